@@ -1,0 +1,11 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/HighResClock.h"
+
+// The clock is read on the audio thread for every block; it must stay a few nanoseconds.
+static void BM_HighResClockRead (benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (platform::HighResClock::nowNanos());
+}
+BENCHMARK (BM_HighResClockRead);

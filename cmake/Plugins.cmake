@@ -1,0 +1,49 @@
+# The two deliverables. Debian ships a prebuilt LV2 helper; use it instead of compiling JUCE's own.
+if(TARGET juce::juce_lv2_helper AND NOT TARGET juce_lv2_helper)
+    add_executable(juce_lv2_helper ALIAS juce::juce_lv2_helper)
+endif()
+
+set(VELMORA_PLUGIN_FORMATS VST3 LV2 Standalone)
+
+function(velmora_add_plugin target)
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;LV2URI;ENTRY" "OPTIONS" ${ARGN})
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${ARG_PRODUCT_NAME}"
+        COMPANY_NAME "Velmora"
+        COMPANY_WEBSITE "https://velmora.app"
+        COMPANY_EMAIL "mailto:support@velmora.app"
+        BUNDLE_ID "app.velmora.${target}"
+        PLUGIN_MANUFACTURER_CODE Vlmr
+        PLUGIN_CODE ${ARG_PLUGIN_CODE}
+        LV2URI "${ARG_LV2URI}"
+        FORMATS ${VELMORA_PLUGIN_FORMATS}
+        VST3_CATEGORIES ${ARG_OPTIONS}
+        COPY_PLUGIN_AFTER_BUILD FALSE
+        ${ARG_UNPARSED_ARGUMENTS})
+
+    target_sources(${target} PRIVATE "${ARG_ENTRY}")
+    target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${ARG_LV2URI}")
+    target_link_libraries(${target} PUBLIC velmora_core)
+endfunction()
+
+velmora_add_plugin(Velmora
+    PRODUCT_NAME "Velmora"
+    PLUGIN_CODE Vlm1
+    LV2URI "https://velmora.app/plugins/velmora"
+    ENTRY "${CMAKE_SOURCE_DIR}/src/processor/VelmoraPluginEntry.cpp"
+    OPTIONS Instrument Generator
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT TRUE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE)
+
+velmora_add_plugin(VelmoraAudioSend
+    PRODUCT_NAME "Velmora Audio Send"
+    PLUGIN_CODE Vls1
+    LV2URI "https://velmora.app/plugins/velmora-audio-send"
+    ENTRY "${CMAKE_SOURCE_DIR}/src/audiosend/AudioSendPluginEntry.cpp"
+    OPTIONS Fx Tools
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE)

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes a Debian 12 machine ready to build and test Velmora. Safe to run again: it installs only what is
+# missing and never asks questions. Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    cmake ninja-build ccache g++ clang clang-format pkg-config
+    # framework and its system libraries
+    juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
+    libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libflac-dev libvorbis-dev libogg-dev
+    libpng-dev libjpeg62-turbo-dev zlib1g-dev libjack-jackd2-dev libcurl4-openssl-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+    xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo_cmd=(sudo -n)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+echo "setup: ready"

@@ -1,0 +1,3 @@
+#include "audiosend/VoiceSendProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VoiceSendProcessor(); }

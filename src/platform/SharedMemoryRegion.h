@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace platform
+{
+/** A named region of memory shared between processes (POSIX shm_open and mmap).
+
+    The writer side creates the region (or opens it when it already exists) and the reader side opens
+    an existing one. The region outlives the handles, so a reader that starts before a writer simply
+    fails to open and tries again later. Names may hold only letters, digits, '_' and '-'.
+*/
+class SharedMemoryRegion
+{
+public:
+    enum class Mode
+    {
+        createOrOpen, ///< make the region when missing, grow it to the asked size
+        openExisting ///< fail unless the region exists and is at least the asked size
+    };
+
+    SharedMemoryRegion() = default;
+    ~SharedMemoryRegion();
+
+    SharedMemoryRegion (SharedMemoryRegion&&) noexcept;
+    SharedMemoryRegion& operator= (SharedMemoryRegion&&) noexcept;
+    SharedMemoryRegion (const SharedMemoryRegion&) = delete;
+    SharedMemoryRegion& operator= (const SharedMemoryRegion&) = delete;
+
+    /** Maps the region. Returns false with a short message in lastError on failure. */
+    bool open (const juce::String& name, size_t numBytes, Mode mode);
+
+    /** Unmaps the region; the region itself stays for other processes. */
+    void close();
+
+    bool isOpen() const noexcept { return data != nullptr; }
+    void* getData() const noexcept { return data; }
+    size_t getSize() const noexcept { return size; }
+    const juce::String& getName() const noexcept { return regionName; }
+    const juce::String& getLastError() const noexcept { return lastError; }
+
+    /** Removes a named region from the system (its current users keep their mappings). */
+    static bool remove (const juce::String& name);
+
+    /** True when the name is one this class accepts. */
+    static bool isValidName (const juce::String& name);
+
+private:
+    void* data = nullptr;
+    size_t size = 0;
+    juce::String regionName, lastError;
+};
+} // namespace platform

@@ -1,0 +1,3 @@
+#include "processor/VelmoraAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VelmoraAudioProcessor(); }

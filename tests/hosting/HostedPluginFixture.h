@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace testsupport
+{
+/** A play head that moves forward by one block each time the test advances it. */
+class MovingPlayHead : public juce::AudioPlayHead
+{
+public:
+    double bpm = 120.0;
+    double sampleRate = 48000.0;
+    juce::int64 samplePosition = 0;
+    bool playing = true;
+
+    juce::Optional<PositionInfo> getPosition() const override;
+    void advance (int numSamples) { samplePosition += numSamples; }
+};
+
+enum class PluginFormatKind
+{
+    vst3,
+    lv2
+};
+
+/** Loads one built plug-in through JUCE's own hosting (in-process, no display needed). */
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kind, const juce::String& target,
+                                                            const juce::String& productName, double sampleRate,
+                                                            int blockSize, juce::String& error);
+
+/** The plug-in's own XML state inside what a format's host wraps it in (VST3 component state, LV2 state
+    string), or null when it is not found.
+*/
+std::unique_ptr<juce::XmlElement> unwrapPluginState (PluginFormatKind kind, const juce::MemoryBlock& hostState);
+
+/** The host state with the plug-in's own state replaced by the given XML. */
+juce::MemoryBlock rewrapPluginState (PluginFormatKind kind, const juce::MemoryBlock& hostState,
+                                     const juce::XmlElement& pluginState);
+} // namespace testsupport

@@ -1,0 +1,56 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+
+namespace testsupport
+{
+juce::File buildFolder()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("VELMORA_BUILD_DIR", {});
+
+    if (fromEnvironment.isNotEmpty())
+        return juce::File (fromEnvironment);
+
+    // Test executables live in <build>/tests.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+}
+
+juce::File artefactsFolder (const juce::String& target)
+{
+    auto type = juce::SystemStats::getEnvironmentVariable ("VELMORA_BUILD_TYPE", "Release");
+
+    if (type.isEmpty())
+        type = "Release";
+
+    return buildFolder().getChildFile (target + "_artefacts").getChildFile (type);
+}
+
+TemporaryFolder::TemporaryFolder()
+    : folder (
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmora-test", {}, false))
+{
+    folder.createDirectory();
+}
+
+TemporaryFolder::~TemporaryFolder() { folder.deleteRecursively(); }
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* n, const juce::String& value)
+    : name (n)
+{
+    if (const char* old = std::getenv (n))
+    {
+        hadValue = true;
+        previous = old;
+    }
+
+    setenv (n, value.toRawUTF8(), 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (hadValue)
+        setenv (name.toRawUTF8(), previous.toRawUTF8(), 1);
+    else
+        unsetenv (name.toRawUTF8());
+}
+} // namespace testsupport
