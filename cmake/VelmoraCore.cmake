@@ -37,6 +37,7 @@ target_link_libraries(velmora_core
         juce::juce_recommended_warning_flags
     PUBLIC
         PkgConfig::VELMORA_SYSTEM_LIBS
+        velmora_fonts
         juce::juce_recommended_config_flags
         rt)
 

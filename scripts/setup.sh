@@ -10,6 +10,8 @@ packages=(
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libflac-dev libvorbis-dev libogg-dev
     libpng-dev libjpeg62-turbo-dev zlib1g-dev libjack-jackd2-dev libcurl4-openssl-dev
+    # embedded typefaces, and what fetches the npm packages
+    fonts-jura fonts-dejavu-core openssl ca-certificates
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core
@@ -22,15 +24,24 @@ for p in "${packages[@]}"; do
     fi
 done
 
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo -n)
+fi
+
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo_cmd=(sudo -n)
-    fi
     export DEBIAN_FRONTEND=noninteractive
     "${sudo_cmd[@]}" apt-get update -qq
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# npm comes from Debian unless the machine already has one.
+if ! command -v npm >/dev/null; then
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+fi
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/fetch-npm-deps.sh" "$root/build/deps"
 
 echo "setup: ready"

@@ -1,0 +1,43 @@
+# The typefaces the user interface draws with, embedded as binary data (namespace VelmoraFonts).
+# Jura and DejaVu Sans come from Debian's font packages, Saira SemiCondensed from its pinned npm package.
+set(VELMORA_DEPS_DIR "${CMAKE_SOURCE_DIR}/build/deps" CACHE PATH "Where the pinned npm packages are unpacked")
+
+set(saira_folder "${VELMORA_DEPS_DIR}/fontsource__saira-semi-condensed/files")
+
+if(NOT EXISTS "${saira_folder}/saira-semi-condensed-latin-400-normal.woff")
+    execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/fetch-npm-deps.sh" "${VELMORA_DEPS_DIR}"
+                    RESULT_VARIABLE fetch_result)
+    if(NOT fetch_result EQUAL 0)
+        message(FATAL_ERROR "Could not fetch the npm packages; run scripts/setup.sh first.")
+    endif()
+endif()
+
+set(font_sources
+    "/usr/share/fonts/opentype/jura/Jura-Medium.otf=JuraMedium.otf"
+    "/usr/share/fonts/opentype/jura/Jura-SemiBold.otf=JuraSemiBold.otf"
+    "/usr/share/fonts/opentype/jura/Jura-Bold.otf=JuraBold.otf"
+    "${saira_folder}/saira-semi-condensed-latin-400-normal.woff=SairaSemiCondensedRegular.woff"
+    "${saira_folder}/saira-semi-condensed-latin-600-normal.woff=SairaSemiCondensedSemiBold.woff"
+    "${saira_folder}/saira-semi-condensed-latin-700-normal.woff=SairaSemiCondensedBold.woff"
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf=DejaVuSans.ttf")
+
+set(font_files)
+foreach(entry IN LISTS font_sources)
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 source)
+    list(GET parts 1 name)
+
+    if(NOT EXISTS "${source}")
+        message(FATAL_ERROR "Missing font ${source}; run scripts/setup.sh first.")
+    endif()
+
+    configure_file("${source}" "${CMAKE_BINARY_DIR}/fonts/${name}" COPYONLY)
+    list(APPEND font_files "${CMAKE_BINARY_DIR}/fonts/${name}")
+endforeach()
+
+juce_add_binary_data(velmora_fonts
+    HEADER_NAME VelmoraFonts.h
+    NAMESPACE VelmoraFonts
+    SOURCES ${font_files})
+
+set_target_properties(velmora_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)
