@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <memory>
+
+/**
+    A picture for the playhead's head: a vector drawing (from SVG) or a bitmap, its aspect ratio and a small
+    cache of rendered sizes.
+
+    Message thread only (it renders into images and parses SVG).
+*/
+class PlayheadPicture
+{
+public:
+    /** The largest picture file that is read (bytes). */
+    static constexpr juce::int64 maxFileBytes = 10485760;
+
+    /** The largest bitmap side that is decoded (pixels); larger pictures are refused before decoding. */
+    static constexpr int maxBitmapSide = 8192;
+
+    PlayheadPicture() = default;
+
+    /** Drops the drawing, the bitmap and the cached renders; the aspect ratio becomes 1. */
+    void clear();
+
+    /** Loads an existing file that is not a folder and holds at most maxFileBytes: ".svg" (any case) is read as
+        SVG text, anything else decoded as a bitmap. The result needs positive width and height. On success
+        the content and the aspect ratio (width / height) are replaced; on failure nothing changes.
+        A PNG, GIF or JPEG whose header names a side above maxBitmapSide is refused without decoding.
+    */
+    bool load (const juce::File& file);
+
+    /** Replaces "currentColor" with "#000000" (so that tinting works), parses the SVG and keeps it when its
+        bounds are positive. On failure nothing changes.
+    */
+    bool loadSvgText (const juce::String& svgText);
+    bool loadFromSvgText (const juce::String& svgText) { return loadSvgText (svgText); }
+
+    /** True when a drawing or a bitmap is loaded. */
+    bool isValid() const noexcept { return drawable != nullptr || image.isValid(); }
+
+    /** Width / height; 1 when empty. */
+    float getAspectRatio() const noexcept { return aspectRatio; }
+
+    /** Width and height that fit the picture into a square box of the given side, keeping its aspect ratio. */
+    juce::Point<float> fitSize (float box) const noexcept;
+
+    /** Draws the picture into the rectangle: rendered into a cached image of clamp (ceil (2 x longer side),
+        8, 512) pixels, then drawn at the opacity; with tint, its shape is filled with the colour. Nothing for
+        an empty picture or rectangle.
+    */
+    void draw (juce::Graphics& g, juce::Rectangle<float> area, bool tint, juce::Colour colour, float opacity);
+
+private:
+    juce::Image renderAt (int pixels);
+
+    std::unique_ptr<juce::Drawable> drawable;
+    juce::Image image;
+    float aspectRatio = 1.0f;
+    std::map<int, juce::Image> cache; // rendered pictures by the longer side in pixels
+};
+
+/** The same picture holder under the name the Design panel's shapes use. */
+using SvgPicture = PlayheadPicture;

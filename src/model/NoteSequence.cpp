@@ -1,0 +1,676 @@
+#include "NoteSequence.h"
+
+#include "CurveEval.h"
+#include "NoteStoreHooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+std::atomic<std::uint64_t> storeSerialCounter { 0 };
+
+/** Brings the numbers of a note coming from outside into a state the store can hold: finite values,
+    pitch 0..127, velocities in range, start >= 0, a positive length, finite curves.
+*/
+void repairNote (NoteData& note)
+{
+    auto finiteOr = [] (double v, double fallback) { return std::isfinite (v) ? v : fallback; };
+
+    note.pitch = juce::jlimit (0, 127, note.pitch);
+    note.micro = juce::jlimit (-0.5, 0.5, finiteOr (note.micro, 0.0));
+    note.start = std::max (0.0, finiteOr (note.start, 0.0));
+    note.length = finiteOr (note.length, 1.0);
+
+    if (note.length <= 0.0)
+        note.length = minimumNoteLength;
+
+    note.velocity = juce::jlimit (1, 127, note.velocity);
+    note.releaseVelocity = juce::jlimit (0, 127, note.releaseVelocity);
+    note.channel = juce::jlimit (0, 15, note.channel);
+
+    for (auto* curve : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
+        sanitiseCurve (*curve);
+}
+} // namespace
+
+//==============================================================================
+NoteSequence::NoteSequence()
+    : serial (++storeSerialCounter)
+{
+}
+
+NoteSequence::~NoteSequence() = default;
+
+//==============================================================================
+NoteData* NoteSequence::findNoteLocked (int id) noexcept
+{
+    for (auto& note : notes)
+        if (note.id == id)
+            return &note;
+
+    return nullptr;
+}
+
+const NoteData* NoteSequence::findNoteLocked (int id) const noexcept
+{
+    for (auto& note : notes)
+        if (note.id == id)
+            return &note;
+
+    return nullptr;
+}
+
+NoteSequence::NoteList NoteSequence::copyNotes() const
+{
+    ScopedLock lock (mutex);
+    return notes;
+}
+
+void NoteSequence::copyNotes (NoteList& out) const
+{
+    ScopedLock lock (mutex);
+    out = notes;
+}
+
+NoteSequence::NoteList NoteSequence::copyNotesWithMarks() const
+{
+    ScopedLock lock (mutex);
+    auto copy = notes;
+    applyStackMap (copy);
+    return copy;
+}
+
+NoteSequence::LaneList NoteSequence::copyLanes() const
+{
+    ScopedLock lock (mutex);
+    return lanes;
+}
+
+void NoteSequence::copyLanes (LaneList& out) const
+{
+    ScopedLock lock (mutex);
+    out = lanes;
+}
+
+int NoteSequence::noteCount() const
+{
+    ScopedLock lock (mutex);
+    return (int) notes.size();
+}
+
+int NoteSequence::countSoloedNotes() const
+{
+    ScopedLock lock (mutex);
+    return (int) std::count_if (notes.begin(), notes.end(), [] (const NoteData& n) { return n.solo; });
+}
+
+std::optional<NoteData> NoteSequence::findNote (int id) const
+{
+    ScopedLock lock (mutex);
+
+    if (auto* note = findNoteLocked (id))
+        return *note;
+
+    return std::nullopt;
+}
+
+bool NoteSequence::hasNote (int id) const
+{
+    ScopedLock lock (mutex);
+    return findNoteLocked (id) != nullptr;
+}
+
+NoteSequence::SharedNotes NoteSequence::shareLiveNotes() const
+{
+    ScopedLock lock (mutex);
+    return std::make_shared<const NoteList> (notes);
+}
+
+//==============================================================================
+int NoteSequence::takeNoteIdLocked()
+{
+    if (nextNoteId > maxNoteId || nextNoteId < 1)
+        compactNoteIdsLocked();
+
+    if (nextNoteId > maxNoteId)
+        return -1;
+
+    return nextNoteId++;
+}
+
+bool NoteSequence::reserveNoteIdsLocked (int count)
+{
+    if (count <= 0)
+        return true;
+
+    if (nextNoteId < 1 || (long long) nextNoteId + count - 1 > maxNoteId)
+        compactNoteIdsLocked();
+
+    return (long long) nextNoteId + count - 1 <= maxNoteId;
+}
+
+void NoteSequence::compactNoteIdsLocked()
+{
+    // Renumbers the live notes 1..n in store order; the marks and queued link work follow.
+    std::map<int, int> renumbered;
+    int next = 1;
+
+    for (auto& note : notes)
+    {
+        renumbered.emplace (note.id, next);
+        note.id = next++;
+    }
+
+    std::map<int, ExprToolMark> marks;
+
+    for (auto& [oldId, mark] : toolMarks)
+    {
+        auto found = renumbered.find (oldId);
+
+        if (found != renumbered.end())
+            marks.emplace (found->second, std::move (mark));
+    }
+
+    toolMarks = std::move (marks);
+
+    for (auto& id : stacksToRefresh)
+    {
+        auto found = renumbered.find (id);
+        id = found != renumbered.end() ? found->second : 0;
+    }
+
+    nextNoteId = next;
+}
+
+void NoteSequence::adoptNoteIdsLocked()
+{
+    // Ids that playback could not carry (<= 0, or using the reserved bits) get fresh ones.
+    int highest = 0;
+
+    for (auto& note : notes)
+        if (note.id >= 1 && note.id <= maxNoteId)
+            highest = std::max (highest, note.id);
+
+    nextNoteId = std::max (nextNoteId, highest + 1);
+
+    for (auto& note : notes)
+    {
+        if (note.id < 1 || note.id > maxNoteId)
+        {
+            const int fresh = takeNoteIdLocked();
+
+            if (fresh < 0)
+            {
+                compactNoteIdsLocked();
+                return;
+            }
+
+            note.id = fresh;
+        }
+    }
+}
+
+void NoteSequence::raiseCountersPastNotesLocked()
+{
+    adoptNoteIdsLocked();
+
+    for (auto& note : notes)
+        nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+}
+
+void NoteSequence::raiseNextLaneIdLocked()
+{
+    for (auto& lane : lanes)
+        nextLaneId = std::max (nextLaneId, lane.id + 1);
+}
+
+void NoteSequence::fillDefaultCurves (NoteData& note) const
+{
+    if (note.pressurePoints.empty())
+        note.pressurePoints = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
+
+    if (note.slidePoints.empty())
+        note.slidePoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
+
+    if (note.panPoints.empty())
+        note.panPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
+}
+
+int NoteSequence::addNoteLocked (NoteData note)
+{
+    const int id = takeNoteIdLocked();
+
+    if (id < 0)
+        return -1;
+
+    repairNote (note);
+    fillDefaultCurves (note);
+    note.id = id;
+    nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+    notes.push_back (std::move (note));
+    return id;
+}
+
+int NoteSequence::addNote (const NoteData& note)
+{
+    ScopedLock lock (mutex);
+    const int id = addNoteLocked (note);
+
+    if (id > 0)
+        publish();
+
+    return id;
+}
+
+int NoteSequence::addNoteAt (int pitch, double start, double length)
+{
+    if (! std::isfinite (start) || ! std::isfinite (length))
+        return -1;
+
+    NoteData note;
+    note.pitch = juce::jlimit (0, 127, pitch);
+    note.start = std::max (0.0, start);
+    note.length = std::max (minimumNoteLength, length);
+    return addNote (note);
+}
+
+bool NoteSequence::removeNoteById (int id)
+{
+    ScopedLock lock (mutex);
+    auto found = std::find_if (notes.begin(), notes.end(), [id] (const NoteData& n) { return n.id == id; });
+
+    if (found == notes.end())
+        return false;
+
+    notes.erase (found);
+    publish();
+    return true;
+}
+
+void NoteSequence::queueStackRefreshLocked (const NoteData& note)
+{
+    if (note.stackGroup > 0)
+        stacksToRefresh.push_back (note.id);
+}
+
+bool NoteSequence::replaceNoteById (int id, const NoteData& note)
+{
+    ScopedLock lock (mutex);
+    auto* live = findNoteLocked (id);
+
+    if (live == nullptr)
+        return false;
+
+    *live = note;
+    live->id = id;
+    nextStackGroupId = std::max (nextStackGroupId, live->stackGroup + 1);
+    queueStackRefreshLocked (*live);
+    publish();
+    return true;
+}
+
+std::set<int> NoteSequence::removeAndAddNotes (const std::set<int>& ids, const NoteList& notesToAdd)
+{
+    ScopedLock lock (mutex);
+    std::set<int> added;
+
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [&] (const NoteData& n) { return ids.count (n.id) > 0; }),
+                 notes.end());
+
+    // Ids are reserved first, so a renumbering cannot happen between two of the new notes.
+    if (! reserveNoteIdsLocked ((int) notesToAdd.size()))
+    {
+        publish();
+        return added;
+    }
+
+    for (auto& note : notesToAdd)
+    {
+        const int id = addNoteLocked (note);
+
+        if (id > 0)
+            added.insert (id);
+    }
+
+    publish();
+    return added;
+}
+
+void NoteSequence::clearNotes()
+{
+    ScopedLock lock (mutex);
+    notes.clear();
+    stacksToRefresh.clear();
+    ++reloadCount;
+    publish();
+}
+
+void NoteSequence::replaceAllNotes (NoteList newNotes)
+{
+    ScopedLock lock (mutex);
+    notes = std::move (newNotes);
+
+    for (auto& note : notes)
+        repairNote (note);
+
+    raiseCountersPastNotesLocked();
+    stacksToRefresh.clear();
+    ++reloadCount;
+    publish();
+}
+
+void NoteSequence::setNotes (NoteList newNotes)
+{
+    ScopedLock lock (mutex);
+    notes = std::move (newNotes);
+
+    for (auto& note : notes)
+        repairNote (note);
+
+    nextNoteId = 1;
+    nextStackGroupId = 1;
+    raiseCountersPastNotesLocked();
+    stacksToRefresh.clear();
+    publish();
+}
+
+//==============================================================================
+void NoteSequence::beginBatch()
+{
+    ScopedLock lock (mutex);
+    ++batchDepth;
+}
+
+void NoteSequence::endBatch()
+{
+    ScopedLock lock (mutex);
+
+    if (batchDepth <= 0)
+        return;
+
+    if (--batchDepth == 0 && publishPending)
+        publishNowLocked();
+}
+
+int NoteSequence::getBatchDepth() const
+{
+    ScopedLock lock (mutex);
+    return batchDepth;
+}
+
+void NoteSequence::publish()
+{
+    ScopedLock lock (mutex);
+
+    if (batchDepth > 0)
+    {
+        publishPending = true;
+        return;
+    }
+
+    publishNowLocked();
+}
+
+void NoteSequence::publishNowLocked()
+{
+    publishPending = false;
+
+    if (ratioFollow)
+        followRatioLinksLocked();
+
+    refreshExprLayers();
+
+    if (linkStep)
+        runLinkStepLocked();
+
+    auto snapshot = std::make_unique<PublishedNotes>();
+    snapshot->version = notesVersion.load() + 1;
+    snapshot->notes = notes;
+
+    if (pendingStateId > 0)
+        snapshot->stateNotes = pendingStateNotes;
+
+    notesExchange.publish (std::move (snapshot));
+    notesVersion.fetch_add (1);
+}
+
+NoteSequence::PublishedNotesGuard NoteSequence::acquirePublishedNotes (NoteSequence& sequence) noexcept
+{
+    return PublishedNotesGuard (sequence.notesExchange);
+}
+
+NoteSequence::PublishedLanesGuard NoteSequence::acquirePublishedLanes (NoteSequence& sequence) noexcept
+{
+    return PublishedLanesGuard (sequence.lanesExchange);
+}
+
+void NoteSequence::freeRetiredNotes()
+{
+    ScopedLock lock (mutex);
+    notesExchange.freeRetired();
+}
+
+void NoteSequence::freeRetiredLanes()
+{
+    ScopedLock lock (mutex);
+
+    lanesExchange.freeRetired();
+    dropUnusedLaneOutputsLocked();
+}
+
+//==============================================================================
+void NoteSequence::publishLanes()
+{
+    ScopedLock lock (mutex);
+    publishLanesLocked();
+}
+
+void NoteSequence::publishLanes (std::uint64_t version)
+{
+    ScopedLock lock (mutex);
+
+    if (laneVersion.load() < version)
+        laneVersion.store (version);
+
+    publishLanesLocked();
+}
+
+bool NoteSequence::publishLanesIfChanged()
+{
+    ScopedLock lock (mutex);
+
+    if (! lanesChanged)
+        return false;
+
+    publishLanesLocked();
+    return true;
+}
+
+void NoteSequence::markLanesChanged()
+{
+    ScopedLock lock (mutex);
+    lanesChanged = true;
+    laneVersion.fetch_add (1);
+}
+
+NoteSequence::LaneOutput* NoteSequence::laneOutputFor (int laneId)
+{
+    auto& output = laneOutputs[laneId];
+
+    if (output == nullptr)
+        output = std::make_unique<LaneOutput>();
+
+    return output.get();
+}
+
+void NoteSequence::publishLanesLocked()
+{
+    lanesChanged = false;
+
+    auto snapshot = std::make_unique<PublishedCCLanes>();
+    snapshot->version = laneVersion.load();
+    snapshot->lanes = lanes;
+    snapshot->outputs.reserve (lanes.size());
+
+    for (auto& lane : lanes)
+        snapshot->outputs.push_back (laneOutputFor (lane.id));
+
+    lanesExchange.publish (std::move (snapshot));
+    dropUnusedLaneOutputsLocked();
+}
+
+void NoteSequence::dropUnusedLaneOutputsLocked()
+{
+    // An output no living snapshot points at can no longer be read by the audio thread.
+    std::set<const LaneOutput*> used;
+
+    lanesExchange.forEachAlive ([&used] (const PublishedCCLanes& snapshot)
+                                { used.insert (snapshot.outputs.begin(), snapshot.outputs.end()); });
+
+    for (auto it = laneOutputs.begin(); it != laneOutputs.end();)
+        it = used.count (it->second.get()) > 0 ? std::next (it) : laneOutputs.erase (it);
+}
+
+void NoteSequence::resetLaneOutputCache()
+{
+    ScopedLock lock (mutex);
+
+    for (auto& entry : laneOutputs)
+        entry.second->lastSent.store (-1.0);
+}
+
+void NoteSequence::lanesChangedLocked()
+{
+    laneVersion.fetch_add (1);
+    publishLanesLocked();
+}
+
+//==============================================================================
+void NoteSequence::setRatioFollow (bool shouldFollow)
+{
+    ScopedLock lock (mutex);
+    ratioFollow = shouldFollow;
+}
+
+void NoteSequence::setLinkStep (bool shouldRun)
+{
+    ScopedLock lock (mutex);
+    linkStep = shouldRun;
+}
+
+void NoteSequence::updateNextStackGroupId()
+{
+    ScopedLock lock (mutex);
+
+    for (auto& note : notes)
+        nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+}
+
+//==============================================================================
+NoteSequence::GrooveValues NoteSequence::getGroove() const
+{
+    ScopedLock lock (mutex);
+    return groove;
+}
+
+void NoteSequence::setGroove (const GrooveValues& values)
+{
+    ScopedLock lock (mutex);
+    groove = values;
+}
+
+void NoteSequence::setToolMarks (std::map<int, ExprToolMark> marks)
+{
+    {
+        ScopedLock lock (mutex);
+        std::swap (toolMarks, marks);
+    }
+    // the previous map goes here, after the lock
+}
+
+void NoteSequence::clearToolMarks() { setToolMarks ({}); }
+
+std::map<int, ExprToolMark> NoteSequence::getToolMarks() const
+{
+    ScopedLock lock (mutex);
+    return toolMarks;
+}
+
+void NoteSequence::applyStackMap (NoteList& list) const
+{
+    if (toolMarks.empty())
+        return;
+
+    for (auto& note : list)
+    {
+        auto found = toolMarks.find (note.id);
+
+        if (found == toolMarks.end())
+            continue;
+
+        const auto& mark = found->second;
+        note.exprLayers = mark.layers;
+
+        const bool hasVelocityLayer = std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
+                                                   [] (const ExprLayer& l) { return l.target == exprLaneVelocity; });
+
+        if (mark.unshapedVelocity > 0 && (note.velocity == mark.shapedVelocity || hasVelocityLayer))
+            note.velocity = mark.unshapedVelocity;
+    }
+}
+
+NoteData NoteSequence::takeNote (const NoteData& note) const
+{
+    ScopedLock lock (mutex);
+    NoteList one { note };
+    applyStackMap (one);
+    return one.front();
+}
+
+int NoteSequence::newAttachKey()
+{
+    ScopedLock lock (mutex);
+    int highest = attachCounter;
+
+    for (auto& note : notes)
+        highest = std::max ({ highest, note.attachKey, note.attachedTo });
+
+    attachCounter = highest + 1;
+    return attachCounter;
+}
+
+int NoteSequence::nextRatioKey()
+{
+    ScopedLock lock (mutex);
+    int highest = ratioKeyCounter;
+
+    for (auto& note : notes)
+        highest = std::max ({ highest, note.ratioKey, note.ratioFrom });
+
+    ratioKeyCounter = highest + 1;
+    return ratioKeyCounter;
+}
+
+int NoteSequence::newExprLayerGroup()
+{
+    ScopedLock lock (mutex);
+    int highest = layerGroupCounter;
+
+    for (auto& note : notes)
+        for (auto& layer : note.exprLayers)
+            highest = std::max (highest, std::abs (layer.group));
+
+    layerGroupCounter = highest + 1;
+    return layerGroupCounter;
+}
+
+int NoteSequence::newStackGroupId()
+{
+    ScopedLock lock (mutex);
+
+    for (auto& note : notes)
+        nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+
+    return nextStackGroupId++;
+}

@@ -1,0 +1,438 @@
+#include "NoteSequence.h"
+
+#include "ModelHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+// The pattern's CC lanes. Every change bumps the lane version and publishes the lanes.
+
+namespace
+{
+constexpr double anchorTolerance = 1.0e-6;
+
+/** The index of the point at beat (within the anchor tolerance), or -1. */
+int pointAtBeat (const CurvePointList& points, double beat)
+{
+    for (int i = 0; i < (int) points.size(); ++i)
+        if (std::abs (points[(size_t) i].t - beat) < anchorTolerance)
+            return i;
+
+    return -1;
+}
+
+/** Re-finds each region's anchors by beat; lost anchors become -1. */
+void reanchorRegions (CCAutomationLane& lane)
+{
+    for (auto& region : lane.regions)
+    {
+        region.ai0 = pointAtBeat (lane.points, region.t0);
+        region.ai1 = pointAtBeat (lane.points, region.t1);
+    }
+}
+
+/** Sorts the points by beat (stable) and moves the region anchors with their points. */
+void sortKeepingAnchors (CCAutomationLane& lane)
+{
+    auto& points = lane.points;
+    const int count = (int) points.size();
+    std::vector<int> order ((size_t) count);
+    std::iota (order.begin(), order.end(), 0);
+    std::stable_sort (order.begin(), order.end(),
+                      [&] (int a, int b) { return points[(size_t) a].t < points[(size_t) b].t; });
+
+    std::vector<int> oldToNew ((size_t) count);
+    CurvePointList sorted;
+    sorted.reserve ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        oldToNew[(size_t) order[(size_t) i]] = i;
+        sorted.push_back (points[(size_t) order[(size_t) i]]);
+    }
+
+    points = std::move (sorted);
+
+    for (auto& region : lane.regions)
+    {
+        if (region.ai0 >= 0 && region.ai0 < count)
+            region.ai0 = oldToNew[(size_t) region.ai0];
+
+        if (region.ai1 >= 0 && region.ai1 < count)
+            region.ai1 = oldToNew[(size_t) region.ai1];
+    }
+}
+
+bool finite (double a, double b) noexcept { return std::isfinite (a) && std::isfinite (b); }
+} // namespace
+
+//==============================================================================
+CCAutomationLane* NoteSequence::findLaneLocked (int laneId) noexcept
+{
+    for (auto& lane : lanes)
+        if (lane.id == laneId)
+            return &lane;
+
+    return nullptr;
+}
+
+const CCAutomationLane* NoteSequence::findLaneLocked (int laneId) const noexcept
+{
+    for (auto& lane : lanes)
+        if (lane.id == laneId)
+            return &lane;
+
+    return nullptr;
+}
+
+CCAutomationLane* NoteSequence::findLaneForEditLocked (int laneId)
+{
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane != nullptr)
+    {
+        lanesChanged = true;
+        laneVersion.fetch_add (1);
+    }
+
+    return lane;
+}
+
+bool NoteSequence::findLaneForEdit (int laneId, const std::function<void (CCAutomationLane&)>& edit)
+{
+    ScopedLock lock (mutex);
+
+    if (auto* lane = findLaneForEditLocked (laneId))
+    {
+        edit (*lane);
+        return true;
+    }
+
+    return false;
+}
+
+bool NoteSequence::getLane (int laneId, CCAutomationLane& out) const
+{
+    ScopedLock lock (mutex);
+
+    if (auto* lane = findLaneLocked (laneId))
+    {
+        out = *lane;
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+int NoteSequence::addLane (int cc, const juce::String& name, int colourIndex)
+{
+    ScopedLock lock (mutex);
+    raiseNextLaneIdLocked();
+
+    CCAutomationLane lane;
+    lane.id = nextLaneId++;
+    lane.cc = cc;
+    lane.name = name;
+    lane.channel = 1;
+    lane.defaultValue = 0.5;
+    lane.colour = laneColour (colourIndex < 0 ? (int) lanes.size() : colourIndex);
+    lanes.push_back (lane);
+
+    lanesChangedLocked();
+    return lane.id;
+}
+
+int NoteSequence::addLaneWithDefault (int cc, const juce::String& name, double defaultValue)
+{
+    ScopedLock lock (mutex);
+    const int id = addLane (cc, name, -1);
+    setLaneDefaultValue (id, defaultValue);
+    return id;
+}
+
+void NoteSequence::setLanes (LaneList newLanes)
+{
+    ScopedLock lock (mutex);
+    lanes = std::move (newLanes);
+
+    int highest = 0;
+
+    for (auto& lane : lanes)
+        highest = std::max (highest, lane.id);
+
+    nextLaneId = highest + 1;
+    std::set<int> seen;
+
+    for (auto& lane : lanes)
+        if (lane.id <= 0 || ! seen.insert (lane.id).second)
+            lane.id = nextLaneId++;
+
+    lanesChangedLocked();
+}
+
+bool NoteSequence::setLaneName (int laneId, const juce::String& name)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    lane->name = name;
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::setLaneDefaultValue (int laneId, double value)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || ! std::isfinite (value))
+        return false;
+
+    lane->defaultValue = std::clamp (value, 0.0, 1.0);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::appendLanePoints (int laneId, const CurvePointList& points)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || points.empty())
+        return false;
+
+    lane->points.insert (lane->points.end(), points.begin(), points.end());
+    std::stable_sort (lane->points.begin(), lane->points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    reanchorRegions (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::replaceLanePoints (int laneId, CurvePointList points)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    lane->points = std::move (points);
+
+    for (int r = (int) lane->regions.size(); --r >= 0;)
+    {
+        auto& region = lane->regions[(size_t) r];
+        const int a = pointAtBeat (lane->points, region.t0);
+        const int b = pointAtBeat (lane->points, region.t1);
+
+        if (a >= 0 && b >= 0)
+        {
+            region.ai0 = a;
+            region.ai1 = b;
+        }
+        else
+        {
+            lane->regions.erase (lane->regions.begin() + r);
+        }
+    }
+
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    lane->regions = std::move (regions);
+    lanesChangedLocked();
+    return true;
+}
+
+int NoteSequence::addLanePoint (int laneId, double beat, double value)
+{
+    if (! finite (beat, value))
+        return -1;
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return -1;
+
+    const double t = std::max (0.0, beat);
+    auto at = std::upper_bound (lane->points.begin(), lane->points.end(), t,
+                                [] (double x, const CurvePoint& p) { return x < p.t; });
+    const int index = (int) (at - lane->points.begin());
+    lane->points.insert (at, CurvePoint (t, std::clamp (value, 0.0, 1.0)));
+
+    for (auto& region : lane->regions)
+    {
+        if (region.ai0 >= index)
+            ++region.ai0;
+
+        if (region.ai1 >= index)
+            ++region.ai1;
+    }
+
+    lanesChangedLocked();
+    return index;
+}
+
+bool NoteSequence::setLanePoint (int laneId, int index, double beat, double value)
+{
+    if (! finite (beat, value))
+        return false;
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || index < 0 || index >= (int) lane->points.size())
+        return false;
+
+    auto& point = lane->points[(size_t) index];
+    point.t = std::max (0.0, beat);
+    point.value = std::clamp (value, 0.0, 1.0);
+    sortKeepingAnchors (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::removeLanePoint (int laneId, int index)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || index < 0 || index >= (int) lane->points.size())
+        return false;
+
+    lane->points.erase (lane->points.begin() + index);
+
+    auto& regions = lane->regions;
+    regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                   [index] (const CCLaneLfo& r) { return r.ai0 == index || r.ai1 == index; }),
+                   regions.end());
+
+    for (auto& region : regions)
+    {
+        if (region.ai0 > index)
+            --region.ai0;
+
+        if (region.ai1 > index)
+            --region.ai1;
+    }
+
+    lanesChangedLocked();
+    return true;
+}
+
+std::vector<std::pair<int, double>> NoteSequence::lanePointsInRange (int laneId, double from, double to) const
+{
+    ScopedLock lock (mutex);
+    std::vector<std::pair<int, double>> result;
+
+    if (auto* lane = findLaneLocked (laneId))
+        for (int i = 0; i < (int) lane->points.size(); ++i)
+            if (lane->points[(size_t) i].t >= from && lane->points[(size_t) i].t <= to)
+                result.emplace_back (i, lane->points[(size_t) i].t);
+
+    return result;
+}
+
+bool NoteSequence::moveLanePoints (int laneId, const std::vector<std::pair<int, double>>& captured,
+                                   double previousDelta, double newDelta)
+{
+    if (! finite (previousDelta, newDelta))
+        return false;
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    auto& points = lane->points;
+    std::set<int> moved;
+
+    for (auto& [index, beat] : captured)
+    {
+        juce::ignoreUnused (index);
+
+        for (int i = 0; i < (int) points.size(); ++i)
+        {
+            if (moved.count (i) == 0 && std::abs (points[(size_t) i].t - (beat + previousDelta)) <= 1.0e-9)
+            {
+                points[(size_t) i].t = std::max (0.0, beat + newDelta);
+                moved.insert (i);
+                break;
+            }
+        }
+    }
+
+    const double shift = newDelta - previousDelta;
+
+    if (std::abs (shift) > 1.0e-12)
+    {
+        for (auto& region : lane->regions)
+        {
+            const bool startMoved = moved.count (region.ai0) > 0;
+            const bool endMoved = moved.count (region.ai1) > 0;
+
+            if (! startMoved && ! endMoved)
+                continue;
+
+            if (startMoved)
+                region.t0 = std::max (0.0, region.t0 + shift);
+
+            if (endMoved)
+                region.t1 = std::max (0.0, region.t1 + shift);
+
+            for (auto& p : region.renderedPoints)
+                p.t = std::max (0.0, p.t + shift);
+        }
+    }
+
+    sortKeepingAnchors (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::removeLaneLfo (int laneId, int index)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || index < 0 || index >= (int) lane->regions.size())
+        return false;
+
+    const auto region = lane->regions[(size_t) index];
+
+    if (! region.renderedPoints.empty())
+    {
+        constexpr double eps = 1.0e-9;
+        auto& points = lane->points;
+        points.erase (std::remove_if (points.begin(), points.end(),
+                                      [&] (const CurvePoint& p)
+                                      { return p.t >= region.t0 - eps && p.t <= region.t1 + eps; }),
+                      points.end());
+        points.insert (points.end(), region.renderedPoints.begin(), region.renderedPoints.end());
+        std::stable_sort (points.begin(), points.end(),
+                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    }
+
+    lane->regions.erase (lane->regions.begin() + index);
+    reanchorRegions (*lane);
+    lanesChangedLocked();
+    return true;
+}

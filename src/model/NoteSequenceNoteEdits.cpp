@@ -1,0 +1,419 @@
+#include "NoteSequence.h"
+
+#include "NoteEditHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Edits of one note's fields, look and timing. Each takes the lock, finds the note by id, changes it
+// and publishes; a missing id changes nothing.
+
+using namespace noteedit;
+
+bool NoteSequence::setNoteVelocity (int id, int velocity)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.velocity = juce::jlimit (1, 127, velocity);
+                         return true;
+                     });
+}
+
+bool NoteSequence::setReleaseVelocity (int id, int velocity)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.releaseVelocity = juce::jlimit (0, 127, velocity);
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteChannel (int id, int channel)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.channel = juce::jlimit (0, 15, channel);
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteMicro (int id, double micro)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.micro = std::isfinite (micro) ? juce::jlimit (-0.5, 0.5, micro) : 0.0;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteGhosted (int id, bool ghosted)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.ghosted = ghosted;
+                         return true;
+                     });
+}
+
+void NoteSequence::setSoloSet (const std::set<int>& ids)
+{
+    ScopedLock lock (mutex);
+
+    for (auto& note : notes)
+        note.solo = ids.count (note.id) > 0;
+
+    publish();
+}
+
+bool NoteSequence::setNoteColours (int id, std::uint32_t top, std::uint32_t bottom)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.customColours = true;
+                         n.colourTop = top;
+                         n.colourBottom = bottom;
+                         n.colourStops.clear();
+                         n.designDefault = false;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteColourStops (int id, std::vector<ColourStop> stops)
+{
+    if (stops.empty())
+        return false;
+
+    std::stable_sort (stops.begin(), stops.end(),
+                      [] (const ColourStop& a, const ColourStop& b) { return a.position < b.position; });
+
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.customColours = true;
+                         n.colourTop = stops.front().colour;
+                         n.colourBottom = stops.back().colour;
+
+                         if (stops.size() >= 3)
+                             n.colourStops = stops;
+                         else
+                             n.colourStops.clear();
+
+                         n.designDefault = false;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteDesignDefault (int id, bool on)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.designDefault = on;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteLineWidth (int id, float width)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.lineWidth = std::isfinite (width) ? width : -1.0f;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteExprColour (int id, int source, int gradientIndex)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.exprColourSource = juce::jlimit (0, 7, source);
+                         n.exprGradientIndex = gradientIndex;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setExprGradientStops (int id, std::vector<ColourStop> stops)
+{
+    std::stable_sort (stops.begin(), stops.end(),
+                      [] (const ColourStop& a, const ColourStop& b) { return a.position < b.position; });
+
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         if (! stops.empty())
+                             n.exprGradientIndex = -1;
+
+                         n.exprGradientStops = std::move (stops);
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteExprCCLane (int id, int laneId)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.exprCCLane = laneId;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteWidthSource (int id, int source, int laneId, int range, bool invert)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.widthSource = juce::jlimit (0, 7, source);
+                         n.widthCCLane = laneId;
+                         n.widthRange = juce::jlimit (0, 2, range);
+                         n.widthInvert = invert;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNotePointColour (int id, std::uint32_t colour)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.pointColourOn = true;
+                         n.pointColour = colour;
+                         return true;
+                     });
+}
+
+bool NoteSequence::clearNotePointColour (int id)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.pointColourOn = false;
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteChop (int id, const NoteChop& chop)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.hasChop = true;
+                         n.chop = chop;
+                         return true;
+                     });
+}
+
+bool NoteSequence::resetNoteChop (int id)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.hasChop = false;
+                         n.chop = NoteChop();
+                         return true;
+                     });
+}
+
+//==============================================================================
+bool NoteSequence::moveNote (int id, int pitch, double start)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         int p = juce::jlimit (0, 127, pitch);
+
+                         if (! n.pitchPoints.empty())
+                         {
+                             auto [lowest, highest] = std::minmax_element (n.pitchPoints.begin(), n.pitchPoints.end(),
+                                                                           [] (const CurvePoint& a, const CurvePoint& b)
+                                                                           { return a.value < b.value; });
+                             const int lo = (int) std::ceil (-lowest->value);
+                             const int hi = (int) std::floor (127.0 - highest->value);
+
+                             if (lo <= hi)
+                                 p = juce::jlimit (lo, hi, p);
+                         }
+
+                         n.pitch = p;
+
+                         if (std::isfinite (start))
+                             n.start = std::max (0.0, start);
+
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteLength (int id, double length)
+{
+    if (! std::isfinite (length))
+        return false;
+
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.length = std::max (minimumNoteLength, length);
+                         return true;
+                     });
+}
+
+bool NoteSequence::setNoteLengthScaled (int id, double length)
+{
+    if (! std::isfinite (length))
+        return false;
+
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         const double newLength = std::max (minimumNoteLength, length);
+
+                         if (std::abs (newLength - n.length) > 1.0e-12 && n.length > 1.0e-4)
+                             n.remapCurveTimes (0.0, n.length / newLength);
+
+                         n.length = newLength;
+
+                         for (int lane = 0; lane < 3; ++lane)
+                             if (! laneEdited (n, lane))
+                                 laneCurve (n, lane) = defaultLaneCurve (lane);
+
+                         return true;
+                     });
+}
+
+bool NoteSequence::resizeNote (int id, double start, double length)
+{
+    if (! std::isfinite (start) || ! std::isfinite (length))
+        return false;
+
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         const double newStart = std::max (0.0, start);
+                         const double newLength = std::max (minimumNoteLength, length);
+
+                         if (std::abs (newLength - n.length) >= 1.0e-9 && n.length > 1.0e-4 && newLength > 1.0e-4)
+                         {
+                             n.remapCurveTimes ((newStart - n.start) / n.length, n.length / newLength);
+                             n.refitPitchLfos();
+                         }
+
+                         n.start = newStart;
+                         n.length = newLength;
+                         return true;
+                     });
+}
+
+bool NoteSequence::refitCurvesAfterResize (int id, const NoteData& before, bool stretch)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         if (stretch)
+                         {
+                             n.pitchPoints = before.pitchPoints;
+                             n.lfos = before.lfos;
+                             n.pressurePoints = before.pressurePoints;
+                             n.slidePoints = before.slidePoints;
+                             n.panPoints = before.panPoints;
+                             n.pressureEdited = before.pressureEdited;
+                             n.slideEdited = before.slideEdited;
+                             n.panEdited = before.panEdited;
+                             n.exprLfos = before.exprLfos;
+                             n.hasChop = before.hasChop;
+                             n.chop = before.chop;
+                             return true;
+                         }
+
+                         const double oldLength = before.length;
+
+                         if (oldLength <= 1.0e-9 || n.length <= 1.0e-9)
+                             return true;
+
+                         // The window of the old note that the new one covers becomes 0..1.
+                         const double offset = (n.curveOrigin() - before.curveOrigin()) / oldLength;
+                         const double scale = oldLength / n.length;
+
+                         for (int lane = 0; lane < 3; ++lane)
+                         {
+                             const bool edited = lane == 0 ? before.pressureEdited
+                                                           : (lane == 1 ? before.slideEdited : before.panEdited);
+
+                             if (edited)
+                             {
+                                 auto curve = laneCurve (before, lane);
+                                 remapTimes (curve, offset, scale);
+                                 laneCurve (n, lane) = std::move (curve);
+                             }
+                         }
+
+                         n.exprLfos = before.exprLfos;
+
+                         for (auto& lfo : n.exprLfos)
+                         {
+                             lfo.t0 = std::clamp ((lfo.t0 - offset) * scale, 0.0, 1.0);
+                             lfo.t1 = std::clamp ((lfo.t1 - offset) * scale, 0.0, 1.0);
+                             remapTimes (lfo.renderedPoints, offset, scale);
+                         }
+
+                         for (int curve = 1; curve <= 3; ++curve)
+                             n.reanchorLfos (curve);
+
+                         return true;
+                     });
+}
+
+void NoteSequence::scaleTimes (double origin, double factor)
+{
+    if (! std::isfinite (origin) || ! std::isfinite (factor) || factor <= 0.0 || std::abs (factor - 1.0) <= 1.0e-12)
+        return;
+
+    auto beat = [origin, factor] (double x) { return std::max (0.0, (x - origin) * factor + origin); };
+
+    ScopedLock lock (mutex);
+
+    for (auto& note : notes)
+    {
+        note.start = beat (note.start);
+        note.length = std::max (note.length * factor, minimumNoteLength);
+
+        if (note.originStart >= 0.0)
+            note.originStart = beat (note.originStart);
+
+        if (note.gateEnd > 0.0)
+            note.gateEnd = beat (note.gateEnd);
+    }
+
+    auto scalePoints = [&] (CurvePointList& points)
+    {
+        for (auto& p : points)
+        {
+            p.t = beat (p.t);
+            p.inX *= factor;
+            p.outX *= factor;
+        }
+    };
+
+    for (auto& lane : lanes)
+    {
+        scalePoints (lane.points);
+
+        for (auto& region : lane.regions)
+        {
+            region.t0 = beat (region.t0);
+            region.t1 = beat (region.t1);
+            scalePoints (region.renderedPoints);
+        }
+    }
+
+    if (! lanes.empty())
+        lanesChangedLocked();
+
+    publish();
+}

@@ -1,0 +1,130 @@
+#include "NotesXml.h"
+#include "NotesXmlInternal.h"
+#include "TimeSignature.h"
+
+using namespace notesxml;
+
+namespace
+{
+    const char* const documentFormat = "velmora-notes/v1";
+
+    juce::XmlElement::TextFormat documentTextFormat()
+    {
+        juce::XmlElement::TextFormat format;
+        format.newLineChars = "\n";
+        format.lineWrapLength = std::numeric_limits<int>::max(); // attributes are never wrapped
+        return format;
+    }
+
+    bool fail (juce::String& error, const char* problem)
+    {
+        error = juce::String ("notes file: ") + problem;
+        return false;
+    }
+} // namespace
+
+//==============================================================================
+juce::String writeNotesDocument (const std::vector<NoteData>& notes, const NotesDocumentHeader& header)
+{
+    juce::XmlElement root (key::VelmoraNotes);
+    root.setAttribute (key::format, juce::String (documentFormat));
+    root.setAttribute (key::app, header.programVersion);
+    root.setAttribute (key::pattern, header.patternName);
+    root.setAttribute (key::info, header.info);
+    setReal (root, key::tempo, header.tempo);
+    setInt (root, key::tsNum, header.timeSigNumerator);
+    setInt (root, key::tsDen, header.timeSigDenominator);
+    setInt (root, key::count, (int) notes.size());
+    root.addChildElement (notesToXml (notes).release());
+
+    return root.toString (documentTextFormat());
+}
+
+bool readNotesDocument (const juce::String& text, std::vector<NoteData>& notes, NotesDocumentHeader& header,
+                        juce::String& error)
+{
+    if (! isXmlTextSafeToParse (text, maxElementDepth))
+        return fail (error, "not a plain XML document");
+
+    auto root = juce::parseXML (text);
+
+    if (root == nullptr)
+        return fail (error, "not an XML document");
+
+    if (! root->hasTagName (key::VelmoraNotes.toString()))
+        return fail (error, "not a notes document");
+
+    if (root->getStringAttribute (key::format) != documentFormat)
+        return fail (error, "unsupported format");
+
+    NotesDocumentHeader read;
+    read.programVersion = readText (*root, key::app, maxHeaderTextLength);
+    read.patternName = readText (*root, key::pattern, maxHeaderTextLength);
+    read.info = readText (*root, key::info, maxHeaderTextLength);
+    read.tempo = readReal (*root, key::tempo, 120.0, 1.0, 999.0);
+    read.timeSigNumerator = readInt (*root, key::tsNum, 4, -1000, 1000);
+    read.timeSigDenominator = readInt (*root, key::tsDen, 4, -1000, 1000);
+
+    if (! isValidTimeSignature (read.timeSigNumerator, read.timeSigDenominator))
+    {
+        read.timeSigNumerator = 4;
+        read.timeSigDenominator = 4;
+    }
+
+    notes = notesFromXml (root->getChildByName (key::Notes));
+    header = read;
+    return true;
+}
+
+//==============================================================================
+bool saveNotesFile (const juce::File& file, const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+                    juce::String& error)
+{
+    juce::TemporaryFile temp (file);
+
+    {
+        juce::FileOutputStream out (temp.getFile());
+
+        if (! out.openedOk())
+            return fail (error, "cannot write file");
+
+        out.writeText (writeNotesDocument (notes, header), false, false, nullptr);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return fail (error, "cannot write file");
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return fail (error, "cannot write file");
+
+    return true;
+}
+
+bool loadNotesFile (const juce::File& file, std::vector<NoteData>& notes, NotesDocumentHeader& header,
+                    juce::String& error)
+{
+    if (! file.existsAsFile())
+        return fail (error, "file not found");
+
+    if (file.getSize() > maxNotesFileBytes)
+        return fail (error, "file too large");
+
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+        return fail (error, "cannot read file");
+
+    // loadFileAsData reads to the end, so check again in case the file grew meanwhile
+    if ((juce::int64) data.getSize() > maxNotesFileBytes)
+        return fail (error, "file too large");
+
+    auto* bytes = static_cast<const unsigned char*> (data.getData());
+    auto size = (int) data.getSize();
+    auto unicodeMarked = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+
+    if (! unicodeMarked && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), size))
+        return fail (error, "not an XML document");
+
+    return readNotesDocument (juce::String::createStringFromData (data.getData(), size), notes, header, error);
+}

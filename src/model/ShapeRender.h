@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CurvePoint.h"
+#include "ExprLayer.h"
+
+/** Renders a shape over its cycles with its depth and envelopes (t 0..1).
+
+    Empty with fewer than 2 shape points or cycles < 0.05 or not finite; more than 512 cycles are
+    drawn as 512. Replace maps the shape around the anchor level; boost and cut fold it into one
+    half. mode 0 renders the values as the layer's units; mode 1 leaves the depth out (for icons and
+    previews).
+*/
+CurvePointList renderShapePoints (const ShapeSpec& spec, int mode = 0);
+
+/** The part (partFrom..partTo) of the slice (from..to) of a shape over a note of noteLength beats,
+    as points over the note (t 0..1) in the layer's units.
+*/
+CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to, double noteLength,
+                                   double partFrom = 0.0, double partTo = 1.0);
+
+/** Renders a layer for a note of noteLength beats into its renderedCurve and records the length. */
+void renderExprLayerPoints (ExprLayer& layer, double noteLength);
