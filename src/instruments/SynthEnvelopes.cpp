@@ -1,0 +1,219 @@
+#include "SynthEnvelopes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double sixtyDecibels = 6.907755; // ln (1000)
+
+double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
+
+double usableRate (double sampleRate) noexcept
+{
+    return std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
+}
+
+/** A time setting as the envelope uses it: at least 0, and 0 when it is not finite. */
+double usableTime (double seconds) noexcept { return std::max (0.0, finiteOr (seconds, 0.0)); }
+
+double usableLevel (double level) noexcept { return std::clamp (finiteOr (level, 0.0), 0.0, 1.0); }
+
+double linearStep (double sampleRate, double seconds) noexcept
+{
+    return 1.0 / std::max (1.0, sampleRate * usableTime (seconds));
+}
+} // namespace
+
+double synthEnvelopeCoefficient (double sampleRate, double seconds) noexcept
+{
+    return std::exp (-sixtyDecibels / std::max (1.0, usableRate (sampleRate) * usableTime (seconds)));
+}
+
+//==============================================================================
+void SynthAmpEnvelope::updateCoefficients (double sampleRate) noexcept
+{
+    const double rate = usableRate (sampleRate);
+    decayCoef = synthEnvelopeCoefficient (rate, decay);
+    fastReleaseCoef = synthEnvelopeCoefficient (rate, 0.003);
+    attackStep = linearStep (rate, attack);
+    holdSamples = rate * usableTime (hold);
+    releaseStep = linearStep (rate, release);
+    curve = std::isfinite (releaseCurve) ? std::clamp (releaseCurve, 0.5, 8.0) : 5.0;
+    sustainLevel = usableLevel (sustain);
+
+    if (! std::isfinite (level))
+        level = 0.0;
+}
+
+void SynthAmpEnvelope::start (bool fromZero) noexcept
+{
+    state = envelopeAttack;
+    holdCount = 0;
+    fastRelease = false;
+
+    if (fromZero || ! std::isfinite (level))
+        level = 0.0;
+}
+
+void SynthAmpEnvelope::noteOff() noexcept
+{
+    releaseStartLevel = level;
+    releaseProgress = 0.0;
+    state = envelopeRelease;
+}
+
+void SynthAmpEnvelope::stopFast (bool sounding) noexcept
+{
+    if (sounding)
+    {
+        fastRelease = true;
+        state = envelopeRelease;
+    }
+    else
+    {
+        level = 0.0;
+        state = envelopeIdle;
+    }
+}
+
+bool SynthAmpEnvelope::step() noexcept
+{
+    switch (state)
+    {
+        case envelopeAttack:
+            level += attackStep;
+
+            if (level >= 1.0)
+            {
+                level = 1.0;
+                holdCount = 0;
+                state = envelopeHold;
+            }
+            break;
+
+        case envelopeHold:
+            if (holdSamples <= (double) ++holdCount)
+                state = envelopeDecay;
+            break;
+
+        case envelopeDecay:
+            level = sustainLevel + (level - sustainLevel) * decayCoef;
+
+            if (level - sustainLevel <= 0.0005)
+            {
+                level = sustainLevel;
+                state = envelopeSustain;
+            }
+            break;
+
+        case envelopeSustain:
+            level = sustainLevel;
+            break;
+
+        case envelopeRelease:
+        {
+            bool ended;
+
+            if (fastRelease)
+            {
+                level *= fastReleaseCoef;
+                ended = level <= 0.0001;
+            }
+            else
+            {
+                releaseProgress += releaseStep;
+
+                if (releaseProgress < 1.0)
+                    level = releaseStartLevel * std::pow (1.0 - releaseProgress, curve);
+
+                ended = releaseProgress >= 1.0 || level <= 0.0001;
+            }
+
+            if (ended)
+            {
+                level = 0.0;
+                state = envelopeIdle;
+                fastRelease = false;
+                return false;
+            }
+            break;
+        }
+
+        default:
+            state = envelopeIdle;
+            return false;
+    }
+
+    return true;
+}
+
+//==============================================================================
+void SynthFilterEnvelope::updateCoefficients (double sampleRate) noexcept
+{
+    const double rate = usableRate (sampleRate);
+    decayCoef = synthEnvelopeCoefficient (rate, decay);
+    releaseCoef = synthEnvelopeCoefficient (rate, release);
+    attackStep = linearStep (rate, attack);
+    sustainLevel = usableLevel (sustain);
+
+    if (! std::isfinite (level))
+        level = 0.0;
+}
+
+void SynthFilterEnvelope::start() noexcept
+{
+    state = envelopeAttack;
+    level = 0.0;
+}
+
+void SynthFilterEnvelope::noteOff() noexcept { state = envelopeRelease; }
+
+void SynthFilterEnvelope::stop() noexcept
+{
+    state = envelopeIdle;
+    level = 0.0;
+}
+
+void SynthFilterEnvelope::step() noexcept
+{
+    switch (state)
+    {
+        case envelopeAttack:
+            level += attackStep;
+
+            if (level >= 1.0)
+            {
+                level = 1.0;
+                state = envelopeDecay;
+            }
+            break;
+
+        case envelopeDecay:
+            level = sustainLevel + (level - sustainLevel) * decayCoef;
+
+            if (level - sustainLevel <= 0.0005)
+            {
+                level = sustainLevel;
+                state = envelopeSustain;
+            }
+            break;
+
+        case envelopeSustain:
+            level = sustainLevel;
+            break;
+
+        case envelopeRelease:
+            level *= releaseCoef;
+
+            if (level <= 0.0001)
+            {
+                level = 0.0;
+                state = envelopeIdle;
+            }
+            break;
+
+        default:
+            break;
+    }
+}

@@ -1,0 +1,207 @@
+#include "VoiceFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+juce::String getFilterTypeLabel (int type)
+{
+    static const char* const labels[numFilterTypes] = { "LP 12", "LP 24", "HP 12", "BP 12",  "Notch",
+                                                        "HP 24", "BP 24", "Peak",  "Comb +", "Comb -" };
+
+    return type >= 0 && type < numFilterTypes ? juce::String (labels[type]) : juce::String();
+}
+
+//==============================================================================
+void VoiceFilter::prepare (double newSampleRate)
+{
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
+    dirty = true;
+
+    const auto lineLength = (size_t) (int) (sampleRate / 20.0) + 8;
+
+    for (auto& line : combLine)
+        line.assign (lineLength, 0.0f);
+
+    reset();
+}
+
+void VoiceFilter::reset() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        resetChannel (c);
+}
+
+void VoiceFilter::resetChannel (int channel) noexcept
+{
+    stage1[channel] = {};
+    stage2[channel] = {};
+    std::fill (combLine[channel].begin(), combLine[channel].end(), 0.0f);
+    combWrite[channel] = 0;
+}
+
+void VoiceFilter::setCutoff (double hz) noexcept
+{
+    if (! std::isfinite (hz))
+        return;
+
+    const double clamped = std::clamp (hz, 20.0, 20000.0);
+
+    if (clamped != cutoff)
+    {
+        cutoff = clamped;
+        dirty = true;
+    }
+}
+
+void VoiceFilter::setResonance (double value) noexcept
+{
+    const double clamped = std::isfinite (value) ? std::clamp (value, 0.0, 1.0) : 0.0;
+
+    if (clamped != resonance)
+    {
+        resonance = clamped;
+        dirty = true;
+    }
+}
+
+void VoiceFilter::setDrive (double value) noexcept
+{
+    drive = std::isfinite (value) ? std::clamp (value, 0.0, 1.0) : 0.0;
+    driveGain = 4.0 * drive + 1.0;
+    driveNorm = std::tanh (driveGain);
+}
+
+void VoiceFilter::updateCoefficients() noexcept
+{
+    const double res = std::clamp (resonance, 0.0, 1.0);
+
+    combPeriod = sampleRate / cutoff;
+    combFeedback = 0.25 + 0.71 * res;
+
+    g = std::tan (juce::MathConstants<double>::pi * std::min (0.49 * sampleRate, cutoff) / sampleRate);
+    k = 2.0 * std::pow (10.0, -1.8 * res);
+
+    a1 = 1.0 / (1.0 + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+
+    f1 = 1.0 / (1.0 + g * (g + 2.0));
+    f2 = g * f1;
+    f3 = g * f2;
+
+    dirty = false;
+}
+
+//==============================================================================
+VoiceFilter::StageOutput VoiceFilter::runStage (StageState& s, double x, double c1, double c2, double c3) noexcept
+{
+    const double v3 = x - s.ic2;
+    const double band = c1 * s.ic1 + c2 * v3;
+    const double low = s.ic2 + c2 * s.ic1 + c3 * v3;
+    s.ic1 = 2.0 * band - s.ic1;
+    s.ic2 = 2.0 * low - s.ic2;
+    return { low, band };
+}
+
+double VoiceFilter::processComb (double x, int channel) noexcept
+{
+    auto& line = combLine[channel];
+    const int length = (int) line.size();
+
+    if (length <= 7)
+        return x;
+
+    int& write = combWrite[channel];
+    const double delay = std::max (2.0, std::min (combPeriod, (double) (length - 4)));
+    double p = (double) write - delay;
+
+    if (p < 0.0)
+        p += (double) length;
+
+    const int i = std::clamp ((int) p, 0, length - 1);
+    const int next = i + 1 == length ? 0 : i + 1;
+    const double delayed = line[(size_t) i] + (line[(size_t) next] - line[(size_t) i]) * (p - (double) i);
+
+    const double feedback = type == filterCombPlus ? combFeedback : -combFeedback;
+    const double y = x + delayed * feedback;
+
+    line[(size_t) write] = (float) y;
+    write = write + 1 >= length ? 0 : write + 1;
+
+    return (1.0 - combFeedback) * y;
+}
+
+float VoiceFilter::processSample (float input, int channel) noexcept
+{
+    if (! enabled)
+        return input;
+
+    const int ch = channel & 1;
+
+    if (dirty)
+        updateCoefficients();
+
+    double x = std::isfinite (input) ? (double) input : 0.0;
+
+    if (drive > 0.0)
+        x = (double) (float) (drive * std::tanh (x * driveGain) / driveNorm + (1.0 - drive) * x);
+
+    double y = x;
+
+    if (type == filterCombPlus || type == filterCombMinus)
+    {
+        y = processComb (x, ch);
+    }
+    else
+    {
+        const bool flatFirst = type == filterLowPass24 || type == filterHighPass24;
+        const auto s1 = flatFirst ? runStage (stage1[ch], x, f1, f2, f3) : runStage (stage1[ch], x, a1, a2, a3);
+        const double notch = x - (flatFirst ? 2.0 : k) * s1.band;
+        const double high = notch - s1.low;
+
+        const auto secondStage = [this, ch] (double in, bool highPass)
+        {
+            const auto s2 = runStage (stage2[ch], in, a1, a2, a3);
+            return highPass ? in - k * s2.band - s2.low : s2.low;
+        };
+
+        switch (type)
+        {
+            case filterLowPass12:
+                y = s1.low;
+                break;
+            case filterLowPass24:
+                y = secondStage (s1.low, false);
+                break;
+            case filterHighPass12:
+                y = high;
+                break;
+            case filterBandPass12:
+                y = k * s1.band;
+                break;
+            case filterNotch:
+                y = notch;
+                break;
+            case filterHighPass24:
+                y = secondStage (high, true);
+                break;
+            case filterBandPass24:
+                y = k * runStage (stage2[ch], k * s1.band, a1, a2, a3).band;
+                break;
+            case filterPeak:
+                y = x + 2.98 * k * s1.band;
+                break;
+            default:
+                y = x; // an unknown type passes the driven input; stage 1 still advances
+                break;
+        }
+    }
+
+    if (! std::isfinite (y))
+    {
+        resetChannel (ch);
+        return 0.0f;
+    }
+
+    return (float) y;
+}

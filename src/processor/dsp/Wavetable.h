@@ -1,0 +1,117 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <complex>
+#include <memory>
+#include <vector>
+
+/** One spectrum of a wavetable frame: Wavetable::frameSize complex bins. */
+using WavetableSpectrum = std::vector<std::complex<double>>;
+
+//==============================================================================
+/** A band-limited wavetable: up to 256 single-cycle frames of 2048 samples.
+
+    Every frame is stored as eight mip levels: level l keeps harmonics 1 .. 256 >> l (level 0 has 256,
+    level 7 has 2), so an oscillator can pick the level with no harmonic above Nyquist for its pitch.
+    DC and the Nyquist bin are always dropped. Beside the levels each frame has a full-band version
+    (harmonics up to 1023) that the panels draw.
+
+    Tables are built on the message thread and never changed once handed to the audio thread; the
+    reads are allocation-free and safe on any thread.
+*/
+class Wavetable
+{
+public:
+    static constexpr int frameSize = 2048;
+    static constexpr int numLevels = 8;
+    static constexpr int maxFrames = 256;
+    static constexpr int maxLevelHarmonic = 256;
+    static constexpr int maxRawHarmonic = 1023;
+
+    /** The eight levels of one frame, level l at offset l x frameSize. */
+    struct alignas (32) FrameBlock
+    {
+        float samples[numLevels * frameSize];
+    };
+
+    /** An empty name, one frame of zeros and no full-band frames. */
+    Wavetable();
+
+    //==============================================================================
+    /** Splits samples into frames of 2048 (floor(size / 2048), clamped to 1..256; a short frame is
+        padded with 0), takes each frame's forward FFT and builds the table with fromSpectra.
+        Samples that are not finite count as 0.
+    */
+    static Wavetable fromSamples (const std::vector<float>& samples, const juce::String& name);
+    static Wavetable fromSamples (const float* samples, size_t numSamples, const juce::String& name);
+
+    /** Builds one frame per spectrum (at most 256): each level and the full-band frame is the inverse
+        FFT of the spectrum's bins k and 2048 - k for k = 1 .. the level's harmonic limit. Then every
+        level and full-band sample is divided by the largest absolute level-0 sample of the whole table,
+        unless level 0 is silent (at most a millionth of the table's peak: content above harmonic 256
+        only, whose level 0 is rounding noise). Bins that are not finite count as 0. No spectra gives a
+        silent one-frame table.
+    */
+    static Wavetable fromSpectra (const std::vector<WavetableSpectrum>& spectra, const juce::String& name);
+
+    /** For a one-frame table built additively: divides all eight levels of frame 0 by the largest
+        absolute sample of its level 0 (unless that level is silent, as in fromSpectra).
+    */
+    void normaliseFrame() noexcept;
+
+    //==============================================================================
+    /** Frame 0 at a phase in cycles (the integer part is dropped), level clamped to 0..7, cubic. */
+    float readFrame0 (double phase, int level) const noexcept;
+
+    /** The table at a phase in cycles (wrapped to 0..1), level clamped to 0..7 and a position 0..1
+        across the frames (clamped), morphing linearly between neighbouring frames. Non-finite phase or
+        position reads as 0.
+    */
+    float read (double phase, int level, double position) const noexcept;
+
+    //==============================================================================
+    int getNumFrames() const noexcept { return (int) frames.size(); }
+
+    /** The 2048 samples of one level of one frame (both clamped into range). */
+    const float* getLevel (int frame, int level) const noexcept;
+    float* getLevelForWriting (int frame, int level) noexcept;
+
+    /** The full-band version of a frame; null when the table has none. */
+    const float* getRawFrame (int frame) const noexcept;
+
+    //==============================================================================
+    juce::String name;
+    std::vector<FrameBlock> frames;
+    std::vector<float> rawFrames; ///< frame count x frameSize, or empty
+};
+
+/** Shared, immutable ownership of a finished table. */
+using SharedWavetable = std::shared_ptr<const Wavetable>;
+
+/** Moves a finished table into a shared owner. */
+SharedWavetable makeSharedWavetable (Wavetable&& table);
+
+//==============================================================================
+/** The mip level for an oscillator increment in cycles per sample: 0 for 0 or below (and for a
+    non-finite increment), otherwise the lowest level whose top harmonic stays below Nyquist
+    (h = 0.5 / increment: level 0 when h >= 256, 1 when h >= 128 ... 7 below 4).
+*/
+int mipLevelFor (double increment) noexcept;
+
+/** 1/n for odd n, -1/n for even n. */
+double sawHarmonic (int n) noexcept;
+
+/** 0 for even n; 1/n^2 when n / 2 is even, -1/n^2 when it is odd (1, -1/9, 1/25 ...). */
+double triangleHarmonic (int n) noexcept;
+
+/** Amplitude of harmonic n of a basic shape: 0 sine, 1 triangle, 2 saw, anything else square. */
+double basicShapeHarmonic (int n, int shape) noexcept;
+
+/** Adds a harmonic a*cos(2 pi h x) + b*sin(2 pi h x) to a spectrum (bins h and 2048 - h), scaled so
+    that the inverse FFT of the spectrum gives exactly that waveform. h outside 1..1023 is ignored.
+*/
+void addHarmonic (WavetableSpectrum& spectrum, int h, double cosAmplitude, double sinAmplitude) noexcept;
+
+/** count zeroed spectra of frameSize bins. */
+std::vector<WavetableSpectrum> makeSpectra (int count);
