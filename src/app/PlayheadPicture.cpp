@@ -1,4 +1,5 @@
 #include "PlayheadPicture.h"
+#include "platform/SafeXml.h"
 
 #include "Theme.h"
 
@@ -114,10 +115,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
 {
     auto text = svgText.replace ("currentColor", "#000000");
 
-    if (! isXmlNestingWithin (text, maxSvgNesting))
-        return false;
-
-    auto xml = juce::XmlDocument::parse (text);
+    auto xml = parseXmlSafely (text, maxSvgNesting, true);
 
     if (xml == nullptr)
         return false;

@@ -302,29 +302,3 @@ void sortColourStops (ColourStopList& stops)
     std::stable_sort (stops.begin(), stops.end(),
                       [] (const ColourStop& a, const ColourStop& b) { return a.position < b.position; });
 }
-
-bool isXmlNestingWithin (const juce::String& text, int maxDepth)
-{
-    int depth = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        if (*p != '<')
-        {
-            if (*p == '/' && p[1] == '>')
-                --depth; // an empty element "<x/>" closes itself
-
-            continue;
-        }
-
-        auto next = p[1];
-
-        if (next == '/')
-            --depth;
-        else if (next != '?' && next != '!')
-            if (++depth > maxDepth)
-                return false;
-    }
-
-    return true;
-}

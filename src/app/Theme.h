@@ -186,8 +186,3 @@ juce::String colourToHexText (std::uint32_t argb);
     colour unchanged, when the text is empty, holds anything but hexadecimal digits, or has more than 8 digits.
 */
 bool colourFromHexText (const juce::String& text, std::uint32_t& colour);
-
-/** True when no element of the XML or SVG text is nested deeper than maxDepth (a cheap scan, used before
-    handing text from files to the framework's recursive parsers).
-*/
-bool isXmlNestingWithin (const juce::String& text, int maxDepth);

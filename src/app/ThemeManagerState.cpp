@@ -1,4 +1,5 @@
 #include "ThemeManager.h"
+#include "platform/SafeXml.h"
 
 #include "AppFolders.h"
 #include "AppSettings.h"
@@ -279,7 +280,7 @@ bool ThemeManager::loadStateFile (const juce::File& file, juce::String& error)
     }
 
     auto text = file.loadFileAsString();
-    auto xml = isXmlNestingWithin (text, 64) ? juce::XmlDocument::parse (text) : nullptr;
+    auto xml = parseXmlSafely (text);
 
     if (xml == nullptr)
     {

@@ -1,6 +1,7 @@
 #include "VoiceSendProcessor.h"
 
 #include "VoiceSendEditor.h"
+#include "platform/SafeXml.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ void VoiceSendProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VoiceSendProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = xmlFromBinaryStateSafely (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (stateRootTag))
         return;

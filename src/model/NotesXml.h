@@ -4,6 +4,8 @@
 #include "NoteData.h"
 #include "NoteSequence.h"
 
+#include "platform/SafeXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -25,20 +27,20 @@
 /** Caps of the readers (see docs/formats.md). */
 namespace notesxml
 {
-    static constexpr int maxPointsPerList = 4096;
-    static constexpr int maxLanePoints = 100000;
-    static constexpr int maxLfosPerNote = 64;
-    static constexpr int maxLayersPerNote = 64;
-    static constexpr int maxColourStops = 64;
-    static constexpr int maxChopCuts = 1024;
-    static constexpr int maxNotesPerList = 200000;
-    static constexpr int maxLanesPerList = 512;
-    static constexpr int maxRegionsPerLane = 1024;
-    static constexpr int maxNamedStates = 8;
-    static constexpr int maxNameLength = 256;
-    static constexpr int maxHeaderTextLength = 1024;
-    static constexpr int maxElementDepth = 64;
-    static constexpr juce::int64 maxNotesFileBytes = 64 * 1024 * 1024;
+static constexpr int maxPointsPerList = 4096;
+static constexpr int maxLanePoints = 100000;
+static constexpr int maxLfosPerNote = 64;
+static constexpr int maxLayersPerNote = 64;
+static constexpr int maxColourStops = 64;
+static constexpr int maxChopCuts = 1024;
+static constexpr int maxNotesPerList = 200000;
+static constexpr int maxLanesPerList = 512;
+static constexpr int maxRegionsPerLane = 1024;
+static constexpr int maxNamedStates = 8;
+static constexpr int maxNameLength = 256;
+static constexpr int maxHeaderTextLength = 1024;
+static constexpr int maxElementDepth = 64;
+static constexpr juce::int64 maxNotesFileBytes = 64 * 1024 * 1024;
 } // namespace notesxml
 
 //==============================================================================
@@ -133,9 +135,8 @@ struct NotesDocumentHeader
 
     bool operator== (const NotesDocumentHeader& o) const noexcept
     {
-        return programVersion == o.programVersion && patternName == o.patternName && info == o.info
-               && tempo == o.tempo && timeSigNumerator == o.timeSigNumerator
-               && timeSigDenominator == o.timeSigDenominator;
+        return programVersion == o.programVersion && patternName == o.patternName && info == o.info && tempo == o.tempo
+               && timeSigNumerator == o.timeSigNumerator && timeSigDenominator == o.timeSigDenominator;
     }
 };
 
@@ -160,15 +161,4 @@ bool loadNotesFile (const juce::File& file, std::vector<NoteData>& notes, NotesD
                     juce::String& error);
 
 //==============================================================================
-/** True when XML text can be handed to the framework's parser without risk (a conservative scan of the
-    raw text): no element nests deeper than maxDepth (a hostile document could exhaust the parser's
-    stack), there is no document type declaration (whose entities could expand without bound), and no
-    processing instruction follows the first element (the parser never returns from some of them). None
-    of our documents has either.
-*/
-bool isXmlTextSafeToParse (const juce::String& text, int maxDepth);
-
-/** Parses XML text when isXmlTextSafeToParse allows it (depth notesxml::maxElementDepth); nothing
-    otherwise or when it does not parse.
-*/
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
+/* parseXmlSafely and isXmlTextSafeToParse (platform/SafeXml.h) guard every read of outside XML text. */

@@ -9,444 +9,355 @@
 
 namespace notesxml
 {
-    namespace
-    {
-        template <typename Real>
-        juce::String formatShortest (Real value)
-        {
-            if (value == Real (0) || ! std::isfinite (value))
-                return "0";
-
-            char buffer[40];
-            auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
-
-            if (result.ec != std::errc())
-                return "0";
-
-            return juce::String (buffer, (size_t) (result.ptr - buffer));
-        }
-
-        bool isSpace (char c) noexcept
-        {
-            return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-        }
-
-        /** The text without leading white space and one leading "+" (not before another sign). */
-        const char* skipLead (const char* p, const char* end) noexcept
-        {
-            while (p < end && isSpace (*p))
-                ++p;
-
-            if (p + 1 < end && *p == '+' && p[1] != '-' && p[1] != '+')
-                ++p;
-
-            return p;
-        }
-
-        int hexValue (char c) noexcept
-        {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        }
-
-        int clampToInt (juce::int64 value, int lo, int hi) noexcept
-        {
-            return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, value);
-        }
-    } // namespace
-
-    //==============================================================================
-    juce::String formatReal (double value) { return formatShortest (value); }
-    juce::String formatReal32 (float value) { return formatShortest (value); }
-
-    juce::String formatColour (std::uint32_t argb)
-    {
-        static const char digits[] = "0123456789abcdef";
-        char text[8];
-
-        for (int i = 0; i < 8; ++i)
-            text[i] = digits[(argb >> (28 - 4 * i)) & 0xfu];
-
-        return juce::String (text, 8);
-    }
-
-    void setInt (juce::XmlElement& element, const juce::Identifier& name, int value)
-    {
-        element.setAttribute (name, juce::String (value));
-    }
-
-    void setReal (juce::XmlElement& element, const juce::Identifier& name, double value)
-    {
-        element.setAttribute (name, formatReal (value));
-    }
-
-    void setReal32 (juce::XmlElement& element, const juce::Identifier& name, float value)
-    {
-        element.setAttribute (name, formatReal32 (value));
-    }
-
-    void setColour (juce::XmlElement& element, const juce::Identifier& name, std::uint32_t argb)
-    {
-        element.setAttribute (name, formatColour (argb));
-    }
-
-    void setFlag (juce::XmlElement& element, const juce::Identifier& name)
-    {
-        element.setAttribute (name, juce::String ("1"));
-    }
-
-    void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value)
-    {
-        element.setAttribute (name, juce::String (value ? "1" : "0"));
-    }
-
-    //==============================================================================
-    bool parseReal (const juce::String& text, double& result)
-    {
-        auto* begin = text.toRawUTF8();
-        auto* end = begin + std::strlen (begin);
-        auto* p = skipLead (begin, end);
-
-        double value = 0.0;
-        auto parsed = std::from_chars (p, end, value, std::chars_format::general);
-
-        if (parsed.ec != std::errc() || ! std::isfinite (value))
-            return false;
-
-        result = value;
-        return true;
-    }
-
-    bool parseInteger (const juce::String& text, juce::int64& result)
-    {
-        auto* begin = text.toRawUTF8();
-        auto* end = begin + std::strlen (begin);
-        auto* p = skipLead (begin, end);
-
-        juce::int64 whole = 0;
-        auto parsed = std::from_chars (p, end, whole, 10);
-
-        if (parsed.ec == std::errc())
-        {
-            auto next = parsed.ptr < end ? *parsed.ptr : '\0';
-
-            if (next != '.' && next != 'e' && next != 'E')
-            {
-                result = whole;
-                return true;
-            }
-        }
-
-        // a real, or a whole number beyond 64 bits: truncate toward zero and saturate
-        double real = 0.0;
-        auto parsedReal = std::from_chars (p, end, real, std::chars_format::general);
-
-        if (parsedReal.ec == std::errc() && std::isfinite (real))
-        {
-            constexpr double limit = 9.0e18;
-            result = (juce::int64) std::trunc (juce::jlimit (-limit, limit, real));
-            return true;
-        }
-
-        if (parsedReal.ec == std::errc::result_out_of_range && parsedReal.ptr != p)
-        {
-            // too large for a double: saturate by its sign
-            result = (*p == '-') ? std::numeric_limits<juce::int64>::min() : std::numeric_limits<juce::int64>::max();
-            return true;
-        }
-
-        return false;
-    }
-
-    bool parseColour (const juce::String& text, std::uint32_t& result)
-    {
-        auto trimmed = text.trim();
-
-        if (trimmed.startsWithChar ('-'))
-        {
-            juce::int64 signedValue = 0;
-
-            if (! parseInteger (trimmed, signedValue)
-                || signedValue < (juce::int64) std::numeric_limits<std::int32_t>::min())
-                return false;
-
-            result = (std::uint32_t) (std::int32_t) signedValue;
-            return true;
-        }
-
-        auto* p = trimmed.toRawUTF8();
-
-        if (*p == '#')
-            ++p;
-        else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
-            p += 2;
-
-        auto digits = std::strlen (p);
-
-        if (digits != 8 && digits != 6)
-            return false;
-
-        std::uint32_t value = 0;
-
-        for (size_t i = 0; i < digits; ++i)
-        {
-            auto d = hexValue (p[i]);
-
-            if (d < 0)
-                return false;
-
-            value = (value << 4) | (std::uint32_t) d;
-        }
-
-        result = digits == 6 ? (0xff000000u | value) : value;
-        return true;
-    }
-
-    //==============================================================================
-    double readReal (const juce::XmlElement& element, const juce::Identifier& name, double def, double lo, double hi)
-    {
-        if (! element.hasAttribute (name))
-            return def;
-
-        double value = 0.0;
-
-        if (! parseReal (element.getStringAttribute (name), value))
-            return def;
-
-        return juce::jlimit (lo, hi, value);
-    }
-
-    int readInt (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
-    {
-        if (! element.hasAttribute (name))
-            return def;
-
-        juce::int64 value = 0;
-
-        if (! parseInteger (element.getStringAttribute (name), value))
-            return def;
-
-        return clampToInt (value, lo, hi);
-    }
-
-    int readEnum (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
-    {
-        if (! element.hasAttribute (name))
-            return def;
-
-        juce::int64 value = 0;
-
-        if (! parseInteger (element.getStringAttribute (name), value) || value < lo || value > hi)
-            return def;
-
-        return (int) value;
-    }
-
-    bool readFlag (const juce::XmlElement& element, const juce::Identifier& name, bool def)
-    {
-        if (! element.hasAttribute (name))
-            return def;
-
-        auto& text = element.getStringAttribute (name);
-
-        if (text.trim().equalsIgnoreCase ("true"))
-            return true;
-
-        double value = 0.0;
-        return parseReal (text, value) && value != 0.0;
-    }
-
-    std::uint32_t readColour (const juce::XmlElement& element, const juce::Identifier& name, std::uint32_t def)
-    {
-        std::uint32_t value = def;
-
-        if (element.hasAttribute (name) && parseColour (element.getStringAttribute (name), value))
-            return value;
-
-        return def;
-    }
-
-    juce::String readText (const juce::XmlElement& element, const juce::Identifier& name, int maxChars)
-    {
-        auto& text = element.getStringAttribute (name);
-        return text.length() > maxChars ? text.substring (0, maxChars) : text;
-    }
-
-    //==============================================================================
-    juce::XmlElement& ChildList::add (const juce::Identifier& tag)
-    {
-        children.push_back (std::make_unique<juce::XmlElement> (tag));
-        return *children.back();
-    }
-
-    void ChildList::add (std::unique_ptr<juce::XmlElement> child)
-    {
-        if (child != nullptr)
-            children.push_back (std::move (child));
-    }
-
-    void ChildList::moveInto (juce::XmlElement& parent)
-    {
-        if (parent.getFirstChildElement() == nullptr)
-        {
-            // prepending from the back keeps the order and costs nothing per child
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                parent.prependChildElement (it->release());
-        }
-        else
-        {
-            for (auto& child : children)
-                parent.addChildElement (child.release());
-        }
-
-        children.clear();
-    }
-
-    void writePoints (ChildList& children, const juce::Identifier& tag, const CurvePointList& points)
-    {
-        for (auto& point : points)
-        {
-            auto& e = children.add (tag);
-            setReal (e, key::t, point.t);
-            setReal (e, key::v, point.value);
-
-            if (point.inX != 0.0) setReal (e, key::hix, point.inX);
-            if (point.inY != 0.0) setReal (e, key::hiy, point.inY);
-            if (point.outX != 0.0) setReal (e, key::hox, point.outX);
-            if (point.outY != 0.0) setReal (e, key::hoy, point.outY);
-            if (point.broken) setFlag (e, key::hb);
-            if (point.isAuto) setFlag (e, key::au);
-        }
-    }
-
-    void appendPoint (CurvePointList& points, const juce::XmlElement& element, const PointRange& range, int cap)
-    {
-        if ((int) points.size() >= cap)
-            return;
-
-        CurvePoint point;
-        point.t = readReal (element, key::t, 0.0, range.tMin, range.tMax);
-        point.value = readReal (element, key::v, 0.0, range.valueMin, range.valueMax);
-        point.inX = readReal (element, key::hix, 0.0, -range.handleX, range.handleX);
-        point.inY = readReal (element, key::hiy, 0.0, -range.handleY, range.handleY);
-        point.outX = readReal (element, key::hox, 0.0, -range.handleX, range.handleX);
-        point.outY = readReal (element, key::hoy, 0.0, -range.handleY, range.handleY);
-        point.broken = readFlag (element, key::hb);
-        point.isAuto = readFlag (element, key::au);
-        points.push_back (point);
-    }
-
-    void finishPoints (CurvePointList& points)
-    {
-        std::stable_sort (points.begin(), points.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
-    }
-
-    void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept
-    {
-        auto unanchored = a0 == -1 && a1 == -1;
-        auto valid = a0 >= 0 && a0 < a1 && a1 < pointCount;
-
-        if (! unanchored && ! valid)
-            a0 = a1 = -1;
-    }
-} // namespace notesxml
+namespace
+{
+template <typename Real>
+juce::String formatShortest (Real value)
+{
+    if (value == Real (0) || ! std::isfinite (value))
+        return "0";
+
+    char buffer[40];
+    auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+
+    if (result.ec != std::errc())
+        return "0";
+
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
+}
+
+bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/** The text without leading white space and one leading "+" (not before another sign). */
+const char* skipLead (const char* p, const char* end) noexcept
+{
+    while (p < end && isSpace (*p))
+        ++p;
+
+    if (p + 1 < end && *p == '+' && p[1] != '-' && p[1] != '+')
+        ++p;
+
+    return p;
+}
+
+int hexValue (char c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int clampToInt (juce::int64 value, int lo, int hi) noexcept
+{
+    return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, value);
+}
+} // namespace
 
 //==============================================================================
-bool isXmlTextSafeToParse (const juce::String& text, int maxDepth)
+juce::String formatReal (double value) { return formatShortest (value); }
+juce::String formatReal32 (float value) { return formatShortest (value); }
+
+juce::String formatColour (std::uint32_t argb)
 {
-    auto* p = text.toRawUTF8();
-    int depth = 0;
-    bool seenElement = false;
+    static const char digits[] = "0123456789abcdef";
+    char text[8];
 
-    auto skipPast = [&p] (const char* terminator)
-    {
-        auto* found = std::strstr (p, terminator);
-        p = found != nullptr ? found + std::strlen (terminator) : p + std::strlen (p);
-    };
+    for (int i = 0; i < 8; ++i)
+        text[i] = digits[(argb >> (28 - 4 * i)) & 0xfu];
 
-    while (*p != 0)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
+    return juce::String (text, 8);
+}
 
-        if (p[1] == '/')
-        {
-            --depth;
-            skipPast (">");
-        }
-        else if (p[1] == '?')
-        {
-            // the framework's parser loops for ever on a processing instruction inside an element
-            // that text follows; our documents have one only before the root, the XML declaration
-            if (seenElement)
-                return false;
+void setInt (juce::XmlElement& element, const juce::Identifier& name, int value)
+{
+    element.setAttribute (name, juce::String (value));
+}
 
-            skipPast ("?>");
-        }
-        else if (std::strncmp (p, "<!--", 4) == 0)
-        {
-            skipPast ("-->");
-        }
-        else if (std::strncmp (p, "<![CDATA[", 9) == 0)
-        {
-            skipPast ("]]>");
-        }
-        else if (p[1] == '!')
-        {
-            return false; // a document type declaration
-        }
-        else
-        {
-            seenElement = true;
+void setReal (juce::XmlElement& element, const juce::Identifier& name, double value)
+{
+    element.setAttribute (name, formatReal (value));
+}
 
-            if (++depth > maxDepth)
-                return false;
+void setReal32 (juce::XmlElement& element, const juce::Identifier& name, float value)
+{
+    element.setAttribute (name, formatReal32 (value));
+}
 
-            // to the end of the start tag, stepping over quoted attribute values
-            ++p;
-            char quote = 0;
-            char last = 0;
+void setColour (juce::XmlElement& element, const juce::Identifier& name, std::uint32_t argb)
+{
+    element.setAttribute (name, formatColour (argb));
+}
 
-            while (*p != 0)
-            {
-                if (quote != 0)
-                {
-                    if (*p == quote)
-                        quote = 0;
-                }
-                else if (*p == '"' || *p == '\'')
-                {
-                    quote = *p;
-                }
-                else if (*p == '>')
-                {
-                    break;
-                }
+void setFlag (juce::XmlElement& element, const juce::Identifier& name)
+{
+    element.setAttribute (name, juce::String ("1"));
+}
 
-                last = *p++;
-            }
+void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value)
+{
+    element.setAttribute (name, juce::String (value ? "1" : "0"));
+}
 
-            if (*p == '>')
-                ++p;
+//==============================================================================
+bool parseReal (const juce::String& text, double& result)
+{
+    auto* begin = text.toRawUTF8();
+    auto* end = begin + std::strlen (begin);
+    auto* p = skipLead (begin, end);
 
-            if (last == '/')
-                --depth;
-        }
-    }
+    double value = 0.0;
+    auto parsed = std::from_chars (p, end, value, std::chars_format::general);
 
+    if (parsed.ec != std::errc() || ! std::isfinite (value))
+        return false;
+
+    result = value;
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
+bool parseInteger (const juce::String& text, juce::int64& result)
 {
-    if (! isXmlTextSafeToParse (text, notesxml::maxElementDepth))
-        return nullptr;
+    auto* begin = text.toRawUTF8();
+    auto* end = begin + std::strlen (begin);
+    auto* p = skipLead (begin, end);
 
-    return juce::parseXML (text);
+    juce::int64 whole = 0;
+    auto parsed = std::from_chars (p, end, whole, 10);
+
+    if (parsed.ec == std::errc())
+    {
+        auto next = parsed.ptr < end ? *parsed.ptr : '\0';
+
+        if (next != '.' && next != 'e' && next != 'E')
+        {
+            result = whole;
+            return true;
+        }
+    }
+
+    // a real, or a whole number beyond 64 bits: truncate toward zero and saturate
+    double real = 0.0;
+    auto parsedReal = std::from_chars (p, end, real, std::chars_format::general);
+
+    if (parsedReal.ec == std::errc() && std::isfinite (real))
+    {
+        constexpr double limit = 9.0e18;
+        result = (juce::int64) std::trunc (juce::jlimit (-limit, limit, real));
+        return true;
+    }
+
+    if (parsedReal.ec == std::errc::result_out_of_range && parsedReal.ptr != p)
+    {
+        // too large for a double: saturate by its sign
+        result = (*p == '-') ? std::numeric_limits<juce::int64>::min() : std::numeric_limits<juce::int64>::max();
+        return true;
+    }
+
+    return false;
 }
+
+bool parseColour (const juce::String& text, std::uint32_t& result)
+{
+    auto trimmed = text.trim();
+
+    if (trimmed.startsWithChar ('-'))
+    {
+        juce::int64 signedValue = 0;
+
+        if (! parseInteger (trimmed, signedValue)
+            || signedValue < (juce::int64) std::numeric_limits<std::int32_t>::min())
+            return false;
+
+        result = (std::uint32_t) (std::int32_t) signedValue;
+        return true;
+    }
+
+    auto* p = trimmed.toRawUTF8();
+
+    if (*p == '#')
+        ++p;
+    else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+        p += 2;
+
+    auto digits = std::strlen (p);
+
+    if (digits != 8 && digits != 6)
+        return false;
+
+    std::uint32_t value = 0;
+
+    for (size_t i = 0; i < digits; ++i)
+    {
+        auto d = hexValue (p[i]);
+
+        if (d < 0)
+            return false;
+
+        value = (value << 4) | (std::uint32_t) d;
+    }
+
+    result = digits == 6 ? (0xff000000u | value) : value;
+    return true;
+}
+
+//==============================================================================
+double readReal (const juce::XmlElement& element, const juce::Identifier& name, double def, double lo, double hi)
+{
+    if (! element.hasAttribute (name))
+        return def;
+
+    double value = 0.0;
+
+    if (! parseReal (element.getStringAttribute (name), value))
+        return def;
+
+    return juce::jlimit (lo, hi, value);
+}
+
+int readInt (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
+{
+    if (! element.hasAttribute (name))
+        return def;
+
+    juce::int64 value = 0;
+
+    if (! parseInteger (element.getStringAttribute (name), value))
+        return def;
+
+    return clampToInt (value, lo, hi);
+}
+
+int readEnum (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
+{
+    if (! element.hasAttribute (name))
+        return def;
+
+    juce::int64 value = 0;
+
+    if (! parseInteger (element.getStringAttribute (name), value) || value < lo || value > hi)
+        return def;
+
+    return (int) value;
+}
+
+bool readFlag (const juce::XmlElement& element, const juce::Identifier& name, bool def)
+{
+    if (! element.hasAttribute (name))
+        return def;
+
+    auto& text = element.getStringAttribute (name);
+
+    if (text.trim().equalsIgnoreCase ("true"))
+        return true;
+
+    double value = 0.0;
+    return parseReal (text, value) && value != 0.0;
+}
+
+std::uint32_t readColour (const juce::XmlElement& element, const juce::Identifier& name, std::uint32_t def)
+{
+    std::uint32_t value = def;
+
+    if (element.hasAttribute (name) && parseColour (element.getStringAttribute (name), value))
+        return value;
+
+    return def;
+}
+
+juce::String readText (const juce::XmlElement& element, const juce::Identifier& name, int maxChars)
+{
+    auto& text = element.getStringAttribute (name);
+    return text.length() > maxChars ? text.substring (0, maxChars) : text;
+}
+
+//==============================================================================
+juce::XmlElement& ChildList::add (const juce::Identifier& tag)
+{
+    children.push_back (std::make_unique<juce::XmlElement> (tag));
+    return *children.back();
+}
+
+void ChildList::add (std::unique_ptr<juce::XmlElement> child)
+{
+    if (child != nullptr)
+        children.push_back (std::move (child));
+}
+
+void ChildList::moveInto (juce::XmlElement& parent)
+{
+    if (parent.getFirstChildElement() == nullptr)
+    {
+        // prepending from the back keeps the order and costs nothing per child
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            parent.prependChildElement (it->release());
+    }
+    else
+    {
+        for (auto& child : children)
+            parent.addChildElement (child.release());
+    }
+
+    children.clear();
+}
+
+void writePoints (ChildList& children, const juce::Identifier& tag, const CurvePointList& points)
+{
+    for (auto& point : points)
+    {
+        auto& e = children.add (tag);
+        setReal (e, key::t, point.t);
+        setReal (e, key::v, point.value);
+
+        if (point.inX != 0.0)
+            setReal (e, key::hix, point.inX);
+        if (point.inY != 0.0)
+            setReal (e, key::hiy, point.inY);
+        if (point.outX != 0.0)
+            setReal (e, key::hox, point.outX);
+        if (point.outY != 0.0)
+            setReal (e, key::hoy, point.outY);
+        if (point.broken)
+            setFlag (e, key::hb);
+        if (point.isAuto)
+            setFlag (e, key::au);
+    }
+}
+
+void appendPoint (CurvePointList& points, const juce::XmlElement& element, const PointRange& range, int cap)
+{
+    if ((int) points.size() >= cap)
+        return;
+
+    CurvePoint point;
+    point.t = readReal (element, key::t, 0.0, range.tMin, range.tMax);
+    point.value = readReal (element, key::v, 0.0, range.valueMin, range.valueMax);
+    point.inX = readReal (element, key::hix, 0.0, -range.handleX, range.handleX);
+    point.inY = readReal (element, key::hiy, 0.0, -range.handleY, range.handleY);
+    point.outX = readReal (element, key::hox, 0.0, -range.handleX, range.handleX);
+    point.outY = readReal (element, key::hoy, 0.0, -range.handleY, range.handleY);
+    point.broken = readFlag (element, key::hb);
+    point.isAuto = readFlag (element, key::au);
+    points.push_back (point);
+}
+
+void finishPoints (CurvePointList& points)
+{
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+}
+
+void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept
+{
+    auto unanchored = a0 == -1 && a1 == -1;
+    auto valid = a0 >= 0 && a0 < a1 && a1 < pointCount;
+
+    if (! unanchored && ! valid)
+        a0 = a1 = -1;
+}
+} // namespace notesxml
+
+//==============================================================================

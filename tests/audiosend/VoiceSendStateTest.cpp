@@ -53,5 +53,14 @@ TEST (VoiceSendState, IgnoresForeignOrBrokenData)
     p.setStateInformation (garbage, (int) sizeof (garbage));
     p.setStateInformation (nullptr, 0);
 
+    // Text the framework's parser never returns from must be refused before parsing.
+    juce::MemoryBlock hostile;
+    const juce::String text ("<VelmoraFX bus=\"1\"><??>?");
+    hostile.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8() + 1);
+    hostile.append (&length, 4);
+    hostile.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    p.setStateInformation (hostile.getData(), (int) hostile.getSize());
+
     EXPECT_EQ (p.getBus(), 3);
 }

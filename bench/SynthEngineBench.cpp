@@ -1,0 +1,122 @@
+#include "instruments/BuiltInSynthEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+/** The built-in synth under full load at 48 kHz in 512-sample blocks: every voice sounding, both
+    oscillators on with 8 unison copies each. The "core_share" counter is the share of one core the
+    render takes (render time / audio time of the block).
+*/
+namespace
+{
+constexpr double benchRate = 48000.0;
+constexpr int blockSize = 512;
+
+void reportCoreShare (benchmark::State& state)
+{
+    state.counters["core_share"] =
+        benchmark::Counter ((double) state.iterations() * blockSize / benchRate,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/** The engine with all 15 voices held: channel 1 on the 14 shared voices plus channel 16's spare.
+    range(0) 0: basic saw tables; 1: factory wavetable 9 with a moving position.
+*/
+void synthEngineFullLoad (benchmark::State& state)
+{
+    BuiltInSynthEngine engine;
+
+    if (state.range (0) == 0)
+    {
+        engine.setWaveform (basicWaveSaw, 0);
+        engine.setWaveform (basicWaveSaw, 1);
+    }
+    else
+    {
+        engine.loadFactoryWavetable (0, 9);
+        engine.loadFactoryWavetable (1, 9);
+        SynthModRoute route;
+        route.source = modSourceLfo1;
+        route.target = modTargetOscAPosition;
+        route.depth = 0.5;
+        engine.setModRoutes (&route, 1);
+    }
+
+    engine.setOscillatorEnabled (1, true);
+    engine.setUnison (0, 8, 25.0, 0.75, 1.0);
+    engine.setUnison (1, 8, 25.0, 0.75, 1.0);
+
+    auto settings = engine.getSettings();
+    settings.sustain = 1.0;
+    settings.cutoff = 4000.0;
+    settings.resonance = 0.3;
+    engine.applySettings (settings);
+    engine.prepareToPlay (benchRate, blockSize);
+
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < BuiltInSynthEngine::numPolyVoices; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8) 100), 0);
+
+    midi.addEvent (juce::MidiMessage::noteOn (16, 90, (juce::uint8) 100), 0);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const juce::MidiBuffer none;
+    engine.renderBlock (buffer, midi);
+
+    for (auto _ : state)
+    {
+        engine.renderBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    }
+
+    reportCoreShare (state);
+}
+
+BENCHMARK (synthEngineFullLoad)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+/** Sixteen voices rendered directly (one more than the engine holds), 2 oscillators x 8 copies. */
+void synthSixteenVoices (benchmark::State& state)
+{
+    BasicWavetables tables;
+    const Wavetable factory = makeFactoryWavetable (9);
+    std::vector<SynthVoice> voices (16);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        auto& v = voices[(size_t) i];
+        v.osc[0].table = &factory;
+        v.osc[1].table = &tables.get (basicWaveSaw);
+
+        for (auto& o : v.osc)
+        {
+            o.enabled = true;
+            o.unisonCount = 8;
+            o.unisonDirty = true;
+        }
+
+        v.amp.sustain = 1.0;
+        v.setFilterCutoff (4000.0);
+        v.prepare (benchRate);
+        v.noteOn (36 + 3 * i, 100);
+    }
+
+    std::vector<float> left (blockSize), right (blockSize);
+
+    for (auto _ : state)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+
+        for (auto& v : voices)
+            v.render (left.data(), right.data(), blockSize);
+
+        benchmark::DoNotOptimize (left[blockSize - 1]);
+    }
+
+    reportCoreShare (state);
+}
+
+BENCHMARK (synthSixteenVoices)->Unit (benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/SafeXml.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+juce::String repeated (const juce::String& s, int n)
+{
+    juce::String result;
+    for (int i = 0; i < n; ++i)
+        result << s;
+    return result;
+}
+
+juce::MemoryBlock stateBlock (const juce::String& text, juce::uint32 declaredLength)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian (declaredLength);
+    block.append (&length, 4);
+    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    return block;
+}
+} // namespace
+
+TEST (SafeXml, RefusesWhatTheParserCannotSurvive)
+{
+    struct Case
+    {
+        juce::String text;
+        bool allowDocumentType;
+        bool parses;
+    };
+
+    const Case cases[] = {
+        { "<a b=\"\"><??>?", false, false }, // the framework's parser never returns
+        { repeated ("<a>", 100000), false, false },
+        { "<!DOCTYPE a [<!ENTITY x \"&x;&x;\">]><a>&x;</a>", true, false },
+        { "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x.dtd\"><svg/>", false, false },
+        { "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x.dtd\"><svg/>", true, true },
+        { "<?xml version=\"1.0\"?><a>text</a>", false, true },
+        { "<r>" + repeated ("<a/>", 10000) + "</r>", false, true },
+        { "not xml", false, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (parseXmlSafely (c.text, maxSafeXmlDepth, c.allowDocumentType) != nullptr, c.parses)
+            << c.text.substring (0, 80);
+}
+
+TEST (SafeXml, ReadsTheBinaryStateBlockWithinItsBounds)
+{
+    const juce::String text ("<VelmoraFX bus=\"2\"/>");
+
+    juce::MemoryBlock framework;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), framework);
+    auto xml = xmlFromBinaryStateSafely (framework.getData(), (int) framework.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("bus"), 2);
+
+    // A length past the end reads only what is there; a length with the top bit set or zero is refused.
+    const auto longer = stateBlock (text, 1000000);
+    EXPECT_NE (xmlFromBinaryStateSafely (longer.getData(), (int) longer.getSize()), nullptr);
+
+    for (auto declared : { 0u, 0x80000010u })
+    {
+        const auto bad = stateBlock (text, declared);
+        EXPECT_EQ (xmlFromBinaryStateSafely (bad.getData(), (int) bad.getSize()), nullptr) << declared;
+    }
+
+    EXPECT_EQ (xmlFromBinaryStateSafely ("VC2", 3), nullptr);
+    EXPECT_EQ (xmlFromBinaryStateSafely (nullptr, 0), nullptr);
+
+    const auto hostile = stateBlock ("<a b=\"\"><??>?", 20);
+    EXPECT_EQ (xmlFromBinaryStateSafely (hostile.getData(), (int) hostile.getSize()), nullptr);
+}
