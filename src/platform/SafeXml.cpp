@@ -72,6 +72,11 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDoc
 
             while (*p != 0)
             {
+                // well-formed XML never has a raw '<' inside a tag, and the framework's parser can lose its
+                // place on one and never return
+                if (*p == '<')
+                    return false;
+
                 if (quote != 0)
                 {
                     if (*p == quote)

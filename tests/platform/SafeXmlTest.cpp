@@ -36,6 +36,8 @@ TEST (SafeXml, RefusesWhatTheParserCannotSurvive)
 
     const Case cases[] = {
         { "<a b=\"\"><??>?", false, false }, // the framework's parser never returns
+        { "<4>4><8*\n<4>9<\n<5?<??>9<\n<--><:,<\n<@]]>", false, false }, // nor here
+        { "<a b=\"x<y\"/>", false, false },
         { repeated ("<a>", 100000), false, false },
         { "<!DOCTYPE a [<!ENTITY x \"&x;&x;\">]><a>&x;</a>", true, false },
         { "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x.dtd\"><svg/>", false, false },
