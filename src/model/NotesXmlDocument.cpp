@@ -6,21 +6,21 @@ using namespace notesxml;
 
 namespace
 {
-    const char* const documentFormat = "velmora-notes/v1";
+const char* const documentFormat = "velmora-notes/v1";
 
-    juce::XmlElement::TextFormat documentTextFormat()
-    {
-        juce::XmlElement::TextFormat format;
-        format.newLineChars = "\n";
-        format.lineWrapLength = std::numeric_limits<int>::max(); // attributes are never wrapped
-        return format;
-    }
+juce::XmlElement::TextFormat documentTextFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\n";
+    format.lineWrapLength = std::numeric_limits<int>::max(); // attributes are never wrapped
+    return format;
+}
 
-    bool fail (juce::String& error, const char* problem)
-    {
-        error = juce::String ("notes file: ") + problem;
-        return false;
-    }
+bool fail (juce::String& error, const char* problem)
+{
+    error = juce::String ("notes file: ") + problem;
+    return false;
+}
 } // namespace
 
 //==============================================================================
@@ -43,13 +43,13 @@ juce::String writeNotesDocument (const std::vector<NoteData>& notes, const Notes
 bool readNotesDocument (const juce::String& text, std::vector<NoteData>& notes, NotesDocumentHeader& header,
                         juce::String& error)
 {
-    if (! isXmlTextSafeToParse (text, maxElementDepth))
-        return fail (error, "not a plain XML document");
+    if (! text.trimStart().startsWithChar ('<'))
+        return fail (error, "not an XML document");
 
-    auto root = juce::parseXML (text);
+    auto root = parseXmlSafely (text, maxElementDepth);
 
     if (root == nullptr)
-        return fail (error, "not an XML document");
+        return fail (error, "not a plain XML document");
 
     if (! root->hasTagName (key::VelmoraNotes.toString()))
         return fail (error, "not a notes document");
@@ -121,7 +121,8 @@ bool loadNotesFile (const juce::File& file, std::vector<NoteData>& notes, NotesD
 
     auto* bytes = static_cast<const unsigned char*> (data.getData());
     auto size = (int) data.getSize();
-    auto unicodeMarked = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+    auto unicodeMarked =
+        size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
 
     if (! unicodeMarked && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), size))
         return fail (error, "not an XML document");

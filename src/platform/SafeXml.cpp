@@ -1,108 +1,290 @@
 #include "SafeXml.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
-bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDocumentType)
+namespace
 {
-    auto* p = text.toRawUTF8();
-    int depth = 0;
-    bool seenElement = false;
+// A strict reader of the plain XML our files use: it accepts only well-formed text made of elements,
+// attributes, text, the predefined and numeric character references, comments, CDATA sections and one
+// leading XML declaration. The framework's parser is lenient and can lose its place, sometimes for ever, on
+// text outside that; anything this reader accepts parses predictably.
+class StrictXmlScanner
+{
+public:
+    StrictXmlScanner (const char* text, int maxDepthIn, bool allowDocumentTypeIn)
+        : p (text)
+        , maxDepth (maxDepthIn)
+        , allowDocumentType (allowDocumentTypeIn)
+    {
+    }
 
-    auto skipPast = [&p] (const char* terminator)
+    bool scan()
+    {
+        if (startsWith ("\xef\xbb\xbf"))
+            p += 3;
+
+        skipSpace();
+
+        if (startsWith ("<?xml") && ! skipPast ("?>"))
+            return false;
+
+        if (! skipMisc (true))
+            return false;
+
+        if (*p != '<' || ! element (1))
+            return false;
+
+        return skipMisc (false) && *p == 0;
+    }
+
+private:
+    const char* p;
+    const int maxDepth;
+    const bool allowDocumentType;
+
+    static bool isNameStart (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (unsigned char) c >= 0x80;
+    }
+
+    static bool isNameChar (char c) noexcept
+    {
+        return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+
+    static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    bool startsWith (const char* s) const noexcept { return std::strncmp (p, s, std::strlen (s)) == 0; }
+
+    void skipSpace() noexcept
+    {
+        while (isSpace (*p))
+            ++p;
+    }
+
+    bool skipPast (const char* terminator) noexcept
     {
         auto* found = std::strstr (p, terminator);
-        p = found != nullptr ? found + std::strlen (terminator) : p + std::strlen (p);
-    };
 
-    while (*p != 0)
+        if (found == nullptr)
+            return false;
+
+        p = found + std::strlen (terminator);
+        return true;
+    }
+
+    /** Comments and white space (and before the root, one plain document type declaration). */
+    bool skipMisc (bool beforeRoot)
     {
-        if (*p != '<')
+        for (;;)
         {
-            ++p;
-            continue;
-        }
+            skipSpace();
 
-        if (p[1] == '/')
-        {
-            --depth;
-            skipPast (">");
-        }
-        else if (p[1] == '?')
-        {
-            // the framework's parser loops for ever on a processing instruction inside an element
-            // that text follows; our documents have one only before the root, the XML declaration
-            if (seenElement)
-                return false;
-
-            skipPast ("?>");
-        }
-        else if (std::strncmp (p, "<!--", 4) == 0)
-        {
-            skipPast ("-->");
-        }
-        else if (std::strncmp (p, "<![CDATA[", 9) == 0)
-        {
-            skipPast ("]]>");
-        }
-        else if (p[1] == '!')
-        {
-            // a document type declaration: only a plain one, never one that defines entities
-            if (! allowDocumentType || seenElement || std::strncmp (p, "<!DOCTYPE", 9) != 0)
-                return false;
-
-            auto* end = std::strchr (p, '>');
-
-            if (end == nullptr || std::memchr (p, '[', (size_t) (end - p)) != nullptr)
-                return false;
-
-            p = end + 1;
-        }
-        else
-        {
-            seenElement = true;
-
-            if (++depth > maxDepth)
-                return false;
-
-            // to the end of the start tag, stepping over quoted attribute values
-            ++p;
-            char quote = 0;
-            char last = 0;
-
-            while (*p != 0)
+            if (startsWith ("<!--"))
             {
-                // well-formed XML never has a raw '<' inside a tag, and the framework's parser can lose its
-                // place on one and never return
-                if (*p == '<')
+                p += 4;
+
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (beforeRoot && allowDocumentType && startsWith ("<!DOCTYPE"))
+            {
+                auto* end = std::strchr (p, '>');
+
+                if (end == nullptr || std::memchr (p, '[', (size_t) (end - p)) != nullptr)
                     return false;
 
-                if (quote != 0)
-                {
-                    if (*p == quote)
-                        quote = 0;
-                }
-                else if (*p == '"' || *p == '\'')
-                {
-                    quote = *p;
-                }
-                else if (*p == '>')
-                {
-                    break;
-                }
-
-                last = *p++;
+                p = end + 1;
             }
-
-            if (*p == '>')
-                ++p;
-
-            if (last == '/')
-                --depth;
+            else
+            {
+                return true;
+            }
         }
     }
 
-    return true;
+    bool name (const char*& start, size_t& length) noexcept
+    {
+        if (! isNameStart (*p))
+            return false;
+
+        start = p;
+
+        while (isNameChar (*p))
+            ++p;
+
+        length = (size_t) (p - start);
+        return true;
+    }
+
+    bool reference() noexcept
+    {
+        // at '&'
+        ++p;
+
+        if (*p == '#')
+        {
+            ++p;
+            const bool hex = *p == 'x';
+            p += hex ? 1 : 0;
+            int digits = 0;
+
+            while (std::isxdigit ((unsigned char) *p) && (hex || std::isdigit ((unsigned char) *p)) && digits < 8)
+            {
+                ++p;
+                ++digits;
+            }
+
+            return digits > 0 && *p++ == ';';
+        }
+
+        for (auto* entity : { "lt;", "gt;", "amp;", "quot;", "apos;" })
+        {
+            if (startsWith (entity))
+            {
+                p += std::strlen (entity);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    bool attributes (bool& selfClosing)
+    {
+        for (;;)
+        {
+            const bool hadSpace = isSpace (*p);
+            skipSpace();
+
+            if (*p == '>')
+            {
+                ++p;
+                selfClosing = false;
+                return true;
+            }
+
+            if (p[0] == '/' && p[1] == '>')
+            {
+                p += 2;
+                selfClosing = true;
+                return true;
+            }
+
+            const char* attributeName = nullptr;
+            size_t attributeLength = 0;
+
+            if (! hadSpace || ! name (attributeName, attributeLength))
+                return false;
+
+            skipSpace();
+
+            if (*p++ != '=')
+                return false;
+
+            skipSpace();
+            const char quote = *p++;
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            while (*p != quote)
+            {
+                if (*p == 0 || *p == '<')
+                    return false;
+
+                if (*p == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+
+            ++p;
+        }
+    }
+
+    bool element (int depth)
+    {
+        if (depth > maxDepth)
+            return false;
+
+        // at '<'
+        ++p;
+        const char* tagName = nullptr;
+        size_t tagLength = 0;
+        bool selfClosing = false;
+
+        if (! name (tagName, tagLength) || ! attributes (selfClosing))
+            return false;
+
+        if (selfClosing)
+            return true;
+
+        for (;;)
+        {
+            if (*p == 0)
+                return false;
+
+            if (*p == '&')
+            {
+                if (! reference())
+                    return false;
+
+                continue;
+            }
+
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            if (startsWith ("<!--"))
+            {
+                p += 4;
+
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                p += 9;
+
+                if (! skipPast ("]]>"))
+                    return false;
+            }
+            else if (p[1] == '/')
+            {
+                p += 2;
+                const char* closeName = nullptr;
+                size_t closeLength = 0;
+
+                if (! name (closeName, closeLength) || closeLength != tagLength
+                    || std::strncmp (closeName, tagName, tagLength) != 0)
+                    return false;
+
+                skipSpace();
+                return *p++ == '>';
+            }
+            else if (! element (depth + 1))
+            {
+                return false;
+            }
+        }
+    }
+};
+} // namespace
+
+bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDocumentType)
+{
+    return StrictXmlScanner (text.toRawUTF8(), maxDepth, allowDocumentType).scan();
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth, bool allowDocumentType)

@@ -242,5 +242,5 @@ TEST (NotesXmlMalformed, HostileTextIsNotHandedToTheParser)
 
     EXPECT_TRUE (isXmlTextSafeToParse (repeated ("<a>", 64) + repeated ("</a>", 64), 64));
     EXPECT_FALSE (isXmlTextSafeToParse (repeated ("<a>", 65) + repeated ("</a>", 65), 64));
-    EXPECT_TRUE (isXmlTextSafeToParse (repeated ("<a x=\"/>\"/>", 1000), 2));
+    EXPECT_TRUE (isXmlTextSafeToParse ("<r>" + repeated ("<a x=\"/>\"/>", 1000) + "</r>", 2));
 }

@@ -6,13 +6,7 @@
 
 namespace
 {
-juce::String repeated (const juce::String& s, int n)
-{
-    juce::String result;
-    for (int i = 0; i < n; ++i)
-        result << s;
-    return result;
-}
+juce::String repeated (const juce::String& s, int n) { return juce::String::repeatedString (s, n); }
 
 juce::MemoryBlock stateBlock (const juce::String& text, juce::uint32 declaredLength)
 {
@@ -77,4 +71,35 @@ TEST (SafeXml, ReadsTheBinaryStateBlockWithinItsBounds)
 
     const auto hostile = stateBlock ("<a b=\"\"><??>?", 20);
     EXPECT_EQ (xmlFromBinaryStateSafely (hostile.getData(), (int) hostile.getSize()), nullptr);
+}
+
+TEST (SafeXml, AcceptsOnlyWellFormedPlainXml)
+{
+    struct Case
+    {
+        const char* text;
+        bool safe;
+    };
+
+    const Case cases[] = {
+        { "<a/>", true },
+        { "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a b='1' c=\"&lt;&amp;&#65;&#x42;\">t&gt;<b/></a>\n",
+          true },
+        { "<!-- note --><a><![CDATA[<not><parsed>]]><!-- x --></a><!-- after -->", true },
+        { "<a></b>", false },
+        { "<a><b></a></b>", false },
+        { "<a/><b/>", false },
+        { "<a>&unknown;</a>", false },
+        { "<a b=c/>", false },
+        { "<a b=\"1\"c=\"2\"/>", false },
+        { "<a><![CDATA[never closed</a>", false },
+        { "<a><!-- never closed</a>", false },
+        { "<-->!<4>&>?<![CDATA[?-;>>-><4>!<?`?>2?-;b<-->!<4>&<>??-;??-;/\x18/", false },
+        { "<5/>", false },
+        { "<a>", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isXmlTextSafeToParse (juce::String::fromUTF8 (c.text), maxSafeXmlDepth), c.safe) << c.text;
 }
