@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace
 {
@@ -383,4 +384,26 @@ void CurvePoints::applyLfoOffsets (CurvePointList& pitchPoints, const std::vecto
         if (std::abs (endPoint.t - lfo.t1) <= 1e-9)
             endPoint.value += sign * lfo.followOffset;
     }
+}
+
+std::vector<int> sortCurvePointsByT (CurvePointList& points)
+{
+    const int count = (int) points.size();
+    std::vector<int> order ((size_t) count);
+    std::iota (order.begin(), order.end(), 0);
+    std::stable_sort (order.begin(), order.end(),
+                      [&] (int a, int b) { return points[(size_t) a].t < points[(size_t) b].t; });
+
+    std::vector<int> oldToNew ((size_t) count);
+    CurvePointList sorted;
+    sorted.reserve ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        oldToNew[(size_t) order[(size_t) i]] = i;
+        sorted.push_back (points[(size_t) order[(size_t) i]]);
+    }
+
+    points = std::move (sorted);
+    return oldToNew;
 }

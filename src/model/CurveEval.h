@@ -82,3 +82,8 @@ struct CurvePoints
     */
     static void applyLfoOffsets (CurvePointList& pitchPoints, const std::vector<NoteLfo>& lfos, double sign);
 };
+
+/** Sorts points by t, keeping the order of equal t, and returns for each old index its new index (so that
+    anchors held as indices can follow their points).
+*/
+std::vector<int> sortCurvePointsByT (CurvePointList& points);

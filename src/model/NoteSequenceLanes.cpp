@@ -1,5 +1,7 @@
 #include "NoteSequence.h"
 
+#include "CurveEval.h"
+
 #include "ModelHelpers.h"
 
 #include <algorithm>
@@ -35,24 +37,8 @@ void reanchorRegions (CCAutomationLane& lane)
 /** Sorts the points by beat (stable) and moves the region anchors with their points. */
 void sortKeepingAnchors (CCAutomationLane& lane)
 {
-    auto& points = lane.points;
-    const int count = (int) points.size();
-    std::vector<int> order ((size_t) count);
-    std::iota (order.begin(), order.end(), 0);
-    std::stable_sort (order.begin(), order.end(),
-                      [&] (int a, int b) { return points[(size_t) a].t < points[(size_t) b].t; });
-
-    std::vector<int> oldToNew ((size_t) count);
-    CurvePointList sorted;
-    sorted.reserve ((size_t) count);
-
-    for (int i = 0; i < count; ++i)
-    {
-        oldToNew[(size_t) order[(size_t) i]] = i;
-        sorted.push_back (points[(size_t) order[(size_t) i]]);
-    }
-
-    points = std::move (sorted);
+    const auto oldToNew = sortCurvePointsByT (lane.points);
+    const int count = (int) oldToNew.size();
 
     for (auto& region : lane.regions)
     {

@@ -12,176 +12,171 @@
 /** Shared pieces of the notes XML writers and readers (NotesXml*.cpp only). */
 namespace notesxml
 {
-    //==============================================================================
-    /** Element and attribute names. */
-    namespace key
-    {
-        // points
-        inline const juce::Identifier t { "t" }, v { "v" }, hix { "hix" }, hiy { "hiy" }, hox { "hox" },
-            hoy { "hoy" }, hb { "hb" }, au { "au" };
+//==============================================================================
+/** Element and attribute names. */
+namespace key
+{
+// points
+inline const juce::Identifier t { "t" }, v { "v" }, hix { "hix" }, hiy { "hiy" }, hox { "hox" }, hoy { "hoy" },
+    hb { "hb" }, au { "au" };
 
-        // notes
-        inline const juce::Identifier Notes { "Notes" }, Note { "Note" }, id { "id" }, pitch { "pitch" },
-            start { "start" }, len { "len" }, vel { "vel" }, rel { "rel" }, micro { "micro" }, och { "och" },
-            ghost { "ghost" }, solo { "solo" }, bm { "bm" }, prEd { "prEd" }, slEd { "slEd" }, paEd { "paEd" },
-            sgrp { "sgrp" }, atk { "atk" }, att { "att" }, atp { "atp" }, ats { "ats" }, jik { "jik" },
-            jif { "jif" }, jin { "jin" }, jid { "jid" }, jiv { "jiv" }, jix { "jix" }, jim { "jim" },
-            colA { "colA" }, colB { "colB" }, colStops { "colStops" }, desDef { "desDef" },
-            exprCol { "exprCol" }, exprGrad { "exprGrad" }, exprCCLane { "exprCCLane" }, lineW { "lineW" },
-            opa { "opa" }, ptCol { "ptCol" }, wSrc { "wSrc" }, wCC { "wCC" }, wRng { "wRng" }, wInv { "wInv" },
-            vc { "vc" };
-        inline const juce::Identifier PP { "PP" }, PR { "PR" }, SL { "SL" }, PN { "PN" }, ExprGS { "ExprGS" },
-            p { "p" }, c { "c" };
+// notes
+inline const juce::Identifier Notes { "Notes" }, Note { "Note" }, id { "id" }, pitch { "pitch" }, start { "start" },
+    len { "len" }, vel { "vel" }, rel { "rel" }, micro { "micro" }, och { "och" }, ghost { "ghost" }, solo { "solo" },
+    bm { "bm" }, prEd { "prEd" }, slEd { "slEd" }, paEd { "paEd" }, sgrp { "sgrp" }, atk { "atk" }, att { "att" },
+    atp { "atp" }, ats { "ats" }, jik { "jik" }, jif { "jif" }, jin { "jin" }, jid { "jid" }, jiv { "jiv" },
+    jix { "jix" }, jim { "jim" }, colA { "colA" }, colB { "colB" }, colStops { "colStops" }, desDef { "desDef" },
+    exprCol { "exprCol" }, exprGrad { "exprGrad" }, exprCCLane { "exprCCLane" }, lineW { "lineW" }, opa { "opa" },
+    ptCol { "ptCol" }, wSrc { "wSrc" }, wCC { "wCC" }, wRng { "wRng" }, wInv { "wInv" }, vc { "vc" };
+inline const juce::Identifier PP { "PP" }, PR { "PR" }, SL { "SL" }, PN { "PN" }, ExprGS { "ExprGS" }, p { "p" },
+    c { "c" };
 
-        // LFOs
-        inline const juce::Identifier Lfo { "Lfo" }, ExprLfo { "ExprLfo" }, type { "type" }, t0 { "t0" },
-            t1 { "t1" }, p0 { "p0" }, p1 { "p1" }, v0 { "v0" }, v1 { "v1" }, ai0 { "ai0" }, ai1 { "ai1" },
-            cy { "cy" }, dp { "dp" }, tied { "tied" }, perp { "perp" }, sa { "sa" }, fe { "fe" }, fo { "fo" },
-            xe { "xe" }, cs { "cs" }, ce { "ce" }, ez { "ez" }, ew { "ew" }, ep { "ep" }, ev { "ev" },
-            evAuto { "evAuto" }, sw { "sw" }, sb { "sb" }, sv { "sv" }, svAuto { "svAuto" };
-        inline const juce::Identifier SP { "SP" }, DP { "DP" }, EP { "EP" }, GP { "GP" }, ESP { "ESP" },
-            EDP { "EDP" }, EEP { "EEP" }, EAP { "EAP" };
+// LFOs
+inline const juce::Identifier Lfo { "Lfo" }, ExprLfo { "ExprLfo" }, type { "type" }, t0 { "t0" }, t1 { "t1" },
+    p0 { "p0" }, p1 { "p1" }, v0 { "v0" }, v1 { "v1" }, ai0 { "ai0" }, ai1 { "ai1" }, cy { "cy" }, dp { "dp" },
+    tied { "tied" }, perp { "perp" }, sa { "sa" }, fe { "fe" }, fo { "fo" }, xe { "xe" }, cs { "cs" }, ce { "ce" },
+    ez { "ez" }, ew { "ew" }, ep { "ep" }, ev { "ev" }, evAuto { "evAuto" }, sw { "sw" }, sb { "sb" }, sv { "sv" },
+    svAuto { "svAuto" };
+inline const juce::Identifier SP { "SP" }, DP { "DP" }, EP { "EP" }, GP { "GP" }, ESP { "ESP" }, EDP { "EDP" },
+    EEP { "EEP" }, EAP { "EAP" };
 
-        // expression layers
-        inline const juce::Identifier ExprLayer { "ExprLayer" }, g { "g" }, ln { "ln" }, off { "off" },
-            ov { "ov" }, cb { "cb" }, sp { "sp" }, vo { "vo" }, pc { "pc" }, u0 { "u0" }, u1 { "u1" },
-            lk { "lk" }, pa { "pa" }, pl { "pl" }, h0 { "h0" }, h1 { "h1" }, kp { "kp" }, ds { "ds" },
-            ss { "ss" }, ft { "ft" }, lb { "lb" }, lp { "lp" }, ae { "ae" }, an { "an" }, dr { "dr" },
-            rl { "rl" };
-        inline const juce::Identifier XS { "XS" }, XD { "XD" }, XV { "XV" }, XR { "XR" };
+// expression layers
+inline const juce::Identifier ExprLayer { "ExprLayer" }, g { "g" }, ln { "ln" }, off { "off" }, ov { "ov" },
+    cb { "cb" }, sp { "sp" }, vo { "vo" }, pc { "pc" }, u0 { "u0" }, u1 { "u1" }, lk { "lk" }, pa { "pa" }, pl { "pl" },
+    h0 { "h0" }, h1 { "h1" }, kp { "kp" }, ds { "ds" }, ss { "ss" }, ft { "ft" }, lb { "lb" }, lp { "lp" }, ae { "ae" },
+    an { "an" }, dr { "dr" }, rl { "rl" };
+inline const juce::Identifier XS { "XS" }, XD { "XD" }, XV { "XV" }, XR { "XR" };
 
-        // chop
-        inline const juce::Identifier Chop { "Chop" }, mode { "mode" }, slices { "slices" }, gap { "gap" },
-            curve { "curve" }, xw { "xw" }, rlen { "rlen" }, rrate { "rrate" }, rs { "rs" }, re { "re" },
-            ra0 { "ra0" }, ra1 { "ra1" }, CSP { "CSP" }, CVP { "CVP" }, CGP { "CGP" }, CSlice { "CSlice" },
-            CRG { "CRG" }, s { "s" }, e { "e" };
+// chop
+inline const juce::Identifier Chop { "Chop" }, mode { "mode" }, slices { "slices" }, gap { "gap" }, curve { "curve" },
+    xw { "xw" }, rlen { "rlen" }, rrate { "rrate" }, rs { "rs" }, re { "re" }, ra0 { "ra0" }, ra1 { "ra1" },
+    CSP { "CSP" }, CVP { "CVP" }, CGP { "CGP" }, CSlice { "CSlice" }, CRG { "CRG" }, s { "s" }, e { "e" };
 
-        // lanes
-        inline const juce::Identifier CCLanes { "CCLanes" }, CCLane { "CCLane" }, cc { "cc" }, ch { "ch" },
-            name { "name" }, lowLbl { "lowLbl" }, highLbl { "highLbl" }, col { "col" }, def { "def" },
-            LP { "LP" }, LfoRegion { "LfoRegion" }, CDP { "CDP" }, CEP { "CEP" };
+// lanes
+inline const juce::Identifier CCLanes { "CCLanes" }, CCLane { "CCLane" }, cc { "cc" }, ch { "ch" }, name { "name" },
+    lowLbl { "lowLbl" }, highLbl { "highLbl" }, col { "col" }, def { "def" }, LP { "LP" }, LfoRegion { "LfoRegion" },
+    CDP { "CDP" }, CEP { "CEP" };
 
-        // states
-        inline const juce::Identifier States { "States" }, State { "State" }, current { "current" },
-            next { "next" }, logged { "logged" };
+// states
+inline const juce::Identifier States { "States" }, State { "State" }, current { "current" }, next { "next" },
+    logged { "logged" };
 
-        // notes document
-        inline const juce::Identifier VelmoraNotes { "VelmoraNotes" }, format { "format" }, app { "app" },
-            pattern { "pattern" }, info { "info" }, tempo { "tempo" }, tsNum { "tsNum" }, tsDen { "tsDen" },
-            count { "count" };
-    } // namespace key
+// notes document
+inline const juce::Identifier VelmoraNotes { "VelmoraNotes" }, format { "format" }, app { "app" },
+    pattern { "pattern" }, info { "info" }, tempo { "tempo" }, tsNum { "tsNum" }, tsDen { "tsDen" }, count { "count" };
+} // namespace key
 
-    //==============================================================================
-    /** Read ranges of one kind of point list. */
-    struct PointRange
-    {
-        double tMin, tMax, valueMin, valueMax, handleX, handleY;
-    };
+//==============================================================================
+/** Read ranges of one kind of point list. */
+struct PointRange
+{
+    double tMin, tMax, valueMin, valueMax, handleX, handleY;
+};
 
-    /** Pitch curves and rendered pitch waves. */
-    static constexpr PointRange pitchRange { 0.0, 1.0, -128.0, 128.0, 4.0, 128.0 };
+/** Pitch curves and rendered pitch waves. */
+static constexpr PointRange pitchRange { 0.0, 1.0, -128.0, 128.0, 4.0, 128.0 };
 
-    /** Pressure, slide and pan curves and rendered lane waves. */
-    static constexpr PointRange laneRange { 0.0, 1.0, 0.0, 1.0, 4.0, 4.0 };
+/** Pressure, slide and pan curves and rendered lane waves. */
+static constexpr PointRange laneRange { 0.0, 1.0, 0.0, 1.0, 4.0, 4.0 };
 
-    /** Shapes and envelopes. */
-    static constexpr PointRange shapeRange { 0.0, 1.0, -1000.0, 1000.0, 4.0, 1000.0 };
+/** Shapes and envelopes. */
+static constexpr PointRange shapeRange { 0.0, 1.0, -1000.0, 1000.0, 4.0, 1000.0 };
 
-    /** CC lane points and rendered lane-region waves (t is a beat). */
-    static constexpr PointRange beatRange { 0.0, 1.0e6, 0.0, 1.0, 1.0e6, 4.0 };
+/** CC lane points and rendered lane-region waves (t is a beat). */
+static constexpr PointRange beatRange { 0.0, 1.0e6, 0.0, 1.0, 1.0e6, 4.0 };
 
-    //==============================================================================
-    /** The shortest text that reads back as the same double (negative zero and non-finite give "0"). */
-    juce::String formatReal (double value);
+//==============================================================================
+/** The shortest text that reads back as the same double (negative zero and non-finite give "0"). */
+juce::String formatReal (double value);
 
-    /** The same for a float. */
-    juce::String formatReal32 (float value);
+/** The same for a float. */
+juce::String formatReal32 (float value);
 
-    /** Eight lower-case hexadecimal digits AARRGGBB. */
-    juce::String formatColour (std::uint32_t argb);
+/** Eight lower-case hexadecimal digits AARRGGBB. */
+juce::String formatColour (std::uint32_t argb);
 
-    void setInt (juce::XmlElement& element, const juce::Identifier& name, int value);
-    void setReal (juce::XmlElement& element, const juce::Identifier& name, double value);
-    void setReal32 (juce::XmlElement& element, const juce::Identifier& name, float value);
-    void setColour (juce::XmlElement& element, const juce::Identifier& name, std::uint32_t argb);
+void setInt (juce::XmlElement& element, const juce::Identifier& name, int value);
+void setReal (juce::XmlElement& element, const juce::Identifier& name, double value);
+void setReal32 (juce::XmlElement& element, const juce::Identifier& name, float value);
+void setColour (juce::XmlElement& element, const juce::Identifier& name, std::uint32_t argb);
 
-    /** Writes "1". */
-    void setFlag (juce::XmlElement& element, const juce::Identifier& name);
+/** Writes "1". */
+void setFlag (juce::XmlElement& element, const juce::Identifier& name);
 
-    /** Writes "1" or "0". */
-    void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value);
+/** Writes "1" or "0". */
+void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value);
 
-    //==============================================================================
-    /** The finite number at the start of a text (white space and a leading "+" skipped). */
-    bool parseReal (const juce::String& text, double& result);
+//==============================================================================
+/** The finite number at the start of a text (white space and a leading "+" skipped). */
+bool parseReal (const juce::String& text, double& result);
 
-    /** A whole number; a real is truncated toward zero, one beyond the 64-bit range is saturated. */
-    bool parseInteger (const juce::String& text, juce::int64& result);
+/** A whole number; a real is truncated toward zero, one beyond the 64-bit range is saturated. */
+bool parseInteger (const juce::String& text, juce::int64& result);
 
-    /** 8 (or 6, opaque) hexadecimal digits after an optional "#" or "0x", or a signed decimal starting with "-". */
-    bool parseColour (const juce::String& text, std::uint32_t& result);
+/** 8 (or 6, opaque) hexadecimal digits after an optional "#" or "0x", or a signed decimal starting with "-". */
+bool parseColour (const juce::String& text, std::uint32_t& result);
 
-    /** An attribute as a real in lo..hi; def when absent, not a number or not finite. */
-    double readReal (const juce::XmlElement& element, const juce::Identifier& name, double def, double lo, double hi);
+/** An attribute as a real in lo..hi; def when absent, not a number or not finite. */
+double readReal (const juce::XmlElement& element, const juce::Identifier& name, double def, double lo, double hi);
 
-    /** An attribute as an integer in lo..hi; def when absent or not a number. */
-    int readInt (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi);
+/** An attribute as an integer in lo..hi; def when absent or not a number. */
+int readInt (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi);
 
-    /** An attribute as an enumeration: def when absent, not a number or outside lo..hi. */
-    int readEnum (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi);
+/** An attribute as an enumeration: def when absent, not a number or outside lo..hi. */
+int readEnum (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi);
 
-    /** An attribute as a flag: a non-zero number or "true" is on; def when absent. */
-    bool readFlag (const juce::XmlElement& element, const juce::Identifier& name, bool def = false);
+/** An attribute as a flag: a non-zero number or "true" is on; def when absent. */
+bool readFlag (const juce::XmlElement& element, const juce::Identifier& name, bool def = false);
 
-    /** An attribute as a colour; def when absent or not a colour. */
-    std::uint32_t readColour (const juce::XmlElement& element, const juce::Identifier& name, std::uint32_t def);
+/** An attribute as a colour; def when absent or not a colour. */
+std::uint32_t readColour (const juce::XmlElement& element, const juce::Identifier& name, std::uint32_t def);
 
-    /** An attribute's text cut to maxChars characters. */
-    juce::String readText (const juce::XmlElement& element, const juce::Identifier& name, int maxChars);
+/** An attribute's text cut to maxChars characters. */
+juce::String readText (const juce::XmlElement& element, const juce::Identifier& name, int maxChars);
 
-    //==============================================================================
-    /** Children collected in order and attached in one go (appending one by one is quadratic). */
-    class ChildList
-    {
-    public:
-        juce::XmlElement& add (const juce::Identifier& tag);
-        void add (std::unique_ptr<juce::XmlElement> child);
+//==============================================================================
+/** Children collected in order and attached in one go (appending one by one is quadratic). */
+class ChildList
+{
+public:
+    juce::XmlElement& add (const juce::Identifier& tag);
+    void add (std::unique_ptr<juce::XmlElement> child);
 
-        /** Appends the collected children to parent, after its existing children. */
-        void moveInto (juce::XmlElement& parent);
+    /** Appends the collected children to parent, after its existing children. */
+    void moveInto (juce::XmlElement& parent);
 
-    private:
-        std::vector<std::unique_ptr<juce::XmlElement>> children;
-    };
+private:
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+};
 
-    /** One child per point, tagged with the list's name. */
-    void writePoints (ChildList& children, const juce::Identifier& tag, const CurvePointList& points);
+/** One child per point, tagged with the list's name. */
+void writePoints (ChildList& children, const juce::Identifier& tag, const CurvePointList& points);
 
-    /** Appends the point of a point element, clamped to range, while the list holds fewer than cap. */
-    void appendPoint (CurvePointList& points, const juce::XmlElement& element, const PointRange& range, int cap);
+/** Appends the point of a point element, clamped to range, while the list holds fewer than cap. */
+void appendPoint (CurvePointList& points, const juce::XmlElement& element, const PointRange& range, int cap);
 
-    /** Sorts a list read from a document by t (stable). */
-    void finishPoints (CurvePointList& points);
+/** Sorts a list read from a document by t (stable). */
+void finishPoints (CurvePointList& points);
 
-    /** Resets an anchor pair to -1 unless both are -1 or 0 <= a0 < a1 < pointCount. */
-    void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept;
+/** Resets an anchor pair to -1 unless both are -1 or 0 <= a0 < a1 < pointCount. */
+void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept;
 
-    //==============================================================================
-    // LFOs, layers and chops (NotesXmlShapes.cpp)
-    std::unique_ptr<juce::XmlElement> pitchLfoToXml (const NoteLfo& lfo);
-    NoteLfo pitchLfoFromXml (const juce::XmlElement& element);
+//==============================================================================
+// LFOs, layers and chops (NotesXmlShapes.cpp)
+std::unique_ptr<juce::XmlElement> pitchLfoToXml (const NoteLfo& lfo);
+NoteLfo pitchLfoFromXml (const juce::XmlElement& element);
 
-    std::unique_ptr<juce::XmlElement> exprLfoToXml (const ExprLfo& lfo);
-    ExprLfo exprLfoFromXml (const juce::XmlElement& element);
+std::unique_ptr<juce::XmlElement> exprLfoToXml (const ExprLfo& lfo);
+ExprLfo exprLfoFromXml (const juce::XmlElement& element);
 
-    std::unique_ptr<juce::XmlElement> layerToXml (const ExprLayer& layer);
+std::unique_ptr<juce::XmlElement> layerToXml (const ExprLayer& layer);
 
-    /** Renders the layer through the store's hook when it has no rendered points but a shape. */
-    ExprLayer layerFromXml (const juce::XmlElement& element, double noteLength);
+/** Renders the layer through the store's hook when it has no rendered points but a shape. */
+ExprLayer layerFromXml (const juce::XmlElement& element, double noteLength);
 
-    std::unique_ptr<juce::XmlElement> chopToXml (const NoteChop& chop);
-    NoteChop chopFromXml (const juce::XmlElement& element);
+std::unique_ptr<juce::XmlElement> chopToXml (const NoteChop& chop);
+NoteChop chopFromXml (const juce::XmlElement& element);
 
-    /** The controller code of a lane element, when it is storable. */
-    bool readLaneCode (const juce::XmlElement& element, int& cc);
+/** The controller code of a lane element, when it is storable. */
+bool readLaneCode (const juce::XmlElement& element, int& cc);
 } // namespace notesxml

@@ -7,76 +7,80 @@ using namespace notesxml;
 
 namespace
 {
-    std::unique_ptr<juce::XmlElement> regionToXml (const CCLaneLfo& region)
+std::unique_ptr<juce::XmlElement> regionToXml (const CCLaneLfo& region)
+{
+    auto e = std::make_unique<juce::XmlElement> (key::LfoRegion);
+    setReal (*e, key::t0, region.t0);
+    setReal (*e, key::t1, region.t1);
+    setReal (*e, key::v0, region.v0);
+    setReal (*e, key::v1, region.v1);
+    setInt (*e, key::ai0, region.ai0);
+    setInt (*e, key::ai1, region.ai1);
+    setReal (*e, key::cy, region.cycles);
+    setReal (*e, key::dp, region.depth);
+    setBool (*e, key::tied, region.tied);
+
+    if (region.perp)
+        setFlag (*e, key::perp);
+
+    ChildList children;
+    writePoints (children, key::CSP, region.shape);
+    writePoints (children, key::CDP, region.depthEnv);
+    writePoints (children, key::CEP, region.speedEnv);
+    writePoints (children, key::CGP, region.renderedPoints);
+    children.moveInto (*e);
+    return e;
+}
+
+CCLaneLfo regionFromXml (const juce::XmlElement& e)
+{
+    CCLaneLfo region;
+    region.t0 = readReal (e, key::t0, 0.0, beatRange.tMin, beatRange.tMax);
+    region.t1 = readReal (e, key::t1, 1.0, beatRange.tMin, beatRange.tMax);
+    region.v0 = readReal (e, key::v0, 0.5, 0.0, 1.0);
+    region.v1 = readReal (e, key::v1, 0.5, 0.0, 1.0);
+    region.ai0 = readInt (e, key::ai0, -1, -1, INT_MAX);
+    region.ai1 = readInt (e, key::ai1, -1, -1, INT_MAX);
+    region.cycles = readReal (e, key::cy, 2.0, 0.0, 4096.0);
+    region.depth = readReal (e, key::dp, 2.0, -128.0, 128.0);
+    region.tied = readFlag (e, key::tied, true);
+    region.perp = readFlag (e, key::perp);
+
+    for (auto* child : e.getChildIterator())
     {
-        auto e = std::make_unique<juce::XmlElement> (key::LfoRegion);
-        setReal (*e, key::t0, region.t0);
-        setReal (*e, key::t1, region.t1);
-        setReal (*e, key::v0, region.v0);
-        setReal (*e, key::v1, region.v1);
-        setInt (*e, key::ai0, region.ai0);
-        setInt (*e, key::ai1, region.ai1);
-        setReal (*e, key::cy, region.cycles);
-        setReal (*e, key::dp, region.depth);
-        setBool (*e, key::tied, region.tied);
+        auto& tag = child->getTagName();
 
-        if (region.perp)
-            setFlag (*e, key::perp);
-
-        ChildList children;
-        writePoints (children, key::CSP, region.shape);
-        writePoints (children, key::CDP, region.depthEnv);
-        writePoints (children, key::CEP, region.speedEnv);
-        writePoints (children, key::CGP, region.renderedPoints);
-        children.moveInto (*e);
-        return e;
+        if (tag == key::CSP.toString())
+            appendPoint (region.shape, *child, shapeRange, maxPointsPerList);
+        else if (tag == key::CDP.toString())
+            appendPoint (region.depthEnv, *child, shapeRange, maxPointsPerList);
+        else if (tag == key::CEP.toString())
+            appendPoint (region.speedEnv, *child, shapeRange, maxPointsPerList);
+        else if (tag == key::CGP.toString())
+            appendPoint (region.renderedPoints, *child, beatRange, maxLanePoints);
     }
 
-    CCLaneLfo regionFromXml (const juce::XmlElement& e)
-    {
-        CCLaneLfo region;
-        region.t0 = readReal (e, key::t0, 0.0, beatRange.tMin, beatRange.tMax);
-        region.t1 = readReal (e, key::t1, 1.0, beatRange.tMin, beatRange.tMax);
-        region.v0 = readReal (e, key::v0, 0.5, 0.0, 1.0);
-        region.v1 = readReal (e, key::v1, 0.5, 0.0, 1.0);
-        region.ai0 = readInt (e, key::ai0, -1, -1, INT_MAX);
-        region.ai1 = readInt (e, key::ai1, -1, -1, INT_MAX);
-        region.cycles = readReal (e, key::cy, 2.0, 0.0, 4096.0);
-        region.depth = readReal (e, key::dp, 2.0, -128.0, 128.0);
-        region.tied = readFlag (e, key::tied, true);
-        region.perp = readFlag (e, key::perp);
-
-        for (auto* child : e.getChildIterator())
-        {
-            auto& tag = child->getTagName();
-
-            if (tag == key::CSP.toString())      appendPoint (region.shape, *child, shapeRange, maxPointsPerList);
-            else if (tag == key::CDP.toString()) appendPoint (region.depthEnv, *child, shapeRange, maxPointsPerList);
-            else if (tag == key::CEP.toString()) appendPoint (region.speedEnv, *child, shapeRange, maxPointsPerList);
-            else if (tag == key::CGP.toString()) appendPoint (region.renderedPoints, *child, beatRange, maxLanePoints);
-        }
-
-        finishPoints (region.shape);
-        finishPoints (region.depthEnv);
-        finishPoints (region.speedEnv);
-        finishPoints (region.renderedPoints);
-        return region;
-    }
+    finishPoints (region.shape);
+    finishPoints (region.depthEnv);
+    finishPoints (region.speedEnv);
+    finishPoints (region.renderedPoints);
+    return region;
+}
 } // namespace
 
 namespace notesxml
 {
-    bool readLaneCode (const juce::XmlElement& element, int& cc)
-    {
-        juce::int64 value = 0;
+bool readLaneCode (const juce::XmlElement& element, int& cc)
+{
+    juce::int64 value = 0;
 
-        if (! element.hasAttribute (key::cc) || ! parseInteger (element.getStringAttribute (key::cc), value)
-            || value < INT_MIN || value > INT_MAX || ! isStorableLaneCode ((int) value))
-            return false;
+    if (! element.hasAttribute (key::cc) || ! parseInteger (element.getStringAttribute (key::cc), value)
+        || value < INT_MIN || value > INT_MAX || ! isStorableLaneCode ((int) value))
+        return false;
 
-        cc = (int) value;
-        return true;
-    }
+    cc = (int) value;
+    return true;
+}
 } // namespace notesxml
 
 //==============================================================================
@@ -97,9 +101,12 @@ std::unique_ptr<juce::XmlElement> laneToXml (const CCAutomationLane& lane)
     setInt (*e, key::cc, lane.cc);
     setInt (*e, key::ch, lane.channel);
 
-    if (lane.name.isNotEmpty())      e->setAttribute (key::name, lane.name);
-    if (lane.lowLabel.isNotEmpty())  e->setAttribute (key::lowLbl, lane.lowLabel);
-    if (lane.highLabel.isNotEmpty()) e->setAttribute (key::highLbl, lane.highLabel);
+    if (lane.name.isNotEmpty())
+        e->setAttribute (key::name, lane.name);
+    if (lane.lowLabel.isNotEmpty())
+        e->setAttribute (key::lowLbl, lane.lowLabel);
+    if (lane.highLabel.isNotEmpty())
+        e->setAttribute (key::highLbl, lane.highLabel);
 
     setColour (*e, key::col, lane.colour);
     setReal (*e, key::def, lane.defaultValue);

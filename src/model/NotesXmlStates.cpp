@@ -42,8 +42,7 @@ std::unique_ptr<juce::XmlElement> statesToXml (const NoteSequence::StateList* st
     return e;
 }
 
-void statesFromXml (const juce::XmlElement* statesElement, NoteSequence::StateList& states, int& currentId,
-                    int& nextId)
+void statesFromXml (const juce::XmlElement* statesElement, NoteSequence::StateList& states, int& currentId, int& nextId)
 {
     states.clear();
     currentId = 0;

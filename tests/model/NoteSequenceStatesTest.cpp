@@ -1,26 +1,11 @@
-#include "model/NoteSequence.h"
+#include "NoteSequenceTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-NoteData makeNote (int pitch, double start)
-{
-    NoteData note;
-    note.pitch = pitch;
-    note.start = start;
-    return note;
-}
-
-std::vector<int> pitchesOf (const NoteSequence& sequence)
-{
-    std::vector<int> pitches;
-
-    for (auto& n : sequence.copyNotes())
-        pitches.push_back (n.pitch);
-
-    return pitches;
-}
+using testsupport::makeNote;
+using testsupport::pitchesOf;
 
 std::vector<juce::String> namesOf (const NoteSequence& sequence)
 {

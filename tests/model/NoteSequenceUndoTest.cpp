@@ -1,27 +1,9 @@
-#include "model/NoteSequence.h"
+#include "NoteSequenceTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-NoteData makeNote (int pitch, double start)
-{
-    NoteData note;
-    note.pitch = pitch;
-    note.start = start;
-    return note;
-}
-
-std::vector<int> pitchesOf (const NoteSequence& sequence)
-{
-    std::vector<int> pitches;
-
-    for (auto& n : sequence.copyNotes())
-        pitches.push_back (n.pitch);
-
-    return pitches;
-}
-} // namespace
+using testsupport::makeNote;
+using testsupport::pitchesOf;
 
 TEST (NoteSequenceUndo, AnEmptyHistoryChangesAndPublishesNothing)
 {

@@ -7,26 +7,26 @@ using namespace notesxmltest;
 
 namespace
 {
-    NotesDocumentHeader sampleHeader()
-    {
-        NotesDocumentHeader header;
-        header.programVersion = "1.2.3";
-        header.patternName = juce::String::fromUTF8 ("Bridge & \"Chorus\" ü");
-        header.info = "take 2";
-        header.tempo = 93.5;
-        header.timeSigNumerator = 7;
-        header.timeSigDenominator = 8;
-        return header;
-    }
+NotesDocumentHeader sampleHeader()
+{
+    NotesDocumentHeader header;
+    header.programVersion = "1.2.3";
+    header.patternName = juce::String::fromUTF8 ("Bridge & \"Chorus\" ü");
+    header.info = "take 2";
+    header.tempo = 93.5;
+    header.timeSigNumerator = 7;
+    header.timeSigDenominator = 8;
+    return header;
+}
 
-    std::vector<NoteData> sampleNotes()
-    {
-        NoteData plain;
-        plain.id = 2;
-        plain.pitch = 48;
-        plain.start = 4.0;
-        return { fullNote(), plain };
-    }
+std::vector<NoteData> sampleNotes()
+{
+    NoteData plain;
+    plain.id = 2;
+    plain.pitch = 48;
+    plain.start = 4.0;
+    return { fullNote(), plain };
+}
 } // namespace
 
 TEST (NotesFile, DocumentLayoutIsFixed)
@@ -68,7 +68,12 @@ TEST (NotesFile, DocumentIsDeterministicAndReadsBack)
 
 TEST (NotesFile, HeaderValuesAreChecked)
 {
-    struct Case { const char* attributes; double tempo; int num, den; };
+    struct Case
+    {
+        const char* attributes;
+        double tempo;
+        int num, den;
+    };
     const Case cases[] = {
         { "tempo=\"0\" tsNum=\"3\" tsDen=\"4\"", 1.0, 3, 4 },
         { "tempo=\"nan\" tsNum=\"33\" tsDen=\"4\"", 120.0, 4, 4 },
@@ -93,7 +98,11 @@ TEST (NotesFile, HeaderValuesAreChecked)
 
 TEST (NotesFile, WrongDocumentsAreRefusedWithoutChangingTheOutput)
 {
-    struct Case { const char* text; const char* error; };
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
     const Case cases[] = {
         { "", "notes file: not an XML document" },
         { "plain text", "notes file: not an XML document" },

@@ -9,27 +9,24 @@ using namespace notesxmltest;
 
 namespace
 {
-    NoteData readNoteText (const juce::String& xml)
-    {
-        auto e = juce::parseXML (xml);
-        EXPECT_NE (e, nullptr) << xml;
-        return e != nullptr ? noteFromXml (*e) : NoteData();
-    }
+NoteData readNoteText (const juce::String& xml)
+{
+    auto e = juce::parseXML (xml);
+    EXPECT_NE (e, nullptr) << xml;
+    return e != nullptr ? noteFromXml (*e) : NoteData();
+}
 
-    /** Sets every attribute of the element and of all its descendants to value. */
-    void replaceAllAttributes (juce::XmlElement& e, const juce::String& value)
-    {
-        for (int i = 0; i < e.getNumAttributes(); ++i)
-            e.setAttribute (e.getAttributeName (i), value);
+/** Sets every attribute of the element and of all its descendants to value. */
+void replaceAllAttributes (juce::XmlElement& e, const juce::String& value)
+{
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        e.setAttribute (e.getAttributeName (i), value);
 
-        for (auto* child : e.getChildIterator())
-            replaceAllAttributes (*child, value);
-    }
+    for (auto* child : e.getChildIterator())
+        replaceAllAttributes (*child, value);
+}
 
-    juce::String repeated (const char* element, int count)
-    {
-        return juce::String::repeatedString (element, count);
-    }
+juce::String repeated (const char* element, int count) { return juce::String::repeatedString (element, count); }
 } // namespace
 
 //==============================================================================
@@ -117,8 +114,10 @@ TEST (NotesXmlMalformed, BadPointValuesAreClampedPerList)
 TEST (NotesXmlMalformed, EveryAttributeHostileGivesAFiniteNote)
 {
     ScopedRenderHook noRender (nullptr);
-    const char* values[] = { "nan", "-nan", "inf", "-inf", "1e999", "-1e999", "", "garbage", "-2147483649",
-                             "9223372036854775808", "0x10", "1e-400", "--5", "+" };
+    const char* values[] = {
+        "nan",  "-nan",   "inf", "-inf", "1e999", "-1e999", "", "garbage", "-2147483649", "9223372036854775808",
+        "0x10", "1e-400", "--5", "+"
+    };
 
     for (auto* value : values)
     {
@@ -140,9 +139,9 @@ TEST (NotesXmlMalformed, EveryAttributeHostileGivesAFiniteNote)
 
 TEST (NotesXmlMalformed, ListsAreCapped)
 {
-    auto many = readNoteText ("<Note>" + repeated ("<PP t=\"0.5\" v=\"1\"/>", 5000)
-                              + repeated ("<Lfo/>", 100) + repeated ("<ExprLayer/>", 100)
-                              + repeated ("<ExprGS p=\"0.5\" c=\"ff000000\"/>", 100) + "</Note>");
+    auto many = readNoteText ("<Note>" + repeated ("<PP t=\"0.5\" v=\"1\"/>", 5000) + repeated ("<Lfo/>", 100)
+                              + repeated ("<ExprLayer/>", 100) + repeated ("<ExprGS p=\"0.5\" c=\"ff000000\"/>", 100)
+                              + "</Note>");
 
     EXPECT_EQ ((int) many.pitchPoints.size(), notesxml::maxPointsPerList);
     EXPECT_EQ ((int) many.lfos.size(), notesxml::maxLfosPerNote);
@@ -177,7 +176,7 @@ TEST (NotesXmlMalformed, WrongElementKindsAreIgnored)
     EXPECT_EQ (n.pitch, 62);
     ASSERT_EQ (n.pitchPoints.size(), 1u); // only the direct child counts, nested points do not
     EXPECT_EQ (n.pitchPoints[0].value, 0.0);
-    EXPECT_EQ (n.chop.rangeStart, 0.0);  // start after end reads the whole note
+    EXPECT_EQ (n.chop.rangeStart, 0.0); // start after end reads the whole note
     EXPECT_EQ (n.chop.rangeEnd, 1.0);
     EXPECT_EQ (n.chop.gap, 0.99);
 
@@ -189,11 +188,14 @@ TEST (NotesXmlMalformed, WrongElementKindsAreIgnored)
 
 TEST (NotesXmlMalformed, BadLanesAreRefusedOrClamped)
 {
-    struct Case { const char* cc; bool accepted; };
-    const Case cases[] = { { "0", true }, { "127", true }, { "128", false }, { "-1", true }, { "-2", true },
-                           { "-3", false }, { "-99", false }, { "-500", true }, { "-999", true },
-                           { "-1000", true }, { "-1127", true }, { "-1128", false }, { "", false },
-                           { "cc7", false } };
+    struct Case
+    {
+        const char* cc;
+        bool accepted;
+    };
+    const Case cases[] = { { "0", true },     { "127", true },    { "128", false }, { "-1", true },   { "-2", true },
+                           { "-3", false },   { "-99", false },   { "-500", true }, { "-999", true }, { "-1000", true },
+                           { "-1127", true }, { "-1128", false }, { "", false },    { "cc7", false } };
 
     for (auto& c : cases)
     {
@@ -217,7 +219,8 @@ TEST (NotesXmlMalformed, BadLanesAreRefusedOrClamped)
     CCAutomationLane lane;
     EXPECT_FALSE (laneFromXml (*juce::parseXML ("<CCLane/>"), lane));
 
-    auto anchored = juce::parseXML ("<CCLane cc=\"1\"><LP t=\"2e9\" v=\"9\"/><LfoRegion ai0=\"0\" ai1=\"3\"/></CCLane>");
+    auto anchored =
+        juce::parseXML ("<CCLane cc=\"1\"><LP t=\"2e9\" v=\"9\"/><LfoRegion ai0=\"0\" ai1=\"3\"/></CCLane>");
     ASSERT_TRUE (laneFromXml (*anchored, lane));
     EXPECT_EQ (lane.points.at (0).t, 1.0e6);
     EXPECT_EQ (lane.points.at (0).value, 1.0);

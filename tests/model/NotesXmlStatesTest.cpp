@@ -6,56 +6,55 @@ using namespace notesxmltest;
 
 namespace
 {
-    NoteSequence::NamedState makeState (int id, const juce::String& name, bool logged, int noteCount,
-                                        bool withLanes)
+NoteSequence::NamedState makeState (int id, const juce::String& name, bool logged, int noteCount, bool withLanes)
+{
+    NoteSequence::NamedState state;
+    state.id = id;
+    state.name = name;
+    state.logged = logged;
+
+    NoteSequence::NoteList notes;
+
+    for (int i = 0; i < noteCount; ++i)
     {
-        NoteSequence::NamedState state;
-        state.id = id;
-        state.name = name;
-        state.logged = logged;
-
-        NoteSequence::NoteList notes;
-
-        for (int i = 0; i < noteCount; ++i)
-        {
-            NoteData n;
-            n.id = i + 1;
-            n.pitch = 60 + i;
-            notes.push_back (n);
-        }
-
-        state.notes = std::make_shared<const NoteSequence::NoteList> (notes);
-
-        if (withLanes)
-            state.lanes = std::make_shared<const NoteSequence::LaneList> (NoteSequence::LaneList { fullLane() });
-
-        return state;
+        NoteData n;
+        n.id = i + 1;
+        n.pitch = 60 + i;
+        notes.push_back (n);
     }
 
-    bool sameStates (const NoteSequence::StateList& a, const NoteSequence::StateList& b)
+    state.notes = std::make_shared<const NoteSequence::NoteList> (notes);
+
+    if (withLanes)
+        state.lanes = std::make_shared<const NoteSequence::LaneList> (NoteSequence::LaneList { fullLane() });
+
+    return state;
+}
+
+bool sameStates (const NoteSequence::StateList& a, const NoteSequence::StateList& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
     {
-        if (a.size() != b.size())
+        auto sameNotes =
+            (a[i].notes == nullptr) == (b[i].notes == nullptr) && (a[i].notes == nullptr || *a[i].notes == *b[i].notes);
+        auto sameLanes =
+            (a[i].lanes == nullptr) == (b[i].lanes == nullptr) && (a[i].lanes == nullptr || *a[i].lanes == *b[i].lanes);
+
+        if (a[i].id != b[i].id || a[i].name != b[i].name || a[i].logged != b[i].logged || ! sameNotes || ! sameLanes)
             return false;
-
-        for (size_t i = 0; i < a.size(); ++i)
-        {
-            auto sameNotes = (a[i].notes == nullptr) == (b[i].notes == nullptr)
-                             && (a[i].notes == nullptr || *a[i].notes == *b[i].notes);
-            auto sameLanes = (a[i].lanes == nullptr) == (b[i].lanes == nullptr)
-                             && (a[i].lanes == nullptr || *a[i].lanes == *b[i].lanes);
-
-            if (a[i].id != b[i].id || a[i].name != b[i].name || a[i].logged != b[i].logged || ! sameNotes
-                || ! sameLanes)
-                return false;
-        }
-
-        return true;
     }
+
+    return true;
+}
 } // namespace
 
 TEST (NotesXmlStates, StatesRoundTrip)
 {
-    NoteSequence::StateList states { makeState (2, "A", true, 3, true), makeState (5, juce::String::fromUTF8 ("Ré"), false, 0, false) };
+    NoteSequence::StateList states { makeState (2, "A", true, 3, true),
+                                     makeState (5, juce::String::fromUTF8 ("Ré"), false, 0, false) };
     states[1].notes = nullptr; // a state without notes
 
     auto xml = statesToXml (&states, 5, 9);
@@ -110,8 +109,8 @@ TEST (NotesXmlStates, BadStatesAreSkippedAndIdsKeptConsistent)
     EXPECT_EQ (read[0].lanes, nullptr);
     EXPECT_EQ (read[1].id, 6);
     EXPECT_EQ (read[1].notes, nullptr);
-    EXPECT_EQ (current, 0);                  // no state has id 4
-    EXPECT_EQ (next, read.back().id + 1);    // raised above every state read
+    EXPECT_EQ (current, 0); // no state has id 4
+    EXPECT_EQ (next, read.back().id + 1); // raised above every state read
 }
 
 TEST (NotesXmlStates, SequenceStatesGoThroughTheStore)

@@ -8,37 +8,37 @@ using namespace notesxmltest;
 
 namespace
 {
-    std::unique_ptr<juce::XmlElement> parse (const char* xml)
+std::unique_ptr<juce::XmlElement> parse (const char* xml)
+{
+    auto e = juce::parseXML (juce::String::fromUTF8 (xml));
+    EXPECT_NE (e, nullptr) << xml;
+    return e;
+}
+
+NoteData readNote (const char* xml) { return noteFromXml (*parse (xml)); }
+
+void recordLength (ExprLayer& layer, double noteLength)
+{
+    layer.renderedCurve = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
+    layer.renderedLength = noteLength;
+}
+
+bool acceptAnyRatio (const juce::String& text, int& num, int& den, double& value, juce::String& expression)
+{
+    if (text == "3/2")
     {
-        auto e = juce::parseXML (juce::String::fromUTF8 (xml));
-        EXPECT_NE (e, nullptr) << xml;
-        return e;
+        num = 3, den = 2, value = 0.0, expression = {};
+        return true;
     }
 
-    NoteData readNote (const char* xml) { return noteFromXml (*parse (xml)); }
-
-    void recordLength (ExprLayer& layer, double noteLength)
+    if (text == "2^(7/12)")
     {
-        layer.renderedCurve = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
-        layer.renderedLength = noteLength;
+        num = 433, den = 289, value = 1.4983070768766815, expression = text;
+        return true;
     }
 
-    bool acceptAnyRatio (const juce::String& text, int& num, int& den, double& value, juce::String& expression)
-    {
-        if (text == "3/2")
-        {
-            num = 3, den = 2, value = 0.0, expression = {};
-            return true;
-        }
-
-        if (text == "2^(7/12)")
-        {
-            num = 433, den = 289, value = 1.4983070768766815, expression = text;
-            return true;
-        }
-
-        return false;
-    }
+    return false;
+}
 } // namespace
 
 //==============================================================================
@@ -59,17 +59,19 @@ TEST (NotesXmlRoundTrip, EveryFieldKeyIsWritten)
 {
     auto xml = text (*noteToXml (fullNote()));
 
-    for (auto* k : { "id=", "pitch=", "start=", "len=", "vel=", "rel=", "micro=", "och=", "ghost=", "solo=",
-                     "bm=", "prEd=", "slEd=", "paEd=", "sgrp=", "atk=", "att=", "atp=", "ats=", "jik=", "jif=",
-                     "jin=", "jid=", "jiv=", "jix=", "jim=", "colA=", "colB=", "colStops=", "desDef=",
-                     "exprCol=", "exprGrad=", "exprCCLane=", "lineW=", "opa=", "ptCol=", "wSrc=", "wCC=", "wRng=",
-                     "wInv=", "vc=", "<PP ", "<PR ", "<SL ", "<PN ", "<Lfo ", "<ExprLfo ", "<ExprLayer ",
-                     "<Chop ", "<ExprGS ", "<SP ", "<DP ", "<EP ", "<GP ", "<ESP ", "<EDP ", "<EEP ", "<EAP ",
-                     "<XS ", "<XD ", "<XV ", "<CSP ", "<CVP ", "<CGP ", "<CSlice ", "<CRG ", " ez=", " ew=",
-                     " ep=", " ev=", " sw=", " sb=", " svAuto=", " sa=", " fe=", " fo=", " xe=", " cs=", " ce=",
-                     " off=", " ov=", " pa=", " pl=", " h0=", " h1=", " kp=", " ds=", " ss=", " ft=", " lb=",
-                     " lp=", " ae=", " an=", " dr=", " rlen=", " rrate=", " rs=", " re=", " ra0=", " ra1=",
-                     " xw=", " hix=", " hiy=", " hox=", " hoy=", " hb=", " au=" })
+    for (auto* k :
+         { "id=",      "pitch=",    "start=",      "len=",     "vel=",      "rel=",        "micro=", "och=",  "ghost=",
+           "solo=",    "bm=",       "prEd=",       "slEd=",    "paEd=",     "sgrp=",       "atk=",   "att=",  "atp=",
+           "ats=",     "jik=",      "jif=",        "jin=",     "jid=",      "jiv=",        "jix=",   "jim=",  "colA=",
+           "colB=",    "colStops=", "desDef=",     "exprCol=", "exprGrad=", "exprCCLane=", "lineW=", "opa=",  "ptCol=",
+           "wSrc=",    "wCC=",      "wRng=",       "wInv=",    "vc=",       "<PP ",        "<PR ",   "<SL ",  "<PN ",
+           "<Lfo ",    "<ExprLfo ", "<ExprLayer ", "<Chop ",   "<ExprGS ",  "<SP ",        "<DP ",   "<EP ",  "<GP ",
+           "<ESP ",    "<EDP ",     "<EEP ",       "<EAP ",    "<XS ",      "<XD ",        "<XV ",   "<CSP ", "<CVP ",
+           "<CGP ",    "<CSlice ",  "<CRG ",       " ez=",     " ew=",      " ep=",        " ev=",   " sw=",  " sb=",
+           " svAuto=", " sa=",      " fe=",        " fo=",     " xe=",      " cs=",        " ce=",   " off=", " ov=",
+           " pa=",     " pl=",      " h0=",        " h1=",     " kp=",      " ds=",        " ss=",   " ft=",  " lb=",
+           " lp=",     " ae=",      " an=",        " dr=",     " rlen=",    " rrate=",     " rs=",   " re=",  " ra0=",
+           " ra1=",    " xw=",      " hix=",       " hiy=",    " hox=",     " hoy=",       " hb=",   " au=" })
         EXPECT_TRUE (xml.contains (k)) << k;
 }
 
@@ -182,7 +184,11 @@ TEST (NotesXmlColours, StopsNeedCustomColoursAndColoursSetTheFlag)
 //==============================================================================
 TEST (NotesXmlLook, WidthSourceOutsideZeroToSevenIsIgnored)
 {
-    struct Case { const char* value; int expected; };
+    struct Case
+    {
+        const char* value;
+        int expected;
+    };
     const Case cases[] = { { "0", 0 }, { "4", 4 }, { "7", 7 }, { "8", 0 }, { "-1", 0 }, { "junk", 0 } };
 
     for (auto& c : cases)
@@ -210,9 +216,13 @@ TEST (NotesXmlLayers, TargetIsWrittenAsAWordAndReadAsWordOrNumber)
         EXPECT_EQ (noteFromXml (*xml).exprLayers[0].target, target);
     }
 
-    struct Case { const char* ln; int expected; };
+    struct Case
+    {
+        const char* ln;
+        int expected;
+    };
     const Case cases[] = { { "velocity", 3 }, { "VELOCITY", 3 }, { " Slide ", 1 }, { "2", 2 }, { "3", 3 },
-                           { "7", 0 }, { "-1", 0 }, { "bogus", 0 }, { "", 0 } };
+                           { "7", 0 },        { "-1", 0 },       { "bogus", 0 },   { "", 0 } };
 
     for (auto& c : cases)
     {
@@ -235,7 +245,7 @@ TEST (NotesXmlLayers, LayersWithoutRenderedPointsAreRenderedThroughTheHook)
     EXPECT_EQ (n.exprLayers[0].renderedLength, 2.5);
     EXPECT_EQ (n.exprLayers[0].renderedCurve.size(), 2u);
     EXPECT_TRUE (n.exprLayers[1].renderedCurve.empty()); // one shape point: nothing to render
-    EXPECT_EQ (n.exprLayers[2].renderedLength, 4.0);     // stored points are taken as they are
+    EXPECT_EQ (n.exprLayers[2].renderedLength, 4.0); // stored points are taken as they are
     EXPECT_EQ (n.exprLayers[2].renderedCurve[1].value, 0.75);
 
     auto written = text (*noteToXml (n));
@@ -303,7 +313,11 @@ TEST (NotesXmlRatio, TextIsCutOnACharacterBoundary)
 //==============================================================================
 TEST (NotesXmlAnchors, AnchorsThatNameNoPointAreReset)
 {
-    struct Case { const char* xml; int a0, a1; };
+    struct Case
+    {
+        const char* xml;
+        int a0, a1;
+    };
     const Case cases[] = {
         { "<Note><PP t=\"0\" v=\"0\"/><PP t=\"1\" v=\"1\"/><Lfo ai0=\"0\" ai1=\"1\"/></Note>", 0, 1 },
         { "<Note><PP t=\"0\" v=\"0\"/><PP t=\"1\" v=\"1\"/><Lfo ai0=\"0\" ai1=\"2\"/></Note>", -1, -1 },
