@@ -1,4 +1,5 @@
 #include "app/AppSettingsInternal.h"
+#include "platform/SafeText.h"
 
 #include "app/AppFolders.h"
 #include "model/ModelHelpers.h"
@@ -32,7 +33,7 @@ FileContents readSettingsFile (const juce::File& file)
 
     juce::var parsed;
 
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).wasOk() && parsed.getDynamicObject() != nullptr)
+    if (juce::JSON::parse (loadTextFileStrictly (file), parsed).wasOk() && parsed.getDynamicObject() != nullptr)
     {
         contents.parsed = true;
         contents.object = parsed;

@@ -1,4 +1,5 @@
 #include "PlayheadPicture.h"
+#include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
 #include "Theme.h"
@@ -87,7 +88,7 @@ bool PlayheadPicture::load (const juce::File& file)
         return false;
 
     if (file.getFileExtension().equalsIgnoreCase (".svg"))
-        return loadSvgText (file.loadFileAsString());
+        return loadSvgText (loadTextFileStrictly (file));
 
     juce::MemoryBlock data;
 

@@ -1,4 +1,5 @@
 #include "ThemeLibrary.h"
+#include "platform/SafeText.h"
 
 #include "AppFolders.h"
 #include "AppSettings.h"
@@ -128,7 +129,7 @@ SavedTheme readThemeJson (const juce::File& file, juce::String* error)
     if (file.getSize() > maxThemeFileBytes)
         return fail ("too large");
 
-    auto text = file.loadFileAsString();
+    auto text = loadTextFileStrictly (file);
 
     if (! nestingIsShallow (text))
         return fail ("nested too deeply");

@@ -1,4 +1,5 @@
 #include "ThemeManager.h"
+#include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
 #include "AppFolders.h"
@@ -279,7 +280,7 @@ bool ThemeManager::loadStateFile (const juce::File& file, juce::String& error)
         return false;
     }
 
-    auto text = file.loadFileAsString();
+    auto text = loadTextFileStrictly (file);
     auto xml = parseXmlSafely (text);
 
     if (xml == nullptr)

@@ -1,6 +1,10 @@
 #include "NotesXml.h"
+
+#include "platform/SafeText.h"
+
 #include "NotesXmlInternal.h"
 #include "TimeSignature.h"
+#include <cstring>
 
 using namespace notesxml;
 
@@ -124,8 +128,19 @@ bool loadNotesFile (const juce::File& file, std::vector<NoteData>& notes, NotesD
     auto unicodeMarked =
         size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
 
-    if (! unicodeMarked && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), size))
+    auto* text = static_cast<const char*> (data.getData());
+    auto textSize = (size_t) size;
+
+    if (textSize >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    {
+        text += 3;
+        textSize -= 3;
+    }
+
+    if (! unicodeMarked && ! isStrictUtf8 (text, textSize))
         return fail (error, "not an XML document");
 
-    return readNotesDocument (juce::String::createStringFromData (data.getData(), size), notes, header, error);
+    return readNotesDocument (unicodeMarked ? juce::String::createStringFromData (data.getData(), size)
+                                            : juce::String::fromUTF8 (text, (int) textSize),
+                              notes, header, error);
 }

@@ -1,4 +1,5 @@
 #include "SafeXml.h"
+#include "SafeText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -318,5 +319,5 @@ std::unique_ptr<juce::XmlElement> xmlFromBinaryStateSafely (const void* data, in
     if (const auto* zero = static_cast<const char*> (std::memchr (bytes + 8, 0, length)))
         length = (size_t) (zero - (bytes + 8));
 
-    return parseXmlSafely (juce::String::fromUTF8 (bytes + 8, (int) length));
+    return parseXmlSafely (stringFromUtf8Strictly (bytes + 8, length));
 }
