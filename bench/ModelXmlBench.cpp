@@ -5,52 +5,51 @@
 
 namespace
 {
-    /** 10,000 notes as a pattern holds them: a bent pitch curve, the three lanes, every tenth note with
+/** 10,000 notes as a pattern holds them: a bent pitch curve, the three lanes, every tenth note with
         a vibrato LFO and every twentieth with an expression layer.
     */
-    std::vector<NoteData> patternNotes()
+std::vector<NoteData> patternNotes()
+{
+    std::vector<NoteData> notes;
+    notes.reserve (10000);
+
+    for (int i = 0; i < 10000; ++i)
     {
-        std::vector<NoteData> notes;
-        notes.reserve (10000);
+        NoteData n;
+        n.id = i + 1;
+        n.pitch = 36 + i % 48;
+        n.start = i * 0.25;
+        n.length = 0.5 + (i % 7) * 0.125;
+        n.velocity = 40 + i % 80;
+        n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.3, 0.5, -0.1, 0.0, 0.1, 0.2), CurvePoint (1.0, -0.25) };
+        n.pressurePoints = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 0.6) };
+        n.slidePoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
+        n.panPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
 
-        for (int i = 0; i < 10000; ++i)
+        if (i % 10 == 0)
         {
-            NoteData n;
-            n.id = i + 1;
-            n.pitch = 36 + i % 48;
-            n.start = i * 0.25;
-            n.length = 0.5 + (i % 7) * 0.125;
-            n.velocity = 40 + i % 80;
-            n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.3, 0.5, -0.1, 0.0, 0.1, 0.2),
-                              CurvePoint (1.0, -0.25) };
-            n.pressurePoints = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 0.6) };
-            n.slidePoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
-            n.panPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
-
-            if (i % 10 == 0)
-            {
-                NoteLfo lfo;
-                lfo.t0 = 0.3;
-                lfo.ai0 = 1;
-                lfo.ai1 = 2;
-                lfo.shape = { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.75, -1.0),
-                              CurvePoint (1.0, 0.0) };
-                n.lfos.push_back (lfo);
-            }
-
-            if (i % 20 == 0)
-            {
-                ExprLayer layer;
-                layer.target = exprLanePressure;
-                layer.shape = { CurvePoint (0.0, -1.0), CurvePoint (1.0, 1.0) };
-                n.exprLayers.push_back (layer);
-            }
-
-            notes.push_back (n);
+            NoteLfo lfo;
+            lfo.t0 = 0.3;
+            lfo.ai0 = 1;
+            lfo.ai1 = 2;
+            lfo.shape = { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.75, -1.0),
+                          CurvePoint (1.0, 0.0) };
+            n.lfos.push_back (lfo);
         }
 
-        return notes;
+        if (i % 20 == 0)
+        {
+            ExprLayer layer;
+            layer.target = exprLanePressure;
+            layer.shape = { CurvePoint (0.0, -1.0), CurvePoint (1.0, 1.0) };
+            n.exprLayers.push_back (layer);
+        }
+
+        notes.push_back (n);
     }
+
+    return notes;
+}
 } // namespace
 
 // Saving a pattern writes every note; the state writer does this on every host save.

@@ -15,9 +15,8 @@ constexpr int blockSize = 512;
 
 void reportCoreShare (benchmark::State& state)
 {
-    state.counters["core_share"] =
-        benchmark::Counter ((double) state.iterations() * blockSize / benchRate,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_share"] = benchmark::Counter ((double) state.iterations() * blockSize / benchRate,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 /** The engine with all 15 voices held: channel 1 on the 14 shared voices plus channel 16's spare.

@@ -14,7 +14,7 @@ packages=(
     fonts-jura fonts-dejavu-core openssl ca-certificates
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-    xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core
+    xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido
 )
 
 missing=()

@@ -1,14 +1,141 @@
 #pragma once
 
+#include "AuxOutputs.h"
+#include "NoteEngine.h"
+#include "NoteOnTable.h"
+#include "ScrivetState.h"
+#include "SpscRing.h"
+
+#include "hosting/FxChain.h"
+#include "hosting/MidiGeneratorSlot.h"
+#include "hosting/SynthHost.h"
+#include "instruments/BuiltInSampler.h"
+#include "instruments/BuiltInSynthEngine.h"
+#include "instruments/KitPlayer.h"
+#include "instruments/SoundFontPlayer.h"
+#include "model/NoteData.h"
+#include "model/NoteSequence.h"
+#include "playlist/Arrangement.h"
+#include "playlist/MpeChannelAllocator.h"
+#include "rack/Rack.h"
+#include "voice/InputRecorder.h"
+#include "voice/VoiceBus.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The host-facing processor of the Velmora plug-in.
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
 
-    For now it only passes MIDI through, follows the host's play head and keeps its document as XML.
+class MappableParameter;
+
+/** The octave number that names MIDI note 60 when the user has not chosen one (5 standalone and
+    FL Studio, 4 REAPER, 3 elsewhere). Every processor constructor sets it; readers load it anywhere.
 */
-class VelmoraAudioProcessor : public juce::AudioProcessor
+extern std::atomic<int> hostMiddleCOctave;
+
+/** The host-facing processor of the Velmora plug-in, one per plug-in instance.
+
+    It owns every model that plays or is saved (the note stores, the arrangement, the instruments,
+    the rack, the MIDI paths and the voice input) and the host parameters. The host's audio thread
+    calls processBlock; everything else runs on the message thread. The audio thread never waits:
+    it only try-enters the render lock, and every buffer it writes is sized in prepareToPlay.
+
+    The class is split across files by concern: VelmoraAudioProcessorLifecycle.cpp (construction,
+    buses, framework answers), ...Parameters.cpp (host parameters), ...Prepare.cpp (prepareToPlay,
+    releaseResources, output merge, recorded curves), ...Block.cpp (block entry, stage order and
+    output stage), ...BeatWindow.cpp (loop range, sequence choice, start beat, note render),
+    ...Render.cpp (engine settings, instrument render and output), ...Transport.cpp (loop ranges,
+    play head, time signature) and ...State*.cpp (the saved state).
+*/
+class VelmoraAudioProcessor
+    : public juce::AudioProcessor
+    , public juce::MidiInputCallback
 {
 public:
+    //==============================================================================
+    /** `InstrumentSource` values: what renders the block's audio. */
+    enum InstrumentSource
+    {
+        sourceHostedPlugin = 0,
+        sourceBuiltInSynth = 1,
+        sourceSampler = 2,
+        sourceSoundFont = 3,
+        sourceKit = 4
+    };
+
+    /** `playbackMode` values. */
+    enum PlaybackMode
+    {
+        playbackAuto = 0,
+        playbackTrigger = 1
+    };
+
+    static constexpr int numMappableParameters = 128;
+    static constexpr int numRackLayers = 8;
+    static constexpr double tailLengthSeconds = 10.0;
+
+    //==============================================================================
+    /** The play head handed to the plug-ins the processor hosts: the plug-in's own tempo, position
+        and playing state. Written by the audio thread once per block before the hosted plug-ins run.
+    */
+    class VelmoraPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        std::atomic<double> bpm { 120.0 };
+        std::atomic<double> ppqPosition { 0.0 };
+        std::atomic<bool> isPlaying { false };
+        std::atomic<double> sampleRate { 44100.0 };
+    };
+
+    /** A consistent copy of the loop settings, read by the block under the sequence counter. */
+    struct TransportRecord
+    {
+        double loopWrapStart = 0.0;
+        double loopEndEffective = 16.0;
+        bool playRangeActive = false;
+        double playRangeStart = 0.0;
+        double playRangeEnd = 0.0;
+    };
+
+    /** Keeps a slowly decaying peak of a stage's cost in milliseconds while enabled. */
+    class ScopedPeakTimer
+    {
+    public:
+        ScopedPeakTimer (std::atomic<float>& targetMs, bool isEnabled) noexcept;
+        ~ScopedPeakTimer();
+
+    private:
+        std::atomic<float>& target;
+        bool enabled;
+        double startMs = 0.0;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedPeakTimer)
+    };
+
+    /** A capture voice of live input: start time, channel and (time, value) lists per lane. */
+    struct RecordedNote
+    {
+        struct Point
+        {
+            double time = 0.0;
+            double value = 0.0;
+        };
+
+        double startTime = 0.0;
+        int channel = 0;
+        std::vector<Point> pitch, pressure, slide, pan;
+    };
+
+    //==============================================================================
     VelmoraAudioProcessor();
     ~VelmoraAudioProcessor() override;
 
@@ -16,8 +143,11 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     //==============================================================================
     juce::AudioProcessorEditor* createEditor() override;
@@ -26,8 +156,9 @@ public:
     const juce::String getName() const override { return "Velmora"; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
+    bool supportsMPE() const override { return true; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    double getTailLengthSeconds() const override { return tailLengthSeconds; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -36,16 +167,410 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     //==============================================================================
+    // Saved state (VelmoraAudioProcessorState*.cpp).
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Reads a state block; false with a short message, leaving the processor unchanged, when it is not a usable state. */
+    bool loadStateBlock (const void* data, int sizeInBytes, juce::String& error);
+    void beginScrivetRevision (const juce::String& kind);
+    void endScrivetRevision (bool commit);
+    void markScrivetSaved();
+    ScrivetState& getScrivetState() noexcept { return scrivetState; }
+    ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
+
+    //==============================================================================
+    /** Live MIDI from input devices (the framework's MIDI input thread). */
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
+
+    //==============================================================================
+    // Output switch (the header's output dot).
+    /** Switching off fades the next block out and then sends an all-notes-off; switching on fades in. */
+    void setOutputEnabled (bool shouldBeEnabled);
+    bool isOutputEnabled() const noexcept { return scrivetState.settings.outputEnabled.load(); }
+
+    /** True when auxiliary bus `bus` (1..15) exists, is enabled, is stereo and fits a buffer of maxChannels. */
+    bool isAuxOutReady (int bus, int maxChannels) const;
+
+    //==============================================================================
+    // Transport (message thread writes, the block reads).
+    void setLoopRange (double wrapStart, double effectiveEnd);
+    void setTransportRange (bool active, double start, double end);
+    /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
+    TransportRecord readTransport() noexcept;
+
+    std::pair<int, int> getTimeSignature() const noexcept;
+    double getBeatsPerBar() const noexcept;
+    double getBeatUnitInQuarters() const noexcept;
+
+    /** Places position p (relative to a clip's start) inside a cycle that ends at c and wraps to w, plus b. */
+    static double wrapLoopPosition (double p, double b, double c, double w) noexcept;
+
+    VelmoraPlayHead& getVelmoraPlayHead() noexcept { return playHead; }
+
+    //==============================================================================
+    // Block utilities.
+    /** The MIDI that goes to the host and the output port: outMidi, or the echo merge of it. */
+    juce::MidiBuffer& mergeOutputMidi();
+
+    static void appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
+                                     double minTimeStep, double minValueChange);
+    static void applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length, bool withPitch,
+                                     bool withPressure, bool withSlide, bool withPan, bool withChannel);
+
+    //==============================================================================
+    // Host parameters.
+    MappableParameter* getMappableParameter (int index) const noexcept;
+    juce::AudioParameterFloat* getInternalParameter() const noexcept { return internalParam; }
+    juce::AudioParameterFloat* getPlayTriggerParameter() const noexcept { return playTriggerParam; }
+    juce::AudioParameterFloat* getStateParameter() const noexcept { return stateParam; }
+
+    static juce::String stateValueToText (float value);
+    static float stateTextToValue (const juce::String& text);
+
+    //==============================================================================
+    // Accessors for the editor and the other parts of the processor.
+    NoteSequence& getMainSequence() noexcept { return mainSequence; }
+    NoteSequence& getPreviewSequence() noexcept { return previewSequence; }
+    NoteSequence& getMergedSequence() noexcept { return mergedSequence; }
+    NoteEngine& getNoteEngine() noexcept { return noteEngine; }
+    Arrangement& getArrangement() noexcept { return arrangement; }
+    SynthHost& getSynthHost() noexcept { return synthHost; }
+    FxChain& getFxChain() noexcept { return fxChain; }
+    juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
+
+    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
+    int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
+    std::int64_t getSampleClock() const noexcept { return sampleClock.load(); }
+    std::int64_t getBlocksProcessed() const noexcept { return blocksProcessed.load(); }
+    double getHostPosition() const noexcept { return hostPosition.load(); }
+    bool isHostPlaying() const noexcept { return hostPlaying.load(); }
+    double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
+
     /** The last beat position the host reported, or -1 before the first block with a play head. */
-    double getLastHostBeat() const noexcept { return lastHostBeat.load(); }
+    double getLastHostBeat() const noexcept { return hostHasPosition.load() ? hostPosition.load() : -1.0; }
+
+    /** Notes 0..63 and 64..127 that sound on any channel. */
+    std::uint64_t getNoteMaskLow() const noexcept { return noteMaskLow.load(); }
+    std::uint64_t getNoteMaskHigh() const noexcept { return noteMaskHigh.load(); }
+
+    /** Starts or stops the processor's own clock (the preview transport). */
+    void setInternalClockRunning (bool shouldRun);
+
+    /** The metronome switch (header button). */
+    void setMetronomeOn (bool shouldBeOn) noexcept { metronomeOn.store (shouldBeOn); }
+    bool isMetronomeOn() const noexcept { return metronomeOn.load(); }
+
+    /** One metronome click as the editor shows it: when it sounds (ms, high-resolution clock), its beat in the bar. */
+    struct ClickTime
+    {
+        double timeMs = 0.0;
+        int beatInBar = -1;
+        int beatsPerBar = 4;
+    };
+
+    /** The click ring entry `index` (0..7) and the ring's write count. */
+    ClickTime getClickTime (int index) const noexcept;
+    int getClickWriteCount() const noexcept { return clickWriteCount.load(); }
+
+    /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
+    void startTestTone (int numSamples) noexcept { testToneSamples.store (juce::jmax (0, numSamples)); }
+
+    /** Asks the next block for an all-notes-off. */
+    void requestPanic() noexcept { panicPending.store (true); }
+
+    /** Which instrument renders the block's audio (`InstrumentSource`). */
+    void setInstrumentSource (int source) noexcept
+    {
+        scrivetState.settings.instrumentMode.store (juce::jlimit (0, 4, source));
+    }
+    int getInstrumentSource() const noexcept { return scrivetState.settings.instrumentMode.load(); }
+
+    //==============================================================================
+    // Rings filled by other threads and drained by the block.
+    SpscRing<ShortMidi, 2048> trackpadRing;
+    SpscRing<ShortMidi, 4096> deviceInputRing;
+    SpscRing<ShortMidi, 32> uiMidiRing;
+    SpscRing<ShortMidi, 32> recordKeyRing;
 
 private:
-    std::atomic<double> lastHostBeat { -1.0 };
-    juce::String documentName { "Untitled" };
-    juce::CriticalSection stateLock;
+    //==============================================================================
+    class MidiBridgeOut;
+    class StateSwitchAsync;
+    class ArrSaveTimer;
+
+    // Construction helpers (Lifecycle / Parameters).
+    static BusesProperties makeBuses();
+    void createHostParameters();
+    void applyUiScaleDefaults();
+    void loadUserTheme();
+    void mappableParameterChanged (int index, float value);
+
+    // Block stages (Block / BeatWindow / Render).
+    void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
+    void keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept;
+    void releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept;
+
+    struct BlockWindow;
+    void chooseSequenceAndRange (BlockWindow& w);
+    void readHostParameters();
+    void computeBeatWindow (BlockWindow& w, int numSamples);
+    double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
+    const std::vector<NoteData>* buildEngineNoteList (BlockWindow& w);
+    void renderNoteWindow (BlockWindow& w, const std::vector<NoteData>& notes, int numSamples);
+
+    void applyEngineSettings();
+    void runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone);
+    void runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, const BlockWindow& w);
+    void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
+    void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
+    void renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void renderBuiltInInstrument (int source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void sendAllSoundOff (int source, juce::AudioBuffer<float>& audio);
+    void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
+    void releaseSoundingNotes (juce::MidiBuffer& out) noexcept;
+    void updateDisplayValues() noexcept;
+    void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
+    void runMetronome (const BlockWindow& w, int numSamples) noexcept;
+
+    bool mpeAllocatorBeginBlock();
+    void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
+    void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
+
+    void trackSoundingNote (const juce::MidiMessage& message) noexcept;
+
+    //==============================================================================
+    // Members, in the order they are built (destroyed in reverse).
+
+    // 1-3: auxiliary outputs, input copy, per-note output flags
+    AuxOutputs auxOutputs;
+    juce::AudioBuffer<float> inputCopy;
+    juce::AudioBuffer<float>* currentInputCopy = nullptr;
+    bool lastInternalAudioEnabled = true;
+
+    // 4-6: voice input
+    InputRecorder inputRecorder;
+    VoiceBus voiceBusReader;
+
+    // 7-9: preview sequences and the voice input buffer
+    NoteSequence previewSequence;
+    std::atomic<bool> previewActive { false };
+    std::atomic<bool> previewStarted { false };
+    std::atomic<bool> previewStopped { false };
+    std::atomic<double> previewPosition { 0.0 };
+    std::atomic<double> previewStart { 0.0 };
+    std::atomic<double> previewEnd { 0.0 };
+    std::atomic<bool> previewLoops { false };
+    std::atomic<int> previewGeneration { 0 };
+    std::atomic<int> previewTimelineMode { 0 };
+    std::atomic<std::uint64_t> previewAwaitVersion { 0 };
+    NoteSequence mergedSequence;
+    std::atomic<bool> mergedActive { false };
+    std::atomic<std::uint64_t> mergedAwaitVersion { 0 };
+    juce::AudioBuffer<float> voiceInputBuffer;
+
+    // 11: open MIDI input devices
+    std::vector<std::unique_ptr<juce::MidiInput>> midiInputs;
+    std::atomic<bool> anyInputOpen { false };
+
+    // 12: the main sequence and its saved state
+    NoteSequence mainSequence;
+    ScrivetState scrivetState;
+
+    // 13-17: arrangement
+    Arrangement arrangement;
+    NoteSequence arrangementSequence;
+    NoteSequence arrangementTriggerSequence;
+    std::atomic<bool> arrSeqHasNotes { false };
+    std::atomic<bool> followArrangement { false };
+    std::atomic<bool> arrangementPlaybackActive { false };
+    std::atomic<bool> songLoopOn { false };
+    std::atomic<double> songLoopStart { 0.0 };
+    std::atomic<double> songLoopEnd { 0.0 };
+    juce::CriticalSection arrangementSnapshotLock;
+    std::unique_ptr<juce::XmlElement> arrangementSnapshot;
+    std::unique_ptr<ArrSaveTimer> arrSaveTimer;
+
+    // 19-20: note engine
+    NoteEngine noteEngine;
+    NoteOnTable playedNotes;
+
+    // 21-28: hosted synth, effects and instruments
+    SynthHost synthHost;
+    FxChain fxChain;
+    MidiGeneratorSlot midiGenerator;
+    std::unique_ptr<BuiltInSynthEngine> builtInSynth { std::make_unique<BuiltInSynthEngine>() };
+    std::shared_ptr<int> lifetimeToken { std::make_shared<int> (0) };
+    std::weak_ptr<int> lifetimeHandle { lifetimeToken };
+    BuiltInSampler sampler;
+    SoundFontPlayer soundFontPlayer;
+    KitPlayer kitPlayer;
+
+    // 30: instrument choice
+    int lastInstrumentSource = sourceBuiltInSynth;
+    std::atomic<int> instrumentChangeCounter { 0 };
+    juce::CriticalSection hostedSynthLock;
+
+    // 32-34: transport and output switch, render lock
+    std::atomic<bool> statsEnabled { false };
+    std::atomic<float> instrumentPeakMs { 0.0f }, effectsPeakMs { 0.0f }, triggerCopyPeakMs { 0.0f },
+        renderPeakMs { 0.0f };
+    std::atomic<bool> fadeInPending { false };
+    std::atomic<bool> fadeOutPending { false };
+    std::atomic<bool> panicPending { false };
+    juce::CriticalSection renderLock;
+    std::atomic<bool> renderBlocked { false };
+
+    // 35: MIDI output copies of the settings
+    std::atomic<int> previewsToMidiOut { 0 };
+    std::atomic<bool> previewsOnCh16 { false };
+    std::atomic<int> fxLatency { 0 };
+    std::atomic<int> lastLatencyTotal { -1 };
+
+    // 37-38: MIDI output port bridge and device input
+    std::unique_ptr<MidiBridgeOut> midiBridge;
+    std::atomic<bool> livePerNoteExpression { false };
+
+    // 41-45: trigger settings
+    std::atomic<float> lastPlayTriggerValue { 0.0f };
+    int lastStateParamIndex = 0;
+    std::atomic<int> requestedStateIndex { 0 };
+    std::atomic<int> clockStartedByTrigger { 0 };
+    std::atomic<bool> mpeAllocForced { false };
+    MpeChannelAllocator mpeAllocator;
+    bool mpeAllocActive = false;
+    bool mpeAllocInitialised = false;
+
+    // 46-52: rack
+    std::array<rack::Rack, numRackLayers> racks;
+    rack::Rack* mainRack = nullptr;
+    rack::RangeRecord keyRangeRecord, velocityRangeRecord;
+    rack::Workers rackWorkers;
+    juce::UndoManager rackUndoManager { 30000, 200 };
+    juce::ValueTree rackGraph { "RackGraph" };
+    std::unique_ptr<juce::XmlElement> pendingRackState;
+    juce::MemoryBlock pendingHostedState;
+
+    // 53-54: timed MIDI ring and output merge lists
+    SpscRing<ShortMidi, 256> timedMidiRing;
+    juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
+
+    // 56-57: parameter pointers, state switch
+    juce::AudioParameterFloat* internalParam = nullptr;
+    juce::AudioParameterFloat* playTriggerParam = nullptr;
+    juce::AudioParameterFloat* stateParam = nullptr;
+    std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
+
+    // 60-61: metronome
+    std::atomic<bool> metronomeOn { false };
+    int lastClickBeatIndex = -1;
+    std::array<std::atomic<double>, 8> clickTimeMs {};
+    std::array<std::atomic<int>, 8> clickBeatInBar {};
+    std::array<std::atomic<int>, 8> clickBeatsPerBar {};
+    std::atomic<int> clickWriteCount { 0 };
+    std::atomic<double> clickLatencyMs { 0.0 };
+    int clickPos = -1, accentPos = -1, clickStart = 0, accentStart = 0;
+    struct CarriedNoteOff
+    {
+        int samplesLeft = -1;
+        int note = 0;
+        int channel = 0;
+    } carriedNoteOff;
+
+    // 62: block format
+    std::atomic<double> currentSampleRate { 44100.0 };
+    std::atomic<int> currentBlockSize { 512 };
+
+    // 63: the mappable parameter slots
+    std::array<MappableParameter*, numMappableParameters> mappableParams {};
+
+    // 65: the block's MIDI buffers
+    juce::MidiBuffer outMidi;
+    juce::MidiBuffer splitScratch;
+    juce::MidiBuffer instrumentScratch;
+    juce::MidiBuffer allocScratch;
+    juce::MidiBuffer allocEcho;
+    juce::MidiBuffer carriedHostNoteOffs;
+    juce::MidiBuffer bypassMidi;
+    juce::AudioBuffer<float> renderBuffer;
+
+    // 66: the play head given to hosted plug-ins
+    VelmoraPlayHead playHead;
+
+    //==============================================================================
+    // Transport record and the block's state kept between blocks.
+    std::atomic<std::int32_t> transportSeq { 0 };
+    std::atomic<bool> playRangeActive { false };
+    std::atomic<double> playRangeStart { 0.0 };
+    std::atomic<double> playRangeEnd { 0.0 };
+    TransportRecord cachedTransport;
+
+    std::atomic<std::int64_t> sampleClock { 0 };
+    std::atomic<std::int64_t> blocksProcessed { 0 };
+    int blockCounter = 0;
+    std::atomic<bool> bypassedOrSuspended { false };
+    bool silenceLatched = false;
+    bool bypassReleasePending = false;
+    bool hostBypassActive = false;
+    int carriedNoteOffCount = 0;
+    static constexpr int maxCarriedNoteOffs = 1024;
+    const std::vector<NoteData> emptyNoteList;
+    std::atomic<std::int64_t> lastAudioCallbackTime { 0 };
+    std::atomic<int> lastHostNoteTime { 0 };
+
+    std::atomic<double> hostPosition { 0.0 };
+    std::atomic<bool> hostHasPosition { false };
+    std::atomic<bool> hostPlaying { false };
+    std::atomic<bool> hostLooping { false };
+    std::atomic<double> hostLoopStart { 0.0 };
+    std::atomic<double> hostLoopEnd { 0.0 };
+    std::atomic<bool> hostHasLoop { false };
+    std::atomic<int> hostTimeSig { 0 };
+    std::atomic<double> playStartBeat { -1.0 };
+    std::atomic<double> internalPlayStart { 0.0 };
+
+    bool wasPlaying = false;
+    bool loopWrappedPrev = false;
+    bool loopSplitPrev = false;
+    bool barLineNext = false;
+    double prevBlockStart = -1.0;
+    double prevWindowStart = -1.0;
+    double expectedNextStart = -1.0;
+    bool discontinuity = false;
+    int prevOffsetMs = 0;
+    double offsetBeats = 0.0;
+    std::atomic<const void*> pendingStateTag { nullptr };
+    std::atomic<int> stateSwitchTiming { 0 };
+    bool stateSwitchLanded = false;
+    const void* landedStateTag = nullptr;
+    std::atomic<bool> stateLandedFlag { false };
+    const void* lastNotesList = nullptr;
+    std::uint64_t lastNotesVersion = 0;
+    std::atomic<int> patternChannel { 0 };
+    int stopTailSamples = 0;
+    bool wasEffectivelyPlaying = false;
+    bool lastMultiChannel = false;
+
+    std::atomic<float> voiceTempo { 120.0f };
+    std::atomic<double> voiceBlockBeat { 0.0 };
+    std::atomic<bool> voiceEffectivePlaying { false };
+
+    // Sounding notes and display values.
+    std::bitset<17 * 256> soundingNotes;
+    std::array<float, 17> channelBend {};
+    std::atomic<std::uint64_t> noteMaskLow { 0 }, noteMaskHigh { 0 };
+    std::array<std::atomic<float>, 16> channelPitch {};
+    std::atomic<int> channelPitchMask { 0 };
+    std::atomic<bool> muteOutput { false };
+    std::atomic<int> testToneSamples { 0 };
+    double testTonePhase = 0.0;
+    std::atomic<float> outPeak { 0.0f }, outPeakLeft { 0.0f }, outPeakRight { 0.0f };
+
+    friend class VelmoraAudioProcessorTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

@@ -123,6 +123,10 @@ TEST_P (HostedPlugin, StateRoundTripsBetweenInstances)
     const auto reread = testsupport::unwrapPluginState (GetParam().kind, saveState (*second));
     ASSERT_NE (reread, nullptr);
     EXPECT_EQ (reread->getStringAttribute (GetParam().attribute), juce::String (GetParam().newValue));
+
+    // "dirty" tells whether notes changed since the last save, and a load publishes new notes.
+    inner->removeAttribute ("dirty");
+    reread->removeAttribute ("dirty");
     EXPECT_TRUE (reread->isEquivalentTo (inner.get(), false));
 
     // Saving again without a change gives the same bytes.

@@ -1,0 +1,188 @@
+#include "BuiltInSynthEngine.h"
+
+#include "model/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
+
+int oscIndex (int oscillator) noexcept { return std::clamp (oscillator, 0, 1); }
+} // namespace
+
+//==============================================================================
+const float* SynthCurveTableHandover::clearMarker() noexcept
+{
+    static const float marker = 0.0f;
+    return &marker;
+}
+
+void SynthCurveTableHandover::publish (std::unique_ptr<Table> table)
+{
+    releaseRetired();
+    latest = table != nullptr ? table->data() : nullptr;
+
+    if (table != nullptr)
+        owners.push_back (std::move (table));
+
+    pending.store (latest != nullptr ? latest : clearMarker(), std::memory_order_release);
+}
+
+void SynthCurveTableHandover::takePending() noexcept
+{
+    if (const float* next = pending.exchange (nullptr, std::memory_order_acq_rel))
+        slot.store (next == clearMarker() ? nullptr : next, std::memory_order_release);
+}
+
+size_t SynthCurveTableHandover::releaseRetired()
+{
+    // Until the audio thread has installed the newest table, a voice may still read an older one.
+    if (pending.load (std::memory_order_acquire) != nullptr || slot.load (std::memory_order_acquire) != latest)
+        return owners.size();
+
+    owners.erase (std::remove_if (owners.begin(), owners.end(),
+                                  [this] (const std::unique_ptr<Table>& t) { return t->data() != latest; }),
+                  owners.end());
+    return owners.size();
+}
+
+//==============================================================================
+void BuiltInSynthEngine::setLfoCurve (int index, const std::vector<CurvePoint>& points)
+{
+    if (index < 0 || index >= numLfos)
+        return;
+
+    auto table = std::make_unique<SynthCurveTableHandover::Table>();
+
+    for (int m = 0; m < synthCurveTableSize; ++m)
+    {
+        const double value = points.empty() ? 0.0 : evalPitchCurve (points, m / 511.0);
+        (*table)[(size_t) m] = (float) std::clamp (0.5 * finiteOr (value, 0.0) + 0.5, 0.0, 1.0);
+    }
+
+    lfoTables[(size_t) index].publish (std::move (table));
+}
+
+//==============================================================================
+void BuiltInSynthEngine::publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable)
+{
+    tableSlots[(size_t) oscIndex (oscillator)]->publish (basicTable, std::move (sharedTable));
+}
+
+void BuiltInSynthEngine::takePendingTables() noexcept
+{
+    for (int o = 0; o < 2; ++o)
+        if (const Wavetable* table = tableSlots[(size_t) o]->takePending())
+            for (auto& voice : voices)
+                voice->osc[(size_t) o].table = table;
+
+    for (auto& table : lfoTables)
+        table.takePending();
+
+    for (auto& table : responseTables)
+        table.takePending();
+}
+
+void BuiltInSynthEngine::installInitialTables() noexcept { takePendingTables(); }
+
+void BuiltInSynthEngine::releaseRetiredTables()
+{
+    for (auto& slot : tableSlots)
+        slot->releaseRetired();
+
+    for (auto& table : lfoTables)
+        table.releaseRetired();
+
+    for (auto& table : responseTables)
+        table.releaseRetired();
+}
+
+void BuiltInSynthEngine::setResponseTable (int index, std::unique_ptr<SynthCurveTableHandover::Table> table)
+{
+    if (index < 0 || index >= numResponseTables)
+        return;
+
+    if (table != nullptr)
+        for (auto& value : *table)
+            value = std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
+
+    responseTables[(size_t) index].publish (std::move (table));
+}
+
+void BuiltInSynthEngine::setWaveform (int waveType, int oscillator)
+{
+    const int o = oscIndex (oscillator);
+    sources[(size_t) o].waveType = waveType;
+    sources[(size_t) o].mode = 0;
+    publishTable (o, &basicTables.get (waveType));
+}
+
+void BuiltInSynthEngine::loadFactoryWavetable (int oscillator, int index)
+{
+    const int o = oscIndex (oscillator);
+    sources[(size_t) o].mode = 1;
+    sources[(size_t) o].factoryIndex = std::clamp (index, 0, 17);
+    publishTable (o, nullptr, makeSharedWavetable (makeFactoryWavetable (sources[(size_t) o].factoryIndex)));
+}
+
+bool BuiltInSynthEngine::loadCustomWavetable (int oscillator, const std::vector<float>& samples,
+                                              const juce::String& name, juce::String& error)
+{
+    auto table = makeCustomWavetable (samples, name);
+
+    if (! table.has_value())
+    {
+        error = "wavetable: needs at least one frame of 2048 samples";
+        return false;
+    }
+
+    const int o = oscIndex (oscillator);
+    sources[(size_t) o].mode = 2;
+    publishTable (o, nullptr, makeSharedWavetable (std::move (*table)));
+    return true;
+}
+
+int BuiltInSynthEngine::getOscillatorMode (int oscillator) const noexcept
+{
+    return sources[(size_t) oscIndex (oscillator)].mode;
+}
+int BuiltInSynthEngine::getWaveType (int oscillator) const noexcept
+{
+    return sources[(size_t) oscIndex (oscillator)].waveType;
+}
+int BuiltInSynthEngine::getFactoryIndex (int oscillator) const noexcept
+{
+    return sources[(size_t) oscIndex (oscillator)].factoryIndex;
+}
+int BuiltInSynthEngine::getOscOctave (int oscillator) const noexcept
+{
+    return sources[(size_t) oscIndex (oscillator)].octave;
+}
+int BuiltInSynthEngine::getOscSemitones (int oscillator) const noexcept
+{
+    return sources[(size_t) oscIndex (oscillator)].semitones;
+}
+
+juce::String BuiltInSynthEngine::getOscillatorName (int oscillator) const
+{
+    const int o = oscIndex (oscillator);
+
+    if (sources[(size_t) o].mode == 0)
+        return basicShapeName (sources[(size_t) o].waveType);
+
+    const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
+    return table != nullptr ? table->name : juce::String();
+}
+
+std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
+{
+    const int o = oscIndex (oscillator);
+    const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
+
+    if (sources[(size_t) o].mode != 2 || table == nullptr)
+        return {};
+
+    return table->rawFrames;
+}

@@ -1,0 +1,380 @@
+#include "SynthVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
+
+double clamp01 (double x) noexcept { return std::clamp (finiteOr (x, 0.0), 0.0, 1.0); }
+
+/** Left and right gains of a pan -1..1: full on the near side, falling linearly on the far side. */
+void panGains (double q, float& left, float& right) noexcept
+{
+    q = std::clamp (finiteOr (q, 0.0), -1.0, 1.0);
+    left = (float) std::min (1.0, 1.0 - q);
+    right = (float) std::min (1.0, 1.0 + q);
+}
+} // namespace
+
+//==============================================================================
+void SynthVoice::render (float* left, float* right, int numSamples) noexcept
+{
+    if (! active || osc[0].table == nullptr || left == nullptr || right == nullptr || numSamples <= 0)
+        return;
+
+    const int n = numSamples;
+    amp.updateCoefficients (sampleRate);
+    filterEnv.updateCoefficients (sampleRate);
+
+    timeSinceNoteOn += n / sampleRate;
+
+    if (timeSinceRelease >= 0.0)
+        timeSinceRelease += n / sampleRate;
+
+    for (int i = 0; i < 2; ++i)
+        if (osc[(size_t) i].unisonDirty)
+            rebuildUnison (i);
+
+    // Glide and the voice pitch.
+    double g = note;
+
+    if (glideTime > 0.0001 && std::isfinite (glideTime))
+    {
+        g = glidedPitch + (note - glidedPitch) * (1.0 - std::exp (-n / (glideTime * sampleRate)));
+        glidedPitch = finiteOr (g, (double) note);
+    }
+    else
+    {
+        glidedPitch = note;
+    }
+
+    const double voicePitch = finiteOr (12.0 * octave + g + perNoteBend + semitones, 60.0);
+
+    // Modulation of this block.
+    SynthModulationInput input;
+    input.velocity = velocity;
+    input.pressure = pressure;
+    input.slide = slide;
+    input.pan = pan;
+    input.pitch = voicePitch;
+    input.ampEnvLevel = amp.level;
+    input.filterEnvLevel = filterEnv.level;
+    input.filterEnvAmount = filterEnv.amount;
+    input.filterEnabled = filter.enabled;
+
+    const SynthVoiceControls controls = modulation.processBlock (input, n, sampleRate, rng);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& o = osc[(size_t) i];
+
+        if (controls.unisonMoved (i, o.detuneMod, o.blendMod, o.widthMod))
+        {
+            o.detuneMod = controls.detuneOffset[(size_t) i];
+            o.blendMod = controls.blendOffset[(size_t) i];
+            o.widthMod = controls.widthOffset[(size_t) i];
+            rebuildUnison (i);
+        }
+    }
+
+    if (controls.resonance != appliedResonance)
+    {
+        filter.setResonance (controls.resonance);
+        appliedResonance = controls.resonance;
+    }
+
+    if (controls.drive != appliedDrive)
+    {
+        filter.setDrive (controls.drive);
+        appliedDrive = controls.drive;
+    }
+
+    if (controls.hasCutoff)
+        filter.setCutoff (controls.cutoff);
+
+    // Effects and send of this block.
+    if (effects != nullptr && effects->count0 > 0)
+        inserts.beginBlock (effects, modulation.getEffectModulation (0));
+
+    const bool runInserts = effects != nullptr && effects->count0 > 0;
+    const float sendTarget = synthSendTarget (effects, modulation.getEffectModulation (1));
+    const bool sending = sendTarget >= 0.0f && sendLeft != nullptr && sendRight != nullptr;
+
+    if (sending && sendFirstBlock)
+        currentSend = sendTarget;
+
+    sendFirstBlock = false;
+
+    // Oscillators.
+    const bool subRuns = (subEnabled && subTable != nullptr)
+                         || (subTable != nullptr
+                             && ((osc[0].enabled && osc[0].crossMode == crossSubPhase)
+                                 || (osc[1].enabled && osc[1].crossMode == crossSubPhase)));
+    const double subInc =
+        subRuns ? std::clamp (
+            finiteOr (tuning * std::pow (2.0, (12.0 * subOctave + voicePitch - 69.0) / 12.0) / sampleRate, 0.0), 0.0,
+            0.5)
+                : 0.0;
+    const int subMip = mipLevelFor (subInc);
+
+    OscBlock blocks[2];
+
+    for (int i = 0; i < 2; ++i)
+        setupOscillatorBlock (i, voicePitch, controls, subInc, blocks[i]);
+
+    const double invN = 1.0 / n;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& b = blocks[i];
+
+        if (! b.plays)
+            continue;
+
+        const auto& o = osc[(size_t) i];
+        b.posStep *= invN;
+        b.shapeStep *= invN;
+        b.crossStep *= invN;
+
+        double maxInc = 1.0e-9;
+
+        for (int j = 0; j < b.count; ++j)
+            maxInc = std::max (maxInc, b.inc[(size_t) j]);
+
+        b.syncLimit = std::max (1.0, 0.2 / maxInc);
+        b.window = std::max (0.02, 3.0 * maxInc);
+
+        const double a = std::max (b.shapeStart, b.shapeStart + b.shapeStep * n);
+        double multiplier = 1.0;
+
+        switch (o.shapeMode)
+        {
+            case shapeSync:
+                multiplier = std::min (1.0 + 15.0 * a, b.syncLimit);
+                break;
+            case shapeBend:
+                multiplier = 1.0 + 0.9 * a;
+                break;
+            case shapeSqueeze:
+                multiplier = std::min (0.5 / (0.5 - 0.45 * a), b.syncLimit);
+                break;
+            case shapeMirror:
+                multiplier = a > 0.0 ? 2.0 : 1.0;
+                break;
+            case shapeFold:
+                multiplier = 0.5;
+                break;
+            default:
+                break;
+        }
+
+        double extra = 0.0;
+
+        if (o.crossMode == crossPhase || o.crossMode == crossSubPhase)
+        {
+            const auto& other = blocks[1 - i];
+            const double modInc =
+                o.crossMode == crossSubPhase ? (subRuns ? subInc : 0.0) : (other.plays ? other.firstInc : 0.0);
+            b.maxIndex = modInc > 0.0 ? std::max (0.0, (0.2 - maxInc - modInc) / (twoPi * modInc)) : 1.0e9;
+            const double c = std::max (b.crossStart, b.crossStart + b.crossStep * n);
+
+            if (modInc > 0.0)
+                extra = twoPi * modInc * std::min (b.maxIndex, 1.5 * c);
+        }
+
+        if (multiplier != 1.0 || extra > 0.0)
+            for (int j = 0; j < b.count; ++j)
+                b.level[(size_t) j] = mipLevelFor (multiplier * b.inc[(size_t) j] + extra);
+    }
+
+    // An oscillator that neither reads nor feeds cross modulation sample by sample runs copy by copy.
+    for (int k = 0; k < 2; ++k)
+    {
+        auto& b = blocks[k];
+        const auto& o = osc[(size_t) k];
+        const auto& other = osc[(size_t) (1 - k)];
+        const auto& otherBlock = blocks[1 - k];
+        const bool readsCross =
+            o.crossMode != crossNone && std::max (b.crossStart, b.crossStart + b.crossStep * n) > 0.0;
+        const bool feedsCross =
+            otherBlock.plays && other.crossMode >= crossPhase && other.crossMode <= crossRing
+            && std::max (otherBlock.crossStart, otherBlock.crossStart + otherBlock.crossStep * n) > 0.0;
+        b.fast = b.plays && ! b.useShaped && ! readsCross && ! feedsCross;
+    }
+
+    float chunkOut[2][2][chunkSize];
+    int chunkStart = 0, chunkEnd = 0;
+
+    // Pans and levels of the voice, sub and noise.
+    float voiceLeft, voiceRight, subLeft, subRight, noiseLeft, noiseRight;
+    panGains (controls.pan, voiceLeft, voiceRight);
+    panGains (subPan + controls.sum (modTargetSubPan), subLeft, subRight);
+    panGains (noisePan + controls.sum (modTargetNoisePan), noiseLeft, noiseRight);
+
+    const float subGain =
+        (float) (std::max (0.0, std::min (1.0, finiteOr (subLevel + controls.sum (modTargetSubLevel), 0.0))) * 0.7071);
+    const float noiseGain = noiseEnabled ? (float) clamp01 (noiseLevel + controls.sum (modTargetNoiseLevel)) : 0.0f;
+    const bool subHeard = subEnabled && subTable != nullptr;
+    const bool runFilterEnv = filterEnv.amount != 0.0 || modulation.usesFilterEnvSource;
+    const float filterMix = (float) controls.filterMix;
+    const float levelMultiplier = (float) controls.levelMultiplier;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (! amp.step())
+        {
+            active = false;
+            return;
+        }
+
+        if (runFilterEnv)
+            filterEnv.step();
+
+        if (i == chunkEnd)
+        {
+            chunkStart = i;
+            chunkEnd = std::min (n, i + chunkSize);
+
+            for (int k = 0; k < 2; ++k)
+                if (blocks[k].fast)
+                    renderOscillatorChunk (k, blocks[k], chunkStart, chunkEnd - chunkStart, chunkOut[k][0],
+                                           chunkOut[k][1]);
+        }
+
+        float filterLeft = 0.0f, filterRight = 0.0f, dryLeft = 0.0f, dryRight = 0.0f;
+        const double t = (double) (i + 1);
+
+        for (int k = 0; k < 2; ++k)
+        {
+            auto& b = blocks[k];
+
+            if (! b.plays)
+                continue;
+
+            float l, r;
+
+            if (b.fast)
+            {
+                l = chunkOut[k][0][i - chunkStart];
+                r = chunkOut[k][1][i - chunkStart];
+            }
+            else
+            {
+                const auto& o = osc[(size_t) k];
+                const float crossInput = o.crossMode == crossSubPhase ? subOutput : osc[(size_t) (1 - k)].crossValue;
+                renderOscillatorSample (k, b, t, crossInput, l, r);
+            }
+
+            if ((filterRoute & (1 << k)) != 0)
+            {
+                filterLeft += l;
+                filterRight += r;
+            }
+            else
+            {
+                dryLeft += l;
+                dryRight += r;
+            }
+        }
+
+        if (subRuns)
+        {
+            subPhase += subInc;
+            subPhase -= std::floor (subPhase);
+            subOutput = subTable->readFrame0 (subPhase, subMip);
+
+            if (subHeard)
+            {
+                const float s = subOutput * subGain;
+
+                if ((filterRoute & 4) != 0)
+                {
+                    filterLeft += s * subLeft;
+                    filterRight += s * subRight;
+                }
+                else
+                {
+                    dryLeft += s * subLeft;
+                    dryRight += s * subRight;
+                }
+            }
+        }
+
+        if (noiseGain > 0.0f)
+        {
+            const float s = nextNoise() * noiseGain;
+
+            if ((filterRoute & 8) != 0)
+            {
+                filterLeft += s * noiseLeft;
+                filterRight += s * noiseRight;
+            }
+            else
+            {
+                dryLeft += s * noiseLeft;
+                dryRight += s * noiseRight;
+            }
+        }
+
+        if (filter.enabled)
+        {
+            const float fl = filter.processSample (filterLeft, 0);
+            const float fr = filter.processSample (filterRight, 1);
+
+            if (filterMix < 0.999f)
+            {
+                filterLeft += (fl - filterLeft) * filterMix;
+                filterRight += (fr - filterRight) * filterMix;
+            }
+            else
+            {
+                filterLeft = fl;
+                filterRight = fr;
+            }
+        }
+
+        const float envelope = (float) amp.level * levelMultiplier;
+        float outLeft = (dryLeft + filterLeft) * envelope;
+        float outRight = (dryRight + filterRight) * envelope;
+
+        if (runInserts)
+            inserts.process (effects, outLeft, outRight, smoothing);
+
+        outLeft *= voiceLeft;
+        outRight *= voiceRight;
+
+        // A state gone bad (an unstable setting) must not reach the mix: restart the voice's filters.
+        if (! std::isfinite (outLeft) || ! std::isfinite (outRight))
+        {
+            outLeft = outRight = 0.0f;
+            filter.reset();
+            inserts.reset();
+
+            for (auto& o : osc)
+            {
+                o.dcState.fill (0.0);
+                o.lowCutState.fill (0.0);
+                o.crossValue = 0.0f;
+
+                for (auto& h : o.foldHistory)
+                    h.fill (0.0);
+
+                o.foldState.fill (0.0);
+            }
+        }
+
+        left[i] += outLeft;
+        right[i] += outRight;
+
+        if (sending)
+        {
+            currentSend += (sendTarget - currentSend) * smoothing.parameter;
+            sendLeft[i] += outLeft * currentSend;
+            sendRight[i] += outRight * currentSend;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#include "ScrivetSettings.h"
+
+#include "ScrivetSettingsTable.h"
+
+namespace
+{
+bool majorKeyUsesFlats (int rootPitchClass, int)
+{
+    switch (((rootPitchClass % 12) + 12) % 12)
+    {
+        case 1: // D flat
+        case 3: // E flat
+        case 5: // F
+        case 8: // A flat
+        case 10: // B flat
+            return true;
+        default:
+            return false;
+    }
+}
+} // namespace
+
+std::atomic<ScaleFlatsChooser> scaleFlatsChooserHook { &majorKeyUsesFlats };
+
+void ScrivetSettings::copyFrom (const ScrivetSettings& other)
+{
+    if (&other == this)
+        return;
+
+    for (auto& spec : getScrivetSettingSpecs())
+    {
+        if (spec.intField != nullptr)
+            (this->*spec.intField).store ((other.*spec.intField).load());
+        else if (spec.boolField != nullptr)
+            (this->*spec.boolField).store ((other.*spec.boolField).load());
+        else if (spec.floatField != nullptr)
+            (this->*spec.floatField).store ((other.*spec.floatField).load());
+        else if (spec.doubleField != nullptr)
+            (this->*spec.doubleField).store ((other.*spec.doubleField).load());
+        else if (spec.textField != nullptr)
+            setText (spec.textField, other.getText (spec.textField));
+    }
+}
+
+juce::String ScrivetSettings::getText (juce::String ScrivetSettings::*field) const
+{
+    const juce::SpinLock::ScopedLockType sl (textLock);
+    return this->*field;
+}
+
+void ScrivetSettings::setText (juce::String ScrivetSettings::*field, const juce::String& value)
+{
+    // Build the copy outside the lock; only the swap happens under it.
+    auto copy = value;
+    const juce::SpinLock::ScopedLockType sl (textLock);
+    std::swap (this->*field, copy);
+}

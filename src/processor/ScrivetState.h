@@ -1,0 +1,282 @@
+#pragma once
+
+#include "ScrivetSettings.h"
+#include "model/NoteData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class NoteSequence;
+
+//==============================================================================
+/** A saved note design of the Design panel. */
+struct ScrivetDesign
+{
+    juce::String name { "Design" };
+    std::uint32_t colA = 0xFF22C55Eu, colB = 0xFF16A34Au;
+    bool gradient = false;
+    std::vector<ColourStop> stops; ///< empty, or at least three stops
+
+    bool operator== (const ScrivetDesign& o) const
+    {
+        return name == o.name && colA == o.colA && colB == o.colB && gradient == o.gradient && stops == o.stops;
+    }
+};
+
+/** A saved expression gradient. */
+struct ScrivetExprGradient
+{
+    struct Stop
+    {
+        double position = 0.0;
+        std::uint32_t colour = 0xFFFFFFFFu;
+
+        bool operator== (const Stop& o) const { return position == o.position && colour == o.colour; }
+    };
+
+    juce::String name { "Gradient" };
+    std::vector<Stop> stops;
+
+    bool operator== (const ScrivetExprGradient& o) const { return name == o.name && stops == o.stops; }
+};
+
+/** A marker of the video window. */
+struct ScrivetVideoMarker
+{
+    double time = 0.0;
+    juce::String label;
+
+    bool operator== (const ScrivetVideoMarker& o) const { return time == o.time && label == o.label; }
+};
+
+/** The custom settings of one pitch. */
+struct ScrivetCustomNote
+{
+    juce::String name;
+    bool autoColour = false;
+    std::uint32_t colour = 0xFF22C55Eu;
+
+    bool operator== (const ScrivetCustomNote& o) const
+    {
+        return name == o.name && autoColour == o.autoColour && colour == o.colour;
+    }
+};
+
+/** The lists a Scrivet keeps besides its notes. */
+struct ScrivetLists
+{
+    std::vector<ScrivetDesign> designs;
+    std::vector<ScrivetExprGradient> exprGradients;
+    std::vector<ScrivetVideoMarker> videoMarkers;
+    std::map<int, ScrivetCustomNote> customNotes; ///< by MIDI note 0..127
+};
+
+//==============================================================================
+/** Everything of the plug-in state that is not a note: the settings attributes, the document's
+    identity and revisions, the saved lists, the per-extension data, and the elements of the state
+    that this build keeps without reading them.
+
+    The processor holds one and hands it the main note sequence to write or read a state block (the
+    framework's binary XML block, "VC2!", around the `Velmora` root). Reading checks the whole block
+    before it changes anything: a block that is not a usable state is refused with a message and the
+    processor stays as it was. Reading never takes a lock that the audio thread takes; the audio side
+    sees the new values through the atomics of ScrivetSettings and the sequence's publishing.
+
+    Elements whose owners are not part of this build (hosted plug-in, effect chain, rack, arrangement,
+    trigger cues, built-in instruments...) are kept as they were read and written back in their
+    place, and so are root children this build does not know and the "Mobile..." elements, so that a
+    load and a save never lose anything.
+*/
+class ScrivetState
+{
+public:
+    /** The version string written as "version". */
+    static constexpr const char* programVersion = "0.9.10.8";
+
+    /** The value of "schema". */
+    static constexpr const char* schemaName = "velmora-scrivet/1";
+
+    /** The root tags that are read; the first is the one written. */
+    static constexpr const char* rootTag = "Velmora";
+    static constexpr const char* legacyRootTag = "Corvane";
+
+    /** The longest extension data entry that is kept. */
+    static constexpr int maxExtensionDataLength = 0x40000;
+
+    /** The document's identity and committed revision. */
+    struct Identity
+    {
+        juce::String scrivetId, revisionId, parentRevisionId, revisionKind, createdAt;
+
+        bool operator== (const Identity& o) const
+        {
+            return scrivetId == o.scrivetId && revisionId == o.revisionId && parentRevisionId == o.parentRevisionId
+                   && revisionKind == o.revisionKind && createdAt == o.createdAt;
+        }
+    };
+
+    /** What the reader needs to know about the program it runs in. */
+    struct ReadOptions
+    {
+        bool standalone = false; ///< the standalone build takes "tempoBpm"
+        bool bitwigHost = false; ///< the per-note option stays on only in Bitwig Studio
+    };
+
+    ScrivetState();
+    ~ScrivetState();
+
+    /** Every settings attribute; atomics, readable on any thread. */
+    ScrivetSettings settings;
+
+    //==============================================================================
+    // Writing
+    /** Builds the root element of the state. Any thread; the main sequence is read through copies. */
+    std::unique_ptr<juce::XmlElement> createStateXml (NoteSequence& mainSequence);
+
+    /** Builds the state and wraps it in the binary block. */
+    void writeStateBlock (NoteSequence& mainSequence, juce::MemoryBlock& destData);
+
+    //==============================================================================
+    // Reading
+    /** Unwraps and parses a state block, refusing anything that is not a whole, well-formed state
+        with a `Velmora` or `Corvane` root. Never applies anything.
+    */
+    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error);
+
+    /** Reads a state block into this object and the main sequence. Returns false with a short message,
+        changing nothing, when the block is not a usable state.
+    */
+    bool readStateBlock (const void* data, int sizeInBytes, NoteSequence& mainSequence, const ReadOptions& options,
+                         juce::String& error);
+
+    /** Reads a parsed root element (checked first, then applied as a whole). */
+    bool readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
+                       juce::String& error);
+
+    /** Called by a read with the playback loop range (wrap start, effective end), so that the owner can
+        publish both values together; without it the two settings are stored one after the other.
+    */
+    std::function<void (double wrapStart, double effectiveEnd)> loopRangeWriter;
+
+    /** The message of the last refused read, empty after a successful one. */
+    juce::String getLastReadError() const;
+
+    /** Set for the whole of a read. */
+    bool isLoading() const noexcept { return loading.load(); }
+
+    /** Set once a valid state has been read; never cleared. */
+    bool hasAppliedState() const noexcept { return stateApplied.load (std::memory_order_acquire); }
+
+    /** Takes the view-refresh request raised by each successful read. */
+    bool takeViewRefreshRequest() noexcept { return viewRefreshPending.exchange (false); }
+
+    //==============================================================================
+    // Identity and revisions (message thread)
+    Identity getIdentity() const;
+    void beginRevision (const juce::String& kind);
+    void endRevision (bool commit, NoteSequence& mainSequence);
+    void markSaved (NoteSequence& mainSequence);
+    bool isRevisionPending() const;
+
+    //==============================================================================
+    // Instance, files and lists
+    juce::String getInstanceName() const;
+    void setInstanceName (const juce::String& name);
+    std::uint32_t getInstanceTint() const;
+    void setInstanceTint (std::uint32_t tint);
+
+    /** The voice bus 0..7. */
+    std::atomic<int> voiceBus { 0 };
+
+    /** The Scrivet's file, or none. */
+    juce::File getScrivetFile() const;
+    void setScrivetFile (const juce::File& file);
+
+    /** The bound pattern id. */
+    std::atomic<int> boundPattern { 0 };
+
+    ScrivetLists getLists() const;
+    void setLists (ScrivetLists lists);
+
+    std::map<juce::String, juce::String> getExtensionData() const;
+    void setExtensionData (const juce::String& extensionId, const juce::String& data);
+
+    /** The elements kept without being read (for inspection and tests). */
+    std::vector<std::unique_ptr<juce::XmlElement>> getCarriedElements() const;
+
+    /** The kept "Mobile..." elements. */
+    std::vector<std::unique_ptr<juce::XmlElement>> getPreservedElements() const;
+
+    //==============================================================================
+    /** Where a kept element goes when written. */
+    enum class Slot
+    {
+        hostedPlugin,
+        paramMappings,
+        synthMacros,
+        fxChain,
+        midiGenerator,
+        voiceRoutes,
+        loomwork,
+        routeCurves,
+        triggerCues,
+        bisKit,
+        synthElements,
+        arrangement,
+        unknown,
+        numSlots
+    };
+
+    /** The slot of a root child's tag; `Slot::numSlots` for the elements this class reads itself. */
+    static Slot slotForTag (const juce::String& tag);
+
+    /** Checks a root and turns it into the values to apply (implementation detail of reading). */
+    struct Staged;
+
+private:
+    using ElementList = std::vector<std::unique_ptr<juce::XmlElement>>;
+
+    std::unique_ptr<Staged> stage (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
+                                   juce::String& error) const;
+    void apply (Staged& staged, NoteSequence& mainSequence);
+
+    void writeCarried (juce::XmlElement& root, Slot slot) const;
+    void writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const;
+    juce::String computeDigest (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
+                                const juce::String& patternName);
+
+    mutable juce::CriticalSection identityLock, listsLock, extensionDataLock, preservedElementsLock, carriedLock,
+        digestLock;
+
+    Identity identity;
+    juce::String pendingKind, pendingRevisionId, pendingCreatedAt;
+    std::uint64_t savedPublishCount = 0;
+
+    juce::String instanceName;
+    std::uint32_t instanceTint = 0;
+    juce::File scrivetFile;
+
+    ScrivetLists lists;
+    std::map<juce::String, juce::String> extensionData;
+
+    std::vector<ElementList> carried; // one list per Slot
+    std::vector<std::pair<juce::String, juce::String>> carriedAttributes; // root attributes of absent owners
+    ElementList preserved;
+
+    juce::String digest;
+    std::uint64_t digestPublishCount = 0;
+    int digestBoundPattern = -1;
+    bool digestValid = false;
+
+    std::atomic<bool> loading { false }, stateApplied { false }, viewRefreshPending { false };
+    juce::String lastReadError;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrivetState)
+};

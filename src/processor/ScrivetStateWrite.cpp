@@ -1,0 +1,311 @@
+#include "ScrivetSettingsTable.h"
+#include "ScrivetStateInternal.h"
+#include "app/ThemeManager.h"
+#include "model/NotesXml.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+using G = ScrivetSettingSpec::Group;
+using scrivetvalues::boolText;
+
+constexpr int maxNotesForDigest = 20000;
+
+/** What the state's summary needs to know about the bound pattern. */
+struct BoundFacts
+{
+    int boundId = 0;
+    bool bound = false, isMain = true;
+    juce::String patternName;
+    int patternCount = 0;
+    std::vector<NoteData> patternNotes; // only for a bound pattern with notes of its own
+    int patternStateId = 0;
+};
+
+BoundFacts findBoundFacts (const juce::XmlElement* arrangement, int boundId)
+{
+    BoundFacts facts;
+    facts.boundId = boundId;
+    facts.patternCount = scrivetxml::countPatterns (arrangement);
+
+    if (const auto* pattern = scrivetxml::findPattern (arrangement, boundId))
+    {
+        facts.bound = true;
+        facts.patternName = pattern->getStringAttribute ("name");
+        facts.isMain = scrivetvalues::readBool (*pattern, "adopt", false);
+
+        if (! facts.isMain)
+        {
+            facts.patternNotes = notesFromXml (pattern->getChildByName ("Notes"));
+
+            if (const auto* states = pattern->getChildByName ("States"))
+                facts.patternStateId = scrivetvalues::readInt (*states, "current", 0);
+        }
+    }
+
+    return facts;
+}
+} // namespace
+
+//==============================================================================
+juce::String ScrivetState::computeDigest (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
+                                          const juce::String& patternName)
+{
+    {
+        const juce::ScopedLock sl (digestLock);
+
+        if (digestValid && digestPublishCount == publishCount && digestBoundPattern == boundId)
+            return digest;
+    }
+
+    NotesDocumentHeader header;
+    header.programVersion = programVersion;
+    header.patternName = patternName;
+    header.tempo = settings.tempoBpm.load();
+    header.timeSigNumerator = settings.timeSigNum.load();
+    header.timeSigDenominator = settings.timeSigDen.load();
+
+    const auto text = writeNotesDocument (notes, header);
+    const auto utf8 = text.toUTF8();
+    const auto hash = juce::SHA256 (utf8.getAddress(), utf8.sizeInBytes() - 1).toHexString().toLowerCase();
+
+    const juce::ScopedLock sl (digestLock);
+    digest = hash;
+    digestPublishCount = publishCount;
+    digestBoundPattern = boundId;
+    digestValid = true;
+    return digest;
+}
+
+void ScrivetState::writeCarried (juce::XmlElement& root, Slot slot) const
+{
+    const juce::ScopedLock sl (carriedLock);
+
+    for (auto& e : carried[(size_t) slot])
+        root.addChildElement (new juce::XmlElement (*e));
+}
+
+void ScrivetState::writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const
+{
+    const juce::ScopedLock sl (carriedLock);
+
+    for (auto& [name, value] : carriedAttributes)
+        if (name.startsWith ("triggerMod") == routeAttributes)
+            root.setAttribute (name, value);
+}
+
+std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& mainSequence)
+{
+    auto root = std::make_unique<juce::XmlElement> (rootTag);
+    auto& s = settings;
+
+    // 1. identity and revision
+    const auto mainPublishCount = mainSequence.publishCount();
+    Identity written;
+    juce::File file;
+    juce::String name;
+    std::uint32_t tint = 0;
+    bool dirty = false;
+
+    {
+        const juce::ScopedLock sl (identityLock);
+
+        if (identity.scrivetId.isEmpty())
+            identity.scrivetId = juce::Uuid().toDashedString().toLowerCase();
+
+        const bool pending = pendingKind.isNotEmpty();
+        written.scrivetId = identity.scrivetId;
+        written.revisionId = pending ? pendingRevisionId : identity.revisionId;
+        written.parentRevisionId = pending ? identity.revisionId : identity.parentRevisionId;
+        written.revisionKind = pending ? pendingKind : identity.revisionKind;
+        written.createdAt = pending ? pendingCreatedAt : identity.createdAt;
+        dirty = ! pending && mainPublishCount != savedPublishCount;
+        file = scrivetFile;
+        name = instanceName;
+        tint = instanceTint;
+    }
+
+    root->setAttribute ("version", programVersion);
+    root->setAttribute ("schema", schemaName);
+    root->setAttribute ("scrivetId", written.scrivetId);
+    root->setAttribute ("revisionId", written.revisionId);
+    root->setAttribute ("parentRevisionId", written.parentRevisionId);
+    root->setAttribute ("revisionKind", written.revisionKind);
+    root->setAttribute ("createdAt", written.createdAt);
+
+    const auto displayName = file != juce::File() ? file.getFileNameWithoutExtension()
+                             : name.isNotEmpty()  ? name
+                                                  : juce::String ("Untitled");
+    root->setAttribute ("displayName", displayName);
+    root->setAttribute ("dirty", boolText (dirty));
+
+    // 2-4. summary of the bound pattern
+    BoundFacts facts;
+    {
+        const juce::ScopedLock sl (carriedLock);
+        const auto& arrangements = carried[(size_t) Slot::arrangement];
+        facts = findBoundFacts (arrangements.empty() ? nullptr : arrangements.front().get(), boundPattern.load());
+    }
+
+    const auto mainNotes = mainSequence.copyNotes();
+    const bool useMain = ! facts.bound || facts.isMain;
+    const auto& countedNotes = useMain ? mainNotes : facts.patternNotes;
+
+    root->setAttribute ("boundPattern", facts.bound ? facts.boundId : 0);
+    root->setAttribute ("liveState", useMain ? mainSequence.currentStateId() : facts.patternStateId);
+    root->setAttribute ("patternCount", facts.patternCount);
+    root->setAttribute ("noteCount", (int) countedNotes.size());
+
+    if ((int) countedNotes.size() <= maxNotesForDigest)
+    {
+        // A bound pattern kept as an element never changes until the next read, which resets the cache.
+        const auto key = useMain ? mainPublishCount : 0;
+        root->setAttribute ("nativeSha256", computeDigest (countedNotes, key, facts.bound ? facts.boundId : 0,
+                                                           facts.bound ? facts.patternName : juce::String()));
+    }
+
+    // 5. instance
+    if (name.isNotEmpty())
+        root->setAttribute ("instanceName", name);
+
+    if (tint != 0)
+        root->setAttribute ("instanceTint", juce::String::toHexString ((int) tint));
+
+    root->setAttribute ("voiceBus", voiceBus.load());
+
+    // 6-7. owners' elements, notes and states
+    writeCarried (*root, Slot::hostedPlugin);
+
+    {
+        const juce::ScopedLock sl (carriedLock);
+
+        if (carried[(size_t) Slot::paramMappings].empty())
+            root->createNewChildElement ("ParamMappings");
+    }
+
+    writeCarried (*root, Slot::paramMappings);
+    writeCarried (*root, Slot::synthMacros);
+    writeCarried (*root, Slot::fxChain);
+    writeCarried (*root, Slot::midiGenerator);
+    writeCarried (*root, Slot::voiceRoutes);
+
+    auto* notesElement = root->createNewChildElement ("Notes");
+
+    for (auto& note : mainNotes)
+        if (auto e = noteToXml (note))
+            notesElement->addChildElement (e.release());
+
+    if (auto states = writeSequenceStatesXml (mainSequence))
+        root->addChildElement (states.release());
+
+    // 8. settings before and after the rack, with the trigger routes
+    writeScrivetSettingsGroup (*root, s, G::window);
+    writeCarried (*root, Slot::loomwork);
+    writeScrivetSettingsGroup (*root, s, G::routing);
+    writeCarriedAttributes (*root, true);
+    writeCarried (*root, Slot::routeCurves);
+
+    // 9. cues and theme
+    writeCarried (*root, Slot::triggerCues);
+
+    if (auto theme = getThemeManager().writeState())
+        root->addChildElement (theme.release());
+
+    // 10. scale and view, instruments, roll tools, lists
+    writeScrivetSettingsGroup (*root, s, G::scaleAndView);
+
+    const auto mode = s.instrumentMode.load();
+
+    if (mode != ScrivetSettings::noBuiltInInstrument)
+        root->setAttribute ("useBuiltInSynth", "1");
+
+    if (mode == ScrivetSettings::builtInSampler)
+        root->setAttribute ("useSamplerMode", "1");
+
+    if (mode == ScrivetSettings::builtInSoundFont)
+        root->setAttribute ("useSoundFontMode", "1");
+
+    if (mode == ScrivetSettings::builtInKit)
+        root->setAttribute ("useKitMode", "1");
+
+    writeCarried (*root, Slot::bisKit);
+    writeScrivetSettingsGroup (*root, s, G::soundFont);
+    writeCarried (*root, Slot::synthElements);
+
+    const auto sampleFile = s.getText (&ScrivetSettings::bisSmpFile);
+
+    if (sampleFile.isNotEmpty() && juce::File::isAbsolutePath (sampleFile) && juce::File (sampleFile).existsAsFile())
+        root->setAttribute ("bisSmpFile", sampleFile);
+
+    writeScrivetSettingsGroup (*root, s, G::sampler);
+    writeScrivetSettingsGroup (*root, s, G::rollTools);
+    root->setAttribute ("scrivetPath", file != juce::File() ? file.getFullPathName() : juce::String());
+
+    const auto savedLists = getLists();
+
+    if (auto designs = scrivetxml::designsToXml (savedLists.designs))
+        root->addChildElement (designs.release());
+
+    writeScrivetSettingsGroup (*root, s, G::colours);
+
+    if (s.getText (&ScrivetSettings::videoPath).isNotEmpty())
+    {
+        writeScrivetSettingsGroup (*root, s, G::video);
+        root->addChildElement (scrivetxml::videoMarkersToXml (savedLists.videoMarkers).release());
+    }
+
+    if (auto gradients = scrivetxml::exprGradientsToXml (savedLists.exprGradients))
+        root->addChildElement (gradients.release());
+
+    const auto lanes = mainSequence.copyLanes();
+
+    if (! lanes.empty())
+        if (auto lanesElement = lanesToXml (lanes))
+            root->addChildElement (lanesElement.release());
+
+    // 11. arrangement
+    {
+        const juce::ScopedLock sl (carriedLock);
+
+        if (carried[(size_t) Slot::arrangement].empty())
+            root->createNewChildElement ("Arrangement");
+    }
+
+    writeCarried (*root, Slot::arrangement);
+
+    // 12. extension data, custom note settings, tuning snap
+    {
+        const juce::ScopedLock sl (extensionDataLock);
+
+        if (auto data = scrivetxml::extensionDataToXml (extensionData))
+            root->addChildElement (data.release());
+    }
+
+    if (auto custom = scrivetxml::customNotesToXml (savedLists.customNotes))
+        root->addChildElement (custom.release());
+
+    writeScrivetSettingsGroup (*root, s, G::tuneSnap);
+
+    // Kept attributes of absent owners and newer versions close the attribute list.
+    writeCarriedAttributes (*root, false);
+
+    // Children of the last read that this build does not know, then the preserved "Mobile" elements.
+    writeCarried (*root, Slot::unknown);
+
+    {
+        const juce::ScopedLock sl (preservedElementsLock);
+
+        for (auto& e : preserved)
+            root->addChildElement (new juce::XmlElement (*e));
+    }
+
+    return root;
+}
+
+void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBlock& destData)
+{
+    const auto root = createStateXml (mainSequence);
+    juce::AudioProcessor::copyXmlToBinary (*root, destData);
+}

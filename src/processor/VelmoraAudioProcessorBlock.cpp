@@ -1,0 +1,486 @@
+#include "VelmoraAudioProcessor.h"
+
+#include "EngineDebugLog.h"
+#include "MidiBridgeOut.h"
+#include "VelmoraAudioProcessorNested.h"
+
+#include <cstdio>
+
+namespace
+{
+/** Copies input channels into the copy buffer, keeping the buffers' "clear" marks. */
+void copyInputChannels (juce::AudioBuffer<float>& copy, const juce::AudioBuffer<float>& source, int channels,
+                        int samples)
+{
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        if (source.hasBeenCleared())
+        {
+            if (! copy.hasBeenCleared())
+                copy.clear (ch, 0, samples);
+        }
+        else
+        {
+            copy.copyFrom (ch, 0, source, ch, 0, samples);
+        }
+    }
+}
+
+void applyRamp (juce::AudioBuffer<float>& buffer, float start, float step) noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+
+    const auto n = buffer.getNumSamples();
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        auto g = start;
+
+        for (int i = 0; i < n; ++i)
+        {
+            data[i] *= g;
+            g += step;
+        }
+    }
+}
+
+bool isNoteOffLike (const std::uint8_t* data, int size) noexcept
+{
+    if (size < 3)
+        return false;
+
+    const auto status = data[0] & 0xF0;
+
+    if (status == 0x80 || (status == 0x90 && data[2] == 0))
+        return true;
+
+    // all-sound-off and all-notes-off
+    return status == 0xB0 && (data[1] == 120 || data[1] == 123);
+}
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    // 1-2. Which auxiliary buses are live in this block.
+    auxOutputs.lastBlockSize = numSamples;
+    auxOutputs.anyAuxOutActive = false;
+
+    const auto numOutputBuses = getBusCount (false);
+
+    for (int n = 1; n <= AuxOutputs::numBuses; ++n)
+    {
+        const auto live = numSamples <= auxOutputs.auxOutCapacity && isAuxOutReady (n, buffer.getNumChannels());
+        auxOutputs.auxOutActive[(size_t) (n - 1)] = live;
+        auxOutputs.anyAuxOutActive = auxOutputs.anyAuxOutActive || live;
+    }
+
+    if (auxOutputs.anyAuxOutActive)
+    {
+        // 3. The auxiliary buffer starts silent.
+        if (! auxOutputs.auxOutBuffer.hasBeenCleared())
+            auxOutputs.auxOutBuffer.clear (0, numSamples);
+
+        // 4. Internal work on the main bus, then copy the auxiliary pairs out.
+        const auto k = juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels());
+
+        if (k > inputCopy.getNumChannels() || numSamples > inputCopy.getNumSamples())
+        {
+            auxOutputs.clearFlags();
+            currentInputCopy = nullptr;
+            processBlockInternal (buffer, midi);
+        }
+        else
+        {
+            copyInputChannels (inputCopy, buffer, k, numSamples);
+            currentInputCopy = &inputCopy;
+
+            auto mainView = getBusBuffer (buffer, false, 0);
+            processBlockInternal (mainView, midi);
+            currentInputCopy = nullptr;
+
+            for (int n = 1; n <= AuxOutputs::numBuses && n < numOutputBuses; ++n)
+            {
+                const auto* bus = getBus (false, n);
+
+                if (bus == nullptr || ! bus->isEnabled())
+                    continue;
+
+                auto view = getBusBuffer (buffer, false, n);
+
+                if (auxOutputs.auxOutActive[(size_t) (n - 1)] && view.getNumChannels() >= 2)
+                {
+                    view.copyFrom (0, 0, auxOutputs.auxOutBuffer, 2 * (n - 1), 0, numSamples);
+                    view.copyFrom (1, 0, auxOutputs.auxOutBuffer, 2 * (n - 1) + 1, 0, numSamples);
+                }
+                else if (! view.hasBeenCleared())
+                {
+                    view.clear();
+                }
+            }
+        }
+    }
+    else
+    {
+        currentInputCopy = nullptr;
+        processBlockInternal (buffer, midi);
+    }
+
+    // 5. The flags are only valid inside the block.
+    auxOutputs.clearFlags();
+
+    // 7. The running sample clock.
+    sampleClock.fetch_add (numSamples);
+
+    // 8-9. Output fades.
+    applyOutputFades (buffer);
+}
+
+void VelmoraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    hostBypassActive = true;
+    processBlock (buffer, midi);
+    hostBypassActive = false;
+}
+
+void VelmoraAudioProcessor::applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto n = buffer.getNumSamples();
+
+    if (n <= 0)
+        return;
+
+    if (fadeInPending.exchange (false))
+        applyRamp (buffer, 0.0f, 1.0f / (float) n);
+
+    if (fadeOutPending.load() && scrivetState.settings.outputEnabled.load())
+    {
+        applyRamp (buffer, 1.0f, -1.0f / (float) n);
+        fadeOutPending.exchange (false);
+        scrivetState.settings.outputEnabled.exchange (false);
+        panicPending.exchange (true);
+    }
+}
+
+bool VelmoraAudioProcessor::isAuxOutReady (int bus, int maxChannels) const
+{
+    if (bus < 1 || bus >= getBusCount (false))
+        return false;
+
+    const auto* b = getBus (false, bus);
+
+    if (b == nullptr || ! b->isEnabled() || b->getNumberOfChannels() != 2)
+        return false;
+
+    return b->getChannelIndexInProcessBlockBuffer (0) + 1 < maxChannels;
+}
+
+void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
+{
+    if (shouldBeEnabled)
+    {
+        fadeOutPending.store (false);
+        fadeInPending.store (true);
+        scrivetState.settings.outputEnabled.store (true);
+        return;
+    }
+
+    if (previewStarted.exchange (false))
+        previewStopped.store (true);
+
+    previewActive.store (false);
+    fadeOutPending.store (true);
+}
+
+void VelmoraAudioProcessor::setInternalClockRunning (bool shouldRun)
+{
+    if (shouldRun)
+    {
+        previewStopped.store (false);
+        previewStarted.store (true);
+    }
+    else if (previewStarted.exchange (false))
+    {
+        previewStopped.store (true);
+    }
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::silenceBlock (juce::AudioBuffer<float>& audio) noexcept
+{
+    if (! audio.hasBeenCleared())
+        audio.clear();
+
+    if (auxOutputs.anyAuxOutActive && auxOutputs.lastBlockSize <= auxOutputs.auxOutBuffer.getNumSamples())
+        auxOutputs.auxOutBuffer.clear (0, auxOutputs.lastBlockSize);
+}
+
+void VelmoraAudioProcessor::keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept
+{
+    // A blocked block sends nothing; a note-off lost here would leave a note hanging downstream,
+    // so note-offs wait (in their order) for the next block that renders. The buffer was sized in
+    // prepareToPlay; beyond maxCarriedNoteOffs the oldest are kept and the rest dropped.
+    for (const auto meta : hostMidi)
+    {
+        if (carriedNoteOffCount >= maxCarriedNoteOffs)
+            break;
+
+        if (isNoteOffLike (meta.data, meta.numBytes))
+        {
+            carriedHostNoteOffs.addEvent (meta.data, meta.numBytes, 0);
+            ++carriedNoteOffCount;
+        }
+    }
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
+{
+    // 1-2. Preamble.
+    juce::ScopedNoDenormals noDenormals;
+    blocksProcessed.fetch_add (1);
+    ++blockCounter;
+
+    const auto numSamples = audio.getNumSamples();
+
+    BlockWindow w;
+    w.numSamples = numSamples;
+    w.playbackMode = (int) scrivetState.settings.playbackMode.load();
+
+    {
+        const auto [num, den] = getTimeSignature();
+        w.beatsPerBar = num * 4.0 / den;
+        w.timeSigDenominator = den;
+    }
+
+    w.loopStartBar = (double) scrivetState.settings.loopStartBar.load();
+    w.loopCount = (double) scrivetState.settings.loopCount.load();
+    w.transport = readTransport();
+
+    // 3. Loop range, the sequence that plays, the state-switch landing.
+    chooseSequenceAndRange (w);
+
+    // 4-6. Input before the lock.
+    const auto nowMs = (int) juce::Time::getMillisecondCounter();
+
+    for (const auto meta : hostMidi)
+    {
+        const auto status = meta.data[0] & 0xF0;
+
+        if (meta.numBytes >= 3 && (status == 0x80 || status == 0x90))
+        {
+            lastHostNoteTime.store (nowMs);
+            break;
+        }
+    }
+
+    if (anyInputOpen.load() && scrivetState.settings.midiInIgnoreHost.load())
+        hostMidi.clear();
+
+    ShortMidi ring;
+
+    while (deviceInputRing.pop (ring))
+        hostMidi.addEvent (ring.bytes, ring.size, 0);
+
+    while (trackpadRing.pop (ring))
+        hostMidi.addEvent (ring.bytes, ring.size, 0);
+
+    // 8. The MIDI generator slot (AUTO mode).
+    if (w.playbackMode == playbackAuto)
+    {
+        auto* head = getPlayHead();
+        midiGenerator.processBlock (hostMidi, head != nullptr ? head : &playHead, numSamples);
+    }
+
+    // 10. Bypass and suspension.
+    if (numSamples > 0)
+        lastAudioCallbackTime.store (juce::Time::currentTimeMillis());
+
+    const auto* bypass = getBypassParameter();
+    const auto bypassed = hostBypassActive || (bypass != nullptr && bypass->getValue() >= 0.5f) || isSuspended();
+
+    if (bypassed)
+    {
+        bypassedOrSuspended.store (true);
+
+        if (! silenceLatched)
+        {
+            silenceLatched = true;
+            bypassReleasePending = true;
+
+            if (previewStarted.exchange (false))
+                previewStopped.store (true);
+        }
+
+        if (bypassReleasePending)
+            releaseSoundingNotesForBypass (audio, hostMidi);
+        else
+            hostMidi.clear();
+
+        silenceBlock (audio);
+        return;
+    }
+
+    bypassedOrSuspended.store (false);
+    silenceLatched = false;
+    bypassReleasePending = false;
+
+    // 11. The render lock: a busy lock never waits.
+    if (renderBlocked.load())
+    {
+        keepNoteOffsForNextBlock (hostMidi);
+        silenceBlock (audio);
+        hostMidi.clear();
+        return;
+    }
+
+    const juce::ScopedTryLock tryLock (renderLock);
+
+    if (! tryLock.isLocked() || renderBlocked.load())
+    {
+        keepNoteOffsForNextBlock (hostMidi);
+        silenceBlock (audio);
+        hostMidi.clear();
+        return;
+    }
+
+    if (numSamples <= 0)
+    {
+        hostMidi.clear();
+        return;
+    }
+
+    // Note-offs of blocks that could not render go first, ahead of this block's own events.
+    if (carriedNoteOffCount > 0)
+    {
+        splitScratch.clear();
+        splitScratch.addEvents (carriedHostNoteOffs, 0, -1, 0);
+        splitScratch.addEvents (hostMidi, 0, -1, 0);
+        replaceContents (hostMidi, splitScratch);
+        splitScratch.clear();
+        carriedHostNoteOffs.clear();
+        carriedNoteOffCount = 0;
+    }
+
+    // 12. A change of instrument silences the previous built-in instrument once.
+    const auto source = scrivetState.settings.instrumentMode.load();
+
+    if (source != lastInstrumentSource)
+    {
+        if (lastInstrumentSource != sourceHostedPlugin)
+            sendAllSoundOff (lastInstrumentSource, audio);
+
+        lastInstrumentSource = source;
+    }
+
+    // 13-17. Early paths.
+    outMidi.clear();
+
+    if (panicPending.exchange (false))
+    {
+        runPanicPath (audio, hostMidi);
+        return;
+    }
+
+    if (previewStopped.exchange (false))
+    {
+        bool blockDone = false;
+        runStopPath (audio, hostMidi, blockDone);
+
+        if (blockDone)
+            return;
+    }
+
+    // 16. Raw MIDI trace (only while the engine log runs; formatted without allocation).
+    if (EngineDebugLog::instance().isEnabled())
+    {
+        for (const auto meta : hostMidi)
+        {
+            char line[64];
+            std::snprintf (line, sizeof (line), "RAW IN s=%d %02X %02X %02X", meta.samplePosition,
+                           meta.numBytes > 0 ? meta.data[0] : 0, meta.numBytes > 1 ? meta.data[1] : 0,
+                           meta.numBytes > 2 ? meta.data[2] : 0);
+            EngineDebugLog::instance().write (line);
+        }
+    }
+
+    if (! scrivetState.settings.outputEnabled.load())
+    {
+        runOutputOffPath (audio, hostMidi);
+        return;
+    }
+
+    // 18. "Play Trigger" and "State".
+    readHostParameters();
+
+    // 19. The record-key ring.
+    while (recordKeyRing.pop (ring))
+        hostMidi.addEvent (ring.bytes, ring.size, 0);
+
+    // 23. Beat window.
+    computeBeatWindow (w, numSamples);
+
+    // 24-27. The note list, the engine settings, the note render.
+    const auto* notes = buildEngineNoteList (w);
+    applyEngineSettings();
+
+    {
+        const ScopedPeakTimer timer (renderPeakMs, statsEnabled.load());
+        renderNoteWindow (w, notes != nullptr ? *notes : emptyNoteList, numSamples);
+
+        // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
+        while (uiMidiRing.pop (ring))
+            hostMidi.addEvent (ring.bytes, ring.size, 0);
+
+        sendCarriedNoteOff (outMidi, w.effectivelyPlaying ? -1 : 0);
+        runMetronome (w, numSamples);
+
+        // 28. Instrument render and output.
+        instrumentRenderAndOutput (audio, hostMidi, w);
+    }
+
+    // 29-30. The lock and the notes snapshot are released on return.
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
+{
+    // A bypassed block is silent, but the notes this plug-in started must not hang while it is
+    // bypassed: the first bypassed block that gets the render lock sends their note-offs.
+    const juce::ScopedTryLock tryLock (renderLock);
+
+    if (! tryLock.isLocked() || renderBlocked.load())
+    {
+        keepNoteOffsForNextBlock (hostMidi);
+        hostMidi.clear();
+        return;
+    }
+
+    bypassReleasePending = false;
+    bypassMidi.clear();
+    noteEngine.reset (bypassMidi);
+    releaseSoundingNotes (bypassMidi);
+
+    if (carriedNoteOffCount > 0)
+    {
+        bypassMidi.addEvents (carriedHostNoteOffs, 0, -1, 0);
+        carriedHostNoteOffs.clear();
+        carriedNoteOffCount = 0;
+    }
+
+    // The instrument hears the note-offs too, so that its voices end.
+    renderInstrumentAudio (audio, bypassMidi);
+
+    midiBridge->push (bypassMidi, hostMidi);
+
+    if (scrivetState.settings.midiOutputEnabled.load())
+        replaceContents (hostMidi, bypassMidi);
+    else
+        hostMidi.clear();
+
+    bypassMidi.clear();
+}

@@ -1,0 +1,239 @@
+#include "VelmoraAudioProcessor.h"
+#include "platform/SafeText.h"
+
+#include "MappableParameter.h"
+#include "MidiBridgeOut.h"
+#include "VelmoraAudioProcessorNested.h"
+
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "app/ThemeManager.h"
+#include "editor/VelmoraAudioProcessorEditor.h"
+#include "model/NoteStoreHooks.h"
+#include "platform/SafeXml.h"
+
+std::atomic<int> hostMiddleCOctave { 5 };
+
+namespace
+{
+bool isStandalone (juce::AudioProcessor::WrapperType type)
+{
+    return type == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+int middleCOctaveForHost (juce::AudioProcessor::WrapperType type)
+{
+    if (isStandalone (type))
+        return 5;
+
+    const juce::PluginHostType host;
+
+    if (host.isFruityLoops())
+        return 5;
+
+    if (host.isReaper())
+        return 4;
+
+    return 3;
+}
+
+bool isBitwigHost()
+{
+    static const bool bitwig = juce::PluginHostType().isBitwigStudio();
+    return bitwig;
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
+{
+    auto buses = BusesProperties()
+                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                     .withInput ("Voice Sidechain", juce::AudioChannelSet::stereo(), false);
+
+    for (int k = 1; k <= AuxOutputs::numBuses; ++k)
+        buses = buses.withOutput ("Out " + juce::String (2 * k + 1) + "-" + juce::String (2 * k + 2),
+                                  juce::AudioChannelSet::stereo(), false);
+
+    return buses;
+}
+
+//==============================================================================
+VelmoraAudioProcessor::VelmoraAudioProcessor()
+    : juce::AudioProcessor (makeBuses())
+{
+    // 1. The curve evaluator's shape hooks.
+    installNoteStoreHooks();
+
+    // 2. The UI-scale defaults need the displays, so they are set when the first editor opens
+    //    (a processor may be built where there is no display at all).
+
+    // 3. Callbacks of the hosted synth and the rack layers.
+    synthHost.onLoadSuccess = [handle = lifetimeHandle]
+    {
+        if (handle.expired())
+            return;
+    };
+
+    mainRack = &racks[0];
+    racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
+
+    for (auto& r : racks)
+    {
+        r.keyRange = &keyRangeRecord;
+        r.velocityRange = &velocityRangeRecord;
+    }
+
+    // 4. MIDI work buffers, so that the audio thread does not allocate.
+    outMidi.ensureSize (64 * 1024);
+    echoMerged.ensureSize (64 * 1024);
+    echoPrefix.ensureSize (4 * 1024);
+    echoConsumed.ensureSize (4 * 1024);
+
+    for (int layer = 1; layer < numRackLayers; ++layer)
+        racks[(size_t) layer].processorGetter = [] { return static_cast<juce::AudioProcessor*> (nullptr); };
+
+    // 5. The auxiliary outputs go to the kit player and the hosted synth.
+    kitPlayer.setAuxOutputs (&auxOutputs);
+    synthHost.setAuxOutputs (&auxOutputs);
+
+    // 6. The octave name of middle C for this host.
+    hostMiddleCOctave.store (middleCOctaveForHost (wrapperType));
+
+    // 7-9. Host parameters.
+    createHostParameters();
+
+    if (isStandalone (wrapperType))
+    {
+        static std::once_flag priorityRaised;
+        std::call_once (priorityRaised, [] { juce::Process::setPriority (juce::Process::HighPriority); });
+    }
+
+    // 10. Output mode for the hosted synth, more MIDI buffers, the channel range.
+    synthHost.setOutputModeSources (&scrivetState.settings.midiOutputMode, &scrivetState.settings.multiChannelOut);
+    splitScratch.ensureSize (32 * 1024);
+    instrumentScratch.ensureSize (32 * 1024);
+    allocScratch.ensureSize (16 * 1024);
+    allocEcho.ensureSize (64 * 1024);
+    carriedHostNoteOffs.ensureSize (4 * 1024);
+    bypassMidi.ensureSize (16 * 1024);
+
+    // 11. Copies of application settings (reading only).
+    auto& settings = getAppSettings();
+    scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
+    livePerNoteExpression.store (scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
+    previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
+    previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
+
+    // 13. The arrangement-snapshot timer, the live-through-engine copy.
+    mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
+    midiBridge = std::make_unique<MidiBridgeOut>();
+    stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
+    arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        arrSaveTimer->startTimer (100);
+
+    for (size_t i = 0; i < clickBeatInBar.size(); ++i)
+    {
+        clickBeatInBar[i].store (-1);
+        clickBeatsPerBar[i].store (4);
+    }
+
+    // 14. The user's theme.
+    loadUserTheme();
+}
+
+VelmoraAudioProcessor::~VelmoraAudioProcessor()
+{
+    // 1. The arrangement-snapshot timer stops.
+    arrSaveTimer.reset();
+
+    // 2. MIDI input devices.
+    for (auto& input : midiInputs)
+        if (input != nullptr)
+            input->stop();
+
+    midiInputs.clear();
+    anyInputOpen.store (false);
+
+    // 4. No audio callback runs past this point.
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        suspendProcessing (true);
+    }
+
+    // 5. Parameter callbacks.
+    for (auto* p : mappableParams)
+        if (p != nullptr)
+            p->setCallback (nullptr);
+
+    // 6. Pending hosted-synth work.
+    synthHost.unloadPlugin();
+    synthHost.waitForGraphIdle (500);
+    synthHost.releaseResources();
+
+    stateSwitchAsync.reset();
+    midiBridge.reset();
+}
+
+//==============================================================================
+bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+
+    for (const auto& in : layouts.inputBuses)
+        if (! in.isDisabled() && in != juce::AudioChannelSet::mono() && in != juce::AudioChannelSet::stereo())
+            return false;
+
+    for (int i = 1; i < layouts.outputBuses.size(); ++i)
+    {
+        const auto& out = layouts.outputBuses.getReference (i);
+
+        if (! out.isDisabled() && out != juce::AudioChannelSet::stereo())
+            return false;
+    }
+
+    return true;
+}
+
+juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
+{
+    applyUiScaleDefaults();
+    return new VelmoraAudioProcessorEditor (*this);
+}
+
+void VelmoraAudioProcessor::applyUiScaleDefaults()
+{
+    static std::once_flag applied;
+    const auto pluginWindow = ! isStandalone (wrapperType);
+    std::call_once (applied, [pluginWindow] { getAppSettings().applyUiScaleDefaultsForDesktop (pluginWindow); });
+}
+
+void VelmoraAudioProcessor::loadUserTheme()
+{
+    const auto file = getSettingsFolder().getChildFile ("current-theme.xml");
+
+    if (! file.existsAsFile())
+        return;
+
+    // A damaged or hostile file must not hang the constructor: it is read only when it is safe to parse.
+    if (file.getSize() > 4 * 1024 * 1024)
+        return;
+
+    if (const auto xml = parseXmlSafely (loadTextFileStrictly (file)))
+        getThemeManager().readState (*xml);
+}
+
+void VelmoraAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    const auto size = message.getRawDataSize();
+
+    if (size <= 0 || size > 3)
+        return;
+
+    ShortMidi m;
+    m.size = (std::uint8_t) size;
+    std::memcpy (m.bytes, message.getRawData(), (size_t) size);
+    deviceInputRing.push (m);
+}

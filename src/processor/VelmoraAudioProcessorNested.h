@@ -1,0 +1,103 @@
+#pragma once
+
+#include "VelmoraAudioProcessor.h"
+
+/** The message-thread side of a named-state switch that the "State" parameter asked for.
+
+    The audio thread only stores the requested index; the processor's 100 ms timer hands it over
+    here (posting a message from the audio thread could allocate).
+*/
+class VelmoraAudioProcessor::StateSwitchAsync : public juce::AsyncUpdater
+{
+public:
+    explicit StateSwitchAsync (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~StateSwitchAsync() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override
+    {
+        const auto index = processor.requestedStateIndex.exchange (0);
+
+        if (index <= 0)
+            return;
+
+        auto states = processor.mainSequence.getStates();
+
+        if (states == nullptr || index > (int) states->size())
+            return;
+
+        processor.mainSequence.switchToState ((*states)[(size_t) index - 1].id);
+    }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The processor's 100 ms timer: hands requests of the audio thread over to the message thread. */
+class VelmoraAudioProcessor::ArrSaveTimer : public juce::Timer
+{
+public:
+    explicit ArrSaveTimer (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~ArrSaveTimer() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        if (processor.requestedStateIndex.load() > 0 && processor.stateSwitchAsync != nullptr)
+            processor.stateSwitchAsync->triggerAsyncUpdate();
+    }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The per-block working values of processBlockInternal (locals of one block, never kept). */
+struct VelmoraAudioProcessor::BlockWindow
+{
+    int numSamples = 0;
+    int playbackMode = playbackAuto;
+    double beatsPerBar = 4.0;
+    int timeSigDenominator = 4;
+    double loopStartBar = 1.0;
+    double loopCount = 0.0;
+    TransportRecord transport;
+
+    double rangeStart = 0.0;
+    double rangeEnd = 0.0;
+    bool rangeValid = false;
+    bool playRangeApplies = false;
+
+    NoteSequence* sequence = nullptr;
+    bool sequenceIsPreview = false;
+    bool sequenceTakesStates = false;
+    NoteSequence::PublishedNotesGuard notesGuard;
+    const std::vector<NoteData>* notes = nullptr;
+
+    bool hostHasPpq = false;
+    double ppq = 0.0;
+    double tempo = 120.0;
+    bool hostIsPlaying = false;
+    bool hostIsLooping = false;
+    double hostLoopStartBeat = 0.0;
+    double hostLoopEndBeat = 0.0;
+
+    double offsetStart = 0.0;
+    double pos = 0.0;
+    double blockBeats = 0.0;
+    bool effectivelyPlaying = false;
+    bool clockRunning = false;
+};
+
+/** Makes target hold exactly the events of source. The processor's own buffers are never swapped with
+    the host's: a swap would hand the host's (possibly small) storage to a buffer that was sized in
+    prepareToPlay, and the next block would have to grow it on the audio thread.
+*/
+inline void replaceContents (juce::MidiBuffer& target, const juce::MidiBuffer& source) noexcept
+{
+    target.clear();
+    target.addEvents (source, 0, -1, 0);
+}

@@ -1,0 +1,220 @@
+#include "VelmoraAudioProcessor.h"
+
+#include "MidiBridgeOut.h"
+
+#include "app/AppSettings.h"
+
+namespace
+{
+/** Resizes an audio buffer only when its shape changes, so that it keeps its memory otherwise. */
+void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
+{
+    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
+        buffer.setSize (channels, samples, false, true, false);
+
+    buffer.clear();
+}
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    carriedHostNoteOffs.ensureSize (16 * 1024);
+
+    const juce::ScopedLock sl (renderLock);
+
+    currentSampleRate.store (sampleRate);
+    currentBlockSize.store (samplesPerBlock);
+
+    const auto renderSamples = juce::jmax (4096, samplesPerBlock);
+    sizeBuffer (renderBuffer, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
+
+    // The note engine starts from silence at the new rate.
+    noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
+
+    if (! juce::JUCEApplicationBase::isStandaloneApp())
+    {
+        if (! voiceBusReader.isOpen())
+            voiceBusReader.open (scrivetState.voiceBus.load());
+
+        sizeBuffer (voiceInputBuffer, 1, juce::jmax (512, 4 * samplesPerBlock));
+
+        if (! inputRecorder.isRunningOnDevice())
+            inputRecorder.prepareForHost (sampleRate, true);
+    }
+
+    synthHost.prepareToPlay (sampleRate, samplesPerBlock);
+    fxChain.prepareToPlay (sampleRate, samplesPerBlock);
+    midiGenerator.prepareToPlay (sampleRate, samplesPerBlock);
+
+    builtInSynth->prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
+    sampler.prepare (sampleRate);
+    soundFontPlayer.prepareToPlay (sampleRate, samplesPerBlock);
+    kitPlayer.prepareToPlay (sampleRate, samplesPerBlock);
+    auxOutputs.prepare (samplesPerBlock);
+
+    sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
+
+    // Everything the block fills is sized here, so that a block never allocates.
+    outMidi.ensureSize (64 * 1024);
+    echoMerged.ensureSize (64 * 1024);
+    allocEcho.ensureSize (64 * 1024);
+    splitScratch.ensureSize (64 * 1024);
+    instrumentScratch.ensureSize (64 * 1024);
+    bypassMidi.ensureSize (64 * 1024);
+    fxChain.midiBuffer.ensureSize (64 * 1024);
+    allocScratch.ensureSize (32 * 1024);
+    echoPrefix.ensureSize (4 * 1024);
+    echoConsumed.ensureSize (4 * 1024);
+}
+
+void VelmoraAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (renderLock);
+
+    fxChain.releaseResources();
+    midiGenerator.releaseResources();
+    noteEngine.release();
+    builtInSynth->releaseResources();
+    synthHost.waitForGraphIdle (500);
+    synthHost.releaseResources();
+}
+
+//==============================================================================
+juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
+{
+    if (echoConsumed.isEmpty() && echoPrefix.isEmpty())
+        return outMidi;
+
+    echoMerged.clear();
+
+    for (const auto meta : echoPrefix)
+        echoMerged.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+
+    auto cursor = echoConsumed.cbegin();
+    const auto end = echoConsumed.cend();
+
+    for (const auto meta : outMidi)
+    {
+        if (meta.samplePosition == 0 && cursor != end)
+        {
+            const auto sent = *cursor;
+
+            if (sent.numBytes == meta.numBytes && std::memcmp (sent.data, meta.data, (size_t) meta.numBytes) == 0)
+            {
+                ++cursor;
+                continue;
+            }
+        }
+
+        echoMerged.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    }
+
+    return echoMerged;
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
+                                                 double minTimeStep, double minValueChange)
+{
+    if (points.size() >= 24000)
+    {
+        size_t kept = 0;
+
+        for (size_t i = 0; i < points.size(); i += 2)
+            points[kept++] = points[i];
+
+        points.resize (kept);
+    }
+
+    if (points.size() >= 2 && time - points.back().time < 0.003)
+    {
+        points.back() = { time, value };
+        return;
+    }
+
+    if (! points.empty() && time - points.back().time < minTimeStep
+        && std::abs (value - points.back().value) < minValueChange)
+        return;
+
+    points.push_back ({ time, value });
+}
+
+void VelmoraAudioProcessor::applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length,
+                                                 bool withPitch, bool withPressure, bool withSlide, bool withPan,
+                                                 bool withChannel)
+{
+    const auto toCurvePoint = [&] (const RecordedNote::Point& p)
+    {
+        CurvePoint c;
+        c.t = length > 0.0 ? juce::jlimit (0.0, 1.0, (p.time - recorded.startTime) / length) : 0.0;
+        c.value = p.value;
+        return c;
+    };
+
+    const auto anyDiffers = [] (const std::vector<RecordedNote::Point>& pts, double centre, double tolerance)
+    {
+        for (const auto& p : pts)
+            if (std::abs (p.value - centre) > tolerance)
+                return true;
+
+        return false;
+    };
+
+    const auto fill = [&] (const std::vector<RecordedNote::Point>& pts, CurvePointList& curve)
+    {
+        curve.clear();
+
+        for (const auto& p : pts)
+            curve.push_back (toCurvePoint (p));
+    };
+
+    if (withChannel && recorded.channel >= 2 && recorded.channel <= 15)
+        note.channel = recorded.channel;
+
+    if (withPitch && anyDiffers (recorded.pitch, 0.0, 0.005))
+        for (const auto& p : recorded.pitch)
+            note.pitchPoints.push_back (toCurvePoint (p));
+
+    if (withPressure)
+    {
+        bool any = false;
+
+        for (const auto& p : recorded.pressure)
+            any = any || p.value > 0.01;
+
+        if (any)
+        {
+            fill (recorded.pressure, note.pressurePoints);
+            note.pressureEdited = true;
+        }
+    }
+
+    if (withSlide && anyDiffers (recorded.slide, 0.5, 0.01))
+    {
+        fill (recorded.slide, note.slidePoints);
+        note.slideEdited = true;
+    }
+
+    if (withPan && anyDiffers (recorded.pan, 0.5, 0.01))
+    {
+        fill (recorded.pan, note.panPoints);
+        note.panEdited = true;
+    }
+}
+
+//==============================================================================
+VelmoraAudioProcessor::ScopedPeakTimer::ScopedPeakTimer (std::atomic<float>& targetMs, bool isEnabled) noexcept
+    : target (targetMs)
+    , enabled (isEnabled)
+{
+    if (enabled)
+        startMs = juce::Time::getMillisecondCounterHiRes();
+}
+
+VelmoraAudioProcessor::ScopedPeakTimer::~ScopedPeakTimer()
+{
+    if (enabled)
+        target.store (
+            juce::jmax (target.load() * 0.995f, (float) (juce::Time::getMillisecondCounterHiRes() - startMs)));
+}

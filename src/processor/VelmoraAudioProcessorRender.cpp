@@ -1,0 +1,621 @@
+#include "VelmoraAudioProcessor.h"
+
+#include "MidiBridgeOut.h"
+#include "VelmoraAudioProcessorNested.h"
+
+#include <cmath>
+
+namespace
+{
+void addAllSoundOff (juce::MidiBuffer& midi, int samplePos)
+{
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        midi.addEvent (juce::MidiMessage::controllerEvent (ch, 120, 0), samplePos);
+        midi.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), samplePos);
+    }
+}
+
+int clampRange (int semitones) noexcept { return juce::jlimit (1, 96, semitones); }
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessor::applyEngineSettings()
+{
+    auto& s = scrivetState.settings;
+    const auto perNote = clampRange ((int) s.mpePitchBendRange.load());
+    const auto mono = clampRange ((int) s.monoBendRange.load());
+    const auto manager = clampRange ((int) s.mpeManagerBendRange.load());
+    const auto singleChannel = (int) s.midiOutputMode.load() == 1;
+
+    noteEngine.setMemberBendRange (perNote);
+    noteEngine.setMasterBendRange (manager);
+    noteEngine.setSendMasterRange ((bool) s.mpeWheelEnabled.load());
+    noteEngine.setOutputMode ((int) s.midiOutputMode.load());
+    noteEngine.setMonoBendRange (mono);
+
+    noteEngine.setConfigPolicy (juce::jlimit (0, 2, (int) s.bendSetup.load()));
+    noteEngine.useNoteChannels = (bool) s.mpeKeepCh.load() && ! (bool) s.multiChannelOut.load();
+    noteEngine.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
+
+    builtInSynth->setMpeBendRange ((double) perNote);
+
+    if (const auto tempo = (double) s.tempoBpm.load(); tempo > 1.0)
+        builtInSynth->setTempo (tempo);
+
+    sampler.setBendRanges (perNote);
+    sampler.setBendRanges (mono, singleChannel);
+    soundFontPlayer.setBendRanges (perNote);
+    soundFontPlayer.setBendRanges (mono, singleChannel);
+    kitPlayer.setBendRanges (perNote);
+    kitPlayer.setBendRanges (mono, singleChannel);
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::trackSoundingNote (const juce::MidiMessage& m) noexcept
+{
+    const auto ch = m.getChannel();
+
+    if (ch < 1 || ch > 16)
+        return;
+
+    if (m.isNoteOn())
+    {
+        soundingNotes.set ((size_t) (ch * 256 + m.getNoteNumber()));
+    }
+    else if (m.isNoteOff())
+    {
+        const auto key = (size_t) (ch * 256 + m.getNoteNumber());
+
+        if (soundingNotes.test (key))
+        {
+            soundingNotes.reset (key);
+        }
+        else
+        {
+            for (int c = 1; c <= 16; ++c)
+                soundingNotes.reset ((size_t) (c * 256 + m.getNoteNumber()));
+        }
+    }
+    else if (m.isPitchWheel())
+    {
+        channelBend[(size_t) ch] = (float) (m.getPitchWheelValue() - 8192) / 8192.0f;
+    }
+}
+
+void VelmoraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& out) noexcept
+{
+    for (int ch = 1; ch <= 16; ++ch)
+        for (int note = 0; note < 128; ++note)
+        {
+            const auto key = (size_t) (ch * 256 + note);
+
+            if (soundingNotes.test (key))
+            {
+                out.addEvent (juce::MidiMessage::noteOff (ch, note, (std::uint8_t) 0), 0);
+                soundingNotes.reset (key);
+            }
+        }
+}
+
+void VelmoraAudioProcessor::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept
+{
+    if (carriedNoteOff.samplesLeft < 0)
+        return;
+
+    const auto numSamples = auxOutputs.lastBlockSize;
+
+    if (samplePos < 0 && carriedNoteOff.samplesLeft >= numSamples)
+    {
+        carriedNoteOff.samplesLeft -= numSamples;
+        return;
+    }
+
+    const auto at = samplePos >= 0 ? samplePos : carriedNoteOff.samplesLeft;
+    out.addEvent (juce::MidiMessage::noteOff (carriedNoteOff.channel, carriedNoteOff.note, (std::uint8_t) 0),
+                  juce::jlimit (0, juce::jmax (0, numSamples - 1), at));
+    carriedNoteOff.samplesLeft = -1;
+}
+
+void VelmoraAudioProcessor::runMetronome (const BlockWindow& w, int numSamples) noexcept
+{
+    if (! w.effectivelyPlaying)
+    {
+        lastClickBeatIndex = -1;
+        return;
+    }
+
+    if (previewActive.load() && previewTimelineMode.load() == 1)
+        return;
+
+    const auto [num, den] = getTimeSignature();
+    const auto unit = 4.0 / den;
+    const auto start = w.pos;
+    const auto k = (int) std::ceil (start / unit - 1.0e-9);
+    const auto beat = k * unit;
+
+    if (k < 0 || k == lastClickBeatIndex || beat >= start + w.blockBeats)
+        return;
+
+    lastClickBeatIndex = k;
+    const auto accent = k % juce::jmax (1, num) == 0;
+    const auto offset =
+        w.blockBeats > 1.0e-9
+            ? juce::jlimit (0, numSamples - 1, (int) std::lround ((beat - start) / w.blockBeats * numSamples))
+            : 0;
+    const auto rate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
+
+    // The editor's click ring: when the click is heard and where it falls in the bar.
+    const auto slot = (size_t) (clickWriteCount.load() & 7);
+    clickTimeMs[slot].store (juce::Time::getMillisecondCounterHiRes() + (offset + numSamples) * 1000.0 / rate
+                             + clickLatencyMs.load());
+    clickBeatInBar[slot].store (k % juce::jmax (1, num));
+    clickBeatsPerBar[slot].store (num);
+    clickWriteCount.fetch_add (1);
+
+    if (! metronomeOn.load())
+        return;
+
+    if (scrivetState.settings.metroSound.load() == 2)
+    {
+        sendCarriedNoteOff (outMidi, offset);
+
+        const auto channel = juce::jlimit (1, 16, scrivetState.settings.midiClickCh.load());
+        const auto note = juce::jlimit (0, 127, scrivetState.settings.midiClickNote.load() + (accent ? 7 : 0));
+
+        if (channel == 16)
+            outMidi.addEvent (juce::MidiMessage::pitchWheel (16, 8192), offset);
+
+        outMidi.addEvent (juce::MidiMessage::noteOn (channel, note, (std::uint8_t) (accent ? 110 : 80)), offset);
+
+        const auto seconds = juce::jlimit (0.04, 0.12, unit * 60.0 / juce::jmax (20.0, w.tempo) * 0.25);
+        const auto offAt = offset + (int) std::lround (seconds * rate);
+
+        if (offAt < numSamples)
+        {
+            outMidi.addEvent (juce::MidiMessage::noteOff (channel, note, (std::uint8_t) 0), offAt);
+        }
+        else
+        {
+            carriedNoteOff.samplesLeft = offAt - numSamples;
+            carriedNoteOff.note = note;
+            carriedNoteOff.channel = channel;
+        }
+
+        return;
+    }
+
+    // The click sounds restart at the offset (the sample sets are filled by the metronome sounds).
+    if (accent)
+    {
+        accentPos = 0;
+        accentStart = offset;
+    }
+    else
+    {
+        clickPos = 0;
+        clickStart = offset;
+    }
+}
+
+VelmoraAudioProcessor::ClickTime VelmoraAudioProcessor::getClickTime (int index) const noexcept
+{
+    const auto i = (size_t) (index & 7);
+    return { clickTimeMs[i].load(), clickBeatInBar[i].load(), clickBeatsPerBar[i].load() };
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::renderBuiltInInstrument (int source, juce::AudioBuffer<float>& audio,
+                                                     juce::MidiBuffer& midi)
+{
+    switch (source)
+    {
+        case sourceSampler:
+            sampler.renderBlock (audio, midi);
+            break;
+        case sourceSoundFont:
+            soundFontPlayer.renderBlock (audio, midi);
+            break;
+        case sourceKit:
+            kitPlayer.renderBlock (audio, midi);
+            break;
+        case sourceBuiltInSynth:
+            builtInSynth->renderBlock (audio, midi);
+            break;
+        default:
+            break;
+    }
+}
+
+void VelmoraAudioProcessor::renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const ScopedPeakTimer timer (instrumentPeakMs, statsEnabled.load());
+    const auto source = scrivetState.settings.instrumentMode.load();
+
+    if (synthHost.isPluginReady())
+    {
+        synthHost.setPlayHead (&playHead);
+        synthHost.renderBlock (audio, midi);
+    }
+    else if (source != sourceHostedPlugin)
+    {
+        renderBuiltInInstrument (source, audio, midi);
+    }
+}
+
+void VelmoraAudioProcessor::sendAllSoundOff (int source, juce::AudioBuffer<float>& audio)
+{
+    instrumentScratch.clear();
+    addAllSoundOff (instrumentScratch, 0);
+    renderBuiltInInstrument (source, audio, instrumentScratch);
+    instrumentScratch.clear();
+    silenceBlock (audio);
+}
+
+void VelmoraAudioProcessor::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi,
+                                         const juce::MidiBuffer& echoReference)
+{
+    midiBridge->push (toSend, echoReference);
+
+    if (scrivetState.settings.midiOutputEnabled.load())
+        replaceContents (hostMidi, toSend);
+    else
+        hostMidi.clear();
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
+{
+    noteEngine.reset (outMidi);
+    releaseSoundingNotes (outMidi);
+    mpeAllocator.reset();
+    addAllSoundOff (outMidi, 0);
+
+    silenceBlock (audio);
+    const auto keepAudio =
+        scrivetState.settings.internalAudioEnabled.load()
+        && ! (! synthHost.isPluginReady() && scrivetState.settings.instrumentMode.load() == sourceHostedPlugin);
+    renderInstrumentAudio (audio, outMidi);
+
+    if (! keepAudio)
+        silenceBlock (audio);
+
+    handOutMidi (outMidi, hostMidi, hostMidi);
+    NoteSequence::resetLaneOutputCache (mainSequence);
+
+    if (! scrivetState.settings.outputEnabled.load())
+        silenceBlock (audio);
+}
+
+void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone)
+{
+    const auto isAuto = (int) scrivetState.settings.playbackMode.load() == playbackAuto;
+
+    if (isAuto)
+        noteEngine.reset (outMidi);
+    else
+        noteEngine.releaseHeldChannels (outMidi);
+
+    prevBlockStart = -1.0;
+    expectedNextStart = -1.0;
+    discontinuity = false;
+
+    if (previewStarted.load())
+        previewPosition.store (previewActive.load() ? previewStart.load() : internalPlayStart.load());
+
+    releaseSoundingNotes (outMidi);
+    mpeAllocator.reset();
+    sendCarriedNoteOff (outMidi, 0);
+
+    if (! isAuto)
+        return;
+
+    blockDone = true;
+    silenceBlock (audio);
+
+    if (synthHost.isPluginReady() || scrivetState.settings.instrumentMode.load() != sourceHostedPlugin)
+    {
+        passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
+        renderInstrumentAudio (audio, outMidi);
+    }
+
+    if (! scrivetState.settings.internalAudioEnabled.load())
+        silenceBlock (audio);
+
+    handOutMidi (outMidi, hostMidi, hostMidi);
+    NoteSequence::resetLaneOutputCache (mainSequence);
+
+    const ScopedPeakTimer timer (effectsPeakMs, statsEnabled.load());
+    fxChain.processBlock (audio, &playHead, nullptr);
+}
+
+void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
+{
+    hostPlaying.store (false);
+    uiMidiRing.clear();
+    silenceBlock (audio);
+    hostMidi.clear();
+
+    if (carriedNoteOff.samplesLeft < 0)
+        return;
+
+    sendCarriedNoteOff (outMidi, 0);
+    renderInstrumentAudio (audio, outMidi);
+    silenceBlock (audio);
+    midiBridge->push (outMidi, hostMidi);
+
+    if (scrivetState.settings.midiOutputEnabled.load())
+        replaceContents (hostMidi, outMidi);
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat,
+                                                  bool playing)
+{
+    const auto allocating = mpeAllocatorBeginBlock();
+    const auto singleChannelStopped = ! playing && scrivetState.settings.midiOutputMode.load() == 1;
+
+    for (const auto meta : hostMidi)
+    {
+        if (meta.numBytes > 3)
+        {
+            outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+            continue;
+        }
+
+        const auto message = meta.getMessage();
+
+        // While stopped in single-channel output, a channel-1 note starts from a centred wheel.
+        if (singleChannelStopped && message.isNoteOn() && message.getChannel() == 1)
+            outMidi.addEvent (juce::MidiMessage::pitchWheel (1, 8192), meta.samplePosition);
+
+        if (allocating)
+        {
+            mpeAllocateEvent (message, meta.samplePosition, numSamples, beat);
+            continue;
+        }
+
+        outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        trackSoundingNote (message);
+    }
+
+    mpeAllocatorEndBlock (numSamples, hostMidi);
+}
+
+void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi,
+                                                       const BlockWindow& w)
+{
+    const auto numSamples = audio.getNumSamples();
+    const auto internalAudio = (bool) scrivetState.settings.internalAudioEnabled.load();
+    const auto source = scrivetState.settings.instrumentMode.load();
+
+    // 1. Switching the internal audio off ends the instrument's notes once.
+    if (lastInternalAudioEnabled && ! internalAudio)
+        sendAllSoundOff (source, audio);
+
+    lastInternalAudioEnabled = internalAudio;
+
+    // 2. An effect slot that takes MIDI gets the block's notes.
+    const auto fxTakesMidi = fxChain.hasActiveMidiSlot();
+
+    // 3. The instrument hears the block's notes and the MIDI that came in.
+    silenceBlock (audio);
+
+    if (synthHost.isPluginReady() || source != sourceHostedPlugin)
+    {
+        passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
+
+        if (internalAudio)
+            renderInstrumentAudio (audio, outMidi);
+    }
+
+    if (fxTakesMidi)
+    {
+        fxChain.midiBuffer.clear();
+        fxChain.midiBuffer.addEvents (outMidi, 0, -1, 0);
+    }
+
+    // 4. Merge, send to the port and to the host.
+    auto& toSend = mergeOutputMidi();
+    handOutMidi (toSend, hostMidi, mpeAllocActive ? allocEcho : hostMidi);
+    echoConsumed.clear();
+    echoPrefix.clear();
+
+    if (&toSend != &outMidi)
+        outMidi.clear();
+
+    // 5. Display values.
+    updateDisplayValues();
+
+    // 7. The effect chain.
+    {
+        const ScopedPeakTimer timer (effectsPeakMs, statsEnabled.load());
+        fxChain.processBlock (audio, &playHead, fxTakesMidi ? &fxChain.midiBuffer : nullptr);
+    }
+
+    // 8. Meters.
+    float peak = 0.0f;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
+
+    outPeak.store (peak);
+    outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
+    outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples) : outPeakLeft.load());
+
+    // 12. Muted output keeps its MIDI.
+    if (muteOutput.load())
+        silenceBlock (audio);
+
+    // 14. Test tone.
+    addTestTone (audio);
+}
+
+void VelmoraAudioProcessor::addTestTone (juce::AudioBuffer<float>& audio) noexcept
+{
+    auto remaining = testToneSamples.load();
+
+    if (remaining <= 0)
+        return;
+
+    const auto rate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
+    const auto step = juce::MathConstants<double>::twoPi * 1000.0 / rate;
+    const auto fadeLength = juce::jmax (1.0, 0.002 * rate);
+    const auto n = juce::jmin (audio.getNumSamples(), remaining);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto left = (double) (remaining - i);
+        const auto gain = left < fadeLength ? left / fadeLength : 1.0;
+        const auto value = (float) (0.5 * gain * std::sin (testTonePhase));
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            audio.addSample (ch, i, value);
+
+        testTonePhase += step;
+
+        if (testTonePhase >= juce::MathConstants<double>::twoPi)
+            testTonePhase -= juce::MathConstants<double>::twoPi;
+    }
+
+    remaining -= n;
+    testToneSamples.store (juce::jmax (0, remaining));
+
+    if (remaining <= 0)
+        testTonePhase = 0.0;
+}
+
+void VelmoraAudioProcessor::updateDisplayValues() noexcept
+{
+    std::uint64_t low = 0, high = 0;
+    int mask = 0;
+    const auto range = (int) scrivetState.settings.midiOutputMode.load() == 1
+                           ? (int) scrivetState.settings.monoBendRange.load()
+                           : (int) scrivetState.settings.mpePitchBendRange.load();
+    const auto bendRange = range > 0 ? range : 48;
+
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        bool found = false;
+
+        for (int note = 0; note < 128; ++note)
+        {
+            if (! soundingNotes.test ((size_t) (ch * 256 + note)))
+                continue;
+
+            if (note < 64)
+                low |= (std::uint64_t) 1 << note;
+            else
+                high |= (std::uint64_t) 1 << (note - 64);
+
+            if (! found)
+            {
+                found = true;
+                channelPitch[(size_t) (ch - 1)].store ((float) note + channelBend[(size_t) ch] * (float) bendRange);
+                mask |= 1 << (ch - 1);
+            }
+        }
+    }
+
+    noteMaskLow.store (low);
+    noteMaskHigh.store (high);
+    channelPitchMask.store (mask);
+}
+
+//==============================================================================
+bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
+{
+    auto& s = scrivetState.settings;
+    bool layerWants = false;
+
+    for (const auto& r : racks)
+        layerWants = layerWants || r.wantsMpeAllocation();
+
+    const auto needed = (mpeAllocForced.load() || layerWants) && ! (bool) s.multiChannelOut.load();
+    const auto mpeMode = (int) s.midiOutputMode.load() != 1;
+
+    if (needed && mpeAllocInitialised && mpeAllocator.mpeMode != mpeMode && mpeAllocator.holdsVoices())
+        mpeAllocInitialised = false;
+
+    mpeAllocActive = needed;
+
+    if (! needed)
+    {
+        if (mpeAllocInitialised)
+        {
+            for (auto& v : mpeAllocator.voices)
+            {
+                if (! v.active)
+                    continue;
+
+                outMidi.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, v.channel),
+                                                              juce::jlimit (0, 127, v.note), (std::uint8_t) 0),
+                                  0);
+                soundingNotes.reset ((size_t) (juce::jlimit (1, 16, v.channel) * 256 + juce::jlimit (0, 127, v.note)));
+            }
+
+            mpeAllocator.reset();
+            noteEngine.reservedChannelMask = 0;
+            mpeAllocInitialised = false;
+        }
+
+        return false;
+    }
+
+    if (! mpeAllocInitialised)
+    {
+        mpeAllocator.firstMemberChannel = 2;
+        mpeAllocator.memberChannelCount = 14;
+        mpeAllocator.mpeMode = mpeMode;
+        mpeAllocator.channelOneRange = 2.0;
+        mpeAllocator.perNoteRange = juce::jmax (1.0, (double) s.mpePitchBendRange.load());
+        mpeAllocator.singleChannelRange = juce::jmax (1.0, (double) s.monoBendRange.load());
+        mpeAllocInitialised = true;
+    }
+
+    allocScratch.clear();
+    return true;
+}
+
+void VelmoraAudioProcessor::mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples,
+                                              double beat)
+{
+    static constexpr double noGestures[6] {};
+    const auto fraction = numSamples > 0 ? (double) samplePos / numSamples : 0.0;
+    const auto channel = mpeAllocator.allocate (message, samplePos, fraction, allocScratch, beat, noGestures, false);
+
+    if (channel <= 0)
+        return;
+
+    const auto key = (size_t) (channel * 256 + message.getNoteNumber());
+
+    if (message.isNoteOn() && key < soundingNotes.size())
+        soundingNotes.set (key);
+    else if (message.isNoteOff())
+        trackSoundingNote (juce::MidiMessage::noteOff (channel, message.getNoteNumber()));
+    else if (message.isPitchWheel())
+        channelBend[(size_t) juce::jlimit (1, 16, channel)] = (float) (message.getPitchWheelValue() - 8192) / 8192.0f;
+}
+
+void VelmoraAudioProcessor::mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)
+{
+    if (! mpeAllocActive)
+        return;
+
+    static constexpr double noGestures[6] {};
+    mpeAllocator.endBlock (allocScratch, numSamples, noGestures, false);
+    outMidi.addEvents (allocScratch, 0, -1, 0);
+
+    allocEcho.clear();
+    allocEcho.addEvents (hostMidi, 0, -1, 0);
+    allocEcho.addEvents (allocScratch, 0, -1, 0);
+
+    std::uint32_t mask = 0;
+
+    for (const auto& v : mpeAllocator.voices)
+        if (v.active && v.channel >= 1 && v.channel <= 16)
+            mask |= 1u << v.channel;
+
+    noteEngine.reservedChannelMask = mask;
+    allocScratch.clear();
+}

@@ -1,0 +1,63 @@
+#include "VelmoraAudioProcessor.h"
+
+namespace
+{
+bool isBitwigStudioHost()
+{
+    static const bool bitwig = juce::PluginHostType().isBitwigStudio();
+    return bitwig;
+}
+
+/** Moves the undo-guard parameter a little inside a gesture, so that the host records a change. */
+void nudgeUndoGuard (juce::AudioParameterFloat* guard)
+{
+    if (guard == nullptr)
+        return;
+
+    guard->beginChangeGesture();
+    guard->setValueNotifyingHost (guard->get() > 0.5f ? 0.49f : 0.51f);
+    guard->endChangeGesture();
+}
+} // namespace
+
+void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    scrivetState.writeStateBlock (mainSequence, destData);
+}
+
+void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    juce::String error;
+
+    if (! loadStateBlock (data, sizeInBytes, error))
+    {
+        DBG ("Velmora: state not read (" << error << ")");
+    }
+}
+
+bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, juce::String& error)
+{
+    if (! scrivetState.loopRangeWriter)
+        scrivetState.loopRangeWriter = [this] (double wrapStart, double effectiveEnd)
+        { setLoopRange (wrapStart, effectiveEnd); };
+
+    ScrivetState::ReadOptions options;
+    options.standalone = wrapperType == wrapperType_Standalone;
+    options.bitwigHost = isBitwigStudioHost();
+
+    // The block is checked as a whole first; nothing changes when it is refused. The audio thread
+    // keeps running meanwhile: it sees the new values through atomics and the sequences' publishing.
+    if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error))
+        return false;
+
+    noteEngine.soloCount.store (mainSequence.countSoloedNotes());
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+    nudgeUndoGuard (internalParam);
+    return true;
+}
+
+void VelmoraAudioProcessor::beginScrivetRevision (const juce::String& kind) { scrivetState.beginRevision (kind); }
+
+void VelmoraAudioProcessor::endScrivetRevision (bool commit) { scrivetState.endRevision (commit, mainSequence); }
+
+void VelmoraAudioProcessor::markScrivetSaved() { scrivetState.markSaved (mainSequence); }

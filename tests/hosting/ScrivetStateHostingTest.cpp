@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "HostedPluginFixture.h"
+
+using testsupport::PluginFormatKind;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> loadVelmora (PluginFormatKind kind)
+{
+    juce::String error;
+    auto instance = testsupport::loadBuiltPlugin (kind, "Velmora", "Velmora", sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block;
+}
+
+/** The plug-in's own state inside the host's wrapper, as text without "dirty". */
+juce::String innerText (PluginFormatKind kind, const juce::MemoryBlock& hostState)
+{
+    auto inner = testsupport::unwrapPluginState (kind, hostState);
+
+    if (inner == nullptr)
+        return {};
+
+    inner->removeAttribute ("dirty");
+    return inner->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+class ScrivetStateHosting : public testing::TestWithParam<PluginFormatKind>
+{
+};
+} // namespace
+
+TEST_P (ScrivetStateHosting, SavedReloadedAndSavedAgainGivesTheSameScrivet)
+{
+    const auto kind = GetParam();
+    auto first = loadVelmora (kind);
+    auto second = loadVelmora (kind);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    // Give the first instance a Scrivet with notes, settings and elements of other owners.
+    const auto saved = saveState (*first);
+    auto inner = testsupport::unwrapPluginState (kind, saved);
+    ASSERT_NE (inner, nullptr);
+    ASSERT_EQ (inner->getTagName(), "Velmora");
+    EXPECT_EQ (inner->getStringAttribute ("schema"), "velmora-scrivet/1");
+
+    inner->setAttribute ("mpePitchBendRange", 24);
+    inner->setAttribute ("editorW", 1200);
+    auto* notes = inner->getChildByName ("Notes");
+    ASSERT_NE (notes, nullptr);
+    auto* note = notes->createNewChildElement ("Note");
+    note->setAttribute ("id", 1);
+    inner->createNewChildElement ("Loomwork")->createNewChildElement ("Layer")->setAttribute ("i", 1);
+    inner->createNewChildElement ("MobileLayout")->setAttribute ("w", 390);
+
+    const auto edited = testsupport::rewrapPluginState (kind, saved, *inner);
+    first->setStateInformation (edited.getData(), (int) edited.getSize());
+
+    // Save, reload into another instance, save again.
+    const auto firstSave = saveState (*first);
+    second->setStateInformation (firstSave.getData(), (int) firstSave.getSize());
+    const auto secondSave = saveState (*second);
+
+    const auto firstText = innerText (kind, firstSave);
+    ASSERT_TRUE (firstText.isNotEmpty());
+    EXPECT_EQ (innerText (kind, secondSave), firstText);
+    EXPECT_TRUE (firstText.contains ("mpePitchBendRange=\"24\""));
+    EXPECT_TRUE (firstText.contains ("<MobileLayout w=\"390\"/>"));
+    EXPECT_TRUE (firstText.contains ("<Layer i=\"1\"/>"));
+}
+
+TEST_P (ScrivetStateHosting, ForeignStateLeavesTheInstanceAsItWas)
+{
+    const auto kind = GetParam();
+    auto instance = loadVelmora (kind);
+    ASSERT_NE (instance, nullptr);
+
+    const auto saved = saveState (*instance);
+    const auto before = innerText (kind, saved);
+
+    juce::XmlElement foreign ("SomeOtherPlugin");
+    foreign.setAttribute ("mpePitchBendRange", 3);
+    const auto wrapped = testsupport::rewrapPluginState (kind, saved, foreign);
+    instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+
+    EXPECT_EQ (innerText (kind, saveState (*instance)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugins, ScrivetStateHosting,
+                          testing::Values (PluginFormatKind::vst3, PluginFormatKind::lv2),
+                          [] (const testing::TestParamInfo<PluginFormatKind>& info)
+                          { return std::string (info.param == PluginFormatKind::vst3 ? "VST3" : "LV2"); });
