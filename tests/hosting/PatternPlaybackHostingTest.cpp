@@ -5,6 +5,10 @@
 #include "model/NoteData.h"
 #include "model/NotesXml.h"
 
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+
 using testsupport::PluginFormatKind;
 
 namespace
@@ -92,4 +96,82 @@ TEST (PatternPlaybackHosting, PatternNoteComesOutAsMidiWithAMovingPlayHeadVst3)
     EXPECT_LE (noteOnChannel, 15);
     ASSERT_GE (noteOffAt, 0) << "no note-off for the pattern note";
     EXPECT_NEAR ((double) noteOffAt, 48000.0, 2.0);
+}
+
+TEST (PatternPlaybackHosting, BuiltInSynthSoundsThePatternNoteAtItsPitchVst3)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr int fftOrder = 14;
+    constexpr int fftSize = 1 << fftOrder;
+
+    juce::String error;
+    auto instance =
+        testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    // A new Scrivet sounds through the built-in synth. At 120 BPM the note (MIDI 57, 220 Hz) sounds from
+    // sample 24000 to 72000.
+    loadPatternNote (*instance, 57, 1.0, 2.0);
+
+    testsupport::MovingPlayHead playHead;
+    playHead.sampleRate = sampleRate;
+    playHead.bpm = 120.0;
+    instance->setPlayHead (&playHead);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
+    std::vector<float> during, before;
+
+    for (int block = 0; block < 300; ++block)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        const auto blockStart = playHead.samplePosition;
+        instance->processBlock (buffer, midi);
+        playHead.advance (blockSize);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto sample = buffer.getSample (0, i);
+            ASSERT_TRUE (std::isfinite (sample));
+            const auto position = blockStart + i;
+
+            if (position < 20000)
+                before.push_back (sample);
+            else if (position >= 36000 && (int) during.size() < fftSize)
+                during.push_back (sample);
+        }
+    }
+
+    instance->releaseResources();
+    instance->setPlayHead (nullptr);
+
+    const auto peakOf = [] (const std::vector<float>& v)
+    {
+        float peak = 0.0f;
+        for (auto s : v)
+            peak = std::max (peak, std::abs (s));
+        return peak;
+    };
+
+    EXPECT_LT (peakOf (before), 1.0e-4f) << "silence before the note";
+    ASSERT_EQ ((int) during.size(), fftSize);
+    ASSERT_GT (peakOf (during), 0.01f) << "the note sounds";
+
+    // The strongest partial at or below the second harmonic is the fundamental.
+    std::vector<float> spectrum (2 * fftSize, 0.0f);
+    for (int i = 0; i < fftSize; ++i)
+        spectrum[(size_t) i] =
+            during[(size_t) i] * (0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / fftSize));
+
+    juce::dsp::FFT (fftOrder).performFrequencyOnlyForwardTransform (spectrum.data());
+
+    const auto binHz = sampleRate / fftSize;
+    int strongest = 1;
+    for (int bin = 1; bin < (int) (500.0 / binHz); ++bin)
+        if (spectrum[(size_t) bin] > spectrum[(size_t) strongest])
+            strongest = bin;
+
+    EXPECT_NEAR (strongest * binHz, 220.0, 2.0 * binHz);
 }
