@@ -21,31 +21,6 @@ void panGains (double q, float& left, float& right) noexcept
     right = (float) std::min (1.0, 1.0 + q);
 }
 
-/** Catmull-Rom read of one level at a phase in 0..1, blending two frames (frameB at fraction blend)
-    point by point before interpolating, which equals blending the two interpolated reads.
-*/
-inline float readLevel (const float* frameA, const float* frameB, float blend, double phase) noexcept
-{
-    constexpr int mask = Wavetable::frameSize - 1;
-    const double x = phase * (double) Wavetable::frameSize;
-    const int whole = (int) x;
-    const float t = (float) (x - (double) whole);
-    const int i0 = (whole - 1) & mask, i1 = whole & mask, i2 = (whole + 1) & mask, i3 = (whole + 2) & mask;
-
-    float c = frameA[i0], d = frameA[i1], e = frameA[i2], f = frameA[i3];
-
-    if (blend > 0.0f)
-    {
-        c += (frameB[i0] - c) * blend;
-        d += (frameB[i1] - d) * blend;
-        e += (frameB[i2] - e) * blend;
-        f += (frameB[i3] - f) * blend;
-    }
-
-    return (((1.5f * (d - e) + 0.5f * (f - c)) * t + (c - 2.5f * d + 2.0f * e - 0.5f * f)) * t + 0.5f * (e - c)) * t
-           + d;
-}
-
 /** The frame pair and blend of a position 0..1 across a table of count frames. */
 inline void framesAt (double position, int count, int& frame, float& blend) noexcept
 {
@@ -257,7 +232,7 @@ void SynthVoice::renderOscillatorSample (int index, OscBlock& b, double t, float
             const int levelOffset = b.level[(size_t) j] * Wavetable::frameSize;
             const float* a = frames[frame].samples + levelOffset;
             const float* next = blend > 0.0f ? frames[frame + 1].samples + levelOffset : a;
-            value = (double) readLevel (a, next, blend, r);
+            value = (double) Wavetable::readCubic (a, next, blend, r);
         }
 
         if (u.isCentre || j == 0)
@@ -378,7 +353,7 @@ void SynthVoice::renderOscillatorChunk (int index, const OscBlock& b, int firstS
                 if (phase >= 1.0)
                     phase -= 1.0;
 
-                value = readLevel (level, level, 0.0f, phase);
+                value = Wavetable::readCubic (level, level, 0.0f, phase);
                 outLeft[i] += value * gainLeft;
                 outRight[i] += value * gainRight;
             }
@@ -401,7 +376,7 @@ void SynthVoice::renderOscillatorChunk (int index, const OscBlock& b, int firstS
 
                 const float* a = frames[frame].samples + levelOffset;
                 const float* next = blend > 0.0f ? frames[frame + 1].samples + levelOffset : a;
-                value = readLevel (a, next, blend, phase);
+                value = Wavetable::readCubic (a, next, blend, phase);
                 outLeft[i] += value * gainLeft;
                 outRight[i] += value * gainRight;
             }

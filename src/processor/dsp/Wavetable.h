@@ -61,6 +61,12 @@ public:
     void normaliseFrame() noexcept;
 
     //==============================================================================
+    /** Cubic (Catmull-Rom) read of one level at a phase in 0..1, blending frameA towards frameB by blend
+        point by point first, which equals blending the two interpolated reads. For the render loops that
+        walk levels themselves; the phase must already be wrapped.
+    */
+    static float readCubic (const float* frameA, const float* frameB, float blend, double phase) noexcept;
+
     /** Frame 0 at a phase in cycles (the integer part is dropped), level clamped to 0..7, cubic. */
     float readFrame0 (double phase, int level) const noexcept;
 
