@@ -278,8 +278,9 @@ void writeAndCheckMidiFile (const juce::File& file, const std::vector<juce::Midi
 
     for (size_t i = 0; i < renders.size(); ++i)
     {
+        // The message carries its in-block position as its time stamp; addEvent adds the block's offset.
         for (const auto metadata : renders[i])
-            sequence.addEvent (metadata.getMessage(), (double) (offset + metadata.samplePosition));
+            sequence.addEvent (metadata.getMessage(), (double) offset);
 
         offset += lengths[i];
     }

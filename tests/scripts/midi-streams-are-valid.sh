@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Captures the note engine's MIDI streams as files and has python3-mido read them.
+# Captures MIDI streams as files and has python3-mido read them: the note engine's own streams and, when a
+# hosting test binary is given, the streams captured through the built VST3.
 set -euo pipefail
 tests_binary="$1"
 checker="$2"
+hosting_binary="${3:-}"
 dump="$(mktemp -d)"
 trap 'rm -rf "$dump"' EXIT
 
 VELMORA_MIDI_DUMP_DIR="$dump" "$tests_binary" --gtest_filter='NoteEngineMpe.*' >/dev/null
+
+if [[ -n "$hosting_binary" ]]; then
+    VELMORA_MIDI_DUMP_DIR="$dump" "$hosting_binary" --gtest_filter='MidiStreamHosting.*' >/dev/null
+    if ! compgen -G "$dump/vst3-midi-stream-*.mid" >/dev/null; then
+        echo "no MIDI files from the hosting tests"
+        exit 1
+    fi
+fi
+
 /usr/bin/python3 "$checker" "$dump"
