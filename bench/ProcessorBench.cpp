@@ -6,7 +6,8 @@
 #include <memory>
 
 // One processor block at 48 kHz in 64-sample blocks: 1,000 notes, each with 64-point pitch and pressure
-// curves, MPE output, the host transport playing through a 64-beat loop.
+// curves, MPE output, the host transport playing through a 64-beat loop. Argument 0 measures the block with
+// its MIDI output only; argument 1 also renders the notes through the built-in synth.
 
 namespace
 {
@@ -57,6 +58,7 @@ void BM_ProcessorBlock1000NotesMpe (benchmark::State& state)
     processor->prepareToPlay (48000.0, 64);
     processor->setLoopRange (0.0, 64.0);
     processor->getSettings().midiOutputMode.store (0);
+    processor->getSettings().internalAudioEnabled.store (state.range (0) != 0);
     fillNotes (processor->getMainSequence());
 
     juce::AudioBuffer<float> audio (2, 64);
@@ -77,4 +79,4 @@ void BM_ProcessorBlock1000NotesMpe (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_ProcessorBlock1000NotesMpe)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (BM_ProcessorBlock1000NotesMpe)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (2.0);

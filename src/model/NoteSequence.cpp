@@ -427,6 +427,15 @@ void NoteSequence::publishNowLocked()
     auto snapshot = std::make_unique<PublishedNotes>();
     snapshot->version = notesVersion.load() + 1;
     snapshot->notes = notes;
+    snapshot->startOrder.reserve (notes.size());
+
+    for (int i = 0; i < (int) notes.size(); ++i)
+        if (std::isfinite (notes[(size_t) i].start))
+            snapshot->startOrder.push_back (i);
+
+    std::stable_sort (snapshot->startOrder.begin(), snapshot->startOrder.end(),
+                      [&list = snapshot->notes] (int a, int b)
+                      { return list[(size_t) a].start < list[(size_t) b].start; });
 
     if (pendingStateId > 0)
         snapshot->stateNotes = pendingStateNotes;

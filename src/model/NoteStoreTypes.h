@@ -37,6 +37,11 @@ struct PublishedNotes
     /** The live notes at that moment, in store order. */
     NoteList notes;
 
+    /** Indices into notes of every note with a finite start, ordered by start (ties in store order):
+        lets playback find the notes that start in a window without reading them all.
+    */
+    std::vector<int> startOrder;
+
     /** The notes of the named state a queued switch goes to (kept alive by the snapshot), or null. */
     SharedNotes stateNotes;
 

@@ -135,6 +135,13 @@ public:
     // Inputs the block writes before each render
 
     NoteOnTable* noteOnTable = nullptr; ///< every note-on is appended here; null for none
+
+    /** Optional: indices into the list of the next render of its notes with a finite start, ordered by
+        start (a published snapshot's startOrder). With it the note-on pass reads only the notes that
+        start in the window; null reads the whole list. It must belong to the list that is rendered.
+    */
+    const int* startOrder = nullptr;
+    int startOrderSize = 0;
     std::atomic<int> soloCount { 0 }; ///< >= 1: only solo notes play
     std::atomic<bool> retriggerRequest { false }; ///< re-evaluate the sounding set at the next render
     std::atomic<bool> reinitRequest { false }; ///< send the set-up again (MIDI settings changed)
@@ -256,6 +263,9 @@ private:
     void releasePass (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept;
     void noteOnPass (juce::MidiBuffer& out, double windowStart, double startBeat, double endBeat,
                      int numSamples) noexcept;
+    int findStartingNotes (double windowStart, double endBeat, int* found, int capacity) const noexcept;
+    void startNote (juce::MidiBuffer& out, int index, double windowStart, double startBeat, double endBeat,
+                    int numSamples) noexcept;
 
     //==============================================================================
     // Per-note expression (NoteEngineExpression.cpp)

@@ -330,65 +330,131 @@ void NoteEngine::releasePass (juce::MidiBuffer& out, double startBeat, double en
 void NoteEngine::noteOnPass (juce::MidiBuffer& out, double windowStart, double startBeat, double endBeat,
                              int numSamples) noexcept
 {
-    const double span = endBeat - startBeat;
+    // The notes that start in the window, in list order; a window with more of them than the buffer
+    // holds (or no start index) reads the whole list.
+    constexpr int capacity = 128;
+    int found[capacity];
+    const int count = findStartingNotes (windowStart, endBeat, found, capacity);
+
+    if (count >= 0)
+    {
+        for (int j = 0; j < count; ++j)
+            startNote (out, found[j], windowStart, startBeat, endBeat, numSamples);
+
+        return;
+    }
 
     for (int i = 0; i < curNumNotes; ++i)
+        startNote (out, i, windowStart, startBeat, endBeat, numSamples);
+}
+
+int NoteEngine::findStartingNotes (double windowStart, double endBeat, int* found, int capacity) const noexcept
+{
+    if (startOrder == nullptr || startOrderSize > curNumNotes)
+        return -1;
+
+    // First entry whose start is at or after windowStart.
+    int lo = 0, hi = startOrderSize;
+
+    while (lo < hi)
     {
-        const auto& note = curNotes[i];
+        const int mid = lo + (hi - lo) / 2;
+        const int index = startOrder[mid];
 
-        if (! (windowStart <= note.start && note.start < endBeat) || ! plays (note))
-            continue;
+        if (index < 0 || index >= curNumNotes)
+            return -1;
 
-        bool alreadyActive = false;
+        if (curNotes[index].start < windowStart)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
 
-        for (const auto& v : voices)
-            alreadyActive = alreadyActive || (v.active && v.noteId == note.id);
+    int count = 0;
 
-        if (alreadyActive)
+    for (int k = lo; k < startOrderSize; ++k)
+    {
+        const int index = startOrder[k];
+
+        if (index < 0 || index >= curNumNotes)
+            return -1;
+
+        if (! (curNotes[index].start < endBeat))
+            break;
+
+        if (count == capacity)
+            return -1;
+
+        // Kept in list order (insertion: the window holds few notes).
+        int at = count++;
+
+        for (; at > 0 && found[at - 1] > index; --at)
+            found[at] = found[at - 1];
+
+        found[at] = index;
+    }
+
+    return count;
+}
+
+void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, double startBeat, double endBeat,
+                            int numSamples) noexcept
+{
+    const double span = endBeat - startBeat;
+    const auto& note = curNotes[i];
+
+    if (! (windowStart <= note.start && note.start < endBeat) || ! plays (note))
+        return;
+
+    bool alreadyActive = false;
+
+    for (const auto& v : voices)
+        alreadyActive = alreadyActive || (v.active && v.noteId == note.id);
+
+    if (alreadyActive)
+    {
+        auto& log = EngineDebugLog::instance();
+
+        if (log.isEnabled())
         {
-            auto& log = EngineDebugLog::instance();
-
-            if (log.isEnabled())
-            {
-                char line[160];
-                std::snprintf (line, sizeof (line), "ENG skip-active id=%d note=%d startBeat=%.4f", note.id, note.pitch,
-                               note.start);
-                log.write (line);
-            }
-
-            continue;
+            char line[160];
+            std::snprintf (line, sizeof (line), "ENG skip-active id=%d note=%d startBeat=%.4f", note.id, note.pitch,
+                           note.start);
+            log.write (line);
         }
 
-        int s = span > 1e-4 ? clampToInt (truncate ((note.start - startBeat) / span * numSamples), 0,
-                                          std::max (numSamples - 1, 0))
-                            : 0;
-        const int e = s > 0 ? s - 1 : 0;
-        const int slot = allocateVoice (out, note, e);
-
-        if (slot < 0)
-            continue;
-
-        auto& v = voices[slot];
-        v.allocSeq = ++allocCounter;
-        traceNoteOn (note, slot + 2, s, startBeat, endBeat);
-
-        v.active = true;
-        v.noteId = note.id;
-        v.note = note.pitch;
-        v.start = note.start;
-        v.end = note.endBeat();
-        v.noteIndexHint = i;
-
-        if (s < 1)
-            s = std::max (std::min (1, numSamples - 1), 0);
-
-        v.noteOnSample = s;
-        v.refreshAt = ((s + segmentBase) / 128) * 128 + 128 - segmentBase;
-
-        const double fraction = numSamples < 1 ? 0.0 : (double) e / numSamples;
-        sendNoteOnExpression (out, slot, note, e, fraction);
-        send3 (out, 0x90 + slotNibble (slot), note.pitch, velocityFor (note), s);
-        appendNoteOn (note, slot + 2);
-        recountActive();
+        return;
     }
+
+    int s = span > 1e-4
+                ? clampToInt (truncate ((note.start - startBeat) / span * numSamples), 0, std::max (numSamples - 1, 0))
+                : 0;
+    const int e = s > 0 ? s - 1 : 0;
+    const int slot = allocateVoice (out, note, e);
+
+    if (slot < 0)
+        return;
+
+    auto& v = voices[slot];
+    v.allocSeq = ++allocCounter;
+    traceNoteOn (note, slot + 2, s, startBeat, endBeat);
+
+    v.active = true;
+    v.noteId = note.id;
+    v.note = note.pitch;
+    v.start = note.start;
+    v.end = note.endBeat();
+    v.noteIndexHint = i;
+
+    if (s < 1)
+        s = std::max (std::min (1, numSamples - 1), 0);
+
+    v.noteOnSample = s;
+    v.refreshAt = ((s + segmentBase) / 128) * 128 + 128 - segmentBase;
+
+    const double fraction = numSamples < 1 ? 0.0 : (double) e / numSamples;
+    sendNoteOnExpression (out, slot, note, e, fraction);
+    send3 (out, 0x90 + slotNibble (slot), note.pitch, velocityFor (note), s);
+    appendNoteOn (note, slot + 2);
+    recountActive();
 }

@@ -499,6 +499,12 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     playedNotes.clear();
     noteEngine.noteOnTable = &playedNotes;
 
+    // The snapshot's start index serves only its own list (not a named state's notes).
+    const auto* snapshot = w.notesGuard.get();
+    const auto indexed = snapshot != nullptr && &notes == &snapshot->notes;
+    noteEngine.startOrder = indexed ? snapshot->startOrder.data() : nullptr;
+    noteEngine.startOrderSize = indexed ? (int) snapshot->startOrder.size() : 0;
+
     if (! split)
     {
         noteEngine.renderNotes (outMidi, notes, pos, pos + length, numSamples, playing);
@@ -523,6 +529,8 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
         discontinuity = true;
     }
 
+    noteEngine.startOrder = nullptr;
+    noteEngine.startOrderSize = 0;
     expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
 
     // 20. Flags for the next block.

@@ -494,26 +494,27 @@ void VelmoraAudioProcessor::updateDisplayValues() noexcept
                            : (int) scrivetState.settings.mpePitchBendRange.load();
     const auto bendRange = range > 0 ? range : 48;
 
-    for (int ch = 1; ch <= 16; ++ch)
+    // Only the set bits are visited (in channel, then note order): the map is nearly empty.
+    int foundChannel = 0;
+
+    for (auto key = soundingNotes._Find_first(); key < soundingNotes.size(); key = soundingNotes._Find_next (key))
     {
-        bool found = false;
+        const auto ch = (int) (key / 256);
+        const auto note = (int) (key % 256);
 
-        for (int note = 0; note < 128; ++note)
+        if (ch < 1 || ch > 16 || note >= 128)
+            continue;
+
+        if (note < 64)
+            low |= (std::uint64_t) 1 << note;
+        else
+            high |= (std::uint64_t) 1 << (note - 64);
+
+        if (ch != foundChannel)
         {
-            if (! soundingNotes.test ((size_t) (ch * 256 + note)))
-                continue;
-
-            if (note < 64)
-                low |= (std::uint64_t) 1 << note;
-            else
-                high |= (std::uint64_t) 1 << (note - 64);
-
-            if (! found)
-            {
-                found = true;
-                channelPitch[(size_t) (ch - 1)].store ((float) note + channelBend[(size_t) ch] * (float) bendRange);
-                mask |= 1 << (ch - 1);
-            }
+            foundChannel = ch;
+            channelPitch[(size_t) (ch - 1)].store ((float) note + channelBend[(size_t) ch] * (float) bendRange);
+            mask |= 1 << (ch - 1);
         }
     }
 

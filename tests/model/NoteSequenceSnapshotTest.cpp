@@ -50,6 +50,24 @@ TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNote
     EXPECT_EQ (guard.get(), sequence.getPublishedNotes());
 }
 
+TEST (NoteSequenceSnapshot, TheStartIndexOrdersTheNotesByStartWithTiesInStoreOrder)
+{
+    NoteSequence sequence;
+    sequence.replaceAllNotes (
+        { makeNote (60, 2.0), makeNote (61, 0.5), makeNote (62, 2.0), makeNote (63, 0.0), makeNote (64, 0.5) });
+
+    auto guard = NoteSequence::acquirePublishedNotes (sequence);
+    ASSERT_TRUE (guard);
+    ASSERT_EQ (guard->startOrder.size(), guard->notes.size());
+
+    std::vector<int> pitches;
+
+    for (const int index : guard->startOrder)
+        pitches.push_back (guard->notes[(size_t) index].pitch);
+
+    EXPECT_EQ (pitches, (std::vector<int> { 63, 61, 64, 60, 62 }));
+}
+
 TEST (NoteSequenceSnapshot, ABatchPublishesOnceWhenItsOutermostLevelCloses)
 {
     NoteSequence sequence;
