@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -185,7 +186,8 @@ void NoteSequence::compactNoteIdsLocked()
 
 void NoteSequence::adoptNoteIdsLocked()
 {
-    // Ids that playback could not carry (<= 0, or using the reserved bits) get fresh ones.
+    // Ids that playback could not carry (<= 0, or using the reserved bits) get fresh ones, and so does every
+    // repeat of an id an earlier note already has: ids must stay unique within the store.
     int highest = 0;
 
     for (auto& note : notes)
@@ -193,10 +195,12 @@ void NoteSequence::adoptNoteIdsLocked()
             highest = std::max (highest, note.id);
 
     nextNoteId = std::max (nextNoteId, highest + 1);
+    std::unordered_set<int> seen;
+    seen.reserve (notes.size());
 
     for (auto& note : notes)
     {
-        if (note.id < 1 || note.id > maxNoteId)
+        if (note.id < 1 || note.id > maxNoteId || ! seen.insert (note.id).second)
         {
             const int fresh = takeNoteIdLocked();
 
@@ -207,6 +211,7 @@ void NoteSequence::adoptNoteIdsLocked()
             }
 
             note.id = fresh;
+            seen.insert (fresh);
         }
     }
 }

@@ -277,3 +277,36 @@ TEST (NoteSequenceSnapshot, NoteIdsNeverReachThePlayheadBits)
     EXPECT_EQ (ids.size(), 3u);
     EXPECT_EQ (ids.count (added), 1u);
 }
+
+TEST (NoteSequenceSnapshot, NotesReadInWithRepeatedIdsGetUniqueOnes)
+{
+    // Lists from files or tools may repeat ids, or carry none; edits and playback find notes by id.
+    for (const bool replace : { false, true })
+    {
+        NoteSequence sequence;
+        NoteSequence::NoteList list;
+
+        for (const int id : { 7, 7, 0, 3, 7, 3 })
+        {
+            auto note = makeNote (60 + (int) list.size(), (double) list.size());
+            note.id = id;
+            list.push_back (note);
+        }
+
+        if (replace)
+            sequence.replaceAllNotes (list);
+        else
+            sequence.setNotes (list);
+
+        std::set<int> ids;
+        const auto notes = sequence.copyNotes();
+
+        for (auto& note : notes)
+            ids.insert (note.id);
+
+        EXPECT_EQ (ids.size(), notes.size()) << (replace ? "replaceAllNotes" : "setNotes");
+        EXPECT_EQ (notes[0].id, 7) << "the first holder of an id keeps it";
+        EXPECT_EQ (notes[3].id, 3);
+        EXPECT_GT (sequence.addNote (makeNote (80, 9.0)), 7) << "new ids come after every id in use";
+    }
+}
