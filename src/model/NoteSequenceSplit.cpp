@@ -1,6 +1,6 @@
 #include "NoteSequence.h"
 
-#include "ChopPieces.h"
+#include "ChopExpansion.h"
 #include "NoteCuts.h"
 #include "NoteEditHelpers.h"
 #include "NoteStoreHooks.h"

@@ -1,4 +1,4 @@
-#include "model/ChopPieces.h"
+#include "model/ChopExpansion.h"
 #include "model/CurveEval.h"
 #include "model/ModelHelpers.h"
 #include "model/NoteLinks.h"
@@ -387,7 +387,7 @@ TEST_F (EditFixture, ExpandingAChopGivesOneNotePerSliceWithFreshIds)
     EXPECT_TRUE (sequence.hasNote (other));
 }
 
-TEST (ChopPieces, ALeadInAndTailFrameTheChoppedRange)
+TEST (ChopExpansion, ALeadInAndTailFrameTheChoppedRange)
 {
     NoteData n = makeNote (60, 0.0, 1.0);
     n.hasChop = true;

@@ -1,4 +1,4 @@
-#include "ChopPieces.h"
+#include "ChopExpansion.h"
 
 #include "CurveEval.h"
 #include "NoteCuts.h"
