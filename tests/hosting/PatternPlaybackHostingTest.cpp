@@ -37,27 +37,47 @@ void loadPatternNote (juce::AudioPluginInstance& instance, int pitch, double sta
     const auto edited = testsupport::rewrapPluginState (PluginFormatKind::vst3, saved, *inner);
     instance.setStateInformation (edited.getData(), (int) edited.getSize());
 }
+/** The built Velmora VST3 with one pattern note, prepared at 48 kHz with a play head at 120 BPM. */
+class PatternPlaybackHosting : public testing::Test
+{
+protected:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 256;
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    testsupport::MovingPlayHead playHead;
+    juce::AudioBuffer<float> buffer;
+
+    void startWithNote (int pitch, double start, double length)
+    {
+        juce::String error;
+        instance =
+            testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
+        ASSERT_NE (instance, nullptr) << error;
+
+        loadPatternNote (*instance, pitch, start, length);
+
+        playHead.sampleRate = sampleRate;
+        playHead.bpm = 120.0;
+        instance->setPlayHead (&playHead);
+        instance->prepareToPlay (sampleRate, blockSize);
+        buffer.setSize (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
+    }
+
+    void TearDown() override
+    {
+        if (instance != nullptr)
+        {
+            instance->releaseResources();
+            instance->setPlayHead (nullptr);
+        }
+    }
+};
 } // namespace
 
-TEST (PatternPlaybackHosting, PatternNoteComesOutAsMidiWithAMovingPlayHeadVst3)
+TEST_F (PatternPlaybackHosting, PatternNoteComesOutAsMidiWithAMovingPlayHeadVst3)
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
-
-    juce::String error;
-    auto instance =
-        testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
-    ASSERT_NE (instance, nullptr) << error;
-
-    loadPatternNote (*instance, 64, 1.0, 1.0);
-
-    testsupport::MovingPlayHead playHead;
-    playHead.sampleRate = sampleRate;
-    playHead.bpm = 120.0;
-    instance->setPlayHead (&playHead);
-    instance->prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
+    ASSERT_NO_FATAL_FAILURE (startWithNote (64, 1.0, 1.0));
 
     // At 120 BPM a beat is 24000 samples: the note plays from sample 24000 to 48000 of the timeline.
     juce::int64 noteOnAt = -1, noteOffAt = -1;
@@ -87,9 +107,6 @@ TEST (PatternPlaybackHosting, PatternNoteComesOutAsMidiWithAMovingPlayHeadVst3)
         }
     }
 
-    instance->releaseResources();
-    instance->setPlayHead (nullptr);
-
     ASSERT_GE (noteOnAt, 0) << "no note-on for the pattern note";
     EXPECT_NEAR ((double) noteOnAt, 24000.0, 2.0);
     EXPECT_GE (noteOnChannel, 2); // MPE: a member channel
@@ -98,29 +115,14 @@ TEST (PatternPlaybackHosting, PatternNoteComesOutAsMidiWithAMovingPlayHeadVst3)
     EXPECT_NEAR ((double) noteOffAt, 48000.0, 2.0);
 }
 
-TEST (PatternPlaybackHosting, BuiltInSynthSoundsThePatternNoteAtItsPitchVst3)
+TEST_F (PatternPlaybackHosting, BuiltInSynthSoundsThePatternNoteAtItsPitchVst3)
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
     constexpr int fftOrder = 14;
     constexpr int fftSize = 1 << fftOrder;
 
-    juce::String error;
-    auto instance =
-        testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
-    ASSERT_NE (instance, nullptr) << error;
-
     // A new Scrivet sounds through the built-in synth. At 120 BPM the note (MIDI 57, 220 Hz) sounds from
     // sample 24000 to 72000.
-    loadPatternNote (*instance, 57, 1.0, 2.0);
-
-    testsupport::MovingPlayHead playHead;
-    playHead.sampleRate = sampleRate;
-    playHead.bpm = 120.0;
-    instance->setPlayHead (&playHead);
-    instance->prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
+    ASSERT_NO_FATAL_FAILURE (startWithNote (57, 1.0, 2.0));
     std::vector<float> during, before;
 
     for (int block = 0; block < 300; ++block)
@@ -143,9 +145,6 @@ TEST (PatternPlaybackHosting, BuiltInSynthSoundsThePatternNoteAtItsPitchVst3)
                 during.push_back (sample);
         }
     }
-
-    instance->releaseResources();
-    instance->setPlayHead (nullptr);
 
     const auto peakOf = [] (const std::vector<float>& v)
     {
