@@ -5,13 +5,20 @@
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processor (p)
+    , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
 {
+    installDefaultHandlers();
+
     setResizable (true, true);
     setResizeLimits (800, 500, 4000, 3000);
     setSize (defaultWidth, defaultHeight);
 }
 
-VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor() = default;
+VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
+{
+    // A render that is still holding the output gives it back before the window goes.
+    restoreOutputAfterRender();
+}
 
 void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {

@@ -1,0 +1,264 @@
+#include "VelmoraAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+namespace
+{
+constexpr const char* scrivetPattern = "*.vl";
+
+juce::String noteCountText (int count) { return juce::String (count) + (count == 1 ? " note" : " notes"); }
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::installDefaultHandlers()
+{
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser = [safeThis] (const ChooserRequest& request, ChooserResult onResult)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        // Each slot holds one chooser; launching replaces the one it held.
+        auto& slot = request.saveMode ? safeThis->saveChooser : safeThis->openChooser;
+        slot = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern);
+
+        const int chooserFlags =
+            juce::FileBrowserComponent::canSelectFiles
+            | (request.saveMode
+                   ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting)
+                   : juce::FileBrowserComponent::openMode);
+
+        slot->launchAsync (chooserFlags,
+                           [safeThis, onResult] (const juce::FileChooser& chooser)
+                           {
+                               if (safeThis != nullptr)
+                                   onResult (chooser.getResult());
+                           });
+    };
+
+    // The selective open dialog is not part of this window yet: a confirmed open applies everything.
+    askOpenChoice = [] (const juce::String&, OpenChoiceResult onResult) { onResult (1, false, false); };
+
+    showAlert = [] (const juce::String& title, const juce::String& text)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text); };
+
+    // The roll carries these notices once it is part of the window.
+    showStatus = [] (const juce::String&, int) {};
+    showToast = [] (const juce::String&, const juce::String&) {};
+    fetchState = [safeThis] (juce::MemoryBlock& block)
+    {
+        if (safeThis != nullptr)
+            safeThis->processor.getStateInformation (block);
+    };
+    currentTimeMillis = [] { return juce::Time::currentTimeMillis(); };
+    isMouseButtonDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(); };
+}
+
+std::uint64_t VelmoraAudioProcessorEditor::editVersion() const { return processor.getMainSequence().editVersion(); }
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::showOpenScrivetChooser()
+{
+    ChooserRequest request { "Open Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& file)
+                   {
+                       if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
+                           return;
+
+                       getAppSettings().setLastScrivetDirectory (file);
+                       safeThis->openScrivetFile (file.getFullPathName());
+                   });
+}
+
+void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File file (path);
+
+    if (! file.existsAsFile())
+        return;
+
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+    {
+        showAlert ("Open Scrivet", "Failed to read file:\n" + path);
+        return;
+    }
+
+    // Refuse anything that is not a whole state before asking the user anything.
+    juce::String error;
+
+    if (data.isEmpty() || ScrivetState::parseStateBlock (data.getData(), (int) data.getSize(), error) == nullptr)
+    {
+        showAlert ("Open Scrivet", "Not a Scrivet file:\n" + path + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
+        return;
+    }
+
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    askOpenChoice (file.getFileNameWithoutExtension(),
+                   [safeThis, data, file] (int result, bool add, bool)
+                   {
+                       if (safeThis != nullptr)
+                           safeThis->applyOpenChoice (data, file, result, add);
+                   });
+}
+
+void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result,
+                                                   bool add)
+{
+    if (result == 0)
+        return;
+
+    if (result != 1 || add)
+    {
+        // Loading only the notes or only the synth, or adding to the roll, needs the selective loader.
+        showAlert ("Open Scrivet", "open: only \"Everything\" can be opened in this version");
+        return;
+    }
+
+    processor.getMainSequence().pushUndoState();
+
+    juce::String error;
+
+    if (! processor.loadStateBlock (data.getData(), (int) data.getSize(), error))
+    {
+        showAlert ("Open Scrivet", "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
+        return;
+    }
+
+    processor.getScrivetState().setScrivetFile (file);
+    getAppSettings().addRecentScrivet (file.getFullPathName());
+    processor.markScrivetSaved();
+
+    lastStoredVersion = editVersion();
+    repaint();
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::saveScrivet()
+{
+    const auto file = processor.getScrivetState().getScrivetFile();
+
+    if (file == juce::File() || ! file.getParentDirectory().isDirectory())
+    {
+        showSaveScrivetAsChooser();
+        return;
+    }
+
+    if (! writeScrivetFile (file, false, "save"))
+        return;
+
+    lastStoredVersion = editVersion();
+    getAppSettings().addRecentScrivet (file.getFullPathName());
+
+    showStatus ("Saved " + file.getFileName(), 2500);
+    showToast ("Saved " + file.getFileName() + "  (" + noteCountText (processor.getMainSequence().noteCount()) + ")",
+               file.getParentDirectory().getFullPathName());
+}
+
+void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
+{
+    ChooserRequest request { "Save Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, true };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& chosen)
+                   {
+                       if (safeThis == nullptr || chosen == juce::File())
+                           return;
+
+                       getAppSettings().setLastScrivetDirectory (chosen);
+
+                       auto file = chosen;
+
+                       if (! file.hasFileExtension ("vl"))
+                           file = file.withFileExtension ("vl");
+
+                       auto& editor = *safeThis;
+
+                       if (! editor.writeStateBlockTo (file, "saveas"))
+                       {
+                           editor.showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
+                           return;
+                       }
+
+                       editor.processor.getScrivetState().setScrivetFile (file);
+                       getAppSettings().addRecentScrivet (file.getFullPathName());
+                       editor.lastStoredVersion = editor.editVersion();
+                       editor.showStatus ("Saved " + file.getFileName(), 2500);
+                   });
+}
+
+bool VelmoraAudioProcessorEditor::writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind)
+{
+    const bool ok = writeStateBlockTo (file, kind);
+
+    if (! ok && ! silent)
+        showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
+
+    return ok;
+}
+
+bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, const juce::String& kind)
+{
+    processor.beginScrivetRevision (kind);
+
+    juce::MemoryBlock block;
+
+    // During a render the output is switched off only for the render's sake: the document keeps the
+    // setting it had before.
+    auto& outputEnabled = processor.getSettings().outputEnabled;
+    const bool storeOutputOn = outputBeforeRender.value_or (false) && ! outputEnabled.load();
+
+    if (storeOutputOn)
+        outputEnabled.store (true);
+
+    fetchState (block);
+
+    if (storeOutputOn)
+        outputEnabled.store (false);
+
+    bool ok = false;
+
+    // An empty state is a failure; it never replaces (or deletes) the file.
+    if (! block.isEmpty() && file != juce::File())
+    {
+        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+
+        ok = temp.getFile().replaceWithData (block.getData(), block.getSize())
+             && temp.overwriteTargetFileWithTemporary();
+    }
+
+    processor.endScrivetRevision (ok);
+    return ok;
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::switchOutputOffForRender()
+{
+    if (! outputBeforeRender.has_value())
+        outputBeforeRender = processor.isOutputEnabled();
+
+    processor.setOutputEnabled (false);
+}
+
+void VelmoraAudioProcessorEditor::restoreOutputAfterRender()
+{
+    if (! outputBeforeRender.has_value())
+        return;
+
+    const bool wasOn = *outputBeforeRender;
+    outputBeforeRender.reset();
+
+    if (wasOn)
+        processor.setOutputEnabled (true);
+}

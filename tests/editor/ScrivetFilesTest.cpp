@@ -1,0 +1,318 @@
+#include "EditorTestSupport.h"
+
+using namespace editortest;
+
+using ScrivetFiles = EditorFixture;
+
+TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
+{
+    processor.getMainSequence().addNoteAt (64, 1.0, 2.0);
+    processor.getSettings().monoBendRange = 24;
+
+    const auto file = documents.getChildFile ("Song.vl");
+    saveAs (file);
+
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (alerts.isEmpty());
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), file);
+    EXPECT_EQ (getAppSettings().getRecentScrivets()[0], file.getFullPathName());
+    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().editVersion());
+    EXPECT_EQ (statuses, juce::StringArray ("Saved Song.vl"));
+    EXPECT_TRUE (toasts.isEmpty()); // Save As shows no toast
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers[0].title, "Save Scrivet");
+    EXPECT_EQ (choosers[0].pattern, "*.vl");
+    EXPECT_TRUE (choosers[0].saveMode);
+
+    // The file is exactly the state block, and no temporary sibling is left behind.
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    EXPECT_EQ (documents.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 1);
+
+    VelmoraAudioProcessor other;
+    VelmoraAudioProcessorEditor otherEditor (other);
+    otherEditor.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
+    otherEditor.openScrivetFile (file.getFullPathName());
+
+    EXPECT_TRUE (alerts.isEmpty());
+    EXPECT_EQ (other.getMainSequence().noteCount(), 1);
+    EXPECT_EQ (other.getSettings().monoBendRange.load(), 24);
+    EXPECT_EQ (other.getScrivetState().getScrivetFile(), file);
+    EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getMainSequence().editVersion());
+}
+
+TEST_F (ScrivetFiles, SaveAsGivesTheNameTheScrivetExtension)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+    } cases[] = { { "song", "song.vl" }, { "song.VL", "song.VL" }, { "song.txt", "song.vl" } };
+
+    for (const auto& c : cases)
+    {
+        saveAs (documents.getChildFile (c.chosen));
+        EXPECT_TRUE (documents.getChildFile (c.written).existsAsFile()) << c.chosen;
+        EXPECT_EQ (processor.getScrivetState().getScrivetFile().getFileName(), c.written) << c.chosen;
+    }
+}
+
+TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
+{
+    const auto file = documents.getChildFile ("Tune.vl");
+    saveAs (file);
+    statuses.clear();
+
+    for (int notes : { 0, 1, 3 })
+    {
+        processor.getMainSequence().clearNotes();
+        for (int i = 0; i < notes; ++i)
+            processor.getMainSequence().addNoteAt (60 + i, i, 1.0);
+
+        toasts.clear();
+        editor->saveScrivet();
+
+        const juce::String count = notes == 1 ? "1 note" : juce::String (notes) + " notes";
+        ASSERT_EQ (toasts.size(), 1);
+        EXPECT_EQ (toasts[0], "Saved Tune.vl  (" + count + ")|" + documents.getFullPathName());
+
+        VelmoraAudioProcessor reloaded;
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data));
+        juce::String error;
+        ASSERT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+        EXPECT_EQ (reloaded.getMainSequence().noteCount(), notes);
+    }
+
+    EXPECT_EQ (choosers.size(), 1u); // only the first Save As asked for a file
+}
+
+TEST_F (ScrivetFiles, SaveWithoutAUsableDocumentAsksForAFile)
+{
+    nextChoice = juce::File();
+    editor->saveScrivet();
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_TRUE (choosers[0].saveMode);
+
+    // A document whose folder has gone turns Save into Save As too.
+    const auto folder = documents.getChildFile ("Gone");
+    folder.createDirectory();
+    saveAs (folder.getChildFile ("A.vl"));
+    folder.deleteRecursively();
+
+    nextChoice = juce::File();
+    editor->saveScrivet();
+    EXPECT_EQ (choosers.size(), 3u);
+    EXPECT_TRUE (alerts.isEmpty());
+}
+
+TEST_F (ScrivetFiles, FailedWriteReportsAndChangesNothing)
+{
+    const auto readOnly = documents.getChildFile ("Locked");
+    ASSERT_TRUE (readOnly.createDirectory());
+    const auto old = documents.getChildFile ("Old.vl");
+    saveAs (old);
+    statuses.clear();
+    const auto version = editor->getLastStoredVersion();
+
+    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    ASSERT_TRUE (readOnly.setReadOnly (true));
+
+    // Permissions do not bind a superuser: then a file standing where the folder should be fails the
+    // write just as surely.
+    auto lockedFolder = readOnly;
+
+    if (readOnly.getChildFile ("probe").create().wasOk())
+    {
+        lockedFolder = documents.getChildFile ("NotAFolder");
+        ASSERT_TRUE (lockedFolder.replaceWithText ("x"));
+    }
+
+    const auto target = lockedFolder.getChildFile ("New.vl");
+    saveAs (target);
+
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (alerts, juce::StringArray ("Save Scrivet|Failed to save scrivet to:\n" + target.getFullPathName()));
+    EXPECT_TRUE (statuses.isEmpty());
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), old);
+    EXPECT_EQ (getAppSettings().getRecentScrivets()[0], old.getFullPathName());
+    EXPECT_EQ (editor->getLastStoredVersion(), version);
+
+    // Save of a document inside the locked folder fails the same way and never says "Saved".
+    alerts.clear();
+    processor.getScrivetState().setScrivetFile (target);
+    editor->saveScrivet();
+    EXPECT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (statuses.isEmpty());
+    EXPECT_TRUE (toasts.isEmpty());
+
+    readOnly.setReadOnly (false);
+}
+
+TEST_F (ScrivetFiles, WriteKeepsTheOldFileWhenItFails)
+{
+    const auto file = documents.getChildFile ("Keep.vl");
+    ASSERT_TRUE (file.replaceWithText ("old content"));
+
+    // A target that cannot be replaced (a folder in the way of the temporary file's move) stays as it was.
+    const auto blocked = documents.getChildFile ("Blocked.vl");
+    ASSERT_TRUE (blocked.createDirectory());
+    ASSERT_TRUE (blocked.getChildFile ("inside").replaceWithText ("x"));
+
+    EXPECT_FALSE (editor->writeScrivetFile (blocked, true, "save"));
+    EXPECT_TRUE (alerts.isEmpty()); // silent
+    EXPECT_TRUE (blocked.getChildFile ("inside").existsAsFile());
+
+    EXPECT_FALSE (editor->writeScrivetFile (blocked, false, "save"));
+    EXPECT_EQ (alerts.size(), 1);
+
+    EXPECT_TRUE (editor->writeScrivetFile (file, false, "save"));
+    EXPECT_NE (file.loadFileAsString(), "old content");
+}
+
+TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
+{
+    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    const auto before = state();
+
+    for (const auto& path :
+         { juce::String(), documents.getFullPathName(), documents.getChildFile ("missing.vl").getFullPathName() })
+        editor->openScrivetFile (path);
+
+    EXPECT_TRUE (alerts.isEmpty());
+
+    juce::MemoryBlock foreignXml;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SomethingElse"), foreignXml);
+
+    const juce::File foreign[] = { documents.getChildFile ("text.vl"), documents.getChildFile ("empty.vl"),
+                                   documents.getChildFile ("other.vl") };
+    ASSERT_TRUE (foreign[0].replaceWithText ("just some words"));
+    ASSERT_TRUE (foreign[1].create().wasOk());
+    ASSERT_TRUE (foreign[2].replaceWithData (foreignXml.getData(), foreignXml.getSize()));
+
+    for (const auto& f : foreign)
+    {
+        alerts.clear();
+        editor->openScrivetFile (f.getFullPathName());
+        ASSERT_EQ (alerts.size(), 1) << f.getFileName();
+        EXPECT_TRUE (alerts[0].startsWith ("Open Scrivet|")) << alerts[0];
+    }
+
+    EXPECT_EQ (state(), before);
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
+    EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
+    EXPECT_EQ (editor->getLastStoredVersion(), 0u);
+}
+
+TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
+{
+    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    const auto file = documents.getChildFile ("Other.vl");
+    saveAs (file);
+    processor.getScrivetState().setScrivetFile ({});
+    processor.getMainSequence().addNoteAt (70, 0.0, 1.0);
+    const auto before = state();
+    const auto version = editor->getLastStoredVersion();
+
+    juce::String askedName;
+    editor->askOpenChoice = [&askedName] (const juce::String& name, VelmoraAudioProcessorEditor::OpenChoiceResult r)
+    {
+        askedName = name;
+        r (0, false, false);
+    };
+
+    editor->openScrivetFile (file.getFullPathName());
+
+    EXPECT_EQ (askedName, "Other");
+    EXPECT_EQ (state(), before);
+    EXPECT_EQ (editor->getLastStoredVersion(), version);
+}
+
+TEST_F (ScrivetFiles, TheDialogShowsTheNameWithoutItsLastExtension)
+{
+    const auto folder = documents.getChildFile ("Music.old");
+    folder.createDirectory();
+    juce::String askedName;
+    editor->askOpenChoice = [&askedName] (const juce::String& name, VelmoraAudioProcessorEditor::OpenChoiceResult r)
+    {
+        askedName = name;
+        r (0, false, false);
+    };
+
+    const struct
+    {
+        const char* fileName;
+        const char* shown;
+    } cases[] = { { "My.Song.vl", "My.Song" }, { "Song", "Song" } };
+
+    for (const auto& c : cases)
+    {
+        const auto f = folder.getChildFile (c.fileName);
+        ASSERT_TRUE (editor->writeScrivetFile (f, true, "save"));
+        editor->openScrivetFile (f.getFullPathName());
+        EXPECT_EQ (askedName, c.shown);
+    }
+}
+
+TEST_F (ScrivetFiles, SavingDuringARenderKeepsTheOutputSwitchedOn)
+{
+    ASSERT_TRUE (processor.isOutputEnabled());
+    editor->switchOutputOffForRender();
+    processor.getSettings().outputEnabled.store (false); // what the audio thread does after its fade
+
+    const auto file = documents.getChildFile ("Render.vl");
+    saveAs (file);
+
+    EXPECT_FALSE (processor.isOutputEnabled()); // the render still holds the output
+
+    VelmoraAudioProcessor reloaded;
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    juce::String error;
+    ASSERT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+    EXPECT_TRUE (reloaded.isOutputEnabled());
+
+    editor->restoreOutputAfterRender();
+    EXPECT_TRUE (processor.isOutputEnabled());
+
+    // A document whose output was off before the render stays off.
+    processor.getSettings().outputEnabled.store (false);
+    editor->switchOutputOffForRender();
+    ASSERT_TRUE (editor->writeScrivetFile (file, true, "save"));
+    data.reset();
+    ASSERT_TRUE (file.loadFileAsData (data));
+    ASSERT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+    EXPECT_FALSE (reloaded.isOutputEnabled());
+    editor->restoreOutputAfterRender();
+    EXPECT_FALSE (processor.isOutputEnabled());
+}
+
+TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
+{
+    const auto file = documents.getChildFile ("Precious.vl");
+    saveAs (file);
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+    statuses.clear();
+    toasts.clear();
+
+    editor->fetchState = [] (juce::MemoryBlock& block) { block.reset(); };
+    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    const auto version = editor->getLastStoredVersion();
+
+    editor->saveScrivet();
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (alerts, juce::StringArray ("Save Scrivet|Failed to save scrivet to:\n" + file.getFullPathName()));
+    EXPECT_TRUE (statuses.isEmpty());
+    EXPECT_TRUE (toasts.isEmpty());
+    EXPECT_EQ (editor->getLastStoredVersion(), version);
+
+    alerts.clear();
+    saveAs (file);
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (statuses.isEmpty());
+}
