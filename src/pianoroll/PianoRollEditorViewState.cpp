@@ -1,0 +1,164 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "tuning/ScaleType.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Zoom range accepted from a restored view: from four screens of rows down to a single row
+constexpr float minVerticalZoom = 0.25f;
+constexpr float maxVerticalZoom = 128.0f;
+} // namespace
+
+PianoRollEditor::PianoRollEditor (NoteSequence& store)
+    : noteStore (&store)
+{
+    for (int pitch = 0; pitch < 128; ++pitch)
+        rowPositionOfPitch[(size_t) pitch] = 127.0 - pitch;
+}
+
+PianoRollEditor::~PianoRollEditor() = default;
+
+void PianoRollEditor::syncNotesFromStore()
+{
+    if (noteStore == nullptr)
+        return;
+
+    const auto version = (std::int64_t) noteStore->getVersion();
+
+    if (version == notesVersion)
+        return;
+
+    noteStore->copyNotes (notes);
+    notesVersion = version;
+}
+
+//==============================================================================
+void PianoRollEditor::setView (float x, float y, float zx, float zy)
+{
+    syncNotesFromStore();
+    timelineBeats = std::max (1, timelineBeats);
+    const float contentEnd = (float) timelineBeats;
+
+    // Zoom factors divide the timeline and the keyboard: never zero, negative or not finite
+    if (! std::isfinite (zx) || zx < 1.0f)
+        horizontalZoom = 1.0f;
+    else
+        horizontalZoom = std::min (zx, getMaxZoomX());
+
+    if (std::isfinite (zy))
+        verticalZoom = std::clamp (zy, minVerticalZoom, maxVerticalZoom);
+
+    const float visibleRows = 128.0f / verticalZoom;
+    float lo = -visibleRows * 0.25f;
+    float hi = (float) getRowCount() - visibleRows + visibleRows * 0.25f;
+
+    if (lo > hi)
+        lo = hi = (lo + hi) / 2.0f;
+
+    float wanted = std::isfinite (y) ? y : lo;
+
+    if (y == 55.0f && visibleRows > 1.0f)
+        wanted = (float) pitchToRowPosition (72.0) - visibleRows / 2.0f + 0.5f;
+
+    scrollRow = wanted < lo ? lo : std::min (hi, wanted);
+
+    const float maxX = contentEnd - contentEnd / horizontalZoom;
+    const float margin = getHorizontalScrollMargin();
+    const float wantedX = std::isfinite (x) ? x : 0.0f;
+
+    scrollBeat = wantedX < -margin ? -margin : std::min (std::max ({ maxX, 0.0f, -margin }), wantedX);
+}
+
+float PianoRollEditor::clampVerticalScroll (float y) const noexcept
+{
+    const float visibleRows = 128.0f / verticalZoom;
+    float lo = -visibleRows * 0.25f;
+    float hi = (float) getRowCount() - visibleRows + visibleRows * 0.25f;
+
+    if (lo > hi)
+        lo = hi = (lo + hi) / 2.0f;
+
+    return y < lo ? lo : std::min (hi, y);
+}
+
+float PianoRollEditor::getHorizontalScrollMargin() const
+{
+    if (! getAppSettings().getBool ("viewBeforeBarOne"))
+        return 0.0f;
+
+    return (float) timelineBeats / horizontalZoom * 0.25f;
+}
+
+float PianoRollEditor::clampHorizontalScroll (float x, float maxScroll) const
+{
+    const float margin = getHorizontalScrollMargin();
+    return x < -margin ? -margin : std::min (x, std::max (maxScroll, -margin));
+}
+
+float PianoRollEditor::getMaxZoomX() const noexcept { return std::max ((float) timelineBeats, 128.0f); }
+
+int PianoRollEditor::getRowCount() const noexcept { return rowTableActive ? (int) rowPitches.size() : 128; }
+
+//==============================================================================
+void PianoRollEditor::setKeyAndScale (bool highlight, int root, int mode, bool flats)
+{
+    scaleHighlightEnabled = highlight;
+    keyRoot = root;
+    scaleIndex = mode;
+    spellWithFlats = flats;
+    repaint();
+}
+
+std::uint16_t PianoRollEditor::getScaleMask() const noexcept { return ScaleType::get (scaleIndex).getPitchClassMask(); }
+
+void PianoRollEditor::setScaleFold (bool on)
+{
+    scaleFold = on;
+    repaint();
+}
+
+//==============================================================================
+void PianoRollEditor::setTimeSignature (int numerator, int denominator) noexcept
+{
+    // A bar of zero or negative length would stall every bar-based loop
+    if (numerator < 1 || denominator < 1)
+        return;
+
+    timeSigNumerator = numerator;
+    timeSigDenominator = denominator;
+}
+
+void PianoRollEditor::setSongLength (bool isSet, double beats) noexcept
+{
+    hasSongLength = isSet;
+    songLengthBeats = beats;
+}
+
+double PianoRollEditor::getBeatsPerBar() const noexcept
+{
+    return (double) timeSigNumerator * 4.0 / (double) timeSigDenominator;
+}
+
+double PianoRollEditor::getBeatUnitLength() const noexcept { return 4.0 / (double) timeSigDenominator; }
+
+double PianoRollEditor::getSongLengthBeats() const noexcept
+{
+    if (hasSongLength && songLengthBeats > 0.0)
+        return songLengthBeats;
+
+    const double bar = getBeatsPerBar();
+
+    if (notes.empty())
+        return bar * 4.0;
+
+    double latestEnd = 0.0;
+
+    for (const auto& note : notes)
+        latestEnd = std::max (latestEnd, note.start + note.length);
+
+    return std::ceil (latestEnd / bar) * bar;
+}
