@@ -3,12 +3,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "GrooveSettings.h"
+#include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
 
 #include <array>
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -176,7 +178,8 @@ public:
     bool isDottedGrid() const noexcept { return dottedGrid; }
     void setTimeSnapEnabled (bool on) noexcept { timeSnapEnabled = on; }
     bool isTimeSnapEnabled() const noexcept { return timeSnapEnabled; }
-    void setGrooveSettings (const GrooveSettings& settings) { groove = settings; }
+    /** Takes the groove for the grid and hands its swing, tighten, divisions and active flag to the store. */
+    void setGrooveSettings (const GrooveSettings& settings);
     const GrooveSettings& getGrooveSettings() const noexcept { return groove; }
 
     //==============================================================================
@@ -198,13 +201,155 @@ public:
     void setChordBassOptions (bool addBass, bool bassBelow) noexcept;
 
     //==============================================================================
+    // Status line, playback clock and small services
+    /** Shows text on the status line for durationMs milliseconds; replaces any message at once. */
+    void showStatusMessage (const juce::String& text, int durationMs);
+
+    /** The status message while it lasts, read by the editor's timer; the first reading at or
+        after the expiry clears it and returns an empty string.
+    */
+    juce::String getStatusMessage();
+
+    /** Shows a message as if the millisecond counter read nowMs. */
+    void showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs);
+
+    /** The same reading at a given millisecond counter value (wrap-safe). */
+    juce::String getStatusMessageAt (juce::uint32 nowMs);
+
+    /** The millisecond counter value at which the current message ends. */
+    juce::uint32 getStatusExpiry() const noexcept { return statusExpiry; }
+
+    /** The in-canvas panels that take the mouse, wheel and keys while they are open. */
+    enum class InCanvasPanel
+    {
+        preferences,
+        aiConnect,
+        mpeDefaults,
+        mpeRecord,
+        tuningSnap,
+        setPitch,
+        playbackSettings,
+        exportPanel,
+        stretchBpm,
+        adjustTiming,
+        count
+    };
+
+    /** Called by each panel as it opens and closes. */
+    void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
+
+    /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
+    bool isOverlayOpen() const noexcept { return openPanels.any(); }
+
+    void setPlayheadBeat (double beat) noexcept { playheadBeat.exchange (beat); }
+    double getPlayheadBeat() const noexcept { return playheadBeat.load(); }
+
+    /** Sets the transport flag and the rate of the roll's animation timer. */
+    void setPlaybackRunning (bool running);
+    bool isPlaybackRunning() const noexcept { return playing.load(); }
+
+    /** Interval of the roll's animation timer in milliseconds; 0 while it is stopped. */
+    int getAnimationTimerInterval() const noexcept { return animationTimerMs; }
+
+    /** Stops the roll's animation timer (the timer calls it when nothing animates). */
+    void stopAnimationTimer() noexcept { animationTimerMs = 0; }
+
+    /** The beat playback starts from: the cursor, kept inside the loop when the loop is on. */
+    double getPlayStartBeat() const noexcept;
+
+    void setPlayCursor (double beat) noexcept { cursorBeat = beat; }
+    double getPlayCursor() const noexcept { return cursorBeat; }
+    void setLoopRange (bool on, double start, double end) noexcept;
+
+    bool isTransientMarkShown() const noexcept { return transientMarksShown; }
+    bool isColumnRepaintSkipped() const noexcept { return skipColumnRepaint; }
+
+    /** Smallest start and largest end of the selected notes still in the store; false when none. */
+    bool getSelectionBeatRange (double& start, double& end) const;
+
+    /** The note's pitch relative to the pitch grid's reference (0 for 12 divisions or fewer than 2). */
+    double getEdoReferenceOffset (const NoteData& note) const noexcept;
+
+    /** One point of the live voice trail. */
+    struct VoiceTrailPoint
+    {
+        float beat = 0.0f, pitch = 0.0f, level = 0.0f, laneValue = 0.0f;
+        float pressure = 0.0f, slide = 0.0f, pan = 0.0f;
+    };
+
+    static constexpr size_t maxVoiceTrailPoints = 8192;
+
+    /** Stores the live voice reading and repaints the key column when it changed. */
+    void setLiveVoicePitch (float pitch, float level);
+    float getLiveVoicePitch() const noexcept { return liveVoicePitch; }
+    float getLiveVoiceLevel() const noexcept { return liveVoiceLevel; }
+
+    void beginVoiceTrail (int laneKind);
+    void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int laneKind, float pressure,
+                             float slide, float pan);
+    const std::vector<VoiceTrailPoint>& getVoiceTrail() const noexcept { return voiceTrail; }
+    int getVoiceTrailLaneKind() const noexcept { return voiceTrailLaneKind; }
+
+    /** The gamepad's cursor on the roll, moved by one stick. */
+    struct GamepadCursor
+    {
+        double beat = 0.0;
+        double pitch = 60.0;
+        bool active = false;
+        std::int64_t lastMoveMs = 0;
+        int note = 60;
+        float phase = 0.0f;
+
+        /** One gamepad poll at the wall-clock time nowMs; stickRecordEnabled gates the movement. */
+        void update (float x, float y, double firstVisibleBeat, double lastVisibleBeat, double lowVisiblePitch,
+                     double highVisiblePitch, double speed, bool stickRecordEnabled, std::int64_t nowMs);
+    };
+
+    /** Takes the grid opacity of the current theme (or the user's value for it) and clears the
+        theme manager's changed flag.
+    */
+    void refreshThemeMetric();
+    float getGridOpacity() const noexcept { return gridOpacity; }
+
+    //==============================================================================
+    // Working copy: the derived pitch-row mask and the design source note
+    /** True when a note of the working copy touches MIDI row n (0..127). */
+    bool isPitchRowUsed (int noteNumber) const noexcept;
+
+    //==============================================================================
     // Model links (plain pointers; the canvas never deletes them)
     NoteSequence* noteStore = nullptr;
     VelmoraAudioProcessor* processor = nullptr;
 
     // Working copy of the pattern's notes
     std::vector<NoteData> notes;
+    std::vector<CCAutomationLane> ccLanes;
     std::int64_t notesVersion = -1;
+    std::array<std::uint64_t, 2> usedPitchRows {};
+
+    // The note whose design is edited and applied to other notes
+    int designSourceNoteId = -1;
+    NoteSequence* designSourceStore = nullptr;
+    NoteData designSourceNote;
+    bool designSourceNoteValid = false;
+
+    // Playback cursor and loop
+    double cursorBeat = 0.0;
+    bool loopOn = false;
+    double loopStart = 0.0;
+    double loopEnd = 0.0;
+
+    float gridOpacity = 0.65f;
+
+    // Flags read by the editor's timer
+    bool transientMarksShown = false;
+    bool skipColumnRepaint = false;
+
+    // Live voice
+    float liveVoicePitch = -1.0f;
+    float liveVoiceLevel = -1.0f;
+    std::vector<VoiceTrailPoint> voiceTrail;
+    int voiceTrailLaneKind = -1;
 
     // Selection and tool
     int primarySelectedId = -1;
@@ -251,6 +396,13 @@ public:
     double tuneSnapHz = 440.0;
 
 private:
+    // Status line: the text is swapped as one shared object so a reader never sees it half-written
+    std::shared_ptr<const juce::String> statusText;
+    juce::uint32 statusExpiry = 0;
+
+    std::bitset<(size_t) InCanvasPanel::count> openPanels;
+    int animationTimerMs = 0;
+
     /** Sets rowTableActive, rowPitches and rowPositionOfPitch from a checked list. */
     void buildRowPositions();
 

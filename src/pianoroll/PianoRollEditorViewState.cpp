@@ -22,20 +22,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
 PianoRollEditor::~PianoRollEditor() = default;
 
-void PianoRollEditor::syncNotesFromStore()
-{
-    if (noteStore == nullptr)
-        return;
-
-    const auto version = (std::int64_t) noteStore->getVersion();
-
-    if (version == notesVersion)
-        return;
-
-    noteStore->copyNotes (notes);
-    notesVersion = version;
-}
-
 //==============================================================================
 void PianoRollEditor::setView (float x, float y, float zx, float zy)
 {

@@ -1,0 +1,251 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "app/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int playingTimerMs = 16;
+constexpr int idleTimerMs = 33;
+
+/** True while the counter has not yet reached expiry; correct across the 2^32 wrap of the counter
+    for any duration below 2^31 ms.
+*/
+bool isBeforeExpiry (juce::uint32 now, juce::uint32 expiry) noexcept
+{
+    return (std::int32_t) (juce::uint32) (expiry - now) > 0;
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
+{
+    showStatusMessageAt (text, durationMs, juce::Time::getMillisecondCounter());
+}
+
+void PianoRollEditor::showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs)
+{
+    std::atomic_exchange (&statusText, std::make_shared<const juce::String> (text));
+    statusExpiry = nowMs + (juce::uint32) std::max (0, durationMs);
+    repaint();
+}
+
+juce::String PianoRollEditor::getStatusMessage() { return getStatusMessageAt (juce::Time::getMillisecondCounter()); }
+
+juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs)
+{
+    const auto current = std::atomic_load (&statusText);
+
+    if (current == nullptr || current->isEmpty())
+        return {};
+
+    if (isBeforeExpiry (nowMs, statusExpiry))
+        return *current;
+
+    std::atomic_exchange (&statusText, std::shared_ptr<const juce::String>());
+    return {};
+}
+
+//==============================================================================
+void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept
+{
+    if (panel != InCanvasPanel::count)
+        openPanels.set ((size_t) panel, open);
+}
+
+void PianoRollEditor::setPlaybackRunning (bool running)
+{
+    const bool wasRunning = playing.exchange (running);
+    const bool timerRunning = animationTimerMs > 0;
+
+    if (running)
+    {
+        if (! (wasRunning && timerRunning))
+            animationTimerMs = playingTimerMs;
+    }
+    else if (wasRunning && timerRunning)
+    {
+        animationTimerMs = idleTimerMs;
+    }
+}
+
+double PianoRollEditor::getPlayStartBeat() const noexcept
+{
+    if (loopOn && loopEnd > loopStart)
+        return (cursorBeat >= loopStart && cursorBeat < loopEnd) ? cursorBeat : loopStart;
+
+    return cursorBeat;
+}
+
+void PianoRollEditor::setLoopRange (bool on, double start, double end) noexcept
+{
+    loopOn = on;
+    loopStart = start;
+    loopEnd = end;
+}
+
+//==============================================================================
+bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
+{
+    if (noteStore == nullptr)
+        return false;
+
+    bool found = false;
+    double lo = 0.0, hi = 0.0;
+
+    for (const int id : selectedNoteIds)
+    {
+        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+
+        if (const auto* note = noteStore->findNoteLocked (id))
+        {
+            lo = found ? std::min (lo, note->start) : note->start;
+            hi = found ? std::max (hi, note->start + note->length) : note->start + note->length;
+            found = true;
+        }
+    }
+
+    if (found)
+    {
+        start = lo;
+        end = hi;
+    }
+
+    return found;
+}
+
+void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
+{
+    groove = settings;
+
+    if (noteStore == nullptr)
+        return;
+
+    NoteSequence::GrooveValues values;
+    values.swing = settings.swing;
+    values.tighten = settings.tighten;
+    values.divisions = settings.divisionsPerBeat;
+    values.active = settings.isActive();
+
+    const NoteSequence::ScopedLock lock (noteStore->getMutex());
+    noteStore->setGroove (values);
+}
+
+double PianoRollEditor::getEdoReferenceOffset (const NoteData& note) const noexcept
+{
+    if (edoDivisions == 12 || edoDivisions < 2)
+        return 0.0;
+
+    const double reference = std::isfinite (edoReferencePitch) ? std::clamp (edoReferencePitch, 48.0, 84.0) : 60.0;
+    return (double) note.pitch + note.micro - reference;
+}
+
+//==============================================================================
+void PianoRollEditor::setLiveVoicePitch (float pitch, float level)
+{
+    if (pitch == liveVoicePitch && level == liveVoiceLevel)
+        return;
+
+    liveVoicePitch = pitch;
+    liveVoiceLevel = level;
+    const int top = (int) getNoteArea().getY();
+    repaint (0, top, keyboardWidth + 24, std::max (0, getHeight() - top));
+}
+
+void PianoRollEditor::beginVoiceTrail (int laneKind)
+{
+    voiceTrail.clear();
+    voiceTrail.reserve (maxVoiceTrailPoints);
+    voiceTrailLaneKind = laneKind;
+}
+
+void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int laneKind,
+                                          float pressure, float slide, float pan)
+{
+    if (laneKind != voiceTrailLaneKind)
+    {
+        for (auto& point : voiceTrail)
+            point.laneValue = -1.0f;
+
+        voiceTrailLaneKind = laneKind;
+    }
+
+    if (voiceTrail.size() >= maxVoiceTrailPoints)
+        return;
+
+    voiceTrail.push_back ({ (float) beat, pitch, level, laneValue, pressure, slide, pan });
+
+    const float contentEnd = (float) std::max (1, timelineBeats);
+    const float width = (float) (getWidth() - keyboardWidth);
+    const float x = (float) keyboardWidth + ((float) beat - scrollBeat) * width / (contentEnd / horizontalZoom);
+
+    if (! std::isfinite (x))
+        return;
+
+    const int top = (int) getNoteArea().getY();
+    repaint ((int) std::clamp (x, -1.0e6f, 1.0e6f) - 24, top, 48, std::max (0, getHeight() - top));
+}
+
+//==============================================================================
+void PianoRollEditor::GamepadCursor::update (float x, float y, double firstVisibleBeat, double lastVisibleBeat,
+                                             double lowVisiblePitch, double highVisiblePitch, double speed,
+                                             bool stickRecordEnabled, std::int64_t nowMs)
+{
+    if (std::abs (x) > 0.01f || std::abs (y) > 0.01f)
+    {
+        lastMoveMs = nowMs;
+
+        if (! active)
+        {
+            active = true;
+            beat = (firstVisibleBeat + lastVisibleBeat) / 2.0;
+            pitch = (lowVisiblePitch + highVisiblePitch) / 2.0;
+        }
+    }
+
+    if (active && nowMs - lastMoveMs > 5000)
+        active = false;
+
+    if (! active || ! stickRecordEnabled)
+        return;
+
+    const auto sign = [] (double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); };
+    beat = std::max (0.0, beat + sign (x) * (double) x * (double) x * 0.05 * speed);
+    pitch = std::clamp (pitch + sign (y) * (double) y * (double) y * -0.08 * speed, 0.0, 127.0);
+
+    if (! std::isfinite (beat))
+        beat = 0.0;
+
+    if (! std::isfinite (pitch))
+        pitch = 60.0;
+
+    note = std::clamp ((int) std::lround (pitch), 0, 127);
+    phase += 0.02f;
+
+    if (phase > 1.0f)
+        phase -= 1.0f;
+}
+
+//==============================================================================
+void PianoRollEditor::refreshThemeMetric()
+{
+    auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+    const bool light = juce::Colour (theme.bg).getBrightness() > 0.5f;
+    float opacity = light ? theme.gridOpacityLight : theme.gridOpacityDark;
+
+    const auto overrides = getAppSettings().getValue ("themeGridOpacity");
+
+    if (auto* map = overrides.getDynamicObject())
+        if (const auto name = themes.getCurrentThemeName(); map->hasProperty (name))
+            if (const auto& value = map->getProperty (name); value.isDouble() || value.isInt() || value.isInt64())
+                opacity = (float) (double) value;
+
+    if (std::isfinite (opacity))
+        gridOpacity = juce::jlimit (0.0f, 1.0f, opacity);
+
+    themes.setChanged (false);
+}
