@@ -756,6 +756,9 @@ private:
     void restoreFromEntryLocked (SequenceState& entry);
     void restoreNamedStatesLocked (const SequenceState& entry);
     static void trimHistory (std::deque<SequenceState>& history);
+
+    /** Restores the newest entry of one history, keeping the live state in the other. */
+    void stepHistoryLocked (std::deque<SequenceState>& from, std::deque<SequenceState>& to);
     const NamedState* findStateLocked (int id) const;
     void clearPendingSwitchLocked();
 

@@ -108,34 +108,30 @@ void NoteSequence::restoreNamedStatesLocked (const SequenceState& entry)
     clearPendingSwitchLocked();
 }
 
+void NoteSequence::stepHistoryLocked (std::deque<SequenceState>& from, std::deque<SequenceState>& to)
+{
+    if (from.empty())
+        return;
+
+    // The live state goes to the other history under the serial of the entry it is replaced by.
+    to.push_back (captureStateLocked (from.back().serial));
+    trimHistory (to);
+
+    auto entry = std::move (from.back());
+    from.pop_back();
+    restoreFromEntryLocked (entry);
+}
+
 void NoteSequence::undo()
 {
     ScopedLock lock (mutex);
-
-    if (undoHistory.empty())
-        return;
-
-    redoHistory.push_back (captureStateLocked (undoHistory.back().serial));
-    trimHistory (redoHistory);
-
-    auto entry = std::move (undoHistory.back());
-    undoHistory.pop_back();
-    restoreFromEntryLocked (entry);
+    stepHistoryLocked (undoHistory, redoHistory);
 }
 
 void NoteSequence::redo()
 {
     ScopedLock lock (mutex);
-
-    if (redoHistory.empty())
-        return;
-
-    undoHistory.push_back (captureStateLocked (redoHistory.back().serial));
-    trimHistory (undoHistory);
-
-    auto entry = std::move (redoHistory.back());
-    redoHistory.pop_back();
-    restoreFromEntryLocked (entry);
+    stepHistoryLocked (redoHistory, undoHistory);
 }
 
 bool NoteSequence::canUndo() const
