@@ -151,10 +151,11 @@ public:
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error);
 
     /** Reads a state block into this object and the main sequence. Returns false with a short message,
-        changing nothing, when the block is not a usable state.
+        changing nothing, when the block is not a usable state. After a successful read the parsed root is
+        handed to readRoot when given (the owner loads its instruments' files from it).
     */
     bool readStateBlock (const void* data, int sizeInBytes, NoteSequence& mainSequence, const ReadOptions& options,
-                         juce::String& error);
+                         juce::String& error, std::unique_ptr<juce::XmlElement>* readRoot = nullptr);
 
     /** Reads a parsed root element (checked first, then applied as a whole). */
     bool readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,

@@ -178,7 +178,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 }
 
 bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequence& mainSequence,
-                                   const ReadOptions& options, juce::String& error)
+                                   const ReadOptions& options, juce::String& error,
+                                   std::unique_ptr<juce::XmlElement>* readRoot)
 {
     auto root = parseStateBlock (data, sizeInBytes, error);
 
@@ -189,7 +190,13 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
         return false;
     }
 
-    return readStateXml (*root, mainSequence, options, error);
+    if (! readStateXml (*root, mainSequence, options, error))
+        return false;
+
+    if (readRoot != nullptr)
+        *readRoot = std::move (root);
+
+    return true;
 }
 
 bool ScrivetState::readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,

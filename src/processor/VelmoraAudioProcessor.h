@@ -177,6 +177,14 @@ public:
     void endScrivetRevision (bool commit);
     void markScrivetSaved();
     ScrivetState& getScrivetState() noexcept { return scrivetState; }
+
+    /** The built-in instruments whose files a read loads later, on the message thread. Each read raises
+        the instrument's load generation; a deferred load whose generation is no longer current does
+        nothing, so only the newest read's files are applied.
+    */
+    BuiltInSampler& getSampler() noexcept { return sampler; }
+    SoundFontPlayer& getSoundFontPlayer() noexcept { return soundFontPlayer; }
+    KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
     ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
@@ -570,7 +578,10 @@ private:
     double testTonePhase = 0.0;
     std::atomic<float> outPeak { 0.0f }, outPeakLeft { 0.0f }, outPeakRight { 0.0f };
 
-    friend class VelmoraAudioProcessorTestAccess;
+    // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
+    void queueInstrumentLoads (const juce::XmlElement& root);
+    std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
 
+    friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

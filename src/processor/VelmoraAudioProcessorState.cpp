@@ -47,8 +47,12 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
 
     // The block is checked as a whole first; nothing changes when it is refused. The audio thread
     // keeps running meanwhile: it sees the new values through atomics and the sequences' publishing.
-    if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error))
+    std::unique_ptr<juce::XmlElement> root;
+
+    if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
+
+    queueInstrumentLoads (*root);
 
     noteEngine.soloCount.store (mainSequence.countSoloedNotes());
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
