@@ -16,7 +16,9 @@ class VelmoraAudioProcessor;
     (VelmoraAudioProcessorEditorAutosave.cpp) work without a window: their dialogs, alerts and notices go
     through replaceable function objects, so that a test can answer a chooser with a file of its own.
 */
-class VelmoraAudioProcessorEditor : public juce::AudioProcessorEditor
+class VelmoraAudioProcessorEditor
+    : public juce::AudioProcessorEditor
+    , private juce::Timer
 {
 public:
     explicit VelmoraAudioProcessorEditor (VelmoraAudioProcessor&);
@@ -128,7 +130,16 @@ public:
     std::function<bool()> isMouseButtonDown;
     ///@}
 
+    //==============================================================================
+    // ---- Editor timer: public (VelmoraAudioProcessorEditorTimer.cpp) ----
+    // ---- end of editor timer: public ----
+
 private:
+    //==============================================================================
+    // ---- Editor timer: private (VelmoraAudioProcessorEditorTimer.cpp) ----
+    void timerCallback() override;
+    // ---- end of editor timer: private ----
+
     void installDefaultHandlers();
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add);
     bool writeStateBlockTo (const juce::File& file, const juce::String& kind);

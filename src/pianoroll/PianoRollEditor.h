@@ -395,6 +395,10 @@ public:
     double edoReferencePitch = 60.0;
     double tuneSnapHz = 440.0;
 
+    //==============================================================================
+    // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
+    // ---- end of paint pass: public ----
+
 private:
     // Status line: the text is swapped as one shared object so a reader never sees it half-written
     std::shared_ptr<const juce::String> statusText;
@@ -431,6 +435,10 @@ private:
     bool pitchSnapEnabled = true;
     bool chordAddBass = false;
     bool chordBassBelow = true;
+
+    //==============================================================================
+    // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----
+    // ---- end of paint pass: private ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

@@ -1,0 +1,5 @@
+#include "VelmoraAudioProcessorEditor.h"
+
+#include "processor/VelmoraAudioProcessor.h"
+
+void VelmoraAudioProcessorEditor::timerCallback() { autosaveTick(); }
