@@ -1,31 +1,59 @@
 #include "VelmoraAudioProcessorEditor.h"
+#include "VelmoraAudioProcessorEditorNested.h"
 
+#include "app/AppSettings.h"
+#include "app/ThemeManager.h"
 #include "processor/VelmoraAudioProcessor.h"
 
-VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
-    : juce::AudioProcessorEditor (p)
-    , processor (p)
-    , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
-{
-    installDefaultHandlers();
+float VelmoraAudioProcessorEditor::getUiScaleFactor() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
 
-    setResizable (true, true);
-    setResizeLimits (800, 500, 4000, 3000);
-    setSize (defaultWidth, defaultHeight);
-}
-
-VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
+VelmoraAudioProcessorEditor::HeaderMetrics VelmoraAudioProcessorEditor::getHeaderMetrics (float scale) noexcept
 {
-    // A render that is still holding the output gives it back before the window goes.
-    restoreOutputAfterRender();
+    HeaderMetrics m;
+    m.scale = scale;
+    m.headerHeight = (int) (48.0f * scale);
+    m.buttonSize = (int) (28.0f * scale);
+    m.buttonTop = (m.headerHeight - m.buttonSize) / 2;
+    m.gap = (int) (4.0f * scale);
+    m.margin = (int) (10.0f * scale);
+    return m;
 }
 
 void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff15171c));
-    g.setColour (juce::Colour (0xffe6e8ee));
-    g.setFont (22.0f);
-    g.drawFittedText ("Velmora", getLocalBounds(), juce::Justification::centred, 1);
+    const auto& theme = getThemeManager().getCurrentTheme();
+    const auto headerHeight = std::min (getHeight(), getHeaderMetrics (getUiScaleFactor()).headerHeight);
+
+    g.fillAll (juce::Colour (theme.bg));
+    g.setColour (juce::Colour (theme.header));
+    g.fillRect (0, 0, getWidth(), headerHeight);
 }
 
-void VelmoraAudioProcessorEditor::resized() {}
+void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
+{
+    soundName = name;
+
+    if (currentPage == pianoRollPage)
+    {
+        synthTabButton.label = currentSoundLabel();
+        synthTabButton.repaint();
+    }
+}
+
+void VelmoraAudioProcessorEditor::setTitleMeasurements (float newTitleEnd, float newLogoEnd)
+{
+    const bool moved = std::abs (newTitleEnd - titleEnd) > 1.0f || std::abs (newLogoEnd - logoEnd) > 1.0f;
+    titleEnd = newTitleEnd;
+    logoEnd = newLogoEnd;
+
+    if (moved)
+    {
+        juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+        juce::MessageManager::callAsync (
+            [safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->resized();
+            });
+    }
+}

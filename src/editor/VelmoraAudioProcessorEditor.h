@@ -3,6 +3,25 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/DesignHostPanel.h"
+#include "editor/HeaderButtons.h"
+#include "editor/HeaderDisplays.h"
+#include "hosting/AutomationSidePanel.h"
+#include "hosting/DetachedSynthWindow.h"
+#include "hosting/FloatContentHost.h"
+#include "hosting/FxMixerPanel.h"
+#include "hosting/HostedPluginEditor.h"
+#include "hosting/ParamMappingStrip.h"
+#include "hosting/SoundSetupCard.h"
+#include "instruments/BuiltInInstrumentPanels.h"
+#include "instruments/BuiltInSynthShell.h"
+#include "lessons/UpdateBanner.h"
+#include "midi/RoutingDialog.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "playlist/PlaylistView.h"
+#include "rack/LoomworkGuideCard.h"
+#include "rack/LoomworkPage.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +30,14 @@
 class VelmoraAudioProcessor;
 
 /** The Velmora plug-in window.
+
+    A header across the top and two pages below it: the Piano Roll page (the roll, with the mixer panel
+    floating over it) and the Sound page (the hosted plug-in's view or the built-in instrument shell, with
+    the parameter-mapping strip and the automation side panel). The editor builds every panel once, as
+    members, and lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
+    VelmoraAudioProcessorEditorPages.cpp, construction and teardown in
+    VelmoraAudioProcessorEditorConstruction.cpp. The nested header parts are defined in
+    VelmoraAudioProcessorEditorNested.h.
 
     The document commands (VelmoraAudioProcessorEditorFiles.cpp) and the autosaves
     (VelmoraAudioProcessorEditorAutosave.cpp) work without a window: their dialogs, alerts and notices go
@@ -131,14 +158,201 @@ public:
     ///@}
 
     //==============================================================================
+    // ---- Window shell: public ----
+    class PillCalloutHit;
+    class OutputModePill;
+    class StatusBar;
+    class WindowGrip;
+    class SmartZOrderListener;
+
+    /** The two pages of the window. */
+    enum Page
+    {
+        pianoRollPage = 0,
+        soundPage = 1
+    };
+
+    /** What the last layout pass decided about the header; read by painting and hit testing. */
+    struct HeaderLayout
+    {
+        bool longTitle = true;
+        bool scopeShown = true;
+        bool shortStatus = false;
+        bool statusShown = true;
+        bool compactPill = false;
+        bool undoRedoShown = true;
+        bool wordmarkShown = true;
+        int viewSwitchWidth = 0;
+        int rightGroupLeft = 0;
+        bool playingTimeline = false;
+        float scopeWidth = 0.0f;
+        float statusX = 0.0f;
+        float statusWidth = 0.0f;
+        float statusTextBox = 0.0f;
+        float leftBlockEnd = 0.0f;
+        bool followRevealShown = true;
+    };
+
+    /** The header's fixed metrics at the current UI scale. */
+    struct HeaderMetrics
+    {
+        float scale = 1.0f;
+        int headerHeight = 48; ///< 48 s
+        int buttonSize = 28; ///< 28 s
+        int buttonTop = 10; ///< (48 s - 28 s) / 2
+        int gap = 4; ///< 4 s
+        int margin = 10; ///< 10 s
+    };
+
+    /** Metrics for a UI scale factor (percent / 100). */
+    static HeaderMetrics getHeaderMetrics (float scale) noexcept;
+
+    /** The window's size limits and the size it opens at. */
+    struct WindowSizing
+    {
+        int width = 0, height = 0;
+        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    };
+
+    /** Sizes a window for a saved size at a UI scale: minimum 600 s x 400 s, maximum the union of all
+        displays plus 64 (at least 2000 x 1200), then kept inside the reference display's user area (40
+        pixels left free at the bottom) when that area is larger than 200 x 200.
+    */
+    static WindowSizing computeWindowSizing (int savedWidth, int savedHeight, float scale,
+                                             juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea);
+
+    /** The UI scale factor of the window: the settings' percentage / 100. */
+    static float getUiScaleFactor();
+
+    /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */
+    void setEditorView (int page);
+    int getCurrentPage() const noexcept { return currentPage; }
+
+    /** Sets the window size at its position; resized() does not remember a size set this way. */
+    void setBoundsGuarded (int width, int height);
+
+    /** The loaded sound's name; the page switch shows it while the Piano Roll page is current. */
+    void setSoundName (const juce::String& name);
+    const juce::String& getSoundName() const noexcept { return soundName; }
+
+    /** Shows, places or hides the tip that points at the page switch. */
+    void updateViewSwitchTip();
+
+    /** Queues a toast that the roll shows once the Piano Roll page is current. */
+    void queueRollToast (const juce::String& title, const juce::String& text);
+
+    /** Shows and clears the queued roll toast when the Piano Roll page is current. */
+    void showPendingRollToast();
+
+    /** Shows or hides the automation side panel and re-homes the mapping controls. */
+    void updateAutomationSidePanel();
+
+    /** Moves the mapping strip's shared controls to the panel that should hold them. */
+    void placeMappingControls();
+
+    /** Closes the built-in instrument shell: clears its tab request and hides it. */
+    void hideBuiltInShell();
+
+    /** Asks the Sound page to show a built-in instrument's tab (0 synth, 1 sampler, 2 SoundFont loader,
+        3 kit) the next time it opens.
+    */
+    void requestBuiltInTab (int tab) noexcept;
+
+    /** Floats the built-in instrument shell's current panel in a window of its own (once). */
+    void detachBuiltInShell();
+
+    /** Puts a detached built-in instrument panel back into the shell and closes its window. */
+    void closeBuiltInSynthShell();
+
+    /** True while the built-in instrument shell's panel lives in its own window. */
+    bool isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
+
+    /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
+    void closeHostMenuOverEditor();
+
+    /** True while any overlay card or dialog covers the window. */
+    bool isAnyOverlayShowing() const;
+
+    /** Re-places the status line over its anchor (called by the timer). */
+    void placeStatusBar();
+
+    /** The status anchor in roll coordinates; an empty rectangle hides the status line. */
+    void setStatusAnchor (juce::Rectangle<int> anchorInRoll) noexcept { statusAnchor = anchorInRoll; }
+
+    /** Painting reports where the title block and the wordmark end; a change of more than a pixel posts
+        a new layout pass.
+    */
+    void setTitleMeasurements (float newTitleEnd, float newLogoEnd);
+
+    const HeaderLayout& getHeaderLayout() const noexcept { return headerLayout; }
+
+    /** The transport group's rectangle, stored by the layout for painting. */
+    juce::Rectangle<int> getTransportGroupArea() const noexcept { return transportGroupArea; }
+
+    /** The area below the header (and banner and docked playlist) that the current page fills. */
+    juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
+
+    PianoRollEditor& getPianoRoll() noexcept { return pianoRoll; }
+    VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
+    // ---- end of window shell: public ----
+
+    //==============================================================================
     // ---- Editor timer: public (VelmoraAudioProcessorEditorTimer.cpp) ----
+    /** Runs one tick of the window's timer at once, as the timer itself would (tests drive it this way). */
+    void runTimerTick() { timerCallback(); }
+
+    /** The timer's period in milliseconds (33 at 30 Hz, 16 at 60 Hz; 0 while stopped). */
+    int getTimerPeriodMs() const noexcept { return getTimerInterval(); }
+
+    /** The once-a-second diagnostic poll (the MPE record log's marker files and its flush); when empty,
+        the process-wide log's own poll runs.
+    */
+    std::function<void()> pollDebugMarkers;
+
+    /** The status line's text as the timer last set it, and whether it shows. */
+    juce::String getStatusLineText() const;
+    bool isStatusLineShown() const;
     // ---- end of editor timer: public ----
 
 private:
     //==============================================================================
     // ---- Editor timer: private (VelmoraAudioProcessorEditorTimer.cpp) ----
     void timerCallback() override;
+
+    /** The timer's own state: last-seen copies, tick counters and stamps (defined with the timer). */
+    struct TimerState;
+    struct TimerStateDeleter
+    {
+        void operator() (TimerState*) const noexcept;
+    };
+    std::unique_ptr<TimerState, TimerStateDeleter> timerState;
+
+    bool isPlayingForTimer() const noexcept;
+    void checkPluginCover (TimerState&);
+    void pollSharedTheme (TimerState&);
+    void updatePopupMenuColours();
+    void updateHeaderFlags (TimerState&);
+    void updateLivePitchLights();
+    void updateOutputModePill();
+    void updateTempoDisplay();
+    void updateVoiceWarnings();
+    void updateStatusLine();
+    bool adoptLoadedPlugin (TimerState&);
+    void updateTimerRate();
     // ---- end of editor timer: private ----
+
+    // ---- Window shell: private ----
+    void addChildrenAndHints();
+    void pushViewStateToRoll();
+    void writeViewStateBack();
+    void applySizeLimits (int& width, int& height);
+    void layoutHeader (const HeaderMetrics& m);
+    void layoutBody (const HeaderMetrics& m, int top);
+    void layoutOverlays();
+    void refreshSoundPage();
+    juce::String currentSoundLabel() const;
+    bool isStandaloneWrapper() const;
+    // ---- end of window shell: private ----
 
     void installDefaultHandlers();
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add);
@@ -156,6 +370,83 @@ private:
     juce::String autosaveToken;
 
     std::optional<bool> outputBeforeRender;
+
+    //==============================================================================
+    // ---- Window shell: members (declaration order is construction order) ----
+    juce::String soundName { "Sound" };
+    int currentPage = pianoRollPage;
+    bool fullScreen = false;
+    bool guardedResize = false;
+    juce::String pendingToastTitle, pendingToastText;
+    int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
+    int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
+    bool builtInTabRequestPending = false;
+
+    // Mirrors of the Scrivet's view values that the editor keeps itself
+    double loopStartBar = 1.0, loopEndBeat = -1.0, loopWrapStart = 0.0, loopCount = 0.0;
+    bool loopEndManual = false, loopMarkerGhosted = true;
+    int playbackMode = 0, triggerNote = -1;
+    int timeSigNum = 4, timeSigDen = 4;
+    bool timeSnapping = true, pitchSnapping = true;
+
+    std::unique_ptr<PillCalloutHit> pillCalloutHit;
+    FxMixerPanel fxMixerPanel;
+    AutomationSidePanel automationSidePanel;
+    std::unique_ptr<WindowGrip> cornerGrip, rightGrip, bottomGrip;
+
+    SynthTabButton synthTabButton;
+    ViewSwitchTip viewSwitchTip;
+    FileButton fileButton;
+    UndoRedoButton undoButton, redoButton;
+    SettingsButton settingsButton;
+    FullscreenButton fullscreenButton;
+    MixerNavButton mixerNavButton;
+    PlaylistNavButton playlistNavButton;
+    PlaylistView playlistView;
+
+    FollowButton followButton;
+    RevealButton revealButton;
+    HeaderScope headerScope;
+    RecordButton recordButton;
+    MicButton micButton;
+    PlayButton playButton;
+    SoundButton soundButton;
+    BpmDisplay bpmDisplay;
+    MetronomeButton metronomeButton;
+    LoopButton loopButton;
+    std::unique_ptr<OutputModePill> outputModePill;
+
+    // Header layout record and the measurements painting writes back
+    HeaderLayout headerLayout;
+    float titleEnd = 0.0f, logoEnd = 0.0f;
+    juce::Rectangle<int> transportGroupArea, pageArea, statusAnchor;
+    int hostedMinContentSize = 0;
+
+    std::unique_ptr<StatusBar> statusBar;
+    juce::String hoverHint;
+    juce::OwnedArray<juce::MouseListener> hoverListeners;
+
+    PianoRollEditor pianoRoll;
+    DesignHostPanel designHostPanel;
+    HostedPluginEditor hostedPluginEditor;
+    LoomworkPage loomworkPage;
+    BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    BuiltInSoundFontPanel builtInSoundFontPanel;
+    BuiltInKitPanel builtInKitPanel;
+    BuiltInSynthShell builtInSynthShell;
+    ParamMappingStrip paramMappingStrip;
+    std::unique_ptr<FloatContentHost> detachedShellHost;
+    std::unique_ptr<DetachedSynthWindow> detachedShellWindow;
+    std::unique_ptr<SmartZOrderListener> smartZOrderListener;
+
+    // Overlay slots: while present they cover the whole window
+    std::unique_ptr<SoundSetupCard> soundSetupCard;
+    std::unique_ptr<LoomworkGuideCard> loomworkGuideCard;
+    std::unique_ptr<RoutingDialog> routingDialog;
+
+    UpdateBanner updateBanner;
+    // ---- end of window shell: members ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

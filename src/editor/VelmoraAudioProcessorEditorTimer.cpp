@@ -1,5 +1,372 @@
 #include "VelmoraAudioProcessorEditor.h"
 
+#include "VelmoraAudioProcessorEditorNested.h"
+#include "VelmoraAudioProcessorEditorTimerLogic.h"
+#include "app/AppSettings.h"
+#include "app/ThemeManager.h"
+#include "processor/EngineDebugLog.h"
 #include "processor/VelmoraAudioProcessor.h"
 
-void VelmoraAudioProcessorEditor::timerCallback() { autosaveTick(); }
+#include <cmath>
+#include <optional>
+
+/** The timer's per-window state. Values that all windows of the process share live in statics below. */
+struct VelmoraAudioProcessorEditor::TimerState
+{
+    bool firstTickDone = false;
+    bool standaloneWindowSeen = false;
+
+    editortimer::TickCounter themePoll { 15 };
+    editortimer::IntervalGate everySecond { 1000 };
+    editortimer::SharedThemeFile themeFile;
+
+    // Plug-in cover check
+    juce::String coverName;
+    bool pluginHiddenForCover = false;
+
+    // Last-seen copies
+    bool ownPlaying = false, hostPlaying = false;
+    bool loopOn = false, loopHostPlaying = false;
+    bool rollPlaying = false;
+    bool pluginReady = false;
+    int pluginLoadCount = 0;
+};
+
+void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
+
+namespace
+{
+// Shared by every window of the process; the timer runs on the one message thread.
+std::optional<std::array<std::uint32_t, 5>> lastPopupColours;
+const juce::LookAndFeel* lastPopupLookAndFeel = nullptr;
+bool lastAnyPlaying = false;
+editortimer::VoiceWarnings voiceWarnings;
+editortimer::ChordCache chordCache;
+
+struct PitchLights
+{
+    std::uint64_t low = 0, high = 0;
+    int channels = 0;
+    double pitchSum = 0.0;
+};
+
+PitchLights lastPitchLights;
+} // namespace
+
+//==============================================================================
+juce::String VelmoraAudioProcessorEditor::getStatusLineText() const
+{
+    return statusBar != nullptr ? statusBar->text : juce::String();
+}
+
+bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar != nullptr && statusBar->isVisible(); }
+
+bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
+{
+    return processor.isHostPlaying() || processor.isInternalClockRunning();
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::timerCallback()
+{
+    if (timerState == nullptr)
+        timerState.reset (new TimerState());
+
+    auto& state = *timerState;
+
+    updateAutomationSidePanel();
+    checkPluginCover (state);
+
+    // The tip under the page switch appears once nothing covers the window, and hides while something does.
+    const bool busy = isAnyOverlayShowing();
+
+    if (viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
+        updateViewSwitchTip();
+
+    autosaveTick();
+
+    // A standalone window gets the system's title bar the first time it is seen.
+    if (! state.standaloneWindowSeen && isStandaloneWrapper())
+    {
+        if (auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent()))
+        {
+            state.standaloneWindowSeen = true;
+
+            if (! fullScreen)
+                window->setUsingNativeTitleBar (true);
+        }
+    }
+
+    updateLivePitchLights();
+
+    const auto nowMs = currentTimeMillis != nullptr ? currentTimeMillis() : juce::Time::currentTimeMillis();
+
+    if (state.everySecond.isDue (nowMs))
+    {
+        if (pollDebugMarkers != nullptr)
+            pollDebugMarkers();
+        else
+            EngineDebugLog::instance().pollMarkerFiles();
+    }
+
+    if (state.themePoll.advance())
+        pollSharedTheme (state);
+
+    updatePopupMenuColours();
+    updateHeaderFlags (state);
+    updateOutputModePill();
+    updateTempoDisplay();
+    updateVoiceWarnings();
+    updateStatusLine();
+
+    // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
+    if (adoptLoadedPlugin (state))
+        return;
+
+    const bool playing = isPlayingForTimer();
+
+    if (playing != state.rollPlaying)
+    {
+        state.rollPlaying = playing;
+        pianoRoll.setPlaybackRunning (playing);
+    }
+
+    updateTimerRate();
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
+{
+    if (currentPage != soundPage || ! hostedPluginEditor.isVisible() || ! hostedPluginEditor.hasPluginEditor())
+        return;
+
+    // A native plug-in window would draw over the window's own cards, so it hides while one covers it.
+    state.coverName = editortimer::findCoverName (*this, hostedPluginEditor);
+
+    if (state.coverName.isNotEmpty() && ! state.pluginHiddenForCover)
+    {
+        hostedPluginEditor.hidePluginEditor();
+        state.pluginHiddenForCover = true;
+    }
+    else if (state.coverName.isEmpty() && state.pluginHiddenForCover)
+    {
+        state.pluginHiddenForCover = false;
+        hostedPluginEditor.showPluginEditor();
+    }
+}
+
+void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
+{
+    const auto outcome = state.themeFile.poll (getThemeManager(), ThemeManager::getStateFile());
+
+    if (outcome.loaded)
+    {
+        pianoRoll.refreshThemeMetric();
+        pianoRoll.repaint();
+        repaint();
+    }
+}
+
+void VelmoraAudioProcessorEditor::updatePopupMenuColours()
+{
+    // Compared by colour rather than by theme index, so edits of the Custom theme reach the menus too.
+    const auto colours = editortimer::popupMenuColours (getThemeManager());
+    auto& laf = getLookAndFeel();
+
+    if (lastPopupColours == colours && lastPopupLookAndFeel == &laf)
+        return;
+
+    lastPopupColours = colours;
+    lastPopupLookAndFeel = &laf;
+    laf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (colours[0]));
+    laf.setColour (juce::PopupMenu::textColourId, juce::Colour (colours[1]));
+    laf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (colours[2]));
+    laf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (colours[3]));
+    laf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (colours[4]));
+}
+
+void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
+{
+    auto& sequence = processor.getMainSequence();
+
+    // Each button's enabled flag is the copy the timer compares with.
+    for (auto [button, can] :
+         { std::pair { &undoButton, sequence.canUndo() }, std::pair { &redoButton, sequence.canRedo() } })
+    {
+        if (button->enabled != can)
+        {
+            button->enabled = can;
+            button->repaint();
+        }
+    }
+
+    const bool ownPlaying = processor.isInternalClockRunning();
+    const bool hostPlaying = processor.isHostPlaying();
+
+    if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
+    {
+        state.ownPlaying = ownPlaying;
+        state.hostPlaying = hostPlaying;
+        repaint (0, 0, getWidth(), (int) (48.0f * getUiScaleFactor()));
+    }
+
+    if (const bool anyPlaying = ownPlaying || hostPlaying; anyPlaying != lastAnyPlaying)
+    {
+        lastAnyPlaying = anyPlaying;
+        repaint (0, 0, getWidth(), 40);
+    }
+
+    if (pianoRoll.loopOn != state.loopOn || hostPlaying != state.loopHostPlaying)
+    {
+        state.loopOn = pianoRoll.loopOn;
+        state.loopHostPlaying = hostPlaying;
+        loopButton.repaint();
+    }
+}
+
+void VelmoraAudioProcessorEditor::updateLivePitchLights()
+{
+    PitchLights now;
+    now.low = processor.getNoteMaskLow();
+    now.high = processor.getNoteMaskHigh();
+    now.channels = processor.getChannelPitchMask();
+
+    for (int channel = 0; channel < 16; ++channel)
+        if ((now.channels & (1 << channel)) != 0)
+            now.pitchSum += processor.getChannelPitch (channel);
+
+    if (now.low == lastPitchLights.low && now.high == lastPitchLights.high && now.channels == lastPitchLights.channels
+        && std::abs (now.pitchSum - lastPitchLights.pitchSum) <= 0.002)
+        return;
+
+    lastPitchLights = now;
+    pianoRoll.repaint (0, 0, pianoRoll.keyboardWidth + 24, pianoRoll.getHeight());
+}
+
+void VelmoraAudioProcessorEditor::updateOutputModePill()
+{
+    if (outputModePill == nullptr)
+        return;
+
+    const auto& settings = processor.getSettings();
+    const bool usePitchWheel = settings.midiOutputMode.load() == 1;
+    const int bendRange = usePitchWheel ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
+    const int masterBendRange = settings.mpeWheelEnabled.load() ? settings.mpeManagerBendRange.load() : 0;
+    const bool multiChannel = settings.multiChannelOut.load();
+    const int firstChannel = settings.multiChLo.load();
+    const int lastChannel = settings.multiChHi.load();
+
+    auto& pill = *outputModePill;
+
+    if (pill.usePitchWheel == usePitchWheel && pill.bendRange == bendRange && pill.masterBendRange == masterBendRange
+        && pill.multiChannel == multiChannel && pill.firstChannel == firstChannel && pill.lastChannel == lastChannel)
+        return;
+
+    pill.usePitchWheel = usePitchWheel;
+    pill.bendRange = bendRange;
+    pill.masterBendRange = masterBendRange;
+    pill.multiChannel = multiChannel;
+    pill.firstChannel = firstChannel;
+    pill.lastChannel = lastChannel;
+    pill.repaint();
+    resized();
+}
+
+void VelmoraAudioProcessorEditor::updateTempoDisplay()
+{
+    const double tempo = processor.getVelmoraPlayHead().bpm.load();
+    const double shown = bpmDisplay.getShownBpm();
+
+    if (! (tempo > 0.0) || tempo == shown)
+        return;
+
+    auto isFractional = [] (double t) { return std::abs (t - std::round (t)) > 0.0005; };
+    const bool layoutChanges = isFractional (tempo) != isFractional (shown);
+
+    (bpmDisplay.followsHost ? bpmDisplay.hostBpm : bpmDisplay.userBpm) = tempo;
+    bpmDisplay.repaint();
+
+    // The display's width depends on whether it shows decimals.
+    if (layoutChanges)
+        resized();
+}
+
+void VelmoraAudioProcessorEditor::updateVoiceWarnings()
+{
+    if (voiceWarnings.polyphonyTick (processor.getNoteEngine().getActiveVoices()) && showToast != nullptr)
+        showToast ("Max polyphony reached (15 voices)",
+                   "Some notes may be cut off -- reduce overlapping notes at the playhead");
+}
+
+void VelmoraAudioProcessorEditor::updateStatusLine()
+{
+    if (statusBar == nullptr)
+        return;
+
+    auto& settings = getAppSettings();
+    editortimer::StatusLineInputs in;
+    in.overlayCoversRoll = pianoRoll.isOverlayOpen() && currentPage == pianoRollPage;
+    in.soundPage = currentPage == soundPage;
+    in.playing = isPlayingForTimer();
+    in.showChordReadout = settings.getBool ("showChordReadout");
+    in.hoverHint = hoverHint;
+    in.rollStatus = pianoRoll.getStatusMessage();
+
+    const auto line = editortimer::chooseStatusLine (in, chordCache, nullptr);
+    const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
+    auto& bar = *statusBar;
+
+    if (bar.text != line.text || bar.glyph != glyph)
+    {
+        bar.requestedGlyph = bar.glyph = glyph;
+        bar.requestedText = bar.text = line.text;
+        bar.opacity = line.text.isEmpty() ? 0.0f : 1.0f;
+        bar.repaint();
+    }
+
+    const auto mouse = bar.getMouseXYRelative().toFloat();
+    bar.hoverTarget = line.chordPrefix && ! bar.shownArea.isEmpty() && isShowing() && bar.shownArea.contains (mouse);
+
+    placeStatusBar();
+
+    bar.setVisible (settings.getBool ("showStatusHints") && ! pianoRoll.isOverlayOpen() && ! isAnyOverlayShowing()
+                    && currentPage == pianoRollPage && ! statusAnchor.isEmpty());
+}
+
+bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
+{
+    auto& host = processor.getSynthHost();
+    const bool ready = host.isPluginReady();
+    const int count = host.loadGeneration.load();
+
+    if (! state.firstTickDone)
+    {
+        // The first tick only takes over a plug-in that was loaded before the window opened.
+        state.firstTickDone = true;
+        state.pluginReady = ready;
+        state.pluginLoadCount = count;
+
+        if (ready)
+            setSoundName (host.getPluginName());
+
+        return true;
+    }
+
+    if (ready && (! state.pluginReady || count != state.pluginLoadCount))
+        setSoundName (host.getPluginName());
+    else if (! ready && state.pluginReady)
+        setSoundName ("Sound");
+
+    state.pluginReady = ready;
+    state.pluginLoadCount = count;
+    return false;
+}
+
+void VelmoraAudioProcessorEditor::updateTimerRate()
+{
+    const auto wanted = editortimer::chooseRateHz (currentPage == pianoRollPage, isPlayingForTimer(),
+                                                   pianoRoll.isMouseButtonDown (true));
+
+    if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)
+        startTimerHz (hz);
+}

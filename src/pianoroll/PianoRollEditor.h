@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "GrooveSettings.h"
+#include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
 
@@ -10,11 +11,35 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 class VelmoraAudioProcessor;
+
+// Floating tool windows and overlays the canvas owns (defined with their own features)
+class ArpDialog;
+class ChopDialog;
+class EquationDialog;
+class ExpressionToolDialog;
+class ExtensionPanel;
+class GrooveDialog;
+class JoinSettingsDialog;
+class KeyboardMidiDialog;
+class LFODialog;
+class MidiTriggerDialog;
+class PitchSimplifyDialog;
+class QuantizeDialog;
+class RampDialog;
+class RhythmDialog;
+class ScaleHighlightDialog;
+class SimplifyDialog;
+class StrumDialog;
+class TuneDialog;
+class TuneFromPanel;
+class TutorialOverlay;
+class UnisonDialog;
 
 /**
     The note-editing canvas of the Piano Roll page.
@@ -23,17 +48,143 @@ class VelmoraAudioProcessor;
     the canvas itself. It keeps plain pointers to the note store and the processor and a working
     copy of the notes; it never owns either.
 
-    The class is large and split across files by concern: geometry (pitch, rows, y, beats, x),
-    view state (zoom, scroll limits, key, song extent), time snapping and pitch snapping.
+    The class is large and split across files by concern: construction, layout, toasts, geometry
+    (pitch, rows, y, beats, x), view state (zoom, scroll limits, key, song extent), time snapping
+    and pitch snapping.
+
+    The owner (the main editor) assigns the callback members right after construction; each one
+    may stay empty, and the canvas calls one only when it is set.
 */
 class PianoRollEditor
     : public juce::Component
     , public juce::SettableTooltipClient
 {
 public:
-    /** Builds a canvas on the pattern store it edits (the store must outlive the canvas). */
+    /** Builds a canvas on the pattern store it edits (the store must outlive the canvas).
+
+        Reads its start-up options from the settings, installs the process-wide theme-name provider
+        and colour override hook (the last canvas built wins) and starts its timer at 33 ms.
+    */
     explicit PianoRollEditor (NoteSequence& store);
     ~PianoRollEditor() override;
+
+    //==============================================================================
+    // Owner callbacks (assigned by the main editor; any of them may be empty)
+    std::function<juce::Rectangle<int> (const juce::String&)> getEditorAnchorBounds;
+    std::function<bool (const juce::String&)> isEditorStepReached;
+    std::function<bool (const juce::String&)> isEditorAnchorHidden;
+    std::function<bool()> isSoundPageReady;
+    std::function<bool()> isEditorDialogOpen;
+    std::function<juce::Rectangle<int>()> getBendRangeAnchorBounds;
+    std::function<std::uint64_t (bool redo)> getArrangementHistoryStamp;
+    std::function<void (bool redo)> stepArrangementHistory;
+    std::function<void (double beat)> onTogglePlayback;
+    std::function<void (int choice)> onExportMidi;
+    std::function<void()> onExportAudio;
+    std::function<juce::String()> getExportEstimate;
+    std::function<void (const juce::File&)> onOpenScrivetFile;
+    std::function<bool (const std::vector<NoteData>&, double startBeat, double lengthBeats)> onStartPreview;
+    std::function<void()> onStopPreview;
+    std::function<bool()> isPreviewPlaying;
+    std::function<void()> onSaveScrivet;
+    std::function<void()> onSaveScrivetAs;
+    std::function<void()> onTogglePluginWindow;
+    std::function<void()> onToggleFullscreen;
+    std::function<bool()> isFullscreen;
+    std::function<void()> onArrangementChanged;
+    std::function<void (int patternId)> onSelectPattern;
+    std::function<bool (int slot)> onSelectPatternSlot;
+    std::function<bool (const juce::KeyPress&)> forwardKeyToEditor;
+    std::function<void (bool timeline)> onPlaybackScopeChanged;
+    std::function<void()> onShowPlaylist;
+    std::function<juce::var (const juce::String& call, const juce::var& args)> onRecipeApiCall;
+    std::function<void()> onShowMidiSettings;
+    std::function<void()> onRequestEditorLayout;
+    std::function<juce::StringArray()> getRackMacroNames;
+    std::function<void (int index)> onAddMacroLane;
+    std::function<void()> onShowTrackpad;
+    std::function<void (juce::Rectangle<int>)> placeEditorOverlay;
+
+    //==============================================================================
+    // Start-up state read from the settings
+    /** True when the quick-start prompt should be offered (the main editor asks once after opening). */
+    bool isQuickStartPending() const noexcept { return quickStartPending; }
+
+    /** Records that the quick-start prompt has been shown: no canvas of this process offers it again. */
+    void markQuickStartShown() noexcept;
+
+    /** Whether the release notes had been seen before this process started (read once per process). */
+    bool wereReleaseNotesSeenBefore() const noexcept { return releaseNotesSeenBefore; }
+
+    /** Loads the playhead picture named by the setting "playheadImageFile"; an empty setting (or a
+        file that does not load) leaves the built-in playhead.
+    */
+    void restorePlayheadImage();
+
+    bool isQuickBarCollapsed() const noexcept { return quickBarCollapsed; }
+    bool isScanAnchorSnapOn() const noexcept { return scanAnchorSnap; }
+
+    //==============================================================================
+    // Layout
+    void resized() override;
+    void childBoundsChanged (juce::Component* child) override;
+
+    /** The rectangle the floating tool windows are kept inside: below the header, left of the side
+        column (52 px x UI scale wide); a width or height below 2 becomes 1.
+    */
+    juce::Rectangle<int> getPanelArea() const;
+
+    /** Recomputes the header bands from the UI scale and the navigation bar flags. */
+    void computeHeaderHeight();
+
+    /** Header bands, from the top: the top band (rulerHeight), the navigation bar (navBarHeight,
+        0 while hidden or collapsed) and the band directly above the note area (headerStripHeight)
+        that holds the beat numbers. All rectangles are clipped to the component and never negative.
+    */
+    juce::Rectangle<int> getHeaderBounds() const noexcept;
+    juce::Rectangle<int> getTopBandBounds() const noexcept;
+    juce::Rectangle<int> getNavBarBounds() const noexcept;
+    juce::Rectangle<int> getRulerBounds() const noexcept;
+
+    /** The piano key column left of the note area, from the header down to the bottom bar. */
+    juce::Rectangle<int> getKeyColumnBounds() const noexcept;
+
+    /** The band between the note area and the bottom bar that the expression dock slides into. */
+    juce::Rectangle<int> getLanesAreaBounds() const noexcept;
+
+    /** The bar along the bottom edge. */
+    juce::Rectangle<int> getBottomBarBounds() const noexcept;
+
+    /** Removes a child window from the canvas at once and deletes it later on the message thread,
+        never inside the call (a window may call this from its own button). An empty slot is left alone.
+    */
+    template <typename ChildType>
+    void releaseChildAsync (std::unique_ptr<ChildType>& slot)
+    {
+        if (slot == nullptr)
+            return;
+
+        std::shared_ptr<ChildType> child (slot.release());
+
+        if (const int index = getIndexOfChildComponent (child.get()); index >= 0)
+            removeChildComponent (index);
+
+        juce::MessageManager::callAsync ([child]() mutable { child.reset(); });
+    }
+
+    //==============================================================================
+    // Toasts: one card at a time over the middle of the canvas
+    /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
+    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f);
+
+    /** One tick of the toast (the editor's 30 Hz timer): holds, then fades and slides up, then hides. */
+    void advanceToast();
+
+    /** Hides the toast at once (the close mark). */
+    void hideToast();
+
+    /** Opacity the toast card is drawn with: min (1, toastLife), 0 while hidden. */
+    float getToastOpacity() const noexcept;
 
     /** The pattern store the canvas edits. */
     NoteSequence* getNoteSequence() const noexcept { return noteStore; }
@@ -374,6 +525,14 @@ public:
     int headerStripHeight = 26;
     int rulerHeight = 40;
     int navBarHeight = 22;
+    bool navBarVisible = true;
+    bool navBarCollapsed = false;
+    juce::uint32 animationStartMs = 0;
+    bool layoutGuard = false;
+    bool initialScrollDone = false;
+
+    /** UI scale percent / 100 as of the last computeHeaderHeight (sizes of the canvas's overlays). */
+    float uiScale = 1.0f;
 
     // Time, song and snapping
     int timeSigNumerator = 4;
@@ -395,8 +554,154 @@ public:
     double edoReferencePitch = 60.0;
     double tuneSnapHz = 440.0;
 
+    // Playhead picture: valid only when the user picked one; its name is "Playhead" then
+    PlayheadPicture playheadPicture;
+    juce::String playheadPictureName;
+
+    // Toast (message thread only)
+    bool toastVisible = false;
+    juce::String toastTitle;
+    juce::String toastText;
+    float toastLife = 0.0f;
+    float toastSlide = 0.0f;
+    bool toastHasClose = false;
+    juce::Rectangle<float> toastCloseBounds;
+
+    //==============================================================================
+    // Owned children (null while closed)
+    std::unique_ptr<TutorialOverlay> tutorialOverlay;
+    std::unique_ptr<TuneFromPanel> tuneFromPanel;
+    std::unique_ptr<LFODialog> lfoDialog;
+    int lfoDialogNoteId = -1;
+    std::unique_ptr<ArpDialog> arpDialog;
+    std::unique_ptr<TuneDialog> tuneDialog;
+    std::unique_ptr<RampDialog> rampDialog;
+    std::unique_ptr<UnisonDialog> unisonDialog;
+    std::unique_ptr<ChopDialog> chopDialog;
+    std::unique_ptr<StrumDialog> strumDialog;
+    std::unique_ptr<JoinSettingsDialog> joinSettingsDialog;
+    std::unique_ptr<RhythmDialog> rhythmDialog;
+    std::unique_ptr<QuantizeDialog> quantizeDialog;
+    std::unique_ptr<GrooveDialog> grooveDialog;
+    std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;
+    std::unique_ptr<KeyboardMidiDialog> keyboardMidiDialog;
+    std::unique_ptr<SimplifyDialog> simplifyDialog;
+    std::unique_ptr<PitchSimplifyDialog> pitchSimplifyDialog;
+    std::unique_ptr<EquationDialog> equationDialog;
+    std::unique_ptr<MidiTriggerDialog> midiTriggerDialog;
+    std::unique_ptr<ExpressionToolDialog> expressionTool;
+    std::unique_ptr<ExtensionPanel> extensionPanel;
+
+    /** Timer whose tick calls one stored function (the delete "pop" particles' step). */
+    class DeleteFxTimer : public juce::Timer
+    {
+    public:
+        std::function<void()> callback;
+        void timerCallback() override
+        {
+            if (callback)
+                callback();
+        }
+    };
+
+    /** Listens to mouse releases anywhere on the canvas and its children. */
+    class FoldReleaseWatcher : public juce::MouseListener
+    {
+    public:
+        explicit FoldReleaseWatcher (PianoRollEditor& canvas)
+            : owner (canvas)
+        {
+        }
+        void mouseUp (const juce::MouseEvent&) override {}
+
+    private:
+        PianoRollEditor& owner;
+    };
+
+    DeleteFxTimer deleteFxTimer;
+    FoldReleaseWatcher foldReleaseWatcher { *this };
+
     //==============================================================================
     // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
+    /** Draws the whole canvas, layer by layer in one fixed order (grid, rulers, notes, overlays, keys,
+        panels). Never lays out and never blocks; reads the transport atomics only.
+    */
+    void paint (juce::Graphics& g) override;
+
+    /** Sizes the timeline for a frame from the content's end (whole beats). While a note drag runs it only
+        grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
+        visible beat span by scaling the zoom. The horizontal zoom is then limited to 1..max (timeline, 128).
+    */
+    void updateTimelineForFrame (int contentEndBeats, bool noteDragActive);
+
+    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see followMode). */
+    void updateScrollForFrame();
+
+    /** The camera path's row offset at a beat: linear between keys without handles, a cubic through the
+        keys' vertical handles otherwise; the end keys' values outside the path. Fewer than two keys give 0.
+    */
+    static double evaluateCameraPath (const CurvePointList& keys, double beat) noexcept;
+
+    /** Ends one named step of the paint trace: with paint timing on, records the time since the previous
+        mark under the label (a label seen before keeps its larger time). Does nothing otherwise. The label
+        must be a string literal: its pointer is kept.
+    */
+    void markPaintStep (const char* label);
+
+    /** One timed frame: start (ms, high-resolution clock), paint time (ms), clip area / component area. */
+    struct PaintFrameRecord
+    {
+        double startMs = 0.0;
+        float paintMs = 0.0f;
+        float clipFraction = 0.0f;
+    };
+
+    /** One labelled step of the paint trace with its largest time. */
+    struct PaintStepTime
+    {
+        const char* label = nullptr;
+        float peakMs = 0.0f;
+    };
+
+    /** The timed sections of a frame, in slot order of paintSectionPeakMs. */
+    enum PaintSection
+    {
+        paintSectionPrep,
+        paintSectionGhostNotes,
+        paintSectionImageOverlay,
+        paintSectionRulers,
+        paintSectionOverlays,
+        paintSectionVelocityPanel,
+        paintSectionPanels,
+        numPaintSections
+    };
+
+    static constexpr size_t maxPaintFrameRecords = 4000;
+    static constexpr size_t maxPaintStepTimes = 256;
+
+    bool paintRecursing = false; ///< true during the nested capture render
+    int paintFrameCount = 0;
+    int fullRepaintCount = 0;
+    double fullRepaintAverageMs = 0.0;
+    bool paintTimingOn = false;
+    double paintStepStartMs = 0.0;
+    std::array<float, numPaintSections> paintSectionPeakMs {};
+    std::vector<PaintFrameRecord> paintFrameLog;
+    std::vector<PaintStepTime> paintStepTimes;
+    std::uint32_t instanceTint = 0;
+    float pixelScale = 1.0f;
+
+    /** 0 off, 1 follow the playhead, 2 also follow the camera path, 3 also follow one note's pitch. */
+    int followMode = 0;
+    int followNoteId = -1;
+    CurvePointList cameraPath; ///< t = beat, value = row offset from row 55
+    float savedScrollBeat = 0.0f;
+    float savedScrollRow = 55.0f;
+    bool viewRestored = true; ///< nothing to put back until a follow has run
+
+    bool captureArmed = false;
+    juce::Image captureImage;
+    std::vector<int> capturePlayheadXs;
     // ---- end of paint pass: public ----
 
 private:
@@ -419,10 +724,11 @@ private:
     bool exprPanelOpen = false;
     float exprPanelAnim = 0.0f;
     bool cleanUi = false;
-    QuickRampSettings quickRamp;
-    StrumSettings strum;
-    double noteLengthSetting = 0.0;
-    int keyboardOctave = 0;
+    // Tool options start from the values a saved state without them restores
+    QuickRampSettings quickRamp { 7.0, 0.25, false, false };
+    StrumSettings strum { 0.125, 0, true };
+    double noteLengthSetting = 1.0;
+    int keyboardOctave = 3;
     int toolFlags = 0;
 
     // Grid and groove
@@ -436,8 +742,108 @@ private:
     bool chordAddBass = false;
     bool chordBassBelow = true;
 
+    // Start-up options read from the settings
+    bool quickStartPending = false;
+    bool releaseNotesSeenBefore = false;
+    bool quickBarCollapsed = false;
+    bool scanAnchorSnap = true;
+    int tuningSnapRootSource = 0;
+
+    /** Reads the start-up options and installs the process-wide hooks (the constructor's body). */
+    void initialiseFromSettings();
+
+    /** True for the floating tool windows the canvas keeps inside its panel area. */
+    bool isPanelAreaWindow (const juce::Component* child) const noexcept;
+
+    /** The first vertical placement of the view: centres pitch 72 once the height is known. */
+    void placeViewInitially();
+
     //==============================================================================
     // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----
+    /** The frame's work before the first layer: working copy, timeline, background, scroll. */
+    void paintPrepare (juce::Graphics& g);
+
+    /** Every layer of the frame, in order. */
+    void paintLayers (juce::Graphics& g);
+
+    /** Renders the frame once more into captureImage for a scripted diagnostic run. */
+    void renderCaptureFrame (const juce::Rectangle<int>& clip);
+
+    void beginPaintSection (PaintSection section) noexcept;
+    void endPaintSection (PaintSection section) noexcept;
+
+    std::array<double, numPaintSections> paintSectionStartMs {}; ///< negative while a section is not running
+    juce::Path paintNotePath; ///< reused by the note layer so that a frame does not allocate per note
+
+    // Layers drawn here in their plain form
+    void drawGrid (juce::Graphics& g);
+    void drawScrollApron (juce::Graphics& g);
+    void drawBeatNumbers (juce::Graphics& g);
+    void drawNotes (juce::Graphics& g);
+    void drawPlaybackCursor (juce::Graphics& g);
+    void drawPianoKeys (juce::Graphics& g);
+    void drawPlayingKeys (juce::Graphics& g);
+
+    /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
+    void drawKeyStripShadow (juce::Graphics& g);
+    void drawHeaderShadow (juce::Graphics& g);
+
+    /** The toast card; sets toastCloseBounds when it draws the close mark, empties it otherwise. */
+    void drawToastCard (juce::Graphics& g);
+    bool isPanelOpenForPaint (InCanvasPanel panel) const noexcept { return openPanels[(size_t) panel]; }
+
+    // Layers whose painters belong to other parts of the roll; they draw nothing yet
+    void drawLinkedGhostNotes (juce::Graphics& g);
+    void drawPlaybackBar (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    void drawLoopMarker (juce::Graphics& g);
+    void drawToolIcons (juce::Graphics& g);
+    void drawCameraPath (juce::Graphics& g);
+    void drawExtractPreview (juce::Graphics& g);
+    void drawNoteLfoOverlays (juce::Graphics& g);
+    void drawLfoDepthHandles (juce::Graphics& g);
+    void drawSelectedPointsOverlay (juce::Graphics& g);
+    void drawQuickActionBar (juce::Graphics& g);
+    void drawHighlightRect (juce::Graphics& g);
+    void drawSelectionBoundingBox (juce::Graphics& g);
+    void drawRepeatSpan (juce::Graphics& g);
+    void drawPointSelectionBox (juce::Graphics& g);
+    void drawPointTransformBox (juce::Graphics& g);
+    void drawFreeTransform (juce::Graphics& g);
+    void drawQuickDetune (juce::Graphics& g);
+    void drawRazorLine (juce::Graphics& g);
+    void drawBrushPreview (juce::Graphics& g);
+    void drawTracePreview (juce::Graphics& g);
+    void prepareStampPreview (juce::Graphics& g);
+    void drawStampPreview (juce::Graphics& g);
+    void drawChordBuildPreview (juce::Graphics& g);
+    void drawCustomStampGhost (juce::Graphics& g);
+    void drawStampPanel (juce::Graphics& g);
+    void drawBrushPanel (juce::Graphics& g);
+    void drawNoteStrikes (juce::Graphics& g);
+    void drawPitchPointLabels (juce::Graphics& g);
+    void drawPerformOverlay (juce::Graphics& g);
+    void drawRunner (juce::Graphics& g);
+    void drawScanPanel (juce::Graphics& g);
+    void drawVelocityPanel (juce::Graphics& g);
+    void drawDockBrushStroke (juce::Graphics& g);
+    void drawModePills (juce::Graphics& g);
+    void drawRightEdgeControls (juce::Graphics& g);
+    void drawImageOverlayPanel (juce::Graphics& g);
+    void drawHeaderTip (juce::Graphics& g);
+    void drawTimedTip (juce::Graphics& g);
+    void drawScanRangeLabels (juce::Graphics& g);
+    void drawNavBar (juce::Graphics& g);
+    void drawNavPopup (juce::Graphics& g);
+    void drawExportModal (juce::Graphics& g);
+    void drawPreferencesModal (juce::Graphics& g);
+    void drawMpeDefaultsModal (juce::Graphics& g);
+    void drawMpeRecordModal (juce::Graphics& g);
+    void drawTuningSnapModal (juce::Graphics& g);
+    void drawSetPitchModal (juce::Graphics& g);
+    void drawStretchBpmModal (juce::Graphics& g);
+    void drawPlaybackSettingsModal (juce::Graphics& g);
+    void drawAdjustTimingPanel (juce::Graphics& g);
     // ---- end of paint pass: private ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)

@@ -13,15 +13,6 @@ constexpr float minVerticalZoom = 0.25f;
 constexpr float maxVerticalZoom = 128.0f;
 } // namespace
 
-PianoRollEditor::PianoRollEditor (NoteSequence& store)
-    : noteStore (&store)
-{
-    for (int pitch = 0; pitch < 128; ++pitch)
-        rowPositionOfPitch[(size_t) pitch] = 127.0 - pitch;
-}
-
-PianoRollEditor::~PianoRollEditor() = default;
-
 //==============================================================================
 void PianoRollEditor::setView (float x, float y, float zx, float zy)
 {

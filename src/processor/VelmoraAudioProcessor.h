@@ -301,6 +301,21 @@ public:
     SpscRing<ShortMidi, 32> uiMidiRing;
     SpscRing<ShortMidi, 32> recordKeyRing;
 
+    //==============================================================================
+    // ---- Editor timer accessors ----
+    /** True while the processor's own clock (the preview transport) runs. */
+    bool isInternalClockRunning() const noexcept { return previewStarted.load(); }
+
+    /** Channels 1..16 (bits 0..15) that carry a sounding note, and that note's pitch in semitones
+        (note number plus bend) on a channel of the mask.
+    */
+    int getChannelPitchMask() const noexcept { return channelPitchMask.load(); }
+    float getChannelPitch (int channelIndex) const noexcept
+    {
+        return juce::isPositiveAndBelow (channelIndex, 16) ? channelPitch[(size_t) channelIndex].load() : 0.0f;
+    }
+    // ---- end of editor timer accessors ----
+
 private:
     //==============================================================================
     class MidiBridgeOut;

@@ -63,6 +63,8 @@ TEST_F (PianoRollFixture, FoldPlacesPitchesBetweenAndBeyondItsRows)
 
 TEST_F (PianoRollFixture, DefaultViewShowsTwentyFiveRowsFromPitch72)
 {
+    // The first layout centred the view; row 55 puts pitch 72 at the top
+    roll.scrollRow = 55.0f;
     EXPECT_FLOAT_EQ (roll.getVisibleRowCount(), 25.0f);
     EXPECT_EQ (roll.yToNoteNumber ((float) roll.headerHeight + 0.5f), 72);
     EXPECT_FLOAT_EQ (roll.getRowHeight(), 20.0f);

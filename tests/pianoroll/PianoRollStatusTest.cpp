@@ -83,7 +83,9 @@ TEST_F (PianoRollStatusTest, PlayStartKeepsTheCursorInsideTheLoop)
 
 TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
 {
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 0);
+    // A new canvas runs its timer at 33 ms until the timer's own idle check stops it
+    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    roll.stopAnimationTimer();
     roll.setPlaybackRunning (true);
     EXPECT_TRUE (roll.isPlaybackRunning());
     EXPECT_EQ (roll.getAnimationTimerInterval(), 16);

@@ -1,0 +1,293 @@
+#include "VelmoraAudioProcessorEditor.h"
+#include "VelmoraAudioProcessorEditorNested.h"
+
+#include "app/AppSettings.h"
+#include "app/SafeFontLookAndFeel.h"
+#include "hosting/SynthHost.h"
+#include "platform/HostMenuBar.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+namespace
+{
+/** The union of every display's total area (empty without displays). */
+juce::Rectangle<int> allDisplaysArea()
+{
+    juce::Rectangle<int> area;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        area = area.isEmpty() ? display.totalArea : area.getUnion (display.totalArea);
+
+    return area;
+}
+} // namespace
+
+VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
+    : juce::AudioProcessorEditor (p)
+    , processor (p)
+    , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
+    , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
+    , fxMixerPanel (p)
+    , outputModePill (std::make_unique<OutputModePill>())
+    , statusBar (std::make_unique<StatusBar>())
+    , pianoRoll (p.getMainSequence())
+    , designHostPanel (pianoRoll)
+    , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
+{
+    installDefaultHandlers();
+
+    SafeFontLookAndFeel::makeDefault();
+
+    // The saved size, raised to the minimum and kept on the display
+    auto& settings = processor.getSettings();
+    int width = juce::jlimit (320, 16384, settings.editorW.load());
+    int height = juce::jlimit (240, 16384, settings.editorH.load());
+    applySizeLimits (width, height);
+
+    // Mirrors of the view values the editor keeps itself
+    loopStartBar = settings.loopStartBar.load();
+    loopEndBeat = settings.loopEndBeat.load();
+    loopEndManual = settings.loopEndManual.load();
+    loopMarkerGhosted = settings.loopMarkerGhosted.load();
+    loopWrapStart = settings.loopWrapStart.load();
+    loopCount = settings.loopCount.load();
+    playbackMode = settings.playbackMode.load();
+    triggerNote = settings.triggerNote.load();
+    timeSigNum = settings.timeSigNum.load();
+    timeSigDen = settings.timeSigDen.load();
+    timeSnapping = getAppSettings().getBool ("timeSnapping");
+    pitchSnapping = getAppSettings().getBool ("pitchSnapping");
+
+    cornerGrip = std::make_unique<WindowGrip> (*this, 0);
+    addAndMakeVisible (*cornerGrip);
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit)
+    {
+        rightGrip = std::make_unique<WindowGrip> (*this, 1);
+        bottomGrip = std::make_unique<WindowGrip> (*this, 2);
+        addAndMakeVisible (*rightGrip);
+        addAndMakeVisible (*bottomGrip);
+    }
+
+    setBoundsGuarded (width, height);
+
+    addChildrenAndHints();
+    pianoRoll.processor = &processor;
+
+    pushViewStateToRoll();
+
+    smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
+    addMouseListener (smartZOrderListener.get(), true);
+
+    currentPage = settings.uiTab.load() == 1 ? soundPage : pianoRollPage;
+    auto& host = processor.getSynthHost();
+    setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
+    setWantsKeyboardFocus (true);
+
+    startTimerHz (30);
+
+    if (currentPage == soundPage)
+        setEditorView (soundPage);
+    else
+        resized();
+}
+
+VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
+{
+    removeMouseListener (smartZOrderListener.get());
+    stopTimer();
+    closeBuiltInSynthShell();
+
+    // A render that is still holding the output gives it back before the window goes.
+    restoreOutputAfterRender();
+
+    // Callbacks that point back into this window
+    viewSwitchTip.onDismiss = nullptr;
+    viewSwitchTip.onClick = nullptr;
+    synthTabButton.onClick = nullptr;
+    synthTabButton.onRightClick = nullptr;
+    designHostPanel.onClose = nullptr;
+    outputModePill->onClick = nullptr;
+    headerScope.setAnimating (false);
+    fxMixerPanel.releaseMappingControls();
+    automationSidePanel.clearControlSlots();
+
+    writeViewStateBack();
+
+    // The hint listeners go before the controls they listen to
+    for (auto* child : getChildren())
+        for (auto* listener : hoverListeners)
+            child->removeMouseListener (listener);
+
+    hoverListeners.clear();
+
+    for (int i = getNumChildComponents(); --i >= 0;)
+        removeChildComponent (i);
+}
+
+VelmoraAudioProcessorEditor::WindowSizing VelmoraAudioProcessorEditor::computeWindowSizing (
+    int savedWidth, int savedHeight, float scale, juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea)
+{
+    WindowSizing sizing;
+    sizing.minWidth = (int) (600.0f * scale);
+    sizing.minHeight = (int) (400.0f * scale);
+    sizing.maxWidth = allDisplays.isEmpty() ? 2000 : std::max (2000, allDisplays.getWidth() + 64);
+    sizing.maxHeight = allDisplays.isEmpty() ? 1200 : std::max (1200, allDisplays.getHeight() + 64);
+
+    // A saved size from a damaged or foreign state never exceeds the limits either
+    sizing.width = juce::jlimit (sizing.minWidth, sizing.maxWidth, savedWidth);
+    sizing.height = juce::jlimit (sizing.minHeight, sizing.maxHeight, savedHeight);
+
+    if (referenceArea.getWidth() > 200 && referenceArea.getHeight() > 200)
+    {
+        sizing.width = std::min (sizing.width, referenceArea.getWidth());
+        sizing.height = std::min (sizing.height, referenceArea.getHeight() - 40);
+        sizing.minWidth = std::max (320, std::min (sizing.minWidth, referenceArea.getWidth()));
+        sizing.minHeight = std::max (240, std::min (sizing.minHeight, referenceArea.getHeight() - 40));
+    }
+
+    return sizing;
+}
+
+void VelmoraAudioProcessorEditor::applySizeLimits (int& width, int& height)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* reference = nullptr;
+
+    if (! isStandaloneWrapper())
+        reference = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+
+    if (reference == nullptr)
+        reference = displays.getPrimaryDisplay();
+
+    const auto sizing = computeWindowSizing (width, height, getUiScaleFactor(), allDisplaysArea(),
+                                             reference != nullptr ? reference->userArea : juce::Rectangle<int>());
+
+    setResizable (true, false);
+    setResizeLimits (sizing.minWidth, sizing.minHeight, sizing.maxWidth, sizing.maxHeight);
+    width = sizing.width;
+    height = sizing.height;
+}
+
+void VelmoraAudioProcessorEditor::setBoundsGuarded (int width, int height)
+{
+    const bool wasGuarded = guardedResize;
+    guardedResize = true;
+    setBounds (getX(), getY(), width, height);
+    guardedResize = wasGuarded;
+}
+
+bool VelmoraAudioProcessorEditor::isStandaloneWrapper() const
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+void VelmoraAudioProcessorEditor::addChildrenAndHints()
+{
+    /** Shows its hint in the status line while the pointer is over one header control. */
+    struct HL : public juce::MouseListener
+    {
+        HL (VelmoraAudioProcessorEditor& e, const juce::String& t)
+            : editor (e)
+            , text (t)
+        {
+        }
+        void mouseEnter (const juce::MouseEvent&) override { editor.hoverHint = text; }
+        void mouseExit (const juce::MouseEvent&) override { editor.hoverHint = {}; }
+
+        VelmoraAudioProcessorEditor& editor;
+        const juce::String text;
+    };
+
+    addChildComponent (updateBanner);
+    synthTabButton.label = "SOUND";
+    addChildComponent (viewSwitchTip);
+    addAndMakeVisible (synthTabButton);
+    addAndMakeVisible (fileButton);
+
+    undoButton.setTooltip ("Undo (Ctrl+Z)");
+    redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
+    redoButton.isRedo = true;
+    addAndMakeVisible (undoButton);
+    addAndMakeVisible (redoButton);
+    addAndMakeVisible (settingsButton);
+
+    if (isStandaloneWrapper())
+        addAndMakeVisible (fullscreenButton);
+    else
+        addChildComponent (fullscreenButton);
+
+    addAndMakeVisible (followButton);
+    addAndMakeVisible (revealButton);
+    headerScope.processor = &processor;
+    addChildComponent (headerScope);
+    micButton.setTooltip ("Voice input on/off - right-click for voice settings");
+    addAndMakeVisible (micButton);
+    addAndMakeVisible (*statusBar);
+    recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
+    addAndMakeVisible (recordButton);
+    addAndMakeVisible (playButton);
+    addAndMakeVisible (loopButton);
+    addAndMakeVisible (soundButton);
+    bpmDisplay.setTooltip ("Tempo - follows your DAW");
+    addAndMakeVisible (bpmDisplay);
+
+    // The output-mode pill starts from the processor's output settings
+    const auto& settings = processor.getSettings();
+    auto& pill = *outputModePill;
+    pill.usePitchWheel = settings.midiOutputMode.load() == 1;
+    pill.bendRange = pill.usePitchWheel ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
+    pill.masterBendRange = settings.mpeWheelEnabled.load() ? settings.mpeManagerBendRange.load() : 0;
+    pill.multiChannel = settings.multiChannelOut.load();
+    pill.firstChannel = settings.multiChLo.load();
+    pill.lastChannel = settings.multiChHi.load();
+    addAndMakeVisible (pill);
+
+    addChildComponent (*pillCalloutHit);
+    pillCalloutHit->setAlwaysOnTop (true);
+    addAndMakeVisible (metronomeButton);
+    addAndMakeVisible (pianoRoll);
+    addChildComponent (hostedPluginEditor);
+    addChildComponent (loomworkPage);
+    addChildComponent (builtInSynthShell);
+    addChildComponent (fxMixerPanel);
+    addAndMakeVisible (mixerNavButton);
+    addAndMakeVisible (playlistNavButton);
+    addChildComponent (playlistView);
+    addChildComponent (automationSidePanel);
+    addChildComponent (paramMappingStrip);
+
+    viewSwitchTip.onClick = [this] { setEditorView (currentPage == soundPage ? pianoRollPage : soundPage); };
+    viewSwitchTip.onDismiss = [this]
+    {
+        getAppSettings().setBool ("viewTipDismissed", true);
+        updateViewSwitchTip();
+    };
+    synthTabButton.onClick = viewSwitchTip.onClick;
+
+    const std::pair<juce::Component*, const char*> hints[] = {
+        { &recordButton, "Record - capture MIDI input as you play" },
+        { &micButton, "Mic - voice input on/off: sing or play into Velmora and it writes notes. Right-click for "
+                      "voice settings" },
+        { &loopButton, "Loop - click: loop on/off. Drag on the ruler to set the range, right-click the ruler for "
+                       "loop options" },
+        { &followButton, "Follow playback - click: on/off. Right-click a note > Follow Note to set a camera path" },
+        { &revealButton, "Reveal mode - highlights active notes during playback" },
+        { &fileButton, "File menu - load, save, import, undo/redo" },
+        { &undoButton, "Undo last action (Ctrl+Z)" },
+        { &redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
+        { &synthTabButton, "Switch between the Piano Roll and the Sound page - right-click to unload" },
+        { &playButton, "Play/Pause - toggle local playback from the playhead marker" },
+        { &soundButton, "Mute/unmute audio output" },
+        { &metronomeButton, "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
+                            "MIDI note), volume" },
+    };
+
+    for (const auto& [control, text] : hints)
+        control->addMouseListener (hoverListeners.add (new HL (*this, text)), false);
+}
+
+void VelmoraAudioProcessorEditor::closeHostMenuOverEditor()
+{
+    if (isShowing())
+        platform::endHostMenuBarMenuOver (getScreenBounds());
+}

@@ -1,0 +1,320 @@
+#include "VelmoraAudioProcessorEditor.h"
+#include "VelmoraAudioProcessorEditorNested.h"
+
+#include "app/AppSettings.h"
+#include "app/Fonts.h"
+#include "hosting/SynthHost.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+void VelmoraAudioProcessorEditor::setEditorView (int page)
+{
+    const int newPage = page == soundPage ? soundPage : pianoRollPage;
+    auto& settings = getAppSettings();
+
+    // Leaving the Sound page dismisses an open set-up card for good
+    // (deleted later: the card's own button may be what called us)
+    if (newPage == pianoRollPage && soundSetupCard != nullptr)
+    {
+        settings.setBool ("showSynthQuickStart", false);
+        auto* card = soundSetupCard.release();
+        removeChildComponent (card);
+        juce::MessageManager::callAsync ([card] { delete card; });
+    }
+
+    currentPage = newPage;
+
+    if (newPage == soundPage && ! settings.getBool ("viewTipArmed"))
+        settings.setBool ("viewTipArmed", true);
+
+    showPendingRollToast();
+    processor.getSettings().uiTab.store (newPage == soundPage ? 1 : 0);
+
+    const bool mixerOpen = settings.getBool ("mixerPanelOpen");
+
+    if (newPage == pianoRollPage)
+    {
+        pianoRoll.setVisible (true);
+        hostedPluginEditor.setVisible (false);
+        builtInSynthShell.setVisible (false);
+        paramMappingStrip.setVisible (false);
+        fxMixerPanel.setVisible (mixerOpen);
+
+        if (mixerOpen)
+            fxMixerPanel.toFront (false);
+
+        synthTabButton.label = currentSoundLabel();
+        synthTabButton.repaint();
+    }
+    else
+    {
+        pianoRoll.setVisible (false);
+        fxMixerPanel.setVisible (mixerOpen);
+        synthTabButton.label = "Piano Roll";
+        synthTabButton.repaint();
+        hostedPluginEditor.showPluginEditor();
+        refreshSoundPage();
+    }
+
+    placeMappingControls();
+    updateAutomationSidePanel();
+    resized();
+    repaint();
+    updateViewSwitchTip();
+}
+
+void VelmoraAudioProcessorEditor::refreshSoundPage()
+{
+    const bool pluginLoaded = processor.getSynthHost().isPluginReady();
+
+    const auto showShellTab = [this] (int tab)
+    {
+        switch (tab)
+        {
+            case 1:
+                builtInSynthShell.showSamplerTab();
+                break;
+            case 2:
+                builtInSynthShell.showSoundFontTab();
+                break;
+            case 3:
+                builtInSynthShell.showKitTab();
+                break;
+            default:
+                builtInSynthShell.showSynthTab();
+                break;
+        }
+
+        hostedPluginEditor.setVisible (false);
+    };
+
+    if (builtInTabRequestPending && ! pluginLoaded)
+    {
+        showShellTab (builtInTabRequest);
+    }
+    else if (pluginLoaded)
+    {
+        hideBuiltInShell();
+        hostedPluginEditor.setVisible (true);
+    }
+    else
+    {
+        switch (processor.getInstrumentSource())
+        {
+            case ScrivetSettings::builtInSampler:
+                showShellTab (1);
+                break;
+            case ScrivetSettings::builtInSoundFont:
+                showShellTab (2);
+                break;
+            case ScrivetSettings::builtInKit:
+                showShellTab (3);
+                break;
+            default:
+                hideBuiltInShell();
+                hostedPluginEditor.setVisible (true);
+                break;
+        }
+    }
+
+    paramMappingStrip.setVisible (false);
+}
+
+juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
+{
+    auto& host = processor.getSynthHost();
+
+    if (host.isPluginReady())
+        return host.getPluginName();
+
+    switch (processor.getInstrumentSource())
+    {
+        case ScrivetSettings::builtInSampler:
+            return "Sampler";
+        case ScrivetSettings::builtInKit:
+            return "Kit";
+        case ScrivetSettings::builtInSoundFont:
+            return "SF Loader";
+        default:
+            return soundName.isNotEmpty() ? soundName : juce::String ("Sound");
+    }
+}
+
+void VelmoraAudioProcessorEditor::hideBuiltInShell()
+{
+    if (detachedShellWindow != nullptr)
+        closeBuiltInSynthShell();
+
+    builtInTabRequestPending = false;
+    builtInSynthShell.setVisible (false);
+}
+
+void VelmoraAudioProcessorEditor::detachBuiltInShell()
+{
+    if (detachedShellWindow != nullptr)
+        return;
+
+    static const char* const titles[] = { "Velmora Synth", "Velmora Sampler", "Velmora SF Loader", "Velmora Kit" };
+    const int tab = builtInTabRequestPending ? builtInTabRequest : builtInSynthShell.getCurrentTab();
+
+    detachedShellHost = std::make_unique<FloatContentHost>();
+    detachedShellWindow = std::make_unique<DetachedSynthWindow> (titles[juce::jlimit (0, 3, tab)]);
+
+    detachedShellHost->onToggleOnTop = [this]
+    {
+        auto& settings = getAppSettings();
+        const bool onTop = ! settings.getBool ("detachedSynthOnTop");
+        settings.setBool ("detachedSynthOnTop", onTop);
+
+        if (detachedShellWindow != nullptr)
+            detachedShellWindow->setAlwaysOnTop (onTop);
+    };
+    detachedShellHost->onRefresh = [this] { builtInSynthShell.repaint(); };
+    detachedShellHost->onClose = [this] { closeBuiltInSynthShell(); };
+    detachedShellWindow->onCloseRequest = detachedShellHost->onClose;
+
+    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()));
+    detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
+    detachedShellWindow->centreWithSize (1020, 840);
+    detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
+    detachedShellWindow->setVisible (true);
+    builtInSynthShell.setDetached (true);
+}
+
+void VelmoraAudioProcessorEditor::closeBuiltInSynthShell()
+{
+    if (detachedShellWindow == nullptr)
+        return;
+
+    detachedShellWindow->setVisible (false);
+    detachedShellHost->setContent (nullptr);
+    builtInSynthShell.setDetached (false);
+    detachedShellWindow.reset();
+    detachedShellHost.reset();
+    builtInSynthShell.toFront (false);
+    repaint();
+}
+
+void VelmoraAudioProcessorEditor::requestBuiltInTab (int tab) noexcept
+{
+    builtInTabRequest = juce::jlimit (0, 3, tab);
+    builtInTabRequestPending = true;
+}
+
+bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
+{
+    return soundSetupCard != nullptr || loomworkGuideCard != nullptr || routingDialog != nullptr;
+}
+
+void VelmoraAudioProcessorEditor::updateAutomationSidePanel()
+{
+    const bool wanted = currentPage == soundPage
+                        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
+
+    if (wanted != automationSidePanel.isVisible())
+    {
+        automationSidePanel.setVisible (wanted);
+        resized();
+    }
+
+    placeMappingControls();
+}
+
+void VelmoraAudioProcessorEditor::placeMappingControls()
+{
+    const int target = automationSidePanel.isVisible() ? 1 : 2;
+
+    if (target == mappingControlsHost)
+        return;
+
+    if (mappingControlsHost == 1)
+        automationSidePanel.clearControlSlots();
+    else if (mappingControlsHost == 2)
+        fxMixerPanel.releaseMappingControls();
+
+    paramMappingStrip.needsLayout = true;
+    paramMappingStrip.resized();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& control = paramMappingStrip.getMappingControl (i);
+
+        if (target == 1)
+        {
+            automationSidePanel.controlSlots[i] = &control;
+            automationSidePanel.addAndMakeVisible (control);
+        }
+        else
+        {
+            control.getProperties().set ("modalCard", true);
+            fxMixerPanel.mappingSlots[i] = &control;
+            fxMixerPanel.addAndMakeVisible (control);
+        }
+    }
+
+    mappingControlsHost = target;
+
+    if (target == 1)
+    {
+        automationSidePanel.resized();
+        automationSidePanel.repaint();
+    }
+    else
+    {
+        fxMixerPanel.layoutMappingControls();
+        fxMixerPanel.repaint();
+    }
+}
+
+void VelmoraAudioProcessorEditor::updateViewSwitchTip()
+{
+    const auto switchBounds = synthTabButton.getBounds();
+    const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && synthTabButton.isVisible()
+                        && switchBounds.getWidth() >= 1 && switchBounds.getHeight() >= 1 && ! isAnyOverlayShowing();
+
+    if (wanted)
+    {
+        const float s = getUiScaleFactor();
+        const auto font = makeLabelFontSemiBold (13.0f);
+        const int width = (int) std::ceil (
+            getTextWidthWithFallback (font, "Click here to switch between the sound page and the piano roll") + 22.0f
+            + 28.0f * s);
+        const int height = (int) std::ceil (30.0f * s + 7.0f);
+
+        int x = switchBounds.getRight() - width;
+        x = x < 4 ? 4 : std::min (x, std::max (getWidth() - width - 4, 4));
+
+        int tail = 0;
+
+        if (currentPage == pianoRollPage && pianoRoll.isVisible())
+            tail = std::max (0, pianoRoll.getY() + pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
+                                    + 2);
+
+        viewSwitchTip.stemLength = (float) tail;
+        viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);
+        viewSwitchTip.setBounds (x, switchBounds.getBottom() + 2, width, height + tail);
+        viewSwitchTip.toFront (false);
+    }
+
+    viewSwitchTip.setVisible (wanted);
+
+    if (wanted)
+        viewSwitchTip.repaint();
+}
+
+void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, const juce::String& text)
+{
+    pendingToastTitle = title;
+    pendingToastText = text;
+    showPendingRollToast();
+}
+
+void VelmoraAudioProcessorEditor::showPendingRollToast()
+{
+    if (pendingToastTitle.isEmpty() || currentPage != pianoRollPage)
+        return;
+
+    pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);
+
+    pendingToastTitle.clear();
+    pendingToastText.clear();
+}

@@ -1,0 +1,111 @@
+#include "VelmoraAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+void VelmoraAudioProcessorEditor::pushViewStateToRoll()
+{
+    const auto& settings = processor.getSettings();
+    auto& roll = pianoRoll;
+
+    roll.setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(), settings.scaleMode.load(),
+                         settings.scaleFlats.load());
+    roll.setScaleKeyChosen (settings.scaleKeyChosen.load());
+    roll.setTimeSignature (timeSigNum, timeSigDen);
+
+    GrooveSettings groove;
+    groove.enabled = settings.grooveOn.load();
+    groove.swing = settings.grooveSwing.load();
+    groove.amount = settings.grooveAmount.load();
+    groove.tighten = settings.grooveTighten.load();
+    groove.accent = settings.grooveAccent.load();
+    groove.divisionsPerBeat = settings.grooveDiv.load();
+    roll.setGrooveSettings (groove);
+    roll.tuneSnapHz = settings.tuneSnapHz.load();
+
+    roll.setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
+                  settings.viewZoomY.load());
+    roll.setExpressionPanelOpen (settings.exprPanelOpen.load());
+    roll.setScaleLock (settings.scaleLock.load());
+    roll.setLiveScaleLock (settings.liveScaleLock.load());
+    roll.setScaleFold (settings.scaleFold.load());
+    roll.setScalePredictor (settings.scalePredictor.load());
+    roll.setCurrentTool (settings.uiTool.load());
+    roll.setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(), settings.uiGridDotted.load());
+    roll.setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
+    roll.setCleanUi (settings.uiClean.load());
+    roll.followMode = juce::jlimit (0, 3, settings.uiFollow.load());
+    roll.setQuickRampSettings (
+        { settings.uiRampD.load(), settings.uiRampT.load(), settings.uiRampExt.load(), settings.uiRampEnd.load() });
+    roll.setStrumSettings ({ settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() });
+    roll.setNoteLengthSetting (settings.uiNoteLen.load());
+    roll.setKeyboardOctave (settings.uiKbOctave.load());
+    roll.setTimeSnapEnabled (timeSnapping);
+    roll.setPitchSnapEnabled (pitchSnapping);
+}
+
+void VelmoraAudioProcessorEditor::writeViewStateBack()
+{
+    auto& settings = processor.getSettings();
+    const auto& roll = pianoRoll;
+
+    // Mirrors
+    settings.loopStartBar.store (loopStartBar);
+    settings.loopEndBeat.store (loopEndBeat);
+    settings.loopEndManual.store (loopEndManual);
+    settings.loopMarkerGhosted.store (loopMarkerGhosted);
+    settings.loopCount.store (loopCount);
+    settings.playbackMode.store (playbackMode);
+    settings.triggerNote.store (triggerNote);
+    processor.setLoopRange (loopWrapStart, settings.loopEndEffective.load());
+
+    // Key, scale and groove
+    settings.scaleHighlight.store (roll.getScaleHighlight());
+    settings.scaleRoot.store (roll.getScaleRoot());
+    settings.scaleMode.store (roll.getScaleMode());
+    settings.scaleFlats.store (roll.getScaleFlats());
+    settings.scaleKeyChosen.store (roll.getScaleKeyChosen());
+    settings.scaleLock.store (roll.getScaleLock());
+    settings.liveScaleLock.store (roll.getLiveScaleLock());
+    settings.scaleFold.store (roll.getScaleFold());
+    settings.scalePredictor.store (roll.getScalePredictor());
+
+    const auto& groove = roll.getGrooveSettings();
+    settings.grooveOn.store (groove.enabled);
+    settings.grooveSwing.store (groove.swing);
+    settings.grooveAmount.store (groove.amount);
+    settings.grooveTighten.store (groove.tighten);
+    settings.grooveAccent.store (groove.accent);
+    settings.grooveDiv.store (groove.divisionsPerBeat);
+    settings.tuneSnapHz.store (roll.tuneSnapHz);
+
+    // View, tools and grid
+    settings.viewScrollX.store (roll.getViewScrollX());
+    settings.viewScrollY.store (roll.getViewScrollY());
+    settings.viewZoomX.store (roll.getViewZoomX());
+    settings.viewZoomY.store (roll.getViewZoomY());
+    settings.exprPanelOpen.store (roll.isExpressionPanelOpen());
+    settings.uiTool.store (roll.getCurrentTool());
+    settings.uiGridFixed.store (roll.getGridDivisionChoice());
+    settings.uiTriplet.store (roll.isTripletGrid());
+    settings.uiGridDotted.store (roll.isDottedGrid());
+    settings.uiEDO.store (juce::jlimit (1, 128, roll.edoDivisions));
+    settings.uiEDORoot.store (roll.edoReferencePitch);
+    settings.uiClean.store (roll.isCleanUi());
+    settings.uiFollow.store (roll.followMode);
+
+    const auto& ramp = roll.getQuickRampSettings();
+    settings.uiRampD.store (ramp.depth);
+    settings.uiRampT.store (ramp.time);
+    settings.uiRampExt.store (ramp.extend);
+    settings.uiRampEnd.store (ramp.toEnd);
+
+    const auto& strum = roll.getStrumSettings();
+    settings.uiStrumAmt.store (strum.amount);
+    settings.uiStrumDir.store (strum.direction);
+    settings.uiStrumKeep.store (strum.keep);
+    settings.uiNoteLen.store (roll.getNoteLengthSetting());
+    settings.uiKbOctave.store (roll.getKeyboardOctave());
+
+    settings.uiTab.store (currentPage == soundPage ? 1 : 0);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class VelmoraAudioProcessor;
+
+/**
+    The mixer panel that floats over the Piano Roll page: effect slots, generator slot and gains of the
+    effect chain. This frame holds its processor and the four mapping controls it can borrow; it draws
+    nothing yet.
+*/
+class FxMixerPanel : public juce::Component
+{
+public:
+    explicit FxMixerPanel (VelmoraAudioProcessor& owner)
+        : processor (&owner)
+    {
+    }
+
+    /** Lays out the four borrowed mapping controls (nothing while the slots are empty). */
+    void layoutMappingControls() {}
+
+    /** Gives the borrowed mapping controls back: clears their marks and empties the slots. */
+    void releaseMappingControls()
+    {
+        for (auto*& slot : mappingSlots)
+        {
+            if (slot != nullptr)
+                slot->getProperties().remove ("modalCard");
+            slot = nullptr;
+        }
+        repaint();
+    }
+
+    VelmoraAudioProcessor* processor = nullptr;
+    juce::Component* mappingSlots[4] {};
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxMixerPanel)
+};

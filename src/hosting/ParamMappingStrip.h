@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The Sound page's parameter-mapping strip. It lends four controls (its parameter selector and three
+    buttons) to whichever panel hosts them. This frame keeps those controls as plain children-to-be and
+    draws nothing yet.
+*/
+class ParamMappingStrip : public juce::Component
+{
+public:
+    ParamMappingStrip()
+    {
+        for (auto& control : mappingControls)
+            control.setInterceptsMouseClicks (false, false);
+    }
+
+    /** The four controls the strip lends out. */
+    juce::Component& getMappingControl (int index) { return mappingControls[juce::jlimit (0, 3, index)]; }
+
+    /** The title of the MPE guide (empty when there is none). */
+    juce::String mpeGuideTitle;
+
+    /** Set when the strip must lay itself out again. */
+    bool needsLayout = false;
+
+private:
+    juce::Component mappingControls[4];
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamMappingStrip)
+};

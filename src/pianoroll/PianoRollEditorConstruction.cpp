@@ -1,0 +1,118 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "app/ThemeLibrary.h"
+#include "app/ThemeManager.h"
+#include "extensions/ExtensionPanel.h"
+#include "lessons/TutorialOverlay.h"
+#include "midi/KeyboardMidiDialog.h"
+#include "midi/MidiTriggerDialog.h"
+#include "model/ModelHelpers.h"
+#include "tools/ArpDialog.h"
+#include "tools/ChopDialog.h"
+#include "tools/EquationDialog.h"
+#include "tools/ExpressionToolDialog.h"
+#include "tools/GrooveDialog.h"
+#include "tools/JoinSettingsDialog.h"
+#include "tools/LFODialog.h"
+#include "tools/PitchSimplifyDialog.h"
+#include "tools/QuantizeDialog.h"
+#include "tools/RampDialog.h"
+#include "tools/RhythmDialog.h"
+#include "tools/SimplifyDialog.h"
+#include "tools/StrumDialog.h"
+#include "tools/TuneDialog.h"
+#include "tools/UnisonDialog.h"
+#include "tuning/ScaleHighlightDialog.h"
+#include "tuning/TuneFromPanel.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr int canvasTimerMs = 33;
+
+/** Set once any canvas of this process has shown the quick-start prompt. */
+std::atomic<bool> quickStartShownInProcess { false };
+
+/** Whether the release notes had been seen: read from the settings by the first canvas only. */
+bool releaseNotesSeenAtStartup()
+{
+    static const bool seen = getAppSettings().getString ("lastSeenWhatsNewVersion").isNotEmpty();
+    return seen;
+}
+} // namespace
+
+//==============================================================================
+PianoRollEditor::PianoRollEditor (NoteSequence& store)
+    : noteStore (&store)
+{
+    for (int pitch = 0; pitch < 128; ++pitch)
+        rowPositionOfPitch[(size_t) pitch] = 127.0 - pitch;
+
+    initialiseFromSettings();
+}
+
+PianoRollEditor::~PianoRollEditor()
+{
+    animationTimerMs = 0;
+    deleteFxTimer.stopTimer();
+    removeMouseListener (&foldReleaseWatcher);
+
+    // Children go before the canvas's own members; the framework must not see them half-destroyed
+    removeAllChildren();
+}
+
+void PianoRollEditor::initialiseFromSettings()
+{
+    auto& settings = getAppSettings();
+
+    tuningSnapRootSource = settings.getJiRootSource();
+    restorePlayheadImage();
+    defaultBaseNoteRule.store (settings.getMpeBaseMode());
+
+    // Process-wide hooks: the last canvas built wins, and nothing removes them
+    settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };
+    getColourOverrideHook() = [] (int slot) -> juce::uint32
+    {
+        if (slot < 1 || slot > 6)
+            return 0;
+
+        auto& appSettings = getAppSettings();
+        return appSettings.getThemeOverride (appSettings.getCurrentThemeName(), slot);
+    };
+
+    setWantsKeyboardFocus (true);
+    addMouseListener (&foldReleaseWatcher, true);
+    scanAnchorSnap = settings.getBool ("scanAnchorSnap");
+    setOpaque (true);
+
+    ThemeLibrary::getInstance().reload();
+
+    quickStartPending = (settings.getBool ("showQuickStartOnOpen") || ! settings.getBool ("tutorialSeen"))
+                        && ! quickStartShownInProcess.load();
+    releaseNotesSeenBefore = releaseNotesSeenAtStartup();
+    quickBarCollapsed = settings.getBool ("quickBarCollapsed");
+
+    refreshThemeMetric();
+    navBarVisible = settings.getBool ("navBarVisible");
+    computeHeaderHeight();
+
+    animationTimerMs = canvasTimerMs;
+}
+
+void PianoRollEditor::markQuickStartShown() noexcept
+{
+    quickStartPending = false;
+    quickStartShownInProcess.store (true);
+}
+
+void PianoRollEditor::restorePlayheadImage()
+{
+    const auto file = getAppSettings().getPlayheadImageFile();
+
+    if (file == juce::File() || ! playheadPicture.load (file))
+        return;
+
+    playheadPictureName = "Playhead";
+}

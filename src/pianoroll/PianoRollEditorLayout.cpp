@@ -1,0 +1,198 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "extensions/ExtensionPanel.h"
+#include "lessons/TutorialOverlay.h"
+#include "midi/KeyboardMidiDialog.h"
+#include "midi/MidiTriggerDialog.h"
+#include "tools/ArpDialog.h"
+#include "tools/ChopDialog.h"
+#include "tools/EquationDialog.h"
+#include "tools/ExpressionToolDialog.h"
+#include "tools/GrooveDialog.h"
+#include "tools/JoinSettingsDialog.h"
+#include "tools/LFODialog.h"
+#include "tools/PitchSimplifyDialog.h"
+#include "tools/QuantizeDialog.h"
+#include "tools/RampDialog.h"
+#include "tools/RhythmDialog.h"
+#include "tools/SimplifyDialog.h"
+#include "tools/StrumDialog.h"
+#include "tools/TuneDialog.h"
+#include "tools/UnisonDialog.h"
+#include "tuning/ScaleHighlightDialog.h"
+#include "tuning/TuneFromPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float initialScrollRow = 55.0f;
+constexpr double initialCentrePitch = 72.0;
+constexpr float sideColumnWidth = 52.0f;
+constexpr float navBarFullHeight = 22.0f;
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::resized()
+{
+    for (auto* child : getChildren())
+        childBoundsChanged (child);
+
+    if (tutorialOverlay != nullptr)
+        if (auto* parent = tutorialOverlay->getParentComponent())
+            tutorialOverlay->setBounds (parent->getLocalBounds());
+
+    if (tuneFromPanel != nullptr)
+        tuneFromPanel->setBounds (getLocalBounds());
+
+    placeViewInitially();
+}
+
+void PianoRollEditor::placeViewInitially()
+{
+    if (initialScrollDone || getHeight() <= 0)
+        return;
+
+    const float visibleRows = 128.0f / verticalZoom;
+
+    if (! std::isfinite (visibleRows) || visibleRows <= 1.0f)
+        return;
+
+    initialScrollDone = true;
+
+    // A view restored from the saved state keeps its own position
+    if (scrollRow != initialScrollRow)
+        return;
+
+    const float rows = rowTableActive ? (float) rowPitches.size() : 128.0f;
+    float lo = -visibleRows * 0.25f;
+    float hi = rows - visibleRows + visibleRows * 0.25f;
+
+    if (lo > hi)
+        lo = hi = (lo + hi) * 0.5f;
+
+    const float target = (float) pitchToRowPosition (initialCentrePitch) - visibleRows * 0.5f + 0.5f;
+    scrollRow = target < lo ? lo : std::min (hi, target);
+}
+
+void PianoRollEditor::childBoundsChanged (juce::Component* child)
+{
+    if (child == nullptr || layoutGuard || ! isPanelAreaWindow (child))
+        return;
+
+    const auto area = getPanelArea();
+
+    // A window larger than the area is left where the user put it
+    if (child->getWidth() > area.getWidth() || child->getHeight() > area.getHeight())
+        return;
+
+    const auto keepInside = [] (int pos, int areaStart, int areaSize, int size)
+    { return pos < areaStart ? areaStart : std::min (pos, areaStart + std::max (0, areaSize - size)); };
+
+    const int x = keepInside (child->getX(), area.getX(), area.getWidth(), child->getWidth());
+    const int y = keepInside (child->getY(), area.getY(), area.getHeight(), child->getHeight());
+
+    if (x == child->getX() && y == child->getY())
+        return;
+
+    // Moving the child calls back into this function; the guard makes that call return at once
+    const bool wasGuarded = layoutGuard;
+    layoutGuard = true;
+    child->setTopLeftPosition (x, y);
+    layoutGuard = wasGuarded;
+}
+
+bool PianoRollEditor::isPanelAreaWindow (const juce::Component* child) const noexcept
+{
+    const juce::Component* const windows[] = {
+        arpDialog.get(),           tuneDialog.get(),
+        rampDialog.get(),          joinSettingsDialog.get(),
+        strumDialog.get(),         lfoDialog.get(),
+        unisonDialog.get(),        chopDialog.get(),
+        rhythmDialog.get(),        scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(),  quantizeDialog.get(),
+        grooveDialog.get(),        simplifyDialog.get(),
+        pitchSimplifyDialog.get(), equationDialog.get(),
+        midiTriggerDialog.get(),   expressionTool.get(),
+        extensionPanel.get(),
+    };
+
+    return child != nullptr && std::find (std::begin (windows), std::end (windows), child) != std::end (windows);
+}
+
+//==============================================================================
+juce::Rectangle<int> PianoRollEditor::getPanelArea() const
+{
+    const int sideColumn = (int) std::ceil (sideColumnWidth * getUiScale());
+    int width = getWidth() - sideColumn;
+    int height = getHeight() - headerHeight;
+
+    if (width < 2)
+        width = 1;
+
+    if (height < 2)
+        height = 1;
+
+    return { 0, headerHeight, width, height };
+}
+
+void PianoRollEditor::computeHeaderHeight()
+{
+    const float scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
+
+    uiScale = scale;
+    headerStripHeight = (int) (scale * 26.0f);
+    rulerHeight = (int) (scale * 40.0f);
+    navBarHeight = (navBarVisible && ! navBarCollapsed) ? (int) navBarFullHeight : 0;
+    headerHeight = headerStripHeight + rulerHeight + navBarHeight;
+}
+
+//==============================================================================
+namespace
+{
+/** A rectangle with negative sizes taken as empty, clipped to the component. */
+juce::Rectangle<int> clippedBand (juce::Rectangle<int> bounds, int x, int y, int w, int h) noexcept
+{
+    return juce::Rectangle<int> (x, y, std::max (0, w), std::max (0, h)).getIntersection (bounds);
+}
+} // namespace
+
+juce::Rectangle<int> PianoRollEditor::getHeaderBounds() const noexcept
+{
+    return clippedBand (getLocalBounds(), 0, 0, getWidth(), headerHeight);
+}
+
+juce::Rectangle<int> PianoRollEditor::getTopBandBounds() const noexcept
+{
+    return clippedBand (getLocalBounds(), 0, 0, getWidth(), rulerHeight);
+}
+
+juce::Rectangle<int> PianoRollEditor::getNavBarBounds() const noexcept
+{
+    return clippedBand (getLocalBounds(), 0, rulerHeight, getWidth(), navBarHeight);
+}
+
+juce::Rectangle<int> PianoRollEditor::getRulerBounds() const noexcept
+{
+    return clippedBand (getLocalBounds(), 0, rulerHeight + navBarHeight, getWidth(), headerStripHeight);
+}
+
+juce::Rectangle<int> PianoRollEditor::getKeyColumnBounds() const noexcept
+{
+    const auto noteArea = getNoteArea();
+    return clippedBand (getLocalBounds(), 0, headerHeight, keyboardWidth, (int) noteArea.getHeight());
+}
+
+juce::Rectangle<int> PianoRollEditor::getLanesAreaBounds() const noexcept
+{
+    const int top = std::max (headerHeight, (int) getNoteArea().getBottom());
+    return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - bottomBarHeight - top);
+}
+
+juce::Rectangle<int> PianoRollEditor::getBottomBarBounds() const noexcept
+{
+    const int top = std::max (headerHeight, getHeight() - bottomBarHeight);
+    return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - top);
+}

@@ -1,0 +1,414 @@
+#include "PianoRollEditor.h"
+
+#include "app/Fonts.h"
+#include "app/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr std::uint32_t whiteKeyColour = 0xffe9ebef;
+constexpr std::uint32_t blackKeyColour = 0xff161a22;
+constexpr float blackKeyWidthRatio = 0.62f;
+
+/** Lines closer than this are left out, so a wide view never draws more lines than it has pixels. */
+constexpr double minLineSpacing = 4.0;
+constexpr double minBarNumberSpacing = 36.0;
+
+bool isBlackKey (int noteNumber) noexcept
+{
+    const int pc = ((noteNumber % 12) + 12) % 12;
+    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
+}
+
+/** Rows (inclusive) that cross the vertical span top..bottom; empty (last < first) when none does. */
+struct RowSpan
+{
+    int first = 0;
+    int last = -1;
+};
+
+RowSpan visibleRowSpan (const PianoRollEditor& roll, float top, float bottom) noexcept
+{
+    const float rowHeight = roll.getRowHeight();
+    const double scroll = roll.scrollRow;
+
+    if (! (rowHeight > 0.0f) || ! std::isfinite (rowHeight) || ! std::isfinite (scroll) || ! (bottom > top))
+        return {};
+
+    const double first = std::floor (scroll + (double) (top - (float) roll.headerHeight) / rowHeight);
+    const double last = std::floor (scroll + (double) (bottom - (float) roll.headerHeight) / rowHeight);
+    const int count = roll.getRowCount();
+
+    if (! std::isfinite (first) || ! std::isfinite (last) || last < 0.0 || first > (double) (count - 1))
+        return {};
+
+    return { (int) std::max (0.0, first), (int) std::min ((double) (count - 1), last) };
+}
+
+/** The power-of-two multiple of a span that is at least minPixels wide (1 when span is already wide enough). */
+int spacingMultiple (double spanPixels, double minPixels) noexcept
+{
+    int multiple = 1;
+
+    while (spanPixels * multiple < minPixels && multiple < (1 << 24))
+        multiple *= 2;
+
+    return multiple;
+}
+
+/** The visible part of the area as a float rectangle; empty when the canvas leaves no room. */
+juce::Rectangle<float> visiblePart (juce::Rectangle<float> area) noexcept
+{
+    if (! (area.getWidth() > 0.0f) || ! (area.getHeight() > 0.0f))
+        return {};
+
+    return area;
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::drawGrid (juce::Graphics& g)
+{
+    const auto area = visiblePart (getNoteArea());
+
+    if (area.isEmpty())
+        return;
+
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
+
+    if (g.isClipEmpty())
+        return;
+
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+    const juce::Colour grid (theme.getGridColour());
+    const float opacity = std::clamp (gridOpacity, 0.0f, 1.0f);
+    const float rowHeight = getRowHeight();
+
+    // Rows: off-key rows shaded, a line under every row and a stronger one under each C
+    const auto rows = visibleRowSpan (*this, area.getY(), area.getBottom());
+    const juce::Colour shade (colourmath::scaled (theme.bg, theme.isLight() ? 0.94f : 0.85f));
+
+    for (int row = rows.first; row <= rows.last; ++row)
+    {
+        const int noteNumber = rowIndexToNoteNumber (row);
+        const float y = (float) headerHeight + (float) ((double) row - scrollRow) * rowHeight;
+        const bool offKey = scaleHighlightEnabled ? ! isPitchInScale (noteNumber) : isBlackKey (noteNumber);
+
+        if (offKey)
+        {
+            g.setColour (shade);
+            g.fillRect (area.getX(), y, area.getWidth(), rowHeight);
+        }
+
+        g.setColour (grid.withMultipliedAlpha (opacity * (noteNumber % 12 == 0 ? 0.8f : 0.35f)));
+        g.fillRect (area.getX(), y + rowHeight - 1.0f, area.getWidth(), 1.0f);
+    }
+
+    // Columns: bar lines, beat lines and grid steps, each only when far enough apart
+    const double ppb = getPixelsPerBeat();
+    const double bar = getBeatsPerBar();
+    const double beatUnit = getBeatUnitLength();
+    const double step = getGridStepBeats();
+    const double firstBeat = xToBeat (area.getX());
+    const double lastBeat = xToBeat (area.getRight());
+
+    if (! (ppb > 0.0) || ! std::isfinite (ppb) || ! (bar > 0.0) || ! std::isfinite (firstBeat)
+        || ! std::isfinite (lastBeat))
+        return;
+
+    const int barEvery = spacingMultiple (bar * ppb, minLineSpacing);
+    const double barSpan = bar * barEvery;
+    const bool drawSteps = barEvery == 1 && step > 0.0 && step * ppb >= minLineSpacing;
+    const bool drawBeats = barEvery == 1 && beatUnit * ppb >= minLineSpacing;
+    const auto barColour = grid.withMultipliedAlpha (opacity);
+    const auto beatColour = grid.withMultipliedAlpha (opacity * 0.7f);
+    const auto stepColour = grid.withMultipliedAlpha (opacity * 0.4f);
+    const float top = area.getY();
+    const float height = area.getHeight();
+
+    auto drawLineAt = [&] (double beat, const juce::Colour& colour)
+    {
+        const float x = beatToX (beat);
+
+        if (x >= area.getX() && x < area.getRight())
+        {
+            g.setColour (colour);
+            g.fillRect (std::floor (x), top, 1.0f, height);
+        }
+    };
+
+    // A line budget keeps a degenerate view (huge beats, huge bars) from looping for long
+    int budget = (int) (area.getWidth() / minLineSpacing) * 4 + 8;
+
+    for (double barStart = std::floor (firstBeat / barSpan) * barSpan; barStart <= lastBeat && budget > 0;
+         barStart += barSpan, --budget)
+    {
+        drawLineAt (barStart, barColour);
+
+        if (drawSteps)
+        {
+            for (double s = step; s < bar - 1.0e-9 && budget > 0; s += step, --budget)
+            {
+                const double inBeat = std::fmod (s, beatUnit);
+                const bool onBeat = inBeat < 1.0e-9 || beatUnit - inBeat < 1.0e-9;
+                drawLineAt (barStart + s, onBeat ? beatColour : stepColour);
+            }
+        }
+        else if (drawBeats)
+        {
+            for (double s = beatUnit; s < bar - 1.0e-9 && budget > 0; s += beatUnit, --budget)
+                drawLineAt (barStart + s, beatColour);
+        }
+    }
+}
+
+void PianoRollEditor::drawScrollApron (juce::Graphics& g)
+{
+    const auto area = visiblePart (getNoteArea());
+
+    if (area.isEmpty())
+        return;
+
+    const float start = std::clamp (beatToX (0.0), area.getX(), area.getRight());
+    const float end = std::clamp (beatToX ((double) timelineBeats), area.getX(), area.getRight());
+
+    if (! std::isfinite (start) || ! std::isfinite (end))
+        return;
+
+    g.setColour (juce::Colours::black.withAlpha (getThemeManager().isLightTheme() ? 0.06f : 0.22f));
+
+    if (start > area.getX())
+        g.fillRect (area.withRight (start));
+
+    if (end < area.getRight())
+        g.fillRect (area.withLeft (end));
+}
+
+void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
+{
+    const auto header = getHeaderBounds();
+
+    if (header.isEmpty())
+        return;
+
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+
+    g.setColour (juce::Colour (theme.header));
+    g.fillRect (header);
+
+    const auto ruler = getRulerBounds();
+
+    if (ruler.isEmpty())
+        return;
+
+    g.setColour (juce::Colour (theme.getRulerBackground()));
+    g.fillRect (ruler);
+
+    const auto numbers = ruler.withLeft (std::min (ruler.getRight(), std::max (ruler.getX(), keyboardWidth)));
+    const double ppb = getPixelsPerBeat();
+    const double bar = getBeatsPerBar();
+    const double firstBeat = xToBeat ((float) numbers.getX());
+    const double lastBeat = xToBeat ((float) numbers.getRight());
+
+    if (numbers.isEmpty() || ! (ppb > 0.0) || ! std::isfinite (ppb) || ! (bar > 0.0) || ! std::isfinite (firstBeat)
+        || ! std::isfinite (lastBeat))
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (numbers);
+
+    const int barEvery = spacingMultiple (bar * ppb, minBarNumberSpacing);
+    const double barSpan = bar * barEvery;
+    const auto textColour = juce::Colour (themes.getSecondaryTextColour());
+    const int tickHeight = std::min (6, numbers.getHeight());
+
+    g.setFont (makeUiFont (11.0f));
+
+    int budget = numbers.getWidth() / (int) minBarNumberSpacing + 2;
+
+    for (double barStart = std::max (0.0, std::floor (firstBeat / barSpan) * barSpan);
+         barStart <= lastBeat && budget > 0; barStart += barSpan, --budget)
+    {
+        const int x = (int) std::floor (beatToX (barStart));
+
+        g.setColour (textColour.withMultipliedAlpha (0.5f));
+        g.fillRect (x, numbers.getBottom() - tickHeight, 1, tickHeight);
+
+        g.setColour (textColour);
+        g.drawText (juce::String ((juce::int64) std::llround (barStart / bar) + 1), x + 3, numbers.getY(), 48,
+                    numbers.getHeight(), juce::Justification::centredLeft, false);
+    }
+}
+
+//==============================================================================
+void PianoRollEditor::drawNotes (juce::Graphics& g)
+{
+    const auto area = visiblePart (getNoteArea());
+
+    if (notes.empty() || area.isEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
+
+    const float rowHeight = getRowHeight();
+    const double firstBeat = xToBeat (area.getX());
+    const double lastBeat = xToBeat (area.getRight());
+
+    if (g.isClipEmpty() || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight) || ! std::isfinite (firstBeat)
+        || ! std::isfinite (lastBeat))
+        return;
+
+    const auto& theme = getThemeManager().getCurrentTheme();
+    const float gap = rowHeight > 4.0f ? 0.5f : 0.0f;
+    const float height = rowHeight - 2.0f * gap;
+
+    // Notes of one colour are collected in one path and filled together
+    std::uint32_t pathColour = 0;
+    paintNotePath.clear();
+
+    auto flush = [&]
+    {
+        if (paintNotePath.isEmpty())
+            return;
+
+        g.setColour (juce::Colour (pathColour));
+        g.fillPath (paintNotePath);
+        paintNotePath.clear();
+    };
+
+    // Selected notes are drawn last, over the others
+    for (const bool selectedPass : { false, true })
+    {
+        for (const auto& note : notes)
+        {
+            if (! (note.start + note.length >= firstBeat && note.start <= lastBeat))
+                continue;
+
+            const bool selected = selectedNoteIds.count (note.id) != 0;
+
+            if (selected != selectedPass)
+                continue;
+
+            const float y = pitchToY ((double) note.pitch + note.micro) + gap;
+
+            if (! std::isfinite (y) || y > area.getBottom() || y + height < area.getY())
+                continue;
+
+            const float x = std::max (beatToX (note.start), area.getX() - 4.0f);
+            const float right = std::min (beatToX (note.start + note.length), area.getRight() + 4.0f);
+            const float width = std::max (1.0f, right - x);
+
+            std::uint32_t colour = note.customColours ? note.colourBottom : theme.note;
+
+            if (selected)
+                colour = colourmath::lifted (colour, 0.55f);
+
+            if (note.ghosted)
+                colour = colourmath::withAlpha (colour, 0.35f);
+
+            if (colour != pathColour)
+            {
+                flush();
+                pathColour = colour;
+            }
+
+            const float corner = std::min ({ 3.0f, height * 0.3f, width * 0.5f });
+            paintNotePath.addRoundedRectangle (x, y, width, height, corner);
+        }
+    }
+
+    flush();
+}
+
+void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
+{
+    const auto area = visiblePart (getNoteArea());
+
+    if (area.isEmpty())
+        return;
+
+    const bool running = playing.load();
+    const float x = beatToX (running ? playheadBeat.load() : cursorBeat);
+
+    if (! std::isfinite (x) || x < area.getX() || x >= area.getRight())
+        return;
+
+    const float top = (float) getRulerBounds().getY();
+    const auto colour = juce::Colour (getThemeManager().getPlayheadColour());
+
+    g.setColour (running ? colour : colour.withMultipliedAlpha (0.6f));
+    g.fillRect (x - 0.75f, top, 1.5f, area.getBottom() - top);
+}
+
+//==============================================================================
+void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
+{
+    const auto keys = getKeyColumnBounds();
+
+    if (keys.isEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (keys);
+
+    g.setColour (juce::Colour (whiteKeyColour));
+    g.fillRect (keys);
+
+    const float rowHeight = getRowHeight();
+    const auto rows = visibleRowSpan (*this, (float) keys.getY(), (float) keys.getBottom());
+    const float blackWidth = (float) keys.getWidth() * blackKeyWidthRatio;
+
+    for (int row = rows.first; row <= rows.last; ++row)
+    {
+        const int noteNumber = rowIndexToNoteNumber (row);
+        const float y = (float) headerHeight + (float) ((double) row - scrollRow) * rowHeight;
+
+        if (isBlackKey (noteNumber))
+        {
+            g.setColour (juce::Colour (blackKeyColour));
+            g.fillRect ((float) keys.getX(), y, blackWidth, rowHeight);
+        }
+
+        // White keys meet without a black key between them below C and F
+        if (const int pc = ((noteNumber % 12) + 12) % 12; pc == 0 || pc == 5)
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.25f));
+            g.fillRect ((float) keys.getX(), y + rowHeight - 1.0f, (float) keys.getWidth(), 1.0f);
+        }
+    }
+
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (keys.getRight() - 1, keys.getY(), 1, keys.getHeight());
+}
+
+void PianoRollEditor::drawPlayingKeys (juce::Graphics& g)
+{
+    const auto keys = getKeyColumnBounds();
+    const float rowHeight = getRowHeight();
+
+    if (keys.isEmpty() || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (keys);
+    g.setColour (juce::Colour (getThemeManager().getPlayColour()).withAlpha (0.55f));
+
+    const double beat = playheadBeat.load();
+
+    for (const auto& note : notes)
+    {
+        if (note.ghosted || note.pitch < 0 || note.pitch > 127
+            || ! (beat >= note.start && beat < note.start + note.length))
+            continue;
+
+        const float y = noteNumberToY (note.pitch);
+
+        if (std::isfinite (y) && y < (float) keys.getBottom() && y + rowHeight > (float) keys.getY())
+            g.fillRect ((float) keys.getX(), y, (float) keys.getWidth(), rowHeight);
+    }
+}

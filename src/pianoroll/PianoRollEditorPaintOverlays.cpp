@@ -1,0 +1,88 @@
+#include "PianoRollEditor.h"
+
+#include "app/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+void PianoRollEditor::drawKeyStripShadow (juce::Graphics& g)
+{
+    const auto area = getNoteArea();
+
+    if (! (area.getHeight() > 0.0f) || keyboardWidth >= getWidth())
+        return;
+
+    const auto left = (float) keyboardWidth;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x38000000), left, 0.0f, juce::Colour (0x00000000),
+                                             left + 7.0f, 0.0f, false));
+    g.fillRect (left, area.getY(), 7.0f, area.getHeight());
+}
+
+void PianoRollEditor::drawHeaderShadow (juce::Graphics& g)
+{
+    const float depth = 7.0f * uiScale;
+    const auto top = (float) headerHeight;
+
+    if (keyboardWidth >= getWidth() || top >= (float) getHeight() || ! (depth > 0.0f))
+        return;
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.2f), 0.0f, top,
+                                             juce::Colours::transparentBlack, 0.0f, top + depth, false));
+    g.fillRect ((float) keyboardWidth, top, (float) (getWidth() - keyboardWidth), depth);
+}
+
+//==============================================================================
+void PianoRollEditor::drawToastCard (juce::Graphics& g)
+{
+    if (! toastVisible || ! (toastLife > 0.0f))
+    {
+        toastCloseBounds = {};
+        return;
+    }
+
+    const float s = uiScale;
+    const float alpha = std::min (1.0f, toastLife);
+    const auto titleFont = makeUiFontSemiBold (18.0f);
+    const auto textFont = makeUiFont (13.0f);
+
+    const float widest =
+        std::max (getTextWidthWithFallback (titleFont, toastTitle), getTextWidthWithFallback (textFont, toastText));
+    const float textWidth =
+        std::min (std::max (520.0f * s, widest + 32.0f * s), std::max (160.0f, (float) getWidth() - 40.0f * s));
+
+    const float centreX = (float) getWidth() * 0.5f;
+    const float contentTop = (float) getHeight() * 0.5f - toastSlide - 27.0f * s;
+    const juce::Rectangle<float> card (centreX - (textWidth + 40.0f * s) * 0.5f, contentTop - 12.0f * s,
+                                       textWidth + 40.0f * s, 78.0f * s);
+
+    g.setColour (juce::Colours::black.withAlpha (0.65f * alpha));
+    g.fillRoundedRectangle (card, 10.0f * s);
+
+    auto drawShadowedLine = [&] (const juce::String& text, const juce::Font& font, float top, float lineAlpha)
+    {
+        const juce::Rectangle<float> box (centreX - textWidth * 0.5f, top, textWidth, font.getHeight());
+
+        g.setColour (juce::Colours::black.withAlpha (0.7f * lineAlpha));
+        drawTextWithFallback (g, text, font, box.translated (2.0f * s, 2.0f * s), juce::Justification::centred);
+        g.setColour (juce::Colours::white.withAlpha (lineAlpha));
+        drawTextWithFallback (g, text, font, box, juce::Justification::centred);
+    };
+
+    drawShadowedLine (toastTitle, titleFont, contentTop, alpha);
+    drawShadowedLine (toastText, textFont, contentTop + 34.0f * s, 0.75f * alpha);
+
+    if (! toastHasClose)
+    {
+        toastCloseBounds = {};
+        return;
+    }
+
+    const float size = 9.0f * s;
+    const juce::Rectangle<float> mark (card.getRight() - 11.0f * s - size, card.getY() + 11.0f * s, size, size);
+
+    g.setColour (juce::Colours::white.withAlpha (0.7f * alpha));
+    g.drawLine (mark.getX(), mark.getY(), mark.getRight(), mark.getBottom(), 1.6f * s);
+    g.drawLine (mark.getRight(), mark.getY(), mark.getX(), mark.getBottom(), 1.6f * s);
+
+    toastCloseBounds = mark.expanded (7.0f * s);
+}

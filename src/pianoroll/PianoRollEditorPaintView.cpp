@@ -1,0 +1,162 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** The row the camera path's offsets are counted from. */
+constexpr double cameraBaseRow = 55.0;
+
+bool hasHandles (const CurvePoint& key) noexcept
+{
+    return key.inX != 0.0 || key.inY != 0.0 || key.outX != 0.0 || key.outY != 0.0;
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool noteDragActive)
+{
+    // A timeline of no beats would make every beat-to-pixel division infinite
+    const int end = std::max (1, contentEndBeats);
+
+    if (noteDragActive)
+    {
+        // The timeline never shrinks under a drag
+        if (end > timelineBeats && timelineBeats > 0)
+        {
+            horizontalZoom *= (float) end / (float) timelineBeats;
+            timelineBeats = end;
+        }
+    }
+    else
+    {
+        static const juce::String autoExpandKey ("autoExpandTimeline");
+
+        // Scaling the zoom keeps the visible beat span while the timeline grows
+        if (! getAppSettings().getBool (autoExpandKey) && end > timelineBeats && timelineBeats > 0)
+            horizontalZoom *= (float) end / (float) timelineBeats;
+
+        timelineBeats = end;
+    }
+
+    timelineBeats = std::max (1, timelineBeats);
+
+    if (! std::isfinite (horizontalZoom))
+        horizontalZoom = 1.0f;
+
+    horizontalZoom = std::clamp (horizontalZoom, 1.0f, std::max ((float) timelineBeats, 128.0f));
+}
+
+//==============================================================================
+double PianoRollEditor::evaluateCameraPath (const CurvePointList& keys, double beat) noexcept
+{
+    if (keys.size() < 2)
+        return 0.0;
+
+    if (beat < keys.front().t)
+        return keys.front().value;
+
+    if (beat > keys.back().t)
+        return keys.back().value;
+
+    for (size_t k = 0; k + 1 < keys.size(); ++k)
+    {
+        const auto& a = keys[k];
+        const auto& b = keys[k + 1];
+
+        if (! (beat >= a.t && beat <= b.t))
+            continue;
+
+        const double span = b.t - a.t;
+        const double t = span != 0.0 ? (beat - a.t) / span : 0.0;
+        const double u = 1.0 - t;
+
+        if (! hasHandles (a) && ! hasHandles (b))
+            return u * a.value + t * b.value;
+
+        return u * u * u * a.value + 3.0 * u * u * t * (a.value + a.inY) + 3.0 * u * t * t * (b.value + b.outY)
+               + t * t * t * b.value;
+    }
+
+    return 0.0;
+}
+
+void PianoRollEditor::updateScrollForFrame()
+{
+    const float visibleBeats = (float) timelineBeats / horizontalZoom;
+    const float maxScroll = std::max (0.0f, (float) timelineBeats - visibleBeats);
+    const bool following = followMode != 0 && playing.load();
+
+    if (following)
+    {
+        const double beat = getPlayheadBeat();
+        scrollBeat = (float) (beat - visibleBeats * 0.5);
+
+        if (followMode == 2 && cameraPath.size() >= 2)
+        {
+            scrollRow = clampVerticalScroll ((float) (evaluateCameraPath (cameraPath, beat) + cameraBaseRow));
+        }
+        else if (followMode == 3 && followNoteId >= 0)
+        {
+            const auto it =
+                std::find_if (notes.begin(), notes.end(), [this] (const NoteData& n) { return n.id == followNoteId; });
+
+            if (it != notes.end() && beat >= it->start - 1.0 && beat <= it->start + it->length + 1.0)
+            {
+                const double visibleRows = getVisibleRowCount();
+                const double maxRow = std::max (0.0, (double) getRowCount() - visibleRows);
+                const double pitch = (double) it->pitch + it->pitchOffsetAt (beat);
+                const double target = std::clamp (pitchToRowPosition (pitch) - visibleRows * 0.5, 0.0, maxRow);
+                const double smoothing = getAppSettings().getCameraFollowSmoothing();
+
+                scrollRow += (float) ((1.0 - 0.98 * smoothing) * (target - (double) scrollRow));
+            }
+        }
+
+        if (const float drift = getAppSettings().getCameraDrift(); drift > 0.0f)
+        {
+            const double t = (double) juce::Time::getMillisecondCounter() * 0.001;
+            const double w = 6.2832;
+
+            scrollRow += (float) (drift * 1.5
+                                  * (0.3 * std::sin (1.41 * w * t + 2.3) + 0.5 * std::sin (0.37 * w * t + 1.7)
+                                     + 0.2 * std::sin (4.13 * w * t + 0.9)));
+            scrollBeat += (float) (drift * 0.8
+                                   * (0.3 * std::sin (1.17 * w * t) + 0.5 * std::sin (0.31 * w * t)
+                                      + 0.2 * std::sin (3.73 * w * t)));
+        }
+    }
+    else
+    {
+        if (followMode == 0)
+        {
+            viewRestored = true;
+        }
+        else if (! viewRestored)
+        {
+            scrollBeat = savedScrollBeat;
+            scrollRow = savedScrollRow;
+            viewRestored = true;
+        }
+    }
+
+    // A scroll that is not a number (a broken view or playhead) would hide every layer for good
+    if (! std::isfinite (scrollBeat))
+        scrollBeat = 0.0f;
+
+    if (! std::isfinite (scrollRow))
+        scrollRow = clampVerticalScroll ((float) cameraBaseRow);
+
+    if (following)
+    {
+        savedScrollBeat = scrollBeat;
+        savedScrollRow = scrollRow;
+        viewRestored = false;
+        return;
+    }
+
+    scrollBeat = clampHorizontalScroll (scrollBeat, maxScroll);
+}

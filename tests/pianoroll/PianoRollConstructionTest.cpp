@@ -1,0 +1,137 @@
+#include "PianoRollTestSupport.h"
+
+#include "app/ThemeManager.h"
+#include "model/ModelHelpers.h"
+#include "processor/ScrivetSettings.h"
+#include "tools/ArpDialog.h"
+
+namespace
+{
+/** Restores the settings a construction test changes. */
+class PianoRollConstructionTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        auto& settings = getAppSettings();
+        settings.setBool ("navBarVisible", true, false);
+        settings.setInt ("mpeBaseMode", 0, false);
+        settings.setThemeExprColour (getThemeManager().getCurrentThemeName(), 2, 0, false);
+    }
+
+    NoteSequence store;
+};
+
+TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
+{
+    PianoRollEditor roll (store);
+
+    EXPECT_EQ (roll.getNoteSequence(), &store);
+    EXPECT_EQ (roll.processor, nullptr);
+    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_TRUE (roll.getWantsKeyboardFocus());
+    EXPECT_TRUE (roll.isOpaque());
+    EXPECT_EQ (roll.headerHeight, 88);
+    EXPECT_EQ (roll.headerStripHeight + roll.rulerHeight + roll.navBarHeight, roll.headerHeight);
+    EXPECT_FALSE (roll.toastVisible);
+    EXPECT_FALSE (roll.playheadPicture.isValid());
+    EXPECT_TRUE (roll.playheadPictureName.isEmpty());
+
+    // Every owner callback starts empty, and a canvas without an owner still lays itself out
+    EXPECT_FALSE (roll.onTogglePlayback);
+    EXPECT_FALSE (roll.placeEditorOverlay);
+    roll.setSize (800, 500);
+    roll.showToast ("Saved", "all good");
+    roll.advanceToast();
+}
+
+TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
+{
+    const PianoRollEditor roll (store);
+    const ScrivetSettings saved;
+
+    EXPECT_EQ (roll.getCurrentTool(), saved.uiTool.load());
+    EXPECT_EQ (roll.getGridDivisionChoice(), saved.uiGridFixed.load());
+    EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().depth, saved.uiRampD.load());
+    EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().time, saved.uiRampT.load());
+    EXPECT_EQ (roll.getQuickRampSettings().extend, saved.uiRampExt.load());
+    EXPECT_EQ (roll.getQuickRampSettings().toEnd, saved.uiRampEnd.load());
+    EXPECT_DOUBLE_EQ (roll.getStrumSettings().amount, saved.uiStrumAmt.load());
+    EXPECT_EQ (roll.getStrumSettings().direction, saved.uiStrumDir.load());
+    EXPECT_EQ (roll.getStrumSettings().keep, saved.uiStrumKeep.load());
+    EXPECT_DOUBLE_EQ (roll.getNoteLengthSetting(), saved.uiNoteLen.load());
+    EXPECT_EQ (roll.getKeyboardOctave(), saved.uiKbOctave.load());
+    EXPECT_DOUBLE_EQ (roll.tuneSnapHz, saved.tuneSnapHz.load());
+}
+
+TEST_F (PianoRollConstructionTest, ReadsNavigationBarAndBaseNoteRuleFromSettings)
+{
+    auto& settings = getAppSettings();
+    settings.setBool ("navBarVisible", false, false);
+    settings.setInt ("mpeBaseMode", 2, false);
+    defaultBaseNoteRule.store (0);
+
+    PianoRollEditor roll (store);
+
+    EXPECT_FALSE (roll.navBarVisible);
+    EXPECT_EQ (roll.navBarHeight, 0);
+    EXPECT_EQ (roll.headerHeight, roll.headerStripHeight + roll.rulerHeight);
+    EXPECT_EQ (defaultBaseNoteRule.load(), 2);
+}
+
+TEST_F (PianoRollConstructionTest, InstallsThemeNameProviderAndColourOverrideHook)
+{
+    auto& settings = getAppSettings();
+    settings.themeNameProvider = nullptr;
+    getColourOverrideHook().reset();
+
+    PianoRollEditor roll (store);
+
+    ASSERT_TRUE (settings.themeNameProvider);
+    const auto themeName = getThemeManager().getCurrentThemeName();
+    EXPECT_EQ (settings.themeNameProvider(), themeName);
+
+    settings.setThemeExprColour (themeName, 2, 0xff123456, false);
+    EXPECT_EQ (getColourOverrideHook() (2), 0xff123456u);
+    EXPECT_EQ (getColourOverrideHook() (3), 0u);
+    EXPECT_EQ (getColourOverrideHook() (0), 0u);
+    EXPECT_EQ (getColourOverrideHook() (7), 0u);
+}
+
+TEST_F (PianoRollConstructionTest, QuickStartPromptIsOfferedOncePerProcess)
+{
+    getAppSettings().setBool ("showQuickStartOnOpen", true, false);
+
+    PianoRollEditor first (store);
+    EXPECT_TRUE (first.isQuickStartPending());
+    first.markQuickStartShown();
+    EXPECT_FALSE (first.isQuickStartPending());
+
+    PianoRollEditor second (store);
+    EXPECT_FALSE (second.isQuickStartPending());
+    EXPECT_EQ (second.wereReleaseNotesSeenBefore(), first.wereReleaseNotesSeenBefore());
+}
+
+TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
+{
+    PianoRollEditor roll (store);
+
+    // An empty slot is left alone
+    roll.releaseChildAsync (roll.arpDialog);
+    EXPECT_EQ (roll.arpDialog, nullptr);
+
+    roll.arpDialog = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.arpDialog);
+    juce::Component::SafePointer<juce::Component> window (roll.arpDialog.get());
+
+    roll.releaseChildAsync (roll.arpDialog);
+
+    EXPECT_EQ (roll.arpDialog, nullptr);
+    EXPECT_EQ (roll.getNumChildComponents(), 0);
+    ASSERT_NE (window.getComponent(), nullptr);
+    EXPECT_EQ (window->getParentComponent(), nullptr);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (window.getComponent(), nullptr);
+}
+} // namespace

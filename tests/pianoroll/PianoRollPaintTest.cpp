@@ -1,0 +1,366 @@
+#include "PianoRollTestSupport.h"
+
+#include "app/ThemeManager.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+class PianoRollPaintTest : public PianoRollFixture
+{
+protected:
+    void TearDown() override
+    {
+        getAppSettings().setBool ("autoExpandTimeline", false, false);
+        getAppSettings().setCameraDrift (0.0f);
+        PianoRollFixture::TearDown();
+    }
+
+    /** Paints the roll into a cleared image of its own size (at least 1 x 1), clipped to clip when given. */
+    juce::Image paintRoll (juce::Rectangle<int> clip = {})
+    {
+        juce::Image image (juce::Image::ARGB, std::max (1, roll.getWidth()), std::max (1, roll.getHeight()), true);
+        juce::Graphics g (image);
+
+        if (! clip.isEmpty())
+            g.reduceClipRegion (clip);
+
+        roll.paint (g);
+        return image;
+    }
+
+    /** The pixel at the middle of a note's row and time span. */
+    juce::Colour pixelInNote (const juce::Image& image, int pitch, double start, double length) const
+    {
+        const auto x = (int) roll.beatToX (start + length * 0.5);
+        const auto y = (int) (roll.pitchToY (pitch) + roll.getRowHeight() * 0.5f);
+        return image.getPixelAt (x, y);
+    }
+
+    juce::Colour keyPixel (const juce::Image& image, int pitch) const
+    {
+        const auto y = (int) (roll.noteNumberToY (pitch) + roll.getRowHeight() * 0.5f);
+        return image.getPixelAt (roll.keyboardWidth / 4, y);
+    }
+
+    static juce::Colour themeNoteColour() { return juce::Colour (getThemeManager().getCurrentTheme().note); }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (PianoRollPaintTest, NotesAppearWhereTheGeometryPutsThem)
+{
+    store.addNoteAt (70, 1.0, 2.0);
+    store.addNoteAt (74, 4.5, 1.0);
+    const int selected = store.addNoteAt (66, 6.0, 1.5);
+    roll.selectedNoteIds.insert (selected);
+    roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
+
+    const auto image = paintRoll();
+
+    EXPECT_EQ (pixelInNote (image, 70, 1.0, 2.0), themeNoteColour());
+    EXPECT_EQ (pixelInNote (image, 74, 4.5, 1.0), themeNoteColour());
+
+    // A selected note stands out; an empty spot of the same row shows no note
+    EXPECT_NE (pixelInNote (image, 66, 6.0, 1.5), themeNoteColour());
+    EXPECT_NE (pixelInNote (image, 66, 6.0, 1.5), pixelInNote (image, 66, 9.0, 1.5));
+    EXPECT_NE (pixelInNote (image, 70, 9.3, 1.0), themeNoteColour());
+
+    // Notes scrolled out of the note area paint over neither the key column nor the header
+    const auto selectedPixel = pixelInNote (image, 66, 6.0, 1.5);
+    roll.scrollBeat = 2.5f;
+    roll.scrollRow = 127.0f - 74.0f + 2.0f;
+    const auto scrolled = paintRoll();
+    EXPECT_NE (keyPixel (scrolled, 70), themeNoteColour());
+    EXPECT_LT (roll.pitchToY (74.0), (float) roll.headerHeight);
+    EXPECT_NE (pixelInNote (scrolled, 74, 4.5, 1.0), themeNoteColour());
+    EXPECT_EQ (pixelInNote (scrolled, 66, 6.0, 1.5), selectedPixel);
+}
+
+TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
+{
+    store.addNoteAt (64, 0.0, 4.0);
+    roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
+    auto image = paintRoll();
+
+    EXPECT_NE (keyPixel (image, 61), keyPixel (image, 60));
+    EXPECT_EQ (keyPixel (image, 60), keyPixel (image, 62));
+    EXPECT_EQ (keyPixel (image, 61), keyPixel (image, 63));
+    EXPECT_EQ (keyPixel (image, 64), keyPixel (image, 65));
+
+    // While playing, the key of a sounding note lights up and the others stay as they were
+    roll.setPlaybackRunning (true);
+    roll.setPlayheadBeat (2.0);
+    image = paintRoll();
+    EXPECT_NE (keyPixel (image, 64), keyPixel (image, 65));
+    EXPECT_EQ (keyPixel (image, 60), keyPixel (image, 62));
+    roll.setPlaybackRunning (false);
+}
+
+TEST_F (PianoRollPaintTest, TinyAndEmptyRollsPaintWithoutHarm)
+{
+    store.addNoteAt (72, 0.0, 1.0);
+    store.addNoteAt (60, 10.0, 4.0);
+
+    const std::pair<int, int> sizes[] = { { 0, 0 },   { 1, 1 },     { 20, 20 },  { 46, 88 },
+                                          { 47, 90 }, { 3000, 95 }, { 90, 3000 } };
+
+    for (const auto& [w, h] : sizes)
+    {
+        SCOPED_TRACE (testing::Message() << w << " x " << h);
+        roll.setSize (w, h);
+        paintRoll();
+        EXPECT_TRUE (std::isfinite (roll.scrollBeat));
+        EXPECT_GE (roll.timelineBeats, 1);
+    }
+}
+
+TEST_F (PianoRollPaintTest, BrokenScrollAndZoomValuesPaintAndScrollRecovers)
+{
+    store.addNoteAt (72, 0.0, 1.0);
+
+    struct Case
+    {
+        float scrollBeat, scrollRow, zoomX, zoomY;
+        bool saneZoom;
+    };
+
+    const Case cases[] = {
+        { notANumber, notANumber, 2.0f, 5.12f, true },
+        { infinity, -infinity, 2.0f, 5.12f, true },
+        { 1.0e30f, 1.0e30f, 2.0f, 5.12f, true },
+        { -1.0e30f, -1.0e30f, 2.0f, 5.12f, true },
+        { 0.0f, 55.0f, notANumber, 5.12f, true },
+        { 0.0f, 55.0f, 1.0e30f, 5.12f, true },
+        { 0.0f, 55.0f, -3.0f, 5.12f, true },
+        { 0.0f, 55.0f, 2.0f, notANumber, false },
+        { 0.0f, 55.0f, 2.0f, 0.0f, false },
+        { 0.0f, 55.0f, 2.0f, -1.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.scrollBeat << " " << c.scrollRow << " " << c.zoomX << " " << c.zoomY);
+        roll.scrollBeat = c.scrollBeat;
+        roll.scrollRow = c.scrollRow;
+        roll.horizontalZoom = c.zoomX;
+        roll.verticalZoom = c.zoomY;
+
+        paintRoll();
+
+        EXPECT_TRUE (std::isfinite (roll.scrollBeat));
+        EXPECT_GE (roll.horizontalZoom, 1.0f);
+        EXPECT_LE (roll.horizontalZoom, 128.0f);
+
+        if (c.saneZoom)
+            EXPECT_TRUE (std::isfinite (roll.scrollRow));
+    }
+
+    // A sane view afterwards paints notes again
+    roll.setView (0.0f, 55.0f, 2.0f, 5.12f);
+    EXPECT_EQ (pixelInNote (paintRoll(), 72, 0.0, 1.0), themeNoteColour());
+}
+
+//==============================================================================
+TEST_F (PianoRollPaintTest, TimelineGrowsWithTheContent)
+{
+    struct Case
+    {
+        bool autoExpand, dragging;
+        int timeline;
+        float zoom;
+        int end;
+        int expectedTimeline;
+        float expectedZoom;
+    };
+
+    const Case cases[] = {
+        { false, false, 64, 2.0f, 128, 128, 4.0f }, // the visible span stays 32 beats
+        { true, false, 64, 2.0f, 128, 128, 2.0f }, // more beats show
+        { false, false, 64, 2.0f, 32, 32, 2.0f }, // shrinks when not dragging
+        { false, true, 64, 2.0f, 32, 64, 2.0f }, // never shrinks under a drag
+        { true, true, 64, 2.0f, 96, 96, 3.0f }, // grows under a drag keeping the span
+        { false, false, 16, 500.0f, 16, 16, 128.0f }, // a short timeline may still zoom to 128
+        { false, false, 64, 0.25f, 0, 1, 1.0f }, // never an empty timeline or a zoom below 1
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.autoExpand << c.dragging << " " << c.timeline << " -> " << c.end);
+        getAppSettings().setBool ("autoExpandTimeline", c.autoExpand, false);
+        roll.timelineBeats = c.timeline;
+        roll.horizontalZoom = c.zoom;
+
+        roll.updateTimelineForFrame (c.end, c.dragging);
+
+        EXPECT_EQ (roll.timelineBeats, c.expectedTimeline);
+        EXPECT_FLOAT_EQ (roll.horizontalZoom, c.expectedZoom);
+    }
+}
+
+TEST_F (PianoRollPaintTest, CameraPathValues)
+{
+    const CurvePointList straight { { 0.0, 0.0 }, { 4.0, 8.0 }, { 8.0, 8.0 } };
+
+    struct Case
+    {
+        double beat, expected;
+    };
+
+    for (const auto& c : { Case { -1.0, 0.0 }, Case { 2.0, 4.0 }, Case { 6.0, 8.0 }, Case { 20.0, 8.0 } })
+        EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath (straight, c.beat), c.expected) << c.beat;
+
+    // One key, or keys sharing a beat
+    EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath ({ { 2.0, 5.0 } }, 3.0), 0.0);
+    EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath ({ { 2.0, 5.0 }, { 2.0, 9.0 } }, 2.0), 5.0);
+
+    // A key with handles bends the segment: at the middle 1/8 a + 3/8 (a + inY) + 3/8 (b + outY) + 1/8 b
+    CurvePointList curved { { 0.0, 0.0 }, { 4.0, 8.0 } };
+    curved[0].inY = 4.0;
+    EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath (curved, 2.0), 0.375 * 4.0 + 0.375 * 8.0 + 0.125 * 8.0);
+}
+
+TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
+{
+    roll.setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats
+    const float rowBefore = roll.scrollRow;
+
+    roll.followMode = 1;
+    roll.setPlaybackRunning (true);
+    roll.setPlayheadBeat (20.0);
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollBeat, 12.0f);
+
+    roll.setPlayheadBeat (24.0);
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollBeat, 16.0f);
+    EXPECT_FLOAT_EQ (roll.scrollRow, rowBefore);
+
+    // Stopping puts the view of the last following frame back once; a later scroll stays
+    roll.setPlaybackRunning (false);
+    roll.scrollBeat = 3.0f;
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollBeat, 16.0f);
+
+    roll.scrollBeat = 5.0f;
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollBeat, 5.0f);
+
+    // With following off nothing is put back
+    roll.followMode = 1;
+    roll.setPlaybackRunning (true);
+    paintRoll();
+    roll.setPlaybackRunning (false);
+    roll.followMode = 0;
+    roll.scrollBeat = 2.0f;
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollBeat, 2.0f);
+}
+
+TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
+{
+    roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
+    roll.setPlaybackRunning (true);
+    roll.setPlayheadBeat (2.0);
+
+    // A path of one key leaves the rows alone; two keys move them
+    roll.followMode = 2;
+    roll.cameraPath = { { 0.0, 10.0 } };
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollRow, 40.0f);
+
+    roll.cameraPath = { { 0.0, 0.0 }, { 4.0, -20.0 } };
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollRow, roll.clampVerticalScroll (45.0f));
+
+    // Mode 3 follows the note's pitch only from one beat before it to one beat after it
+    const int id = store.addNoteAt (30, 10.0, 2.0);
+    roll.followMode = 3;
+    roll.followNoteId = id;
+    roll.scrollRow = 40.0f;
+    roll.setPlayheadBeat (8.5);
+    paintRoll();
+    EXPECT_FLOAT_EQ (roll.scrollRow, 40.0f);
+    EXPECT_FLOAT_EQ (roll.scrollBeat, 8.5f - 8.0f);
+
+    roll.setPlayheadBeat (10.5);
+    paintRoll();
+    const double target = roll.pitchToRowPosition (30.0) - roll.getVisibleRowCount() * 0.5;
+    const double smoothing = getAppSettings().getCameraFollowSmoothing();
+    EXPECT_NEAR (roll.scrollRow, 40.0 + (1.0 - 0.98 * smoothing) * (target - 40.0), 1e-3);
+
+    roll.setPlaybackRunning (false);
+}
+
+TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
+{
+    store.addNoteAt (72, 0.0, 1.0);
+    roll.captureImage = juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    roll.captureArmed = true;
+    roll.setPlaybackRunning (true);
+    roll.setPlayheadBeat (3.0);
+
+    const auto screen = paintRoll();
+
+    EXPECT_EQ (roll.paintFrameCount, 2);
+    EXPECT_EQ (roll.fullRepaintCount, 1); // the nested capture frame is not counted
+    ASSERT_EQ (roll.capturePlayheadXs.size(), 1u);
+    EXPECT_EQ (roll.capturePlayheadXs[0], (int) std::lround (roll.beatToX (3.0)));
+    EXPECT_EQ (pixelInNote (roll.captureImage, 72, 0.0, 1.0), pixelInNote (screen, 72, 0.0, 1.0));
+
+    // A frame that repaints only a corner is not a full repaint
+    roll.captureArmed = false;
+    paintRoll ({ 0, 0, 30, 30 });
+    EXPECT_EQ (roll.paintFrameCount, 3);
+    EXPECT_EQ (roll.fullRepaintCount, 1);
+    roll.setPlaybackRunning (false);
+}
+
+TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
+{
+    roll.showToast ("Title", "Some text", 1.0f);
+    const auto image = paintRoll();
+    const auto close = roll.toastCloseBounds;
+
+    ASSERT_FALSE (close.isEmpty());
+    EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (close));
+    EXPECT_NE (image.getPixelAt ((int) close.getCentreX(), (int) close.getCentreY()),
+               paintRoll().getPixelAt (0, roll.getHeight() - 1));
+
+    roll.showToast ("Title", "No close mark", 0.0f);
+    paintRoll();
+    EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
+
+    roll.showToast ("Title", "Hidden", 1.0f);
+    paintRoll();
+    roll.hideToast();
+    roll.toastCloseBounds = { 10.0f, 10.0f, 20.0f, 20.0f };
+    paintRoll();
+    EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
+}
+
+TEST_F (PianoRollPaintTest, PaintTraceKeepsOneEntryPerLabelUpToItsBound)
+{
+    paintRoll();
+    EXPECT_TRUE (roll.paintStepTimes.empty()); // timing is off: nothing recorded
+
+    roll.paintTimingOn = true;
+    roll.markPaintStep ("drawGrid");
+    roll.markPaintStep ("drawNotes");
+    roll.markPaintStep (juce::String ("drawGrid").toRawUTF8()); // the same label from another pointer
+    ASSERT_EQ (roll.paintStepTimes.size(), 2u);
+    EXPECT_STREQ (roll.paintStepTimes[0].label, "drawGrid");
+
+    std::vector<std::string> labels;
+    for (int i = 0; i < 300; ++i)
+        labels.push_back ("step " + std::to_string (i));
+
+    for (const auto& label : labels)
+        roll.markPaintStep (label.c_str());
+
+    EXPECT_EQ (roll.paintStepTimes.size(), PianoRollEditor::maxPaintStepTimes);
+}
