@@ -3,28 +3,10 @@
 #include "model/NoteSequence.h"
 #include "pianoroll/PianoRollEditor.h"
 
-#include <cstdlib>
-
 // One full frame of the piano roll: a 1400 x 800 canvas painted into an image.
 
 namespace
 {
-/** The canvas reads the settings; a benchmark must never touch the real user's folders. */
-void useTemporaryHome()
-{
-    static const bool done = []
-    {
-        const auto home =
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-bench-home");
-        home.getChildFile (".config").createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-
-    juce::ignoreUnused (done);
-}
-
 /** count notes spread over the first 32 beats and pitches 48..83, a fifth of them selected. */
 void fillStore (NoteSequence& sequence, int count)
 {
@@ -46,8 +28,6 @@ void fillStore (NoteSequence& sequence, int count)
 
 void paintFrames (benchmark::State& state, int noteCount)
 {
-    useTemporaryHome();
-
     NoteSequence sequence;
     fillStore (sequence, noteCount);
 

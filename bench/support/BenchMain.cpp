@@ -1,16 +1,33 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // Benchmarks never touch the real user's folders: HOME and the XDG config folder point into a fresh
+    // temporary folder for the whole run.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("velmora-bench-home", {}, false);
+    home.getChildFile (".config").createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 
-    benchmark::Initialize (&argc, argv);
+    int result = 0;
 
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        benchmark::Initialize (&argc, argv);
+
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            result = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
+
+        benchmark::Shutdown();
+    }
+
+    home.deleteRecursively();
+    return result;
 }
