@@ -622,6 +622,39 @@ public:
     FoldReleaseWatcher foldReleaseWatcher { *this };
 
     //==============================================================================
+    // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
+    void drawNote (juce::Graphics& g, const NoteData& note, bool selected);
+    // ---- end of note body and painter: public ----
+
+    //==============================================================================
+    // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
+    // ---- end of note layer: public ----
+
+    //==============================================================================
+    // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
+    // ---- end of grid, zoom and wheel: public ----
+
+    //==============================================================================
+    // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
+    // ---- end of pointer slots and hit testing: public ----
+
+    //==============================================================================
+    // ---- Press: public (PianoRollEditorPress*.cpp) ----
+    /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
+    void handlePress (const juce::MouseEvent& e);
+    // ---- end of press: public ----
+
+    //==============================================================================
+    // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
+    // ---- end of drag: public ----
+
+    //==============================================================================
+    // ---- Release: public (PianoRollEditorRelease*.cpp) ----
+    /** The whole release: completes the gesture the press armed. */
+    void handleMouseRelease (const juce::MouseEvent& e);
+    // ---- end of release: public ----
+
+    //==============================================================================
     // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
     /** Draws the whole canvas, layer by layer in one fixed order (grid, rulers, notes, overlays, keys,
         panels). Never lays out and never blocks; reads the transport atomics only.
@@ -757,6 +790,28 @@ private:
 
     /** The first vertical placement of the view: centres pitch 72 once the height is known. */
     void placeViewInitially();
+
+    //==============================================================================
+    // ---- Note body and painter: private ----
+    // ---- end of note body and painter: private ----
+
+    // ---- Note layer: private ----
+    // ---- end of note layer: private ----
+
+    // ---- Grid, zoom and wheel: private ----
+    // ---- end of grid, zoom and wheel: private ----
+
+    // ---- Pointer slots and hit testing: private ----
+    // ---- end of pointer slots and hit testing: private ----
+
+    // ---- Press: private ----
+    // ---- end of press: private ----
+
+    // ---- Drag: private ----
+    // ---- end of drag: private ----
+
+    // ---- Release: private ----
+    // ---- end of release: private ----
 
     //==============================================================================
     // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----

@@ -1,0 +1,3 @@
+#include "PianoRollEditor.h"
+
+void PianoRollEditor::drawNote (juce::Graphics&, const NoteData&, bool) {}

@@ -1,0 +1,3 @@
+#include "PianoRollEditor.h"
+
+void PianoRollEditor::handlePress (const juce::MouseEvent&) {}

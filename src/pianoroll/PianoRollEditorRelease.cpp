@@ -1,0 +1,3 @@
+#include "PianoRollEditor.h"
+
+void PianoRollEditor::handleMouseRelease (const juce::MouseEvent&) {}
