@@ -214,7 +214,8 @@ int NoteData::getCurvePitch (int rule) const
 
 bool NoteData::transposeBy (int n)
 {
-    if (n == 0 || pitch + n < 0 || pitch + n > 127)
+    // Compared without forming pitch + n, which a shift near the int limits would overflow
+    if (n == 0 || n < -pitch || n > 127 - pitch)
         return false;
 
     pitch += n;

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -435,8 +436,8 @@ public:
     float getLiveVoicePitch() const noexcept { return liveVoicePitch; }
     float getLiveVoiceLevel() const noexcept { return liveVoiceLevel; }
 
-    void beginVoiceTrail (int laneKind);
-    void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int laneKind, float pressure,
+    void beginVoiceTrail (int trailLaneKind);
+    void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
                              float slide, float pan);
     const std::vector<VoiceTrailPoint>& getVoiceTrail() const noexcept { return voiceTrail; }
     int getVoiceTrailLaneKind() const noexcept { return voiceTrailLaneKind; }
@@ -623,35 +624,833 @@ public:
 
     //==============================================================================
     // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
+    /** Paints one note: shadow, body (flat bar, variable-thickness bar or bent ribbon), overlays, label and
+        pitch-point handles. selected switches the selected look and exempts the note from dimming.
+    */
     void drawNote (juce::Graphics& g, const NoteData& note, bool selected);
+
+    /** The note's outline in canvas pixels: a rounded rectangle for a flat note, else the stroked outline
+        of its pitch curve (selection glow and hit shape).
+    */
+    juce::Path getNoteOutlinePath (const NoteData& note);
+
+    /** The plain bar of a note without pitch points, in rect (alpha = the note's alpha factor). */
+    void drawFlatNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect, bool selected,
+                           float alpha, float rowHeight);
+
+    /** The bar whose thickness follows the note's width source (flat notes wider than 8 px). */
+    void drawWidthSourceNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect, bool selected,
+                                  float alpha, float rowHeight, juce::Colour dimColour);
+
+    /** The ribbon of a note with pitch points, following its pitch curve. */
+    void drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
+                            juce::Colour dimColour);
+
+    /** The text label inside a note (x, w: the note's horizontal extent; y: the top of its row). */
+    void drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w, float rowHeight,
+                        bool selected);
+
+    /** The Bezier handles of the pitch points of a selected note (or one with selected points). */
+    void drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected);
+
+    /** Join flags of a note: bit 0 joined left, bit 1 joined right (0 for unknown ids). */
+    int getNoteJoinFlags (int noteId);
+
+    /** Shadow alpha of a note (selected notes cast a stronger shadow). */
+    float getNoteShadowAlpha (bool selected) const;
+
+    /** The same, but 0 in the body pass (notePaintPass 2). */
+    float getNoteShadowAlphaForPass (bool selected) const;
+
+    /** How far shadows fall below their note, in pixels, from the theme's distance and the row height. */
+    float getNoteShadowOffset() const;
+
+    /** Hash of everything that shapes a note's outline relative to its origin. */
+    std::uint64_t noteShapeSignature (const NoteData& note) const;
+
+    /** One colour of a note at x (0..1 across it): the expression gradient's colour when the note has
+        expression colouring, else its top colour mixed halfway toward its bottom colour.
+    */
+    juce::Colour getNoteColourAt (const NoteData& note, float x) const;
+
+    /** The note's expression colour gradient across area (velocity kinds give a single colour). */
+    juce::ColourGradient makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const;
+
+    /** Scale of note labels and handles from the row height and the "handleSizeMode" setting. */
+    float getNoteLabelScale() const;
+
+    /** The notes that the roll paints, with the play position (beats) and a playing flag. */
+    const std::vector<NoteData>& getNotesToDraw (double& playBeat, bool& isPlaying) const;
+
+    /** 0 normal, 1 shadow pre-pass, 2 body pass; written only by the note layer. */
+    int notePaintPass = 0;
+
+    /** A note's cached offset-polygon outline, relative to its (x, y). */
+    struct CurveOutlineEntry
+    {
+        std::uint64_t signature = 0;
+        juce::Path outline;
+    };
+
+    /** Bent-note outlines by note id (the note layer clears it past 4096 entries). */
+    std::unordered_map<int, CurveOutlineEntry> curveOutlineCache;
+
+    /** Ids whose shadow the shadow pre-pass drew (cleared by the note layer before each note layer). */
+    std::unordered_set<int> shadowDrawnIds;
+
+    /** Outer band edges of pitch LFOs by (note id, LFO index), written by the ribbon painter. */
+    std::map<std::pair<int, int>, float> lfoDepthLineTop, lfoDepthLineBottom;
+
+    /** Set when the note whose LFO is selected is painted while the transport plays. */
+    bool lfoNotePaintedWhilePlaying = false;
+
+    /** Stroke thickness of bent notes as a fraction of the row height, for notes without their own. */
+    float defaultNoteLineWidth = 0.34f;
+
+    /** True when the handles of a note's pitch point are drawn (a handle is set, the point or its note is
+        selected, the tool is Pencil, Point, Brush or Stamp, and no drag of this note or point hides them).
+    */
+    bool arePointHandlesShown (const NoteData& note, int pointIndex) const;
+
+    /** The key label of a row: the spelled note name with its octave (middle C = C4). */
+    juce::String getRowLabel (int noteNumber) const;
+
+    /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
+    juce::String formatPitchName (double pitch) const;
+
+    /** Makes the next note painted re-read the theme's note design values and the note settings (they are
+        otherwise read once per paint).
+    */
+    void invalidateNoteLook() noexcept { noteLook.frame = -1; }
     // ---- end of note body and painter: public ----
 
     //==============================================================================
     // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
+    /** Paints every note of the working copy with the guide lines under them and the markers over them,
+        inside the note area (and the reveal clip). Leaves the graphics state as it found it.
+    */
+    void drawNotes (juce::Graphics& g);
+
+    /** In reveal mode while playing, clips to the part of the note area left of the play position.
+        True when it clipped; false when it applied no clip.
+    */
+    bool applyRevealClip (juce::Graphics& g);
+
+    /** The paint order of notes: higher pitch first, then the earlier start, then the longer note. */
+    static bool comparePaintOrder (const NoteData* a, const NoteData* b) noexcept;
+
+    /** True for the primary selected note and for every note in selectedNoteIds. */
+    bool isNoteSelected (int noteId) const noexcept;
+
+    /** Rebuilds coveredDuplicateIds and coveringDuplicateIds when the selection or the notes changed. */
+    void updateSelectionInfo();
+
+    /** Notes lying on top of another note of nearly the same pitch, and the notes covering them. */
+    std::set<int> coveredDuplicateIds;
+    std::set<int> coveringDuplicateIds;
+
+    /** Per-paint values of the pitch-point painter, built once by getPointLayout. */
+    struct PointLayout
+    {
+        float rowHeight = 0.0f;
+        float pixelsPerBeat = 0.0f;
+        float labelScale = 1.0f;
+        float labelFade = 1.0f;
+        int canvasX = 0, canvasY = 0, canvasWidth = 0, canvasHeight = 0;
+    };
+
+    PointLayout getPointLayout() const;
+
+    /** The dots of one note's pitch points (nothing for a ghosted note, a note without points, or an
+        unsoloed note while soloActive).
+    */
+    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const PointLayout& layout, bool soloActive);
+
+    /** The pitch-curve offset that wins the one shared pitch wheel at a beat (0 when nothing sounds). */
+    static double sharedBendOffsetAt (const std::vector<NoteData>& noteList, double beat);
+
+    /** A band along the pitch the note really gets on a shared pitch wheel, when that departs from its own curve. */
+    void drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note, const std::vector<NoteData>& noteList);
+
+    /** The progress ring of a press-and-hold on a point of layer 0 (pitch), 1 (expression) or 2 (CC lanes). */
+    void drawHoldRing (juce::Graphics& g, int layer);
+
+    /** True when (note id, index) is a selected pitch point, or one of the two ends of a selected segment. */
+    bool isPointSelected (int noteId, int index) const noexcept;
+
+    /** View state the note layer reads (written by the hover code, the key handler and the transport). */
+    int hoveredPointNoteId = -1; ///< the pitch point under the pointer: note id and index, -1 none
+    int hoveredPointIndex = -1;
+    int gripNearNoteId = -1; ///< the selected note whose end grip lies nearest the pointer, -1 none
+    bool gripUnderPointer = false; ///< the pointer lies in the end grip of gripUnderPointerNoteId
+    int gripUnderPointerNoteId = -1;
+    float pointSize = 8.0f; ///< pitch-point dot size in pixels
+    bool pitchPointsHidden = false; ///< Shift+P hides the pitch points
+    bool revealMode = false; ///< notes right of the play position stay hidden while playing
+    double transientMarkBeat = -1.0; ///< negative: unset
+    std::map<int, std::vector<NoteLfo>> lfoPreviewByNote; ///< LFO dialog preview per note id
+    std::set<int> expressionToolNoteIds; ///< the notes the open Expression tool works on
+    std::vector<NoteData> quantizeSourceNotes; ///< the Quantize dialog's notes as they were before quantizing
+    bool adjustTimingOpen = false;
+    int adjustTimingMode = 0; ///< 0 notes
+    std::vector<NoteData> adjustTimingSourceNotes; ///< the Adjust Timing panel's notes as they were
+
+    /** The playback beat a playhead beat maps to (through the loop). */
+    double applyPlaybackOffset (double beat) const noexcept;
+
+    /** The colour of the Expression tool's current mode. */
+    juce::Colour getExpressionToolColour() const;
+
+    /** The equation dialog's preview notes (none while the dialog keeps no preview). */
+    void drawEquationPreview (juce::Graphics& g);
+
+    /** The expression panel under the roll (lane point holds are drawn in it). */
+    juce::Rectangle<float> getExpressionPanelBounds() const;
+
+    /** One sampled trace of a recording slot: positions 0..1 across the slot and values. */
+    struct RecordingTrace
+    {
+        int count = 0;
+        std::array<float, 128> position {};
+        std::array<float, 128> value {};
+    };
+
+    /** What the processor records on one MIDI channel while recording runs. */
+    struct RecordingSlot
+    {
+        bool active = false;
+        int note = 60;
+        double start = 0.0, end = 0.0;
+        RecordingTrace pitch, pressure, slide;
+    };
+
+    /** The live recording traces over the notes (drawn only while recordingActive). */
+    void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RecordingSlot* slots, int numSlots);
+
+    /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
+    void spawnDeletePops (const std::vector<int>& ids);
+    void spawnDeletePopsForIds (const std::vector<int>& ids) { spawnDeletePops (ids); }
+    void spawnDeletePopForNote (int noteId) { spawnDeletePops (std::vector<int> { noteId }); }
+
+    /** The same at a given millisecond time, whether or not the roll is on screen. */
+    void spawnDeletePopsAt (const std::vector<int>& ids, double nowMs);
+
+    /** One pop: a snapshot of a deleted note that shrinks and fades, with a swelling outline. */
+    struct DeletePop
+    {
+        juce::Image snapshot, outline;
+        double startBeat = 0.0, pitch = 0.0;
+        float offsetX = 0.0f, offsetY = 0.0f, width = 0.0f, height = 0.0f;
+        float pixelsPerBeat = 1.0f, rowHeight = 1.0f, alpha = 1.0f;
+        double startMs = 0.0;
+        juce::Rectangle<int> lastRect;
+    };
+
+    /** Draws the running pops (paint calls it right after the note layer). */
+    void drawDeletePops (juce::Graphics& g);
+    void drawDeletePopsAt (juce::Graphics& g, double nowMs);
+
+    /** The display-refresh step: repaints the pops' areas and retires pops older than 260 ms. */
+    void tickDeletePops();
+    void tickDeletePopsAt (double nowMs);
+
+    /** A pop's current rectangle, following scroll and zoom. */
+    juce::Rectangle<float> deletePopRect (const DeletePop& pop) const;
+
+    /** Repaints every pop's last rectangle and empties the list. */
+    void clearDeletePops();
+
+    const std::vector<DeletePop>& getDeletePops() const noexcept { return deletePops; }
     // ---- end of note layer: public ----
 
     //==============================================================================
     // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
+    /** The grid step of a frame: blits the cached grid image, or draws the grid live while its
+        signature keeps changing, and re-renders the image once the signature has been stable for 150 ms.
+    */
+    void drawGrid (juce::Graphics& g);
+
+    /** Draws the whole grid (rows, shading, lines, pre-start shade) into g in component coordinates.
+        Keeps no state, so it may be called again through a dimming context.
+    */
+    void drawGridBody (juce::Graphics& g);
+
+    /** Only the equal-division pitch bands of the grid. */
+    void drawEdoPitchRows (juce::Graphics& g);
+
+    /** 64-bit hash of every value the grid body reads: the key of the grid image. */
+    std::uint64_t computeGridSignature() const;
+
+    /** Zooms horizontally by factor, keeping the beat under x in place. */
+    void zoomHorizontalAt (float x, float factor);
+
+    /** Zooms vertically by factor, keeping the row under y in place. */
+    void zoomVerticalAt (float y, float factor);
+
+    /** Navigation-speed sliders: 0 trackpad speed, 1 wheel speed, 2 middle-drag zoom speed, 3 output volume. */
+    void setSpeedSlider (int kind, float position);
+    static float speedSliderValue (int kind, float position) noexcept;
+    static float speedSliderPosition (int kind, float value) noexcept;
+
+    /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level). */
+    void setGridAppearanceSlider (int kind, float position);
+    float gridAppearanceSliderPosition (int kind) const;
+
+    /** One slider of the Design panel: its live value and whether it was dragged since the last commit. */
+    struct DesignSlider
+    {
+        float value = 0.0f;
+        bool dragged = false;
+    };
+
+    /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
+    struct DesignSliderState
+    {
+        DesignSlider gridTone, notesDepth, shadowOpacity, shadowDistance, curveNotesDepth, noteThickness, pointSize,
+            notesStrength, curveNotesStrength, curveRoundEnds;
+        std::array<bool, 2> toggleChanged {};
+    };
+    DesignSliderState designSliders;
+
+    /** Writes every dragged Design slider to the settings under the current theme's name (saving after
+        each write), then clears the dragged flags; a changed panel toggle saves once more.
+    */
+    void commitDesignSliders();
+
+    /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
+    float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
+
+    /** The MIDI drag-out button near the lower-right corner; sets dragOutButtonRect (empty while hidden). */
+    void drawMidiDragOutButton (juce::Graphics& g);
+
+    /** The segment button bar is never shown: empties its two hit rectangles. */
+    void clearSegmentButtonBar() noexcept;
+
+    /** Starts dragging the notes out as MIDI through the export service; false when nothing was dragged. */
+    bool startMidiDragOut();
+
+    /** The y the roll's lower-right controls rest on: above the dock, clear of the component's bottom. */
+    float getBottomControlsBase() const noexcept;
+
+    /** Top of the drag-out button: the lowest y the quick action rail may use. */
+    float getDragOutButtonTop() const noexcept;
+
+    /** True when the pattern has a note that is not ghosted. */
+    bool hasDragOutContent() const noexcept;
+
+    /** Writes the notes the last export settings choose as a MIDI file; an empty file on failure. */
+    juce::File writeExportMidi (const juce::File& outFile, int rangeKind);
+
+    juce::Rectangle<float> dragOutButtonRect;
+    bool dragOutButtonPressed = false;
+    bool dragOutButtonHovered = false;
+    std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
+
+    // Grid image cache
+    juce::Image gridImage;
+    float gridImageScale = 1.0f;
+    std::uint64_t gridImageSignature = 0;
+    std::uint64_t pendingGridSignature = 0;
+    double pendingGridSignatureSince = 0.0;
+    float gridPaintPeakMs = 0.0f;
+    int gridImageRenderCount = 0; ///< how often the image was (re-)rendered
+    bool gridVisible = true;
+    bool flatBackground = false;
+    bool grooveWindowOpen = false;
+    double playbackStartBar = 1.0; ///< "Start at bar" of the playback settings (1 or more)
+
+    // Wheel and pinch
+    int inputEventCount = 0;
+    bool zoomGestureActive = false;
+    float navTutorialAccum = 0.0f;
+    float chordScrollAccum = 0.0f;
+    /** Time source of the grid cache (ms); tests replace it. */
+    std::function<double()> gridClock;
     // ---- end of grid, zoom and wheel: public ----
 
     //==============================================================================
     // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
+    /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The press slot's bookkeeping before the press body: store version, base line, lane stroke, point hashes. */
+    void recordPressState();
+
+    /** The hover walk run by mouseMove (marks what a press would take). */
+    void hoverMove (const juce::MouseEvent& e);
+
+    /** Hides the modifier tip shown next to the pointer. */
+    void hideModifierTip();
+
+    /** Ends a stroke drawn over the expression panel's lane (laneStroke). */
+    void finishLaneStroke();
+
+    /** The selection as it was before a press on a base-pitch line. */
+    struct SavedSelection
+    {
+        std::set<int> noteIds;
+        int primaryId = -1;
+        std::set<std::pair<int, int>> pitchPoints, segments;
+    };
+
+    // Press bookkeeping for the release
+    std::int64_t pressStoreVersion = 0;
+    std::unordered_map<int, std::uint64_t> pressPointHashes;
+    int baseLineNoteId = -1;
+    SavedSelection savedSelection;
+
+    /** A stroke over the expression panel's lane waiting for its release. */
+    struct LaneStroke
+    {
+        bool active = false;
+        int mode = 0;
+        int laneId = -1;
+        std::vector<juce::Point<float>> points;
+    };
+    LaneStroke laneStroke;
+
+    // Hover marks cleared by mouseExit
+    int pressedToolPill = -1;
+    int hoveredTriggerCell = -1;
+    int hoveredPlaybackBarButton = 0;
+    int hoveredNoteId = -1;
+    int hoveredRepeatHandle = 0;
+    std::array<int, 3> performHoverRow { { std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::min() } }; ///< row, label x, label y
+    bool hasLastPressPos = false;
+    int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
+    juce::Rectangle<float> playbackBarButtonRects[2];
+
+    /** The roll's delayed explanation card. */
+    struct HoverCard
+    {
+        juce::String title, body, tip;
+        juce::Rectangle<float> anchor, placement;
+        juce::uint32 showTimeMs = 0;
+    };
+    HoverCard hoverCard;
+
+    // Gesture flags the release slot reads (set by the press and drag handlers)
+    bool eraseStrokeActive = false;
+    bool resizeActive = false;
+    bool segmentBend = false;
+    int segmentBendNoteId = -1;
+    int segmentBendIndex = -1;
+    bool handScrollActive = false;
+    bool designModalOpen = false;
+
+    // Pitch LFO edited on the canvas, and the LFO of a running span drag (note id -1: none)
+    int lfoEditNoteId = -1;
+    int lfoEditIndex = -1;
+    NoteSequence* lfoEditStore = nullptr;
+    int lfoEditReloadCount = -1;
+    int lfoSpanDragNoteId = -1;
+    int lfoSpanDragIndex = -1;
+    juce::Rectangle<float> lfoSpeedBox, lfoRateBox;
+    /** Opens a pitch LFO for on-canvas editing (note id -1 closes it); remembers the store it belongs to. */
+    void setLfoEditTarget (int noteId, int lfoIndex);
+    /** Forgets the edited LFO when its store changed, its notes were replaced or its note is gone. */
+    void dropStaleLfoEditTarget();
+
+    // Hit testing: screen geometry of a note under the current view
+    float noteScreenX (const NoteData& note) const noexcept;
+    float noteScreenWidth (const NoteData& note) const noexcept;
+    float noteRowCentreY (const NoteData& note) const noexcept;
+    /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
+    float pitchOffsetHeight (const NoteData& note, double offset) const noexcept;
+    /** Screen position of a pitch point (auto points placed on the curve when asked). */
+    juce::Point<float> pitchPointScreenPos (const NoteData& note, int index, bool autoOnCurve) const;
+    /** The working-copy note with that id, or null. */
+    const NoteData* findWorkingNote (int id) const noexcept;
+    bool isNoteHiddenAttached (const NoteData& note) const;
+
+    // Hit testing of notes, pitch points and badges (-1 / (-1, -1) when nothing is hit)
+    int noteIndexAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
+    bool noteContains (const NoteData& note, float x, float y, bool bodyOnly) const;
+    int pitchPointAt (int noteId, float x, float y, bool& isInHandle) const;
+    bool handlesShown (const NoteData& note, int index) const;
+    std::pair<int, int> pitchPointHit (float x, float y) const;
+    std::pair<int, int> segmentHit (float x, float y) const;
+    std::pair<int, int> curveSegmentHit (float x, float y) const;
+    bool curveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge, juce::Rectangle<float>& hitRect) const;
+    int nearestEndBadgeAt (float x, float y) const;
+    int endBadgeAt (float x, float y) const;
+    int stackGroupAt (float x, float y) const;
+    int noteBadgeAt (float x, float y) const;
+    bool isPitchCellOccupied (double pitch, double beat) const;
+
+    // Hit testing of pitch LFOs (lfo = index into note.lfos)
+    bool isLfoRailBelow (const NoteData& note, int lfo) const;
+    bool lfoRailPeak (const NoteData& note, int lfo, float& x, float& y, double& t) const;
+    bool lfoRail (const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
+    float lfoBandEdgeY (const NoteData& note, int lfo, float x) const;
+    bool lfoDepthHandle (const NoteData& note, int lfo, float& x, float& top, float& bottom) const;
+    bool lfoPointPosition (const NoteData& note, int lfo, int j, juce::Point<float>& pos) const;
+    std::pair<int, int> pitchLfoAt (float x, float y) const;
+    std::pair<int, int> activePitchLfoAt (float x, float y) const;
+    std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
+    bool isLfoHighlighted (const NoteData& note, int lfo) const;
+    bool isOverActiveLfoZone (float x, float y) const;
+    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
+
+    // Press-and-hold on curve handles
+    void armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e);
+    void pollPointTap();
+    bool trackPointTapMove (float x, float y);
+    void firePointTap();
+
+    // Small shared operations
+    void toggleGhostAt (int noteId);
+    void toggleLfoSpeedLock (int endSwitch);
+    bool runTimeSignatureCommand (int commandId);
+    void cycleTool (int step);
+    static double snapNearWhole (double v) noexcept;
+    /** Whether the window holding the component is in full screen. */
+    static bool isTopLevelWindowFullScreen (juce::Component* component);
+    bool ghostSweepActive = false;
+    bool ghostSweepValue = false;
+    bool ghostSweepDecided = false;
+    std::set<int> ghostSweepDone;
+
+    // Base notes
+    int baseLineNoteAt (float x, float y) const;
+    void rebaseEditedNotes();
+    void showBaseNoteMenu (int noteId);
+    /** The base-note menu's choice (result id) for the clicked note and its target notes; one undo step. */
+    void applyBaseNoteChoice (int noteId, const std::vector<int>& targets, int result);
+    static std::uint64_t hashPitchPoints (const CurvePointList& points) noexcept;
+    bool baseLinesHidden = false; ///< the display toggle that also hides the painter's base-pitch lines
+
+    // Theme colours onto notes
+    void applyThemeToNotes (int oldBottomColour, int oldTopColour);
+    void computeThemeSignature();
+    static juce::String themeSignatureOf (const std::vector<ColourStop>& stops);
+    juce::String themeSignature;
+    std::uint32_t themeNoteTop = 0, themeNoteBottom = 0;
+    std::uint32_t playheadColour = 0xffffffff;
+    std::uint32_t designTopColour = 0, designBottomColour = 0;
+    float pickerHue = 0.0f, pickerSaturation = 0.0f, pickerBrightness = 0.0f;
     // ---- end of pointer slots and hit testing: public ----
 
     //==============================================================================
     // ---- Press: public (PianoRollEditorPress*.cpp) ----
     /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
     void handlePress (const juce::MouseEvent& e);
+
+    /** What the following drag does (0 none, 1 playhead, 2 pitch points, 3 note resize, 4 note move,
+        5 handle or segment, 6 ruler range, 7 lane point, 8 pressure, 9 slide, 10 pan, 11 markers,
+        12 rubber band, 13 ghost sweep, 14 brush stroke, 15 panel resize, 16 scan layer move).
+    */
+    void setDragMode (int mode) noexcept;
+    int getDragMode() const noexcept { return dragMode; }
+
+    // Previews: the channel-16 preview voice and the chord preview (all through the UI MIDI ring)
+    /** False while playback runs, unless "auditionWhilePlaying" is on. */
+    bool previewsAllowed() const;
+    /** kind 0 draw, 1 move, 2 points, 3 arrows, 4 piano keys (sounds during playback too). */
+    bool previewAllowedFor (int kind) const;
+    /** The velocity previews use: min (v, 127) with "previewNoteVelocity" on and v above 0, else 80. */
+    int previewVelocity (int velocity) const;
+    /** A note-on of the preview voice (channel 16) when the kind of preview is allowed. */
+    void auditionNoteOn (int note, int kind, int velocity);
+    /** Keeps the sounding preview voice on a fractional pitch while a drag changes it. */
+    void followPreviewPitch (double pitch, int velocity);
+    /** Sounds every selected note under x (up to 8 voices on channels 2..9), after stopping the last chord. */
+    void auditionSelectionAt (float x);
+    /** Silences the chord preview; sentSomething is set when there was a voice to silence. */
+    void releaseHeldNotes (bool& sentSomething);
+    /** Note-off for the preview voice when it sounds; auditionNote becomes -1. */
+    void stopAuditionNote();
+    /** Hands one short message to the processor's UI MIDI ring; false without a processor or when full. */
+    bool sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
+    /** The scrub audition (Alt + right drag): silences the notes it holds, then sounds the visible notes
+        at the beat (at most 8, on the preview channel). Nothing without a processor.
+    */
+    void scrubToBeat (double beat);
+    /** Silences every note the scrub audition holds. */
+    void stopScrubAudition();
+    std::vector<int> scrubVoices; ///< note numbers the scrub audition holds
+
+    int auditionWheelNote = -1; ///< whole pitch the preview voice's wheel is measured from
+    struct ChordPreviewVoice
+    {
+        int note = 0, channel = 0, wheel = 8192;
+    };
+    std::vector<ChordPreviewVoice> chordPreviewVoices;
+
+    // Navigation bar and dock
+    /** The bar's and dock's press: true when it took the press. */
+    bool navBarPress (float x, float y);
+    /** Continues a pan, edge, move or resize that navBarPress armed; false when none runs. */
+    bool navBarDrag (float x, float y);
+    /** Ends every navigation drag; true when one was running. */
+    bool endNavDrag();
+
+    /** Rectangles of the bar's and dock's controls, stored by their painters (empty: not drawn). */
+    struct NavHitAreas
+    {
+        juce::Rectangle<float> barMap, barViewBox, barDockButton, barTuningButton, barSnapButton, barStepBack,
+            barStepForward;
+        juce::Rectangle<float> dockMap, dockViewBox, dockClose, dockStepBack, dockStepForward;
+    };
+    NavHitAreas navAreas;
+    bool navDockOpen = false;
+    juce::Point<float> navDockPos;
+    float navDockWidth = 300.0f, navDockHeight = 180.0f;
+    bool navDockMoving = false, navDockResizing = false, navPanActive = false, navEdgeDrag = false;
+    int navEdgeMode = 0;
+    juce::Point<float> navDockGrab, navPressPos;
+    juce::Rectangle<float> navDockPressBounds;
+    float navPanScrollBeat = 0.0f, navPanScrollRow = 0.0f;
+    bool navPanInDock = false;
+
+    /** The dock's pitch range from the visible notes and their curves, widened by 5 and kept in 0..127. */
+    juce::Range<int> getNavDockPitchRange() const;
+
+    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
+    double computeContentEndBeat() const;
+    /** Scrolls the view by a number of beats (ignored while the view follows the playhead). */
+    void scrollByBeats (float beats);
+    /** True while a follow mode is on and the transport position is known. */
+    bool isViewFollowingPlayhead() const noexcept;
+    /** The largest horizontal scroll: the timeline minus what the screen shows, never below 0. */
+    float getMaxHorizontalScroll() const noexcept;
+    /** Flips time (item 1) or pitch (item 2) snapping, as the bar's snapping menu offers. */
+    void applyNavSnapChoice (int item);
+
+    // Group end points of the selected notes
+    /** A press on the first or last pitch point (or an inner one) of a selected note grabs that point
+        on every selected note; true when it took the press.
+    */
+    bool pressSelectionEndPoint (float x, float y);
+    /** One drag step of the group end point move, applied to every note of the press snapshot. */
+    void applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap);
+
+    /** The best handle so far of a nearest-handle search. */
+    struct HandlePick
+    {
+        int index = -1;
+        int side = 0;
+        double score = -1.0e300;
+    };
+    /** Offers one handle to a nearest-handle search (ignored at or beyond limit px from the pointer). */
+    static void pickNearestHandle (HandlePick& best, int index, int side, juce::Point<float> handle,
+                                   juce::Point<float> point, juce::Point<float> pointer, float limit);
+
+    // Press state read by the drag and release handlers
+    int dragMode = 0;
+    juce::Point<float> lastPressPos;
+    int pressNoteId = -1;
+    bool pressedOnOtherNote = false;
+    bool scrubbing = false;
+    float scrubStartX = 0.0f;
+    int curveLayer = 0; ///< 0 pitch, 1 pan, 2 pressure, 3 slide
+    juce::Point<float> pencilDrawPressPos;
+    bool boxSelecting = false;
+    bool boxSelectsPoints = false;
+    juce::Point<float> boxStart, boxEnd;
+    double boxStartBeat = 0.0, boxStartRow = 0.0;
+    int tutorialFirstNoteId = -1;
+    double stampPreviewLength = 1.0;
+    std::set<int> spanOnlyNotes; ///< group end point move: selected notes without pitch points
+    int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
+    bool triggerCardExpanded = false;
     // ---- end of press: public ----
 
     //==============================================================================
     // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
+    /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    /** Arms a move of the note (and of the selection with it, when the note is selected) from a press
+        at (x, y): takes the snapshots the drag works from. With duplicate set, the first drag of 5 px
+        or more moves copies instead.
+    */
+    void armNoteMove (int noteId, float x, float y, bool duplicate);
+
+    /** Arms a drag of pitch point index of the primary note from a press at (x, y). */
+    void armPointDrag (int index, int x, int y, bool groupArmed);
+
+    /** Arms the move of both end points of one pitch-curve segment (points index and index + 1). */
+    void armSegmentMove (int noteId, int index, float x, float y);
+
+    /** Arms the Pencil's drag of a note it has just placed. */
+    void armPencilDraw (int noteId);
+
+    /** Clears every drag state armed here (the release calls it after finishing the gesture). */
+    void clearNoteDragState();
+
+    bool isNoteDragActive() const noexcept { return noteDragActive; }
+    bool isPointDragActive() const noexcept { return pointDragActive; }
+    bool isNoteDragClickPending() const noexcept { return noteDragClickPending; }
+    bool isDuplicateDone() const noexcept { return duplicateDone; }
+    bool wasNoteMovedBySemitone() const noexcept { return noteMovedBySemitone; }
+    int getNoteDragId() const noexcept { return noteDragId; }
+    int getPointDragIndex() const noexcept { return pointDragIndex; }
+
+    /** The erase stroke: deletes the notes under the path from the last erase point to (x, y), in
+        steps of 3 px (at most 400). The first deletion pushes one undo state and sets undoTaken.
+        True when anything was erased.
+    */
+    bool eraseAlong (float x, float y, bool& undoTaken);
+
+    /** The erase stroke's test at one point only. */
+    bool eraseAt (float x, float y, bool& undoTaken);
+
+    /** The hold-to-erase key while the pointer moves (from mouseMove): true when it took the move. */
+    bool holdKeyHover (const juce::MouseEvent& e);
+
+    /** The hold-to-erase key at a press (from mouseDown): true when the press starts an erase stroke. */
+    bool holdKeyPress (const juce::MouseEvent& e);
+
+    /** Whether the bindable hold-to-erase key is down (not available yet: always false). */
+    bool isHoldShortcutDown() const noexcept { return false; }
+
+    /** Ends the erase stroke: the next eraseAlong starts a fresh path. */
+    void endEraseStroke() noexcept { eraseMouseDown = false; }
+
+    /** The middle-button drag zoom around its anchor (amount = pixels x speed x 0.004). */
+    void dragZoomHorizontal (float amount);
+    void dragZoomVertical (float amount);
+
+    /** Makes the current pointer position and view the zoom drag's new anchor. */
+    void reanchorDragZoom (float x, float y, float dx, float dy);
+
+    /** Position of a beat in a sorted list of beat marks (whole numbers between marks, linear beyond). */
+    static double warpedIndex (const std::vector<int>& marks, double beat) noexcept;
+
+    /** Scales a handle (x, y) so that |x| stays within max. */
+    static void limitHandle (double& x, double& y, double max) noexcept;
+
+    /** True when pitch point index may be moved onto t 1 of the primary note's curve. */
+    bool canMoveToCurveEnd (int index) const;
+
+    /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
+        16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
+    */
+    bool isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept;
+
+    /** The bend range in semitones that pitch points are kept within (48 without a processor). */
+    int getDragBendRange() const;
+
+    // Selection of curve parts and hints shared by the press, drag and release
+    std::set<std::pair<int, int>> selectedPitchPoints; ///< (note id, point index)
+    std::set<std::pair<int, int>> selectedSegments; ///< (note id, index of the segment's first point)
+    juce::String dragHintText;
+    int auditionNote = -1; ///< note sounding on channel 16, -1 silent
+    float maxDragDistance = 0.0f;
+    bool dragOutArmed = false;
+    bool dragOutActive = false;
+    bool snapToTuningOn = false;
+    std::int64_t lastLaneApplyMs = 0;
     // ---- end of drag: public ----
 
     //==============================================================================
     // ---- Release: public (PianoRollEditorRelease*.cpp) ----
     /** The whole release: completes the gesture the press armed. */
     void handleMouseRelease (const juce::MouseEvent& e);
+
+    /** Sets the cursor of the current tool (tool 7 takes the framework's crosshair). */
+    void restoreToolCursor();
+
+    /** The default press on a note or a note's edge: selects the note and arms its move, its resize
+        from either edge, or its duplicate (Shift). Takes no note edit itself beyond the undo snapshot
+        that makes the whole gesture one step. Returns false when no note and no edge lies under the
+        press: the caller goes on to place a note.
+    */
+    bool pressOnNote (const juce::MouseEvent& e);
+
+    /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
+    int noteStartEdgeAt (float x, float y) const;
+
+    /** True when (x, y) lies on a control of the note design panel (empty rectangles never match). */
+    bool designPanelControlAt (float x, float y) const;
+
+    /** Rectangles of the note design panel's controls, stored by its painter on every paint. */
+    struct DesignPanelHitAreas
+    {
+        std::vector<juce::Rectangle<float>> fixedControls;
+        std::vector<juce::Rectangle<float>> bodyControls;
+        juce::Rectangle<float> bodyVisible;
+    };
+    DesignPanelHitAreas designPanelHitAreas;
+
+    //==============================================================================
+    // Repeat span: a time range around the selection with a handle at each end and a duplicate button
+    bool wantsRepeatSpan() const;
+    void syncRepeatSpan();
+    int repeatSpanPartAt (juce::Point<float> position) const;
+    bool hoverRepeatSpan (const juce::MouseEvent& e);
+    bool pressRepeatSpan (const juce::MouseEvent& e);
+    bool dragRepeatSpan (const juce::MouseEvent& e);
+    bool releaseRepeatSpan (const juce::MouseEvent& e);
+
+    /** Copies the span's notes |count| times after the span (count > 0) or before it (count < 0), as one
+        undo step; the selection and the span move onto the last copy.
+    */
+    void makeRepeatCopies (int count);
+    int repeatSpanCopiesBefore() const;
+    double snapDownToGridLine (double beat) const;
+    double snapUpToGridLine (double beat) const;
+
+    double repeatSpanStart = 0.0, repeatSpanEnd = 0.0;
+    std::vector<int> repeatSpanNoteIds;
+    double repeatSpanContentStart = 0.0, repeatSpanContentEnd = 0.0;
+    bool repeatSpanAuto = true;
+    int repeatSpanHoverPart = 0, repeatSpanDragPart = 0;
+    int repeatSpanPendingCopies = 0;
+    float repeatSpanPressX = 0.0f;
+    juce::Rectangle<float> repeatSpanDuplicateRect, repeatSpanStartHandleRect, repeatSpanEndHandleRect;
+    juce::String pointerTipText;
+
+    //==============================================================================
+    // Linked notes (smart copies) and attached notes
+    /** What an attached-notes menu showed, kept by its result callback. */
+    struct AttachedNotesMenuState
+    {
+        bool isLead = false;
+        int noteId = -1, leadId = -1;
+        std::vector<int> attachedIds;
+        bool shownFollow = false, shownStretch = false;
+    };
+
+    /** What a smart-copies menu showed, kept by its result callback. */
+    struct SmartCopiesMenuState
+    {
+        std::set<int> groupIds, linkedChoice;
+    };
+
+    void showAttachedNotesMenu (int noteId);
+    void showSmartCopiesMenu (int noteId, const std::set<int>& chosenIds);
+    void handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result);
+    void handleSmartCopiesMenuResult (const SmartCopiesMenuState& state, int result);
+
+    /** Builds what the menus show (also used by their result callbacks); false when nothing is shown. */
+    bool buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const;
+    bool buildSmartCopiesMenu (int noteId, const std::set<int>& chosenIds, juce::PopupMenu& menu,
+                               SmartCopiesMenuState& state) const;
+
+    /** Note-menu link and attach commands; thisNoteId is the note the menu was opened for. */
+    void linkNotesAsSmartCopies (int thisNoteId);
+    void unlinkSelectedNotes();
+    void attachSelectedNotesTo (int thisNoteId, bool followPitch);
+    void detachSelectedNotes();
+    void attachKeyswitchesToNotes (int thisNoteId);
+
+    /** Selects the notes whose rectangles meet the box between the two corners (pixels); with add the
+        box adds to the selection. The first selected note becomes primary when none is.
+    */
+    void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add);
+
+    /** Opens the note context menu for a note (its commands are built with the context menus). */
+    void showNoteContextMenu (int noteId, juce::Point<float> position);
     // ---- end of release: public ----
 
     //==============================================================================
@@ -665,7 +1464,7 @@ public:
         grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
         visible beat span by scaling the zoom. The horizontal zoom is then limited to 1..max (timeline, 128).
     */
-    void updateTimelineForFrame (int contentEndBeats, bool noteDragActive);
+    void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
 
     /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see followMode). */
     void updateScrollForFrame();
@@ -793,24 +1592,325 @@ private:
 
     //==============================================================================
     // ---- Note body and painter: private ----
+    /** The slices of a chopped note, built once per notes version and zoom. */
+    struct ChopSliceEntry
+    {
+        bool built = false;
+        std::vector<NoteData> slices;
+    };
+    std::unordered_map<int, ChopSliceEntry> chopSliceCache;
+    std::int64_t chopSliceCacheVersion = -2;
+    float chopSliceCachePixelsPerBeat = -1.0f;
+
+    /** Join flags by note id, built for one notes version. */
+    std::unordered_map<int, int> noteJoinCache;
+    std::int64_t noteJoinCacheVersion = -2;
+
+    /** The chop slices of a note, from the cache (built on first use). */
+    const std::vector<NoteData>& getChopSlices (const NoteData& note);
+
+    /** The theme's note design values and the note settings, read once per paint frame. */
+    struct NoteLook
+    {
+        int frame = -1;
+        float shadowOpacity = 1.0f, shadowDistance = 1.0f, noteDepth = 1.0f, noteStrength = 1.0f;
+        float curveDepth = 1.0f, curveStrength = 1.0f, roundEnds = 1.0f, uiScale = 1.0f;
+        int noteShading = 0, bentShading = 0, bentGradient = 0;
+        bool noteOutline = false, mpeOutline = false, bentSlices = false, dimUnselected = false;
+        bool scanGhosts = false, hideGhostsWhilePlaying = false, light = false;
+        std::uint32_t background = 0, top = 0, bottom = 0, selectedFill = 0;
+        std::vector<ColourStop> stops;
+        double pitchLow = 0.0, pitchHigh = 12.0; ///< pitch range of the notes, for pitch colouring
+        std::int64_t pitchRangeVersion = -2;
+    };
+    mutable NoteLook noteLook;
+    const NoteLook& getNoteLook() const;
+
+    /** Where a bent note's ribbon lies and how it was built (defined with the ribbon painter). */
+    struct RibbonGeometry;
+
+    /** Samples a bent note's curve and builds its ribbon into the thread's ribbon scratch; false when
+        nothing of it can be drawn.
+    */
+    bool buildRibbon (const NoteData& note, RibbonGeometry& geometry);
     // ---- end of note body and painter: private ----
 
     // ---- Note layer: private ----
+    std::vector<const NoteData*> layerUnselected; ///< visible notes, rebuilt every paint (capacity kept)
+    std::vector<const NoteData*> layerSelected;
+    std::uint64_t selectionInfoHash = 0;
+    bool selectionInfoValid = false;
+    std::vector<DeletePop> deletePops; ///< oldest first, at most 128
+    std::unique_ptr<juce::VBlankAttachment> deletePopRefresh;
+    float layerPeakSeconds = 0.0f;
+
+    void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
+    void drawLfoBaseCurves (juce::Graphics& g);
+    void collectVisibleNotes (juce::Graphics& g, const juce::Rectangle<float>& area);
+    void paintNoteList (juce::Graphics& g, const std::vector<const NoteData*>& list, bool selected, bool lfoPreview);
+    void drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list);
+    void drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList);
+    void drawChopRanges (juce::Graphics& g);
+    void drawEndGrips (juce::Graphics& g);
+    void drawOldPositionOutlines (juce::Graphics& g);
+    void clipToNoteLayer (juce::Graphics& g);
+    bool isSoloActive() const noexcept;
     // ---- end of note layer: private ----
 
     // ---- Grid, zoom and wheel: private ----
     // ---- end of grid, zoom and wheel: private ----
 
     // ---- Pointer slots and hit testing: private ----
+public:
+    /** The press-and-hold record (kind 0: nothing armed; 1 pitch handle, 3 note-lane handle, 5 CC handle). */
+    struct PointTap
+    {
+        int kind = 0;
+        int target = -1;
+        int index = -1;
+        std::uint8_t side = 0;
+        juce::Point<float> pos;
+        juce::uint32 timeMs = 0;
+    };
+    PointTap pointTap;
+
+    /** Ticks the press-and-hold while one is armed (the canvas has no timer of its own yet). */
+    class PointTapTimer : public juce::Timer
+    {
+    public:
+        explicit PointTapTimer (PianoRollEditor& canvas)
+            : owner (canvas)
+        {
+        }
+        void timerCallback() override { owner.pollPointTap(); }
+
+    private:
+        PianoRollEditor& owner;
+    };
+    PointTapTimer pointTapTimer { *this };
+
+    /** Clock used by the hold (replaceable in tests). */
+    std::function<juce::uint32()> pointTapClock;
+    juce::uint32 pointTapNow() const;
+
+    /** The hold as the timer runs it, at a given millisecond clock value. */
+    void pollPointTapAt (juce::uint32 nowMs);
+
+    // Handle drags that the hold checks before it fires (set by the press and drag handlers)
+    bool handleDrag = false;
+    int handleDragNoteId = -1;
+    int handleDragIndex = -1;
+    std::pair<int, int> handleDetachPair { -1, -1 };
+
+    /** Handle drag of a point of a note's lane curve (pressure, slide or pan by laneKind) or of a CC lane. */
+    struct LaneHandleDrag
+    {
+        bool active = false;
+        int target = -1; ///< note id or CC lane id
+        int index = -1;
+        bool isIn = false;
+        bool pullPending = false;
+        bool detach = false;
+        juce::Point<float> pressPos;
+    };
+    LaneHandleDrag noteLaneHandleDrag, ccHandleDrag;
+    int laneKind = 0; ///< 1 pressure, 2 slide, otherwise pan
+
+    /** The rail side chosen for each pitch LFO last time, and the rail y the painter placed. */
+    mutable std::map<std::pair<int, int>, bool> lfoInvertedCache;
+    std::array<std::map<std::pair<int, int>, float>, 2> lfoRailYCache;
+
+private:
     // ---- end of pointer slots and hit testing: private ----
 
     // ---- Press: private ----
+    /** The press inside the note canvas (by layer, tool, button and keys); every branch ends the press. */
+    void handleNoteAreaPress (const juce::MouseEvent& e, float x, float y);
+    /** The press on an empty spot: box selection, trace, handle, LFO band or a new note. */
+    void pressEmptyNoteArea (const juce::MouseEvent& e, float x, float y);
+    /** Adds the Pencil's note (one undo step), selects it, arms its draw and auditions it. */
+    void placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y);
+    /** Both mini-maps: the horizontal jump of a press (f 0..1 across the song). */
+    void jumpNavTo (double fraction);
+    /** The bar's snapping menu under its button. */
+    void showNavSnapMenu();
+    /** The press on the piano keys: previews the key on the preview voice. */
+    void pressKeyStrip (const juce::MouseEvent& e, float x, float y);
+    /** The text of the paint probe at a pixel (CR LF lines) and its file in the Documents folder. */
+    juce::String buildPaintProbeText (juce::Point<float> p) const;
+    void writePaintProbe (juce::Point<float> p);
+    /** The trigger-mode card at the bottom centre: true when it took the press. */
+    bool pressTriggerCard (float x, float y);
+    juce::Rectangle<float> getTriggerCardBounds() const noexcept;
+
+    // Services of later parts of the roll; they do nothing here yet
+    bool isTutorialActive() const noexcept { return false; }
+    void notifyTutorialAction (const juce::String&) {}
+    void applyDefaultExpression (int) {}
+    void applyActiveDesignToNote (int) {}
+    void applyRowColourToNote (int, int) {}
+    void snapNewNoteToTuning (int) {}
+    void sendLiveExpressionState (int) {}
+
+    // Records armed by an empty-spot press for the handle and pitch LFO drags
+    std::uint8_t handleDragSide = 0; ///< 1 in-handle, 0 out-handle
+    bool handleDragPointMode = false;
+    int lfoSpanDragPart = 0; ///< 0 the whole span
+    juce::Point<float> lfoSpanPressPos;
+    struct LfoSpanBackup
+    {
+        NoteLfo lfo;
+        CurvePointList pitchPoints;
+    };
+    LfoSpanBackup lfoSpanBackup;
     // ---- end of press: private ----
 
     // ---- Drag: private ----
+    /** The primary note of a move as it was at the press. */
+    struct NoteDragOrigin
+    {
+        int pitch = 60;
+        double micro = 0.0;
+        double start = 0.0;
+    };
+
+    // Note move, duplicate and Pencil draw
+    bool noteDragActive = false;
+    int noteDragId = -1;
+    NoteDragOrigin noteDragOrigin;
+    float noteDragPressX = 0.0f, noteDragPressY = 0.0f;
+    double noteDragPressBeat = 0.0;
+    double noteDragPressPitch = 0.0;
+    double noteDragAppliedFraction = 0.0;
+    bool noteDragClickPending = false;
+    std::map<int, std::pair<int, double>> noteDragOriginals; ///< id -> (pitch, start) at the press
+    std::map<int, double> noteDragOriginalMicros;
+    bool duplicateOnDragPending = false;
+    bool duplicateDone = false;
+    int duplicatePrimarySourceId = -1;
+    std::map<int, int> duplicateIdMap;
+    std::map<int, std::pair<int, double>> duplicateOriginals;
+    bool pencilDrawActive = false;
+    int pencilDrawId = -1;
+    bool pencilDrawLengthChanged = false;
+    double pencilDrawFraction = 0.0;
+    bool noteMovedBySemitone = false;
+    bool noteDragUndoPushed = false; ///< the move's one undo state is taken
+    int noteDragWholeOffset = 0;
+    double noteDragFraction = 0.0;
+
+    // Pitch point and segment moves
+    bool pointDragActive = false;
+    int pointDragIndex = -1;
+    int pointDragPressX = 0, pointDragPressY = 0;
+    double pointDragStartT = 0.0;
+    double pointDragStartValue = 0.0;
+    bool pointDragGroupArmed = false;
+    bool pointDragRestoreMode = false;
+    int pointDragGroupKind = 0;
+    bool pointDragTimeOnly = false;
+    bool pointDragUndoPushed = false;
+    std::map<int, NoteData> pointDragSnapshot;
+    std::map<std::pair<int, int>, CurvePoint> pointDragOriginalPoints;
+    std::map<int, std::pair<double, double>> pointDragOriginalSpans; ///< id -> (start, length)
+    bool segmentMoveActive = false;
+    int segmentMoveNoteId = -1;
+    int segmentMoveIndexA = -1, segmentMoveIndexB = -1;
+    float segmentMovePressX = 0.0f, segmentMovePressY = 0.0f;
+    double segmentMoveStartValueA = 0.0, segmentMoveStartValueB = 0.0;
+    double segmentMoveStartTA = 0.0, segmentMoveStartTB = 0.0;
+    double segmentMoveNoteStart = 0.0, segmentMoveNoteLength = 1.0;
+    std::vector<std::pair<double, double>> segmentMovePointBeats; ///< (beat, value) at the press
+
+    // Middle-button drag zoom and the erase stroke
+    float dragZoomAnchorX = 0.0f, dragZoomAnchorY = 0.0f;
+    float dragZoomAnchorBeat = 0.0f, dragZoomAnchorRow = 0.0f;
+    bool dragZoomHorizontalDominant = false;
+    juce::Point<float> eraseLastPoint;
+    bool eraseMouseDown = false;
+    bool eraseDragActive = false; ///< an erase drag of the hold key runs
+    bool eraseUndoTaken = false;
+    bool holdEraseDragging = false;
+    bool holdKeyUndoTaken = false; ///< one hold of the key is one undo step
+    juce::Time dragGestureTime; ///< press time of the gesture the drag state belongs to
+
+    // Drag families
+    void dragNoteMove (const juce::MouseEvent& e);
+    void dragPencilNote (const juce::MouseEvent& e);
+    void dragPointMove (const juce::MouseEvent& e);
+    void dragSegmentMove (const juce::MouseEvent& e);
+    void moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double value);
+    void refitStackGroupForDrag();
+    bool makeDuplicatesForDrag();
+    void moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl, bool edoMode,
+                           int rowDelta, bool rowMode);
+    void finishDragWithAutoScroll (float x, float y, bool horizontalOnly);
+    void pushDragUndoOnce (bool& taken);
+    void sweepGhostAt (float x, float y);
+
+    /** Target pitch of a moved note: whole-step (or row) offset, clamped, scale-snapped. */
+    int movedNotePitch (int pitch, bool rowMode, int rowDelta, int wholeSteps) const;
+    void moveNoteToFractionalPitch (int noteId, int pitch, double offset, double start);
+    void restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown);
+    bool applyFinePitchMove (int noteId, double offset, bool ctrlDown);
+    void shiftPitchCurveBack (int noteId);
+    double limitPointValue (int pitch, double value, bool& bendLimited) const;
     // ---- end of drag: private ----
 
     // ---- Release: private ----
+    friend struct PianoRollReleaseTestAccess;
+
+    // Note resize armed by a press on a note's edge (resizeActive is shared with the pointer slots)
+    bool resizeFromStart = false;
+    int resizeNoteId = -1;
+    double resizeGrabOffset = 0.0;
+    std::map<int, double> resizeOriginalLengths, resizeOriginalStarts;
+    std::map<int, NoteData> resizeOriginalNotes;
+    std::map<int, double> resizeEndOffsets;
+    std::map<int, int> resizeEndPointIndex;
+    int resizePendingNoteId = -1;
+
+    // Alt press on a note and the segment it hit
+    int altPressNote = -1;
+    juce::Point<float> altPressPos;
+    struct PendingSegmentClick
+    {
+        int noteId = -1, segmentIndex = -1;
+        float x = 0.0f, y = 0.0f;
+    };
+    PendingSegmentClick pendingSegmentClick;
+
+    bool selectionJustBoxed = false;
+    std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan
+
+    // A left click on empty canvas that adds a note on release (armed by the press)
+    bool clickAddPending = false;
+
+    // A right press on a note: the note menu on release, or (press-and-hold mode) a quick delete
+    bool pendingNoteMenu = false;
+    int pendingNoteMenuNote = -1;
+    juce::Point<float> pendingNoteMenuPos;
+    bool noteHold = false;
+    int noteHoldNote = -1;
+    juce::Point<float> noteHoldPos;
+    juce::int64 noteHoldTime = 0; ///< wall-clock milliseconds of the press
+
+    // The undo step a resize press took: given back at the release when the gesture changed nothing
+    std::uint64_t resizeUndoVersion = 0, resizeUndoSerial = 0;
+    bool resizeUndoTaken = false;
+
+    // Release helpers
+    bool releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance);
+    bool releaseNoteResize();
+    bool releaseNoteMove (int releaseDistance);
+    bool releaseNoteBox (const juce::MouseEvent& e);
+    bool releaseClickAdd (const juce::MouseEvent& e, int releaseDistance);
+    bool releaseNoteRightClick (const juce::MouseEvent& e);
+    void resetPointerGestures();
+    void giveBackUnusedUndoStep();
+    void armResizeAt (int noteId, bool fromStart, bool multi);
+    void finishRelease();
+    std::uint64_t lastSeenStoreVersion = 0;
     // ---- end of release: private ----
 
     //==============================================================================
@@ -831,10 +1931,8 @@ private:
     juce::Path paintNotePath; ///< reused by the note layer so that a frame does not allocate per note
 
     // Layers drawn here in their plain form
-    void drawGrid (juce::Graphics& g);
     void drawScrollApron (juce::Graphics& g);
     void drawBeatNumbers (juce::Graphics& g);
-    void drawNotes (juce::Graphics& g);
     void drawPlaybackCursor (juce::Graphics& g);
     void drawPianoKeys (juce::Graphics& g);
     void drawPlayingKeys (juce::Graphics& g);

@@ -1,3 +1,519 @@
-#include "PianoRollEditor.h"
+#include "PianoRollEditorNotePainterInternal.h"
 
-void PianoRollEditor::drawNote (juce::Graphics&, const NoteData&, bool) {}
+#include "NoteWidthSource.h"
+#include "app/AppSettings.h"
+#include "app/NoteStyle.h"
+#include "app/ThemeManager.h"
+#include "model/ChopExpansion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace notepaint
+{
+NoteColours noteColoursOf (const NoteData& note, const std::vector<ColourStop>& themeStops, std::uint32_t themeTop,
+                           std::uint32_t themeBottom) noexcept
+{
+    if (note.customColours)
+        return { juce::Colour (note.colourTop), juce::Colour (note.colourBottom), &note.colourStops, true };
+
+    return { juce::Colour (themeTop), juce::Colour (themeBottom), &themeStops, false };
+}
+
+juce::Colour selectedFillOf (const NoteData& note, std::uint32_t themeSelectedFill) noexcept
+{
+    if (note.customColours)
+        return juce::Colour (note.colourTop).interpolatedWith (juce::Colours::white, 0.55f);
+
+    return juce::Colour (themeSelectedFill);
+}
+
+juce::ColourGradient makeNoteGradient (const NoteColours& colours, juce::Point<float> p0, juce::Point<float> p1,
+                                       float alpha)
+{
+    juce::ColourGradient gradient (timesAlpha (colours.top, alpha), p0, timesAlpha (colours.bottom, alpha), p1, false);
+
+    if (colours.stops != nullptr && colours.stops->size() >= 3)
+    {
+        for (size_t i = 1; i + 1 < colours.stops->size(); ++i)
+        {
+            const auto& stop = (*colours.stops)[i];
+            const float position = std::isfinite (stop.position) ? juce::jlimit (0.001f, 0.999f, stop.position) : 0.5f;
+            gradient.addColour ((double) position, timesAlpha (juce::Colour (stop.colour), alpha));
+        }
+    }
+
+    return gradient;
+}
+
+void multiplyGradientAlpha (juce::ColourGradient& gradient, float alpha)
+{
+    for (int i = 0; i < gradient.getNumColours(); ++i)
+        gradient.setColour (i, timesAlpha (gradient.getColour (i), alpha));
+}
+
+void scaleGradientChannels (juce::ColourGradient& gradient, float factor)
+{
+    for (int i = 0; i < gradient.getNumColours(); ++i)
+        gradient.setColour (i, channelsTimes (gradient.getColour (i), factor));
+}
+
+void fillNoteOverlay (juce::Graphics& g, const juce::Path& shape, juce::Colour colour)
+{
+    if (colour.isTransparent() || shape.isEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (shape.getBounds().expanded (2.0f).getSmallestIntegerContainer());
+
+    if (g.isClipEmpty())
+        return;
+
+    g.beginTransparencyLayer (colour.getFloatAlpha());
+    g.setColour (colour.withAlpha (1.0f));
+    g.fillPath (shape);
+    g.strokePath (shape, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.endTransparencyLayer();
+}
+} // namespace notepaint
+
+using namespace notepaint;
+
+//==============================================================================
+const PianoRollEditor::NoteLook& PianoRollEditor::getNoteLook() const
+{
+    auto& look = noteLook;
+
+    if (look.frame != paintFrameCount || look.frame < 0)
+    {
+        const auto& settings = getAppSettings();
+        const auto& themes = getThemeManager();
+
+        look.frame = std::max (0, paintFrameCount);
+        look.light = themes.isLightTheme();
+        look.shadowOpacity = finiteOr (getNoteShadowOpacity(), 1.0f);
+        look.shadowDistance = finiteOr (getNoteShadowDistance(), 1.0f);
+        look.noteDepth = finiteOr (getNoteDepth(), 1.0f);
+        look.noteStrength = finiteOr (getNoteShadingStrength(), 1.0f);
+        look.curveDepth = finiteOr (getCurveNoteDepth(), 1.0f);
+        look.curveStrength = finiteOr (getCurveNoteShadingStrength(), 1.0f);
+        look.roundEnds = juce::jlimit (0.0f, 2.0f, finiteOr (getCurveRoundEnds(), 1.0f));
+        look.uiScale = juce::jlimit (0.75f, 2.0f, finiteOr (settings.getUiScale(), 1.0f));
+        look.noteShading = settings.getThemeNoteShading();
+        look.noteOutline = settings.getThemeNoteOutline();
+        look.bentShading = settings.getThemeBentShading();
+        look.bentGradient = settings.getThemeBentGradient();
+        look.mpeOutline = settings.getThemeMpeOutline();
+        look.bentSlices = settings.getBentNoteSlices();
+        look.dimUnselected = settings.getDimUnselectedNotes();
+        look.scanGhosts = settings.getScanGhostNotes();
+        look.hideGhostsWhilePlaying = settings.getHideGhostsDuringPlayback();
+        look.background = themes.getCurrentTheme().bg;
+        look.top = getThemeNoteTopColour();
+        look.bottom = getThemeNoteBottomColour();
+        look.stops = getThemeNoteStops();
+        look.selectedFill = getSelectedNoteFillColour();
+    }
+
+    // The pitch range that pitch colouring spreads its palette over
+    if (look.pitchRangeVersion != notesVersion)
+    {
+        look.pitchRangeVersion = notesVersion;
+        double low = 1.0e9, high = -1.0e9;
+
+        for (const auto& n : notes)
+        {
+            const double base = n.exactPitch();
+
+            if (! std::isfinite (base))
+                continue;
+
+            low = std::min (low, base);
+            high = std::max (high, base);
+
+            for (const auto& p : n.pitchPoints)
+            {
+                if (std::isfinite (p.value))
+                {
+                    low = std::min (low, base + p.value);
+                    high = std::max (high, base + p.value);
+                }
+            }
+        }
+
+        if (low > high)
+            low = high = 60.0;
+
+        if (high - low < 0.5)
+            high = low + 12.0;
+
+        look.pitchLow = low;
+        look.pitchHigh = high;
+    }
+
+    return look;
+}
+
+float PianoRollEditor::getNoteShadowAlpha (bool selected) const
+{
+    return juce::jlimit (0.0f, 1.0f, getNoteLook().shadowOpacity * (selected ? 0.32f : 0.22f));
+}
+
+float PianoRollEditor::getNoteShadowAlphaForPass (bool selected) const
+{
+    return notePaintPass == 2 ? 0.0f : getNoteShadowAlpha (selected);
+}
+
+float PianoRollEditor::getNoteShadowOffset() const
+{
+    const float rowHeight = finiteOr (getRowHeight(), 0.0f);
+    return getNoteLook().shadowDistance * juce::jlimit (0.8f, 3.0f, rowHeight * 0.104166664f);
+}
+
+float PianoRollEditor::getNoteLabelScale() const
+{
+    // Labels and handles grow with the rows when the handle size follows the zoom
+    if (getAppSettings().getInt ("handleSizeMode") == 0)
+        return 1.0f;
+
+    return juce::jlimit (0.6f, 2.0f, finiteOr (getRowHeight(), 12.0f) / 12.0f);
+}
+
+//==============================================================================
+namespace
+{
+struct ShapeHash
+{
+    std::uint64_t h = 1469598103934665603ull;
+
+    void add (const void* data, size_t size) noexcept
+    {
+        const auto* bytes = static_cast<const std::uint8_t*> (data);
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+    }
+
+    template <typename T>
+    void add (T value) noexcept
+    {
+        add (&value, sizeof (value));
+    }
+};
+
+/** The expression palette: the note's own gradient stops, else a cool-to-warm ramp. */
+juce::Colour paletteAt (const NoteData& note, double value)
+{
+    const float v = (float) juce::jlimit (0.0, 1.0, std::isfinite (value) ? value : 0.5);
+    const auto& stops = note.exprGradientStops;
+
+    if (stops.size() >= 2)
+    {
+        if (v <= stops.front().position)
+            return juce::Colour (stops.front().colour);
+
+        for (size_t i = 1; i < stops.size(); ++i)
+        {
+            const auto& a = stops[i - 1];
+            const auto& b = stops[i];
+
+            if (v <= b.position)
+            {
+                const float span = b.position - a.position;
+                const float f = span > 1.0e-6f ? (v - a.position) / span : 1.0f;
+                return juce::Colour (a.colour).interpolatedWith (juce::Colour (b.colour), juce::jlimit (0.0f, 1.0f, f));
+            }
+        }
+
+        return juce::Colour (stops.back().colour);
+    }
+
+    static const juce::uint32 ramp[] = { 0xff3b82f6, 0xff22c55e, 0xfff59e0b, 0xffef4444 };
+    const float scaled = v * 3.0f;
+    const int i = std::min (2, (int) scaled);
+    return juce::Colour (ramp[i]).interpolatedWith (juce::Colour (ramp[i + 1]), scaled - (float) i);
+}
+} // namespace
+
+std::uint64_t PianoRollEditor::noteShapeSignature (const NoteData& note) const
+{
+    ShapeHash hash;
+    hash.add (getPixelsPerBeat());
+    hash.add (getRowHeight());
+    hash.add (defaultNoteLineWidth);
+    hash.add (usesEdoGrid());
+    hash.add (note.length);
+    hash.add (note.exactPitch());
+    hash.add (note.lineWidth);
+    hash.add (note.widthSource);
+
+    // Handles change the curve between its points as much as the points themselves do
+    for (const auto& p : note.pitchPoints)
+    {
+        hash.add (p.t);
+        hash.add (p.value);
+        hash.add (p.inX);
+        hash.add (p.inY);
+        hash.add (p.outX);
+        hash.add (p.outY);
+    }
+
+    hash.add (note.lfos.size());
+
+    for (const auto& lfo : note.lfos)
+    {
+        hash.add (lfo.t0);
+        hash.add (lfo.t1);
+        hash.add (lfo.renderedPoints.size());
+
+        for (const auto& p : lfo.renderedPoints)
+        {
+            hash.add (p.t);
+            hash.add (p.value);
+        }
+    }
+
+    hash.add (note.hasChop);
+    return hash.h;
+}
+
+juce::ColourGradient PianoRollEditor::makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const
+{
+    const int source = note.exprColourSource;
+    const float x0 = area.getX(), x1 = std::max (area.getX() + 1.0f, area.getRight());
+    const float y = area.getCentreY();
+
+    if (source == noteExprVelocity || source == noteExprReleaseVelocity)
+    {
+        const double v = (source == noteExprVelocity ? note.velocity : note.releaseVelocity) / 127.0;
+        const auto c = paletteAt (note, v);
+        return juce::ColourGradient (c, x0, y, c, x1, y, false);
+    }
+
+    auto valueAt = [&] (double t) -> double
+    {
+        switch (source)
+        {
+            case noteExprPitch:
+            {
+                const auto& look = getNoteLook();
+                const double pitch = note.exactPitch() + note.pitchOffsetAtT (t);
+                return (pitch - look.pitchLow) / std::max (1.0e-6, look.pitchHigh - look.pitchLow);
+            }
+            case noteExprPressure:
+                return note.laneValueAtT (0, t);
+            case noteExprSlide:
+                return note.laneValueAtT (1, t);
+            case noteExprPan:
+                return note.laneValueAtT (2, t);
+            case noteExprCCLane:
+                for (const auto& lane : ccLanes)
+                    if (lane.id == note.exprCCLane)
+                        return lane.points.empty() ? 0.5 : lane.valueAt (note.start + t * note.length);
+                return 0.5;
+            default:
+                return 0.5;
+        }
+    };
+
+    const float width = x1 - x0;
+    const int count = (int) juce::jlimit (8.0f, 128.0f, finiteOr (width / 6.0f, 8.0f));
+    juce::ColourGradient gradient (paletteAt (note, valueAt (0.0)), x0, y, paletteAt (note, valueAt (1.0)), x1, y,
+                                   false);
+
+    for (int i = 1; i < count - 1; ++i)
+    {
+        const double t = (double) i / (double) (count - 1);
+        gradient.addColour (t, paletteAt (note, valueAt (t)));
+    }
+
+    return gradient;
+}
+
+juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, float x) const
+{
+    if (note.exprColourSource != noteExprNone)
+        return makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f })
+            .getColourAtPosition (juce::jlimit (0.0, 1.0, (double) finiteOr (x, 0.5f)));
+
+    const auto& look = getNoteLook();
+    const auto colours = noteColoursOf (note, look.stops, look.top, look.bottom);
+    return colours.top.interpolatedWith (colours.bottom, 0.5f);
+}
+
+const std::vector<NoteData>& PianoRollEditor::getNotesToDraw (double& playBeat, bool& isPlaying) const
+{
+    playBeat = playheadBeat.load();
+    isPlaying = playing.load();
+    return notes;
+}
+
+//==============================================================================
+const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& note)
+{
+    const float pixelsPerBeat = getPixelsPerBeat();
+
+    if (chopSliceCacheVersion != notesVersion || chopSliceCachePixelsPerBeat != pixelsPerBeat)
+    {
+        chopSliceCache.clear();
+        chopSliceCacheVersion = notesVersion;
+        chopSliceCachePixelsPerBeat = pixelsPerBeat;
+    }
+
+    auto& entry = chopSliceCache[note.id];
+
+    if (! entry.built)
+    {
+        entry.slices = chopNoteIntoPieces (note);
+        entry.built = true;
+
+        // A piece that still carries the chop would paint itself again and again
+        for (auto& slice : entry.slices)
+        {
+            slice.hasChop = false;
+            slice.id = note.id;
+        }
+    }
+
+    return entry.slices;
+}
+
+//==============================================================================
+void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool selected)
+{
+    if (! std::isfinite (note.start) || ! std::isfinite (note.length) || ! std::isfinite (note.exactPitch()))
+        return;
+
+    // 1. A chopped note is painted as its slices
+    if (note.hasChop)
+    {
+        for (const auto& slice : getChopSlices (note))
+            if (! slice.hasChop)
+                drawNote (g, slice, selected);
+
+        drawPitchPointHandles (g, note, selected);
+        return;
+    }
+
+    // 2. Horizontal culling, before any colour or path work
+    const auto area = getNoteArea();
+    const float x = beatToX (note.start);
+    const float w = getPixelsPerBeat() * (float) note.length;
+
+    if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
+        return;
+
+    // 3. Geometry
+    const float rowHeight = getRowHeight();
+    const float y = pitchToY (note.exactPitch());
+
+    if (! std::isfinite (y) || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
+        return;
+
+    const auto& look = getNoteLook();
+    const bool transportPlaying = playing.load();
+
+    // 4. Ghosts
+    if (note.ghosted && look.hideGhostsWhilePlaying && transportPlaying)
+        return;
+
+    float alpha = (note.ghosted ? 0.3f : 1.0f) * juce::jlimit (0.0f, 1.0f, finiteOr (note.opacity, 1.0f));
+    const bool inSelection = selectedNoteIds.count (note.id) != 0;
+
+    // 5. Scan dimming: the roll has no analysed scan data of its own yet, so nothing is dimmed here
+
+    // 6. Dim colour over unselected notes while others are selected
+    juce::Colour dim = juce::Colours::transparentBlack;
+
+    if (look.dimUnselected && ! selected && ! selectedNoteIds.empty() && ! inSelection)
+        dim = juce::Colour (look.background).withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.5f));
+
+    const bool bent = ! note.pitchPoints.empty();
+
+    // 7. Shadow pre-pass of bent notes: only a cached outline casts its shadow here
+    if (bent && notePaintPass == 1)
+    {
+        const auto found = curveOutlineCache.find (note.id);
+
+        if (found != curveOutlineCache.end() && found->second.signature == noteShapeSignature (note))
+        {
+            g.setColour (juce::Colours::black.withAlpha (getNoteShadowAlpha (selected) * alpha));
+            g.fillPath (found->second.outline, juce::AffineTransform::translation (x, y + getNoteShadowOffset()));
+            shadowDrawnIds.insert (note.id);
+        }
+
+        return;
+    }
+
+    if (! bent)
+    {
+        // 8. Flat notes
+        const NoteWidthSource widthSource (note, ccLanes);
+
+        if (widthSource.hasValue() && w > 8.0f)
+        {
+            if (notePaintPass == 1)
+                return;
+
+            drawWidthSourceNoteBody (g, note, { x, y, w, rowHeight }, selected, alpha, rowHeight, dim);
+        }
+        else
+        {
+            juce::Rectangle<float> rect (x, y, w, rowHeight);
+
+            if (usesEdoGrid())
+            {
+                const float h = std::max (2.0f, (float) getEdoStepSemitones() * rowHeight - 2.0f);
+
+                if (h < rowHeight)
+                    rect = { x, y + rowHeight * 0.5f - h * 0.5f, w, h };
+            }
+
+            // A bar far longer than the view is drawn only over the view (and a margin)
+            const float left = std::max (rect.getX(), area.getX() - 16.0f);
+            const float right = std::min (rect.getRight(), area.getRight() + 16.0f);
+            rect.setLeft (left);
+            rect.setRight (std::max (left, right));
+
+            // Flat bars never leave their row: one that misses the clip is skipped whole
+            const auto clip = g.getClipBounds().toFloat().expanded (2.0f, 2.0f + std::abs (getNoteShadowOffset()));
+
+            if (! clip.intersects (rect))
+                return;
+
+            if (notePaintPass == 1)
+            {
+                g.setColour (juce::Colours::black.withAlpha (getNoteShadowAlphaForPass (selected) * alpha));
+                g.fillRoundedRectangle (rect.translated (0.0f, getNoteShadowOffset()), 3.0f);
+                return;
+            }
+
+            drawFlatNoteBody (g, note, rect, selected, alpha, rowHeight);
+
+            if (! dim.isTransparent())
+            {
+                juce::Path shape;
+                shape.addRoundedRectangle (rect, std::min ({ 3.0f, rect.getWidth() * 0.5f, rect.getHeight() * 0.5f }));
+                fillNoteOverlay (g, shape, dim);
+            }
+        }
+    }
+    else
+    {
+        // 9. Bent notes
+        drawCurveNoteBody (g, note, selected, alpha, dim);
+    }
+
+    // 10. Label
+    drawNoteLabel (g, note, x, y, w, rowHeight, selected);
+
+    // 11. The note whose LFO is selected has been seen while playing (no LFO selection is kept yet)
+    if (! transportPlaying)
+        lfoNotePaintedWhilePlaying = false;
+
+    // 12. Handles
+    drawPitchPointHandles (g, note, selected);
+}

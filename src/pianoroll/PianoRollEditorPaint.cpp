@@ -214,6 +214,7 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
     drawNotes (g);
     pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     markPaintStep ("drawNotes");
+    drawDeletePops (g);
     drawExtractPreview (g);
     markPaintStep ("drawExtractPreview");
     drawHeaderShadow (g);
@@ -224,6 +225,7 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
 
     // Overlays: tool previews, cursor, keys
     beginPaintSection (paintSectionOverlays);
+    clearSegmentButtonBar();
     markPaintStep ("drawSegmentButtonBar");
     drawQuickActionBar (g);
     markPaintStep ("drawQuickActionBar");
@@ -290,6 +292,7 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
     drawModePills (g);
     markPaintStep ("drawModePills");
     drawRightEdgeControls (g);
+    drawMidiDragOutButton (g);
     drawImageOverlayPanel (g);
     markPaintStep ("drawImageOverlayPanel");
     drawHeaderTip (g);

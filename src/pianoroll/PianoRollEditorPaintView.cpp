@@ -17,12 +17,12 @@ bool hasHandles (const CurvePoint& key) noexcept
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool noteDragActive)
+void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool dragInProgress)
 {
     // A timeline of no beats would make every beat-to-pixel division infinite
     const int end = std::max (1, contentEndBeats);
 
-    if (noteDragActive)
+    if (dragInProgress)
     {
         // The timeline never shrinks under a drag
         if (end > timelineBeats && timelineBeats > 0)

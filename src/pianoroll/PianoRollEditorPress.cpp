@@ -1,3 +1,179 @@
 #include "PianoRollEditor.h"
 
-void PianoRollEditor::handlePress (const juce::MouseEvent&) {}
+#include "app/AppFolders.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int pressTimerMs = 33;
+constexpr int probeMessageMs = 4000;
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::setDragMode (int mode) noexcept { dragMode = mode; }
+
+juce::String PianoRollEditor::buildPaintProbeText (juce::Point<float> p) const
+{
+    const auto area = getNoteArea();
+    juce::StringArray lines;
+    lines.add ("paint probe at " + juce::String (p.x, 1) + ", " + juce::String (p.y, 1));
+    lines.add ("roll " + juce::String (getWidth()) + " x " + juce::String (getHeight()) + ", note area "
+               + area.toString());
+    lines.add ("pixels per beat " + juce::String (getPixelsPerBeat(), 3) + ", row height "
+               + juce::String (getRowHeight(), 3));
+    lines.add ("beat " + juce::String (xToBeat (p.x), 4) + ", pitch " + juce::String (yToPitch (p.y), 3));
+
+    juce::String place = "keys";
+
+    if (p.y < area.getY())
+        place = "header";
+    else if (p.x >= area.getX())
+        place = area.contains (p) ? "notes" : "bottom bar";
+
+    lines.add ("layer " + place + ", note " + juce::String (noteIndexAt (p.x, p.y)));
+    lines.add ("scroll " + juce::String (scrollBeat, 3) + " / " + juce::String (scrollRow, 3) + ", zoom "
+               + juce::String (horizontalZoom, 3) + " / " + juce::String (verticalZoom, 3));
+    return lines.joinIntoString ("\r\n") + "\r\n";
+}
+
+void PianoRollEditor::writePaintProbe (juce::Point<float> p)
+{
+    const auto text = buildPaintProbeText (p);
+    const auto folder = getUserDocumentsFolder();
+    const auto file = folder.getChildFile ("paint_probe.txt");
+
+    if (! folder.createDirectory() || ! file.replaceWithText (text, false, false, "\r\n"))
+    {
+        showStatusMessage ("paint probe: could not write " + file.getFullPathName(), probeMessageMs);
+        return;
+    }
+
+    juce::SystemClipboard::copyTextToClipboard (text);
+    showStatusMessage ("Paint probe: copied to clipboard + " + file.getFullPathName(), probeMessageMs);
+}
+
+//==============================================================================
+void PianoRollEditor::handlePress (const juce::MouseEvent& e)
+{
+    const auto mods = e.mods;
+    const float x = (float) e.getPosition().x;
+    const float y = (float) e.getPosition().y;
+    const auto area = getNoteArea();
+
+    lastPressPos = { x, y };
+    hasLastPressPos = true;
+    dragOutArmed = false;
+    dragOutActive = false;
+    hideModifierTip();
+
+    maxDragDistance = 0.0f;
+    pointTap = {};
+
+    if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
+    {
+        writePaintProbe ({ x, y });
+        repaint();
+        return;
+    }
+
+    if (mods.isRightButtonDown() && mods.isAltDown() && ! isOverlayOpen() && x >= area.getX() && y >= area.getY())
+    {
+        scrubbing = true;
+        scrubStartX = x;
+        scrubToBeat (std::max (0.0, xToBeat (x)));
+        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        repaint();
+        return;
+    }
+
+    // Panel guard: the open panel's own step below takes the press
+    if (isOverlayOpen())
+    {
+        if (! hasKeyboardFocus (true))
+            grabKeyboardFocus();
+
+        if (animationTimerMs == 0)
+            animationTimerMs = pressTimerMs;
+
+        pressNoteId = -1;
+    }
+    else if (pressRepeatSpan (e) || navBarPress (x, y))
+    {
+        pressNoteId = -1;
+        return;
+    }
+
+    // Open panels, in the guard's order: each takes every press while it is open
+    using P = InCanvasPanel;
+
+    for (const auto panel : { P::adjustTiming, P::setPitch, P::stretchBpm, P::playbackSettings, P::tuningSnap,
+                              P::mpeDefaults, P::mpeRecord, P::aiConnect, P::preferences })
+    {
+        if (openPanels[(size_t) panel])
+        {
+            repaint();
+            return;
+        }
+    }
+
+    pressNoteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
+    pressedOnOtherNote = pressNoteId >= 0 && ! isNoteSelected (pressNoteId);
+
+    if (const auto* primary = findWorkingNote (primarySelectedId))
+        stampPreviewLength = primary->length;
+
+    if (openPanels[(size_t) P::exportPanel])
+    {
+        repaint();
+        return;
+    }
+
+    if (dragOutButtonRect.contains (x, y))
+    {
+        if (! mods.isRightButtonDown())
+            dragOutArmed = true;
+
+        repaint (dragOutButtonRect.getSmallestIntegerContainer().expanded (2));
+        return;
+    }
+
+    // The middle button always ends the press (its pan and curve pulls are not handled here)
+    if (mods.isMiddleButtonDown())
+        return;
+
+    if (x >= area.getX() && y >= area.getY())
+    {
+        handleNoteAreaPress (e, x, y);
+        return;
+    }
+
+    pressKeyStrip (e, x, y);
+}
+
+void PianoRollEditor::pressKeyStrip (const juce::MouseEvent& e, float x, float y)
+{
+    const auto area = getNoteArea();
+
+    if (! (x < area.getX() && y >= area.getY() && y < area.getBottom()) || e.mods.isRightButtonDown()
+        || processor == nullptr)
+        return;
+
+    const int key = yToNoteNumber (y);
+
+    if (key < 0 || key > 127)
+        return;
+
+    if (auditionNote >= 0 && auditionNote != key)
+        sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+
+    sendPreviewMidi (0xef, 0x00, 0x40);
+
+    if (previewAllowedFor (4))
+    {
+        sendPreviewMidi (0x9f, (std::uint8_t) key, 100);
+        auditionNote = key;
+    }
+}

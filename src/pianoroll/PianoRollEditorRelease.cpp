@@ -1,3 +1,398 @@
 #include "PianoRollEditor.h"
 
-void PianoRollEditor::handleMouseRelease (const juce::MouseEvent&) {}
+#include <cmath>
+
+namespace
+{
+/** Distance in whole pixels between where the button went down and where it came up. */
+int releaseDistanceOf (const juce::MouseEvent& e)
+{
+    return juce::roundToInt (e.mouseDownPosition.getDistanceFrom (e.position));
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
+{
+    handleDetachPair = { -1, -1 };
+
+    // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
+    if (dragOutActive || dragOutArmed)
+    {
+        const bool clicked = ! dragOutActive && dragOutButtonRect.contains (e.position);
+        dragOutActive = false;
+        dragOutArmed = false;
+
+        if (clicked)
+            notifyTutorialAction ("dragout");
+
+        repaint();
+        return;
+    }
+
+    hideModifierTip();
+
+    const int distance = releaseDistanceOf (e);
+
+    // With a panel open over the canvas no note gesture is committed
+    if (isOverlayOpen())
+    {
+        repaint();
+        finishRelease();
+        return;
+    }
+
+    // Tool hand-offs in front of the note gestures
+    if (releaseRepeatSpan (e))
+    {
+        finishRelease();
+        return;
+    }
+
+    // Sound clean-up: the preview voice and the held auditions end with the button
+    if (auditionNote >= 0)
+        stopAuditionNote();
+
+    // The navigation drag scrolls the view; it ends here whatever else ran
+    if (endNavDrag())
+    {
+        if (distance > 18)
+            notifyTutorialAction ("nav");
+
+        restoreToolCursor();
+        repaint();
+        finishRelease();
+        return;
+    }
+
+    releaseNoteGestures (e, distance);
+    resetPointerGestures();
+    finishRelease();
+}
+
+void PianoRollEditor::resetPointerGestures()
+{
+    // The erase stroke took its own undo step with its first deletion
+    if (eraseStrokeActive)
+    {
+        if (eraseUndoTaken)
+            notifyTutorialAction ("erase");
+
+        eraseStrokeActive = false;
+        eraseUndoTaken = false;
+        eraseDragActive = false;
+        endEraseStroke();
+    }
+
+    // Whatever the press armed and no branch above finished ends with the button
+    if (pencilDrawActive || pointDragActive || segmentMoveActive || noteDragActive)
+    {
+        clearNoteDragState();
+        syncNotesFromStore();
+    }
+
+    ghostSweepActive = false;
+    ghostSweepDone.clear();
+    handScrollActive = false;
+    boxSelecting = false;
+    boxSelectsPoints = false;
+    altPressNote = -1;
+    pendingSegmentClick = {};
+    setDragMode (0);
+    repaint();
+}
+
+//==============================================================================
+bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
+{
+    bool handled = releaseNoteResize();
+    handled = releaseNoteMove (releaseDistance) || handled;
+
+    if (handled)
+        return true;
+
+    if (releaseNoteRightClick (e))
+        return true;
+
+    if (releaseNoteBox (e))
+        return true;
+
+    return releaseClickAdd (e, releaseDistance);
+}
+
+bool PianoRollEditor::releaseNoteResize()
+{
+    if (! resizeActive && resizePendingNoteId < 0)
+        return false;
+
+    const bool wasActive = resizeActive;
+    const int noteId = resizeNoteId;
+
+    resizeActive = false;
+    resizePendingNoteId = -1;
+    resizeFromStart = false;
+    resizeNoteId = -1;
+    resizeGrabOffset = 0.0;
+    resizeOriginalLengths.clear();
+    resizeOriginalStarts.clear();
+    resizeOriginalNotes.clear();
+    resizeEndOffsets.clear();
+    resizeEndPointIndex.clear();
+
+    giveBackUnusedUndoStep();
+    syncNotesFromStore();
+
+    // The resized note's length becomes the length of the next new note
+    if (wasActive)
+        if (const auto* note = findWorkingNote (noteId))
+            setNoteLengthSetting (std::max (0.03125, note->length));
+
+    setDragMode (0);
+    restoreToolCursor();
+    repaint();
+    return true;
+}
+
+void PianoRollEditor::giveBackUnusedUndoStep()
+{
+    if (! resizeUndoTaken || noteStore == nullptr)
+        return;
+
+    resizeUndoTaken = false;
+
+    // A press on an edge that ended without a change leaves no undo step behind
+    if (noteStore->getVersion() == resizeUndoVersion && noteStore->newestUndoSerial() == resizeUndoSerial)
+        noteStore->revertToLastUndoState();
+}
+
+bool PianoRollEditor::releaseNoteMove (int releaseDistance)
+{
+    if (! noteDragActive)
+        return false;
+
+    const bool copied = isDuplicateDone();
+
+    if (releaseDistance > 6 && ! isNoteDragClickPending())
+        notifyTutorialAction (copied ? "dup" : "move");
+
+    clearNoteDragState();
+    setDragMode (0);
+    syncNotesFromStore();
+    restoreToolCursor();
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
+{
+    if (noteHold)
+    {
+        noteHold = false;
+        const int id = noteHoldNote;
+        noteHoldNote = -1;
+
+        // A quick right-click deletes the note; a longer one opens its menu instead
+        if (e.eventTime.toMilliseconds() - noteHoldTime < 250)
+        {
+            if (noteStore != nullptr && noteStore->hasNote (id))
+            {
+                noteStore->pushUndoState();
+                spawnDeletePopForNote (id);
+                noteStore->removeNoteById (id);
+
+                if (primarySelectedId == id)
+                    primarySelectedId = -1;
+
+                selectedNoteIds.erase (id);
+                syncNotesFromStore();
+            }
+
+            repaint();
+            return true;
+        }
+
+        pendingNoteMenu = true;
+        pendingNoteMenuNote = id;
+        pendingNoteMenuPos = noteHoldPos;
+    }
+
+    if (! pendingNoteMenu)
+        return false;
+
+    pendingNoteMenu = false;
+    showNoteContextMenu (pendingNoteMenuNote, pendingNoteMenuPos);
+    pendingNoteMenuNote = -1;
+    return true;
+}
+
+bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
+{
+    if (! boxSelecting || boxSelectsPoints || currentTool == 1)
+        return false;
+
+    boxSelecting = false;
+    setDragMode (0);
+
+    // The view may have scrolled since the press: the start corner follows its beat and row
+    const juce::Point<float> start { beatToX (boxStartBeat),
+                                     (float) ((boxStartRow - scrollRow) * getRowHeight()) + getNoteArea().getY() };
+    selectNotesInRect (start, e.position, e.mods.isShiftDown());
+
+    if (! selectedNoteIds.empty())
+        notifyTutorialAction ("select");
+
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::releaseClickAdd (const juce::MouseEvent& e, int releaseDistance)
+{
+    if (! clickAddPending)
+        return false;
+
+    clickAddPending = false;
+
+    if (releaseDistance >= 4 || noteStore == nullptr)
+        return true;
+
+    const int pitch = yToNoteNumber (e.position.y);
+    const double rawBeat = xToBeat (e.position.x);
+    const double start = std::max (0.0, e.mods.isAltDown() ? rawBeat : snapBeat (rawBeat, false));
+
+    const float pixelsPerBeat = getPixelsPerBeat();
+    const double length = pixelsPerBeat > 50.0f ? 0.25 : (pixelsPerBeat >= 15.0f ? 1.0 : 4.0);
+
+    // The undo state is the one before the note exists, so one undo removes exactly this note
+    noteStore->pushUndoState();
+    const int id = noteStore->addNoteAt (pitch, start, length);
+
+    if (id < 0)
+    {
+        noteStore->revertToLastUndoState();
+        return true;
+    }
+
+    applyDefaultExpression (id);
+    applyActiveDesignToNote (id);
+    snapNewNoteToTuning (id);
+
+    primarySelectedId = id;
+    selectedNoteIds = { id };
+    syncNotesFromStore();
+    repaint();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add)
+{
+    const auto box = juce::Rectangle<float> (cornerA, cornerB);
+
+    if (! add)
+    {
+        selectedNoteIds.clear();
+        primarySelectedId = -1;
+    }
+
+    const float rowHeight = getRowHeight();
+
+    for (const auto& note : notes)
+    {
+        if (note.ghosted || isNoteHiddenAttached (note))
+            continue;
+
+        const juce::Rectangle<float> body { beatToX (note.start), pitchToY (note.pitch + note.micro),
+                                            std::max (1.0f, (float) note.length * getPixelsPerBeat()), rowHeight };
+
+        if (body.intersects (box))
+            selectedNoteIds.insert (note.id);
+    }
+
+    if (primarySelectedId < 0 && ! selectedNoteIds.empty())
+        primarySelectedId = *selectedNoteIds.begin();
+}
+
+//==============================================================================
+void PianoRollEditor::finishRelease()
+{
+    // A primary note of a link group whose curve starts a whole semitone or more away moves by it
+    if (noteStore != nullptr && primarySelectedId >= 0 && noteStore->getVersion() != lastSeenStoreVersion)
+    {
+        const auto* cached = findWorkingNote (primarySelectedId);
+
+        if (cached != nullptr && cached->stackGroup > 0 && ! cached->pitchPoints.empty())
+        {
+            bool moved = false;
+            {
+                const NoteSequence::ScopedLock lock (noteStore->getMutex());
+
+                if (auto* note = noteStore->findNoteLocked (primarySelectedId))
+                {
+                    const int whole = (int) std::lround (note->pitchPoints.front().value);
+                    const int target = juce::jlimit (0, 127, note->pitch + whole);
+                    const int applied = target - note->pitch;
+
+                    if (applied != 0)
+                    {
+                        note->pitch = target;
+
+                        for (auto& point : note->pitchPoints)
+                            point.value -= applied;
+
+                        for (auto& lfo : note->lfos)
+                        {
+                            for (auto& point : lfo.renderedPoints)
+                                point.value -= applied;
+
+                            lfo.p0 -= applied;
+                            lfo.p1 -= applied;
+                        }
+
+                        noteStore->publish();
+                        moved = true;
+                    }
+                }
+            }
+
+            if (moved)
+            {
+                noteStore->updateStackGroup (primarySelectedId);
+                syncNotesFromStore();
+                repaint();
+            }
+        }
+
+        lastSeenStoreVersion = noteStore->getVersion();
+    }
+
+    bool sent = false;
+    releaseHeldNotes (sent);
+}
+
+//==============================================================================
+void PianoRollEditor::restoreToolCursor()
+{
+    switch (currentTool)
+    {
+        case 1:
+            setMouseCursor (juce::MouseCursor::CrosshairCursor);
+            break;
+        case 2:
+            setMouseCursor (juce::MouseCursor::IBeamCursor);
+            break;
+        case 3:
+            setMouseCursor (juce::MouseCursor::CopyingCursor);
+            break;
+        case 4:
+        case 5:
+        case 6:
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            break;
+        case 7:
+            setMouseCursor (juce::MouseCursor::CrosshairCursor);
+            break;
+        default:
+            setMouseCursor (juce::MouseCursor::NormalCursor);
+            break;
+    }
+}

@@ -155,22 +155,22 @@ void PianoRollEditor::setLiveVoicePitch (float pitch, float level)
     repaint (0, top, keyboardWidth + 24, std::max (0, getHeight() - top));
 }
 
-void PianoRollEditor::beginVoiceTrail (int laneKind)
+void PianoRollEditor::beginVoiceTrail (int trailLaneKind)
 {
     voiceTrail.clear();
     voiceTrail.reserve (maxVoiceTrailPoints);
-    voiceTrailLaneKind = laneKind;
+    voiceTrailLaneKind = trailLaneKind;
 }
 
-void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int laneKind,
+void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind,
                                           float pressure, float slide, float pan)
 {
-    if (laneKind != voiceTrailLaneKind)
+    if (trailLaneKind != voiceTrailLaneKind)
     {
         for (auto& point : voiceTrail)
             point.laneValue = -1.0f;
 
-        voiceTrailLaneKind = laneKind;
+        voiceTrailLaneKind = trailLaneKind;
     }
 
     if (voiceTrail.size() >= maxVoiceTrailPoints)

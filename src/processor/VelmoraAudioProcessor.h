@@ -316,6 +316,33 @@ public:
     }
     // ---- end of editor timer accessors ----
 
+    // ---- Roll preview MIDI ----
+    /** Queues one short message (at most three bytes) from the message thread for the next block;
+        false when the ring is full or the message is longer (it is dropped). Never blocks.
+    */
+    bool pushUiMidi (const juce::MidiMessage& message) noexcept
+    {
+        const int size = message.getRawDataSize();
+
+        if (size <= 0 || size > 3)
+            return false;
+
+        ShortMidi item;
+        const auto* data = message.getRawData();
+
+        for (int i = 0; i < size; ++i)
+            item.bytes[i] = data[i];
+
+        item.size = (std::uint8_t) size;
+        return uiMidiRing.push (item);
+    }
+    // ---- end of roll preview MIDI ----
+
+    // ---- roll pointer: host time signature ----
+    /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
+    int getHostTimeSignaturePacked() const noexcept { return hostTimeSig.load(); }
+    // ---- end of roll pointer: host time signature ----
+
 private:
     //==============================================================================
     class MidiBridgeOut;

@@ -1,0 +1,71 @@
+#include <benchmark/benchmark.h>
+
+#include "model/NoteSequence.h"
+#include "pianoroll/PianoRollEditor.h"
+
+// One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent.
+
+namespace
+{
+std::vector<NoteData> makeNotes (int count)
+{
+    std::vector<NoteData> notes;
+    notes.reserve ((size_t) count);
+    juce::Random random (7);
+
+    for (int i = 0; i < count; ++i)
+    {
+        NoteData note;
+        note.id = i + 1;
+        note.pitch = 48 + random.nextInt (36);
+        note.start = random.nextInt (128) * 0.25;
+        note.length = 0.25 * (1 + random.nextInt (8));
+
+        if (i % 2 == 1)
+        {
+            const double bend = random.nextInt (13) - 6;
+            note.pitchPoints = { { 0.0, 0.0 }, { 0.4, bend * 0.5, -0.1, 0.0, 0.1, 0.0 }, { 1.0, bend } };
+        }
+
+        notes.push_back (std::move (note));
+    }
+
+    return notes;
+}
+
+void paintNotes (benchmark::State& state, int noteCount, bool labels)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
+    roll.notes = makeNotes (noteCount);
+    ++roll.notesVersion;
+    roll.setCleanUi (! labels);
+
+    for (const auto& note : roll.notes)
+        if (note.id % 10 == 0)
+            roll.selectedNoteIds.insert (note.id);
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (roll.getNoteArea().getSmallestIntegerContainer());
+
+        for (const auto& note : roll.notes)
+            roll.drawNote (g, note, roll.selectedNoteIds.count (note.id) != 0);
+
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * noteCount);
+}
+} // namespace
+
+static void BM_DrawFiveThousandNotes (benchmark::State& state) { paintNotes (state, 5000, true); }
+BENCHMARK (BM_DrawFiveThousandNotes)->Unit (benchmark::kMillisecond);
+
+static void BM_DrawFiveThousandNotesWithoutLabels (benchmark::State& state) { paintNotes (state, 5000, false); }
+BENCHMARK (BM_DrawFiveThousandNotesWithoutLabels)->Unit (benchmark::kMillisecond);

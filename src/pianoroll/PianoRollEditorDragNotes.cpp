@@ -1,0 +1,554 @@
+#include "PianoRollEditor.h"
+
+#include "model/CurveEval.h"
+#include "model/NoteLinks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double fractionEpsilon = 1.0e-4;
+
+bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty() || ! note.lfos.empty(); }
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::refitStackGroupForDrag()
+{
+    // Only the point, resize and handle drags of a grouped note re-fit the group first
+    if (noteStore == nullptr || dragMode == 4 || primarySelectedId < 0)
+        return;
+
+    const auto note = noteStore->findNote (primarySelectedId);
+
+    if (! note.has_value() || note->stackGroup < 1)
+        return;
+
+    noteStore->updateStackGroup (primarySelectedId);
+    syncNotesFromStore();
+}
+
+//==============================================================================
+int PianoRollEditor::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wholeSteps) const
+{
+    int target = pitch + wholeSteps;
+
+    if (rowMode)
+    {
+        const int row = juce::roundToInt (pitchToRowPosition (pitch)) - rowDelta;
+
+        if (rowTableActive && ! rowPitches.empty())
+        {
+            const int last = (int) rowPitches.size() - 1;
+
+            // Rows past the table continue a semitone per row from its ends
+            if (row < 0)
+                target = rowPitches.front() - row;
+            else if (row > last)
+                target = rowPitches.back() - (row - last);
+            else
+                target = rowPitches[(size_t) row];
+        }
+        else
+        {
+            target = 127 - row;
+        }
+    }
+
+    return snapPitchToScale (std::clamp (target, 0, 127));
+}
+
+void PianoRollEditor::moveNoteToFractionalPitch (int noteId, int pitch, double offset, double start)
+{
+    if (noteStore == nullptr)
+        return;
+
+    const double exact = snapPitchToEdo ((double) pitch + offset);
+    const int whole = (int) std::clamp (std::round (exact), 0.0, 127.0);
+    noteStore->setNotePitchAndStart (noteId, whole, std::max (0.0, start));
+    noteStore->setNoteMicro (noteId, exact - whole);
+}
+
+bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
+{
+    if (ctrlDown || noteStore == nullptr)
+        return false;
+
+    const auto note = noteStore->findNote (noteId);
+
+    if (! note.has_value() || hasCurve (*note))
+        return false;
+
+    const auto stored = noteDragOriginalMicros.find (noteId);
+    const bool hasStored = stored != noteDragOriginalMicros.end();
+    double micro = hasStored ? stored->second + offset : offset - noteDragAppliedFraction + note->micro;
+
+    // The micro offset carries into the next semitone unless the scale holds the pitch
+    const bool scaleHolds = scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid();
+
+    if (hasStored && ! scaleHolds)
+    {
+        if (micro > 0.5 && note->pitch + 1 <= 127)
+        {
+            noteStore->moveNote (noteId, note->pitch + 1, note->start);
+            micro -= 1.0;
+        }
+        else if (micro < -0.5 && note->pitch - 1 >= 0)
+        {
+            noteStore->moveNote (noteId, note->pitch - 1, note->start);
+            micro += 1.0;
+        }
+    }
+
+    noteStore->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
+    return true;
+}
+
+void PianoRollEditor::shiftPitchCurveBack (int noteId)
+{
+    if (noteStore == nullptr)
+        return;
+
+    const auto note = noteStore->findNote (noteId);
+
+    // A note whose fraction went into its micro offset has nothing on its curve to take back
+    if (! note.has_value() || ! hasCurve (*note))
+        return;
+
+    noteStore->shiftPitchCurve (noteId, -noteDragAppliedFraction);
+}
+
+void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
+{
+    if (noteStore == nullptr)
+        return;
+
+    if (noteDragWholeOffset != 0)
+        noteMovedBySemitone = true;
+
+    const auto note = noteStore->findNote (noteId);
+
+    if (! note.has_value())
+        return;
+
+    if (! freeMove)
+    {
+        if (edoMode || snapToTuningOn)
+            return;
+
+        double keep = 0.0;
+
+        if (noteId == noteDragId && singleNote)
+            keep = noteDragOrigin.micro;
+        else if (const auto it = noteDragOriginalMicros.find (noteId); it != noteDragOriginalMicros.end())
+            keep = it->second;
+
+        // A fraction left by fine mode earlier in the drag goes too: the micro follows the press snapshot
+        if (! hasCurve (*note))
+        {
+            const double target = noteMovedBySemitone ? 0.0 : keep;
+
+            if (std::abs (note->micro - target) > 1.0e-6)
+                noteStore->setNoteMicro (noteId, target);
+        }
+
+        return;
+    }
+
+    if (applyFinePitchMove (noteId, noteDragFraction, ctrlDown))
+        return;
+
+    if (std::abs (noteDragFraction - noteDragAppliedFraction) > fractionEpsilon)
+    {
+        if (note->pitchPoints.empty())
+            noteStore->addPitchStartPoint (noteId);
+
+        noteStore->shiftPitchCurve (noteId, noteDragFraction - noteDragAppliedFraction);
+    }
+}
+
+//==============================================================================
+bool PianoRollEditor::makeDuplicatesForDrag()
+{
+    if (noteStore == nullptr)
+        return false;
+
+    std::set<int> sources = selectedNoteIds;
+    sources.insert (duplicatePrimarySourceId);
+    sources = noteStore->withAttachedNotes (sources);
+
+    pushDragUndoOnce (noteDragUndoPushed);
+
+    NoteRemapContext context;
+    context.store = noteStore;
+    context.inPlace = true;
+
+    duplicateIdMap.clear();
+    duplicateOriginals.clear();
+
+    {
+        NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (const int id : sources)
+        {
+            auto copy = noteStore->findNote (id);
+
+            if (! copy.has_value())
+                continue;
+
+            copy->stackGroup = 0;
+            remapNoteLinkIds (context, *copy);
+
+            const int newId = noteStore->addNote (*copy);
+
+            if (newId < 0)
+                continue;
+
+            duplicateIdMap[id] = newId;
+            duplicateOriginals[newId] = { copy->pitch, copy->start };
+        }
+    }
+
+    duplicateOnDragPending = false;
+
+    if (duplicateIdMap.empty())
+        return false;
+
+    if (const auto it = duplicateIdMap.find (duplicatePrimarySourceId); it != duplicateIdMap.end())
+    {
+        noteDragId = it->second;
+        primarySelectedId = it->second;
+    }
+
+    selectedNoteIds.clear();
+    for (const auto& [oldId, newId] : duplicateIdMap)
+        selectedNoteIds.insert (newId);
+
+    duplicateDone = true;
+    notifyTutorialAction ("dup");
+    syncNotesFromStore();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
+{
+    if (noteStore == nullptr)
+        return;
+
+    const float x = e.position.x;
+    const float y = e.position.y;
+    const auto mods = e.mods;
+
+    if (noteDragClickPending && (std::abs (x - noteDragPressX) > 3.0f || std::abs (y - noteDragPressY) > 3.0f))
+        noteDragClickPending = false;
+
+    if (segmentMoveActive)
+    {
+        dragSegmentMove (e);
+        return;
+    }
+
+    if (duplicateOnDragPending)
+    {
+        if (std::hypot (x - noteDragPressX, y - noteDragPressY) < 5.0f)
+            return;
+
+        makeDuplicatesForDrag();
+    }
+
+    // A moved note that is gone (deleted meanwhile) ends the event
+    if (! noteStore->hasNote (noteDragId))
+        return;
+
+    double beatDelta = xToBeat (x) - noteDragPressBeat;
+    const double pitchDelta = yToPitch (y) - noteDragPressPitch;
+
+    const bool ctrl = mods.isCtrlDown();
+    const bool alt = mods.isAltDown();
+    const bool fineMode = ctrl || ! pitchSnapEnabled;
+
+    int wholeSteps = 0;
+    double fraction = 0.0;
+
+    if (fineMode)
+    {
+        wholeSteps = (int) std::floor (pitchDelta + 0.5);
+        fraction = pitchDelta - wholeSteps;
+    }
+    else
+    {
+        wholeSteps = (int) std::round (pitchDelta);
+    }
+
+    const bool edoMode = usesEdoGrid() && ! fineMode;
+    const bool rowMode = rowTableActive && ! fineMode;
+    const int rowDelta =
+        rowMode ? (int) std::round (pitchToRowPosition (noteDragPressPitch) - pitchToRowPosition (yToPitch (y))) : 0;
+
+    // Time: a dead zone of half a grid step, then the primary note's start snaps
+    if (! alt)
+    {
+        if (timeSnapEnabled && std::abs (beatDelta) < getGridStepBeats() * 0.5)
+            beatDelta = 0.0;
+        else
+            beatDelta = snapBeat (noteDragOrigin.start + beatDelta, false) - noteDragOrigin.start;
+    }
+
+    moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
+
+    // One moved note: the audition voice follows its pitch at the pointer's place along it
+    if (auditionNote >= 0 && (selectedNoteIds.size() < 2 || noteDragOriginals.size() < 2))
+        if (const auto moved = noteStore->findNote (noteDragId); moved.has_value() && moved->length > 0.0)
+        {
+            const double t = std::clamp ((xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
+            followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t), moved->velocity);
+        }
+
+    syncNotesFromStore();
+    finishDragWithAutoScroll (x, y, false);
+}
+
+void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
+                                        bool edoMode, int rowDelta, bool rowMode)
+{
+    noteDragWholeOffset = wholeSteps;
+    noteDragFraction = fraction;
+
+    // The moving set and where each one started
+    const auto& origins = duplicateDone ? duplicateOriginals : noteDragOriginals;
+    std::vector<int> moving;
+
+    if (duplicateDone)
+    {
+        for (const auto& entry : duplicateOriginals)
+            moving.push_back (entry.first);
+    }
+    else if (selectedNoteIds.size() >= 2 && ! noteDragOriginals.empty())
+    {
+        for (const int id : selectedNoteIds)
+            if (noteDragOriginals.count (id) != 0)
+                moving.push_back (id);
+    }
+
+    const bool single = moving.empty();
+
+    if (single)
+        moving.push_back (noteDragId);
+
+    // No moved note may start before beat 0; the others keep their offsets
+    if (! single)
+    {
+        double earliest = std::numeric_limits<double>::max();
+        for (const int id : moving)
+            earliest = std::min (earliest, origins.at (id).second);
+        beatDelta = std::max (beatDelta, -earliest);
+    }
+
+    const auto originOf = [&] (int id) -> std::pair<int, double>
+    {
+        if (single && ! duplicateDone && id == noteDragId)
+            return { noteDragOrigin.pitch, noteDragOrigin.start };
+
+        if (const auto it = origins.find (id); it != origins.end())
+            return it->second;
+
+        return { noteDragOrigin.pitch, noteDragOrigin.start };
+    };
+
+    const auto microOf = [&] (int id)
+    {
+        if (single && id == noteDragId)
+            return noteDragOrigin.micro;
+
+        const auto it = noteDragOriginalMicros.find (id);
+        return it != noteDragOriginalMicros.end() ? it->second : 0.0;
+    };
+
+    const double fullDelta = wholeSteps + fraction;
+
+    // Where each note goes; nothing is written (and no undo state taken) until something changes
+    struct Target
+    {
+        int id;
+        int pitch;
+        double start;
+        double exact;
+    };
+
+    std::vector<Target> targets;
+    targets.reserve (moving.size());
+    bool changes = std::abs (fraction - noteDragAppliedFraction) > fractionEpsilon;
+
+    for (const int id : moving)
+    {
+        const auto current = noteStore->findNote (id);
+
+        if (! current.has_value())
+            continue;
+
+        const auto [pitch0, start0] = originOf (id);
+        Target t { id, pitch0, std::max (0.0, start0 + beatDelta), 0.0 };
+
+        if (edoMode && ! duplicateDone)
+        {
+            t.exact = snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
+            t.pitch = (int) std::clamp (std::round (t.exact), 0.0, 127.0);
+        }
+        else
+        {
+            t.pitch = movedNotePitch (pitch0, rowMode, rowDelta, wholeSteps);
+        }
+
+        if (t.pitch != current->pitch || std::abs (t.start - current->start) > 1.0e-9)
+            changes = true;
+
+        targets.push_back (t);
+    }
+
+    if (! changes || targets.empty())
+        return;
+
+    pushDragUndoOnce (noteDragUndoPushed);
+
+    NoteSequence::ScopedBatch batch (*noteStore);
+
+    // Coming back from fine mode takes the fraction off the curves first
+    if (! fineMode && std::abs (noteDragAppliedFraction) > fractionEpsilon && ! duplicateDone)
+    {
+        for (const auto& t : targets)
+            shiftPitchCurveBack (t.id);
+
+        noteDragAppliedFraction = 0.0;
+    }
+
+    for (const auto& t : targets)
+    {
+        noteStore->moveNote (t.id, t.pitch, t.start);
+
+        if (duplicateDone)
+            continue;
+
+        if (edoMode)
+        {
+            noteStore->setNoteMicro (t.id, t.exact - t.pitch);
+            continue;
+        }
+
+        if (! snapToTuningOn)
+            restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
+    }
+
+    if (fineMode && ! duplicateDone && ! edoMode && ! snapToTuningOn)
+        noteDragAppliedFraction = fraction;
+}
+
+//==============================================================================
+void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
+{
+    if (noteStore == nullptr)
+        return;
+
+    const auto note = noteStore->findNote (pencilDrawId);
+
+    if (! note.has_value())
+        return;
+
+    const float x = e.position.x;
+    const float y = e.position.y;
+    const bool alt = e.mods.isAltDown();
+    const bool ctrl = e.mods.isCtrlDown();
+
+    // The drawn note's pencil stroke is one gesture with the placement that pushed its undo state
+    if (e.mods.isShiftDown())
+    {
+        const double end = snapBeat (xToBeat (x), alt);
+        double length = 0.0;
+
+        if (alt)
+            length = std::max (1.0 / 32.0, end - note->start);
+        else
+            length = std::max (1.0 / 32.0, snapBeatToGrid (std::max (snapBeatToGrid (0.25), end - note->start)));
+
+        {
+            NoteSequence::ScopedBatch batch (*noteStore);
+            noteStore->setNoteLengthScaled (pencilDrawId, length);
+
+            if (! note->pitchPoints.empty())
+                noteStore->addPitchStartPoint (pencilDrawId);
+        }
+
+        pencilDrawLengthChanged = true;
+        syncNotesFromStore();
+        finishDragWithAutoScroll (x, y, false);
+        return;
+    }
+
+    const double beat = snapBeat (xToBeat (x), alt);
+    double pitch = 0.0;
+
+    if (ctrl)
+        pitch = yToPitch (y);
+    else if (usesEdoGrid())
+        pitch = snapPitchToEdo (yToPitch (y));
+    else
+        pitch = (double) snapPitchToScale (yToNoteNumber (y));
+
+    const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
+
+    {
+        NoteSequence::ScopedBatch batch (*noteStore);
+        noteStore->moveNote (pencilDrawId, whole, std::max (0.0, beat));
+
+        if (ctrl)
+        {
+            if (note->pitchPoints.empty())
+                noteStore->addPitchStartPoint (pencilDrawId);
+
+            const double fraction = pitch - whole;
+            noteStore->shiftPitchCurve (pencilDrawId, fraction - pencilDrawFraction);
+            pencilDrawFraction = fraction;
+
+            if (usesEdoGrid())
+                noteStore->setNoteMicro (pencilDrawId, 0.0);
+        }
+        else
+        {
+            if (std::abs (pencilDrawFraction) > 0.0)
+            {
+                noteStore->shiftPitchCurve (pencilDrawId, -pencilDrawFraction);
+                pencilDrawFraction = 0.0;
+            }
+
+            if (usesEdoGrid())
+                noteStore->setNoteMicro (pencilDrawId, pitch - whole);
+        }
+    }
+
+    // The drawing preview sounds the note under the pointer, bent to its exact pitch
+    if (processor != nullptr && previewAllowedFor (0))
+    {
+        const int bend = std::clamp ((int) std::lround (getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
+        const auto sendWheel = [this, bend]
+        { sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f)); };
+
+        if (whole != auditionNote)
+        {
+            if (auditionNote >= 0)
+                sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+
+            auditionNote = whole;
+            sendWheel();
+            sendPreviewMidi (0x9f, (std::uint8_t) whole, 80);
+        }
+        else if (usesEdoGrid() || ctrl)
+        {
+            sendWheel();
+        }
+    }
+
+    syncNotesFromStore();
+    finishDragWithAutoScroll (x, y, false);
+}

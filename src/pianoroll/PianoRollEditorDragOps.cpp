@@ -1,0 +1,233 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+//==============================================================================
+bool PianoRollEditor::eraseAt (float x, float y, bool& undoTaken)
+{
+    if (noteStore == nullptr)
+        return false;
+
+    syncNotesFromStore();
+    int id = noteIndexAt (x, y);
+
+    // Notes too narrow to hit are caught within 4 px of their row
+    if (id < 0)
+    {
+        const double ppb = getPixelsPerBeat();
+        const float rowHeight = getRowHeight();
+
+        for (const auto& n : notes)
+        {
+            if (n.ghosted)
+                continue;
+
+            const float left = beatToX (n.start);
+            const float width = (float) (n.length * ppb);
+            const float top = noteNumberToY (n.pitch);
+
+            if (width < 8.0f && x >= left - 4.0f && x <= left + width + 4.0f && y >= top && y < top + rowHeight)
+            {
+                id = n.id;
+                break;
+            }
+        }
+    }
+
+    if (id < 0 || ! noteStore->hasNote (id))
+        return false;
+
+    if (! undoTaken)
+    {
+        noteStore->pushUndoState();
+        undoTaken = true;
+    }
+
+    spawnDeletePopForNote (id);
+    removeNoteById (*noteStore, id);
+
+    if (primarySelectedId == id)
+        primarySelectedId = -1;
+
+    selectedNoteIds.erase (id);
+    selectedPitchPoints.clear();
+    selectedSegments.clear();
+    syncNotesFromStore();
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
+{
+    bool erased = false;
+
+    if (eraseMouseDown)
+    {
+        // The path is walked in steps of 3 px, never more than 400 in one call
+        const auto from = eraseLastPoint;
+        const float distance = from.getDistanceFrom ({ x, y });
+        const int steps = std::clamp ((int) std::ceil (distance / 3.0f), 1, 400);
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            const float a = (float) i / (float) steps;
+            erased = eraseAt (from.x + (x - from.x) * a, from.y + (y - from.y) * a, undoTaken) || erased;
+        }
+    }
+    else
+    {
+        erased = eraseAt (x, y, undoTaken);
+    }
+
+    eraseLastPoint = { x, y };
+    eraseMouseDown = true;
+    return erased;
+}
+
+//==============================================================================
+bool PianoRollEditor::holdKeyHover (const juce::MouseEvent& e)
+{
+    if (! isHoldShortcutDown())
+        return false;
+
+    if (! getNoteArea().contains (e.position))
+    {
+        eraseMouseDown = false;
+        return false;
+    }
+
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+
+    if (getAppSettings().getBool ("holdEraseHover"))
+        eraseAlong (e.position.x, e.position.y, holdKeyUndoTaken);
+
+    return true;
+}
+
+bool PianoRollEditor::holdKeyPress (const juce::MouseEvent& e)
+{
+    holdEraseDragging = false;
+
+    const auto& mods = e.mods;
+    const bool leftAlone = mods.isLeftButtonDown() && ! mods.isRightButtonDown() && ! mods.isMiddleButtonDown()
+                           && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
+
+    if (! isHoldShortcutDown() || ! leftAlone || ! getNoteArea().contains (e.position))
+        return false;
+
+    if (! hasKeyboardFocus (true))
+        grabKeyboardFocus();
+
+    eraseUndoTaken = getAppSettings().getBool ("holdEraseHover") && holdKeyUndoTaken;
+    eraseAlong (e.position.x, e.position.y, eraseUndoTaken);
+    eraseStrokeActive = true;
+    eraseDragActive = true;
+    holdEraseDragging = true;
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    repaint();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::sweepGhostAt (float x, float y)
+{
+    if (noteStore == nullptr)
+        return;
+
+    const int id = noteIndexAt (x, y, false, true);
+
+    if (id < 0 || ghostSweepDone.count (id) != 0)
+        return;
+
+    const auto note = noteStore->findNote (id);
+
+    if (! note.has_value())
+        return;
+
+    // The first note touched decides whether the sweep ghosts or restores
+    if (! ghostSweepDecided)
+    {
+        ghostSweepValue = ! note->ghosted;
+        ghostSweepDecided = true;
+    }
+
+    if (ghostSweepDone.empty())
+        noteStore->pushUndoState();
+
+    ghostSweepDone.insert (id);
+    noteStore->setNoteGhosted (id, ghostSweepValue);
+    syncNotesFromStore();
+    repaint();
+}
+
+//==============================================================================
+void PianoRollEditor::dragZoomHorizontal (float amount)
+{
+    const float factor = 1.0f + amount;
+
+    if (! (factor > 0.0f))
+        return;
+
+    const float beatsBefore = scrollBeat;
+    juce::ignoreUnused (beatsBefore);
+    zoomHorizontalAt (dragZoomAnchorX, factor);
+}
+
+void PianoRollEditor::dragZoomVertical (float amount)
+{
+    const float factor = 1.0f + amount;
+
+    if (! (factor > 0.0f))
+        return;
+
+    zoomVerticalAt (dragZoomAnchorY, factor);
+}
+
+void PianoRollEditor::reanchorDragZoom (float x, float y, float dx, float dy)
+{
+    dragZoomHorizontalDominant = std::abs (dx) > std::abs (dy);
+    dragZoomAnchorX = x;
+    dragZoomAnchorY = y;
+    dragZoomAnchorBeat = scrollBeat;
+    dragZoomAnchorRow = scrollRow;
+    repaint();
+}
+
+//==============================================================================
+double PianoRollEditor::warpedIndex (const std::vector<int>& marks, double beat) noexcept
+{
+    if (marks.empty())
+        return beat;
+
+    const auto count = (int) marks.size();
+
+    if (beat <= marks.front())
+        return beat - marks.front();
+
+    if (beat >= marks.back())
+        return (count - 1) + (beat - marks.back());
+
+    for (int n = 1; n < count; ++n)
+        if (beat < marks[(size_t) n])
+        {
+            const double span = marks[(size_t) n] - marks[(size_t) n - 1];
+            return (n - 1) + (span > 0.0 ? (beat - marks[(size_t) n - 1]) / span : 0.0);
+        }
+
+    return count - 1;
+}
+
+void PianoRollEditor::limitHandle (double& x, double& y, double max) noexcept
+{
+    const double reach = std::abs (x);
+
+    if (reach > max && reach > 1.0e-12)
+    {
+        const double scale = std::max (max, 0.0) / reach;
+        x *= scale;
+        y *= scale;
+    }
+}

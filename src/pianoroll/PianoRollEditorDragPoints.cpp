@@ -1,0 +1,537 @@
+#include "PianoRollEditor.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double minNoteLength = 1.0 / 64.0;
+
+const NoteData* findIn (const std::vector<NoteData>& list, int id) noexcept
+{
+    const auto it = std::find_if (list.begin(), list.end(), [id] (const NoteData& n) { return n.id == id; });
+    return it != list.end() ? &*it : nullptr;
+}
+
+/** The least length that keeps a point at `beats` from the fixed edge strictly inside the note. */
+double keepInside (double beats) noexcept { return std::max (beats / 0.998, beats + 1.0 / 128.0); }
+} // namespace
+
+//==============================================================================
+int PianoRollEditor::getDragBendRange() const { return 48; }
+
+double PianoRollEditor::limitPointValue (int pitch, double value, bool& bendLimited) const
+{
+    const double range = (double) getDragBendRange();
+    const double inMidi = std::clamp (value, (double) -pitch, 127.0 - pitch);
+    const double limited = std::clamp (inMidi, -range, range);
+    bendLimited = limited != inMidi;
+    return limited;
+}
+
+bool PianoRollEditor::canMoveToCurveEnd (int index) const
+{
+    if (index < 1)
+        return true;
+
+    const auto* note = findIn (notes, primarySelectedId);
+
+    if (note == nullptr || index - 1 >= (int) note->pitchPoints.size())
+        return true;
+
+    return note->pitchPoints[(size_t) index - 1].t < 0.999;
+}
+
+//==============================================================================
+void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
+{
+    syncNotesFromStore();
+    const auto* note = findIn (notes, primarySelectedId);
+
+    if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
+        return;
+
+    pointDragActive = true;
+    pointDragIndex = index;
+    pointDragPressX = x;
+    pointDragPressY = y;
+    pointDragStartT = note->pitchPoints[(size_t) index].t;
+    pointDragStartValue = note->pitchPoints[(size_t) index].value;
+    pointDragGroupArmed = groupArmed;
+    pointDragUndoPushed = false;
+
+    pointDragOriginalPoints.clear();
+    pointDragOriginalSpans.clear();
+    pointDragSnapshot.clear();
+
+    for (const auto& [id, i] : selectedPitchPoints)
+        if (const auto* n = findIn (notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
+        {
+            pointDragOriginalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
+            pointDragOriginalSpans[id] = { n->start, n->length };
+            pointDragSnapshot[id] = *n;
+        }
+}
+
+void PianoRollEditor::armSegmentMove (int noteId, int index, float x, float y)
+{
+    syncNotesFromStore();
+    const auto* note = findIn (notes, noteId);
+
+    if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
+        return;
+
+    segmentMoveActive = true;
+    segmentMoveNoteId = noteId;
+    segmentMoveIndexA = index;
+    segmentMoveIndexB = index + 1;
+    segmentMovePressX = x;
+    segmentMovePressY = y;
+    segmentMoveStartValueA = note->pitchPoints[(size_t) index].value;
+    segmentMoveStartValueB = note->pitchPoints[(size_t) index + 1].value;
+    segmentMoveStartTA = note->pitchPoints[(size_t) index].t;
+    segmentMoveStartTB = note->pitchPoints[(size_t) index + 1].t;
+    segmentMoveNoteStart = note->start;
+    segmentMoveNoteLength = note->length;
+    pointDragUndoPushed = false;
+
+    segmentMovePointBeats.clear();
+    for (const auto& p : note->pitchPoints)
+        segmentMovePointBeats.emplace_back (note->start + p.t * note->length, p.value);
+}
+
+//==============================================================================
+void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
+{
+    if (noteStore == nullptr)
+        return;
+
+    const auto* found = findIn (notes, primarySelectedId);
+
+    if (found == nullptr || pointDragIndex < 0 || pointDragIndex >= (int) found->pitchPoints.size())
+        return;
+
+    const NoteData note = *found;
+    const auto mods = e.mods;
+    const float x = e.position.x;
+    const float y = e.position.y;
+    const double ppb = getPixelsPerBeat();
+
+    if (! (ppb > 0.0) || note.length <= 0.0)
+        return;
+
+    double t = (x - beatToX (note.start)) / (ppb * note.length);
+
+    if (! mods.isAltDown())
+        t = (snapBeat (note.start + t * note.length, false) - note.start) / note.length;
+
+    double v = pointDragStartValue + heightToPitchSpanLinear (y - (float) pointDragPressY);
+
+    if (! mods.isCtrlDown() && pitchSnapEnabled)
+        v = snapPitchOffsetToEdo (note.pitch + note.micro, v);
+
+    bool bendLimited = false;
+    v = limitPointValue (note.pitch, v, bendLimited);
+
+    if (bendLimited)
+        dragHintText = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
+                       + juce::MidiMessage::getMidiNoteName (note.pitch, true, true, 4)
+                       + " - drag the note's body to move the whole note";
+    else
+        dragHintText.clear();
+
+    if (scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid() && ! mods.isCtrlDown())
+        v = (double) (snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
+
+    if (pointDragTimeOnly)
+        v = pointDragStartValue;
+
+    const auto& points = note.pitchPoints;
+    const int count = (int) points.size();
+    const bool groupMove = (currentTool == 0 || currentTool == 1) && ! selectedPitchPoints.empty()
+                           && ! pointDragTimeOnly
+                           && (pointDragRestoreMode || selectedPitchPoints.size() > 2
+                               || (selectedPitchPoints.size() == 2 && pointDragGroupArmed));
+
+    // Until the point leaves its place at the press nothing is written (and no undo state taken)
+    if (! pointDragUndoPushed && std::abs (v - pointDragStartValue) < 1.0e-9 && std::abs (t - pointDragStartT) < 1.0e-9)
+    {
+        finishDragWithAutoScroll (x, y, false);
+        return;
+    }
+
+    pushDragUndoOnce (pointDragUndoPushed);
+
+    if (groupMove)
+    {
+        moveSelectedPointGroup (e, note, v);
+    }
+    else if (pointDragIndex == count - 1 && count >= 2)
+    {
+        // The last point moves the note's end; the other points keep their beats
+        const double end0 = note.start + note.length;
+        double length = std::max (minNoteLength, t * note.length);
+        const double beforeLast = points[(size_t) count - 2].t * note.length;
+
+        if (t <= 1.0)
+            length = std::max (length, keepInside (beforeLast));
+
+        CurvePointList rebuilt;
+        for (int i = 0; i < count - 1; ++i)
+        {
+            auto p = points[(size_t) i];
+            const double tt = (p.t * note.length) / length;
+
+            if (tt > 0.999 && length < note.length)
+                continue;
+
+            p.t = std::clamp (tt, 0.0, 0.999);
+            p.inX *= note.length / length;
+            p.outX *= note.length / length;
+            rebuilt.push_back (p);
+        }
+
+        auto last = points.back();
+        last.t = 1.0;
+        last.value = v;
+        last.isAuto = false;
+        last.inX *= note.length / length;
+        last.outX *= note.length / length;
+        rebuilt.push_back (last);
+
+        juce::ignoreUnused (end0);
+        NoteSequence::ScopedBatch batch (*noteStore);
+        noteStore->setNoteLengthScaled (note.id, length);
+        noteStore->setPitchPoints (note.id, rebuilt);
+    }
+    else if (pointDragIndex == 0 && count >= 2)
+    {
+        // The first point moves the note's start; the end stays
+        const double end = note.start + note.length;
+        double newStart = note.start + t * note.length;
+
+        if (t < 0.0)
+            newStart = std::max (0.0, newStart);
+        else
+            newStart = std::min (newStart, end - keepInside (end - (note.start + points[1].t * note.length)));
+
+        const double length = std::max (minNoteLength, end - newStart);
+        CurvePointList rebuilt;
+        auto first = points.front();
+        first.t = 0.0;
+        first.value = v;
+        rebuilt.push_back (first);
+
+        for (int i = 1; i < count; ++i)
+        {
+            auto p = points[(size_t) i];
+            const double beat = note.start + p.t * note.length;
+            const double tt = (beat - newStart) / length;
+
+            if (tt < 0.001 && newStart > note.start)
+                continue;
+
+            p.t = std::clamp (tt, 0.001, 1.0);
+            p.inX *= note.length / length;
+            p.outX *= note.length / length;
+            rebuilt.push_back (p);
+        }
+
+        NoteSequence::ScopedBatch batch (*noteStore);
+        noteStore->resizeNote (note.id, newStart, length);
+        noteStore->setPitchPoints (note.id, rebuilt);
+    }
+    else
+    {
+        // A middle point stays between its neighbours unless Alt frees the order
+        if (! mods.isAltDown() && pointDragIndex > 0 && pointDragIndex < count - 1)
+            t = std::clamp (t, points[(size_t) pointDragIndex - 1].t + 0.0001,
+                            points[(size_t) pointDragIndex + 1].t - 0.0001);
+
+        const int newIndex = noteStore->movePitchPoint (note.id, pointDragIndex, t, v);
+
+        if (newIndex >= 0 && newIndex != pointDragIndex)
+        {
+            if (selectedPitchPoints.size() == 1 && selectedPitchPoints.count ({ note.id, pointDragIndex }) != 0)
+                selectedPitchPoints = { { note.id, newIndex } };
+
+            pointDragIndex = newIndex;
+        }
+    }
+
+    // Whole semitones of the start offset go into the note's pitch under the "first point" rule
+    if (! groupMove && pointDragIndex == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
+    {
+        const int pitchBefore = note.pitch;
+
+        if (noteStore->foldPitchOffset (note.id))
+            if (const auto folded = noteStore->findNote (note.id))
+                pointDragStartValue -= folded->pitch - pitchBefore;
+    }
+
+    // The sounding note bends to the dragged point's pitch
+    if (auditionNote >= 0 && processor != nullptr)
+    {
+        const int bend = std::clamp (
+            (int) std::lround (getBendUnitsPerSemitone() * (note.pitch + v - auditionNote)) + 8192, 0, 16383);
+        sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
+    }
+
+    syncNotesFromStore();
+    finishDragWithAutoScroll (x, y, false);
+}
+
+//==============================================================================
+void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
+{
+    if (noteStore == nullptr)
+        return;
+
+    syncNotesFromStore();
+    const auto* found = findIn (notes, segmentMoveNoteId);
+
+    if (found == nullptr || segmentMoveIndexB >= (int) found->pitchPoints.size())
+        return;
+
+    const NoteData note = *found;
+    const auto mods = e.mods;
+    const double ppb = getPixelsPerBeat();
+
+    if (! (ppb > 0.0))
+        return;
+
+    double dv = heightToPitchSpanLinear (e.position.y - segmentMovePressY);
+    const bool freePitch = mods.isCtrlDown() || ! pitchSnapEnabled;
+
+    if (! freePitch)
+        dv = std::round (dv);
+
+    double db = (e.position.x - segmentMovePressX) / ppb;
+
+    if (! mods.isAltDown())
+        db = snapBeatToGrid (db);
+
+    const double a = std::max (0.0, segmentMoveNoteStart + segmentMoveNoteLength * segmentMoveStartTA + db);
+    const double b = std::max (0.0, segmentMoveNoteStart + segmentMoveNoteLength * segmentMoveStartTB + db);
+
+    const double range = (double) getDragBendRange();
+    const auto limit = [&] (double value, bool& changed)
+    {
+        const double limited = std::clamp (std::clamp (value, -range, range), (double) -note.pitch, 127.0 - note.pitch);
+        changed = changed || limited != value;
+        return limited;
+    };
+
+    bool changed = false;
+    double vA = limit (segmentMoveStartValueA + dv, changed);
+    double vB = limit (segmentMoveStartValueB + dv, changed);
+    dragHintText =
+        changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
+
+    if (scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid() && ! freePitch)
+    {
+        vA = (double) (snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
+        vB = (double) (snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
+    }
+
+    const int count = (int) segmentMovePointBeats.size();
+
+    if (count != (int) note.pitchPoints.size())
+        return;
+
+    // The span covers both moved points and every other point where it was at the press
+    double start = segmentMoveIndexA == 0 ? a : segmentMoveNoteStart;
+    double end = segmentMoveIndexB == count - 1 ? b : segmentMoveNoteStart + segmentMoveNoteLength;
+    start = std::min ({ start, a, b });
+    end = std::max ({ end, a, b });
+
+    for (int i = 0; i < count; ++i)
+        if (i != segmentMoveIndexA && i != segmentMoveIndexB)
+        {
+            start = std::min (start, segmentMovePointBeats[(size_t) i].first);
+            end = std::max (end, segmentMovePointBeats[(size_t) i].first);
+        }
+
+    start = std::max (0.0, start);
+    const double length = std::max (minNoteLength, end - start);
+
+    // Nothing is written (and no undo state taken) until the segment leaves its place
+    if (! pointDragUndoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
+        return;
+
+    pushDragUndoOnce (pointDragUndoPushed);
+    CurvePointList rebuilt = note.pitchPoints;
+
+    for (int i = 0; i < count; ++i)
+    {
+        double beat = segmentMovePointBeats[(size_t) i].first;
+        double value = segmentMovePointBeats[(size_t) i].second;
+
+        if (i == segmentMoveIndexA)
+        {
+            beat = a;
+            value = vA;
+        }
+        else if (i == segmentMoveIndexB)
+        {
+            beat = b;
+            value = vB;
+        }
+
+        rebuilt[(size_t) i].t = std::clamp ((beat - start) / length, 0.0, 1.0);
+        rebuilt[(size_t) i].value = value;
+    }
+
+    {
+        NoteSequence::ScopedBatch batch (*noteStore);
+        noteStore->resizeNote (note.id, start, length);
+        noteStore->setPitchPoints (note.id, rebuilt);
+    }
+
+    syncNotesFromStore();
+    finishDragWithAutoScroll (e.position.x, e.position.y, false);
+}
+
+//==============================================================================
+void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
+{
+    const auto mods = e.mods;
+    const double ppb = getPixelsPerBeat();
+    double beatDelta = (e.position.x - (float) pointDragPressX) / ppb;
+    const double pressBeat = note.start + pointDragStartT * note.length;
+
+    if (! mods.isAltDown())
+        beatDelta = snapBeat (pressBeat + beatDelta, false) - pressBeat;
+
+    double valueDelta = v - pointDragStartValue;
+
+    if (pointDragRestoreMode)
+    {
+        const double raw = heightToPitchSpanLinear (e.position.y - (float) pointDragPressY);
+
+        if (mods.isCtrlDown() || ! pitchSnapEnabled)
+            valueDelta = raw;
+        else
+        {
+            const double step = 12.0 / std::max (1, edoDivisions);
+            valueDelta = std::round (raw / step) * step;
+        }
+    }
+
+    NoteSequence::ScopedBatch batch (*noteStore);
+
+    if (pointDragRestoreMode)
+    {
+        // Every note starts again from the press so that the total offsets apply once
+        for (const auto& [id, snapshot] : pointDragSnapshot)
+            noteStore->replaceNoteById (id, snapshot);
+
+        syncNotesFromStore();
+
+        if (pointDragGroupKind != 3)
+        {
+            applyGroupEndPointMove (mods.isShiftDown(), beatDelta, valueDelta, mods.isCtrlDown());
+
+            if (mods.isShiftDown())
+                return;
+        }
+    }
+
+    for (const auto& [id, span] : pointDragOriginalSpans)
+    {
+        const auto snapshot = pointDragSnapshot.find (id);
+
+        if (snapshot == pointDragSnapshot.end() || ! noteStore->hasNote (id))
+            continue;
+
+        const auto& base = snapshot->second;
+        const auto& points = base.pitchPoints;
+        const int count = (int) points.size();
+        const double s0 = span.first;
+        const double l0 = span.second;
+        const auto selected = [&] (int i) { return selectedPitchPoints.count ({ id, i }) != 0; };
+        const auto limited = [&] (double value)
+        {
+            bool hit = false;
+            return limitPointValue (base.pitch, value, hit);
+        };
+
+        if (count == 0 || l0 <= 0.0)
+            continue;
+
+        const bool firstSelected = selected (0);
+        const bool lastSelected = count > 1 && selected (count - 1);
+        const bool timeMoves = std::abs (beatDelta) > 0.001;
+
+        if (firstSelected && lastSelected && timeMoves)
+        {
+            // The whole note moves; its selected points take the value offset
+            noteStore->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
+            std::vector<NoteSequence::PitchPointEdit> edits;
+
+            for (int i = 0; i < count; ++i)
+                if (selected (i))
+                    edits.push_back ({ i, points[(size_t) i].t, limited (points[(size_t) i].value + valueDelta) });
+
+            noteStore->setPitchPointValues (id, edits);
+            continue;
+        }
+
+        if ((firstSelected || lastSelected) && timeMoves && count > 1)
+        {
+            // One end moves in time, the other stays; unselected points keep their beats
+            const double end0 = s0 + l0;
+            double newStart = s0;
+            double newLength = l0;
+
+            if (firstSelected)
+            {
+                int firstFixed = 1;
+                while (firstFixed < count && selected (firstFixed))
+                    ++firstFixed;
+
+                const double d = firstFixed < count ? end0 - (s0 + points[(size_t) firstFixed].t * l0) : 0.0;
+                newStart = std::min (std::max (0.0, s0 + beatDelta), end0 - keepInside (d));
+                newLength = std::max (minNoteLength, end0 - newStart);
+            }
+            else
+            {
+                int lastFixed = count - 2;
+                while (lastFixed >= 0 && selected (lastFixed))
+                    --lastFixed;
+
+                const double o = lastFixed >= 0 ? points[(size_t) lastFixed].t * l0 : 0.0;
+                newLength = std::max ({ minNoteLength, l0 + beatDelta, keepInside (o) });
+            }
+
+            CurvePointList rebuilt = points;
+
+            for (int i = 0; i < count; ++i)
+            {
+                auto& p = rebuilt[(size_t) i];
+                const double beat = s0 + p.t * l0 + (selected (i) ? beatDelta : 0.0);
+                p.t = std::clamp ((beat - newStart) / newLength, 0.0, 1.0);
+
+                if (selected (i))
+                    p.value = limited (p.value + valueDelta);
+            }
+
+            rebuilt.front().t = 0.0;
+            rebuilt.back().t = 1.0;
+            noteStore->resizeNote (id, newStart, newLength);
+            noteStore->setPitchPoints (id, rebuilt);
+            continue;
+        }
+
+        std::vector<NoteSequence::PitchPointEdit> edits;
+
+        for (int i = 0; i < count; ++i)
+            if (selected (i))
+                edits.push_back ({ i, std::clamp (points[(size_t) i].t + beatDelta / l0, 0.0, 1.0),
+                                   limited (points[(size_t) i].value + valueDelta) });
+
+        noteStore->setPitchPointValues (id, edits);
+    }
+}

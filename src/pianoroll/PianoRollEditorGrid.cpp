@@ -1,0 +1,253 @@
+#include "PianoRollEditor.h"
+#include "RollColours.h"
+
+#include "app/AppSettings.h"
+#include "app/NoteStyle.h"
+#include "app/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+/** The grid image is re-rendered once its signature has stayed the same for this long. */
+constexpr double gridStableMs = 150.0;
+
+/** FNV-1a over whole 64-bit words. */
+class SignatureHash
+{
+public:
+    void add (std::uint64_t word) noexcept
+    {
+        hash ^= word;
+        hash *= 0x100000001b3ull;
+    }
+
+    void add (double value) noexcept
+    {
+        std::uint64_t bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        add (bits);
+    }
+
+    void add (float value) noexcept { add ((double) value); }
+    void add (int value) noexcept { add ((std::uint64_t) (std::int64_t) value); }
+    void add (std::uint32_t value) noexcept { add ((std::uint64_t) value); }
+    void add (bool value) noexcept { add ((std::uint64_t) (value ? 1 : 0)); }
+
+    std::uint64_t get() const noexcept { return hash; }
+
+private:
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+double physicalScaleOf (juce::Graphics& g) noexcept
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return std::isfinite (scale) ? (double) scale : 1.0;
+}
+} // namespace
+
+//==============================================================================
+std::uint64_t PianoRollEditor::computeGridSignature() const
+{
+    const auto& settings = getAppSettings();
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+    SignatureHash h;
+
+    // View
+    h.add (scrollBeat);
+    h.add (scrollRow);
+    h.add (horizontalZoom);
+    h.add (verticalZoom);
+    h.add (gridOpacity);
+    h.add (themes.getLightnessOffset());
+
+    // Time and geometry
+    h.add (getBeatsPerBar());
+    h.add (getBeatUnitLength());
+    h.add ((playbackStartBar - 1.0) * getBeatsPerBar());
+    h.add (timelineBeats);
+    h.add (getWidth());
+    h.add (getHeight());
+    h.add (headerHeight);
+    h.add (keyboardWidth);
+    h.add (getNoteArea().getBottom());
+    h.add (getEdoReferencePitch());
+    h.add (settings.getUiScalePercent());
+
+    // Grid and key flags
+    h.add ((std::uint64_t) ((gridVisible ? 1u : 0u) | (tripletGrid ? 2u : 0u) | (dottedGrid ? 4u : 0u)
+                            | (flatBackground ? 8u : 0u) | (scaleHighlightEnabled ? 16u : 0u)));
+    h.add (gridDivisionChoice);
+    h.add (edoDivisions);
+    h.add (keyRoot);
+    h.add (scaleIndex);
+
+    // Settings of the grid's look
+    h.add (settings.getFloat ("scaleWashBrightness"));
+    h.add (settings.getFloat ("gridDetail"));
+    h.add (settings.getFloat ("gridBeatPct"));
+    h.add (settings.getFloat ("gridRowPct"));
+
+    static const juce::String levelKeys[] = {
+        "gridSubPct0", "gridSubPct1", "gridSubPct2", "gridSubPct3", "gridSubPct4",
+        "gridAppear0", "gridAppear1", "gridAppear2", "gridAppear3", "gridAppear4"
+    };
+
+    for (const auto& key : levelKeys)
+        h.add (settings.getFloat (key));
+
+    // Theme
+    h.add (themes.getCurrentThemeIndex());
+    h.add (theme.rollBottom);
+    h.add (theme.rollSpan);
+
+    for (const auto& stop : NoteStyle::gradientColours (theme))
+    {
+        h.add (stop.position);
+        h.add (stop.colour);
+    }
+
+    h.add (themes.applyLightnessOffset (theme.getGridColour()));
+    h.add (theme.accent);
+    h.add (theme.bg);
+
+    for (int kind = 0; kind < 4; ++kind)
+        h.add (RollColours::deriveShade (theme.bg, kind));
+
+    // Groove
+    h.add (groove.enabled);
+    h.add (groove.divisionsPerBeat);
+    h.add (groove.swing);
+    h.add (groove.amount);
+    h.add (groove.tighten);
+    h.add ((std::uint64_t) groove.stepOffsets.size());
+
+    for (const float offset : groove.stepOffsets)
+        h.add (offset);
+
+    h.add (grooveWindowOpen);
+
+    // Predictor tint follows the primary selection
+    h.add (scalePredictor);
+
+    if (scalePredictor)
+    {
+        h.add (primarySelectedId);
+
+        for (const auto& note : notes)
+        {
+            if (note.id == primarySelectedId)
+            {
+                h.add (note.pitch);
+                h.add (note.customColours ? note.colourTop : 0u);
+                break;
+            }
+        }
+    }
+
+    // Uneven rows of a keyboard map
+    h.add (rowTableActive);
+
+    if (rowTableActive)
+    {
+        h.add ((std::uint64_t) rowPitches.size());
+
+        for (const int pitch : rowPitches)
+            h.add (pitch);
+    }
+
+    return h.get();
+}
+
+//==============================================================================
+void PianoRollEditor::drawGrid (juce::Graphics& g)
+{
+    const bool profiling = paintTimingOn;
+    const double startMs = profiling ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+
+    const auto signature = computeGridSignature();
+    const double scale = std::clamp (physicalScaleOf (g), 1.0, 4.0);
+    const int imageWidth = std::max (1, (int) std::ceil (getWidth() * scale));
+    const int imageHeight = std::max (1, (int) std::ceil (getHeight() * scale));
+
+    auto blit = [this, &g]
+    {
+        if (g.isClipEmpty())
+            return;
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / gridImageScale));
+    };
+
+    auto finish = [&]
+    {
+        if (profiling)
+            gridPaintPeakMs =
+                std::max (gridPaintPeakMs * 0.995f, (float) (juce::Time::getMillisecondCounterHiRes() - startMs));
+    };
+
+    if (getAppSettings().getBool ("useSoftwareRenderer"))
+    {
+        pendingGridSignature = signature;
+        drawGridBody (g);
+        finish();
+        return;
+    }
+
+    if (gridImage.isValid() && gridImageSignature == signature && (double) gridImageScale == (double) (float) scale
+        && gridImage.getWidth() == imageWidth && gridImage.getHeight() == imageHeight)
+    {
+        blit();
+        finish();
+        return;
+    }
+
+    const double now = gridClock ? gridClock() : juce::Time::getMillisecondCounterHiRes();
+
+    if (signature != pendingGridSignature)
+    {
+        pendingGridSignature = signature;
+        pendingGridSignatureSince = now;
+        drawGridBody (g);
+        finish();
+        return;
+    }
+
+    if (now - pendingGridSignatureSince < gridStableMs)
+    {
+        drawGridBody (g);
+        finish();
+        return;
+    }
+
+    // Re-render: the signature has been stable long enough (or only the device scale changed)
+    if (gridImage.isValid() && gridImage.getWidth() == imageWidth && gridImage.getHeight() == imageHeight)
+        gridImage.clear (gridImage.getBounds());
+    else
+        gridImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+
+    if (! gridImage.isValid())
+    {
+        gridImageSignature = 0;
+        drawGridBody (g);
+        finish();
+        return;
+    }
+
+    {
+        juce::Graphics imageGraphics (gridImage);
+        imageGraphics.addTransform (juce::AffineTransform::scale ((float) scale));
+        drawGridBody (imageGraphics);
+    }
+
+    gridImageSignature = signature;
+    gridImageScale = (float) scale;
+    ++gridImageRenderCount;
+    blit();
+    finish();
+}

@@ -1,0 +1,125 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "app/DrawingHelpers.h"
+#include "app/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int performTool = 6;
+} // namespace
+
+//==============================================================================
+float PianoRollEditor::getBottomControlsBase() const noexcept
+{
+    const float s = uiScale;
+    const float lowest = (float) getHeight() - std::max (20.0f, 8.0f * s);
+    return std::min (getNoteArea().getBottom(), lowest);
+}
+
+float PianoRollEditor::getDragOutButtonTop() const noexcept
+{
+    // No other button is stacked below the drag-out button yet
+    return getBottomControlsBase() - 24.0f * uiScale;
+}
+
+bool PianoRollEditor::hasDragOutContent() const noexcept
+{
+    // Arrangement content of the whole song is not offered here yet: only the pattern's own notes count
+    return std::any_of (notes.begin(), notes.end(), [] (const NoteData& note) { return ! note.ghosted; });
+}
+
+juce::File PianoRollEditor::writeExportMidi (const juce::File&, int)
+{
+    // Writing MIDI for a drag-out belongs to the export service, which is not part of the roll yet
+    return {};
+}
+
+bool PianoRollEditor::startMidiDragOut()
+{
+    if (! hasDragOutContent())
+        return false;
+
+    const auto file =
+        writeExportMidi (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-drag.mid"),
+                         getAppSettings().getInt ("exportMidiRange"));
+
+    if (file == juce::File())
+    {
+        showStatusMessage ("drag-out: midi export not available", 2000);
+        return false;
+    }
+
+    notifyTutorialAction ("dragout");
+    return juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+}
+
+//==============================================================================
+void PianoRollEditor::clearSegmentButtonBar() noexcept
+{
+    for (auto& r : segmentButtonRects)
+        r = {};
+}
+
+void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
+{
+    dragOutButtonRect = {};
+
+    if (isOverlayOpen() || designModalOpen || currentTool == performTool)
+        return;
+
+    const float s = uiScale;
+    const float e = 24.0f * s;
+    const auto area = getNoteArea();
+    const juce::Rectangle<float> box (area.getRight() - 24.0f * s - 8.0f * s, getDragOutButtonTop(), e, e);
+    dragOutButtonRect = box;
+
+    const auto& themes = getThemeManager();
+    const float corner = 4.0f * s;
+    const auto inset = juce::Rectangle<float> (box.getX() + 0.5f, box.getY() + 0.5f, e - 1.0f, e - 1.0f);
+    fillGlowPill (g, box, corner, 1.0f);
+
+    juce::Colour icon;
+
+    if (hasDragOutContent())
+    {
+        std::uint32_t fill = themes.getPlayColour();
+
+        if (dragOutButtonPressed)
+            fill = colourmath::scaled (fill, 1.0f / 1.15f);
+        else if (dragOutButtonHovered)
+            fill = colourmath::lifted (fill, 1.0f / 1.12f);
+
+        g.setColour (juce::Colour (fill));
+        g.fillRoundedRectangle (box, corner);
+        g.setColour (juce::Colour (colourmath::scaled (fill, 1.0f / 1.45f)));
+        g.drawRoundedRectangle (inset, corner, 1.0f);
+        icon = colourmath::perceived (fill) > 0.55f ? juce::Colour (0xff05070a) : juce::Colours::white;
+    }
+    else
+    {
+        g.setColour (juce::Colour (themes.getFloatingPanelColour()));
+        g.fillRoundedRectangle (box, corner);
+        g.setColour (juce::Colour (themes.getFieldColour()));
+        g.drawRoundedRectangle (inset, corner, 1.0f);
+        icon = juce::Colour (themes.isLightTheme() ? 0xff66736fu : 0xff64748bu);
+    }
+
+    // Arrow down onto a base bar
+    const float cx = box.getCentreX();
+    const float cy = box.getCentreY();
+    juce::Path arrow;
+    arrow.startNewSubPath (cx, cy - 6.0f * s);
+    arrow.lineTo (cx, cy + 2.0f * s);
+    arrow.startNewSubPath (cx - 4.0f * s, cy - 2.0f * s);
+    arrow.lineTo (cx, cy + 2.0f * s);
+    arrow.lineTo (cx + 4.0f * s, cy - 2.0f * s);
+    arrow.startNewSubPath (cx - 6.0f * s, cy + 5.5f * s);
+    arrow.lineTo (cx + 6.0f * s, cy + 5.5f * s);
+
+    g.setColour (icon);
+    g.strokePath (arrow, juce::PathStrokeType (1.7f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+}

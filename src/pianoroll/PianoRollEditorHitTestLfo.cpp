@@ -1,0 +1,409 @@
+#include "PianoRollEditor.h"
+
+#include "model/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float lfoMinPixelsPerBeat = 8.0f;
+constexpr float railGap = 18.0f;
+constexpr float handleReach = 7.0f;
+constexpr size_t railCacheLimit = 4096;
+constexpr int bandSamples = 48;
+
+bool validLfo (const NoteData& note, int lfo) noexcept { return lfo >= 0 && lfo < (int) note.lfos.size(); }
+
+/** y of the band's outer edge at a fraction f of the LFO's span, before it is kept off the rail. */
+float rawBandEdge (const PianoRollEditor& roll, const NoteData& note, const NoteLfo& l, double sign, double f)
+{
+    const double envelope = std::clamp (evalLaneCurve (l.depthEnv, f), 0.0, 1.0);
+    const double curve = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * f);
+    return roll.noteRowCentreY (note) + roll.pitchOffsetHeight (note, sign * l.depth * envelope + curve);
+}
+
+/** How far the band moves so that it never crosses its rail (extreme over 49 samples). */
+float bandShift (const PianoRollEditor& roll, const NoteData& note, const NoteLfo& l, bool below, float railY)
+{
+    const double sign = below ? -1.0 : 1.0;
+    float extreme = rawBandEdge (roll, note, l, sign, 0.0);
+
+    for (int i = 1; i <= bandSamples; ++i)
+    {
+        const float e = rawBandEdge (roll, note, l, sign, (double) i / bandSamples);
+        extreme = below ? std::max (extreme, e) : std::min (extreme, e);
+    }
+
+    return below ? std::max (0.0f, railY - extreme) : std::min (0.0f, railY - extreme);
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::isLfoRailBelow (const NoteData& note, int lfo) const
+{
+    if (! validLfo (note, lfo))
+        return false;
+
+    const auto& shape = note.lfos[(size_t) lfo].shape;
+
+    if (shape.size() < 2)
+        return false;
+
+    double up = 0.0, down = 0.0;
+
+    for (const auto& p : shape)
+    {
+        up = std::max (up, p.value);
+        down = std::min (down, p.value);
+    }
+
+    for (int i = 0; i <= 64; ++i)
+    {
+        const double v = evaluatePointCurve (shape, i / 64.0);
+        up = std::max (up, v);
+        down = std::min (down, v);
+    }
+
+    // Two thresholds, so that a wave near the balance does not flip its rail between frames
+    const auto key = std::make_pair (note.id, lfo);
+    const auto previous = lfoInvertedCache.find (key);
+    const bool wasBelow = previous != lfoInvertedCache.end() && previous->second;
+    const bool below = -down > 0.000001 && -down > (wasBelow ? 1.15 : 1.5) * up;
+
+    if (lfoInvertedCache.size() > railCacheLimit)
+        lfoInvertedCache.clear();
+
+    lfoInvertedCache[key] = below;
+    return below;
+}
+
+bool PianoRollEditor::lfoRailPeak (const NoteData& note, int lfo, float& x, float& y, double& t) const
+{
+    if (! validLfo (note, lfo))
+        return false;
+
+    const auto& l = note.lfos[(size_t) lfo];
+
+    if (l.renderedPoints.empty())
+        return false;
+
+    const bool below = isLfoRailBelow (note, lfo);
+    const float centre = noteRowCentreY (note);
+    const CurvePoint* peak = nullptr;
+    float peakY = 0.0f;
+
+    for (const auto& p : l.renderedPoints)
+    {
+        const float py = centre + pitchOffsetHeight (note, p.value);
+
+        if (peak == nullptr || (below ? py > peakY : py < peakY))
+        {
+            peak = &p;
+            peakY = py;
+        }
+    }
+
+    const float nx = noteScreenX (note), nw = noteScreenWidth (note);
+    const float leftLimit = (float) keyboardWidth + 16.0f;
+    t = peak->t;
+    y = below ? peakY + railGap : peakY - railGap;
+    x = nx + (float) peak->t * nw;
+
+    if (x < leftLimit && nx + (float) l.t1 * nw > (float) keyboardWidth + 24.0f)
+        x = leftLimit;
+
+    return true;
+}
+
+bool PianoRollEditor::lfoRail (const NoteData& note, int lfo, float& x0, float& x1, float& y) const
+{
+    float peakX = 0.0f, peakY = 0.0f;
+    double peakT = 0.0;
+
+    if (! lfoRailPeak (note, lfo, peakX, peakY, peakT))
+        return false;
+
+    const auto& l = note.lfos[(size_t) lfo];
+    const float nx = noteScreenX (note), nw = noteScreenWidth (note);
+    x0 = nx + (float) l.t0 * nw;
+    x1 = nx + (float) l.t1 * nw;
+
+    const bool below = isLfoRailBelow (note, lfo);
+    const auto& cache = lfoRailYCache[below ? 1 : 0];
+
+    if (const auto painted = cache.find ({ note.id, lfo }); painted != cache.end())
+    {
+        y = painted->second;
+        return true;
+    }
+
+    const float width = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
+    const float s = getRowHeight() * width / 2.0f;
+    y = below ? peakY + s : peakY - s;
+    return true;
+}
+
+float PianoRollEditor::lfoBandEdgeY (const NoteData& note, int lfo, float x) const
+{
+    float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+
+    if (! lfoRail (note, lfo, x0, x1, railY))
+        return 0.0f;
+
+    const auto& l = note.lfos[(size_t) lfo];
+
+    if (l.depthEnv.empty() || x1 - x0 <= 0.001f)
+        return railY;
+
+    const bool below = isLfoRailBelow (note, lfo);
+    const double f = std::clamp ((double) ((x - x0) / (x1 - x0)), 0.0, 1.0);
+    return rawBandEdge (*this, note, l, below ? -1.0 : 1.0, f) + bandShift (*this, note, l, below, railY);
+}
+
+bool PianoRollEditor::lfoDepthHandle (const NoteData& note, int lfo, float& x, float& top, float& bottom) const
+{
+    float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+
+    if (! lfoRail (note, lfo, x0, x1, railY))
+        return false;
+
+    const float left = (float) keyboardWidth + 16.0f, right = (float) getWidth() - 16.0f;
+
+    if (x1 < left || x0 > right)
+        return false;
+
+    x = juce::jlimit (left, std::max (left, right), (x0 + x1) * 0.5f);
+    const float e = lfoBandEdgeY (note, lfo, x);
+
+    if (isLfoRailBelow (note, lfo))
+    {
+        top = e;
+        bottom = e + 30.0f;
+        return true;
+    }
+
+    top = e - 30.0f;
+    bottom = e;
+
+    // Keep the handle clear of the speed box drawn above it
+    if (lfoSpeedBox.getWidth() > 0.0f && lfoSpeedBox.getHeight() > 0.0f && top < lfoSpeedBox.getBottom() + 4.0f)
+    {
+        top = std::min (lfoSpeedBox.getBottom() + 4.0f, e - 8.0f);
+        bottom = std::max (top + 26.0f, e);
+    }
+
+    return true;
+}
+
+bool PianoRollEditor::lfoPointPosition (const NoteData& note, int lfo, int j, juce::Point<float>& pos) const
+{
+    if (! validLfo (note, lfo))
+        return false;
+
+    const auto& l = note.lfos[(size_t) lfo];
+
+    if (j < 0 || j >= (int) l.depthEnv.size())
+        return false;
+
+    const auto& p = l.depthEnv[(size_t) j];
+    const bool below = isLfoRailBelow (note, lfo);
+    const double sign = below ? -1.0 : 1.0;
+    const float centre = noteRowCentreY (note);
+    const double tt = l.t0 + (l.t1 - l.t0) * std::clamp (p.t, 0.0, 1.0);
+
+    pos.x = noteScreenX (note) + (float) tt * noteScreenWidth (note);
+    pos.y = centre
+            + pitchOffsetHeight (note, sign * l.depth * std::clamp (p.value, 0.0, 1.0)
+                                           + evalPitchCurve (note.pitchPoints, tt));
+
+    float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+
+    if (lfoRail (note, lfo, x0, x1, railY))
+        pos.y += bandShift (*this, note, l, below, railY);
+
+    return true;
+}
+
+//==============================================================================
+std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
+{
+    if (getPixelsPerBeat() < lfoMinPixelsPerBeat)
+        return { -1, -1 };
+
+    for (const auto& n : notes)
+    {
+        if (n.ghosted)
+            continue;
+
+        for (int i = 0; i < (int) n.lfos.size(); ++i)
+        {
+            float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+
+            if (! lfoRail (n, i, x0, x1, railY) || x < x0 || x > x1)
+                continue;
+
+            const float c = lfoBandEdgeY (n, i, x);
+            const float nw = noteScreenWidth (n);
+            const double t = nw > 0.0f ? std::clamp ((double) ((x - noteScreenX (n)) / nw), 0.0, 1.0) : 0.0;
+            const float curveY = noteRowCentreY (n) + pitchOffsetHeight (n, evalPitchCurve (n.pitchPoints, t));
+            const float g = 2.0f * curveY - c;
+
+            if (y >= std::min (c, g) - 6.0f && y <= std::max (c, g) + 6.0f)
+                return { n.id, i };
+        }
+    }
+
+    return { -1, -1 };
+}
+
+std::pair<int, int> PianoRollEditor::activePitchLfoAt (float x, float y) const
+{
+    if (getPixelsPerBeat() < lfoMinPixelsPerBeat)
+        return { -1, -1 };
+
+    for (const auto& n : notes)
+    {
+        if (n.ghosted)
+            continue;
+
+        for (int i = 0; i < (int) n.lfos.size(); ++i)
+        {
+            const bool edited = n.id == lfoEditNoteId && i == lfoEditIndex;
+            float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+
+            if (! (edited || isLfoHighlighted (n, i)) || ! lfoRail (n, i, x0, x1, railY))
+                continue;
+
+            if (x >= x0 - 4.0f && x <= x1 + 4.0f && std::abs (y - lfoBandEdgeY (n, i, x)) <= handleReach)
+                return { n.id, i };
+        }
+    }
+
+    return { -1, -1 };
+}
+
+bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
+{
+    if (! validLfo (note, lfo))
+        return false;
+
+    if ((note.id == lfoEditNoteId && lfo == lfoEditIndex) || (note.id == lfoSpanDragNoteId && lfo == lfoSpanDragIndex))
+        return true;
+
+    if (selectedSegments.empty())
+        return false;
+
+    const auto& l = note.lfos[(size_t) lfo];
+    int first = -1, end = -1; // covered segment indices: first .. end - 1
+
+    if (l.ai0 >= 0 && l.ai0 < l.ai1)
+    {
+        first = l.ai0;
+        end = l.ai1;
+    }
+    else if (note.pitchPoints.size() >= 2)
+    {
+        for (int i = 0; i + 1 < (int) note.pitchPoints.size(); ++i)
+        {
+            if (note.pitchPoints[(size_t) i + 1].t > l.t0 + 1e-9 && note.pitchPoints[(size_t) i].t < l.t1 - 1e-9)
+            {
+                if (first < 0)
+                    first = i;
+                end = i + 1;
+            }
+        }
+    }
+
+    for (int i = std::max (0, first); i < end; ++i)
+        if (selectedSegments.count ({ note.id, i }) > 0)
+            return true;
+
+    return false;
+}
+
+std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
+{
+    if (getPixelsPerBeat() < lfoMinPixelsPerBeat)
+        return { -1, -1 };
+
+    auto handleHit = [&] (const NoteData& n, int i)
+    {
+        float hx = 0.0f, top = 0.0f, bottom = 0.0f;
+        return lfoDepthHandle (n, i, hx, top, bottom) && std::abs (x - hx) <= handleReach && y >= top - 5.0f
+               && y <= bottom + 5.0f;
+    };
+
+    if (lfoEditNoteId >= 0)
+    {
+        if (lfoRateBox.getWidth() > 0.0f && lfoRateBox.getHeight() > 0.0f && lfoRateBox.expanded (3.0f).contains (x, y))
+            return { lfoEditNoteId, lfoEditIndex };
+
+        if (const auto* edited = findWorkingNote (lfoEditNoteId);
+            edited != nullptr && handleHit (*edited, lfoEditIndex))
+            return { lfoEditNoteId, lfoEditIndex };
+    }
+
+    for (const auto& n : notes)
+    {
+        if (n.id == lfoEditNoteId || n.ghosted || ! isNoteSelected (n.id))
+            continue;
+
+        for (int i = 0; i < (int) n.lfos.size(); ++i)
+            if (handleHit (n, i))
+                return { n.id, i };
+    }
+
+    return { -1, -1 };
+}
+
+bool PianoRollEditor::isOverActiveLfoZone (float x, float y) const
+{
+    const auto* note = lfoEditNoteId >= 0 ? findWorkingNote (lfoEditNoteId) : nullptr;
+
+    if (note == nullptr || ! validLfo (*note, lfoEditIndex) || noteScreenWidth (*note) < 1.0f)
+        return false;
+
+    const auto& l = note->lfos[(size_t) lfoEditIndex];
+    const float nx = noteScreenX (*note), nw = noteScreenWidth (*note);
+    const float centre = noteRowCentreY (*note);
+    float highest = std::numeric_limits<float>::max(), lowest = std::numeric_limits<float>::lowest();
+
+    for (int i = 0; i <= 16; ++i)
+    {
+        const double v = evalPitchCurve (note->pitchPoints, l.t0 + (l.t1 - l.t0) * i / 16.0);
+        const float a = centre + pitchOffsetHeight (*note, v + l.depth);
+        const float b = centre + pitchOffsetHeight (*note, v - l.depth);
+        highest = std::min ({ highest, a, b });
+        lowest = std::max ({ lowest, a, b });
+    }
+
+    const float x0 = nx + (float) l.t0 * nw, x1 = nx + (float) l.t1 * nw;
+    return x >= x0 - 10.0f && x <= x1 + 10.0f && y >= highest - 22.0f && y <= lowest + 22.0f;
+}
+
+std::pair<int, int> PianoRollEditor::pitchLfoRegionAt (float x, float y) const
+{
+    for (const auto& n : notes)
+    {
+        const float nx = noteScreenX (n), nw = noteScreenWidth (n);
+        const float centre = noteRowCentreY (n);
+
+        for (int i = 0; i < (int) n.lfos.size(); ++i)
+        {
+            const auto& l = n.lfos[(size_t) i];
+
+            if (x < nx + (float) l.t0 * nw || x > nx + (float) l.t1 * nw)
+                continue;
+
+            const double mid = (l.p0 + l.p1) * 0.5;
+            const float a = centre + pitchOffsetHeight (n, mid - l.depth);
+            const float b = centre + pitchOffsetHeight (n, mid + l.depth);
+
+            if (y >= std::min (a, b) - 4.0f && y <= std::max (a, b) + 4.0f)
+                return { n.id, i };
+        }
+    }
+
+    return { -1, -1 };
+}

@@ -1,0 +1,562 @@
+#include "PianoRollEditor.h"
+
+#include "PianoRollEditorNoteLayerShared.h"
+#include "app/AppSettings.h"
+#include "app/Fonts.h"
+#include "app/ThemeManager.h"
+#include "model/CurveEval.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "tools/ExpressionToolDialog.h"
+#include "tools/LFODialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace notelayer;
+
+//==============================================================================
+bool PianoRollEditor::comparePaintOrder (const NoteData* a, const NoteData* b) noexcept
+{
+    if (a->pitch != b->pitch)
+        return a->pitch > b->pitch;
+
+    if (a->start != b->start)
+        return a->start < b->start;
+
+    return a->length > b->length;
+}
+
+bool PianoRollEditor::isNoteSelected (int noteId) const noexcept
+{
+    return (primarySelectedId >= 0 && noteId == primarySelectedId) || selectedNoteIds.count (noteId) != 0;
+}
+
+bool PianoRollEditor::isSoloActive() const noexcept
+{
+    // The processor plays what the working copy holds, so a soloed note there is a soloed note in playback
+    return std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.solo; });
+}
+
+void PianoRollEditor::clipToNoteLayer (juce::Graphics& g)
+{
+    const auto area = getNoteArea();
+    const float height = (float) getHeight();
+    const float y0 = std::min (height, area.getY());
+
+    g.reduceClipRegion (juce::roundToInt (area.getX()), juce::roundToInt (y0), juce::roundToInt (area.getWidth()),
+                        juce::roundToInt (height - y0));
+    applyRevealClip (g);
+}
+
+bool PianoRollEditor::applyRevealClip (juce::Graphics& g)
+{
+    if (! revealMode || ! playing.load())
+        return false;
+
+    double beat = transientMarkBeat;
+
+    if (beat < 0.0)
+        beat = applyPlaybackOffset (playheadBeat.load());
+
+    if (! (beat >= 0.0))
+        return false;
+
+    const auto area = getNoteArea();
+    const int ax = juce::roundToInt (area.getX());
+    const float wr = std::trunc (beatToX (beat) - (float) ax);
+
+    if (! (wr >= 1.0f))
+        return false;
+
+    const float height = (float) getHeight();
+    const float y0 = std::min (height, area.getY());
+    g.reduceClipRegion (ax, juce::roundToInt (y0), (int) std::min (wr, 1.0e7f), juce::roundToInt (height - y0));
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::updateSelectionInfo()
+{
+    // The duplicate sets depend on the selection and the notes: hash both
+    std::uint64_t h = fnvStart;
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) primarySelectedId);
+
+    for (const int id : selectedNoteIds)
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) id);
+
+    h = fnvMix (h, (std::uint64_t) notesVersion);
+    h = fnvMix (h, (std::uint64_t) notes.size());
+
+    if (selectionInfoValid && h == selectionInfoHash)
+        return;
+
+    selectionInfoValid = true;
+    selectionInfoHash = h;
+    coveredDuplicateIds.clear();
+    coveringDuplicateIds.clear();
+
+    constexpr double tolerance = 1.0 / 32.0;
+    constexpr int samples = 7;
+
+    // Notes sorted by start, so that only neighbours in time are compared
+    std::vector<const NoteData*> order;
+    order.reserve (notes.size());
+
+    for (const auto& n : notes)
+        order.push_back (&n);
+
+    std::stable_sort (order.begin(), order.end(),
+                      [] (const NoteData* a, const NoteData* b) { return a->start < b->start; });
+
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const auto& a = *order[i];
+
+        for (size_t j = i + 1; j < order.size(); ++j)
+        {
+            const auto& b = *order[j];
+
+            if (b.start > a.start + a.length - tolerance)
+                break;
+
+            const double from = std::max (a.start, b.start);
+            const double to = std::min (a.start + a.length, b.start + b.length);
+
+            if (to - from < tolerance)
+                continue;
+
+            bool near = true;
+
+            for (int k = 0; k < samples && near; ++k)
+            {
+                const double beat = from + (to - from) * (double) k / (double) (samples - 1);
+                const double pa = a.exactPitch() + a.pitchOffsetAt (beat);
+                const double pb = b.exactPitch() + b.pitchOffsetAt (beat);
+                near = std::abs (pa - pb) <= 0.35;
+            }
+
+            if (! near)
+                continue;
+
+            // The note painted first lies underneath: it is the covered one
+            const bool aUnder = comparePaintOrder (&a, &b) || ! comparePaintOrder (&b, &a);
+            coveredDuplicateIds.insert (aUnder ? a.id : b.id);
+            coveringDuplicateIds.insert (aUnder ? b.id : a.id);
+        }
+    }
+
+    // A note both covered and covering is marked as covered only
+    for (const int id : coveredDuplicateIds)
+        coveringDuplicateIds.erase (id);
+}
+
+//==============================================================================
+void PianoRollEditor::drawNotes (juce::Graphics& g)
+{
+    const bool timed = paintTimingOn;
+    const double startMs = timed ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+    const auto area = getNoteArea();
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        clipToNoteLayer (g);
+
+        if (! notes.empty() && ! g.isClipEmpty())
+        {
+            if (! cleanUi)
+                drawNoteBaselines (g, area);
+
+            if (! playing.load())
+                drawLfoBaseCurves (g);
+
+            const bool singleChannel = processor != nullptr && processor->getSettings().midiOutputMode.load() == 1;
+
+            if (singleChannel)
+                for (const auto& note : notes)
+                    if (! note.ghosted && ! note.pitchPoints.empty())
+                        drawPitchWheelConflicts (g, note, notes);
+
+            collectVisibleNotes (g, area);
+
+            // Solo: the soloed notes leave both lists and are drawn last at full strength
+            std::vector<const NoteData*> soloList;
+            const bool soloActive = isSoloActive();
+
+            if (soloActive)
+            {
+                for (auto* list : { &layerUnselected, &layerSelected })
+                {
+                    for (const auto* n : *list)
+                        if (n->solo)
+                            soloList.push_back (n);
+
+                    list->erase (
+                        std::remove_if (list->begin(), list->end(), [] (const NoteData* n) { return n->solo; }),
+                        list->end());
+                }
+            }
+
+            updateSelectionInfo();
+
+            if (soloActive)
+                g.beginTransparencyLayer (0.28f);
+
+            const bool lfoPreview =
+                lfoDialog != nullptr && lfoDialog->isVisible() && lfoDialogNoteId >= 0 && ! lfoPreviewByNote.empty();
+
+            if (expressionTool != nullptr && expressionTool->isVisible() && ! expressionToolNoteIds.empty())
+            {
+                const auto c = getExpressionToolColour();
+                const float rowH = getRowHeight();
+                const float ppb = getPixelsPerBeat();
+
+                for (const auto* list : { &layerUnselected, &layerSelected })
+                {
+                    for (const auto* n : *list)
+                    {
+                        if (expressionToolNoteIds.count (n->id) == 0)
+                            continue;
+
+                        const float x = beatToX (n->start);
+                        const float w = (float) n->length * ppb;
+                        const float yr = noteNumberToY (n->pitch);
+                        g.setColour (c.withAlpha (0.16f));
+                        g.fillRect (x - 2.0f, yr, w + 4.0f, rowH);
+                        g.setColour (c.withAlpha (0.7f));
+                        g.fillRect (x - 2.0f, yr + rowH - 1.5f, w + 4.0f, 1.5f);
+                    }
+                }
+            }
+
+            shadowDrawnIds.clear();
+
+            if (curveOutlineCache.size() > 4096)
+                curveOutlineCache.clear();
+
+            const bool shadowsFirst = getAppSettings().getBool ("noteShadowsFirst");
+
+            if (shadowsFirst)
+            {
+                notePaintPass = 1;
+                paintNoteList (g, layerSelected, true, lfoPreview);
+            }
+
+            notePaintPass = 0;
+            paintNoteList (g, layerUnselected, false, lfoPreview);
+            notePaintPass = shadowsFirst ? 2 : 0;
+            paintNoteList (g, layerSelected, true, lfoPreview);
+            notePaintPass = 0;
+
+            if (! coveredDuplicateIds.empty() || ! coveringDuplicateIds.empty())
+            {
+                drawDuplicateMarks (g, layerUnselected);
+                drawDuplicateMarks (g, layerSelected);
+            }
+
+            if (soloActive)
+                g.endTransparencyLayer();
+
+            drawEquationPreview (g);
+            drawSoloNotes (g, soloList);
+
+            if (! pitchPointsHidden)
+            {
+                const auto layout = getPointLayout();
+                g.setFont (makeUiFont (9.0f));
+
+                for (const auto& note : notes)
+                    drawPitchPoints (g, note, layout, soloActive);
+            }
+        }
+
+        drawHoldRing (g, 0);
+
+        if (! notes.empty() && ! g.isClipEmpty())
+        {
+            drawEndGrips (g);
+            drawOldPositionOutlines (g);
+        }
+
+        drawRecordingTraces (g, false, nullptr, 0);
+    }
+
+    if (std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.hasChop; }))
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        clipToNoteLayer (g);
+        drawChopRanges (g);
+    }
+
+    if (timed)
+    {
+        const auto elapsed = (float) ((juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0);
+        layerPeakSeconds = std::max (layerPeakSeconds * 0.995f, elapsed);
+    }
+}
+
+//==============================================================================
+void PianoRollEditor::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area)
+{
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    const float alpha = getThemeManager().isLightTheme() ? 0.12f : 0.65f;
+
+    g.setColour (juce::Colour (0xff334155).withAlpha (alpha));
+
+    for (const auto& note : notes)
+    {
+        if (note.ghosted || note.pitchPoints.empty())
+            continue;
+
+        const float x = beatToX (note.start);
+        const float w = (float) note.length * ppb;
+
+        if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
+            continue;
+
+        const float y = std::trunc (pitchToY (note.exactPitch()) + rowH / 2.0f);
+        const float gx = x + w * (float) note.pitchPoints.front().t;
+        const float end = x + w - gx;
+        const float stop = std::min (area.getRight() - gx, end);
+
+        // 4 px dashes every 8 px, anchored at the first point; the last dash is cut at the note's end
+        for (float d = std::max (0.0f, std::floor ((area.getX() - gx) / 8.0f) * 8.0f); d < stop; d += 8.0f)
+        {
+            const float len = std::min (4.0f, end - d);
+
+            if (len > 0.0f)
+                g.fillRect (gx + d, y, len, 1.0f);
+        }
+    }
+}
+
+void PianoRollEditor::drawLfoBaseCurves (juce::Graphics& g)
+{
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    const float width = (float) getWidth();
+    const auto& theme = getThemeManager().getCurrentTheme();
+    auto& path = scratchPath();
+
+    for (const auto& note : notes)
+    {
+        if (note.lfos.empty())
+            continue;
+
+        const float x = beatToX (note.start);
+        const float w = (float) note.length * ppb;
+        const double base = note.exactPitch();
+        const float cy = pitchToY (base) + rowH / 2.0f;
+
+        for (const auto& lfo : note.lfos)
+        {
+            const float xs = x + w * (float) lfo.t0;
+            const float xe = x + w * (float) lfo.t1;
+
+            if (! std::isfinite (xs) || ! std::isfinite (xe) || xe < -50.0f || xs > width + 50.0f)
+                continue;
+
+            const int n = std::clamp ((int) std::floor ((xe - xs) * 0.5f), 2, 20000);
+            path.clear();
+
+            for (int j = 0; j <= n; ++j)
+            {
+                const double t = lfo.t0 + (lfo.t1 - lfo.t0) * (double) j / (double) n;
+                const float px = xs + (xe - xs) * (float) j / (float) n;
+                const float py = cy + pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
+
+                if (j == 0)
+                    path.startNewSubPath (px, py);
+                else
+                    path.lineTo (px, py);
+            }
+
+            const auto colour = juce::Colour (note.customColours ? note.colourTop : theme.note);
+            g.setColour (colour.withMultipliedAlpha ((note.ghosted ? 0.3f : 1.0f) * note.opacity * 0.3f));
+            g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+    }
+}
+
+void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectangle<float>& area)
+{
+    layerUnselected.clear();
+    layerSelected.clear();
+
+    const auto clip = g.getClipBounds();
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    const bool hideAttached = getAppSettings().getBool ("hideAttachedNotes");
+    const float clipLeft = (float) clip.getX() - 24.0f;
+    const float clipRight = clipLeft + std::max (0.0f, (float) clip.getWidth() + 48.0f);
+
+    for (const auto& note : notes)
+    {
+        const float x = beatToX (note.start);
+        const float w = (float) note.length * ppb;
+
+        if (! (x + w >= area.getX() && x <= area.getRight() && x + w >= clipLeft && x <= clipRight))
+            continue;
+
+        float top = (float) clip.getY() - 24.0f;
+        float bottom = top + std::max (0.0f, (float) clip.getHeight() + 48.0f);
+
+        if (note.pitchPoints.empty() && note.lfos.empty())
+        {
+            // A plain note stays on its row: narrow the band to it
+            const float y = pitchToY (note.exactPitch());
+
+            if (top > y + 8.0f * rowH || bottom < y - 8.0f * rowH)
+                continue;
+
+            top = y - 8.0f * rowH - 24.0f;
+            bottom = y + 9.0f * rowH + 24.0f;
+        }
+
+        const int left = toIntClamped (std::floor (x - 24.0f));
+        const int right = toIntClamped (std::ceil (x - 24.0f + w + 48.0f));
+        const int itop = toIntClamped (std::floor (top));
+        const int ibottom = toIntClamped (std::ceil (bottom));
+
+        if (right <= left || ibottom <= itop
+            || ! g.clipRegionIntersects (juce::Rectangle<int>::leftTopRightBottom (left, itop, right, ibottom)))
+            continue;
+
+        if (note.attachedTo > 0 && hideAttached)
+            continue;
+
+        (isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
+    }
+
+    std::stable_sort (layerUnselected.begin(), layerUnselected.end(), comparePaintOrder);
+    std::stable_sort (layerSelected.begin(), layerSelected.end(), comparePaintOrder);
+}
+
+void PianoRollEditor::paintNoteList (juce::Graphics& g, const std::vector<const NoteData*>& list, bool selected,
+                                     bool lfoPreview)
+{
+    for (const auto* note : list)
+    {
+        if (lfoPreview)
+        {
+            if (const auto it = lfoPreviewByNote.find (note->id); it != lfoPreviewByNote.end())
+            {
+                NoteData copy = *note;
+
+                if (copy.pitchPoints.size() < 2)
+                {
+                    const double v = copy.pitchPoints.empty() ? 0.0 : copy.pitchPoints.front().value;
+                    copy.pitchPoints = { CurvePoint (0.0, v), CurvePoint (1.0, v) };
+                }
+
+                copy.lfos.insert (copy.lfos.end(), it->second.begin(), it->second.end());
+                drawNote (g, copy, selected);
+                continue;
+            }
+        }
+
+        drawNote (g, *note, selected);
+    }
+}
+
+void PianoRollEditor::drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list)
+{
+    for (const auto* note : list)
+    {
+        if (coveredDuplicateIds.count (note->id) != 0)
+        {
+            const auto outline = getNoteOutlinePath (*note);
+            const auto b = outline.getBounds();
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (outline);
+            g.setColour (juce::Colours::black.withAlpha (0.42f));
+
+            int budget = 4096;
+
+            for (float u = b.getX() - b.getHeight(); u < b.getRight() && budget > 0; u += 5.0f, --budget)
+                g.drawLine (u, b.getBottom(), u + b.getHeight(), b.getY(), 1.5f);
+        }
+        else if (coveringDuplicateIds.count (note->id) != 0)
+        {
+            const auto c = getNoteColourAt (*note, 0.5f);
+            const auto dim =
+                juce::Colour ((juce::uint8) (c.getRed() * 0.58823526f), (juce::uint8) (c.getGreen() * 0.58823526f),
+                              (juce::uint8) (c.getBlue() * 0.58823526f), 0.8f);
+            g.setColour (dim);
+            g.strokePath (getNoteOutlinePath (*note),
+                          juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+    }
+}
+
+void PianoRollEditor::drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList)
+{
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    const juce::Colour gold (0xfffacc15);
+
+    for (const auto* note : soloList)
+    {
+        const float x = beatToX (note->start);
+        const float w = (float) note->length * ppb;
+        const float y = pitchToY (note->exactPitch());
+
+        for (int n = 4; n >= 1; --n)
+        {
+            const float grow = 3.0f * (float) n;
+            g.setColour (gold.withAlpha (0.08f + 0.04f * (float) (4 - n)));
+            g.fillRoundedRectangle (x - grow, y - grow, w + 2.0f * grow, rowH + 2.0f * grow, grow + 4.0f);
+        }
+
+        drawNote (g, *note, isNoteSelected (note->id));
+        g.setColour (gold.withAlpha (0.9f));
+        g.drawRoundedRectangle (x - 1.0f, y - 1.0f, w + 2.0f, rowH + 2.0f, 4.0f, 1.5f);
+    }
+}
+
+void PianoRollEditor::drawChopRanges (juce::Graphics& g)
+{
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    auto& path = scratchPath();
+    auto& dashed = scratchPath (1);
+    const float dashes[] = { 4.0f, 3.0f };
+
+    for (const auto& note : notes)
+    {
+        if (! note.hasChop || note.pitchPoints.empty())
+            continue;
+
+        const float x = beatToX (note.start);
+        const float w = (float) note.length * ppb;
+        const double r0 = note.chop.rangeStart;
+        const double r1 = note.chop.rangeEnd;
+        const float span = (float) (r1 - r0) * w;
+
+        if (! std::isfinite (span) || ! std::isfinite (x))
+            continue;
+
+        const int n = std::clamp ((int) std::floor (span * 0.25f), 16, 20000);
+        const double base = note.exactPitch();
+        const float cy = pitchToY (base) + rowH / 2.0f;
+        path.clear();
+
+        for (int i = 0; i <= n; ++i)
+        {
+            const double v = evalPitchCurve (note.pitchPoints, r0 + (r1 - r0) * (double) i / (double) n);
+            const float d = rowTableActive ? pitchToY (base + v) - pitchToY (base) : (float) -v * rowH;
+            const float px = x + w * (float) r0 + span * (float) i / (float) n;
+
+            if (i == 0)
+                path.startNewSubPath (px, cy + d);
+            else
+                path.lineTo (px, cy + d);
+        }
+
+        dashed.clear();
+        juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createDashedStroke (dashed, path, dashes, 2);
+        g.setColour (juce::Colour (0x40fbbf24));
+        g.fillPath (dashed);
+    }
+}

@@ -1,0 +1,239 @@
+#include "PianoRollEditor.h"
+
+#include "PianoRollEditorNoteLayerShared.h"
+#include "app/AppSettings.h"
+#include "app/ThemeManager.h"
+#include "tools/QuantizeDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace notelayer;
+
+namespace
+{
+/** The grip's outline in its own units (about -6..7 wide and -9..9 high). */
+void addGripShape (juce::Path& path, float cx, float cy, float n)
+{
+    auto at = [cx, cy, n] (float u, float v) { return juce::Point<float> (cx + 0.92f * n * u, cy + 1.28f * n * v); };
+
+    path.startNewSubPath (at (-1.6f, -6.3f));
+    path.lineTo (at (5.3f, -1.1f));
+    path.quadraticTo (at (6.9f, 0.0f), at (5.3f, 1.1f));
+    path.lineTo (at (-1.6f, 6.3f));
+    path.quadraticTo (at (-5.4f, 8.9f), at (-4.8f, 5.0f));
+    path.cubicTo (at (-1.6f, 2.8f), at (-1.6f, -2.8f), at (-4.8f, -5.0f));
+    path.quadraticTo (at (-5.4f, -8.9f), at (-1.6f, -6.3f));
+    path.closeSubPath();
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::isPointSelected (int noteId, int index) const noexcept
+{
+    if (selectedPitchPoints.count ({ noteId, index }) != 0)
+        return true;
+
+    for (auto it = selectedSegments.lower_bound ({ noteId, std::numeric_limits<int>::min() });
+         it != selectedSegments.end() && it->first == noteId; ++it)
+        if (index == it->second || index == it->second + 1)
+            return true;
+
+    return false;
+}
+
+void PianoRollEditor::drawEndGrips (juce::Graphics& g)
+{
+    if (primarySelectedId < 0 || (gripNearNoteId < 0 && gripUnderPointerNoteId < 0))
+        return;
+
+    const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
+
+    for (const auto& note : notes)
+    {
+        if (! isNoteSelected (note.id) || (note.id != gripNearNoteId && note.id != gripUnderPointerNoteId))
+            continue;
+
+        // The grip of a note being moved stays hidden
+        if (noteDragActive && (note.id == noteDragId || noteDragOriginals.count (note.id) != 0))
+            continue;
+
+        // Notes with a flat curve have no grip (the box is the one the grip hit tests use)
+        juce::Rectangle<float> box, hitBox;
+
+        if (! curveEndBadgeRect (note, box, hitBox))
+            continue;
+
+        const bool hovered = gripUnderPointer && note.id == gripUnderPointerNoteId;
+
+        if (hovered)
+            box = box.withSizeKeepingCentre (box.getWidth() * 1.1f, box.getHeight() * 1.1f);
+
+        const float e = hovered ? 1.0f : 0.45f;
+        auto c = note.pointColourOn ? juce::Colour (note.pointColour) : getNoteColourAt (note, 0.5f);
+
+        if (hovered)
+            c = liftedChannels (c, 0.71428573f);
+
+        const float n = box.getWidth() / 24.0f;
+        const auto centre = box.getCentre();
+        auto& shape = scratchPath (0);
+        addGripShape (shape, centre.x, centre.y, n);
+
+        g.setColour (juce::Colours::black.withAlpha (e * (lightBackground ? 0.16f : 0.45f)));
+        g.fillPath (shape, juce::AffineTransform::translation (0.7f * n, 1.3f * n));
+
+        g.setGradientFill (juce::ColourGradient (atAlpha (liftedChannels (c, 0.7407407f), e), centre.x,
+                                                 centre.y - 7.0f * n, atAlpha (c, e), centre.x, centre.y + 7.0f * n,
+                                                 false));
+        g.fillPath (shape);
+
+        g.setColour (atAlpha (scaledChannels (c, 2.0f / 3.0f), e));
+        g.strokePath (shape, juce::PathStrokeType (std::max (1.0f, 1.1f * n), juce::PathStrokeType::curved,
+                                                   juce::PathStrokeType::rounded));
+    }
+}
+
+void PianoRollEditor::drawOldPositionOutlines (juce::Graphics& g)
+{
+    const bool fromAdjustTiming = adjustTimingOpen && adjustTimingMode == 0 && ! adjustTimingSourceNotes.empty();
+    const bool fromQuantize = quantizeDialog != nullptr && ! quantizeSourceNotes.empty();
+
+    if (! fromAdjustTiming && ! fromQuantize)
+        return;
+
+    const auto& kept = adjustTimingOpen ? adjustTimingSourceNotes : quantizeSourceNotes;
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    g.setColour (juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x4c));
+
+    for (const auto& k : kept)
+    {
+        const auto it = std::find_if (notes.begin(), notes.end(), [&k] (const NoteData& n) { return n.id == k.id; });
+
+        if (it == notes.end() || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
+            continue;
+
+        g.drawRoundedRectangle (beatToX (k.start), pitchToY (k.exactPitch()) + 1.0f, (float) k.length * ppb,
+                                rowH - 2.0f, 2.0f, 1.0f);
+    }
+}
+
+void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RecordingSlot* slots,
+                                           int numSlots)
+{
+    if (! recordingActive || slots == nullptr)
+        return;
+
+    const auto area = getNoteArea();
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    const auto& themes = getThemeManager();
+    const juce::Colour noteColour (themes.getCurrentTheme().note);
+    const juce::Colour accent (themes.getAccentColour());
+    const float pulse = std::sin ((float) juce::Time::getMillisecondCounter() * 0.006f) * 0.5f + 0.5f;
+    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    for (int i = 0; i < std::min (numSlots, 16); ++i)
+    {
+        const auto& slot = slots[i];
+
+        if (! slot.active || slot.end - slot.start < 0.01)
+            continue;
+
+        const float x = beatToX (slot.start);
+        const float w = (float) (slot.end - slot.start) * ppb;
+        const float y = noteNumberToY (slot.note);
+
+        if (x + w < area.getX() || x > area.getRight() || area.getY() > y + rowH || y > (float) getHeight())
+            continue;
+
+        g.setColour (noteColour.withAlpha (0.45f));
+        g.fillRoundedRectangle (x, y + 1.0f, w, rowH - 2.0f, 2.0f);
+        g.setColour (juce::Colour (0xffef4444).withAlpha (0.7f * pulse));
+        g.drawRoundedRectangle (x, y + 1.0f, w, rowH - 2.0f, 2.0f, 1.5f);
+        g.setColour (accent.withAlpha (0.3f * pulse + 0.7f));
+        g.fillRect (x + w - 2.0f, y + 1.0f, 2.0f, rowH - 2.0f);
+
+        auto trace = [&] (const RecordingTrace& tr, int minCount, auto yOf, bool toEnd) -> juce::Path&
+        {
+            auto& path = scratchPath (0);
+            const int count = std::min (tr.count, 128);
+
+            if (count < minCount)
+                return path;
+
+            for (int s = 0; s < count; ++s)
+            {
+                const juce::Point<float> p (x + w * tr.position[(size_t) s], yOf (tr.value[(size_t) s]));
+
+                if (s == 0)
+                    path.startNewSubPath (p);
+                else
+                    path.lineTo (p);
+            }
+
+            if (toEnd)
+                path.lineTo (x + w, yOf (tr.value[(size_t) count - 1]));
+
+            return path;
+        };
+
+        const float mid = y + rowH / 2.0f;
+
+        if (auto& p = trace (
+                slot.pitch, 1, [&] (float v) { return mid + pitchSpanToHeight (slot.note, v); }, true);
+            ! p.isEmpty())
+        {
+            g.setColour (noteColour.withAlpha (0.65f));
+            g.strokePath (p, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
+        if (auto& p = trace (
+                slot.pressure, 2, [&] (float v) { return mid - 2.0f * rowH * v; }, false);
+            ! p.isEmpty())
+        {
+            g.setColour (juce::Colour (0xfff472b6).withAlpha (0.4f));
+            g.strokePath (p, thin);
+        }
+
+        if (auto& p = trace (
+                slot.slide, 2, [&] (float v) { return mid + 2.0f * rowH * (v - 0.5f); }, false);
+            ! p.isEmpty())
+        {
+            g.setColour (juce::Colour (0xff60a5fa).withAlpha ((juce::uint8) 0x66));
+            g.strokePath (p, thin);
+        }
+    }
+}
+
+//==============================================================================
+// Small services of later parts of the roll, in their plain form until those parts land
+
+juce::Colour PianoRollEditor::getExpressionToolColour() const
+{
+    // The Expression tool has no modes yet: its colour is the theme's accent
+    return juce::Colour (getThemeManager().getAccentColour());
+}
+
+void PianoRollEditor::drawEquationPreview (juce::Graphics& g)
+{
+    // The equation dialog keeps no preview notes yet
+    juce::ignoreUnused (g);
+}
+
+juce::Rectangle<float> PianoRollEditor::getExpressionPanelBounds() const
+{
+    const auto lanes = getLanesAreaBounds();
+    return lanes.withLeft (std::min (lanes.getRight(), std::max (lanes.getX(), keyboardWidth))).toFloat();
+}
+
+double PianoRollEditor::applyPlaybackOffset (double beat) const noexcept
+{
+    // Playback runs from the cursor through the loop: a beat past the loop's end wraps into it
+    if (loopOn && loopEnd > loopStart && beat >= loopEnd)
+        return loopStart + std::fmod (beat - loopStart, loopEnd - loopStart);
+
+    return beat;
+}

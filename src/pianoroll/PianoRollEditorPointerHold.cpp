@@ -1,0 +1,203 @@
+#include "PianoRollEditor.h"
+
+#include "model/LfoRender.h"
+
+namespace
+{
+constexpr juce::uint32 holdMs = 400;
+constexpr int holdTickMs = 33;
+constexpr float holdDriftPx = 3.0f;
+constexpr int holdMessageMs = 1500;
+
+/** Makes the ungrabbed handle the mirror of the grabbed one (inSide: the in-handle was grabbed). */
+void mirrorHandles (CurvePoint& p, bool inSide) noexcept
+{
+    if (inSide)
+    {
+        p.outX = -p.inX;
+        p.outY = -p.inY;
+    }
+    else
+    {
+        p.inX = -p.outX;
+        p.inY = -p.outY;
+    }
+}
+
+/** Toggles a lane point's link: a broken point is relinked with its handle ends kept inside 0..1.
+    Returns true when it linked the handles.
+*/
+bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
+{
+    if (! p.broken)
+    {
+        p.broken = true;
+        return false;
+    }
+
+    mirrorHandles (p, inSide);
+    p.inY = juce::jlimit (-p.value, 1.0 - p.value, p.inY);
+    p.outY = juce::jlimit (-p.value, 1.0 - p.value, p.outY);
+    p.broken = false;
+    return true;
+}
+} // namespace
+
+//==============================================================================
+juce::uint32 PianoRollEditor::pointTapNow() const
+{
+    return pointTapClock ? pointTapClock() : juce::Time::getMillisecondCounter();
+}
+
+void PianoRollEditor::armPointTap (int kind, int target, int index, int side, float x, float y,
+                                   const juce::MouseEvent& e)
+{
+    pointTap = {};
+
+    if (kind != 1 && kind != 3 && kind != 5)
+        return;
+
+    const auto& m = e.mods;
+    const bool plainLeft = m.isLeftButtonDown() && ! m.isShiftDown() && ! m.isCtrlDown() && ! m.isAltDown()
+                           && ! m.isRightButtonDown() && ! m.isMiddleButtonDown();
+
+    if (! plainLeft || e.getNumberOfClicks() > 1 || target < 0 || index < 0)
+        return;
+
+    pointTap.kind = kind;
+    pointTap.target = target;
+    pointTap.index = index;
+    pointTap.side = (std::uint8_t) (side != 0 ? 1 : 0);
+    pointTap.pos = { x, y };
+    pointTap.timeMs = pointTapNow();
+
+    if (! pointTapTimer.isTimerRunning())
+        pointTapTimer.startTimer (holdTickMs);
+}
+
+void PianoRollEditor::pollPointTap() { pollPointTapAt (pointTapNow()); }
+
+void PianoRollEditor::pollPointTapAt (juce::uint32 nowMs)
+{
+    if (pointTap.kind == 0)
+    {
+        pointTapTimer.stopTimer();
+        return;
+    }
+
+    // Unsigned difference: correct across a wrap of the millisecond counter
+    if ((juce::uint32) (nowMs - pointTap.timeMs) >= holdMs)
+        firePointTap();
+
+    repaint();
+}
+
+bool PianoRollEditor::trackPointTapMove (float x, float y)
+{
+    if (pointTap.kind == 0)
+        return false;
+
+    if (pointTap.pos.getDistanceFrom ({ x, y }) <= holdDriftPx)
+        return true;
+
+    pointTap = {};
+    repaint();
+    return false;
+}
+
+//==============================================================================
+void PianoRollEditor::firePointTap()
+{
+    const auto tap = pointTap;
+    pointTap = {};
+    const bool inSide = tap.side != 0;
+
+    if (noteStore == nullptr)
+    {
+        repaint();
+        return;
+    }
+
+    if (tap.kind == 1 && handleDrag && handleDragNoteId == tap.target && handleDragIndex == tap.index)
+    {
+        handleDetachPair = { -1, -1 };
+        const auto note = noteStore->findNote (tap.target);
+
+        if (note && tap.index < (int) note->pitchPoints.size())
+        {
+            auto p = note->pitchPoints[(size_t) tap.index];
+            juce::String message;
+
+            if (p.broken)
+            {
+                mirrorHandles (p, inSide);
+                noteStore->setPitchPointBroken (tap.target, tap.index, false);
+                noteStore->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX, p.outY);
+                message = "Handles linked";
+            }
+            else
+            {
+                // The flag alone does not publish; publish so the working copy sees it too
+                noteStore->setPitchPointBroken (tap.target, tap.index, true);
+                noteStore->publish();
+                message = "Handles independent";
+            }
+
+            showStatusMessage (message, holdMessageMs);
+            syncNotesFromStore();
+        }
+    }
+    else if (tap.kind == 3 && noteLaneHandleDrag.active && noteLaneHandleDrag.target == tap.target
+             && noteLaneHandleDrag.index == tap.index)
+    {
+        const auto note = noteStore->findNote (tap.target);
+        auto curve = ! note          ? CurvePointList()
+                     : laneKind == 1 ? note->pressurePoints
+                     : laneKind == 2 ? note->slidePoints
+                                     : note->panPoints;
+
+        if (tap.index < (int) curve.size())
+        {
+            const bool linked = toggleLaneHandleLink (curve[(size_t) tap.index], inSide);
+
+            if (laneKind == 1)
+                noteStore->setPressurePoints (tap.target, std::move (curve));
+            else if (laneKind == 2)
+                noteStore->setSlidePoints (tap.target, std::move (curve));
+            else
+                noteStore->setPanPoints (tap.target, std::move (curve));
+
+            noteLaneHandleDrag.detach = false;
+            syncNotesFromStore();
+            noteStore->bakeExprLfos (tap.target);
+            syncNotesFromStore();
+            showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
+        }
+    }
+    else if (tap.kind == 5 && ccHandleDrag.active && ccHandleDrag.target == tap.target
+             && ccHandleDrag.index == tap.index)
+    {
+        bool found = false, linked = false;
+
+        noteStore->findLaneForEdit (tap.target,
+                                    [&] (CCAutomationLane& lane)
+                                    {
+                                        if (tap.index >= (int) lane.points.size())
+                                            return;
+
+                                        found = true;
+                                        linked = toggleLaneHandleLink (lane.points[(size_t) tap.index], inSide);
+                                        rebakeNoteLfoRegions (lane);
+                                    });
+
+        if (found)
+        {
+            noteStore->publishLanesIfChanged();
+            ccHandleDrag.detach = false;
+            ccLanes = noteStore->copyLanes();
+            showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
+        }
+    }
+
+    repaint();
+}

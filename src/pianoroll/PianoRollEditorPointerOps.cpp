@@ -1,0 +1,191 @@
+#include "PianoRollEditor.h"
+
+#include "model/TimeSignature.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+constexpr double sameSpot = 0.000001;
+
+const char* speedLockName (int value)
+{
+    switch (value)
+    {
+        case 1:
+            return "END - the wave arrives cleanly at the end";
+        case 2:
+            return "BOTH - the cycle count is kept (clean at both ends with a whole count)";
+        default:
+            return "START - the wave leaves the start cleanly";
+    }
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::toggleGhostAt (int noteId)
+{
+    const NoteData* note = findWorkingNote (noteId);
+
+    if (note == nullptr || noteStore == nullptr)
+        return;
+
+    // The note and every note lying exactly on top of it
+    std::vector<int> ids;
+    bool anyVisible = false;
+
+    for (const auto& n : notes)
+    {
+        if (std::abs (n.exactPitch() - note->exactPitch()) <= sameSpot && std::abs (n.start - note->start) <= sameSpot
+            && std::abs (n.length - note->length) <= sameSpot)
+        {
+            ids.push_back (n.id);
+            anyVisible = anyVisible || ! n.ghosted;
+        }
+    }
+
+    if (! ghostSweepDecided)
+    {
+        ghostSweepValue = anyVisible;
+        ghostSweepDecided = true;
+    }
+
+    for (const int id : ids)
+        if (ghostSweepDone.insert (id).second)
+            noteStore->setNoteGhosted (id, ghostSweepValue);
+}
+
+void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
+{
+    if (lfoEditNoteId < 0 || noteStore == nullptr)
+        return;
+
+    const auto note = noteStore->findNote (lfoEditNoteId);
+
+    if (! note || lfoEditIndex < 0 || lfoEditIndex >= (int) note->lfos.size())
+        return;
+
+    const int current = juce::jlimit (0, 2, std::max (0, note->lfos[(size_t) lfoEditIndex].speedAnchor));
+    bool start = current == 0 || current == 2;
+    bool end = current == 1 || current == 2;
+
+    if (endSwitch == 0)
+    {
+        start = ! start;
+        if (! start && ! end)
+            end = true;
+    }
+    else
+    {
+        end = ! end;
+        if (! start && ! end)
+            start = true;
+    }
+
+    const int next = (start && end) ? 2 : (end ? 1 : 0);
+
+    if (next == current)
+        return;
+
+    noteStore->pushUndoState();
+
+    {
+        NoteSequence::ScopedLock lock (noteStore->getMutex());
+
+        if (auto* live = noteStore->findNoteLocked (lfoEditNoteId);
+            live != nullptr && lfoEditIndex < (int) live->lfos.size())
+        {
+            live->lfos[(size_t) lfoEditIndex].speedAnchor = next;
+            noteStore->publish();
+        }
+    }
+
+    syncNotesFromStore();
+    noteStore->updateStackGroup (lfoEditNoteId);
+    dragHintText = juce::String ("Speed lock: ") + speedLockName (next);
+    repaint();
+}
+
+bool PianoRollEditor::runTimeSignatureCommand (int commandId)
+{
+    static constexpr std::array<std::pair<int, int>, 12> signatures { { { 4, 4 },
+                                                                        { 3, 4 },
+                                                                        { 2, 4 },
+                                                                        { 5, 4 },
+                                                                        { 6, 4 },
+                                                                        { 7, 4 },
+                                                                        { 3, 8 },
+                                                                        { 5, 8 },
+                                                                        { 6, 8 },
+                                                                        { 7, 8 },
+                                                                        { 9, 8 },
+                                                                        { 12, 8 } } };
+
+    if (commandId == 700)
+    {
+        if (processor != nullptr)
+        {
+            auto& follow = processor->getSettings().timeSigFollowHost;
+            const bool nowOn = ! follow.load();
+            follow.store (nowOn);
+
+            const int packed = processor->getHostTimeSignaturePacked();
+
+            if (nowOn && packed != 0)
+            {
+                const auto sig = unpackTimeSignature (packed);
+                setTimeSignature (sig.numerator, sig.denominator);
+            }
+        }
+
+        repaint();
+        return true;
+    }
+
+    if (commandId < 701 || commandId > 712)
+        return false;
+
+    const auto [numerator, denominator] = signatures[(size_t) (commandId - 701)];
+    setTimeSignature (numerator, denominator);
+    return true;
+}
+
+void PianoRollEditor::cycleTool (int step)
+{
+    constexpr int toolCount = 6; // Pencil, Point, Highlight, Cut, Brush, Stamp (Perform is not in the cycle)
+    const int position = (currentTool >= 0 && currentTool < toolCount) ? currentTool : 0;
+    int next = position + step;
+
+    if (next < 0)
+        next = toolCount - 1;
+    else if (next >= toolCount)
+        next = 0;
+
+    currentTool = next;
+}
+
+double PianoRollEditor::snapNearWhole (double v) noexcept
+{
+    // Whole numbers from 1 up catch values within 0.12 of them (0.95 becomes 1)
+    const double r = std::round (v);
+    return (r >= 1.0 && std::abs (v - r) <= 0.12) ? r : v;
+}
+
+bool PianoRollEditor::isTopLevelWindowFullScreen (juce::Component* component)
+{
+    if (component == nullptr)
+        return false;
+
+    auto* window = dynamic_cast<juce::ResizableWindow*> (component->getTopLevelComponent());
+
+    if (window == nullptr)
+        return false;
+
+    if (window->isOnDesktop())
+        if (auto* peer = window->getPeer())
+            return peer->isFullScreen();
+
+    return window->isFullScreen();
+}

@@ -1,0 +1,217 @@
+#include "PianoRollEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double shortestSpan = 1.0 / 64.0;
+constexpr int groupStatusMs = 2500;
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
+{
+    auto* store = getNoteSequence();
+    const auto hit = pitchPointHit (x, y);
+    const int pressedId = hit.first;
+    const int pressedIndex = hit.second;
+
+    if (store == nullptr || pressedId < 0 || ! isNoteSelected (pressedId))
+        return false;
+
+    const auto* pressed = findWorkingNote (pressedId);
+
+    if (pressed == nullptr || pressedIndex < 0 || pressedIndex >= (int) pressed->pitchPoints.size())
+        return false;
+
+    const int pointCount = (int) pressed->pitchPoints.size();
+    const int kind = pressedIndex == 0 ? 1 : (pressedIndex == pointCount - 1 ? 2 : 3);
+
+    selectedPitchPoints.clear();
+    selectedSegments.clear();
+    pointDragSnapshot.clear();
+    pointDragOriginalPoints.clear();
+    pointDragOriginalSpans.clear();
+    spanOnlyNotes.clear();
+
+    for (const auto& n : notes)
+    {
+        if (! isNoteSelected (n.id))
+            continue;
+
+        const int count = (int) n.pitchPoints.size();
+
+        if (count == 0)
+        {
+            if (kind != 3)
+                spanOnlyNotes.insert (n.id);
+        }
+        else if (kind == 1)
+            selectedPitchPoints.insert ({ n.id, 0 });
+        else if (kind == 2)
+            selectedPitchPoints.insert ({ n.id, count - 1 });
+        else if (count == pointCount)
+            selectedPitchPoints.insert ({ n.id, pressedIndex });
+    }
+
+    // Automatic points become the user's own at the value the curve shows there; only a press that
+    // changes a note this way takes the gesture's undo step now, otherwise the drag takes it
+    pointDragUndoPushed = false;
+    bool changed = false;
+
+    for (const auto& [id, index] : selectedPitchPoints)
+    {
+        const auto* n = findWorkingNote (id);
+
+        if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto)
+            continue;
+
+        if (! pointDragUndoPushed)
+        {
+            store->pushUndoState();
+            pointDragUndoPushed = true;
+        }
+
+        auto points = n->pitchPoints;
+        auto& p = points[(size_t) index];
+        p.value = n->pitchOffsetAtT (p.t);
+        p.isAuto = false;
+        changed = store->setPitchPoints (id, std::move (points)) || changed;
+    }
+
+    if (changed)
+        syncNotesFromStore();
+
+    for (const auto& n : notes)
+    {
+        const auto first = selectedPitchPoints.lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const bool hasPoints = first != selectedPitchPoints.end() && first->first == n.id;
+
+        if (! hasPoints && spanOnlyNotes.count (n.id) == 0)
+            continue;
+
+        pointDragSnapshot[n.id] = n;
+        pointDragOriginalSpans[n.id] = { n.start, n.length };
+
+        for (auto it = first; it != selectedPitchPoints.end() && it->first == n.id; ++it)
+            pointDragOriginalPoints[*it] = n.pitchPoints[(size_t) it->second];
+    }
+
+    if (const auto* d = findWorkingNote (pressedId))
+    {
+        pointDragStartT = d->pitchPoints[(size_t) pressedIndex].t;
+        pointDragStartValue = d->pitchPoints[(size_t) pressedIndex].value;
+    }
+
+    primarySelectedId = pressedId;
+    pointDragActive = true;
+    setDragMode (2);
+    pointDragGroupArmed = false;
+    pointDragRestoreMode = true;
+    pointDragGroupKind = kind;
+    pointDragIndex = pressedIndex;
+    pointDragPressX = (int) x;
+    pointDragPressY = (int) y;
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+
+    if (kind == 2)
+        showStatusMessage ("Moving the last point of every selected note  -  Shift: stretch the notes", groupStatusMs);
+    else if (kind == 1)
+        showStatusMessage ("Moving the first point of every selected note  -  Shift: stretch the notes", groupStatusMs);
+
+    repaint();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap)
+{
+    auto* store = getNoteSequence();
+
+    if (store == nullptr || pointDragSnapshot.empty())
+        return;
+
+    const int kind = pointDragGroupKind;
+    const double range = (double) getDragBendRange();
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& [id, s] : pointDragSnapshot)
+        {
+            double start = s.start;
+            double length = s.length;
+
+            if (kind == 2)
+            {
+                length = std::max (s.length + deltaBeats, shortestSpan);
+            }
+            else
+            {
+                start = std::clamp (s.start + deltaBeats, 0.0, std::max (0.0, s.start + s.length - shortestSpan));
+                length = s.length + s.start - start;
+            }
+
+            if (spanOnlyNotes.count (id) != 0)
+            {
+                if (kind == 2)
+                    store->setNoteLengthScaled (id, length);
+                else
+                    store->resizeNote (id, start, length);
+
+                continue;
+            }
+
+            if (! stretch || s.pitchPoints.empty())
+                continue;
+
+            NoteData moved = s;
+            moved.start = start;
+            moved.length = length;
+
+            auto& end = kind == 2 ? moved.pitchPoints.back() : moved.pitchPoints.front();
+            const auto& original = kind == 2 ? s.pitchPoints.back() : s.pitchPoints.front();
+            double v = std::clamp (original.value + deltaPitch, -range, range);
+            v = std::clamp (v, (double) -s.pitch, 127.0 - s.pitch);
+
+            if (scaleLockEnabled && ! usesEdoGrid() && ! noScaleSnap)
+                v = snapPitchOffsetToScale (s.pitch, v);
+
+            end.value = v;
+            store->replaceNoteById (id, moved);
+        }
+    }
+
+    syncNotesFromStore();
+}
+
+//==============================================================================
+void PianoRollEditor::pickNearestHandle (HandlePick& best, int index, int side, juce::Point<float> handle,
+                                         juce::Point<float> point, juce::Point<float> pointer, float limit)
+{
+    const float h = handle.getDistanceFrom (pointer);
+
+    if (h >= limit)
+        return;
+
+    const float l = handle.getDistanceFrom (point);
+    double c = 0.0;
+
+    if (h > 0.5f && l > 0.5f)
+    {
+        const auto toPoint = (point - handle) / l;
+        const auto toPointer = (pointer - handle) / h;
+        c = (double) (toPoint.x * toPointer.x + toPoint.y * toPointer.y);
+    }
+
+    const double score = 3.0 * c - (double) h;
+
+    if (score > best.score)
+    {
+        best.index = index;
+        best.side = side;
+        best.score = score;
+    }
+}

@@ -1,0 +1,369 @@
+#include "PianoRollEditor.h"
+
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float dockEdgeTolerance = 5.0f;
+constexpr float barEdgeTolerance = 4.0f;
+constexpr float dockResizeCorner = 15.0f;
+constexpr float barMapInset = 18.0f;
+constexpr float minDockWidth = 200.0f, maxDockWidth = 800.0f;
+constexpr float minDockHeight = 120.0f, maxDockHeight = 500.0f;
+constexpr float stepBeats = 4.0f;
+
+/** Edge or corner of a box under a point: 1 left, 2 right, 3 top, 4 bottom, 5..8 the corners, 0 inside. */
+int boxEdgeAt (const juce::Rectangle<float>& box, float x, float y, float tol) noexcept
+{
+    const bool nearLeft = std::abs (x - box.getX()) <= tol;
+    const bool nearRight = std::abs (x - box.getRight()) <= tol;
+
+    if (std::abs (y - box.getY()) <= tol)
+        return nearLeft ? 5 : (nearRight ? 6 : 3);
+
+    if (std::abs (y - box.getBottom()) <= tol)
+        return nearLeft ? 7 : (nearRight ? 8 : 4);
+
+    return nearLeft ? 1 : (nearRight ? 2 : 0);
+}
+} // namespace
+
+//==============================================================================
+double PianoRollEditor::computeContentEndBeat() const
+{
+    double end = 0.0;
+
+    for (const auto& n : notes)
+        end = std::max (end, n.start + n.length);
+
+    if (hasSongLength && songLengthBeats > 0.0)
+        end = std::max (end, songLengthBeats);
+
+    const double bar = std::max (1.0e-6, getBeatsPerBar());
+    return std::max (bar, std::ceil (end / bar - 1.0e-9) * bar);
+}
+
+bool PianoRollEditor::isViewFollowingPlayhead() const noexcept
+{
+    return followMode > 0 && (isPlaybackRunning() || (processor != nullptr && processor->getLastHostBeat() >= 0.0));
+}
+
+float PianoRollEditor::getMaxHorizontalScroll() const noexcept
+{
+    return std::max (0.0f, (float) timelineBeats * (1.0f - 1.0f / horizontalZoom));
+}
+
+void PianoRollEditor::scrollByBeats (float beats)
+{
+    if (isViewFollowingPlayhead())
+        return;
+
+    scrollBeat = clampHorizontalScroll (scrollBeat + beats, getMaxHorizontalScroll());
+    repaint();
+}
+
+juce::Range<int> PianoRollEditor::getNavDockPitchRange() const
+{
+    if (notes.empty())
+        return { 0, 127 };
+
+    double lo = 127.0, hi = 0.0;
+
+    for (const auto& n : notes)
+    {
+        double down = 0.0, up = 0.0;
+
+        for (const auto& p : n.pitchPoints)
+        {
+            down = std::min (down, p.value);
+            up = std::max (up, p.value);
+        }
+
+        for (const auto& lfo : n.lfos)
+        {
+            down = std::min (down, -std::abs ((double) lfo.depth));
+            up = std::max (up, std::abs ((double) lfo.depth));
+        }
+
+        lo = std::min (lo, n.pitch + std::floor (down));
+        hi = std::max (hi, n.pitch + std::ceil (up));
+    }
+
+    return { (int) std::clamp (lo - 5.0, 0.0, 127.0), (int) std::clamp (hi + 5.0, 0.0, 127.0) };
+}
+
+void PianoRollEditor::jumpNavTo (double fraction)
+{
+    const double target = fraction * computeContentEndBeat() - getVisibleBeatCount() / 2.0;
+    scrollBeat = clampHorizontalScroll ((float) target, getMaxHorizontalScroll());
+}
+
+//==============================================================================
+bool PianoRollEditor::navBarPress (float x, float y)
+{
+    if (! navBarVisible)
+        return false;
+
+    const auto& a = navAreas;
+
+    if (navDockOpen)
+    {
+        const juce::Rectangle<float> dock (navDockPos.x, navDockPos.y, navDockWidth, navDockHeight);
+
+        if (a.dockClose.contains (x, y))
+        {
+            navDockOpen = false;
+            computeHeaderHeight();
+        }
+        else if (a.dockStepBack.contains (x, y) || a.dockStepForward.contains (x, y))
+        {
+            scrollByBeats (a.dockStepBack.contains (x, y) ? -stepBeats : stepBeats);
+        }
+        else if (a.dockViewBox.expanded (dockEdgeTolerance).contains (x, y))
+        {
+            if (const int edge = boxEdgeAt (a.dockViewBox, x, y, dockEdgeTolerance); edge > 0)
+            {
+                navEdgeDrag = true;
+                navEdgeMode = edge;
+            }
+            else
+            {
+                navPanActive = true;
+                navPanInDock = true;
+            }
+
+            navPressPos = { x, y };
+            navPanScrollBeat = scrollBeat;
+            navPanScrollRow = scrollRow;
+        }
+        else if (a.dockMap.contains (x, y))
+        {
+            if (! isViewFollowingPlayhead())
+            {
+                const auto range = getNavDockPitchRange();
+                const double fx = (x - a.dockMap.getX()) / std::max (1.0f, a.dockMap.getWidth());
+                const double fy = (y - a.dockMap.getY()) / std::max (1.0f, a.dockMap.getHeight());
+                jumpNavTo (std::clamp (fx, 0.0, 1.0));
+
+                const double pitch = (1.0 - fy) * (range.getLength() + 1) + range.getStart();
+                scrollRow = clampVerticalScroll ((float) (pitchToRowPosition (pitch) - getVisibleRowCount() / 2.0f));
+            }
+        }
+        else if (y < dock.getY() + 22.0f * uiScale && dock.contains (x, y))
+        {
+            navDockMoving = true;
+            navDockGrab = { x - navDockPos.x, y - navDockPos.y };
+        }
+        else if (dock.contains (x, y) && x >= dock.getRight() - dockResizeCorner
+                 && y >= dock.getBottom() - dockResizeCorner)
+        {
+            navDockResizing = true;
+            navPressPos = { x, y };
+            navDockPressBounds = dock;
+        }
+        else if (! dock.contains (x, y))
+        {
+            return false;
+        }
+
+        repaint();
+        return true;
+    }
+
+    const auto band = getNavBarBounds().toFloat();
+
+    if (band.isEmpty() || y < band.getY() || y >= band.getBottom())
+        return false;
+
+    if (a.barDockButton.contains (x, y))
+    {
+        navDockOpen = true;
+        computeHeaderHeight();
+        const auto area = getNoteArea();
+        navDockPos = { area.getRight() - navDockWidth - 8.0f, area.getY() + 8.0f };
+    }
+    else if (a.barTuningButton.contains (x, y))
+    {
+        setInCanvasPanelOpen (InCanvasPanel::tuningSnap, true);
+    }
+    else if (a.barSnapButton.contains (x, y))
+    {
+        showNavSnapMenu();
+    }
+    else if (a.barStepBack.contains (x, y) || a.barStepForward.contains (x, y))
+    {
+        scrollByBeats (a.barStepBack.contains (x, y) ? -stepBeats : stepBeats);
+    }
+    else if (a.barViewBox.contains (x, y))
+    {
+        if (std::abs (x - a.barViewBox.getX()) <= barEdgeTolerance)
+            navEdgeMode = 1;
+        else if (std::abs (x - a.barViewBox.getRight()) <= barEdgeTolerance)
+            navEdgeMode = 2;
+        else
+            navEdgeMode = 0;
+
+        navEdgeDrag = navEdgeMode > 0;
+        navPanActive = navEdgeMode == 0;
+        navPanInDock = false;
+        navPressPos = { x, y };
+        navPanScrollBeat = scrollBeat;
+        navPanScrollRow = scrollRow;
+    }
+    else if (a.barMap.contains (x, y))
+    {
+        if (! isViewFollowingPlayhead())
+        {
+            const float span = a.barMap.getWidth() - 2.0f * barMapInset;
+            const float f = span > 0.0f ? (x - (a.barMap.getX() + barMapInset)) / span : 0.0f;
+            jumpNavTo (std::clamp (f, 0.0f, 1.0f));
+        }
+    }
+    else
+    {
+        return false;
+    }
+
+    repaint();
+    return true;
+}
+
+void PianoRollEditor::showNavSnapMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, juce::String ("Time Snapping  (") + (timeSnapEnabled ? "On" : "Off") + ")");
+    menu.addItem (2, juce::String ("Pitch Snapping  (") + (pitchSnapEnabled ? "On" : "Off") + ")");
+
+    const auto button = navAreas.barSnapButton.getSmallestIntegerContainer();
+    const auto target = localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (target).withMinimumWidth (180),
+        [safe] (int result)
+        {
+            if (safe == nullptr || result == 0)
+                return;
+
+            safe->applyNavSnapChoice (result);
+        });
+}
+
+void PianoRollEditor::applyNavSnapChoice (int item)
+{
+    if (item == 1)
+        timeSnapEnabled = ! timeSnapEnabled;
+    else if (item == 2)
+        pitchSnapEnabled = ! pitchSnapEnabled;
+
+    repaint();
+}
+
+//==============================================================================
+bool PianoRollEditor::navBarDrag (float x, float y)
+{
+    const auto& a = navAreas;
+
+    if (navPanActive)
+    {
+        if (isViewFollowingPlayhead())
+        {
+            navPanActive = false;
+            return true;
+        }
+
+        const auto map = navPanInDock ? a.dockMap : a.barMap;
+        const double song = computeContentEndBeat();
+        const float travel = x - navPressPos.x;
+        const double beats = map.getWidth() > 0.0f ? travel * song / map.getWidth() : 0.0;
+        scrollBeat = clampHorizontalScroll ((float) (navPanScrollBeat + beats), getMaxHorizontalScroll());
+
+        if (navPanInDock && map.getHeight() > 10.0f)
+        {
+            const auto range = getNavDockPitchRange();
+            const double rowsPerPixel = (range.getLength() + 1) / (double) map.getHeight();
+            scrollRow = clampVerticalScroll ((float) (navPanScrollRow + (y - navPressPos.y) * rowsPerPixel));
+        }
+
+        repaint();
+        return true;
+    }
+
+    if (navEdgeDrag)
+    {
+        if (isViewFollowingPlayhead())
+        {
+            navEdgeDrag = false;
+            return true;
+        }
+
+        const auto map = a.dockMap.isEmpty() || ! navDockOpen ? a.barMap : a.dockMap;
+        const double song = computeContentEndBeat();
+        const double f = map.getWidth() > 0.0f ? (x - map.getX()) / map.getWidth() : 0.0;
+        const double beat = std::clamp (f * song, 0.0, song);
+        const double left = scrollBeat;
+        const double right = scrollBeat + getVisibleBeatCount();
+        const int m = navEdgeMode;
+        double newLeft = left, newRight = right;
+
+        if (m == 1 || m == 5 || m == 7)
+            newLeft = beat;
+        else if (m == 2 || m == 6 || m == 8)
+            newRight = beat;
+
+        if (newRight - newLeft > 2.0 && (newLeft != left || newRight != right))
+        {
+            const float zoom = std::clamp ((float) (timelineBeats / (newRight - newLeft)), 1.0f, getMaxZoomX());
+            horizontalZoom = zoom;
+            scrollBeat = clampHorizontalScroll ((float) newLeft, getMaxHorizontalScroll());
+        }
+
+        // Top and bottom edges change the visible rows against the dock's pitch range
+        const bool top = m == 3 || m == 5 || m == 6;
+        const bool bottom = m == 4 || m == 7 || m == 8;
+
+        if ((top || bottom) && a.dockMap.getHeight() > 0.0f)
+        {
+            const auto range = getNavDockPitchRange();
+            const double fy = std::clamp ((y - a.dockMap.getY()) / a.dockMap.getHeight(), 0.0f, 1.0f);
+            const double row = pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
+            const double topRow = scrollRow;
+            const double bottomRow = scrollRow + getVisibleRowCount();
+            const double newTop = top ? row : topRow;
+            const double newBottom = bottom ? row : bottomRow;
+
+            if (newBottom - newTop > 2.0)
+                setView (scrollBeat, (float) newTop, horizontalZoom, (float) (128.0 / (newBottom - newTop)));
+        }
+
+        repaint();
+        return true;
+    }
+
+    if (navDockMoving)
+    {
+        navDockPos = { x - navDockGrab.x, y - navDockGrab.y };
+        repaint();
+        return true;
+    }
+
+    if (navDockResizing)
+    {
+        navDockWidth = std::clamp (navDockPressBounds.getWidth() + (x - navPressPos.x), minDockWidth, maxDockWidth);
+        navDockHeight = std::clamp (navDockPressBounds.getHeight() + (y - navPressPos.y), minDockHeight, maxDockHeight);
+        repaint();
+        return true;
+    }
+
+    return false;
+}
+
+bool PianoRollEditor::endNavDrag()
+{
+    const bool any = navPanActive || navEdgeDrag || navDockMoving || navDockResizing;
+    navPanActive = navEdgeDrag = navDockMoving = navDockResizing = false;
+    return any;
+}

@@ -1,0 +1,287 @@
+#include "PianoRollEditor.h"
+
+#include "KeyMap.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+enum Tool
+{
+    pencilTool = 0,
+    pointTool = 1,
+    highlightTool = 2,
+    cutTool = 3,
+    brushTool = 4,
+    stampTool = 5,
+    performTool = 6,
+    shapeTool = 7
+};
+
+constexpr float triggerCardWidth = 280.0f;
+constexpr double shortestDrawnLength = 1.0 / 32.0;
+} // namespace
+
+//==============================================================================
+juce::Rectangle<float> PianoRollEditor::getTriggerCardBounds() const noexcept
+{
+    const float h = (float) getHeight();
+    const float left = ((float) getWidth() - triggerCardWidth) * 0.5f;
+
+    if (triggerCardExpanded)
+        return { left, h - 108.0f, triggerCardWidth, 100.0f };
+
+    return { left, h - 30.0f, triggerCardWidth, 22.0f };
+}
+
+bool PianoRollEditor::pressTriggerCard (float x, float y)
+{
+    const auto card = getTriggerCardBounds();
+
+    if (! card.contains (x, y))
+        return false;
+
+    if (y < card.getY() + 24.0f)
+    {
+        triggerCardExpanded = ! triggerCardExpanded;
+        repaint();
+        return true;
+    }
+
+    if (! triggerCardExpanded)
+        return false;
+
+    const float firstX = card.getX() + 10.0f + (card.getWidth() - 198.0f) / 2.0f + 44.0f;
+    const juce::Rectangle<float> buttons[] = { { firstX, card.getY() + 42.0f, 65.0f, 20.0f },
+                                               { firstX + 69.0f, card.getY() + 42.0f, 65.0f, 20.0f } };
+
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        if (buttons[mode].contains (x, y))
+        {
+            triggerMode = mode;
+
+            if (processor != nullptr)
+                processor->getSettings().playbackMode.store (mode);
+
+            repaint();
+        }
+    }
+
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+    const bool right = mods.isRightButtonDown();
+
+    if (pressTriggerCard (x, y))
+        return;
+
+    // The strips below the note area are not note space
+    if (getBottomBarBounds().toFloat().contains (x, y) || getLanesAreaBounds().toFloat().contains (x, y))
+        return;
+
+    if (e.getNumberOfClicks() >= 2 && ! (right && curveLayer == 0 && pitchPointHit (x, y).first >= 0))
+        return;
+
+    // Pressure, slide and pan points of the Pencil: their presses are not handled here yet
+    if (curveLayer != 0 && currentTool == pencilTool && ! right)
+        return;
+
+    if (currentTool == pencilTool && curveLayer == 0 && selectedNoteIds.size() >= 2 && mods.isLeftButtonDown()
+        && ! right && ! mods.isShiftDown() && pressSelectionEndPoint (x, y))
+        return;
+
+    // Right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end the
+    // press without placing anything
+    if (right || currentTool == highlightTool || currentTool == shapeTool || currentTool == cutTool
+        || currentTool == performTool)
+        return;
+
+    // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
+    if ((currentTool == brushTool || currentTool == pointTool) && noteIndexAt (x, y) < 0)
+        return;
+
+    if (currentTool == stampTool && pitchPointHit (x, y).first < 0)
+        return;
+
+    if (pressOnNote (e))
+        return;
+
+    pressEmptyNoteArea (e, x, y);
+}
+
+//==============================================================================
+void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+    const bool alt = mods.isAltDown();
+    auto* store = getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    if (KeyMap::isModifierHeld (KeyMap::highlightSelect, mods) && mods.isLeftButtonDown())
+    {
+        boxSelectsPoints = false;
+
+        if (! mods.isShiftDown())
+            selectedNoteIds.clear();
+
+        boxSelecting = true;
+        setDragMode (12);
+        boxStart = boxEnd = { x, y };
+        boxStartBeat = xToBeat (x);
+        const float rowHeight = getRowHeight();
+        boxStartRow = (rowHeight > 0.0f ? (y - getNoteArea().getY()) / rowHeight : 0.0f) + scrollRow;
+        setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        repaint();
+        return;
+    }
+
+    primarySelectedId = -1;
+    selectedPitchPoints.clear();
+    selectedSegments.clear();
+
+    // Pitch and time under the pointer
+    double beat = xToBeat (x);
+    const double pitch =
+        usesEdoGrid() ? snapPitchToEdo (yToRowCentrePitch (y)) : (double) snapPitchToScale (yToNoteNumber (y));
+    const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
+
+    if (! alt)
+        beat = snapBeat (beat, false);
+
+    beat = std::max (0.0, beat);
+
+    // A press just past a note's end on its row starts right after it, even when the grid snapped back
+    if (isPitchCellOccupied (pitch, beat))
+    {
+        const double rawBeat = xToBeat (x);
+        const double half = getEdoStepSemitones() * 0.5 - 0.000001;
+
+        for (const auto& n : notes)
+        {
+            if (n.ghosted || isNoteHiddenAttached (n) || std::abs (n.pitch + n.micro - pitch) > half)
+                continue;
+
+            const double end = n.start + n.length;
+
+            if (n.start <= beat && beat < end && end <= rawBeat)
+                beat = end;
+        }
+
+        if (isPitchCellOccupied (pitch, beat))
+            return;
+    }
+
+    if (alt && ! mods.isRightButtonDown())
+    {
+        for (const auto& n : notes)
+        {
+            bool isIn = false;
+            const int point = pitchPointAt (n.id, x, y, isIn);
+
+            if (point < 0)
+                continue;
+
+            store->pushUndoState();
+            primarySelectedId = n.id;
+            store->setPitchPointBroken (n.id, point, true);
+            handleDrag = true;
+            handleDragNoteId = n.id;
+            handleDragIndex = point;
+            handleDragSide = isIn ? 1 : 0;
+            handleDragPointMode = false;
+            setDragMode (5);
+            syncNotesFromStore();
+            repaint();
+            return;
+        }
+    }
+
+    if (const auto lfo = pitchLfoAt (x, y); lfo.first >= 0)
+    {
+        if (const auto* n = findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        {
+            store->pushUndoState();
+            lfoSpanDragNoteId = lfo.first;
+            lfoSpanDragIndex = lfo.second;
+            lfoSpanDragPart = 0;
+            lfoSpanPressPos = { x, y };
+            lfoSpanBackup = { n->lfos[(size_t) lfo.second], n->pitchPoints };
+            setDragMode (2);
+            repaint();
+            return;
+        }
+    }
+
+    placeNewNote (noteNumber, pitch, beat, alt, x, y);
+    repaint();
+}
+
+void PianoRollEditor::placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y)
+{
+    auto* store = getNoteSequence();
+
+    // One undo step covers the note and everything its drag does
+    store->pushUndoState();
+
+    double length = alt ? shortestDrawnLength : std::max (shortestDrawnLength, getNoteLengthSetting());
+
+    if (isTutorialActive() && tutorialFirstNoteId < 0)
+        length = getBeatsPerBar();
+
+    const int id = store->addNoteAt (noteNumber, beat, length);
+
+    if (id < 0)
+    {
+        // Nothing was added: the click leaves no undo step behind
+        store->revertToLastUndoState();
+        return;
+    }
+
+    if (isTutorialActive())
+    {
+        if (tutorialFirstNoteId < 0)
+            tutorialFirstNoteId = id;
+
+        notifyTutorialAction ("place");
+    }
+
+    if (usesEdoGrid())
+        store->setNoteMicro (id, pitch - noteNumber);
+
+    applyDefaultExpression (id);
+    applyActiveDesignToNote (id);
+    applyRowColourToNote (id, noteNumber);
+    snapNewNoteToTuning (id);
+    syncNotesFromStore();
+
+    primarySelectedId = id;
+    selectedNoteIds = { id };
+    selectedPitchPoints.clear();
+    selectedSegments.clear();
+
+    pencilDrawPressPos = { x, y };
+    armPencilDraw (id);
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+
+    if (processor == nullptr || ! previewAllowedFor (0))
+        return;
+
+    if (auditionNote >= 0)
+        sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+
+    auditionNote = noteNumber;
+    const double wheel = std::round (getBendUnitsPerSemitone() * (pitch - noteNumber)) + 8192.0;
+    const int w = std::isfinite (wheel) ? (int) std::clamp (wheel, 0.0, 16383.0) : 8192;
+    sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
+    sendLiveExpressionState (16);
+    auditionNoteOn (noteNumber, 0, -1);
+}

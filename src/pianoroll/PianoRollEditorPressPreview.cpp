@@ -1,0 +1,206 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int previewChannel = 16;
+constexpr int firstChordChannel = 2;
+constexpr int maxChordVoices = 8;
+
+int wheelValueFor (double semitones, double unitsPerSemitone) noexcept
+{
+    const double v = std::round (unitsPerSemitone * semitones) + 8192.0;
+    return std::isfinite (v) ? (int) std::clamp (v, 0.0, 16383.0) : 8192;
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    if (processor == nullptr)
+        return false;
+
+    return processor->pushUiMidi (juce::MidiMessage (status, data1 & 0x7f, data2 & 0x7f));
+}
+
+bool PianoRollEditor::previewsAllowed() const
+{
+    if (getAppSettings().getBool ("auditionWhilePlaying"))
+        return true;
+
+    if (processor != nullptr && (processor->isHostPlaying() || processor->isInternalClockRunning()))
+        return false;
+
+    return ! isPlaybackRunning();
+}
+
+bool PianoRollEditor::previewAllowedFor (int kind) const
+{
+    static const char* const keys[] = { "previewOnDraw", "previewOnMove", "previewOnPoints", "previewOnArrows" };
+
+    if (kind == 4)
+        return getAppSettings().getBool ("previewOnPianoKeys");
+
+    if (kind >= 0 && kind < 4)
+        return getAppSettings().getBool (keys[kind]) && previewsAllowed();
+
+    return previewsAllowed();
+}
+
+int PianoRollEditor::previewVelocity (int velocity) const
+{
+    if (getAppSettings().getBool ("previewNoteVelocity") && velocity > 0)
+        return std::min (velocity, 127);
+
+    return 80;
+}
+
+void PianoRollEditor::auditionNoteOn (int note, int kind, int velocity)
+{
+    if (processor == nullptr || ! previewAllowedFor (kind))
+        return;
+
+    sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note & 0x7f),
+                     (std::uint8_t) previewVelocity (velocity));
+}
+
+void PianoRollEditor::stopAuditionNote()
+{
+    if (auditionNote >= 0)
+        sendPreviewMidi ((std::uint8_t) (0x80 | (previewChannel - 1)), (std::uint8_t) auditionNote, 0);
+
+    auditionNote = -1;
+}
+
+void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
+{
+    if (processor == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
+        return;
+
+    const double units = getBendUnitsPerSemitone();
+    const auto sendWheel = [this, units] (double semitones)
+    {
+        const int w = wheelValueFor (semitones, units);
+        sendPreviewMidi ((std::uint8_t) (0xe0 | (previewChannel - 1)), (std::uint8_t) (w & 0x7f),
+                         (std::uint8_t) ((w >> 7) & 0x7f));
+    };
+
+    const bool singleChannel = processor->getSettings().midiOutputMode.load() == 1;
+
+    if (! getAppSettings().getBool ("previewMoveReplay") && ! singleChannel)
+    {
+        sendWheel (pitch - auditionNote);
+        auditionWheelNote = (int) std::lround (pitch);
+        return;
+    }
+
+    const int n = (int) std::clamp (std::lround (pitch), 0L, 127L);
+
+    if (n != auditionNote)
+    {
+        sendPreviewMidi ((std::uint8_t) (0x80 | (previewChannel - 1)), (std::uint8_t) auditionNote, 0);
+        auditionNote = n;
+        sendWheel (pitch - n);
+        auditionNoteOn (n, 1, velocity);
+    }
+    else
+    {
+        sendWheel (pitch - n);
+    }
+
+    auditionWheelNote = n;
+}
+
+//==============================================================================
+void PianoRollEditor::auditionSelectionAt (float x)
+{
+    bool sent = false;
+    releaseHeldNotes (sent);
+
+    if (processor == nullptr || selectedNoteIds.size() < 2 || ! getAppSettings().getBool ("previewOnMove")
+        || ! previewsAllowed())
+        return;
+
+    const auto& settings = processor->getSettings();
+    const int rawRange =
+        settings.midiOutputMode.load() == 1 ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
+    const double range = (double) std::clamp (rawRange, 1, 96);
+    const double beat = xToBeat (x);
+    int channel = firstChordChannel;
+
+    for (const auto& note : notes)
+    {
+        if (channel >= firstChordChannel + maxChordVoices)
+            break;
+
+        if (selectedNoteIds.count (note.id) == 0 || ! (note.start <= beat && beat < note.start + note.length))
+            continue;
+
+        double offset = note.micro;
+
+        if (! note.pitchPoints.empty())
+            offset += note.pitchOffsetAtT (std::clamp ((beat - note.start) / std::max (note.length, 1.0e-9), 0.0, 1.0));
+
+        const int w = wheelValueFor (offset, 8192.0 / range);
+        const auto nibble = (std::uint8_t) std::min (channel - 1, 15);
+
+        sendPreviewMidi ((std::uint8_t) (0xe0 | nibble), (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
+        sendPreviewMidi ((std::uint8_t) (0x90 | nibble), (std::uint8_t) (note.pitch & 0x7f),
+                         (std::uint8_t) previewVelocity (note.velocity));
+        chordPreviewVoices.push_back ({ note.pitch, channel, w });
+        ++channel;
+    }
+}
+
+void PianoRollEditor::releaseHeldNotes (bool& sentSomething)
+{
+    for (const auto& voice : chordPreviewVoices)
+    {
+        const auto nibble = (std::uint8_t) std::clamp (voice.channel - 1, 0, 15);
+        sendPreviewMidi ((std::uint8_t) (0x80 | nibble), (std::uint8_t) (voice.note & 0x7f), 0);
+        sendPreviewMidi ((std::uint8_t) (0xe0 | nibble), 0x00, 0x40);
+    }
+
+    if (! chordPreviewVoices.empty())
+        sentSomething = true;
+
+    chordPreviewVoices.clear();
+}
+
+//==============================================================================
+void PianoRollEditor::stopScrubAudition()
+{
+    for (const int note : scrubVoices)
+        sendPreviewMidi ((std::uint8_t) (0x80 | (previewChannel - 1)), (std::uint8_t) note, 0);
+
+    if (! scrubVoices.empty())
+        sendPreviewMidi ((std::uint8_t) (0xe0 | (previewChannel - 1)), 0x00, 0x40);
+
+    scrubVoices.clear();
+}
+
+void PianoRollEditor::scrubToBeat (double beat)
+{
+    if (processor == nullptr)
+        return;
+
+    stopScrubAudition();
+
+    for (const auto& note : notes)
+    {
+        if (scrubVoices.size() >= (size_t) maxChordVoices)
+            break;
+
+        if (note.ghosted || ! (note.start <= beat && beat < note.start + note.length))
+            continue;
+
+        sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note.pitch & 0x7f),
+                         (std::uint8_t) previewVelocity (note.velocity));
+        scrubVoices.push_back (note.pitch);
+    }
+}

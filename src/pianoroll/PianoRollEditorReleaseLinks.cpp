@@ -1,0 +1,385 @@
+#include "PianoRollEditor.h"
+#include "app/AppSettings.h"
+
+namespace
+{
+/** MIDI note name with sharps, note 60 being "C4". */
+juce::String noteNameOf (int pitch)
+{
+    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const int p = juce::jlimit (0, 127, pitch);
+    return juce::String (names[p % 12]) + juce::String (p / 12 - 1);
+}
+
+juce::PopupMenu::Options menuOptionsAtPointer (juce::Component* target)
+{
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    return juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea (
+        { pointer.x, pointer.y, 1, 1 });
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
+{
+    const auto* pressed = findWorkingNote (noteId);
+
+    if (pressed == nullptr)
+        return false;
+
+    const int key = pressed->attachedTo > 0 ? pressed->attachedTo : pressed->attachKey;
+    bool allFollow = true, allStretch = true;
+    const NoteData* lead = nullptr;
+
+    state = {};
+    state.noteId = noteId;
+    state.isLead = pressed->attachedTo < 1;
+
+    for (const auto& note : notes)
+    {
+        if (key <= 0)
+            break;
+
+        if (note.attachedTo == key)
+        {
+            state.attachedIds.push_back (note.id);
+            allFollow = allFollow && note.attachFollowsPitch;
+            allStretch = allStretch && note.attachStretches;
+        }
+
+        if (note.attachKey == key)
+            lead = &note;
+    }
+
+    state.leadId = lead != nullptr ? lead->id : -1;
+    const juce::String leadName = lead != nullptr ? noteNameOf (lead->pitch) : juce::String();
+
+    if (! state.isLead)
+    {
+        state.shownFollow = pressed->attachFollowsPitch;
+        state.shownStretch = pressed->attachStretches;
+        menu.addSectionHeader ("Attached to " + leadName);
+        menu.addItem (2, "Select the lead note (" + leadName + ")");
+        menu.addItem (3, "Follow its pitch too", true, pressed->attachFollowsPitch);
+        menu.addItem (7, "Stretch with it  (timing + length scale)", true, pressed->attachStretches);
+        menu.addSeparator();
+        menu.addItem (4, "Detach this note");
+        return true;
+    }
+
+    const int n = (int) state.attachedIds.size();
+    state.shownFollow = allFollow;
+    state.shownStretch = allStretch;
+    menu.addSectionHeader ("Attached notes  -  " + juce::String (n));
+    menu.addItem (1, "Select the " + juce::String (n) + " attached notes");
+    menu.addItem (5, "Select it with its attached notes");
+    menu.addItem (3, "Attached notes follow its pitch too", true, n > 0 && allFollow);
+    menu.addItem (7, "Attached notes stretch with it  (timing + length scale)", true, n > 0 && allStretch);
+    menu.addItem (6, getAppSettings().getBool ("hideAttachedNotes") ? "Show attached notes"
+                                                                    : "Hide attached notes  (they still play)");
+    menu.addSeparator();
+    menu.addItem (4, "Detach all");
+    return true;
+}
+
+void PianoRollEditor::showAttachedNotesMenu (int noteId)
+{
+    juce::PopupMenu menu;
+    AttachedNotesMenuState state;
+
+    if (! buildAttachedNotesMenu (noteId, menu, state))
+        return;
+
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    menu.showMenuAsync (menuOptionsAtPointer (this),
+                        [safe, state] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->handleAttachedNotesMenuResult (state, result);
+                        });
+}
+
+void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result)
+{
+    if (result == 0)
+        return;
+
+    if (result == 1 || result == 5)
+    {
+        selectedNoteIds = std::set<int> (state.attachedIds.begin(), state.attachedIds.end());
+
+        if (result == 5)
+        {
+            selectedNoteIds.insert (state.noteId);
+            primarySelectedId = state.noteId;
+        }
+        else
+        {
+            primarySelectedId = state.attachedIds.empty() ? -1 : state.attachedIds.front();
+        }
+
+        repaint();
+        return;
+    }
+
+    if (result == 2)
+    {
+        if (state.leadId >= 0)
+        {
+            selectedNoteIds = { state.leadId };
+            primarySelectedId = state.leadId;
+            repaint();
+        }
+
+        return;
+    }
+
+    if (result == 6)
+    {
+        auto& settings = getAppSettings();
+        const bool hide = ! settings.getBool ("hideAttachedNotes");
+        settings.setBool ("hideAttachedNotes", hide);
+
+        if (hide)
+            for (const int id : state.attachedIds)
+                selectedNoteIds.erase (id);
+
+        syncNotesFromStore();
+        repaint();
+        return;
+    }
+
+    if (noteStore == nullptr)
+        return;
+
+    if (result == 3 || result == 7)
+    {
+        noteStore->pushUndoState();
+        const bool value = ! (result == 3 ? state.shownFollow : state.shownStretch);
+        const std::set<int> targets = state.isLead ? std::set<int> (state.attachedIds.begin(), state.attachedIds.end())
+                                                   : std::set<int> { state.noteId };
+        {
+            const NoteSequence::ScopedLock lock (noteStore->getMutex());
+
+            for (auto& note : noteStore->liveNotesLocked())
+                if (note.attachedTo >= 1 && targets.count (note.id) != 0)
+                    (result == 3 ? note.attachFollowsPitch : note.attachStretches) = value;
+
+            noteStore->publish();
+        }
+
+        syncNotesFromStore();
+        repaint();
+        return;
+    }
+
+    if (result == 4)
+    {
+        noteStore->pushUndoState();
+        noteStore->detachNotes ({ state.noteId });
+        syncNotesFromStore();
+        repaint();
+    }
+}
+
+//==============================================================================
+bool PianoRollEditor::buildSmartCopiesMenu (int noteId, const std::set<int>& chosenIds, juce::PopupMenu& menu,
+                                            SmartCopiesMenuState& state) const
+{
+    const auto* pressed = findWorkingNote (noteId);
+
+    if (pressed == nullptr || pressed->stackGroup == 0)
+        return false;
+
+    state = {};
+
+    for (const auto& note : notes)
+    {
+        if (note.stackGroup == pressed->stackGroup)
+            state.groupIds.insert (note.id);
+
+        if (chosenIds.count (note.id) != 0 && note.stackGroup > 0)
+            state.linkedChoice.insert (note.id);
+    }
+
+    const int n = (int) state.groupIds.size();
+    const int s = (int) state.linkedChoice.size();
+    menu.addSectionHeader ("Smart copies  -  " + juce::String (n) + " linked notes");
+    menu.addItem (3, "Shares: length, bend, expression, LFOs, chop", false, true);
+    menu.addSeparator();
+    menu.addItem (1, "Select the " + juce::String (n) + " linked notes");
+    menu.addSeparator();
+    menu.addItem (2, s < 2 ? juce::String ("Unlink this note") : "Unlink " + juce::String (s) + " selected notes");
+    menu.addItem (4, "Unlink all " + juce::String (n));
+    return true;
+}
+
+void PianoRollEditor::showSmartCopiesMenu (int noteId, const std::set<int>& chosenIds)
+{
+    juce::PopupMenu menu;
+    SmartCopiesMenuState state;
+
+    if (! buildSmartCopiesMenu (noteId, chosenIds, menu, state))
+        return;
+
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    menu.showMenuAsync (menuOptionsAtPointer (this),
+                        [safe, state] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->handleSmartCopiesMenuResult (state, result);
+                        });
+}
+
+void PianoRollEditor::handleSmartCopiesMenuResult (const SmartCopiesMenuState& state, int result)
+{
+    if (result == 1)
+    {
+        selectedNoteIds = state.groupIds;
+        primarySelectedId = state.groupIds.empty() ? -1 : *state.groupIds.begin();
+        repaint();
+        return;
+    }
+
+    if ((result == 2 || result == 4) && noteStore != nullptr)
+    {
+        noteStore->pushUndoState();
+        {
+            const NoteSequence::ScopedBatch batch (*noteStore);
+
+            for (const int id : (result == 2 ? state.linkedChoice : state.groupIds))
+                noteStore->unlinkNote (id);
+        }
+        syncNotesFromStore();
+        repaint();
+    }
+}
+
+//==============================================================================
+void PianoRollEditor::linkNotesAsSmartCopies (int thisNoteId)
+{
+    if (noteStore == nullptr)
+        return;
+
+    std::vector<int> ids { thisNoteId };
+
+    for (const int id : selectedNoteIds)
+        if (id != thisNoteId)
+            ids.push_back (id);
+
+    // Linking fewer than two notes changes nothing and takes no undo step
+    if (ids.size() < 2 || ! noteStore->hasNote (thisNoteId))
+        return;
+
+    noteStore->pushUndoState();
+    {
+        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+
+        if (auto* self = noteStore->findNoteLocked (thisNoteId))
+        {
+            const int group = self->stackGroup > 0 ? self->stackGroup : noteStore->newStackGroupId();
+            const std::set<int> listed (ids.begin(), ids.end());
+
+            for (auto& note : noteStore->liveNotesLocked())
+                if (listed.count (note.id) != 0)
+                    note.stackGroup = group;
+
+            noteStore->updateStackGroupLocked (thisNoteId);
+            noteStore->dissolveSingletonGroups();
+            noteStore->publish();
+        }
+    }
+
+    syncNotesFromStore();
+    showStatusMessage ("Linked " + juce::String ((int) ids.size())
+                           + " notes - they share one bend + expression now (click a link icon for options)",
+                       4000);
+    repaint();
+}
+
+void PianoRollEditor::unlinkSelectedNotes()
+{
+    if (noteStore == nullptr || selectedNoteIds.empty())
+        return;
+
+    noteStore->pushUndoState();
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (const int id : selectedNoteIds)
+            noteStore->unlinkNote (id);
+    }
+    syncNotesFromStore();
+    repaint();
+}
+
+void PianoRollEditor::attachSelectedNotesTo (int thisNoteId, bool followPitch)
+{
+    if (noteStore == nullptr)
+        return;
+
+    std::vector<int> ids;
+
+    for (const int id : selectedNoteIds)
+        if (id != thisNoteId)
+            ids.push_back (id);
+
+    if (ids.empty() || ! noteStore->hasNote (thisNoteId))
+        return;
+
+    noteStore->pushUndoState();
+    noteStore->attachNotes (thisNoteId, ids, followPitch);
+    syncNotesFromStore();
+
+    const int count = (int) ids.size();
+    showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
+                           + " - they move, copy and delete with it; drag one alone to set its timing",
+                       4500);
+    repaint();
+}
+
+void PianoRollEditor::detachSelectedNotes()
+{
+    if (noteStore == nullptr || selectedNoteIds.empty())
+        return;
+
+    noteStore->pushUndoState();
+    noteStore->detachNotes (std::vector<int> (selectedNoteIds.begin(), selectedNoteIds.end()));
+    syncNotesFromStore();
+    repaint();
+}
+
+void PianoRollEditor::attachKeyswitchesToNotes (int thisNoteId)
+{
+    if (noteStore == nullptr)
+        return;
+
+    const auto pairs = noteStore->findKeyswitchPairs (selectedNoteIds, thisNoteId);
+    std::map<int, std::vector<int>> byNear;
+
+    for (const auto& [far, near] : pairs)
+        byNear[near].push_back (far);
+
+    if (pairs.empty())
+        return;
+
+    noteStore->pushUndoState();
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (const auto& [near, fars] : byNear)
+            noteStore->attachNotes (near, fars, false);
+    }
+
+    syncNotesFromStore();
+    showStatusMessage ("Attached " + juce::String ((int) pairs.size()) + " keyswitches to "
+                           + juce::String ((int) byNear.size()) + " notes - select a note to see its pair",
+                       4500);
+    repaint();
+}
+
+//==============================================================================
+void PianoRollEditor::showNoteContextMenu (int, juce::Point<float>)
+{
+    // The note menu comes with the roll's context menus; until then a right-click on a note opens nothing
+}

@@ -1,0 +1,370 @@
+#include "KeyMap.h"
+#include "PianoRollEditor.h"
+#include "model/CurveEval.h"
+
+#include <cmath>
+
+namespace
+{
+/** The grab zone at a note's edges: 0.15 of its width, 3 to 6 px. */
+float edgeZoneFor (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
+
+bool hasPitchCurve (const NoteData& note)
+{
+    if (! note.pitchPoints.empty())
+        return true;
+
+    for (const auto& lfo : note.lfos)
+        if (! lfo.renderedPoints.empty())
+            return true;
+
+    return false;
+}
+} // namespace
+
+//==============================================================================
+int PianoRollEditor::noteStartEdgeAt (float x, float y) const
+{
+    const float rowHeight = getRowHeight();
+
+    const auto matches = [&] (const NoteData& note)
+    {
+        const float startX = beatToX (note.start);
+        const float tolerance = edgeZoneFor ((float) note.length * getPixelsPerBeat());
+
+        if (std::abs (x - startX) > tolerance)
+            return false;
+
+        const float rowTop = pitchToY (note.exactPitch());
+
+        if (note.pitchPoints.empty())
+            return rowTop <= y && y <= rowTop + rowHeight;
+
+        // The curve's offset where the note starts (from a covering LFO wave, else the pitch curve)
+        double t = 0.0;
+
+        if (note.originStart >= 0.0)
+            t = note.length < 0.0001 ? 0.0 : juce::jlimit (0.0, 1.0, (note.start - note.originStart) / note.length);
+
+        double offset = evalPitchCurve (note.pitchPoints, t);
+
+        for (const auto& lfo : note.lfos)
+            if (! lfo.renderedPoints.empty() && lfo.t0 <= t && t <= lfo.t1)
+            {
+                offset = evalPitchCurve (lfo.renderedPoints, t);
+                break;
+            }
+
+        const float centre = rowTop + pitchSpanToHeight (note.exactPitch(), offset) + rowHeight * 0.5f;
+        return std::abs (y - centre) <= rowHeight * 0.5f;
+    };
+
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& note : notes)
+        {
+            const bool selected = note.id == primarySelectedId || selectedNoteIds.count (note.id) != 0;
+
+            if (selected == (pass == 0) && ! note.ghosted && ! isNoteHiddenAttached (note) && matches (note))
+                return note.id;
+        }
+
+    return -1;
+}
+
+bool PianoRollEditor::designPanelControlAt (float x, float y) const
+{
+    const juce::Point<float> p { x, y };
+
+    for (const auto& r : designPanelHitAreas.fixedControls)
+        if (! r.isEmpty() && r.contains (p))
+            return true;
+
+    if (designPanelHitAreas.bodyVisible.contains (p))
+        for (const auto& r : designPanelHitAreas.bodyControls)
+            if (! r.isEmpty() && r.contains (p))
+                return true;
+
+    return false;
+}
+
+//==============================================================================
+void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
+{
+    if (noteStore != nullptr)
+    {
+        noteStore->pushUndoState();
+        resizeUndoTaken = true;
+        resizeUndoVersion = noteStore->getVersion();
+        resizeUndoSerial = noteStore->newestUndoSerial();
+    }
+
+    resizeActive = true;
+    resizeGrabOffset = 0.0;
+    resizeOriginalLengths.clear();
+    resizeOriginalStarts.clear();
+    resizeOriginalNotes.clear();
+    resizeEndOffsets.clear();
+    resizeEndPointIndex.clear();
+    setDragMode (3);
+
+    resizeFromStart = fromStart;
+    resizeNoteId = noteId;
+    primarySelectedId = noteId;
+
+    if (! multi)
+        selectedNoteIds = { noteId };
+
+    for (const auto& note : notes)
+        if (note.id == noteId || (multi && selectedNoteIds.count (note.id) != 0))
+        {
+            resizeOriginalLengths[note.id] = note.length;
+
+            if (fromStart)
+                resizeOriginalStarts[note.id] = note.start;
+        }
+}
+
+bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
+{
+    const float x = e.position.x, y = e.position.y;
+    const float pixelsPerBeat = getPixelsPerBeat();
+    const float rowHeight = getRowHeight();
+
+    // 1. End edge of a note without a pitch curve
+    const NoteData* endCandidate = nullptr;
+    float endCandidateX = 0.0f;
+
+    for (const auto& note : notes)
+    {
+        if (note.ghosted || isNoteHiddenAttached (note) || hasPitchCurve (note))
+            continue;
+
+        const float noteX = beatToX (note.start);
+        const float w = pixelsPerBeat * (float) note.length;
+        const float endX = noteX + w;
+        const float z = edgeZoneFor (w);
+        const float top = pitchToY (note.exactPitch());
+
+        if (endX - z <= x && x <= endX + z && top <= y && y <= top + rowHeight)
+        {
+            endCandidate = &note;
+            endCandidateX = endX;
+            break;
+        }
+    }
+
+    // 2. Start edge, and 3. the seam between two touching notes
+    int startId = noteStartEdgeAt (x, y);
+    int endId = endCandidate != nullptr ? endCandidate->id : -1;
+
+    if (startId >= 0 && endId >= 0 && startId != endId)
+        if (const auto* startNote = findWorkingNote (startId))
+        {
+            const float startX = beatToX (startNote->start);
+
+            if (std::abs (startX - endCandidateX) < 3.0f)
+            {
+                if (x < (startX + endCandidateX) * 0.5f)
+                    startId = -1;
+                else
+                    endId = -1;
+            }
+        }
+
+    const bool nothingSelected = primarySelectedId < 0 && selectedNoteIds.empty();
+
+    // 4. Start-edge resize
+    if (startId >= 0 && (nothingSelected || isNoteSelected (startId)))
+    {
+        const bool multi = selectedNoteIds.size() >= 2 && selectedNoteIds.count (startId) != 0;
+        armResizeAt (startId, true, multi);
+        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        repaint();
+        return true;
+    }
+
+    // 5. The curve-end badge of a selected note
+    if (! nothingSelected)
+        for (const auto& note : notes)
+        {
+            juce::Rectangle<float> badge, hit;
+
+            if (curveEndBadgeRect (note, badge, hit))
+            {
+                hit = hit.withSizeKeepingCentre (std::max (28.0f, hit.getWidth()), std::max (28.0f, hit.getHeight()));
+
+                if (hit.contains (e.position))
+                {
+                    resizePendingNoteId = note.id;
+                    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+                    repaint();
+                    return true;
+                }
+            }
+        }
+
+    // 6. End-edge resize
+    if (endId >= 0)
+    {
+        const bool multi = selectedNoteIds.size() >= 2 && selectedNoteIds.count (endId) != 0;
+        armResizeAt (endId, false, multi);
+        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        repaint();
+        return true;
+    }
+
+    // 7. The note under the press
+    const int id = noteIndexAt (x, y);
+    const auto* hitNote = findWorkingNote (id);
+
+    if (id < 0 || hitNote == nullptr)
+        return false;
+
+    const NoteData note = *hitNote;
+    const float noteX = beatToX (note.start);
+    const float w = pixelsPerBeat * (float) note.length;
+
+    // 8. Add-pitch-points modifier: remember the segment under the press for the release
+    if (KeyMap::isModifierHeld (1, e.mods) && ! e.mods.isCtrlDown())
+    {
+        const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
+        altPressNote = id;
+        altPressPos = e.position;
+
+        const int count = (int) note.pitchPoints.size();
+
+        if (count >= 2)
+        {
+            int segment = count - 2;
+
+            for (int i = 0; i + 1 < count; ++i)
+                if (note.pitchPoints[(size_t) i].t - 1.0e-9 <= t && t <= note.pitchPoints[(size_t) i + 1].t + 1.0e-9)
+                {
+                    segment = i;
+                    break;
+                }
+
+            pendingSegmentClick = { id, segment, x, y };
+        }
+
+        if (! e.mods.isShiftDown())
+        {
+            repaint();
+            return true;
+        }
+    }
+
+    // The pressed note sounds on the preview channel, bent as the curve is at the pressed spot
+    const auto auditionPressedNote = [&] (bool updateAutoExpression)
+    {
+        if (processor == nullptr || selectedNoteIds.size() >= 2)
+            return;
+
+        stopAuditionNote();
+        auditionNote = note.pitch;
+
+        const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / std::max (1.0f, w))) : 0.0;
+        const int wheel = pitchBendValueAt (note, t);
+        sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
+
+        if (updateAutoExpression)
+            mpeAutoExpression = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
+                                  note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
+                                  note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
+
+        sendLiveExpressionState (16);
+        auditionNoteOn (note.pitch, 1, note.velocity);
+    };
+
+    // 9. Shift press: add to the selection and arm a duplicate of it
+    if (e.mods.isShiftDown())
+    {
+        if (selectedNoteIds.count (id) == 0)
+        {
+            if (primarySelectedId >= 0)
+                selectedNoteIds.insert (primarySelectedId);
+
+            selectedNoteIds.insert (id);
+        }
+
+        primarySelectedId = id;
+        armNoteMove (id, x, y, true);
+        duplicatePrimarySourceId = id;
+        setDragMode (4);
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        auditionPressedNote (false);
+        repaint();
+        return true;
+    }
+
+    // 10. Plain press
+    const bool segmentPress = pendingSegmentClick.noteId == id && pendingSegmentClick.segmentIndex >= 0;
+
+    if (selectedNoteIds.count (id) == 0)
+        selectedNoteIds = { id };
+
+    primarySelectedId = id;
+
+    if (! segmentPress)
+    {
+        selectedPitchPoints.clear();
+        selectedSegments.clear();
+    }
+
+    setNoteLengthSetting (std::max (1.0 / 32.0, note.length));
+
+    if (! note.pitchPoints.empty())
+    {
+        double maxT = 0.0;
+
+        for (const auto& p : note.pitchPoints)
+            maxT = std::max (maxT, p.t);
+
+        if (w > 0.0f && (x - noteX) / w > maxT + 0.02 && maxT < 0.95)
+        {
+            armResizeAt (id, false, selectedNoteIds.size() >= 2);
+            repaint();
+            return true;
+        }
+    }
+    else if (x >= noteX + w - edgeZoneFor (w))
+    {
+        armResizeAt (id, false, selectedNoteIds.size() >= 2);
+        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        repaint();
+        return true;
+    }
+
+    // The move takes its undo step with its first motion, so a plain click on a note leaves none
+    armNoteMove (id, x, y, false);
+    setDragMode (4);
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    altPressNote = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && curveLayer == 0) ? id : -1;
+    altPressPos = e.position;
+
+    // 11. Audition of the pressed note
+    auditionPressedNote (true);
+
+    // 12. A lone note with a pitch curve: the segment under the press can be grabbed
+    if (note.pitchPoints.size() >= 2 && selectedNoteIds.size() < 2)
+    {
+        selectionJustBoxed = false;
+        const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
+        int a = 0;
+
+        for (size_t i = 0; i + 1 < note.pitchPoints.size(); ++i)
+            if (note.pitchPoints[i].t <= t && t <= note.pitchPoints[i + 1].t)
+            {
+                a = (int) i;
+                break;
+            }
+
+        armSegmentMove (id, a, x, y);
+        setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        selectedPitchPoints = { { id, a }, { id, a + 1 } };
+        selectedSegments.clear();
+    }
+
+    repaint();
+    return true;
+}

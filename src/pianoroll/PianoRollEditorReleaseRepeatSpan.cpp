@@ -1,0 +1,352 @@
+#include "PianoRollEditor.h"
+#include "model/NoteLinks.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int maxRepeatCopies = 64;
+
+juce::String formatBeats (double length)
+{
+    auto text = juce::String (length, 3);
+
+    if (text.containsChar ('.'))
+    {
+        text = text.trimCharactersAtEnd ("0");
+        text = text.trimCharactersAtEnd (".");
+    }
+
+    return text + (std::abs (length - 1.0) <= 1.0e-9 ? " beat" : " beats");
+}
+
+const char* const duplicateTip =
+    "Duplicate  |  Click: one copy after the span  |  Drag right: more copies  |  Drag left: copies before";
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::wantsRepeatSpan() const
+{
+    const bool spanDrag = repeatSpanDragPart != 0;
+
+    if (boxSelecting)
+        return false;
+
+    if (! spanDrag && selectedNoteIds.empty())
+        return false;
+
+    if (currentTool != 0 && currentTool != 2)
+        return false;
+
+    if (! spanDrag && (noteDragActive || pointDragActive || resizeActive || segmentMoveActive))
+        return false;
+
+    return true;
+}
+
+double PianoRollEditor::snapDownToGridLine (double x) const
+{
+    const int division = getGridDivisionChoice();
+
+    if (isDottedGrid() && division > 0)
+    {
+        const double step = 1.5 / std::pow (2.0, division - 1);
+        const double bar = timeSigNumerator * 4.0 / timeSigDenominator;
+        const double k = std::floor (x / bar + 1.0e-9);
+        return std::max (std::floor ((x - k * bar) / step + 1.0e-6), 0.0) * step + k * bar;
+    }
+
+    const double g = getGridStepBeats();
+    return g <= 0.0 ? x : std::floor (x / g + 1.0e-6) * g;
+}
+
+double PianoRollEditor::snapUpToGridLine (double x) const
+{
+    const int division = getGridDivisionChoice();
+
+    if (isDottedGrid() && division > 0)
+    {
+        const double step = 1.5 / std::pow (2.0, division - 1);
+        const double bar = timeSigNumerator * 4.0 / timeSigDenominator;
+        const double s = std::floor (x / bar) * bar;
+        return std::min (s + std::ceil ((x - s) / step - 1.0e-6) * step, s + bar);
+    }
+
+    const double g = getGridStepBeats();
+    return g <= 0.0 ? x : std::ceil (x / g - 1.0e-6) * g;
+}
+
+void PianoRollEditor::syncRepeatSpan()
+{
+    std::vector<int> ids (selectedNoteIds.begin(), selectedNoteIds.end());
+    double a = 1.0e9, b = -1.0e9;
+
+    for (const auto& note : notes)
+        if (selectedNoteIds.count (note.id) != 0)
+        {
+            a = std::min (a, note.start);
+            b = std::max (b, note.start + note.length);
+        }
+
+    const auto fit = [this] (double lo, double hi)
+    {
+        if (isTimeSnapEnabled())
+        {
+            const double tolerance = std::max (getGridStepBeats(), 1.0e-6) * 0.25;
+
+            const double startUp = snapUpToGridLine (lo), startDown = snapDownToGridLine (lo);
+            double start = (startUp - lo <= tolerance && startUp - lo < lo - startDown) ? startUp : startDown;
+            start = std::max (0.0, start);
+
+            const double endDown = snapDownToGridLine (hi), endUp = snapUpToGridLine (hi);
+            const double end = (hi - endDown <= tolerance && hi - endDown < endUp - hi) ? endDown : endUp;
+
+            if (start < end)
+            {
+                repeatSpanStart = start;
+                repeatSpanEnd = end;
+                return;
+            }
+        }
+
+        repeatSpanStart = lo;
+        repeatSpanEnd = hi;
+    };
+
+    if (ids != repeatSpanNoteIds)
+    {
+        repeatSpanNoteIds = ids;
+        repeatSpanAuto = true;
+
+        if (b > a)
+            fit (a, b);
+    }
+    else if (a < b)
+    {
+        if (repeatSpanAuto)
+        {
+            fit (a, b);
+        }
+        else if (a != repeatSpanContentStart || b != repeatSpanContentEnd)
+        {
+            repeatSpanStart += a - repeatSpanContentStart;
+            repeatSpanEnd += b - repeatSpanContentEnd;
+
+            if (repeatSpanEnd - repeatSpanStart < 0.001)
+            {
+                repeatSpanStart = a;
+                repeatSpanEnd = b;
+            }
+        }
+    }
+
+    repeatSpanContentStart = a;
+    repeatSpanContentEnd = b;
+}
+
+int PianoRollEditor::repeatSpanPartAt (juce::Point<float> p) const
+{
+    const auto hits = [p] (const juce::Rectangle<float>& r, float grow)
+    { return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.expanded (grow).contains (p); };
+
+    if (hits (repeatSpanDuplicateRect, 2.0f))
+        return 3;
+
+    if (hits (repeatSpanEndHandleRect, 3.0f))
+        return 2;
+
+    if (hits (repeatSpanStartHandleRect, 3.0f))
+        return 1;
+
+    return 0;
+}
+
+int PianoRollEditor::repeatSpanCopiesBefore() const
+{
+    const double length = repeatSpanEnd - repeatSpanStart;
+
+    if (length <= 0.0 || ! (repeatSpanContentStart < repeatSpanContentEnd))
+        return 0;
+
+    return juce::jlimit (0, maxRepeatCopies, (int) std::floor (repeatSpanContentStart / length + 1.0e-9));
+}
+
+//==============================================================================
+bool PianoRollEditor::hoverRepeatSpan (const juce::MouseEvent& e)
+{
+    const int part = repeatSpanPartAt (e.position);
+
+    if (part != repeatSpanHoverPart)
+    {
+        repeatSpanHoverPart = part;
+        repaint();
+    }
+
+    if (part == 0)
+        return false;
+
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    pointerTipText = part == 3 ? juce::String (duplicateTip)
+                               : "Repeat span " + juce::String (part == 1 ? "start" : "end")
+                                     + "  |  Drag: a gap or an overlap between copies (snaps; Alt = free)";
+    return true;
+}
+
+bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
+        return false;
+
+    const int part = repeatSpanPartAt (e.position);
+
+    if (part == 0)
+        return false;
+
+    repeatSpanDragPart = part;
+    repeatSpanPendingCopies = 0;
+    repeatSpanPressX = e.position.x;
+    pointerTipText = part == 3 ? juce::String (duplicateTip)
+                               : juce::String ("Repeat span  |  Drag to add a gap or an overlap  |  Alt: no snap");
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
+{
+    if (repeatSpanDragPart == 0)
+        return false;
+
+    if (repeatSpanDragPart == 3)
+    {
+        const float w = std::max (getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
+        int n = (int) std::floor ((e.position.x - repeatSpanPressX) / w + 0.5f);
+        n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
+        repeatSpanPendingCopies = n;
+
+        if (n != 0)
+            pointerTipText = "Release: " + juce::String (std::abs (n)) + (std::abs (n) == 1 ? " copy" : " copies")
+                             + (n < 0 ? " before" : "");
+        else if (e.position.x < repeatSpanPressX - w * 0.5f)
+            pointerTipText = "No room before the song start  |  Drag right for copies after";
+        else
+            pointerTipText = "Drag right: copies after  |  Drag left: copies before  |  Back here: none";
+
+        repaint();
+        return true;
+    }
+
+    const bool free = e.mods.isAltDown() || ! isTimeSnapEnabled();
+    double minimum = 0.0625;
+
+    if (! free)
+    {
+        const int divisions = getGridDivisionsPerBeat();
+        minimum = divisions > 0 ? 1.0 / divisions : getBeatsPerBar();
+    }
+
+    const double beat = std::max (0.0, snapBeat (xToBeat (e.position.x), e.mods.isAltDown()));
+    repeatSpanAuto = false;
+
+    if (repeatSpanDragPart == 1)
+        repeatSpanStart = std::min (repeatSpanEnd - minimum, beat);
+    else
+        repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
+
+    pointerTipText = "Repeat span: " + formatBeats (repeatSpanEnd - repeatSpanStart);
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::releaseRepeatSpan (const juce::MouseEvent& e)
+{
+    if (repeatSpanDragPart == 0)
+        return false;
+
+    const int part = repeatSpanDragPart;
+    repeatSpanDragPart = 0;
+
+    const int d = juce::roundToInt (e.mouseDownPosition.getDistanceFrom (e.position));
+
+    if (part == 3)
+    {
+        makeRepeatCopies (d < 4 ? 1 : repeatSpanPendingCopies);
+        notifyTutorialAction ("repeat");
+    }
+    else if (d > 3)
+    {
+        notifyTutorialAction ("repeatspan");
+    }
+
+    repeatSpanPendingCopies = 0;
+    pointerTipText.clear();
+    repaint();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::makeRepeatCopies (int n)
+{
+    const double length = repeatSpanEnd - repeatSpanStart;
+
+    if (noteStore == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
+        return;
+
+    if (n < 0)
+        n = -std::min (repeatSpanCopiesBefore(), -n);
+
+    if (n == 0)
+        return;
+
+    std::vector<NoteData> sources;
+
+    for (const auto& note : notes)
+        if (std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
+            sources.push_back (note);
+
+    if (sources.empty())
+        return;
+
+    noteStore->pushUndoState();
+    const double shift = n > 0 ? length : -length;
+    const int count = std::abs (n);
+    std::vector<int> lastCopy;
+
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (int i = 1; i <= count; ++i)
+        {
+            // Each copy gets its own attach keys, tied only within the copy
+            NoteRemapContext context;
+            context.store = noteStore;
+            context.inPlace = true;
+            lastCopy.clear();
+
+            for (const auto& source : sources)
+            {
+                NoteData copy = noteStore->takeNote (source);
+                remapNoteLinkIds (context, copy);
+                copy.start = std::max (0.0, source.start + i * shift);
+                const int id = noteStore->addNote (copy);
+
+                if (id >= 0)
+                    lastCopy.push_back (id);
+            }
+        }
+    }
+
+    std::sort (lastCopy.begin(), lastCopy.end());
+    selectedNoteIds = std::set<int> (lastCopy.begin(), lastCopy.end());
+    primarySelectedId = lastCopy.empty() ? -1 : lastCopy.front();
+    selectedPitchPoints.clear();
+    selectedSegments.clear();
+    syncNotesFromStore();
+
+    repeatSpanNoteIds = lastCopy;
+    const double moved = count * shift;
+    repeatSpanStart += moved;
+    repeatSpanEnd += moved;
+    repeatSpanContentStart += moved;
+    repeatSpanContentEnd += moved;
+    repaint();
+}

@@ -1,0 +1,76 @@
+#include "model/NoteData.h"
+#include "model/NoteSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace
+{
+NoteData bentNote (int pitch, std::vector<CurvePoint> points)
+{
+    NoteData n;
+    n.pitch = pitch;
+    n.pitchPoints = std::move (points);
+    return n;
+}
+} // namespace
+
+TEST (NoteRebase, TransposeRefusesShiftsLeavingTheKeyRange)
+{
+    struct Case
+    {
+        int pitch, shift;
+        bool moves;
+    };
+
+    const Case cases[] = {
+        { 60, 67, true },      { 60, 68, false },       { 60, -60, true },     { 60, -61, false },
+        { 0, INT_MIN, false }, { 127, INT_MAX, false }, { 1, INT_MAX, false }, { 126, INT_MIN, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto n = bentNote (c.pitch, { CurvePoint (0, 1), CurvePoint (1, 2) });
+        const auto before = n;
+        EXPECT_EQ (n.transposeBy (c.shift), c.moves) << c.pitch << " by " << c.shift;
+
+        if (! c.moves)
+            EXPECT_EQ (n, before);
+        else
+            EXPECT_DOUBLE_EQ (n.exactPitch() + n.pitchPoints[0].value, before.exactPitch() + 1.0);
+    }
+}
+
+TEST (NoteRebase, LastPointRuleMovesTheKeyAndKeepsTheSound)
+{
+    NoteSequence store;
+    const int id = store.addNote (bentNote (60, { CurvePoint (0, 0), CurvePoint (1, 7) }));
+
+    ASSERT_TRUE (store.setBaseNoteRule (id, bendModeLast, -1));
+    const auto n = *store.findNote (id);
+    EXPECT_EQ (n.pitch, 67);
+    EXPECT_DOUBLE_EQ (n.pitchPoints[0].value, -7.0);
+    EXPECT_DOUBLE_EQ (n.pitchPoints[1].value, 0.0);
+    EXPECT_EQ (n.bendMode, bendModeLast);
+}
+
+TEST (NoteRebase, RuleValuesAreStoredInRangeAndLinkedNotesAreLeftAlone)
+{
+    NoteSequence store;
+    const int id = store.addNote (bentNote (60, { CurvePoint (0, 2), CurvePoint (1, 2) }));
+
+    ASSERT_TRUE (store.setBaseNoteRule (id, 9, 64));
+    EXPECT_EQ (store.findNote (id)->bendMode, bendModeManual);
+    EXPECT_EQ (store.findNote (id)->pitch, 64);
+
+    ASSERT_TRUE (store.setBaseNoteRule (id, -5, -1));
+    EXPECT_EQ (store.findNote (id)->bendMode, bendModeGlobal);
+
+    auto linked = bentNote (50, { CurvePoint (0, 5), CurvePoint (1, 5) });
+    linked.stackGroup = 3;
+    const int linkedId = store.addNote (linked);
+    EXPECT_FALSE (store.setBaseNoteRule (linkedId, bendModeFirst, -1));
+    EXPECT_EQ (store.findNote (linkedId)->pitch, 50);
+    EXPECT_FALSE (store.setBaseNoteRule (9999, bendModeFirst, -1));
+}
