@@ -1908,6 +1908,8 @@ private:
     bool releaseNoteRightClick (const juce::MouseEvent& e);
     void resetPointerGestures();
     void giveBackUnusedUndoStep();
+    /** Forgets the lengths, starts and end points a resize kept from its press. */
+    void clearResizeOriginals();
     void armResizeAt (int noteId, bool fromStart, bool multi);
     void finishRelease();
     std::uint64_t lastSeenStoreVersion = 0;

@@ -141,12 +141,7 @@ void addSmoothedEdge (juce::Path& path, const std::vector<juce::Point<float>>& p
         return;
     }
 
-    path.lineTo ((at (0) + at (1)) * 0.5f);
-
-    for (int i = 1; i < n - 1; ++i)
-        path.quadraticTo (at (i), (at (i) + at (i + 1)) * 0.5f);
-
-    path.lineTo (at (n - 1));
+    notepaint::appendMidpointQuadratics (path, n, at);
 }
 } // namespace
 

@@ -67,4 +67,17 @@ void fillNoteOverlay (juce::Graphics& g, const juce::Path& shape, juce::Colour c
 
 /** Fills a rounded rectangle in the current fill; joined sides get square corners. */
 void fillNoteRect (juce::Graphics& g, juce::Rectangle<float> r, float radius, bool joinedLeft, bool joinedRight);
+/** Continues a path through n points (at(0) is where it already stands): straight to the first midpoint,
+    quadratics through each inner point to the next midpoint, then straight to the last point. n >= 2.
+*/
+template <typename PointAt>
+void appendMidpointQuadratics (juce::Path& path, int n, PointAt&& at)
+{
+    path.lineTo ((at (0) + at (1)) * 0.5f);
+
+    for (int i = 1; i < n - 1; ++i)
+        path.quadraticTo (at (i), (at (i) + at (i + 1)) * 0.5f);
+
+    path.lineTo (at (n - 1));
+}
 } // namespace notepaint

@@ -133,11 +133,7 @@ bool PianoRollEditor::releaseNoteResize()
     resizeFromStart = false;
     resizeNoteId = -1;
     resizeGrabOffset = 0.0;
-    resizeOriginalLengths.clear();
-    resizeOriginalStarts.clear();
-    resizeOriginalNotes.clear();
-    resizeEndOffsets.clear();
-    resizeEndPointIndex.clear();
+    clearResizeOriginals();
 
     giveBackUnusedUndoStep();
     syncNotesFromStore();
@@ -395,4 +391,13 @@ void PianoRollEditor::restoreToolCursor()
             setMouseCursor (juce::MouseCursor::NormalCursor);
             break;
     }
+}
+
+void PianoRollEditor::clearResizeOriginals()
+{
+    resizeOriginalLengths.clear();
+    resizeOriginalStarts.clear();
+    resizeOriginalNotes.clear();
+    resizeEndOffsets.clear();
+    resizeEndPointIndex.clear();
 }

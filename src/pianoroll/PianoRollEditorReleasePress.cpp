@@ -100,11 +100,7 @@ void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
 
     resizeActive = true;
     resizeGrabOffset = 0.0;
-    resizeOriginalLengths.clear();
-    resizeOriginalStarts.clear();
-    resizeOriginalNotes.clear();
-    resizeEndOffsets.clear();
-    resizeEndPointIndex.clear();
+    clearResizeOriginals();
     setDragMode (3);
 
     resizeFromStart = fromStart;

@@ -27,24 +27,7 @@ NoteData bentNote (int pitch, double start, std::vector<CurvePoint> points, int 
 constexpr int left = juce::ModifierKeys::leftButtonModifier;
 } // namespace
 
-/** The fixture's roll with a known view: 31.25 px per beat from x 46; rows of 20 px, pitch 72's row at the top. */
-class PointerViewFixture : public PianoRollFixture
-{
-protected:
-    void SetUp() override
-    {
-        PianoRollFixture::SetUp();
-        roll.keyboardWidth = 46;
-        roll.headerHeight = 88;
-        roll.timelineBeats = 64;
-        roll.horizontalZoom = 2.0f;
-        roll.verticalZoom = 5.12f;
-        roll.scrollBeat = 0.0f;
-        roll.scrollRow = 55.0f;
-        ASSERT_FLOAT_EQ (roll.getPixelsPerBeat(), 31.25f);
-        ASSERT_FLOAT_EQ (roll.pitchToY (60.0), 328.0f);
-    }
-};
+using PointerViewFixture = KnownViewFixture;
 
 //==============================================================================
 class PointerFixture : public PianoRollFixture

@@ -1,3 +1,4 @@
+#include "PianoRollTestSupport.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -12,22 +13,6 @@
 namespace
 {
 using Bytes = std::vector<int>;
-
-/** Sends every folder and the settings into a temporary tree for the fixture's lifetime. */
-struct PrivateFolders
-{
-    explicit PrivateFolders (const juce::File& root)
-    {
-        setFolderOverrideRoot (root);
-        AppSettings::resetInstanceForTests();
-    }
-
-    ~PrivateFolders()
-    {
-        AppSettings::resetInstanceForTests();
-        setFolderOverrideRoot ({});
-    }
-};
 
 juce::MouseEvent pressEvent (juce::Component& c, juce::Point<float> pos, int mods = 0, int clicks = 1)
 {

@@ -1,3 +1,4 @@
+#include "PianoRollTestSupport.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -30,22 +31,6 @@ struct PianoRollReleaseTestAccess
 namespace
 {
 using Access = PianoRollReleaseTestAccess;
-
-/** Sends every folder and the settings into a temporary tree for the fixture's lifetime. */
-struct PrivateFolders
-{
-    explicit PrivateFolders (const juce::File& root)
-    {
-        setFolderOverrideRoot (root);
-        AppSettings::resetInstanceForTests();
-    }
-
-    ~PrivateFolders()
-    {
-        AppSettings::resetInstanceForTests();
-        setFolderOverrideRoot ({});
-    }
-};
 
 const juce::Time pressTime { (juce::int64) 1'700'000'000'000 };
 

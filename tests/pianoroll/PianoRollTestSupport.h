@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -34,4 +35,39 @@ protected:
 
     NoteSequence store;
     PianoRollEditor roll { store };
+};
+
+/** The fixture's roll with a known view: 31.25 px per beat from x 46; rows of 20 px, pitch 72's row at the top. */
+class KnownViewFixture : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        roll.keyboardWidth = 46;
+        roll.headerHeight = 88;
+        roll.timelineBeats = 64;
+        roll.horizontalZoom = 2.0f;
+        roll.verticalZoom = 5.12f;
+        roll.scrollBeat = 0.0f;
+        roll.scrollRow = 55.0f;
+        ASSERT_FLOAT_EQ (roll.getPixelsPerBeat(), 31.25f);
+        ASSERT_FLOAT_EQ (roll.pitchToY (60.0), 328.0f);
+    }
+};
+
+/** Sends every folder and the settings into a temporary tree for the fixture's lifetime. */
+struct PrivateFolders
+{
+    explicit PrivateFolders (const juce::File& root)
+    {
+        setFolderOverrideRoot (root);
+        AppSettings::resetInstanceForTests();
+    }
+
+    ~PrivateFolders()
+    {
+        AppSettings::resetInstanceForTests();
+        setFolderOverrideRoot ({});
+    }
 };
