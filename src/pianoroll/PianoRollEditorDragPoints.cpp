@@ -137,8 +137,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 
     if (bendLimited)
         dragHintText = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
-                       + juce::MidiMessage::getMidiNoteName (note.pitch, true, true, 4)
-                       + " - drag the note's body to move the whole note";
+                       + getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
     else
         dragHintText.clear();
 

@@ -61,13 +61,11 @@ std::uint32_t colourAtStops (const ColourStopList& stops, float t) noexcept
     return stops.back().colour;
 }
 
-/** The name of a fractional pitch: its nearest note with octave, and the cents away when not whole. */
-juce::String pitchNameOf (double pitch, int middleCOctave)
+/** The name of a fractional pitch: its nearest row's name, and the cents away when not whole. */
+juce::String pitchNameOf (const PianoRollEditor& roll, double pitch)
 {
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     const int note = (int) std::lround (pitch);
-    const int octave = (int) std::floor ((double) note / 12.0) - 5 + middleCOctave;
-    juce::String text = juce::String (names[wrapIndex (note, 12)]) + juce::String (octave);
+    juce::String text = roll.getRowLabel (note);
     const int cents = (int) std::lround ((pitch - (double) note) * 100.0);
 
     if (cents != 0)
@@ -349,7 +347,6 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
     const int last = (int) std::ceil ((pT - ref) / J) + 1;
     const float h = f.r * (float) J;
     const bool labels = h >= 9.0f * f.ui;
-    const int middleC = getAppSettings().getMiddleC();
     const auto font = makeLabelFontSemiBold (std::clamp (h * 0.62f / f.ui, 7.5f, 11.0f));
 
     for (int i = first; i <= last; ++i)
@@ -384,7 +381,7 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
         if (labels)
         {
             const juce::String text =
-                juce::String (wrapIndex (c - rootStep, n)) + "\\" + juce::String (n) + "  " + pitchNameOf (q, middleC);
+                juce::String (wrapIndex (c - rootStep, n)) + "\\" + juce::String (n) + "  " + pitchNameOf (*this, q);
             const float textWidth = font.getStringWidthFloat (text);
             const auto colour = isRoot ? f.accent : 0xff64748bu;
             g.setFont (font);

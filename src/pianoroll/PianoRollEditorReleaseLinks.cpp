@@ -3,14 +3,6 @@
 
 namespace
 {
-/** MIDI note name with sharps, note 60 being "C4". */
-juce::String noteNameOf (int pitch)
-{
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const int p = juce::jlimit (0, 127, pitch);
-    return juce::String (names[p % 12]) + juce::String (p / 12 - 1);
-}
-
 juce::PopupMenu::Options menuOptionsAtPointer (juce::Component* target)
 {
     const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
@@ -52,7 +44,7 @@ bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     }
 
     state.leadId = lead != nullptr ? lead->id : -1;
-    const juce::String leadName = lead != nullptr ? noteNameOf (lead->pitch) : juce::String();
+    const juce::String leadName = lead != nullptr ? getRowLabel (lead->pitch) : juce::String();
 
     if (! state.isLead)
     {
