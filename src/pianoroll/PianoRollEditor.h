@@ -748,6 +748,8 @@ public:
     /** Notes lying on top of another note of nearly the same pitch, and the notes covering them. */
     std::set<int> coveredDuplicateIds;
     std::set<int> coveringDuplicateIds;
+    /** One period of the 45-degree hatching on covered duplicates, made on first use. */
+    juce::Image duplicateHatchTile;
 
     /** Per-paint values of the pitch-point painter, built once by getPointLayout. */
     struct PointLayout

@@ -461,20 +461,35 @@ void PianoRollEditor::paintNoteList (juce::Graphics& g, const std::vector<const 
 
 void PianoRollEditor::drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list)
 {
+    constexpr int hatchPeriod = 5;
+
     for (const auto* note : list)
     {
         if (coveredDuplicateIds.count (note->id) != 0)
         {
+            // 45-degree lines 1.5 px thick, 5 px apart, one of them through the outline's top-left corner. The
+            // pattern repeats every 5 px both ways, so one tile filled through the outline draws them all
+            // without clipping to the path (clipping per note costs far more than the fill). A whole-pixel anchor
+            // keeps the tile fill untransformed.
+            if (! duplicateHatchTile.isValid())
+            {
+                duplicateHatchTile = juce::Image (juce::Image::ARGB, hatchPeriod, hatchPeriod, true);
+                juce::Graphics tile (duplicateHatchTile);
+                tile.setColour (juce::Colours::black);
+
+                for (int u = -2 * hatchPeriod; u <= 2 * hatchPeriod; u += hatchPeriod)
+                    tile.drawLine ((float) u, (float) hatchPeriod, (float) (u + hatchPeriod), 0.0f, 1.5f);
+            }
+
             const auto outline = getNoteOutlinePath (*note);
             const auto b = outline.getBounds();
+            juce::FillType hatch (duplicateHatchTile,
+                                  juce::AffineTransform::translation (std::round (b.getX()), std::round (b.getY())));
+            hatch.setOpacity (0.42f);
+
             const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (outline);
-            g.setColour (juce::Colours::black.withAlpha (0.42f));
-
-            int budget = 4096;
-
-            for (float u = b.getX() - b.getHeight(); u < b.getRight() && budget > 0; u += 5.0f, --budget)
-                g.drawLine (u, b.getBottom(), u + b.getHeight(), b.getY(), 1.5f);
+            g.setFillType (hatch);
+            g.fillPath (outline);
         }
         else if (coveringDuplicateIds.count (note->id) != 0)
         {
