@@ -74,6 +74,9 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     auto& state = *timerState;
 
+    // Releases of the roll's previews that found the ring full go out as soon as there is room
+    processor.flushUiMidiOverflow();
+
     updateAutomationSidePanel();
     checkPluginCover (state);
 

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -317,25 +318,18 @@ public:
     // ---- end of editor timer accessors ----
 
     // ---- Roll preview MIDI ----
-    /** Queues one short message (at most three bytes) from the message thread for the next block;
-        false when the ring is full or the message is longer (it is dropped). Never blocks.
+    /** Queues one short message (at most three bytes) from the message thread for the next block; false
+        when it is dropped (longer than three bytes, or the ring is full). Releases (note-offs, sustain off,
+        all-notes-off, all-sound-off) are never dropped: when the ring is full they wait on the message
+        thread and go out, in order, with the next push or the next flush.
     */
-    bool pushUiMidi (const juce::MidiMessage& message) noexcept
-    {
-        const int size = message.getRawDataSize();
+    bool pushUiMidi (const juce::MidiMessage& message);
 
-        if (size <= 0 || size > 3)
-            return false;
+    /** Moves waiting releases into the ring (message thread; the editor's timer calls it). */
+    void flushUiMidiOverflow();
 
-        ShortMidi item;
-        const auto* data = message.getRawData();
-
-        for (int i = 0; i < size; ++i)
-            item.bytes[i] = data[i];
-
-        item.size = (std::uint8_t) size;
-        return uiMidiRing.push (item);
-    }
+    /** How many releases wait for room in the ring. */
+    int getUiMidiOverflowCount() const noexcept { return (int) uiMidiOverflow.size(); }
     // ---- end of roll preview MIDI ----
 
     // ---- roll pointer: host time signature ----
@@ -348,6 +342,8 @@ private:
     class MidiBridgeOut;
     class StateSwitchAsync;
     class ArrSaveTimer;
+
+    std::deque<ShortMidi> uiMidiOverflow; // message thread only
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
