@@ -158,6 +158,52 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
 /** Sorts a list read from a document by t (stable). */
 void finishPoints (CurvePointList& points);
 
+/** The child tags of an LFO's four point lists (pitch LFOs, expression LFOs and lane regions name
+    them differently), and the range and cap of its rendered points.
+*/
+struct LfoPointTags
+{
+    const juce::Identifier& shape;
+    const juce::Identifier& depth;
+    const juce::Identifier& speed;
+    const juce::Identifier& rendered;
+};
+
+/** Writes an LFO's shape, depth, speed and rendered lists, in that order. */
+template <typename Lfo>
+void writeLfoPoints (ChildList& children, const Lfo& lfo, const LfoPointTags& tags)
+{
+    writePoints (children, tags.shape, lfo.shape);
+    writePoints (children, tags.depth, lfo.depthEnv);
+    writePoints (children, tags.speed, lfo.speedEnv);
+    writePoints (children, tags.rendered, lfo.renderedPoints);
+}
+
+/** Reads an LFO's four point lists from the children of e (other children are ignored), then sorts them. */
+template <typename Lfo>
+void readLfoPoints (const juce::XmlElement& e, Lfo& lfo, const LfoPointTags& tags, const PointRange& renderedRange,
+                    int renderedCap)
+{
+    for (auto* child : e.getChildIterator())
+    {
+        auto& tag = child->getTagName();
+
+        if (tag == tags.shape.toString())
+            appendPoint (lfo.shape, *child, shapeRange, maxPointsPerList);
+        else if (tag == tags.depth.toString())
+            appendPoint (lfo.depthEnv, *child, shapeRange, maxPointsPerList);
+        else if (tag == tags.speed.toString())
+            appendPoint (lfo.speedEnv, *child, shapeRange, maxPointsPerList);
+        else if (tag == tags.rendered.toString())
+            appendPoint (lfo.renderedPoints, *child, renderedRange, renderedCap);
+    }
+
+    finishPoints (lfo.shape);
+    finishPoints (lfo.depthEnv);
+    finishPoints (lfo.speedEnv);
+    finishPoints (lfo.renderedPoints);
+}
+
 /** Resets an anchor pair to -1 unless both are -1 or 0 <= a0 < a1 < pointCount. */
 void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept;
 

@@ -24,10 +24,7 @@ std::unique_ptr<juce::XmlElement> regionToXml (const CCLaneLfo& region)
         setFlag (*e, key::perp);
 
     ChildList children;
-    writePoints (children, key::CSP, region.shape);
-    writePoints (children, key::CDP, region.depthEnv);
-    writePoints (children, key::CEP, region.speedEnv);
-    writePoints (children, key::CGP, region.renderedPoints);
+    writeLfoPoints (children, region, { key::CSP, key::CDP, key::CEP, key::CGP });
     children.moveInto (*e);
     return e;
 }
@@ -46,24 +43,7 @@ CCLaneLfo regionFromXml (const juce::XmlElement& e)
     region.tied = readFlag (e, key::tied, true);
     region.perp = readFlag (e, key::perp);
 
-    for (auto* child : e.getChildIterator())
-    {
-        auto& tag = child->getTagName();
-
-        if (tag == key::CSP.toString())
-            appendPoint (region.shape, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::CDP.toString())
-            appendPoint (region.depthEnv, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::CEP.toString())
-            appendPoint (region.speedEnv, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::CGP.toString())
-            appendPoint (region.renderedPoints, *child, beatRange, maxLanePoints);
-    }
-
-    finishPoints (region.shape);
-    finishPoints (region.depthEnv);
-    finishPoints (region.speedEnv);
-    finishPoints (region.renderedPoints);
+    readLfoPoints (e, region, { key::CSP, key::CDP, key::CEP, key::CGP }, beatRange, maxLanePoints);
     return region;
 }
 } // namespace

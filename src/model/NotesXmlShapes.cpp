@@ -145,10 +145,7 @@ std::unique_ptr<juce::XmlElement> pitchLfoToXml (const NoteLfo& lfo)
     writeCutsAndEdges (*e, lfo);
 
     ChildList children;
-    writePoints (children, key::SP, lfo.shape);
-    writePoints (children, key::DP, lfo.depthEnv);
-    writePoints (children, key::EP, lfo.speedEnv);
-    writePoints (children, key::GP, lfo.renderedPoints);
+    writeLfoPoints (children, lfo, { key::SP, key::DP, key::EP, key::GP });
     children.moveInto (*e);
     return e;
 }
@@ -164,24 +161,7 @@ NoteLfo pitchLfoFromXml (const juce::XmlElement& e)
     lfo.followOffset = readReal (e, key::fo, 0.0, -maxSemitones, maxSemitones);
     readCutsAndEdges (e, lfo);
 
-    for (auto* child : e.getChildIterator())
-    {
-        auto& tag = child->getTagName();
-
-        if (tag == key::SP.toString())
-            appendPoint (lfo.shape, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::DP.toString())
-            appendPoint (lfo.depthEnv, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::EP.toString())
-            appendPoint (lfo.speedEnv, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::GP.toString())
-            appendPoint (lfo.renderedPoints, *child, pitchRange, maxPointsPerList);
-    }
-
-    finishPoints (lfo.shape);
-    finishPoints (lfo.depthEnv);
-    finishPoints (lfo.speedEnv);
-    finishPoints (lfo.renderedPoints);
+    readLfoPoints (e, lfo, { key::SP, key::DP, key::EP, key::GP }, pitchRange, maxPointsPerList);
     return lfo;
 }
 
@@ -206,10 +186,7 @@ std::unique_ptr<juce::XmlElement> exprLfoToXml (const ExprLfo& lfo)
     writeCutsAndEdges (*e, lfo);
 
     ChildList children;
-    writePoints (children, key::ESP, lfo.shape);
-    writePoints (children, key::EDP, lfo.depthEnv);
-    writePoints (children, key::EEP, lfo.speedEnv);
-    writePoints (children, key::EAP, lfo.renderedPoints);
+    writeLfoPoints (children, lfo, { key::ESP, key::EDP, key::EEP, key::EAP });
     children.moveInto (*e);
     return e;
 }
@@ -223,24 +200,7 @@ ExprLfo exprLfoFromXml (const juce::XmlElement& e)
     lfo.v1 = readReal (e, key::v1, 0.5, 0.0, 1.0);
     readCutsAndEdges (e, lfo);
 
-    for (auto* child : e.getChildIterator())
-    {
-        auto& tag = child->getTagName();
-
-        if (tag == key::ESP.toString())
-            appendPoint (lfo.shape, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::EDP.toString())
-            appendPoint (lfo.depthEnv, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::EEP.toString())
-            appendPoint (lfo.speedEnv, *child, shapeRange, maxPointsPerList);
-        else if (tag == key::EAP.toString())
-            appendPoint (lfo.renderedPoints, *child, laneRange, maxPointsPerList);
-    }
-
-    finishPoints (lfo.shape);
-    finishPoints (lfo.depthEnv);
-    finishPoints (lfo.speedEnv);
-    finishPoints (lfo.renderedPoints);
+    readLfoPoints (e, lfo, { key::ESP, key::EDP, key::EEP, key::EAP }, laneRange, maxPointsPerList);
     return lfo;
 }
 

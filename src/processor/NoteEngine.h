@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -245,6 +246,47 @@ private:
     void freeSlot (int slot) noexcept;
     void recountActive() noexcept;
     void appendNoteOn (const NoteData& note, int outChannel) noexcept;
+
+    static bool soundsAt (const NoteData& note, double beat) noexcept
+    {
+        return note.start <= beat && beat < note.endBeat();
+    }
+
+    /** A chase that keeps voices: each note sounding at startBeat takes over a still-active voice of its key
+        that no earlier note has taken, is marked handled, and kept (voiceIndex, noteIndex) is called. The
+        voices taken over are marked in claimed.
+    */
+    template <typename Voice, int numVoices, typename OnKept>
+    void keepChasedVoices (Voice (&pool)[numVoices], double startBeat, bool (&handled)[chaseNoteLimit],
+                           bool (&claimed)[numVoices], OnKept&& kept) noexcept
+    {
+        const int limit = std::min (curNumNotes, chaseNoteLimit);
+
+        for (int i = 0; i < limit; ++i)
+        {
+            const auto& note = curNotes[i];
+
+            if (! plays (note) || ! soundsAt (note, startBeat))
+                continue;
+
+            for (int k = 0; k < numVoices; ++k)
+            {
+                auto& v = pool[k];
+
+                if (! v.active || claimed[k] || v.note != note.pitch)
+                    continue;
+
+                claimed[k] = true;
+                v.noteId = note.id;
+                v.start = note.start;
+                v.end = note.endBeat();
+                v.noteIndexHint = i;
+                handled[i] = true;
+                kept (k, i);
+                break;
+            }
+        }
+    }
 
     static void send3 (juce::MidiBuffer& out, int status, int data1, int data2, int sample) noexcept;
     static void send2 (juce::MidiBuffer& out, int status, int data1, int sample) noexcept;

@@ -9,8 +9,6 @@ namespace
 {
 constexpr int laneRest[3] = { 0, 64, 64 };
 
-bool soundsAt (const NoteData& note, double beat) noexcept { return note.start <= beat && beat < note.endBeat(); }
-
 bool monoLaneShaped (const NoteData& note, int lane) noexcept
 {
     const bool edited =
@@ -68,33 +66,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat) noexcept
     bool claimed[numMonoVoices] = {};
 
     if (keepVoicesOnChase.load())
-    {
-        const int limit = std::min (curNumNotes, chaseNoteLimit);
-
-        for (int i = 0; i < limit; ++i)
-        {
-            const auto& note = curNotes[i];
-
-            if (! plays (note) || ! soundsAt (note, startBeat))
-                continue;
-
-            for (int k = 0; k < numMonoVoices; ++k)
-            {
-                auto& v = monoVoices[k];
-
-                if (! v.active || claimed[k] || v.note != note.pitch)
-                    continue;
-
-                claimed[k] = true;
-                v.noteId = note.id;
-                v.start = note.start;
-                v.end = note.endBeat();
-                v.noteIndexHint = i;
-                handled[i] = true;
-                break;
-            }
-        }
-    }
+        keepChasedVoices (monoVoices, startBeat, handled, claimed, [] (int, int) {});
 
     for (int k = 0; k < numMonoVoices; ++k)
     {

@@ -9,11 +9,6 @@
 
 using namespace noteengine;
 
-namespace
-{
-bool soundsAt (const NoteData& note, double beat) noexcept { return note.start <= beat && beat < note.endBeat(); }
-} // namespace
-
 //==============================================================================
 void NoteEngine::renderMpe (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept
 {
@@ -179,32 +174,8 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
     if (allowKeep && keepVoicesOnChase.load())
     {
         bool claimed[numMemberSlots] = {};
-        const int limit = std::min (curNumNotes, chaseNoteLimit);
-
-        for (int i = 0; i < limit; ++i)
-        {
-            const auto& note = curNotes[i];
-
-            if (! plays (note) || ! soundsAt (note, startBeat))
-                continue;
-
-            for (int k = 0; k < numMemberSlots; ++k)
-            {
-                auto& v = voices[k];
-
-                if (! v.active || claimed[k] || v.note != note.pitch)
-                    continue;
-
-                claimed[k] = true;
-                v.noteId = note.id;
-                v.start = note.start;
-                v.end = note.endBeat();
-                v.noteIndexHint = i;
-                handled[i] = true;
-                sendChaseExpression (out, k, note, startBeat, true);
-                break;
-            }
-        }
+        keepChasedVoices (voices, startBeat, handled, claimed,
+                          [&] (int k, int i) { sendChaseExpression (out, k, curNotes[i], startBeat, true); });
 
         for (int k = 0; k < numMemberSlots; ++k)
         {
