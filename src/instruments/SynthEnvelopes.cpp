@@ -19,6 +19,24 @@ double usableTime (double seconds) noexcept { return std::max (0.0, finiteOr (se
 
 double usableLevel (double level) noexcept { return std::clamp (finiteOr (level, 0.0), 0.0, 1.0); }
 
+/** One sample of the decay towards the sustain level (both envelopes decay alike), or of the sustain. */
+inline void stepDecayOrSustain (int& state, double& level, double sustainLevel, double decayCoef) noexcept
+{
+    if (state == envelopeSustain)
+    {
+        level = sustainLevel;
+        return;
+    }
+
+    level = sustainLevel + (level - sustainLevel) * decayCoef;
+
+    if (level - sustainLevel <= 0.0005)
+    {
+        level = sustainLevel;
+        state = envelopeSustain;
+    }
+}
+
 double linearStep (double sampleRate, double seconds) noexcept
 {
     return 1.0 / std::max (1.0, sampleRate * usableTime (seconds));
@@ -98,17 +116,8 @@ bool SynthAmpEnvelope::step() noexcept
             break;
 
         case envelopeDecay:
-            level = sustainLevel + (level - sustainLevel) * decayCoef;
-
-            if (level - sustainLevel <= 0.0005)
-            {
-                level = sustainLevel;
-                state = envelopeSustain;
-            }
-            break;
-
         case envelopeSustain:
-            level = sustainLevel;
+            stepDecayOrSustain (state, level, sustainLevel, decayCoef);
             break;
 
         case envelopeRelease:
@@ -190,17 +199,8 @@ void SynthFilterEnvelope::step() noexcept
             break;
 
         case envelopeDecay:
-            level = sustainLevel + (level - sustainLevel) * decayCoef;
-
-            if (level - sustainLevel <= 0.0005)
-            {
-                level = sustainLevel;
-                state = envelopeSustain;
-            }
-            break;
-
         case envelopeSustain:
-            level = sustainLevel;
+            stepDecayOrSustain (state, level, sustainLevel, decayCoef);
             break;
 
         case envelopeRelease:
