@@ -593,18 +593,6 @@ public:
     std::unique_ptr<ExpressionToolDialog> expressionTool;
     std::unique_ptr<ExtensionPanel> extensionPanel;
 
-    /** Timer whose tick calls one stored function (the delete "pop" particles' step). */
-    class DeleteFxTimer : public juce::Timer
-    {
-    public:
-        std::function<void()> callback;
-        void timerCallback() override
-        {
-            if (callback)
-                callback();
-        }
-    };
-
     /** Listens to mouse releases anywhere on the canvas and its children. */
     class FoldReleaseWatcher : public juce::MouseListener
     {
@@ -619,7 +607,6 @@ public:
         PianoRollEditor& owner;
     };
 
-    DeleteFxTimer deleteFxTimer;
     FoldReleaseWatcher foldReleaseWatcher { *this };
 
     //==============================================================================
@@ -1932,7 +1919,6 @@ private:
     void endPaintSection (PaintSection section) noexcept;
 
     std::array<double, numPaintSections> paintSectionStartMs {}; ///< negative while a section is not running
-    juce::Path paintNotePath; ///< reused by the note layer so that a frame does not allocate per note
 
     // Layers drawn here in their plain form
     void drawScrollApron (juce::Graphics& g);

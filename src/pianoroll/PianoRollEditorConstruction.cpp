@@ -56,7 +56,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 PianoRollEditor::~PianoRollEditor()
 {
     animationTimerMs = 0;
-    deleteFxTimer.stopTimer();
     removeMouseListener (&foldReleaseWatcher);
 
     // Children go before the canvas's own members; the framework must not see them half-destroyed

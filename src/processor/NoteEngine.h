@@ -256,8 +256,8 @@ private:
         that no earlier note has taken, is marked handled, and kept (voiceIndex, noteIndex) is called. The
         voices taken over are marked in claimed.
     */
-    template <typename Voice, int numVoices, typename OnKept>
-    void keepChasedVoices (Voice (&pool)[numVoices], double startBeat, bool (&handled)[chaseNoteLimit],
+    template <typename Voice, std::size_t numVoices, typename OnKept>
+    void keepChasedVoices (Voice (&pool)[numVoices], double startBeat, bool (&handled)[(std::size_t) chaseNoteLimit],
                            bool (&claimed)[numVoices], OnKept&& kept) noexcept
     {
         const int limit = std::min (curNumNotes, chaseNoteLimit);
@@ -269,7 +269,7 @@ private:
             if (! plays (note) || ! soundsAt (note, startBeat))
                 continue;
 
-            for (int k = 0; k < numVoices; ++k)
+            for (std::size_t k = 0; k < numVoices; ++k)
             {
                 auto& v = pool[k];
 
@@ -281,8 +281,8 @@ private:
                 v.start = note.start;
                 v.end = note.endBeat();
                 v.noteIndexHint = i;
-                handled[i] = true;
-                kept (k, i);
+                handled[(std::size_t) i] = true;
+                kept ((int) k, i);
                 break;
             }
         }
