@@ -3,12 +3,14 @@
 #include "model/NoteSequence.h"
 #include "pianoroll/PianoRollEditor.h"
 
-// One full frame of the piano roll: a 1400 x 800 canvas painted into an image.
+// Full frames of the piano roll painted into an image, as the host's window would get them.
 
 namespace
 {
-/** count notes spread over the first 32 beats and pitches 48..83, a fifth of them selected. */
-void fillStore (NoteSequence& sequence, int count)
+/** count notes spread over the first 32 beats and pitches 48..83; every bentEvery-th note gets a pitch
+    curve (0: none).
+*/
+void fillStore (NoteSequence& sequence, int count, int bentEvery)
 {
     NoteSequence::NoteList notes;
     notes.reserve ((size_t) count);
@@ -20,40 +22,161 @@ void fillStore (NoteSequence& sequence, int count)
         note.pitch = 48 + random.nextInt (36);
         note.start = random.nextInt (128) * 0.25;
         note.length = 0.25 * (1 + random.nextInt (8));
+
+        if (bentEvery > 0 && i % bentEvery == bentEvery - 1)
+        {
+            const double bend = random.nextInt (13) - 6;
+            note.pitchPoints = { { 0.0, 0.0 }, { 0.4, bend * 0.5, -0.1, 0.0, 0.1, 0.0 }, { 1.0, bend } };
+        }
+
         notes.push_back (std::move (note));
     }
 
     sequence.setNotes (std::move (notes));
 }
 
-void paintFrames (benchmark::State& state, int noteCount)
+/** A dense, readable page: 80 rows from pitch 119 down, each holding a note on every beat (0.75 beats long)
+    over the 64 beats in view, count notes in all; every other one bends by up to two semitones.
+*/
+void fillDensePage (NoteSequence& sequence, int count)
+{
+    NoteSequence::NoteList notes;
+    notes.reserve ((size_t) count);
+    juce::Random random (11);
+
+    for (int i = 0; i < count; ++i)
+    {
+        NoteData note;
+        note.pitch = 119 - i / 63;
+        note.start = (double) (i % 63);
+        note.length = 0.75;
+        note.velocity = 40 + random.nextInt (88);
+
+        if (i % 2 == 1)
+        {
+            const double bend = (random.nextInt (9) - 4) * 0.5;
+            note.pitchPoints = { { 0.0, 0.0 }, { 0.5, bend * 0.5, -0.1, 0.0, 0.1, 0.0 }, { 1.0, bend } };
+        }
+
+        notes.push_back (std::move (note));
+    }
+
+    sequence.setNotes (std::move (notes));
+}
+
+enum class Pictures
+{
+    kept, ///< note pictures kept from frame to frame (the usual case: nothing changed)
+    firstFrame, ///< every frame paints every picture anew (after a zoom or a theme change)
+    none ///< every note painted directly
+};
+
+/** bentEvery < 0: the dense page of fillDensePage. */
+void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int width, int height, Pictures pictures)
 {
     NoteSequence sequence;
-    fillStore (sequence, noteCount);
+
+    if (bentEvery < 0)
+        fillDensePage (sequence, noteCount);
+    else
+        fillStore (sequence, noteCount, bentEvery);
 
     PianoRollEditor roll (sequence);
-    roll.setSize (1400, 800);
-    roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
+    roll.setSize (width, height);
+
+    if (bentEvery < 0)
+        roll.setView (0.0f, 8.0f, 1.0f, 1.6f); // 64 beats and 80 rows from pitch 119 down
+    else
+        roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
+    roll.setNoteSpritesEnabled (pictures != Pictures::none);
 
     for (const auto& note : roll.notes)
         if (note.id % 5 == 0)
             roll.selectedNoteIds.insert (note.id);
 
-    juce::Image image (juce::Image::ARGB, 1400, 800, true);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+
+    // Frames before timing fill the pictures (each frame paints a limited number of new ones)
+    for (int i = 0; i < 40 && pictures == Pictures::kept; ++i)
+    {
+        juce::Graphics g (image);
+        roll.paint (g);
+
+        if (i > 0 && roll.getNoteSprites().getPaintsThisFrame() == 0)
+            break;
+    }
 
     for (auto _ : state)
     {
+        if (pictures == Pictures::firstFrame)
+        {
+            state.PauseTiming();
+            roll.setNoteSpritesEnabled (false);
+            roll.setNoteSpritesEnabled (true);
+            state.ResumeTiming();
+        }
+
         juce::Graphics g (image);
         roll.paint (g);
         benchmark::ClobberMemory();
     }
 
+    if (auto* out = std::getenv ("VELMORA_BENCH_PNG"))
+    {
+        juce::File (out).deleteFile();
+        juce::FileOutputStream stream ((juce::File (out)));
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    state.counters["pictures"] = (double) roll.getNoteSprites().size();
+    state.counters["pictureMB"] = (double) roll.getNoteSprites().getBytesUsed() / (1024.0 * 1024.0);
     state.SetItemsProcessed (state.iterations());
 }
 } // namespace
 
-static void BM_PaintRollWithThousandNotes (benchmark::State& state) { paintFrames (state, 1000); }
+static void BM_PaintRollWithThousandNotes (benchmark::State& state)
+{
+    paintFrames (state, 1000, 0, 1400, 800, Pictures::kept);
+}
 BENCHMARK (BM_PaintRollWithThousandNotes)->Unit (benchmark::kMillisecond);
 
-static void BM_PaintEmptyRoll (benchmark::State& state) { paintFrames (state, 0); }
+static void BM_PaintEmptyRoll (benchmark::State& state) { paintFrames (state, 0, 0, 1400, 800, Pictures::kept); }
 BENCHMARK (BM_PaintEmptyRoll)->Unit (benchmark::kMillisecond);
+
+// The roll's frame target: 1400 x 850 with 5,000 visible notes, half of them bent, a fifth selected.
+static void BM_PaintRollFiveThousandVisible (benchmark::State& state)
+{
+    paintFrames (state, 5000, -1, 1400, 850, Pictures::kept);
+}
+BENCHMARK (BM_PaintRollFiveThousandVisible)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandVisibleFirstFrame (benchmark::State& state)
+{
+    paintFrames (state, 5000, -1, 1400, 850, Pictures::firstFrame);
+}
+BENCHMARK (BM_PaintRollFiveThousandVisibleFirstFrame)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandVisibleDirect (benchmark::State& state)
+{
+    paintFrames (state, 5000, -1, 1400, 850, Pictures::none);
+}
+BENCHMARK (BM_PaintRollFiveThousandVisibleDirect)->Unit (benchmark::kMillisecond);
+
+// A pile: 5,000 notes over 32 beats and 36 rows, about four deep, most of them duplicates of another.
+static void BM_PaintRollFiveThousandHalfBent (benchmark::State& state)
+{
+    paintFrames (state, 5000, 2, 1400, 850, Pictures::kept);
+}
+BENCHMARK (BM_PaintRollFiveThousandHalfBent)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandHalfBentFirstFrame (benchmark::State& state)
+{
+    paintFrames (state, 5000, 2, 1400, 850, Pictures::firstFrame);
+}
+BENCHMARK (BM_PaintRollFiveThousandHalfBentFirstFrame)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandHalfBentDirect (benchmark::State& state)
+{
+    paintFrames (state, 5000, 2, 1400, 850, Pictures::none);
+}
+BENCHMARK (BM_PaintRollFiveThousandHalfBentDirect)->Unit (benchmark::kMillisecond);

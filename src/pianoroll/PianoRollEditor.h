@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "GrooveSettings.h"
+#include "NoteSpriteCache.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -709,6 +711,12 @@ public:
         otherwise read once per paint).
     */
     void invalidateNoteLook() noexcept { noteLook.frame = -1; }
+
+    /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
+        instead of painting it again. Off, every note is painted directly.
+    */
+    void setNoteSpritesEnabled (bool on) noexcept;
+    const NoteSpriteCache& getNoteSprites() const noexcept { return noteSprites; }
     // ---- end of note body and painter: public ----
 
     //==============================================================================
@@ -1622,6 +1630,54 @@ private:
         nothing of it can be drawn.
     */
     bool buildRibbon (const NoteData& note, RibbonGeometry& geometry);
+
+    /** The body of a note (steps 8 and 9 of drawNote); false when a flat bar lies outside the clip. */
+    bool drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha, juce::Colour dim, float x,
+                       float y, float w, float rowHeight);
+
+    /** Where note bodies are trimmed to: the note area, or no limit while a picture of a note paints. */
+    juce::Rectangle<float> getNotePaintSpan() const noexcept;
+
+    // Note pictures (PianoRollEditorNoteSprites.cpp)
+    NoteSpriteCache noteSprites;
+    bool noteSpritesEnabled = true;
+    bool noteSpriteFrameActive = false; ///< the note layer is painting its notes into noteLayerImage
+    bool paintingNoteSprite = false; ///< a picture is being painted: nothing is trimmed to the view
+    bool paintingChopSlices = false;
+    std::uint64_t noteSpriteContext = 0; ///< this frame's view, theme and settings, hashed
+    juce::Image noteLayerImage; ///< the notes of one frame, composited over the grid in one go
+    std::unique_ptr<juce::Image::BitmapData> noteLayerPixels;
+    juce::Rectangle<int> noteLayerClip;
+
+    /** Starts painting notes into the note layer image: true when it is used (the context is neither
+        scaled nor rotated nor empty); layerGraphics then paints into that image with the same clip bounds.
+    */
+    bool beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
+
+    /** Composites the layer image into g (layerGraphics is closed first). */
+    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
+
+    std::uint64_t computeNoteSpriteContext() const;
+
+    /** The kept picture for (pass, note, context), painting it with paint when needed and allowed;
+        nullptr when the caller has to paint directly. localBounds() gives what paint can cover, relative to
+        the note's (x, y); it is asked only when a picture is painted.
+    */
+    template <typename Bounds, typename Painter>
+    const NoteSpriteCache::Sprite* findOrPaintPicture (int pass, const NoteData& note, std::uint64_t context, float x,
+                                                       float y, Bounds&& localBounds, Painter&& paint);
+
+    /** Paints the note's body, label and handles from its picture, painting the picture first when it
+        isn't kept; false when the note can't be drawn from a picture (the caller paints it directly).
+    */
+    bool drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha, juce::Colour dim,
+                             float x, float y, float w, float rowHeight);
+
+    /** The hatching of a covered duplicate or the outline of a covering one. */
+    void drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered);
+
+    /** The same from a kept picture; false when the caller has to paint it directly. */
+    bool drawDuplicateMarkFromSprite (const NoteData& note, bool covered);
     // ---- end of note body and painter: private ----
 
     // ---- Note layer: private ----

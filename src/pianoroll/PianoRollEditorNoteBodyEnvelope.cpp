@@ -238,7 +238,7 @@ bool PianoRollEditor::buildRibbon (const NoteData& note, RibbonGeometry& geo)
     rs.slices.clear();
 
     const auto& look = getNoteLook();
-    const auto area = getNoteArea();
+    const auto area = getNotePaintSpan();
     const float rowHeight = geo.rowHeight;
     const float cy = geo.y + rowHeight * 0.5f;
     const double exact = note.exactPitch();

@@ -80,7 +80,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
         return;
 
     const auto& look = getNoteLook();
-    const auto area = getNoteArea();
+    const auto area = getNotePaintSpan();
     const float rowHeight = getRowHeight();
     const float x = beatToX (note.start);
     const float w = getPixelsPerBeat() * (float) note.length;

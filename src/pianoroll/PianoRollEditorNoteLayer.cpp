@@ -230,6 +230,10 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
 
             shadowDrawnIds.clear();
 
+            // The notes go into the note layer's image when it can be used, as pictures where they are kept
+            std::optional<juce::Graphics> layerGraphics;
+            auto& target = beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
+
             if (curveOutlineCache.size() > 4096)
                 curveOutlineCache.clear();
 
@@ -238,20 +242,22 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             if (shadowsFirst)
             {
                 notePaintPass = 1;
-                paintNoteList (g, layerSelected, true, lfoPreview);
+                paintNoteList (target, layerSelected, true, lfoPreview);
             }
 
             notePaintPass = 0;
-            paintNoteList (g, layerUnselected, false, lfoPreview);
+            paintNoteList (target, layerUnselected, false, lfoPreview);
             notePaintPass = shadowsFirst ? 2 : 0;
-            paintNoteList (g, layerSelected, true, lfoPreview);
+            paintNoteList (target, layerSelected, true, lfoPreview);
             notePaintPass = 0;
 
             if (! coveredDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {
-                drawDuplicateMarks (g, layerUnselected);
-                drawDuplicateMarks (g, layerSelected);
+                drawDuplicateMarks (target, layerUnselected);
+                drawDuplicateMarks (target, layerSelected);
             }
+
+            endNoteSpriteFrame (g, layerGraphics);
 
             if (soloActive)
                 g.endTransparencyLayer();
@@ -461,46 +467,57 @@ void PianoRollEditor::paintNoteList (juce::Graphics& g, const std::vector<const 
 
 void PianoRollEditor::drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list)
 {
-    constexpr int hatchPeriod = 5;
-
     for (const auto* note : list)
     {
-        if (coveredDuplicateIds.count (note->id) != 0)
+        const bool covered = coveredDuplicateIds.count (note->id) != 0;
+
+        if (! covered && coveringDuplicateIds.count (note->id) == 0)
+            continue;
+
+        if (! drawDuplicateMarkFromSprite (*note, covered))
+            drawDuplicateMark (g, *note, covered);
+    }
+}
+
+void PianoRollEditor::drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered)
+{
+    constexpr int hatchPeriod = 5;
+
+    if (covered)
+    {
+        // 45-degree lines 1.5 px thick, 5 px apart, one of them through the outline's top-left corner. The
+        // pattern repeats every 5 px both ways, so one tile filled through the outline draws them all
+        // without clipping to the path (clipping per note costs far more than the fill). A whole-pixel anchor
+        // keeps the tile fill untransformed.
+        if (! duplicateHatchTile.isValid())
         {
-            // 45-degree lines 1.5 px thick, 5 px apart, one of them through the outline's top-left corner. The
-            // pattern repeats every 5 px both ways, so one tile filled through the outline draws them all
-            // without clipping to the path (clipping per note costs far more than the fill). A whole-pixel anchor
-            // keeps the tile fill untransformed.
-            if (! duplicateHatchTile.isValid())
-            {
-                duplicateHatchTile = juce::Image (juce::Image::ARGB, hatchPeriod, hatchPeriod, true);
-                juce::Graphics tile (duplicateHatchTile);
-                tile.setColour (juce::Colours::black);
+            duplicateHatchTile = juce::Image (juce::Image::ARGB, hatchPeriod, hatchPeriod, true);
+            juce::Graphics tile (duplicateHatchTile);
+            tile.setColour (juce::Colours::black);
 
-                for (int u = -2 * hatchPeriod; u <= 2 * hatchPeriod; u += hatchPeriod)
-                    tile.drawLine ((float) u, (float) hatchPeriod, (float) (u + hatchPeriod), 0.0f, 1.5f);
-            }
-
-            const auto outline = getNoteOutlinePath (*note);
-            const auto b = outline.getBounds();
-            juce::FillType hatch (duplicateHatchTile,
-                                  juce::AffineTransform::translation (std::round (b.getX()), std::round (b.getY())));
-            hatch.setOpacity (0.42f);
-
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.setFillType (hatch);
-            g.fillPath (outline);
+            for (int u = -2 * hatchPeriod; u <= 2 * hatchPeriod; u += hatchPeriod)
+                tile.drawLine ((float) u, (float) hatchPeriod, (float) (u + hatchPeriod), 0.0f, 1.5f);
         }
-        else if (coveringDuplicateIds.count (note->id) != 0)
-        {
-            const auto c = getNoteColourAt (*note, 0.5f);
-            const auto dim =
-                juce::Colour ((juce::uint8) (c.getRed() * 0.58823526f), (juce::uint8) (c.getGreen() * 0.58823526f),
-                              (juce::uint8) (c.getBlue() * 0.58823526f), 0.8f);
-            g.setColour (dim);
-            g.strokePath (getNoteOutlinePath (*note),
-                          juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-        }
+
+        const auto outline = getNoteOutlinePath (note);
+        const auto b = outline.getBounds();
+        juce::FillType hatch (duplicateHatchTile,
+                              juce::AffineTransform::translation (std::round (b.getX()), std::round (b.getY())));
+        hatch.setOpacity (0.42f);
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setFillType (hatch);
+        g.fillPath (outline);
+    }
+    else
+    {
+        const auto c = getNoteColourAt (note, 0.5f);
+        const auto dim =
+            juce::Colour ((juce::uint8) (c.getRed() * 0.58823526f), (juce::uint8) (c.getGreen() * 0.58823526f),
+                          (juce::uint8) (c.getBlue() * 0.58823526f), 0.8f);
+        g.setColour (dim);
+        g.strokePath (getNoteOutlinePath (note),
+                      juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 }
 

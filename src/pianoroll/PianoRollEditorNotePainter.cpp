@@ -390,6 +390,9 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     // 1. A chopped note is painted as its slices
     if (note.hasChop)
     {
+        // The pieces share the note's id: they are painted directly
+        const juce::ScopedValueSetter<bool> slices (paintingChopSlices, true);
+
         for (const auto& slice : getChopSlices (note))
             if (! slice.hasChop)
                 drawNote (g, slice, selected);
@@ -448,6 +451,30 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
     }
 
+    // 8 and 9. The body, copied from its picture when one is kept
+    if (notePaintPass != 1 && drawNoteFromSprite (g, note, selected, alpha, dim, x, y, w, rowHeight))
+        return;
+
+    if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))
+        return;
+
+    // 10. Label
+    drawNoteLabel (g, note, x, y, w, rowHeight, selected);
+
+    // 11. The note whose LFO is selected has been seen while playing (no LFO selection is kept yet)
+    if (! transportPlaying)
+        lfoNotePaintedWhilePlaying = false;
+
+    // 12. Handles
+    drawPitchPointHandles (g, note, selected);
+}
+
+bool PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
+                                    juce::Colour dim, float x, float y, float w, float rowHeight)
+{
+    const auto area = getNotePaintSpan();
+    const bool bent = ! note.pitchPoints.empty();
+
     if (! bent)
     {
         // 8. Flat notes
@@ -456,7 +483,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         if (widthSource.hasValue() && w > 8.0f)
         {
             if (notePaintPass == 1)
-                return;
+                return false;
 
             drawWidthSourceNoteBody (g, note, { x, y, w, rowHeight }, selected, alpha, rowHeight, dim);
         }
@@ -482,13 +509,13 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
             const auto clip = g.getClipBounds().toFloat().expanded (2.0f, 2.0f + std::abs (getNoteShadowOffset()));
 
             if (! clip.intersects (rect))
-                return;
+                return false;
 
             if (notePaintPass == 1)
             {
                 g.setColour (juce::Colours::black.withAlpha (getNoteShadowAlphaForPass (selected) * alpha));
                 g.fillRoundedRectangle (rect.translated (0.0f, getNoteShadowOffset()), 3.0f);
-                return;
+                return false;
             }
 
             drawFlatNoteBody (g, note, rect, selected, alpha, rowHeight);
@@ -507,13 +534,5 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         drawCurveNoteBody (g, note, selected, alpha, dim);
     }
 
-    // 10. Label
-    drawNoteLabel (g, note, x, y, w, rowHeight, selected);
-
-    // 11. The note whose LFO is selected has been seen while playing (no LFO selection is kept yet)
-    if (! transportPlaying)
-        lfoNotePaintedWhilePlaying = false;
-
-    // 12. Handles
-    drawPitchPointHandles (g, note, selected);
+    return true;
 }

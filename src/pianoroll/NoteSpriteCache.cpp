@@ -1,0 +1,225 @@
+#include "NoteSpriteCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+size_t bytesOf (int pixels) noexcept { return (size_t) std::max (0, pixels) * 4 + 256; }
+} // namespace
+
+void NoteSpriteCache::beginFrame() noexcept
+{
+    ++frame;
+    paintsThisFrame = 0;
+
+    // Now and then, forget notes that haven't been painted for a long while (deleted or far away)
+    if (frame % 256 != 0)
+        return;
+
+    for (auto it = entries.begin(); it != entries.end();)
+    {
+        if (it->second.lastUsed < frame - 1024)
+        {
+            bytesUsed -= std::min (bytesUsed, it->second.bytes);
+            it = entries.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteData& note, std::uint64_t context)
+{
+    const auto it = entries.find (key);
+
+    if (it == entries.end())
+        return { nullptr, paintsThisFrame < paintsPerFrame };
+    auto& entry = it->second;
+    entry.lastUsed = frame;
+
+    if (entry.context == context && entry.note == note)
+    {
+        if (entry.bytes != 0)
+            return { &entry.sprite, false };
+
+        return { nullptr, paintsThisFrame < paintsPerFrame };
+    }
+
+    // Changed: remember the note as it is now and wait a frame before painting a picture of it
+    bytesUsed -= std::min (bytesUsed, entry.bytes);
+    entry.bytes = 0;
+    entry.sprite = {};
+    entry.note = note;
+    entry.context = context;
+    return {};
+}
+
+bool NoteSpriteCache::canStore (int pixels)
+{
+    const auto needed = bytesOf (pixels);
+
+    if (needed > byteBudget / 8)
+        return false;
+
+    if (bytesUsed + needed > byteBudget)
+        evictUntilFits (needed);
+
+    return bytesUsed + needed <= byteBudget;
+}
+
+const NoteSpriteCache::Sprite* NoteSpriteCache::store (std::int64_t key, const NoteData& note, std::uint64_t context,
+                                                       Sprite sprite)
+{
+    ++paintsThisFrame;
+
+    if (const auto old = entries.find (key); old != entries.end())
+        dropEntry (old);
+
+    const auto bytes = std::max ((size_t) 1, sprite.getBytes());
+
+    if (bytesUsed + bytes > byteBudget)
+        return nullptr;
+
+    auto& entry = entries[key];
+    entry.note = note;
+    entry.context = context;
+    entry.sprite = std::move (sprite);
+    entry.lastUsed = frame;
+    entry.bytes = bytes;
+    bytesUsed += bytes;
+    return &entry.sprite;
+}
+
+void NoteSpriteCache::forget (std::int64_t key) noexcept
+{
+    if (const auto it = entries.find (key); it != entries.end())
+        dropEntry (it);
+}
+
+void NoteSpriteCache::clear() noexcept
+{
+    entries.clear();
+    bytesUsed = 0;
+}
+
+void NoteSpriteCache::dropEntry (std::unordered_map<std::int64_t, Entry>::iterator it) noexcept
+{
+    bytesUsed -= std::min (bytesUsed, it->second.bytes);
+    entries.erase (it);
+}
+
+void NoteSpriteCache::evictUntilFits (size_t bytesNeeded)
+{
+    // Oldest first; pictures of this frame and the last are on screen (the rest of this frame will ask for
+    // the last frame's) and stay
+    std::vector<std::pair<std::int64_t, std::int64_t>> candidates;
+
+    for (const auto& [key, entry] : entries)
+        if (entry.lastUsed < frame - 1)
+            candidates.emplace_back (entry.lastUsed, key);
+
+    std::sort (candidates.begin(), candidates.end());
+
+    // Free a good share at once, so that a busy frame doesn't sort the whole cache for every picture
+    const size_t target = byteBudget - std::min (byteBudget, std::max (bytesNeeded, byteBudget / 8));
+
+    for (const auto& candidate : candidates)
+    {
+        if (bytesUsed <= target)
+            break;
+
+        dropEntry (entries.find (candidate.second));
+    }
+}
+
+//==============================================================================
+size_t NoteSpriteCache::Sprite::getBytes() const noexcept
+{
+    return pixels.size() * sizeof (juce::PixelARGB) + runs.size() * sizeof (Run)
+           + rowRuns.size() * sizeof (std::uint32_t) + sizeof (Sprite);
+}
+
+NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, juce::Point<int> offset)
+{
+    Sprite sprite;
+    sprite.offset = offset;
+    sprite.width = std::min (image.getWidth(), 65535);
+    sprite.height = image.getHeight();
+    sprite.rowRuns.reserve ((size_t) sprite.height + 1);
+
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < sprite.height; ++y)
+    {
+        sprite.rowRuns.push_back ((std::uint32_t) sprite.runs.size());
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+        int x = 0;
+
+        while (x < sprite.width)
+        {
+            if (row[x].getAlpha() == 0)
+            {
+                ++x;
+                continue;
+            }
+
+            const bool opaque = row[x].getAlpha() == 255;
+            const int start = x;
+
+            while (x < sprite.width && row[x].getAlpha() != 0 && (row[x].getAlpha() == 255) == opaque)
+                ++x;
+
+            Run run;
+            run.x = (std::uint16_t) start;
+            run.length = (std::uint16_t) (x - start);
+            run.opaque = opaque;
+            run.firstPixel = (std::uint32_t) sprite.pixels.size();
+            sprite.runs.push_back (run);
+            sprite.pixels.insert (sprite.pixels.end(), row + start, row + x);
+        }
+    }
+
+    sprite.rowRuns.push_back ((std::uint32_t) sprite.runs.size());
+    sprite.runs.shrink_to_fit();
+    sprite.pixels.shrink_to_fit();
+    return sprite;
+}
+
+void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData& dest, int x, int y,
+                            juce::Rectangle<int> clip) noexcept
+{
+    clip = clip.getIntersection ({ 0, 0, dest.width, dest.height });
+    const int rowFrom = std::max (0, clip.getY() - y);
+    const int rowTo = std::min (sprite.height, clip.getBottom() - y);
+    const int left = clip.getX(), right = clip.getRight();
+
+    for (int r = rowFrom; r < rowTo; ++r)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (dest.getLinePointer (y + r));
+
+        for (auto i = sprite.rowRuns[(size_t) r], end = sprite.rowRuns[(size_t) r + 1]; i < end; ++i)
+        {
+            const auto& run = sprite.runs[i];
+            const int from = std::max (x + run.x, left);
+            const int to = std::min (x + run.x + run.length, right);
+
+            if (from >= to)
+                continue;
+
+            const auto* src = sprite.pixels.data() + run.firstPixel + (from - x - run.x);
+
+            if (run.opaque)
+            {
+                std::memcpy (line + from, src, (size_t) (to - from) * sizeof (juce::PixelARGB));
+                continue;
+            }
+
+            for (int px = from; px < to; ++px, ++src)
+                line[px].blend (*src);
+        }
+    }
+}

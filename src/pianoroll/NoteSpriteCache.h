@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/NoteData.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+/** Pictures of single notes, painted once and then copied frame after frame while the note and the look
+    around it stay the same.
+
+    An entry is found by a key (the note's id and its paint pass) and is only used when a full copy of the
+    note compares equal and the caller's context value (view, theme, selection state) matches, so no field
+    of a note can be left out of a key by mistake. The cache keeps to a byte budget by dropping what was
+    used longest ago (never a picture of the current frame), and limits how many new pictures one frame
+    may paint, so a zoom gesture that changes every note doesn't stall a frame on painting pictures it
+    can't keep.
+*/
+class NoteSpriteCache
+{
+public:
+    /** One row's stretch of pixels that aren't fully transparent. */
+    struct Run
+    {
+        std::uint16_t x = 0, length = 0;
+        bool opaque = false; ///< every pixel of the run is fully opaque: copied, not blended
+        std::uint32_t firstPixel = 0; ///< index into the sprite's pixels
+    };
+
+    /** A picture kept as runs of visible pixels: transparent pixels cost neither memory nor time. */
+    struct Sprite
+    {
+        juce::Point<int> offset; ///< the picture's top-left from the note's whole-pixel origin
+        int width = 0, height = 0;
+        std::vector<Run> runs;
+        std::vector<std::uint32_t> rowRuns; ///< runs of row r: rowRuns[r] .. rowRuns[r + 1] - 1
+        std::vector<juce::PixelARGB> pixels; ///< premultiplied, run after run
+        bool hasLabel = false; ///< the note's label is part of the picture
+
+        size_t getBytes() const noexcept;
+    };
+
+    /** Makes a sprite from a painted ARGB image (premultiplied, as juce::Graphics paints it). */
+    static Sprite fromImage (const juce::Image& image, juce::Point<int> offset);
+
+    /** Paints a sprite over dest (ARGB, premultiplied) with its top-left at (x, y), inside clip. */
+    static void blit (const Sprite& sprite, const juce::Image::BitmapData& dest, int x, int y,
+                      juce::Rectangle<int> clip) noexcept;
+
+    /** Starts a frame: pictures used from now on are this frame's, and the painting allowance is refilled. */
+    void beginFrame() noexcept;
+
+    /** What to do for one note: copy sprite when one is kept, else paint a picture when paint is set, else
+        paint the note directly.
+    */
+    struct Lookup
+    {
+        const Sprite* sprite = nullptr;
+        bool paint = false;
+    };
+
+    /** Looks up the picture of key for this note and context. A note that differs from the one its picture
+        was painted from is remembered and painted directly for this frame; it gets a new picture once it
+        stays the same for a frame (a note that changes every frame, as in a drag, is never pictured).
+    */
+    Lookup lookUp (std::int64_t key, const NoteData& note, std::uint64_t context);
+
+    /** True when a picture of this many pixels may be kept now (frees old pictures if needed). */
+    bool canStore (int pixels);
+
+    /** Keeps a picture painted for key; returns it (nullptr when it could not be kept). */
+    const Sprite* store (std::int64_t key, const NoteData& note, std::uint64_t context, Sprite sprite);
+
+    /** Forgets key's picture (it couldn't be painted whole). */
+    void forget (std::int64_t key) noexcept;
+
+    void clear() noexcept;
+
+    void setByteBudget (size_t bytes) noexcept { byteBudget = bytes; }
+    void setPaintsPerFrame (int count) noexcept { paintsPerFrame = count; }
+
+    size_t getBytesUsed() const noexcept { return bytesUsed; }
+    size_t size() const noexcept { return entries.size(); }
+    int getPaintsThisFrame() const noexcept { return paintsThisFrame; }
+
+private:
+    struct Entry
+    {
+        NoteData note;
+        std::uint64_t context = 0;
+        Sprite sprite;
+        std::int64_t lastUsed = 0;
+        size_t bytes = 0;
+    };
+
+    std::unordered_map<std::int64_t, Entry> entries;
+    size_t bytesUsed = 0;
+    size_t byteBudget = (size_t) 64 * 1024 * 1024;
+    int paintsPerFrame = 600;
+    int paintsThisFrame = 0;
+    std::int64_t frame = 0;
+
+    void dropEntry (std::unordered_map<std::int64_t, Entry>::iterator it) noexcept;
+    void evictUntilFits (size_t bytesNeeded);
+};

@@ -1,0 +1,358 @@
+#include "PianoRollEditor.h"
+
+#include "PianoRollEditorNoteLayerShared.h"
+#include "app/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace notelayer;
+
+// A dense view holds thousands of notes whose bodies are anti-aliased paths with shadows, gradients and
+// edge bands. Painting them again every frame is what makes a busy roll slow, while between two frames
+// almost none of them changes. Each note's body and label are therefore painted once into a picture and
+// copied from then on. Pictures sit at whole pixels: a note may move by up to half a pixel from where it
+// would be painted directly, and its label and handles move with it.
+
+namespace
+{
+std::uint64_t mixFloat (std::uint64_t h, float v) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return fnvMix (h, bits);
+}
+
+std::uint64_t mixDouble (std::uint64_t h, double v) noexcept
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return fnvMix (h, bits);
+}
+
+/** The smallest rectangle holding every pixel of the picture that isn't fully transparent. */
+juce::Rectangle<int> opaqueBounds (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    int left = data.width, right = -1, top = data.height, bottom = -1;
+
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+        int first = -1, last = -1;
+
+        for (int x = 0; x < data.width; ++x)
+        {
+            if (row[x].getAlpha() != 0)
+            {
+                if (first < 0)
+                    first = x;
+
+                last = x;
+            }
+        }
+
+        if (first >= 0)
+        {
+            left = std::min (left, first);
+            right = std::max (right, last);
+            top = std::min (top, y);
+            bottom = y;
+        }
+    }
+
+    if (right < left)
+        return {};
+
+    return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::setNoteSpritesEnabled (bool on) noexcept
+{
+    noteSpritesEnabled = on;
+
+    if (! on)
+        noteSprites.clear();
+}
+
+juce::Rectangle<float> PianoRollEditor::getNotePaintSpan() const noexcept
+{
+    if (paintingNoteSprite)
+        return { -1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f };
+
+    return getNoteArea();
+}
+
+std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
+{
+    const auto& look = getNoteLook();
+    const auto& settings = getAppSettings();
+    std::uint64_t h = fnvStart;
+
+    // View
+    h = mixFloat (h, getPixelsPerBeat());
+    h = mixFloat (h, getRowHeight());
+    h = mixFloat (h, defaultNoteLineWidth);
+    h = fnvMix (h, usesEdoGrid() ? 1u : 0u);
+    h = mixDouble (h, getEdoStepSemitones());
+    h = mixDouble (h, getEdoReferencePitch());
+    h = fnvMix (h, rowTableActive ? 1u : 0u);
+
+    if (rowTableActive)
+        for (const double position : rowPositionOfPitch)
+            h = mixDouble (h, position);
+
+    // Theme and note design
+    for (const float v : { look.shadowOpacity, look.shadowDistance, look.noteDepth, look.noteStrength, look.curveDepth,
+                           look.curveStrength, look.roundEnds, look.uiScale })
+        h = mixFloat (h, v);
+
+    for (const int v : { look.noteShading, look.bentShading, look.bentGradient })
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) v);
+
+    for (const bool v : { look.noteOutline, look.mpeOutline, look.bentSlices, look.dimUnselected, look.light })
+        h = fnvMix (h, v ? 1u : 0u);
+
+    for (const std::uint32_t v : { look.background, look.top, look.bottom, look.selectedFill })
+        h = fnvMix (h, v);
+
+    for (const auto& stop : look.stops)
+    {
+        h = mixFloat (h, stop.position);
+        h = fnvMix (h, stop.colour);
+    }
+
+    h = mixDouble (h, look.pitchLow);
+    h = mixDouble (h, look.pitchHigh);
+
+    // Labels
+    h = fnvMix (h, cleanUi ? 1u : 0u);
+    h = fnvMix (h, spellWithFlats ? 1u : 0u);
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.getMiddleC());
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) keyboardWidth);
+    h = fnvMix (h, selectedNoteIds.empty() ? 1u : 0u);
+    return h;
+}
+
+bool PianoRollEditor::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+{
+    noteSpriteFrameActive = false;
+
+    if (! noteSpritesEnabled)
+        return false;
+
+    // Pictures are copied pixel for pixel: a scaled or rotated context paints notes directly
+    auto& context = g.getInternalContext();
+
+    if (context.isVectorDevice() || context.getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
+
+    const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
+
+    if (clip.isEmpty())
+        return false;
+
+    if (noteLayerImage.getWidth() < getWidth() || noteLayerImage.getHeight() < getHeight())
+        noteLayerImage = juce::Image (juce::Image::ARGB, std::max (1, getWidth()), std::max (1, getHeight()), false,
+                                      juce::SoftwareImageType());
+
+    noteLayerPixels = std::make_unique<juce::Image::BitmapData> (noteLayerImage, juce::Image::BitmapData::readWrite);
+    noteLayerClip = clip;
+
+    for (int y = clip.getY(); y < clip.getBottom(); ++y)
+        std::memset (noteLayerPixels->getPixelPointer (clip.getX(), y), 0,
+                     (size_t) clip.getWidth() * sizeof (juce::PixelARGB));
+
+    layerGraphics.emplace (noteLayerImage);
+    layerGraphics->reduceClipRegion (clip);
+
+    noteSprites.beginFrame();
+    noteSpriteContext = computeNoteSpriteContext();
+    noteSpriteFrameActive = true;
+    return true;
+}
+
+void PianoRollEditor::endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+{
+    if (! noteSpriteFrameActive)
+        return;
+
+    noteSpriteFrameActive = false;
+    layerGraphics.reset();
+    noteLayerPixels.reset();
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (noteLayerClip);
+    g.setOpacity (1.0f); // images are drawn at the opacity of the last colour set
+    g.drawImageAt (noteLayerImage, 0, 0);
+}
+
+//==============================================================================
+template <typename Bounds, typename Painter>
+const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, const NoteData& note,
+                                                                    std::uint64_t context, float x, float y,
+                                                                    Bounds&& localBounds, Painter&& paint)
+{
+    const std::int64_t key = ((std::int64_t) note.id << 2) | (std::int64_t) (pass & 3);
+    const auto found = noteSprites.lookUp (key, note, context);
+
+    if (found.sprite != nullptr || ! found.paint)
+        return found.sprite;
+
+    const juce::Rectangle<float> local = localBounds();
+
+    if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
+    {
+        noteSprites.forget (key);
+        return nullptr;
+    }
+
+    const auto bounds = local.getSmallestIntegerContainer();
+
+    if (bounds.isEmpty() || ! noteSprites.canStore (bounds.getWidth() * bounds.getHeight()))
+        return nullptr;
+
+    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
+    bool painted = false;
+
+    {
+        juce::Graphics sg (image);
+        sg.addTransform (juce::AffineTransform::translation (-(float) bounds.getX() - x, -(float) bounds.getY() - y));
+        const juce::ScopedValueSetter<bool> painting (paintingNoteSprite, true);
+        painted = paint (sg);
+    }
+
+    // A picture painted up to its edge may have lost something there: that note is painted directly
+    const auto used = opaqueBounds (image);
+
+    if (! painted
+        || (! used.isEmpty()
+            && (used.getX() == 0 || used.getY() == 0 || used.getRight() == image.getWidth()
+                || used.getBottom() == image.getHeight())))
+    {
+        noteSprites.forget (key);
+        return nullptr;
+    }
+
+    return noteSprites.store (key, note, context, NoteSpriteCache::fromImage (image, bounds.getPosition()));
+}
+
+bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
+                                          juce::Colour dim, float x, float y, float w, float rowHeight)
+{
+    if (! noteSpriteFrameActive || paintingNoteSprite || paintingChopSlices)
+        return false;
+
+    // Notes coloured or shaped by the pattern's controller lanes follow those lanes: painted directly
+    if (note.exprColourSource == noteExprCCLane || note.widthSource == noteExprCCLane)
+        return false;
+
+    if (! (w <= 2048.0f) || ! (rowHeight <= 256.0f))
+        return false;
+
+    const bool bent = ! note.pitchPoints.empty();
+    const bool labelInside = ! cleanUi && note.ratioFrom <= 0 && x + 8.0f >= (float) keyboardWidth + 2.0f;
+    const bool shadowDrawn = bent && notePaintPass == 2 && shadowDrawnIds.count (note.id) != 0;
+    const int joins = bent ? 0 : getNoteJoinFlags (note.id);
+
+    std::uint64_t context = noteSpriteContext;
+    context = fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
+                                   | ((std::uint64_t) joins << 3));
+    context = fnvMix (context, dim.getARGB());
+    context = mixFloat (context, alpha);
+
+    // What the body can cover around the note's own row: shadow below, outline strokes around, and for a
+    // bent note the stroked outline of its curve
+    auto boundsOfBody = [&]
+    {
+        juce::Rectangle<float> local (0.0f, 0.0f, w, rowHeight);
+
+        if (bent)
+        {
+            const auto outline = getNoteOutlinePath (note).getBounds();
+
+            if (! outline.isEmpty())
+                local = local.getUnion (outline.translated (-x, -y).expanded (rowHeight * 0.5f));
+        }
+
+        return local.expanded (4.0f).withTrimmedBottom (-std::abs (getNoteShadowOffset()));
+    };
+
+    const auto* sprite =
+        findOrPaintPicture (notePaintPass, note, context, x, y, boundsOfBody,
+                            [&] (juce::Graphics& sg)
+                            {
+                                if (! drawNoteBody (sg, note, selected, alpha, dim, x, y, w, rowHeight))
+                                    return false;
+
+                                if (labelInside)
+                                    drawNoteLabel (sg, note, x, y, w, rowHeight, selected);
+
+                                return true;
+                            });
+
+    if (sprite == nullptr)
+        return false;
+
+    const float sx = std::round (x), sy = std::round (y);
+    NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) sx + sprite->offset.x, (int) sy + sprite->offset.y,
+                           noteLayerClip);
+
+    // The label (when it isn't in the picture) and the handles go where the picture put the note
+    const bool labelLeft = ! labelInside && ! cleanUi;
+    const bool mayHaveHandles =
+        bent
+        && (selected
+            || selectedPitchPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() })
+                   != selectedPitchPoints.lower_bound ({ note.id + 1, std::numeric_limits<int>::min() }));
+
+    if (labelLeft || mayHaveHandles)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::translation (sx - x, sy - y));
+
+        if (labelLeft)
+            drawNoteLabel (g, note, x, y, w, rowHeight, selected);
+
+        if (mayHaveHandles)
+            drawPitchPointHandles (g, note, selected);
+    }
+
+    if (! playing.load())
+        lfoNotePaintedWhilePlaying = false;
+
+    return true;
+}
+
+bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool covered)
+{
+    if (! noteSpriteFrameActive || note.exprColourSource == noteExprCCLane)
+        return false;
+
+    const float x = beatToX (note.start);
+    const float y = pitchToY (note.exactPitch());
+    const float w = getPixelsPerBeat() * (float) note.length;
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f))
+        return false;
+
+    const auto context = fnvMix (noteSpriteContext, covered ? 1u : 2u);
+    auto boundsOfMark = [&] { return getNoteOutlinePath (note).getBounds().translated (-x, -y).expanded (3.0f); };
+    const auto* sprite = findOrPaintPicture (3, note, context, x, y, boundsOfMark,
+                                             [&] (juce::Graphics& sg)
+                                             {
+                                                 drawDuplicateMark (sg, note, covered);
+                                                 return true;
+                                             });
+
+    if (sprite == nullptr)
+        return false;
+
+    NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) std::round (x) + sprite->offset.x,
+                           (int) std::round (y) + sprite->offset.y, noteLayerClip);
+    return true;
+}

@@ -1,0 +1,296 @@
+#include "PianoRollTestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+/** The roll at 32 px per beat and 20 px rows from x 46 and y 88 (pitch 72's row at the top): every quarter
+    beat and every row starts on a whole pixel, so pictured notes land exactly where direct painting puts them.
+*/
+class NoteSpritesTest : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        roll.keyboardWidth = 46;
+        roll.headerHeight = 88;
+        roll.timelineBeats = 64;
+        roll.horizontalZoom = 2.048f;
+        roll.verticalZoom = 5.12f;
+        roll.scrollBeat = 0.0f;
+        roll.scrollRow = 55.0f;
+        ASSERT_FLOAT_EQ (roll.getPixelsPerBeat(), 32.0f);
+    }
+
+    int addNote (int pitch, double start, double length, CurvePointList points = {})
+    {
+        const int id = store.addNoteAt (pitch, start, length);
+        auto note = *store.findNote (id);
+        note.pitchPoints = std::move (points);
+        store.replaceNoteById (note);
+        roll.syncNotesFromStore();
+        return id;
+    }
+
+    void editNote (int id, const std::function<void (NoteData&)>& edit)
+    {
+        auto note = *store.findNote (id);
+        edit (note);
+        store.replaceNoteById (note);
+        roll.syncNotesFromStore();
+    }
+
+    /** A mixed page: plain, bent, joined, coloured, quiet, ghosted, labelled and duplicated notes. */
+    void addMixedPage()
+    {
+        addNote (70, 0.0, 1.0);
+        addNote (70, 1.0, 1.0); // joined to the one before
+        addNote (68, 0.5, 3.0); // long enough for its label
+        addNote (66, 2.0, 2.0, { { 0.0, 0.0 }, { 0.5, 1.0, -0.1, 0.0, 0.1, 0.0 }, { 1.0, -2.0 } });
+        addNote (64, 4.0, 1.5, { { 0.2, 0.0 }, { 1.0, 3.0 } });
+        editNote (addNote (62, 1.0, 2.0),
+                  [] (NoteData& n)
+                  {
+                      n.customColours = true;
+                      n.colourTop = 0xff8844cc;
+                      n.colourBottom = 0xff442266;
+                  });
+        editNote (addNote (60, 3.0, 1.0), [] (NoteData& n) { n.opacity = 0.5f; });
+        editNote (addNote (58, 0.0, 2.0), [] (NoteData& n) { n.ghosted = true; });
+        addNote (56, 1.0, 2.0);
+        addNote (56, 1.0, 2.0); // a duplicate: hatched and outlined
+        roll.selectedNoteIds.insert (roll.notes[3].id);
+        roll.selectedNoteIds.insert (roll.notes[0].id);
+    }
+
+    juce::Image paintFrame()
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paint (g);
+        return image;
+    }
+
+    /** The largest difference of any channel between two images, and how many pixels differ by more than 2. */
+    static std::pair<int, int> compare (const juce::Image& a, const juce::Image& b)
+    {
+        int largest = 0, count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto pa = a.getPixelAt (x, y), pb = b.getPixelAt (x, y);
+                const int d =
+                    std::max ({ std::abs (pa.getRed() - pb.getRed()), std::abs (pa.getGreen() - pb.getGreen()),
+                                std::abs (pa.getBlue() - pb.getBlue()), std::abs (pa.getAlpha() - pb.getAlpha()) });
+                largest = std::max (largest, d);
+                count += d > 2 ? 1 : 0;
+            }
+        }
+
+        return { largest, count };
+    }
+
+    juce::Image paintDirect()
+    {
+        roll.setNoteSpritesEnabled (false);
+        auto image = paintFrame();
+        roll.setNoteSpritesEnabled (true);
+        return image;
+    }
+};
+
+TEST_F (NoteSpritesTest, PicturedNotesLookLikeNotesPaintedDirectly)
+{
+    addMixedPage();
+    const auto direct = paintDirect();
+
+    paintFrame(); // pictures are painted on the first frame and copied on the next
+    const auto first = paintFrame();
+    const auto pictured = paintFrame();
+    EXPECT_GT (roll.getNoteSprites().size(), 8u);
+
+    const auto [largest, count] = compare (direct, pictured);
+    EXPECT_LE (largest, 8) << count << " pixels differ";
+    EXPECT_LE (count, 40);
+    EXPECT_EQ (compare (first, pictured).first, 0);
+}
+
+TEST_F (NoteSpritesTest, AnEditedNoteIsPaintedAnewNotFromItsOldPicture)
+{
+    addMixedPage();
+    paintFrame();
+    paintFrame();
+
+    // Colour, length and curve changes each show at once (painted directly, then pictured again)
+    const std::vector<std::function<void (NoteData&)>> edits {
+        [] (NoteData& n)
+        {
+            n.customColours = true;
+            n.colourTop = n.colourBottom = 0xffff0000;
+        },
+        [] (NoteData& n) { n.length += 1.0; },
+        [] (NoteData& n) {
+            n.pitchPoints = { { 0.0, 0.0 }, { 1.0, 2.0 } };
+        },
+    };
+
+    for (const auto& edit : edits)
+    {
+        editNote (roll.notes[2].id, edit);
+        const auto direct = paintDirect();
+        EXPECT_LE (compare (direct, paintFrame()).first, 8);
+        EXPECT_LE (compare (direct, paintFrame()).first, 8);
+    }
+}
+
+TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictures)
+{
+    addMixedPage();
+    paintFrame();
+    paintFrame();
+
+    const std::vector<std::function<void()>> changes {
+        [this] { roll.selectedNoteIds.insert (roll.notes[5].id); },
+        [this] { roll.selectedNoteIds.clear(); },
+        [this] { roll.horizontalZoom = 4.096f; },
+        [this] { roll.verticalZoom = 6.4f; },
+        [this] { roll.setCleanUi (true); },
+        [this]
+        {
+            getAppSettings().setBool ("dimUnselectedNotes", true, false);
+            roll.invalidateNoteLook();
+        },
+    };
+
+    for (const auto& change : changes)
+    {
+        change();
+        const auto direct = paintDirect();
+        paintFrame();
+        EXPECT_LE (compare (direct, paintFrame()).first, 8);
+    }
+
+    getAppSettings().setBool ("dimUnselectedNotes", false, false);
+}
+
+TEST_F (NoteSpritesTest, ScrolledByPartsOfAPixelNotesStayWithinHalfAPixel)
+{
+    addNote (70, 1.0, 1.0);
+    addNote (66, 2.0, 2.0, { { 0.0, 0.0 }, { 1.0, 0.0 } });
+    roll.setCleanUi (true);
+
+    // The first column where a note's row turns from grid to note, painted both ways
+    auto leftEdge = [this] (const juce::Image& image, double pitch)
+    {
+        const int y = (int) roll.pitchToY (pitch) + 10;
+
+        for (int x = 60; x < 300; ++x)
+            if (image.getPixelAt (x, y).getGreen() > 120)
+                return x;
+
+        return -1;
+    };
+
+    for (const float scroll : { 0.013f, 0.0078f, -0.011f })
+    {
+        roll.scrollBeat = scroll;
+        const auto direct = paintDirect();
+        paintFrame();
+        const auto pictured = paintFrame();
+
+        for (const double pitch : { 70.0, 66.0 })
+        {
+            ASSERT_GT (leftEdge (direct, pitch), 0);
+            EXPECT_LE (std::abs (leftEdge (direct, pitch) - leftEdge (pictured, pitch)), 1) << scroll << " " << pitch;
+        }
+    }
+}
+
+TEST_F (NoteSpritesTest, TheCacheKeepsToItsBudgetAndItsPaintingAllowance)
+{
+    NoteSpriteCache cache;
+    cache.setPaintsPerFrame (25);
+    NoteData note;
+
+    juce::Image image (juce::Image::ARGB, 40, 40, false);
+    image.clear (image.getBounds(), juce::Colours::red);
+    const auto picture = NoteSpriteCache::fromImage (image, {});
+
+    auto paintNewFrame = [&] (int fromId, int toId)
+    {
+        cache.beginFrame();
+        int painted = 0;
+
+        for (int id = fromId; id <= toId; ++id)
+        {
+            note.id = id;
+
+            if (cache.lookUp (id, note, 1).paint && cache.canStore (1600))
+            {
+                cache.store (id, note, 1, picture);
+                ++painted;
+            }
+        }
+
+        return painted;
+    };
+
+    // At most the allowance of new pictures per frame
+    EXPECT_EQ (paintNewFrame (1, 60), 25);
+    EXPECT_EQ (paintNewFrame (1, 60), 25);
+    EXPECT_EQ (cache.size(), 50u);
+
+    // A budget of about 30 pictures: the old ones go, the ones on screen now stay
+    const auto onePicture = picture.getBytes();
+    cache.setByteBudget (onePicture * 30);
+    cache.beginFrame();
+    cache.beginFrame();
+    note.id = 1;
+    ASSERT_NE (cache.lookUp (1, note, 1).sprite, nullptr);
+    EXPECT_EQ (paintNewFrame (100, 110), 11);
+    EXPECT_LE (cache.getBytesUsed(), onePicture * 30);
+    note.id = 1;
+    EXPECT_NE (cache.lookUp (1, note, 1).sprite, nullptr);
+
+    // A different note or context under the same key never returns the old picture
+    note.velocity = 3;
+    EXPECT_EQ (cache.lookUp (1, note, 1).sprite, nullptr);
+    note.velocity = 100;
+    EXPECT_EQ (cache.lookUp (1, note, 2).sprite, nullptr);
+}
+
+TEST_F (NoteSpritesTest, BlitComposesLikeJuceAndKeepsInsideItsClip)
+{
+    juce::Image picture (juce::Image::ARGB, 6, 3, true);
+    {
+        juce::Graphics g (picture);
+        g.setColour (juce::Colours::orange);
+        g.fillRect (0, 0, 3, 3);
+        g.setColour (juce::Colours::blue.withAlpha (0.4f));
+        g.fillRect (3, 0, 3, 3);
+    }
+
+    const auto sprite = NoteSpriteCache::fromImage (picture, {});
+    juce::Image ours (juce::Image::ARGB, 12, 6, true), theirs (juce::Image::ARGB, 12, 6, true);
+    ours.clear (ours.getBounds(), juce::Colours::darkgreen);
+    theirs.clear (theirs.getBounds(), juce::Colours::darkgreen);
+
+    {
+        const juce::Image::BitmapData data (ours, juce::Image::BitmapData::readWrite);
+        NoteSpriteCache::blit (sprite, data, 4, 2, { 0, 0, 9, 4 });
+    }
+    {
+        juce::Graphics g (theirs);
+        g.reduceClipRegion (0, 0, 9, 4);
+        g.drawImageAt (picture, 4, 2);
+    }
+
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ (ours.getPixelAt (x, y).getARGB(), theirs.getPixelAt (x, y).getARGB()) << x << "," << y;
+}
+} // namespace
