@@ -1673,6 +1673,14 @@ private:
     bool drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha, juce::Colour dim,
                              float x, float y, float w, float rowHeight);
 
+    /** The dots of one note's pitch points from a kept picture (true also when the note shows none);
+        false when the caller has to paint them directly.
+    */
+    bool drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout);
+
+    bool hasSelectedPoints (int noteId) const noexcept;
+    std::uint64_t mixSelectedPoints (std::uint64_t hash, int noteId) const noexcept;
+
     /** The hatching of a covered duplicate or the outline of a covering one. */
     void drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered);
 

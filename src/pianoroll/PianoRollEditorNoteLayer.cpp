@@ -257,22 +257,28 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
                 drawDuplicateMarks (target, layerSelected);
             }
 
-            endNoteSpriteFrame (g, layerGraphics);
-
+            // The soloed notes go over the dimmed layer: the layer ends here then, else after the dots
             if (soloActive)
+            {
+                endNoteSpriteFrame (g, layerGraphics);
                 g.endTransparencyLayer();
+            }
 
-            drawEquationPreview (g);
-            drawSoloNotes (g, soloList);
+            auto& over = layerGraphics.has_value() ? *layerGraphics : g;
+            drawEquationPreview (over);
+            drawSoloNotes (over, soloList);
 
             if (! pitchPointsHidden)
             {
                 const auto layout = getPointLayout();
-                g.setFont (makeUiFont (9.0f));
+                over.setFont (makeUiFont (9.0f));
 
                 for (const auto& note : notes)
-                    drawPitchPoints (g, note, layout, soloActive);
+                    if (soloActive || ! drawPitchPointsFromSprite (note, layout))
+                        drawPitchPoints (over, note, layout, soloActive);
             }
+
+            endNoteSpriteFrame (g, layerGraphics);
         }
 
         drawHoldRing (g, 0);

@@ -75,8 +75,9 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     const float w = layout.pixelsPerBeat * (float) note.length;
     const double base = note.exactPitch();
     const float cy0 = pitchToY (base) + layout.rowHeight / 2.0f;
-    const float canvasLeft = (float) layout.canvasX;
-    const float canvasRight = (float) (layout.canvasX + layout.canvasWidth);
+    // A picture of the dots holds all of them, wherever the view is
+    const float canvasLeft = paintingNoteSprite ? -1.0e7f : (float) layout.canvasX;
+    const float canvasRight = paintingNoteSprite ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < canvasLeft || x > canvasRight)
         return;

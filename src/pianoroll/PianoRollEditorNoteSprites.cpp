@@ -2,6 +2,7 @@
 
 #include "PianoRollEditorNoteLayerShared.h"
 #include "app/AppSettings.h"
+#include "app/ThemeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,21 @@ juce::Rectangle<int> opaqueBounds (const juce::Image& image)
 } // namespace
 
 //==============================================================================
+bool PianoRollEditor::hasSelectedPoints (int noteId) const noexcept
+{
+    const auto it = selectedPitchPoints.lower_bound ({ noteId, std::numeric_limits<int>::min() });
+    return it != selectedPitchPoints.end() && it->first == noteId;
+}
+
+std::uint64_t PianoRollEditor::mixSelectedPoints (std::uint64_t h, int noteId) const noexcept
+{
+    for (auto it = selectedPitchPoints.lower_bound ({ noteId, std::numeric_limits<int>::min() });
+         it != selectedPitchPoints.end() && it->first == noteId; ++it)
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) it->second);
+
+    return fnvMix (h, 0xfffffffful);
+}
+
 void PianoRollEditor::setNoteSpritesEnabled (bool on) noexcept
 {
     noteSpritesEnabled = on;
@@ -197,7 +213,7 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
                                                                     std::uint64_t context, float x, float y,
                                                                     Bounds&& localBounds, Painter&& paint)
 {
-    const std::int64_t key = ((std::int64_t) note.id << 2) | (std::int64_t) (pass & 3);
+    const std::int64_t key = ((std::int64_t) note.id << 3) | (std::int64_t) (pass & 7);
     const auto found = noteSprites.lookUp (key, note, context);
 
     if (found.sprite != nullptr || ! found.paint)
@@ -259,14 +275,21 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     const bool shadowDrawn = bent && notePaintPass == 2 && shadowDrawnIds.count (note.id) != 0;
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
+    // A selected bent note's handles are part of its picture, except while a drag moves or hides them
+    const bool mayHaveHandles = bent && (selected || hasSelectedPoints (note.id));
+    const bool handlesInside = mayHaveHandles && ! isNoteDragActive() && ! isPointDragActive();
+
     std::uint64_t context = noteSpriteContext;
     context = fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
-                                   | ((std::uint64_t) joins << 3));
+                                   | (handlesInside ? 8u : 0u) | ((std::uint64_t) joins << 4));
     context = fnvMix (context, dim.getARGB());
     context = mixFloat (context, alpha);
 
-    // What the body can cover around the note's own row: shadow below, outline strokes around, and for a
-    // bent note the stroked outline of its curve
+    if (handlesInside)
+        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) currentTool), note.id);
+
+    // What the body can cover around the note's own row: shadow below, outline strokes around, for a bent
+    // note the stroked outline of its curve, and the handles with the stars at their ends
     auto boundsOfBody = [&]
     {
         juce::Rectangle<float> local (0.0f, 0.0f, w, rowHeight);
@@ -279,21 +302,43 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
                 local = local.getUnion (outline.translated (-x, -y).expanded (rowHeight * 0.5f));
         }
 
+        if (handlesInside)
+        {
+            const float star = std::max (3.5f, 4.8f * getNoteLabelScale()) + 3.0f;
+
+            for (const auto& p : note.pitchPoints)
+            {
+                const juce::Point<float> point (w * (float) p.t,
+                                                rowHeight * 0.5f + pitchSpanToHeight (note.exactPitch(), p.value));
+
+                for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
+                {
+                    const juce::Point<float> end (point.x + (float) hx * w, point.y - (float) hy * rowHeight);
+
+                    if (std::isfinite (end.x) && std::isfinite (end.y))
+                        local = local.getUnion (juce::Rectangle<float> (end, end).expanded (star));
+                }
+            }
+        }
+
         return local.expanded (4.0f).withTrimmedBottom (-std::abs (getNoteShadowOffset()));
     };
 
-    const auto* sprite =
-        findOrPaintPicture (notePaintPass, note, context, x, y, boundsOfBody,
-                            [&] (juce::Graphics& sg)
-                            {
-                                if (! drawNoteBody (sg, note, selected, alpha, dim, x, y, w, rowHeight))
-                                    return false;
+    auto paintPicture = [&] (juce::Graphics& sg)
+    {
+        if (! drawNoteBody (sg, note, selected, alpha, dim, x, y, w, rowHeight))
+            return false;
 
-                                if (labelInside)
-                                    drawNoteLabel (sg, note, x, y, w, rowHeight, selected);
+        if (labelInside)
+            drawNoteLabel (sg, note, x, y, w, rowHeight, selected);
 
-                                return true;
-                            });
+        if (handlesInside)
+            drawPitchPointHandles (sg, note, selected);
+
+        return true;
+    };
+
+    const auto* sprite = findOrPaintPicture (notePaintPass, note, context, x, y, boundsOfBody, paintPicture);
 
     if (sprite == nullptr)
         return false;
@@ -302,15 +347,11 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) sx + sprite->offset.x, (int) sy + sprite->offset.y,
                            noteLayerClip);
 
-    // The label (when it isn't in the picture) and the handles go where the picture put the note
+    // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
     const bool labelLeft = ! labelInside && ! cleanUi;
-    const bool mayHaveHandles =
-        bent
-        && (selected
-            || selectedPitchPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() })
-                   != selectedPitchPoints.lower_bound ({ note.id + 1, std::numeric_limits<int>::min() }));
+    const bool handlesLeft = mayHaveHandles && ! handlesInside;
 
-    if (labelLeft || mayHaveHandles)
+    if (labelLeft || handlesLeft)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::translation (sx - x, sy - y));
@@ -318,7 +359,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
         if (labelLeft)
             drawNoteLabel (g, note, x, y, w, rowHeight, selected);
 
-        if (mayHaveHandles)
+        if (handlesLeft)
             drawPitchPointHandles (g, note, selected);
     }
 
@@ -348,6 +389,73 @@ bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool co
                                                  drawDuplicateMark (sg, note, covered);
                                                  return true;
                                              });
+
+    if (sprite == nullptr)
+        return false;
+
+    NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) std::round (x) + sprite->offset.x,
+                           (int) std::round (y) + sprite->offset.y, noteLayerClip);
+    return true;
+}
+
+bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
+{
+    if (! noteSpriteFrameActive || note.ghosted || note.pitchPoints.empty())
+        return false;
+
+    // A hovered or dragged point is drawn as it changes
+    if (note.id == hoveredNoteId || note.id == hoveredPointNoteId || pointDragActive
+        || note.exprColourSource == noteExprCCLane)
+        return false;
+
+    const bool sel = isNoteSelected (note.id);
+
+    // Dots show on selected notes, notes with selected points and every note under the Point tool
+    if (! sel && currentTool != 1 && ! hasSelectedPoints (note.id))
+        return true;
+
+    const float x = beatToX (note.start);
+    const float y = pitchToY (note.exactPitch());
+    const float w = layout.pixelsPerBeat * (float) note.length;
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f) || x + w < (float) layout.canvasX - 16.0f
+        || x > (float) (layout.canvasX + layout.canvasWidth) + 16.0f)
+        return false;
+
+    std::uint64_t context = fnvMix (noteSpriteContext, sel ? 1u : 2u);
+    context = fnvMix (context, (std::uint64_t) currentTool);
+    context = fnvMix (context, getAppSettings().getBool ("showPitchPoints") ? 1u : 0u);
+    context = mixFloat (context, layout.labelScale);
+    context = mixFloat (context, layout.labelFade);
+    context = mixFloat (context, pointSize);
+    context = fnvMix (context, (std::uint64_t) getThemeManager().getCurrentTheme().note);
+    context = mixSelectedPoints (context, note.id);
+
+    auto boundsOfPoints = [&]
+    {
+        const float reach = layout.labelScale * pointSize + 6.0f;
+        juce::Rectangle<float> local (0.0f, 0.0f, 1.0f, 1.0f);
+
+        for (const auto& p : note.pitchPoints)
+        {
+            const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
+            const juce::Point<float> centre (w * (float) p.t,
+                                             layout.rowHeight * 0.5f + pitchSpanToHeight (note.exactPitch(), v));
+
+            if (std::isfinite (centre.x) && std::isfinite (centre.y))
+                local = local.getUnion (juce::Rectangle<float> (centre, centre).expanded (reach));
+        }
+
+        return local;
+    };
+
+    auto paintPicture = [&] (juce::Graphics& sg)
+    {
+        drawPitchPoints (sg, note, layout, false);
+        return true;
+    };
+
+    const auto* sprite = findOrPaintPicture (4, note, context, x, y, boundsOfPoints, paintPicture);
 
     if (sprite == nullptr)
         return false;
