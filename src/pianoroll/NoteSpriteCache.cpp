@@ -49,12 +49,16 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
         return { nullptr, paintsThisFrame < paintsPerFrame };
     }
 
-    // Changed: remember the note as it is now and wait a frame before painting a picture of it
+    // Changed: remember the note as it is now and wait a frame before painting a picture of it (a change
+    // of context alone, as in a zoom, keeps the remembered note)
     bytesUsed -= std::min (bytesUsed, entry.bytes);
     entry.bytes = 0;
     entry.sprite = {};
-    entry.note = note;
     entry.context = context;
+
+    if (! (entry.note == note))
+        entry.note = note;
+
     return {};
 }
 
@@ -137,25 +141,20 @@ void NoteSpriteCache::evictUntilFits (size_t bytesNeeded)
 }
 
 //==============================================================================
-size_t NoteSpriteCache::Sprite::getBytes() const noexcept
-{
-    return pixels.size() * sizeof (juce::PixelARGB) + runs.size() * sizeof (Run)
-           + rowRuns.size() * sizeof (std::uint32_t) + sizeof (Sprite);
-}
-
 NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, juce::Point<int> offset)
 {
     Sprite sprite;
     sprite.offset = offset;
     sprite.width = std::min (image.getWidth(), 65535);
     sprite.height = image.getHeight();
-    sprite.rowRuns.reserve ((size_t) sprite.height + 1);
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<std::uint32_t> rowStarts, runs, pixels;
+    rowStarts.reserve ((size_t) sprite.height + 1);
 
     for (int y = 0; y < sprite.height; ++y)
     {
-        sprite.rowRuns.push_back ((std::uint32_t) sprite.runs.size());
+        rowStarts.push_back ((std::uint32_t) (runs.size() / 2));
         const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
         int x = 0;
 
@@ -173,53 +172,67 @@ NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, ju
             while (x < sprite.width && row[x].getAlpha() != 0 && (row[x].getAlpha() == 255) == opaque)
                 ++x;
 
-            Run run;
-            run.x = (std::uint16_t) start;
-            run.length = (std::uint16_t) (x - start);
-            run.opaque = opaque;
-            run.firstPixel = (std::uint32_t) sprite.pixels.size();
-            sprite.runs.push_back (run);
-            sprite.pixels.insert (sprite.pixels.end(), row + start, row + x);
+            runs.push_back ((std::uint32_t) start | ((std::uint32_t) (x - start) << 16));
+            runs.push_back ((std::uint32_t) pixels.size() | (opaque ? 0x80000000u : 0u));
+
+            for (int i = start; i < x; ++i)
+                pixels.push_back (row[i].getNativeARGB());
         }
     }
 
-    sprite.rowRuns.push_back ((std::uint32_t) sprite.runs.size());
-    sprite.runs.shrink_to_fit();
-    sprite.pixels.shrink_to_fit();
+    rowStarts.push_back ((std::uint32_t) (runs.size() / 2));
+    sprite.runCount = (std::uint32_t) (runs.size() / 2);
+    sprite.block.reserve (rowStarts.size() + runs.size() + pixels.size());
+    sprite.block.insert (sprite.block.end(), rowStarts.begin(), rowStarts.end());
+    sprite.block.insert (sprite.block.end(), runs.begin(), runs.end());
+    sprite.block.insert (sprite.block.end(), pixels.begin(), pixels.end());
     return sprite;
 }
 
 void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData& dest, int x, int y,
                             juce::Rectangle<int> clip) noexcept
 {
+    if (sprite.block.empty())
+        return;
+
     clip = clip.getIntersection ({ 0, 0, dest.width, dest.height });
     const int rowFrom = std::max (0, clip.getY() - y);
     const int rowTo = std::min (sprite.height, clip.getBottom() - y);
     const int left = clip.getX(), right = clip.getRight();
 
+    const auto* rowStarts = sprite.block.data();
+    const auto* runs = rowStarts + sprite.height + 1;
+    const auto* pixels = runs + 2 * (size_t) sprite.runCount;
+
     for (int r = rowFrom; r < rowTo; ++r)
     {
         auto* line = reinterpret_cast<juce::PixelARGB*> (dest.getLinePointer (y + r));
 
-        for (auto i = sprite.rowRuns[(size_t) r], end = sprite.rowRuns[(size_t) r + 1]; i < end; ++i)
+        for (auto i = rowStarts[r], end = rowStarts[r + 1]; i < end; ++i)
         {
-            const auto& run = sprite.runs[i];
-            const int from = std::max (x + run.x, left);
-            const int to = std::min (x + run.x + run.length, right);
+            const auto where = runs[2 * i];
+            const auto what = runs[2 * i + 1];
+            const int runX = x + (int) (where & 0xffffu);
+            const int from = std::max (runX, left);
+            const int to = std::min (runX + (int) (where >> 16), right);
 
             if (from >= to)
                 continue;
 
-            const auto* src = sprite.pixels.data() + run.firstPixel + (from - x - run.x);
+            const auto* src = pixels + (what & 0x7fffffffu) + (from - runX);
+            auto* out = line + from;
+            const int count = to - from;
 
-            if (run.opaque)
+            if ((what & 0x80000000u) != 0)
             {
-                std::memcpy (line + from, src, (size_t) (to - from) * sizeof (juce::PixelARGB));
+                std::memcpy (out, src, (size_t) count * sizeof (std::uint32_t));
                 continue;
             }
 
-            for (int px = from; px < to; ++px, ++src)
-                line[px].blend (*src);
+            const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src);
+
+            for (int k = 0; k < count; ++k)
+                out[k].blend (blended[k]);
         }
     }
 }

@@ -21,25 +21,22 @@
 class NoteSpriteCache
 {
 public:
-    /** One row's stretch of pixels that aren't fully transparent. */
-    struct Run
-    {
-        std::uint16_t x = 0, length = 0;
-        bool opaque = false; ///< every pixel of the run is fully opaque: copied, not blended
-        std::uint32_t firstPixel = 0; ///< index into the sprite's pixels
-    };
+    /** A picture kept as runs of visible pixels, in one block of memory: transparent pixels cost neither
+        memory nor time, and fully opaque runs are copied rather than blended.
 
-    /** A picture kept as runs of visible pixels: transparent pixels cost neither memory nor time. */
+        The block holds, in order: for each row the index of its first run (height + 1 entries), then two
+        words per run (x | length << 16, and the run's first pixel | 0x80000000 when it is opaque), then the
+        premultiplied pixels of all runs.
+    */
     struct Sprite
     {
         juce::Point<int> offset; ///< the picture's top-left from the note's whole-pixel origin
         int width = 0, height = 0;
-        std::vector<Run> runs;
-        std::vector<std::uint32_t> rowRuns; ///< runs of row r: rowRuns[r] .. rowRuns[r + 1] - 1
-        std::vector<juce::PixelARGB> pixels; ///< premultiplied, run after run
+        std::uint32_t runCount = 0;
+        std::vector<std::uint32_t> block;
         bool hasLabel = false; ///< the note's label is part of the picture
 
-        size_t getBytes() const noexcept;
+        size_t getBytes() const noexcept { return block.size() * sizeof (std::uint32_t) + sizeof (Sprite); }
     };
 
     /** Makes a sprite from a painted ARGB image (premultiplied, as juce::Graphics paints it). */

@@ -151,6 +151,7 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.getMiddleC());
     h = fnvMix (h, (std::uint64_t) (std::int64_t) keyboardWidth);
     h = fnvMix (h, selectedNoteIds.empty() ? 1u : 0u);
+    h = fnvMix (h, instanceTint);
     return h;
 }
 
@@ -263,8 +264,9 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (! noteSpriteFrameActive || paintingNoteSprite || paintingChopSlices)
         return false;
 
-    // Notes coloured or shaped by the pattern's controller lanes follow those lanes: painted directly
-    if (note.exprColourSource == noteExprCCLane || note.widthSource == noteExprCCLane)
+    // Notes coloured or shaped by the pattern's controller lanes follow those lanes, and the ribbon painter
+    // notes where a pitch LFO's band edges lie on screen: such notes are painted directly
+    if (note.exprColourSource == noteExprCCLane || note.widthSource == noteExprCCLane || ! note.lfos.empty())
         return false;
 
     if (! (w <= 2048.0f) || ! (rowHeight <= 256.0f))
