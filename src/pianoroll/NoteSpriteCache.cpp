@@ -166,11 +166,16 @@ NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, ju
                 continue;
             }
 
-            const bool opaque = row[x].getAlpha() == 255;
+            // A run goes to the next fully transparent pixel; it is marked opaque when nothing in it needs
+            // blending (mixed runs blend pixel by pixel, so edges don't split a row into many runs)
             const int start = x;
+            bool opaque = true;
 
-            while (x < sprite.width && row[x].getAlpha() != 0 && (row[x].getAlpha() == 255) == opaque)
+            while (x < sprite.width && row[x].getAlpha() != 0)
+            {
+                opaque = opaque && row[x].getAlpha() == 255;
                 ++x;
+            }
 
             runs.push_back ((std::uint32_t) start | ((std::uint32_t) (x - start) << 16));
             runs.push_back ((std::uint32_t) pixels.size() | (opaque ? 0x80000000u : 0u));
@@ -232,7 +237,12 @@ void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData&
             const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src);
 
             for (int k = 0; k < count; ++k)
-                out[k].blend (blended[k]);
+            {
+                if (blended[k].getAlpha() == 255)
+                    out[k].set (blended[k]);
+                else
+                    out[k].blend (blended[k]);
+            }
         }
     }
 }
