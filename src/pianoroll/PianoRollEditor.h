@@ -1648,6 +1648,10 @@ private:
     juce::Image noteLayerImage; ///< the notes of one frame, composited over the grid in one go
     std::unique_ptr<juce::Image::BitmapData> noteLayerPixels;
     juce::Rectangle<int> noteLayerClip;
+    int noteLayerClearedTo = 0; ///< rows of the layer above this one are cleared for this frame
+
+    /** Clears the layer's rows (within its clip) down to bottom, if not yet done this frame. */
+    void clearNoteLayerTo (int bottom) noexcept;
 
     /** Starts painting notes into the note layer image: true when it is used (the context is neither
         scaled nor rotated nor empty); layerGraphics then paints into that image with the same clip bounds.

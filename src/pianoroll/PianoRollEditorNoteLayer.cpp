@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace notelayer;
 
@@ -250,6 +251,9 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             notePaintPass = shadowsFirst ? 2 : 0;
             paintNoteList (target, layerSelected, true, lfoPreview);
             notePaintPass = 0;
+
+            // Everything after the notes may draw anywhere in the layer
+            clearNoteLayerTo (std::numeric_limits<int>::max());
 
             if (! coveredDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {

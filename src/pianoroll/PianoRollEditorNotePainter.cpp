@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace notepaint
 {
@@ -454,6 +455,9 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     // 8 and 9. The body, copied from its picture when one is kept
     if (notePaintPass != 1 && drawNoteFromSprite (g, note, selected, alpha, dim, x, y, w, rowHeight))
         return;
+
+    // Painted directly into the note layer: it has to be clear wherever the note may reach
+    clearNoteLayerTo (std::numeric_limits<int>::max());
 
     if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))
         return;

@@ -179,10 +179,7 @@ bool PianoRollEditor::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juc
 
     noteLayerPixels = std::make_unique<juce::Image::BitmapData> (noteLayerImage, juce::Image::BitmapData::readWrite);
     noteLayerClip = clip;
-
-    for (int y = clip.getY(); y < clip.getBottom(); ++y)
-        std::memset (noteLayerPixels->getPixelPointer (clip.getX(), y), 0,
-                     (size_t) clip.getWidth() * sizeof (juce::PixelARGB));
+    noteLayerClearedTo = clip.getY();
 
     layerGraphics.emplace (noteLayerImage);
     layerGraphics->reduceClipRegion (clip);
@@ -198,6 +195,7 @@ void PianoRollEditor::endNoteSpriteFrame (juce::Graphics& g, std::optional<juce:
     if (! noteSpriteFrameActive)
         return;
 
+    clearNoteLayerTo (noteLayerClip.getBottom());
     noteSpriteFrameActive = false;
     layerGraphics.reset();
     noteLayerPixels.reset();
@@ -206,6 +204,20 @@ void PianoRollEditor::endNoteSpriteFrame (juce::Graphics& g, std::optional<juce:
     g.reduceClipRegion (noteLayerClip);
     g.setOpacity (1.0f); // images are drawn at the opacity of the last colour set
     g.drawImageAt (noteLayerImage, 0, 0);
+}
+
+void PianoRollEditor::clearNoteLayerTo (int bottom) noexcept
+{
+    // The layer is cleared just ahead of the notes, which come top to bottom: the rows are still in the
+    // cache when the pictures land on them
+    if (! noteSpriteFrameActive || noteLayerPixels == nullptr)
+        return;
+
+    bottom = std::min (bottom, noteLayerClip.getBottom());
+    const auto rowBytes = (size_t) noteLayerClip.getWidth() * sizeof (juce::PixelARGB);
+
+    for (; noteLayerClearedTo < bottom; ++noteLayerClearedTo)
+        std::memset (noteLayerPixels->getPixelPointer (noteLayerClip.getX(), noteLayerClearedTo), 0, rowBytes);
 }
 
 //==============================================================================
@@ -346,6 +358,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
         return false;
 
     const float sx = std::round (x), sy = std::round (y);
+    clearNoteLayerTo ((int) sy + sprite->offset.y + sprite->height);
     NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) sx + sprite->offset.x, (int) sy + sprite->offset.y,
                            noteLayerClip);
 
@@ -355,6 +368,8 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
     if (labelLeft || handlesLeft)
     {
+        // Drawn through the layer's graphics: its rows have to be clear first (a label stays in its row)
+        clearNoteLayerTo (handlesLeft ? noteLayerClip.getBottom() : (int) sy + (int) std::ceil (rowHeight) + 2);
         const juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::translation (sx - x, sy - y));
 
@@ -394,6 +409,8 @@ bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool co
 
     if (sprite == nullptr)
         return false;
+
+    clearNoteLayerTo ((int) std::round (y) + sprite->offset.y + sprite->height);
 
     NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) std::round (x) + sprite->offset.x,
                            (int) std::round (y) + sprite->offset.y, noteLayerClip);
@@ -461,6 +478,8 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
 
     if (sprite == nullptr)
         return false;
+
+    clearNoteLayerTo ((int) std::round (y) + sprite->offset.y + sprite->height);
 
     NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) std::round (x) + sprite->offset.x,
                            (int) std::round (y) + sprite->offset.y, noteLayerClip);
