@@ -119,6 +119,48 @@ TEST_F (NoteSpritesTest, PicturedNotesLookLikeNotesPaintedDirectly)
     EXPECT_EQ (compare (first, pictured).first, 0);
 }
 
+TEST_F (NoteSpritesTest, APartialRepaintMatchesAFullOne)
+{
+    addMixedPage();
+    const auto direct = paintDirect();
+    paintFrame();
+
+    // A repaint of a rectangle cutting through notes, over a stale frame: inside it must match the full
+    // frame, outside it must keep what was there
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), false);
+    image.clear (image.getBounds(), juce::Colours::magenta);
+    const juce::Rectangle<int> part (90, 150, 130, 95);
+
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (part);
+        roll.paint (g);
+    }
+
+    int outside = 0, largest = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+
+            if (! part.contains (x, y))
+            {
+                outside += p == juce::Colours::magenta ? 0 : 1;
+                continue;
+            }
+
+            const auto q = direct.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+    }
+
+    EXPECT_EQ (outside, 0);
+    EXPECT_LE (largest, 8);
+}
+
 TEST_F (NoteSpritesTest, AnEditedNoteIsPaintedAnewNotFromItsOldPicture)
 {
     addMixedPage();
@@ -156,6 +198,11 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
     const std::vector<std::function<void()>> changes {
         [this] { roll.selectedNoteIds.insert (roll.notes[5].id); },
         [this] { roll.selectedNoteIds.clear(); },
+        [this] {
+            roll.selectedPitchPoints.insert ({ roll.notes[4].id, 1 });
+        },
+        [this] { roll.currentTool = 1; },
+        [this] { roll.hoveredNoteId = roll.notes[3].id; },
         [this] { roll.horizontalZoom = 4.096f; },
         [this] { roll.verticalZoom = 6.4f; },
         [this] { roll.setCleanUi (true); },
