@@ -18,6 +18,9 @@ void NoteSpriteCache::beginFrame() noexcept
     if (frame % 256 != 0)
         return;
 
+    for (auto it = blocks.begin(); it != blocks.end();)
+        it = it->second.expired() ? blocks.erase (it) : std::next (it);
+
     for (auto it = entries.begin(); it != entries.end();)
     {
         if (it->second.lastUsed < frame - 1024)
@@ -83,7 +86,11 @@ const NoteSpriteCache::Sprite* NoteSpriteCache::store (std::int64_t key, const N
     if (const auto old = entries.find (key); old != entries.end())
         dropEntry (old);
 
-    const auto bytes = std::max ((size_t) 1, sprite.getBytes());
+    shareBlock (sprite);
+
+    // A shared block counts for its share
+    const auto shares = (size_t) std::max (1L, sprite.block != nullptr ? sprite.block.use_count() : 1L);
+    const auto bytes = std::max ((size_t) 1, sizeof (Sprite) + (sprite.getBytes() - sizeof (Sprite)) / shares);
 
     if (bytesUsed + bytes > byteBudget)
         return nullptr;
@@ -98,6 +105,40 @@ const NoteSpriteCache::Sprite* NoteSpriteCache::store (std::int64_t key, const N
     return &entry.sprite;
 }
 
+void NoteSpriteCache::shareBlock (Sprite& sprite)
+{
+    if (sprite.block == nullptr)
+        return;
+
+    std::uint64_t h = 1469598103934665603ull;
+
+    for (const auto word : *sprite.block)
+    {
+        h ^= word;
+        h *= 1099511628211ull;
+    }
+
+    h ^= (std::uint64_t) sprite.width << 32 | (std::uint64_t) (std::uint32_t) sprite.height;
+
+    const auto range = blocks.equal_range (h);
+
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        if (auto existing = it->second.lock(); existing != nullptr && *existing == *sprite.block)
+        {
+            sprite.block = std::move (existing);
+            return;
+        }
+    }
+
+    // Forget blocks nobody uses any more before the table outgrows the pictures
+    if (blocks.size() > 2 * entries.size() + 1024)
+        for (auto it = blocks.begin(); it != blocks.end();)
+            it = it->second.expired() ? blocks.erase (it) : std::next (it);
+
+    blocks.emplace (h, sprite.block);
+}
+
 void NoteSpriteCache::forget (std::int64_t key) noexcept
 {
     if (const auto it = entries.find (key); it != entries.end())
@@ -107,6 +148,7 @@ void NoteSpriteCache::forget (std::int64_t key) noexcept
 void NoteSpriteCache::clear() noexcept
 {
     entries.clear();
+    blocks.clear();
     bytesUsed = 0;
 }
 
@@ -187,17 +229,19 @@ NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, ju
 
     rowStarts.push_back ((std::uint32_t) (runs.size() / 2));
     sprite.runCount = (std::uint32_t) (runs.size() / 2);
-    sprite.block.reserve (rowStarts.size() + runs.size() + pixels.size());
-    sprite.block.insert (sprite.block.end(), rowStarts.begin(), rowStarts.end());
-    sprite.block.insert (sprite.block.end(), runs.begin(), runs.end());
-    sprite.block.insert (sprite.block.end(), pixels.begin(), pixels.end());
+    auto block = std::make_shared<std::vector<std::uint32_t>>();
+    block->reserve (rowStarts.size() + runs.size() + pixels.size());
+    block->insert (block->end(), rowStarts.begin(), rowStarts.end());
+    block->insert (block->end(), runs.begin(), runs.end());
+    block->insert (block->end(), pixels.begin(), pixels.end());
+    sprite.block = std::move (block);
     return sprite;
 }
 
 void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData& dest, int x, int y,
                             juce::Rectangle<int> clip) noexcept
 {
-    if (sprite.block.empty())
+    if (sprite.block == nullptr || sprite.block->empty())
         return;
 
     clip = clip.getIntersection ({ 0, 0, dest.width, dest.height });
@@ -205,7 +249,7 @@ void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData&
     const int rowTo = std::min (sprite.height, clip.getBottom() - y);
     const int left = clip.getX(), right = clip.getRight();
 
-    const auto* rowStarts = sprite.block.data();
+    const auto* rowStarts = sprite.block->data();
     const auto* runs = rowStarts + sprite.height + 1;
     const auto* pixels = runs + 2 * (size_t) sprite.runCount;
 

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -26,17 +27,21 @@ public:
 
         The block holds, in order: for each row the index of its first run (height + 1 entries), then two
         words per run (x | length << 16, and the run's first pixel | 0x80000000 when it is opaque), then the
-        premultiplied pixels of all runs.
+        premultiplied pixels of all runs. Notes that look alike (same length, colour and state) share one
+        block, which keeps both the memory and the pixels read per frame small.
     */
     struct Sprite
     {
         juce::Point<int> offset; ///< the picture's top-left from the note's whole-pixel origin
         int width = 0, height = 0;
         std::uint32_t runCount = 0;
-        std::vector<std::uint32_t> block;
+        std::shared_ptr<const std::vector<std::uint32_t>> block; ///< shared by pictures that look the same
         bool hasLabel = false; ///< the note's label is part of the picture
 
-        size_t getBytes() const noexcept { return block.size() * sizeof (std::uint32_t) + sizeof (Sprite); }
+        size_t getBytes() const noexcept
+        {
+            return (block != nullptr ? block->size() * sizeof (std::uint32_t) : 0) + sizeof (Sprite);
+        }
     };
 
     /** Makes a sprite from a painted ARGB image (premultiplied, as juce::Graphics paints it). */
@@ -99,6 +104,10 @@ private:
     int paintsThisFrame = 0;
     std::int64_t frame = 0;
 
+    /** Blocks by the hash of their content, for sharing. */
+    std::unordered_multimap<std::uint64_t, std::weak_ptr<const std::vector<std::uint32_t>>> blocks;
+
+    void shareBlock (Sprite& sprite);
     void dropEntry (std::unordered_map<std::int64_t, Entry>::iterator it) noexcept;
     void evictUntilFits (size_t bytesNeeded);
 };

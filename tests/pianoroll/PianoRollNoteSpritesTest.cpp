@@ -310,6 +310,38 @@ TEST_F (NoteSpritesTest, TheCacheKeepsToItsBudgetAndItsPaintingAllowance)
     EXPECT_EQ (cache.lookUp (1, note, 2).sprite, nullptr);
 }
 
+TEST_F (NoteSpritesTest, NotesThatLookAlikeShareOnePicture)
+{
+    NoteSpriteCache cache;
+    juce::Image image (juce::Image::ARGB, 40, 20, true);
+    image.clear ({ 2, 2, 36, 16 }, juce::Colours::green);
+    juce::Image other = image.createCopy();
+    other.setPixelAt (10, 10, juce::Colours::red);
+
+    NoteData note;
+    cache.beginFrame();
+
+    for (int id = 1; id <= 3; ++id)
+    {
+        note.id = id;
+        cache.lookUp (id, note, 1);
+        cache.store (id, note, 1, NoteSpriteCache::fromImage (id == 3 ? other : image, {}));
+    }
+
+    note.id = 1;
+    const auto* first = cache.lookUp (1, note, 1).sprite;
+    note.id = 2;
+    const auto* second = cache.lookUp (2, note, 1).sprite;
+    note.id = 3;
+    const auto* third = cache.lookUp (3, note, 1).sprite;
+    ASSERT_TRUE (first != nullptr && second != nullptr && third != nullptr);
+    EXPECT_EQ (first->block, second->block);
+    EXPECT_NE (first->block, third->block);
+
+    // The shared block is counted once between its users
+    EXPECT_LT (cache.getBytesUsed(), 3 * first->getBytes());
+}
+
 TEST_F (NoteSpritesTest, BlitComposesLikeJuceAndKeepsInsideItsClip)
 {
     juce::Image picture (juce::Image::ARGB, 6, 3, true);
