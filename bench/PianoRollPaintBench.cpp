@@ -71,8 +71,9 @@ enum class Pictures
     none ///< every note painted directly
 };
 
-/** bentEvery < 0: the dense page of fillDensePage. */
-void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int width, int height, Pictures pictures)
+/** bentEvery < 0: the dense page of fillDensePage. Every selectEvery-th note is selected (0: none). */
+void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int width, int height, Pictures pictures,
+                  int selectEvery = 5)
 {
     NoteSequence sequence;
 
@@ -91,7 +92,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
     roll.setNoteSpritesEnabled (pictures != Pictures::none);
 
     for (const auto& note : roll.notes)
-        if (note.id % 5 == 0)
+        if (selectEvery > 0 && note.id % selectEvery == 0)
             roll.selectedNoteIds.insert (note.id);
 
     juce::Image image (juce::Image::ARGB, width, height, true);
@@ -121,13 +122,6 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         benchmark::ClobberMemory();
     }
 
-    if (auto* out = std::getenv ("VELMORA_BENCH_PNG"))
-    {
-        juce::File (out).deleteFile();
-        juce::FileOutputStream stream ((juce::File (out)));
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
-
     state.counters["pictures"] = (double) roll.getNoteSprites().size();
     state.counters["pictureMB"] = (double) roll.getNoteSprites().getBytesUsed() / (1024.0 * 1024.0);
     state.SetItemsProcessed (state.iterations());
@@ -149,6 +143,12 @@ static void BM_PaintRollFiveThousandVisible (benchmark::State& state)
     paintFrames (state, 5000, -1, 1400, 850, Pictures::kept);
 }
 BENCHMARK (BM_PaintRollFiveThousandVisible)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandVisibleNoneSelected (benchmark::State& state)
+{
+    paintFrames (state, 5000, -1, 1400, 850, Pictures::kept, 0);
+}
+BENCHMARK (BM_PaintRollFiveThousandVisibleNoneSelected)->Unit (benchmark::kMillisecond);
 
 static void BM_PaintRollFiveThousandVisibleFirstFrame (benchmark::State& state)
 {
