@@ -49,7 +49,7 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
         if (entry.bytes != 0)
             return { &entry.sprite, false };
 
-        return { nullptr, paintsThisFrame < paintsPerFrame };
+        return { nullptr, ! entry.refused && paintsThisFrame < paintsPerFrame };
     }
 
     // Changed: remember the note as it is now and wait a frame before painting a picture of it (a change
@@ -58,6 +58,7 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
     entry.bytes = 0;
     entry.sprite = {};
     entry.context = context;
+    entry.refused = false;
 
     if (! (entry.note == note))
         entry.note = note;
@@ -139,10 +140,16 @@ void NoteSpriteCache::shareBlock (Sprite& sprite)
     blocks.emplace (h, sprite.block);
 }
 
-void NoteSpriteCache::forget (std::int64_t key) noexcept
+void NoteSpriteCache::refuse (std::int64_t key, const NoteData& note, std::uint64_t context)
 {
     if (const auto it = entries.find (key); it != entries.end())
         dropEntry (it);
+
+    auto& entry = entries[key];
+    entry.note = note;
+    entry.context = context;
+    entry.lastUsed = frame;
+    entry.refused = true;
 }
 
 void NoteSpriteCache::clear() noexcept

@@ -75,8 +75,10 @@ public:
     /** Keeps a picture painted for key; returns it (nullptr when it could not be kept). */
     const Sprite* store (std::int64_t key, const NoteData& note, std::uint64_t context, Sprite sprite);
 
-    /** Forgets key's picture (it couldn't be painted whole). */
-    void forget (std::int64_t key) noexcept;
+    /** Marks key as not to be pictured while the note and context stay as they are (its picture couldn't
+        be painted whole): the note is painted directly without trying again every frame.
+    */
+    void refuse (std::int64_t key, const NoteData& note, std::uint64_t context);
 
     void clear() noexcept;
 
@@ -95,6 +97,7 @@ private:
         Sprite sprite;
         std::int64_t lastUsed = 0;
         size_t bytes = 0;
+        bool refused = false;
     };
 
     std::unordered_map<std::int64_t, Entry> entries;

@@ -13,9 +13,10 @@ using namespace notelayer;
 
 // A dense view holds thousands of notes whose bodies are anti-aliased paths with shadows, gradients and
 // edge bands. Painting them again every frame is what makes a busy roll slow, while between two frames
-// almost none of them changes. Each note's body and label are therefore painted once into a picture and
-// copied from then on. Pictures sit at whole pixels: a note may move by up to half a pixel from where it
-// would be painted directly, and its label and handles move with it.
+// almost none of them changes. Each note's body, label and handles, its pitch-point dots and its duplicate
+// mark are therefore painted once into pictures and copied from then on, into a layer image that is
+// composited in one go. Pictures sit at whole pixels: a note may move by up to half a pixel from where it
+// would be painted directly, and what is drawn over it moves with it.
 
 namespace
 {
@@ -236,7 +237,7 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
 
     if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
     {
-        noteSprites.forget (key);
+        noteSprites.refuse (key, note, context);
         return nullptr;
     }
 
@@ -263,7 +264,7 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
             && (used.getX() == 0 || used.getY() == 0 || used.getRight() == image.getWidth()
                 || used.getBottom() == image.getHeight())))
     {
-        noteSprites.forget (key);
+        noteSprites.refuse (key, note, context);
         return nullptr;
     }
 

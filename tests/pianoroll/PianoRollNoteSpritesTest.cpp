@@ -308,6 +308,18 @@ TEST_F (NoteSpritesTest, TheCacheKeepsToItsBudgetAndItsPaintingAllowance)
     EXPECT_EQ (cache.lookUp (1, note, 1).sprite, nullptr);
     note.velocity = 100;
     EXPECT_EQ (cache.lookUp (1, note, 2).sprite, nullptr);
+
+    // A refused note isn't tried again until it or its context changes (then after a frame's rest)
+    cache.beginFrame();
+    note.id = 7;
+    cache.refuse (7, note, 1);
+    EXPECT_FALSE (cache.lookUp (7, note, 1).paint);
+    cache.beginFrame();
+    EXPECT_FALSE (cache.lookUp (7, note, 1).paint);
+    note.velocity = 90;
+    EXPECT_FALSE (cache.lookUp (7, note, 1).paint);
+    cache.beginFrame();
+    EXPECT_TRUE (cache.lookUp (7, note, 1).paint);
 }
 
 TEST_F (NoteSpritesTest, NotesThatLookAlikeShareOnePicture)
