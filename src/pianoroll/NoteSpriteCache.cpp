@@ -41,6 +41,7 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
 
     if (it == entries.end())
         return { nullptr, paintsThisFrame < paintsPerFrame };
+
     auto& entry = it->second;
     entry.lastUsed = frame;
 
