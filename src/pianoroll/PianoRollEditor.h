@@ -1647,7 +1647,15 @@ private:
     std::uint64_t noteSpriteContext = 0; ///< this frame's view, theme and settings, hashed
     juce::Image noteLayerImage; ///< the notes of one frame, composited over the grid in one go
     std::unique_ptr<juce::Image::BitmapData> noteLayerPixels;
-    juce::Rectangle<int> noteLayerClip;
+    juce::Rectangle<int> noteLayerClip; ///< in the layer's (the display's) pixels
+    juce::Rectangle<int> noteLayerLogicalClip; ///< the same in the roll's coordinates
+    float noteLayerScale = 1.0f; ///< display pixels per roll pixel
+
+    /** Where a note at (x, y) has its origin in the layer: on a whole display pixel. */
+    juce::Point<float> noteLayerOrigin (float x, float y) const noexcept;
+
+    /** Copies a picture into the layer with its note's origin at origin (display pixels). */
+    void blitPicture (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept;
     int noteLayerClearedTo = 0; ///< rows of the layer above this one are cleared for this frame
 
     /** Clears the layer's rows (within its clip) down to bottom, if not yet done this frame. */

@@ -153,6 +153,7 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     h = fnvMix (h, (std::uint64_t) (std::int64_t) keyboardWidth);
     h = fnvMix (h, selectedNoteIds.empty() ? 1u : 0u);
     h = fnvMix (h, instanceTint);
+    h = mixFloat (h, noteLayerScale);
     return h;
 }
 
@@ -163,10 +164,11 @@ bool PianoRollEditor::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juc
     if (! noteSpritesEnabled)
         return false;
 
-    // Pictures are copied pixel for pixel: a scaled or rotated context paints notes directly
+    // The layer and the pictures are kept in the display's pixels
     auto& context = g.getInternalContext();
+    const float scale = context.getPhysicalPixelScaleFactor();
 
-    if (context.isVectorDevice() || context.getPhysicalPixelScaleFactor() != 1.0f)
+    if (context.isVectorDevice() || ! (scale >= 0.5f && scale <= 4.0f))
         return false;
 
     const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
@@ -174,15 +176,25 @@ bool PianoRollEditor::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juc
     if (clip.isEmpty())
         return false;
 
-    if (noteLayerImage.getWidth() < getWidth() || noteLayerImage.getHeight() < getHeight())
-        noteLayerImage = juce::Image (juce::Image::ARGB, std::max (1, getWidth()), std::max (1, getHeight()), false,
-                                      juce::SoftwareImageType());
+    const int layerWidth = std::max (1, (int) std::ceil ((float) getWidth() * scale));
+    const int layerHeight = std::max (1, (int) std::ceil ((float) getHeight() * scale));
+
+    if (noteLayerImage.getWidth() < layerWidth || noteLayerImage.getHeight() < layerHeight)
+        noteLayerImage = juce::Image (juce::Image::ARGB, layerWidth, layerHeight, false, juce::SoftwareImageType());
 
     noteLayerPixels = std::make_unique<juce::Image::BitmapData> (noteLayerImage, juce::Image::BitmapData::readWrite);
-    noteLayerClip = clip;
-    noteLayerClearedTo = clip.getY();
+    noteLayerScale = scale;
+    noteLayerLogicalClip = clip;
+    noteLayerClip = (clip.toFloat() * scale)
+                        .getSmallestIntegerContainer()
+                        .getIntersection ({ 0, 0, noteLayerImage.getWidth(), noteLayerImage.getHeight() });
+    noteLayerClearedTo = noteLayerClip.getY();
 
     layerGraphics.emplace (noteLayerImage);
+
+    if (scale != 1.0f)
+        layerGraphics->addTransform (juce::AffineTransform::scale (scale));
+
     layerGraphics->reduceClipRegion (clip);
 
     noteSprites.beginFrame();
@@ -202,9 +214,25 @@ void PianoRollEditor::endNoteSpriteFrame (juce::Graphics& g, std::optional<juce:
     noteLayerPixels.reset();
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (noteLayerClip);
+    g.reduceClipRegion (noteLayerLogicalClip);
     g.setOpacity (1.0f); // images are drawn at the opacity of the last colour set
-    g.drawImageAt (noteLayerImage, 0, 0);
+
+    if (noteLayerScale == 1.0f)
+        g.drawImageAt (noteLayerImage, 0, 0);
+    else
+        g.drawImageTransformed (noteLayerImage, juce::AffineTransform::scale (1.0f / noteLayerScale));
+}
+
+juce::Point<float> PianoRollEditor::noteLayerOrigin (float x, float y) const noexcept
+{
+    return { std::round (x * noteLayerScale), std::round (y * noteLayerScale) };
+}
+
+void PianoRollEditor::blitPicture (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept
+{
+    const int left = (int) origin.x + sprite.offset.x, top = (int) origin.y + sprite.offset.y;
+    clearNoteLayerTo (top + sprite.height);
+    NoteSpriteCache::blit (sprite, *noteLayerPixels, left, top, noteLayerClip);
 }
 
 void PianoRollEditor::clearNoteLayerTo (int bottom) noexcept
@@ -241,7 +269,7 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
         return nullptr;
     }
 
-    const auto bounds = local.getSmallestIntegerContainer();
+    const auto bounds = (local * noteLayerScale).getSmallestIntegerContainer();
 
     if (bounds.isEmpty() || ! noteSprites.canStore (bounds.getWidth() * bounds.getHeight()))
         return nullptr;
@@ -251,7 +279,9 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
 
     {
         juce::Graphics sg (image);
-        sg.addTransform (juce::AffineTransform::translation (-(float) bounds.getX() - x, -(float) bounds.getY() - y));
+        sg.addTransform (
+            juce::AffineTransform::scale (noteLayerScale)
+                .translated (-(float) bounds.getX() - x * noteLayerScale, -(float) bounds.getY() - y * noteLayerScale));
         const juce::ScopedValueSetter<bool> painting (paintingNoteSprite, true);
         painted = paint (sg);
     }
@@ -358,10 +388,8 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (sprite == nullptr)
         return false;
 
-    const float sx = std::round (x), sy = std::round (y);
-    clearNoteLayerTo ((int) sy + sprite->offset.y + sprite->height);
-    NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) sx + sprite->offset.x, (int) sy + sprite->offset.y,
-                           noteLayerClip);
+    const auto origin = noteLayerOrigin (x, y);
+    blitPicture (*sprite, origin);
 
     // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
     const bool labelLeft = ! labelInside && ! cleanUi;
@@ -370,9 +398,11 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (labelLeft || handlesLeft)
     {
         // Drawn through the layer's graphics: its rows have to be clear first (a label stays in its row)
-        clearNoteLayerTo (handlesLeft ? noteLayerClip.getBottom() : (int) sy + (int) std::ceil (rowHeight) + 2);
+        clearNoteLayerTo (handlesLeft ? noteLayerClip.getBottom()
+                                      : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * noteLayerScale));
         const juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::translation (sx - x, sy - y));
+        g.addTransform (
+            juce::AffineTransform::translation (origin.x / noteLayerScale - x, origin.y / noteLayerScale - y));
 
         if (labelLeft)
             drawNoteLabel (g, note, x, y, w, rowHeight, selected);
@@ -411,10 +441,7 @@ bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool co
     if (sprite == nullptr)
         return false;
 
-    clearNoteLayerTo ((int) std::round (y) + sprite->offset.y + sprite->height);
-
-    NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) std::round (x) + sprite->offset.x,
-                           (int) std::round (y) + sprite->offset.y, noteLayerClip);
+    blitPicture (*sprite, noteLayerOrigin (x, y));
     return true;
 }
 
@@ -480,9 +507,6 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
     if (sprite == nullptr)
         return false;
 
-    clearNoteLayerTo ((int) std::round (y) + sprite->offset.y + sprite->height);
-
-    NoteSpriteCache::blit (*sprite, *noteLayerPixels, (int) std::round (x) + sprite->offset.x,
-                           (int) std::round (y) + sprite->offset.y, noteLayerClip);
+    blitPicture (*sprite, noteLayerOrigin (x, y));
     return true;
 }

@@ -119,6 +119,34 @@ TEST_F (NoteSpritesTest, PicturedNotesLookLikeNotesPaintedDirectly)
     EXPECT_EQ (compare (first, pictured).first, 0);
 }
 
+TEST_F (NoteSpritesTest, OnAScaledDisplayPicturesAreKeptInDisplayPixels)
+{
+    addMixedPage();
+
+    auto paintScaled = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth() * 2, roll.getHeight() * 2, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        roll.paint (g);
+        return image;
+    };
+
+    roll.setNoteSpritesEnabled (false);
+    const auto direct = paintScaled();
+    roll.setNoteSpritesEnabled (true);
+    paintScaled();
+    const auto pictured = paintScaled();
+    EXPECT_GT (roll.getNoteSprites().size(), 8u);
+
+    const auto [largest, count] = compare (direct, pictured);
+    EXPECT_LE (largest, 8) << count << " pixels differ";
+    EXPECT_LE (count, 160);
+
+    // Back at scale 1 the pictures of scale 2 are never used
+    EXPECT_LE (compare (paintDirect(), (paintFrame(), paintFrame())).first, 8);
+}
+
 TEST_F (NoteSpritesTest, APartialRepaintMatchesAFullOne)
 {
     addMixedPage();
