@@ -257,6 +257,21 @@ void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData&
     const int rowTo = std::min (sprite.height, clip.getBottom() - y);
     const int left = clip.getX(), right = clip.getRight();
 
+    // The rows of the destination are far apart in memory: ask for all of them at once before touching any
+#if defined(__GNUC__)
+    {
+        const int spanLeft = std::max (x, left) * (int) sizeof (std::uint32_t);
+        const int spanRight = (std::min (x + sprite.width, right) - 1) * (int) sizeof (std::uint32_t);
+
+        for (int r = rowFrom; r < rowTo && spanRight >= spanLeft; ++r)
+        {
+            const auto* line = dest.getLinePointer (y + r);
+            __builtin_prefetch (line + spanLeft, 1);
+            __builtin_prefetch (line + spanRight, 1);
+        }
+    }
+#endif
+
     const auto* rowStarts = sprite.block->data();
     const auto* runs = rowStarts + sprite.height + 1;
     const auto* pixels = runs + 2 * (size_t) sprite.runCount;
