@@ -246,6 +246,29 @@ NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, ju
     return sprite;
 }
 
+bool NoteSpriteCache::touchesEdge (const Sprite& sprite) noexcept
+{
+    if (sprite.block == nullptr || sprite.runCount == 0)
+        return false;
+
+    const auto* rowStarts = sprite.block->data();
+    const auto* runs = rowStarts + sprite.height + 1;
+    const auto rowHasRuns = [rowStarts] (int r) { return rowStarts[r + 1] > rowStarts[r]; };
+
+    if (rowHasRuns (0) || rowHasRuns (sprite.height - 1))
+        return true;
+
+    for (std::uint32_t i = 0; i < sprite.runCount; ++i)
+    {
+        const auto x = runs[2 * i] & 0xffffu, length = runs[2 * i] >> 16;
+
+        if (x == 0 || (int) (x + length) == sprite.width)
+            return true;
+    }
+
+    return false;
+}
+
 void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData& dest, int x, int y,
                             juce::Rectangle<int> clip) noexcept
 {

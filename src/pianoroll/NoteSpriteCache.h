@@ -47,6 +47,9 @@ public:
     /** Makes a sprite from a painted ARGB image (premultiplied, as juce::Graphics paints it). */
     static Sprite fromImage (const juce::Image& image, juce::Point<int> offset);
 
+    /** True when a visible pixel lies on the picture's outer edge (something may have been cut off there). */
+    static bool touchesEdge (const Sprite& sprite) noexcept;
+
     /** Paints a sprite over dest (ARGB, premultiplied) with its top-left at (x, y), inside clip. */
     static void blit (const Sprite& sprite, const juce::Image::BitmapData& dest, int x, int y,
                       juce::Rectangle<int> clip) noexcept;

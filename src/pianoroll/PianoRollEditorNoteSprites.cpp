@@ -15,8 +15,9 @@ using namespace notelayer;
 // edge bands. Painting them again every frame is what makes a busy roll slow, while between two frames
 // almost none of them changes. Each note's body, label and handles, its pitch-point dots and its duplicate
 // mark are therefore painted once into pictures and copied from then on, into a layer image that is
-// composited in one go. Pictures sit at whole pixels: a note may move by up to half a pixel from where it
-// would be painted directly, and what is drawn over it moves with it.
+// composited in one go. Layer and pictures are kept in the display's pixels, and pictures sit at whole
+// display pixels: a note may sit up to half a pixel from where it would be painted directly, and what is
+// drawn over it moves with it.
 
 namespace
 {
@@ -32,43 +33,6 @@ std::uint64_t mixDouble (std::uint64_t h, double v) noexcept
     std::uint64_t bits = 0;
     std::memcpy (&bits, &v, sizeof (bits));
     return fnvMix (h, bits);
-}
-
-/** The smallest rectangle holding every pixel of the picture that isn't fully transparent. */
-juce::Rectangle<int> opaqueBounds (const juce::Image& image)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    int left = data.width, right = -1, top = data.height, bottom = -1;
-
-    for (int y = 0; y < data.height; ++y)
-    {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
-        int first = -1, last = -1;
-
-        for (int x = 0; x < data.width; ++x)
-        {
-            if (row[x].getAlpha() != 0)
-            {
-                if (first < 0)
-                    first = x;
-
-                last = x;
-            }
-        }
-
-        if (first >= 0)
-        {
-            left = std::min (left, first);
-            right = std::max (right, last);
-            top = std::min (top, y);
-            bottom = y;
-        }
-    }
-
-    if (right < left)
-        return {};
-
-    return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 } // namespace
 
@@ -287,18 +251,15 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
     }
 
     // A picture painted up to its edge may have lost something there: that note is painted directly
-    const auto used = opaqueBounds (image);
+    auto sprite = NoteSpriteCache::fromImage (image, bounds.getPosition());
 
-    if (! painted
-        || (! used.isEmpty()
-            && (used.getX() == 0 || used.getY() == 0 || used.getRight() == image.getWidth()
-                || used.getBottom() == image.getHeight())))
+    if (! painted || NoteSpriteCache::touchesEdge (sprite))
     {
         noteSprites.refuse (key, note, context);
         return nullptr;
     }
 
-    return noteSprites.store (key, note, context, NoteSpriteCache::fromImage (image, bounds.getPosition()));
+    return noteSprites.store (key, note, context, std::move (sprite));
 }
 
 bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,

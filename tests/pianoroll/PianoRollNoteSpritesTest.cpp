@@ -8,19 +8,13 @@ namespace
 /** The roll at 32 px per beat and 20 px rows from x 46 and y 88 (pitch 72's row at the top): every quarter
     beat and every row starts on a whole pixel, so pictured notes land exactly where direct painting puts them.
 */
-class NoteSpritesTest : public PianoRollFixture
+class NoteSpritesTest : public KnownViewFixture
 {
 protected:
     void SetUp() override
     {
-        PianoRollFixture::SetUp();
-        roll.keyboardWidth = 46;
-        roll.headerHeight = 88;
-        roll.timelineBeats = 64;
+        KnownViewFixture::SetUp();
         roll.horizontalZoom = 2.048f;
-        roll.verticalZoom = 5.12f;
-        roll.scrollBeat = 0.0f;
-        roll.scrollRow = 55.0f;
         ASSERT_FLOAT_EQ (roll.getPixelsPerBeat(), 32.0f);
     }
 
@@ -394,6 +388,14 @@ TEST_F (NoteSpritesTest, BlitComposesLikeJuceAndKeepsInsideItsClip)
     }
 
     const auto sprite = NoteSpriteCache::fromImage (picture, {});
+    EXPECT_TRUE (NoteSpriteCache::touchesEdge (sprite));
+
+    // A picture with a clear border all round lost nothing at its edge
+    juce::Image framed (juce::Image::ARGB, 8, 5, true);
+    framed.clear ({ 1, 1, 6, 3 }, juce::Colours::orange);
+    EXPECT_FALSE (NoteSpriteCache::touchesEdge (NoteSpriteCache::fromImage (framed, {})));
+    framed.setPixelAt (7, 2, juce::Colours::white);
+    EXPECT_TRUE (NoteSpriteCache::touchesEdge (NoteSpriteCache::fromImage (framed, {})));
     juce::Image ours (juce::Image::ARGB, 12, 6, true), theirs (juce::Image::ARGB, 12, 6, true);
     ours.clear (ours.getBounds(), juce::Colours::darkgreen);
     theirs.clear (theirs.getBounds(), juce::Colours::darkgreen);
