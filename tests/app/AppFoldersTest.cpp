@@ -456,7 +456,7 @@ TEST (AppFoldersMove, NeverReplacesAndKeepsTheSourceOnFailure)
 
     if (::stat (shm.getFullPathName().toRawUTF8(), &a) == 0
         && ::stat (here.folder.getFullPathName().toRawUTF8(), &b) == 0 && a.st_dev != b.st_dev)
-        places.add (shm.getNonexistentChildFile ("velmora-move-test", {}, false));
+        places.add (shm.getChildFile ("velmora-move-test-" + here.folder.getFileName()));
 
     for (const auto& place : places)
     {

@@ -1,4 +1,5 @@
 #include "processor/VelmoraAudioProcessor.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ struct InstrumentFiles
         file.replaceWithData (header, 12);
     }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("velmora-instrument-loads", "") };
+    juce::File folder { testsupport::createUniqueTemporaryFolder ("velmora-instrument-loads") };
     juce::File sampleA { folder.getChildFile ("a.wav") }, sampleB { folder.getChildFile ("b.wav") };
     juce::File fontA { folder.getChildFile ("a.sf2") }, fontB { folder.getChildFile ("b.sf2") };
 };

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -7,8 +9,7 @@ int main (int argc, char** argv)
 {
     // Tests never touch the real user's folders: HOME and the XDG config folder point into a fresh
     // temporary folder for the whole run.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("velmora-test-home", {}, false);
+    const auto home = testsupport::createUniqueTemporaryFolder ("velmora-test-home");
     home.getChildFile (".config").createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace testsupport
 {
@@ -25,11 +27,24 @@ juce::File artefactsFolder (const juce::String& target)
     return buildFolder().getChildFile (target + "_artefacts").getChildFile (type);
 }
 
-TemporaryFolder::TemporaryFolder()
-    : folder (
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmora-test", {}, false))
+juce::File createUniqueTemporaryFolder (const juce::String& prefix)
 {
-    folder.createDirectory();
+    const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile (prefix + "-XXXXXX")
+                             .getFullPathName()
+                             .toStdString();
+    std::vector<char> path (pattern.begin(), pattern.end());
+    path.push_back (0);
+
+    if (::mkdtemp (path.data()) == nullptr)
+        return {};
+
+    return juce::File (juce::String (path.data()));
+}
+
+TemporaryFolder::TemporaryFolder()
+    : folder (createUniqueTemporaryFolder ("velmora-test"))
+{
 }
 
 TemporaryFolder::~TemporaryFolder() { folder.deleteRecursively(); }

@@ -11,6 +11,11 @@ juce::File buildFolder();
 juce::File artefactsFolder (const juce::String& target);
 
 /** A fresh temporary folder, deleted when the object goes. */
+/** Creates a new folder in the system's temporary folder whose name starts with prefix, atomically: test
+    processes running side by side never get the same one.
+*/
+juce::File createUniqueTemporaryFolder (const juce::String& prefix);
+
 struct TemporaryFolder
 {
     TemporaryFolder();
