@@ -15,6 +15,9 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido
+    # other plug-ins in the system LV2 folder, as on a musician's machine: the hosting tests must still load the
+    # built bundles and nothing else
+    ardour zynaddsubfx-lv2
 )
 
 missing=()

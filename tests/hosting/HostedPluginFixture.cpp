@@ -1,9 +1,105 @@
 #include "HostedPluginFixture.h"
 
+#include "Turtle.h"
 #include "support/TestSupport.h"
 
 namespace testsupport
 {
+namespace
+{
+constexpr const char* rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
+constexpr const char* lv2Plugin = "http://lv2plug.in/ns/lv2core#Plugin";
+constexpr const char* lv2AppliesTo = "http://lv2plug.in/ns/lv2core#appliesTo";
+
+/** The IRIs of the plug-ins that an LV2 bundle's manifest declares. */
+juce::StringArray lv2PluginUris (const juce::File& bundle)
+{
+    const auto manifest = bundle.getChildFile ("manifest.ttl");
+    juce::StringArray uris;
+
+    if (const auto statements = readTurtle ({ manifest.loadFileAsString(), fileIri (manifest), {} }))
+        for (const auto& statement : *statements)
+            if (statement.predicate == rdfType && statement.object == lv2Plugin)
+                uris.addIfNotAlreadyThere (statement.subject);
+
+    return uris;
+}
+
+/** A bundle in the given folders that declares one of the plug-ins, or a non-existent file. */
+juce::File findInstalledCopy (const juce::FileSearchPath& folders, const juce::StringArray& uris)
+{
+    for (int i = 0; i < folders.getNumPaths(); ++i)
+        for (const auto& bundle : folders[i].findChildFiles (juce::File::findDirectories, false, "*.lv2"))
+            for (const auto& uri : lv2PluginUris (bundle))
+                if (uris.contains (uri))
+                    return bundle;
+
+    return {};
+}
+
+std::unique_ptr<juce::XmlElement> fromEncodedBinary (const juce::String& encoded)
+{
+    juce::MemoryBlock inner;
+
+    if (! inner.fromBase64Encoding (encoded.trim()))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+}
+
+juce::String toEncodedBinary (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock inner;
+    juce::AudioProcessor::copyXmlToBinary (xml, inner);
+    return inner.toBase64Encoding();
+}
+
+/** The LV2 host state: a preset in Turtle as lilv writes it to a string, using without declaring them the
+    prefixes that lilv's reader knows.
+*/
+TurtleSource lv2HostState (const juce::MemoryBlock& hostState)
+{
+    TurtleSource source { hostState.toString(), {}, {} };
+    source.knownPrefixes.set ("atom", "http://lv2plug.in/ns/ext/atom#");
+    source.knownPrefixes.set ("lv2", "http://lv2plug.in/ns/lv2core#");
+    source.knownPrefixes.set ("pset", "http://lv2plug.in/ns/ext/presets#");
+    source.knownPrefixes.set ("rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+    source.knownPrefixes.set ("rdfs", "http://www.w3.org/2000/01/rdf-schema#");
+    source.knownPrefixes.set ("state", "http://lv2plug.in/ns/ext/state#");
+    source.knownPrefixes.set ("xsd", "http://www.w3.org/2001/XMLSchema#");
+    return source;
+}
+
+/** JUCE's LV2 wrapper keeps the plug-in's own state in one string property named after the plug-in's IRI, which
+    the preset gives with lv2:appliesTo.
+*/
+juce::String lv2StateProperty (const std::vector<TurtleStatement>& statements)
+{
+    for (const auto& statement : statements)
+        if (statement.predicate == lv2AppliesTo && ! statement.objectIsLiteral)
+            return statement.object + ":StateString";
+
+    return {};
+}
+
+/** The plug-in's own state as its encoded text, or nothing when the host state has none. */
+std::optional<juce::String> lv2EncodedState (const juce::MemoryBlock& hostState)
+{
+    const auto statements = readTurtle (lv2HostState (hostState));
+
+    if (! statements.has_value())
+        return std::nullopt;
+
+    const auto property = lv2StateProperty (*statements);
+
+    for (const auto& statement : *statements)
+        if (statement.predicate == property && statement.objectIsLiteral)
+            return statement.object;
+
+    return std::nullopt;
+}
+} // namespace
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> MovingPlayHead::getPosition() const
 {
     PositionInfo info;
@@ -33,11 +129,32 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kin
     else
     {
         format = std::make_unique<juce::LV2PluginFormat>();
-        const auto folder = artefacts.getChildFile ("LV2");
+        const auto bundle = artefacts.getChildFile ("LV2").getChildFile (productName + ".lv2");
+        const auto uris = lv2PluginUris (bundle);
 
-        for (const auto& identifier :
-             format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true, false))
-            format->findAllTypesForFile (types, identifier);
+        if (uris.isEmpty())
+        {
+            error = "no LV2 plug-in declared in " + bundle.getFullPathName();
+            return {};
+        }
+
+        // JUCE's LV2 host always loads the machine's LV2 folders too, and where two bundles declare the same
+        // plug-in the first one found wins, so a copy installed there would be tested instead of this build.
+        const auto installed = findInstalledCopy (format->getDefaultLocationsToSearch(), uris);
+
+        if (installed.exists())
+        {
+            error = "another copy of " + uris[0] + " is installed at " + installed.getFullPathName();
+            return {};
+        }
+
+        // The host's plug-in list holds every plug-in on the machine as well as the built ones: take the
+        // built bundle's own plug-ins by their IRIs.
+        format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), true,
+                                       false);
+
+        for (const auto& uri : uris)
+            format->findAllTypesForFile (types, uri);
     }
 
     if (types.isEmpty())
@@ -48,45 +165,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kin
 
     return format->createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
 }
-
-namespace
-{
-constexpr const char* lv2StateKey = ":StateString> \"";
-
-juce::String asText (const juce::MemoryBlock& block)
-{
-    return juce::String::fromUTF8 ((const char*) block.getData(), (int) block.getSize());
-}
-
-std::unique_ptr<juce::XmlElement> fromEncodedBinary (const juce::String& encoded)
-{
-    juce::MemoryBlock inner;
-
-    if (! inner.fromBase64Encoding (encoded.trim()))
-        return {};
-
-    return juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
-}
-
-juce::String toEncodedBinary (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock inner;
-    juce::AudioProcessor::copyXmlToBinary (xml, inner);
-    return inner.toBase64Encoding();
-}
-
-juce::Range<int> lv2EncodedRange (const juce::String& text)
-{
-    const auto start = text.indexOf (lv2StateKey);
-
-    if (start < 0)
-        return {};
-
-    const auto begin = start + (int) strlen (lv2StateKey);
-    const auto end = text.indexOfChar (begin, '"');
-    return end > begin ? juce::Range<int> (begin, end) : juce::Range<int>();
-}
-} // namespace
 
 std::unique_ptr<juce::XmlElement> unwrapPluginState (PluginFormatKind kind, const juce::MemoryBlock& hostState)
 {
@@ -103,9 +181,8 @@ std::unique_ptr<juce::XmlElement> unwrapPluginState (PluginFormatKind kind, cons
         return {};
     }
 
-    const auto text = asText (hostState);
-    const auto range = lv2EncodedRange (text);
-    return range.isEmpty() ? nullptr : fromEncodedBinary (text.substring (range.getStart(), range.getEnd()));
+    const auto encoded = lv2EncodedState (hostState);
+    return encoded.has_value() ? fromEncodedBinary (*encoded) : nullptr;
 }
 
 juce::MemoryBlock rewrapPluginState (PluginFormatKind kind, const juce::MemoryBlock& hostState,
@@ -128,14 +205,24 @@ juce::MemoryBlock rewrapPluginState (PluginFormatKind kind, const juce::MemoryBl
         return result;
     }
 
-    const auto text = asText (hostState);
-    const auto range = lv2EncodedRange (text);
+    const auto source = lv2HostState (hostState);
+    const auto statements = readTurtle (source);
+    const auto property = statements.has_value() ? lv2StateProperty (*statements) : juce::String();
+    const auto encoded = toEncodedBinary (pluginState);
+    bool replaced = false;
 
-    if (! range.isEmpty())
-    {
-        const auto replaced = text.replaceSection (range.getStart(), range.getLength(), toEncodedBinary (pluginState));
-        result.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
-    }
+    const auto rewritten = rewriteTurtle (source,
+                                          [&] (const TurtleStatement& statement) -> std::optional<juce::String>
+                                          {
+                                              if (statement.predicate != property || ! statement.objectIsLiteral)
+                                                  return std::nullopt;
+
+                                              replaced = true;
+                                              return encoded;
+                                          });
+
+    if (rewritten.has_value() && replaced)
+        result.append (rewritten->toRawUTF8(), rewritten->getNumBytesAsUTF8());
 
     return result;
 }
