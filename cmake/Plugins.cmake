@@ -5,6 +5,9 @@ endif()
 
 set(VELMORA_PLUGIN_FORMATS VST3 LV2 Standalone)
 
+# The wrappers compile from a patched copy of JUCE's plug-in client module (see the file for the patches).
+include(cmake/JucePatches.cmake)
+
 function(velmora_add_plugin target)
     cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;LV2URI;ENTRY" "OPTIONS" ${ARGN})
 
@@ -25,6 +28,18 @@ function(velmora_add_plugin target)
     target_sources(${target} PRIVATE "${ARG_ENTRY}")
     target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${ARG_LV2URI}")
     target_link_libraries(${target} PUBLIC velmora_core)
+
+    foreach(format IN LISTS VELMORA_PLUGIN_FORMATS)
+        velmora_use_patched_juce(${target}_${format})
+    endforeach()
+
+    # Each plug-in binary exports only its format's entry points.
+    foreach(format IN ITEMS VST3 LV2)
+        string(TOLOWER ${format} map_name)
+        set(map "${CMAKE_SOURCE_DIR}/cmake/exports/${map_name}.map")
+        target_link_options(${target}_${format} PRIVATE "LINKER:--version-script=${map}")
+        set_property(TARGET ${target}_${format} APPEND PROPERTY LINK_DEPENDS "${map}")
+    endforeach()
 endfunction()
 
 velmora_add_plugin(Velmora
