@@ -154,7 +154,7 @@ TEST (ProcessorLifecycle, FixedFrameworkAnswers)
     EXPECT_FALSE (p.isMidiEffect());
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 10.0);
     EXPECT_EQ (p.getNumPrograms(), 1);
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Default");
 
     // Outside any known host the octave of note 60 is 3.
     EXPECT_EQ (hostMiddleCOctave.load(), 3);
