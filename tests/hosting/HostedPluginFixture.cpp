@@ -226,4 +226,30 @@ juce::MemoryBlock rewrapPluginState (PluginFormatKind kind, const juce::MemoryBl
 
     return result;
 }
+juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock result;
+
+    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = outer->getChildByName ("IComponent"))
+            if (! result.fromBase64Encoding (component->getAllSubText().trim()))
+                result.reset();
+
+    return result;
+}
+
+juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& componentState)
+{
+    juce::MemoryBlock result;
+
+    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = outer->getChildByName ("IComponent"))
+        {
+            component->deleteAllTextElements();
+            component->addTextElement (componentState.toBase64Encoding());
+            juce::AudioProcessor::copyXmlToBinary (*outer, result);
+        }
+
+    return result;
+}
 } // namespace testsupport

@@ -36,4 +36,12 @@ std::unique_ptr<juce::XmlElement> unwrapPluginState (PluginFormatKind kind, cons
 /** The host state with the plug-in's own state replaced by the given XML. */
 juce::MemoryBlock rewrapPluginState (PluginFormatKind kind, const juce::MemoryBlock& hostState,
                                      const juce::XmlElement& pluginState);
+
+/** The bytes a VST3 host hands to the component's setState, taken from JUCE's VST3 host state; empty when the
+    host state holds none.
+*/
+juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState);
+
+/** The VST3 host state with the component's bytes replaced. */
+juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& componentState);
 } // namespace testsupport

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "HostedPluginFixture.h"
+#include "processor/AllocationCounter.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
+using testsupport::PluginFormatKind;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+struct BuiltPlugin
+{
+    const char* target;
+    const char* productName;
+    bool hasOptionalInputBus; // an input bus that is off unless the host turns it on
+};
+
+void PrintTo (const BuiltPlugin& plugin, std::ostream* os) { *os << plugin.target; }
+
+std::string pluginName (const testing::TestParamInfo<BuiltPlugin>& info) { return info.param.target; }
+
+struct BlockRun
+{
+    std::uint64_t allocations = 0; // heap allocations made on this thread inside processBlock
+    bool allFinite = true;
+};
+
+/** Runs blocks through a prepared instance with a moving play head and a note now and then. The test's own
+    buffers are made before counting starts, so only what processBlock does (host, wrapper and plug-in) counts.
+*/
+BlockRun runBlocks (juce::AudioPluginInstance& instance, int numBlocks)
+{
+    testsupport::MovingPlayHead playHead;
+    playHead.sampleRate = sampleRate;
+    instance.setPlayHead (&playHead);
+
+    const int numChannels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    BlockRun run;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+
+        if (block % 4 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 24, (juce::uint8) 100), 10);
+
+        if (block % 4 == 2)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60 + (block - 2) % 24, (juce::uint8) 64), 20);
+
+        {
+            const testsupport::ScopedAllocationCounter counter;
+            instance.processBlock (buffer, midi);
+            run.allocations += counter.count();
+        }
+
+        playHead.advance (blockSize);
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                run.allFinite = run.allFinite && std::isfinite (buffer.getSample (ch, i));
+    }
+
+    instance.setPlayHead (nullptr);
+    return run;
+}
+
+juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block;
+}
+
+class PluginWrapper : public testing::TestWithParam<BuiltPlugin>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load (PluginFormatKind kind) const
+    {
+        juce::String error;
+        auto instance = testsupport::loadBuiltPlugin (kind, GetParam().target, GetParam().productName, sampleRate,
+                                                      blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+};
+} // namespace
+
+// LV2 lets a host leave lv2:connectionOptional ports unconnected, and JUCE's LV2 host does so for the buses it
+// keeps off: the plug-in reads silence from such inputs.
+TEST_P (PluginWrapper, Lv2RunsWithItsOptionalPortsUnconnected)
+{
+    auto instance = load (PluginFormatKind::lv2);
+    ASSERT_NE (instance, nullptr);
+
+    bool anyInputBusOff = false;
+
+    for (int i = 0; i < instance->getBusCount (true); ++i)
+        anyInputBusOff = anyInputBusOff || ! instance->getBus (true, i)->isEnabled();
+
+    EXPECT_EQ (anyInputBusOff, GetParam().hasOptionalInputBus);
+
+    instance->prepareToPlay (sampleRate, blockSize);
+    EXPECT_TRUE (runBlocks (*instance, 16).allFinite);
+    instance->releaseResources();
+}
+
+// JUCE's VST3 wrapper appends private data to the component state, ending with its size and a marker. A size
+// that runs past the start of the block must neither crash nor change the plug-in's state.
+TEST_P (PluginWrapper, Vst3StateWithAPrivateDataSizePastTheBlockIsReadSafely)
+{
+    auto instance = load (PluginFormatKind::vst3);
+    ASSERT_NE (instance, nullptr);
+
+    const auto hostState = saveState (*instance);
+    const auto component = testsupport::vst3ComponentState (hostState);
+    const juce::String marker ("JUCEPrivateData");
+    const auto markerSize = (size_t) marker.length();
+    ASSERT_GT (component.getSize(), markerSize + sizeof (juce::uint64));
+    ASSERT_EQ (juce::String::fromUTF8 (
+                   static_cast<const char*> (component.getData()) + component.getSize() - markerSize, (int) markerSize),
+               marker);
+
+    // "dirty" tells whether notes changed since the last save, and a load publishes new notes.
+    const auto ownState = testsupport::unwrapPluginState (PluginFormatKind::vst3, hostState);
+    ASSERT_NE (ownState, nullptr);
+    ownState->removeAttribute ("dirty");
+
+    for (const juce::uint64 size : { (juce::uint64) 1 << 31, (juce::uint64) component.getSize(), ~(juce::uint64) 0 })
+    {
+        SCOPED_TRACE ("private data size " + std::to_string (size));
+        auto hostile = component;
+        const auto field = hostile.getSize() - markerSize - sizeof (juce::uint64);
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian (size);
+        hostile.copyFrom (&littleEndian, (int) field, sizeof (littleEndian));
+
+        const auto loaded = testsupport::withVst3ComponentState (hostState, hostile);
+        ASSERT_FALSE (loaded.isEmpty());
+        instance->setStateInformation (loaded.getData(), (int) loaded.getSize());
+
+        const auto reread = testsupport::unwrapPluginState (PluginFormatKind::vst3, saveState (*instance));
+        ASSERT_NE (reread, nullptr);
+        reread->removeAttribute ("dirty");
+        EXPECT_TRUE (reread->isEquivalentTo (ownState.get(), false));
+    }
+
+    instance->prepareToPlay (sampleRate, blockSize);
+    EXPECT_TRUE (runBlocks (*instance, 4).allFinite);
+    instance->releaseResources();
+}
+
+// Every heap allocation on the audio thread counts: the host's, JUCE's VST3 wrapper's and the plug-in's. JUCE's
+// VST3 host (the test's side) fills its lists of channel pointers, one per bus, on the first block it processes, so
+// one block runs before counting starts.
+TEST_P (PluginWrapper, Vst3ProcessesTwoThousandBlocksWithoutAllocating)
+{
+    auto instance = load (PluginFormatKind::vst3);
+    ASSERT_NE (instance, nullptr);
+
+    instance->enableAllBuses();
+    instance->prepareToPlay (sampleRate, blockSize);
+    runBlocks (*instance, 1);
+    const auto run = runBlocks (*instance, 2000);
+    instance->releaseResources();
+
+    EXPECT_EQ (run.allocations, 0u);
+    EXPECT_TRUE (run.allFinite);
+}
+
+// Hosts list the programs by name from the component's unit information (JUCE's host shows them only when there
+// is more than one program, so the test asks the component itself).
+TEST_P (PluginWrapper, Vst3ProgramsHaveNames)
+{
+    auto instance = load (PluginFormatKind::vst3);
+    ASSERT_NE (instance, nullptr);
+
+    struct ComponentVisitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance->getExtensions (visitor);
+    auto* component = visitor.component;
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)),
+               Steinberg::kResultOk);
+    ASSERT_NE (unitInfo, nullptr);
+    ASSERT_GE (unitInfo->getProgramListCount(), 1);
+
+    for (Steinberg::int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
+    {
+        Steinberg::Vst::ProgramListInfo listInfo {};
+        ASSERT_EQ (unitInfo->getProgramListInfo (list, listInfo), Steinberg::kResultOk);
+        ASSERT_GE (listInfo.programCount, 1);
+
+        for (Steinberg::int32 program = 0; program < listInfo.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            EXPECT_EQ (unitInfo->getProgramName (listInfo.id, program, name), Steinberg::kResultOk);
+            EXPECT_NE (name[0], 0) << "program list " << list << ", program " << program;
+        }
+    }
+
+    unitInfo->release();
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugins, PluginWrapper,
+                          testing::Values (BuiltPlugin { "Velmora", "Velmora", true },
+                                           BuiltPlugin { "VelmoraAudioSend", "Velmora Audio Send", false }),
+                          pluginName);
