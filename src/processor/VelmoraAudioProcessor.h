@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AuxOutputs.h"
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
 #include "ScrivetState.h"
@@ -9,6 +8,7 @@
 #include "hosting/FxChain.h"
 #include "hosting/MidiGeneratorSlot.h"
 #include "hosting/SynthHost.h"
+#include "instruments/AuxOutputs.h"
 #include "instruments/BuiltInSampler.h"
 #include "instruments/BuiltInSynthEngine.h"
 #include "instruments/KitPlayer.h"
