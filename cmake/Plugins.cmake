@@ -31,7 +31,7 @@ velmora_add_plugin(Velmora
     PRODUCT_NAME "Velmora"
     PLUGIN_CODE Vlm1
     LV2URI "https://velmora.app/plugins/velmora"
-    ENTRY "${CMAKE_SOURCE_DIR}/src/processor/VelmoraPluginEntry.cpp"
+    ENTRY "${CMAKE_SOURCE_DIR}/src/editor/VelmoraPluginEntry.cpp"
     OPTIONS Instrument Generator
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
