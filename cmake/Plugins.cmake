@@ -24,7 +24,7 @@ function(velmora_add_plugin target)
 
     target_sources(${target} PRIVATE "${ARG_ENTRY}")
     target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${ARG_LV2URI}")
-    target_link_libraries(${target} PUBLIC velmora_core)
+    target_link_libraries(${target} PUBLIC velmora_ui)
 endfunction()
 
 velmora_add_plugin(Velmora
