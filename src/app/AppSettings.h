@@ -215,7 +215,7 @@ public:
     */
     void setUiScalePercent (int percent);
 
-    /** The transient context the processor sets (never saved). */
+    /** The transient context the editor factory sets when a window opens (never saved). */
     void setPluginContext (bool isPluginWindow);
     bool isPluginContext() const;
     void setFittedPluginScale (int percent);
