@@ -29,7 +29,7 @@ list(FILTER velmora_sources EXCLUDE REGEX "/src/[a-z]+/[A-Za-z]*PluginEntry\\.cp
 
 #===================================================================================================
 # The layer of a source file: by folder, then by file where a folder holds parts of more than one layer.
-# Files that match none of these are UI.
+# Files that match none of these are UI; a file that matches both goes to the lower layer.
 set(velmora_model_files
     "src/(model|platform)/"
     "src/tuning/ScaleType\\.")
@@ -55,10 +55,19 @@ endfunction()
 velmora_files_matching(velmora_ui_only_sources ${velmora_ui_files})
 velmora_files_matching(velmora_model_sources ${velmora_model_files})
 velmora_files_matching(velmora_engine_sources ${velmora_engine_files})
-list(REMOVE_ITEM velmora_model_sources ${velmora_ui_only_sources})
-list(REMOVE_ITEM velmora_engine_sources ${velmora_ui_only_sources})
 set(velmora_ui_sources ${velmora_sources})
-list(REMOVE_ITEM velmora_ui_sources ${velmora_model_sources} ${velmora_engine_sources})
+
+foreach(source IN LISTS velmora_sources)
+    if(source IN_LIST velmora_ui_only_sources)
+        list(REMOVE_ITEM velmora_model_sources "${source}")
+        list(REMOVE_ITEM velmora_engine_sources "${source}")
+    elseif(source IN_LIST velmora_model_sources)
+        list(REMOVE_ITEM velmora_engine_sources "${source}")
+        list(REMOVE_ITEM velmora_ui_sources "${source}")
+    elseif(source IN_LIST velmora_engine_sources)
+        list(REMOVE_ITEM velmora_ui_sources "${source}")
+    endif()
+endforeach()
 
 # The layer of every file, for the include check.
 set(velmora_layer_lines "")
