@@ -27,7 +27,7 @@ function(velmora_add_plugin target)
 
     target_sources(${target} PRIVATE "${ARG_ENTRY}")
     target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${ARG_LV2URI}")
-    target_link_libraries(${target} PUBLIC velmora_core)
+    target_link_libraries(${target} PUBLIC velmora_ui)
 
     foreach(format IN LISTS VELMORA_PLUGIN_FORMATS)
         velmora_use_patched_juce(${target}_${format})
@@ -46,7 +46,7 @@ velmora_add_plugin(Velmora
     PRODUCT_NAME "Velmora"
     PLUGIN_CODE Vlm1
     LV2URI "https://velmora.app/plugins/velmora"
-    ENTRY "${CMAKE_SOURCE_DIR}/src/processor/VelmoraPluginEntry.cpp"
+    ENTRY "${CMAKE_SOURCE_DIR}/src/editor/VelmoraPluginEntry.cpp"
     OPTIONS Instrument Generator
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE

@@ -13,5 +13,9 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
 cd build
+jobs="${VELMORA_JOBS:-$(nproc)}"
+
+# The model and engine tests first, without a display; then the rest on a virtual one.
+env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure --parallel "${VELMORA_JOBS:-$(nproc)}" --timeout 900
+    ctest -LE nodisplay --output-on-failure --parallel "$jobs" --timeout 900

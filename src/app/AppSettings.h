@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
 #include <functional>
@@ -71,35 +70,25 @@ ColourOverrideHook& getColourOverrideHook();
 juce::uint32 resolveUiColour (int role, juce::uint32 defaultColour);
 
 //==============================================================================
-/** The display under the mouse pointer (else the main display). `area` is its total area in the
-    framework's logical pixels (the coordinates windows are sized in); `valid` is false without a display.
+/** A display's size in the framework's logical pixels (the coordinates windows are sized in); 0 x 0 when
+    there is no display. The desktop's displays are read by AppSettingsDesktop.h.
 */
-struct DisplayInfo
+struct DisplaySize
 {
-    bool valid = false;
-    juce::Rectangle<int> area;
-    double scale = 1.0;
-    double dpi = 96.0;
+    int width = 0;
+    int height = 0;
 };
-
-/** The display under the mouse pointer, else the main display. Message thread only. */
-DisplayInfo displayUnderMouse();
-
-/** The recommended UI scale (percent) of the main display: 100 when no display is larger than 200 x 200.
-    Message thread only.
-*/
-int recommendedUiScale();
 
 /** The recommendation for a display of this logical size: the largest of 100, 125, 150, 175 and 200
     at which a 1280 x 800 window takes at most 85 % of the width and 95 % of the height (at least 100).
 */
-int recommendedUiScaleFor (juce::Rectangle<int> displayArea);
+int recommendedUiScaleFor (DisplaySize display);
 
 /** The fitted plug-in scale for a display: the largest of 200, 175, 150, 125 and 100 for which the display
     is at least 1280 * n / 100 + 280 wide and 640 * n / 100 + 200 high, else 75; a display of 200 x 200
-    or less (or none: an empty area) gives 100.
+    or less (or none: 0 x 0) gives 100.
 */
-int fittedUiScaleFor (juce::Rectangle<int> displayArea);
+int fittedUiScaleFor (DisplaySize display);
 
 //==============================================================================
 /**
@@ -226,7 +215,7 @@ public:
     */
     void setUiScalePercent (int percent);
 
-    /** The transient context the processor sets (never saved). */
+    /** The transient context the editor factory sets when a window opens (never saved). */
     void setPluginContext (bool isPluginWindow);
     bool isPluginContext() const;
     void setFittedPluginScale (int percent);
@@ -238,10 +227,7 @@ public:
         the recommendation clamped to 100..200 (in memory). Plug-in: the fitted scale n for the display
         and the plug-in default max(75, min(recommended, n)).
     */
-    void applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, juce::Rectangle<int> displayArea);
-
-    /** applyUiScaleDefaults with recommendedUiScale() and displayUnderMouse(). Message thread only. */
-    void applyUiScaleDefaultsForDesktop (bool isPluginWindow);
+    void applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, DisplaySize display);
     ///@}
 
     //==============================================================================

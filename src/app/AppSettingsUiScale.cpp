@@ -1,65 +1,35 @@
 #include "app/AppSettingsInternal.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 namespace
 {
 constexpr int minimumScale = 75;
 constexpr int maximumScale = 200;
 constexpr int scaleSteps[] = { 200, 175, 150, 125, 100 };
 
-bool isUsableDisplay (juce::Rectangle<int> area) { return area.getWidth() > 200 && area.getHeight() > 200; }
+bool isUsableDisplay (DisplaySize display) { return display.width > 200 && display.height > 200; }
 } // namespace
 
 //==============================================================================
-int fittedUiScaleFor (juce::Rectangle<int> displayArea)
+int fittedUiScaleFor (DisplaySize display)
 {
-    if (! isUsableDisplay (displayArea))
+    if (! isUsableDisplay (display))
         return 100;
 
     for (auto n : scaleSteps)
-        if (displayArea.getWidth() >= 1280 * n / 100 + 280 && displayArea.getHeight() >= 640 * n / 100 + 200)
+        if (display.width >= 1280 * n / 100 + 280 && display.height >= 640 * n / 100 + 200)
             return n;
 
     return minimumScale;
 }
 
-int recommendedUiScaleFor (juce::Rectangle<int> displayArea)
+int recommendedUiScaleFor (DisplaySize display)
 {
-    if (! isUsableDisplay (displayArea))
+    if (! isUsableDisplay (display))
         return 100;
 
     for (auto n : scaleSteps)
-        if (1280.0 * n / 100.0 <= 0.85 * displayArea.getWidth() && 800.0 * n / 100.0 <= 0.95 * displayArea.getHeight())
+        if (1280.0 * n / 100.0 <= 0.85 * display.width && 800.0 * n / 100.0 <= 0.95 * display.height)
             return n;
-
-    return 100;
-}
-
-DisplayInfo displayUnderMouse()
-{
-    DisplayInfo info;
-    auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
-
-    if (display == nullptr)
-        display = displays.getPrimaryDisplay();
-
-    if (display != nullptr)
-    {
-        info.valid = true;
-        info.area = display->totalArea;
-        info.scale = display->scale;
-        info.dpi = display->dpi;
-    }
-
-    return info;
-}
-
-int recommendedUiScale()
-{
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        return recommendedUiScaleFor (display->totalArea);
 
     return 100;
 }
@@ -145,7 +115,7 @@ int AppSettings::getPluginDefaultScale() const
     return state->pluginDefaultScale;
 }
 
-void AppSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, juce::Rectangle<int> displayArea)
+void AppSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, DisplaySize display)
 {
     const juce::ScopedLock sl (state->lock);
     state->pluginContext = isPluginWindow;
@@ -158,13 +128,7 @@ void AppSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPerc
         return;
     }
 
-    const auto fitted = fittedUiScaleFor (displayArea);
+    const auto fitted = fittedUiScaleFor (display);
     state->fittedPluginScale = fitted;
     state->pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, juce::jmin (recommendedPercent, fitted));
-}
-
-void AppSettings::applyUiScaleDefaultsForDesktop (bool isPluginWindow)
-{
-    const auto display = displayUnderMouse();
-    applyUiScaleDefaults (isPluginWindow, recommendedUiScale(), display.valid ? display.area : juce::Rectangle<int>());
 }

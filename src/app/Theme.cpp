@@ -1,7 +1,5 @@
 #include "Theme.h"
 
-#include <juce_graphics/juce_graphics.h>
-
 #include <algorithm>
 #include <cmath>
 

@@ -14,7 +14,7 @@
     the index of the current theme, and the colour rules that derive text, panel and button colours from the
     current theme.
 
-    Message thread only (the processor's constructor, which also runs there, reads the theme file).
+    Message thread only (the editor factory, which also runs there, reads the theme file when a window opens).
 */
 class ThemeManager
 {

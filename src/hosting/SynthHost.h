@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AuxOutputs.h"
+#include "instruments/AuxOutputs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AuxOutputs.h"
+#include "AuxOutputs.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

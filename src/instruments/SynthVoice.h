@@ -4,7 +4,7 @@
 #include "SynthEnvelopes.h"
 #include "SynthModulation.h"
 #include "VoiceFilter.h"
-#include "processor/dsp/Wavetable.h"
+#include "dsp/Wavetable.h"
 
 #include <array>
 

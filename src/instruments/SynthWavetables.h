@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/dsp/Wavetable.h"
-#include "processor/dsp/WavetableGenerators.h"
+#include "dsp/Wavetable.h"
+#include "dsp/WavetableGenerators.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/dsp/Wavetable.h"
+#include "dsp/Wavetable.h"
 
 #include <atomic>
 #include <vector>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AuxOutputs.h"
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
 #include "ScrivetState.h"
@@ -9,6 +8,7 @@
 #include "hosting/FxChain.h"
 #include "hosting/MidiGeneratorSlot.h"
 #include "hosting/SynthHost.h"
+#include "instruments/AuxOutputs.h"
 #include "instruments/BuiltInSampler.h"
 #include "instruments/BuiltInSynthEngine.h"
 #include "instruments/KitPlayer.h"
@@ -151,6 +151,12 @@ public:
     using juce::AudioProcessor::processBlockBypassed;
 
     //==============================================================================
+    /** Makes the plug-in window for a processor. The editor code installs it (the plug-in entry does that
+        before it makes a processor); without one createEditor returns nullptr.
+    */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VelmoraAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
@@ -348,8 +354,6 @@ private:
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
     void createHostParameters();
-    void applyUiScaleDefaults();
-    void loadUserTheme();
     void mappableParameterChanged (int index, float value);
 
     // Block stages (Block / BeatWindow / Render).

@@ -1,16 +1,11 @@
 #include "VelmoraAudioProcessor.h"
-#include "platform/SafeText.h"
 
 #include "MappableParameter.h"
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
 
-#include "app/AppFolders.h"
 #include "app/AppSettings.h"
-#include "app/ThemeManager.h"
-#include "editor/VelmoraAudioProcessorEditor.h"
 #include "model/NoteStoreHooks.h"
-#include "platform/SafeXml.h"
 
 std::atomic<int> hostMiddleCOctave { 5 };
 
@@ -138,9 +133,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         clickBeatInBar[i].store (-1);
         clickBeatsPerBar[i].store (4);
     }
-
-    // 14. The user's theme.
-    loadUserTheme();
 }
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()
@@ -197,32 +189,19 @@ bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return true;
 }
 
+namespace
+{
+std::atomic<VelmoraAudioProcessor::EditorFactory> editorFactory { nullptr };
+} // namespace
+
+void VelmoraAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory.store (factory); }
+
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 {
-    applyUiScaleDefaults();
-    return new VelmoraAudioProcessorEditor (*this);
-}
+    if (const auto factory = editorFactory.load())
+        return factory (*this);
 
-void VelmoraAudioProcessor::applyUiScaleDefaults()
-{
-    static std::once_flag applied;
-    const auto pluginWindow = ! isStandalone (wrapperType);
-    std::call_once (applied, [pluginWindow] { getAppSettings().applyUiScaleDefaultsForDesktop (pluginWindow); });
-}
-
-void VelmoraAudioProcessor::loadUserTheme()
-{
-    const auto file = getSettingsFolder().getChildFile ("current-theme.xml");
-
-    if (! file.existsAsFile())
-        return;
-
-    // A damaged or hostile file must not hang the constructor: it is read only when it is safe to parse.
-    if (file.getSize() > 4 * 1024 * 1024)
-        return;
-
-    if (const auto xml = parseXmlSafely (loadTextFileStrictly (file)))
-        getThemeManager().readState (*xml);
+    return nullptr;
 }
 
 void VelmoraAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)

@@ -1,6 +1,6 @@
 #include "InstrumentTestHelpers.h"
 
-#include "processor/dsp/WavetableGenerators.h"
+#include "dsp/WavetableGenerators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "InstrumentTestHelpers.h"
 
-#include "processor/dsp/Fft.h"
-#include "processor/dsp/Wavetable.h"
+#include "dsp/Fft.h"
+#include "dsp/Wavetable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 

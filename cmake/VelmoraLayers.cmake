@@ -1,0 +1,201 @@
+# Our code in three static libraries, each linking the one below it:
+#
+#   velmora_model   the note model, tuning maths, the platform layer (folders, clock, shared memory, safe text
+#                   and XML readers); JUCE's core, events and data structures.
+#   velmora_engine  the note engine, DSP, instruments, the processor, and the settings, folders and theme state
+#                   it reads; JUCE's audio modules.
+#   velmora_ui      everything that draws.
+#
+# Every JUCE module compiles once, in the lowest layer that needs it (its sources PRIVATE); each layer
+# re-exports the modules' include paths and definitions to the layers and targets above it. Plug-ins, the
+# benchmarks and the UI tests link velmora_ui; the model and engine tests link only their own layer.
+# tests/scripts/check-layers.py checks the layers' includes against each other.
+
+pkg_check_modules(VELMORA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+    flac vorbisenc vorbisfile vorbis ogg libpng libjpeg zlib libcurl)
+
+file(GLOB_RECURSE velmora_sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/src/*.cpp"
+    "${CMAKE_SOURCE_DIR}/src/*.h")
+
+# Source folders to leave out of a build (a semicolon list, for work in progress only).
+set(VELMORA_SKIP_SOURCE_DIRS "" CACHE STRING "src/ folders to leave out of the build")
+foreach(skipped IN LISTS VELMORA_SKIP_SOURCE_DIRS)
+    list(FILTER velmora_sources EXCLUDE REGEX "/src/${skipped}/")
+endforeach()
+
+# Each plug-in's factory function lives in its own target.
+list(FILTER velmora_sources EXCLUDE REGEX "/src/[a-z]+/[A-Za-z]*PluginEntry\\.cpp$")
+
+#===================================================================================================
+# The layer of a source file: by folder, then by file where a folder holds parts of more than one layer.
+# Files that match none of these are UI; a file that matches both goes to the lower layer.
+set(velmora_model_files
+    "src/(model|platform)/"
+    "src/tuning/ScaleType\\.")
+set(velmora_engine_files
+    "src/(dsp|instruments|processor|voice)/"
+    "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
+    "src/hosting/(FxChain|MidiGeneratorSlot|SynthHost)\\.h$"
+    "src/playlist/(Arrangement|MpeChannelAllocator)\\.h$"
+    "src/rack/Rack\\.h$")
+# The GUI parts of the folders above.
+set(velmora_ui_files
+    "src/app/AppSettingsDesktop\\."
+    "src/instruments/BuiltIn(InstrumentPanels|SynthShell)\\."
+    "src/platform/HostMenuBar\\.")
+
+function(velmora_files_matching out_var)
+    list(JOIN ARGN "|" pattern)
+    set(matching ${velmora_sources})
+    list(FILTER matching INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/(${pattern})")
+    set(${out_var} ${matching} PARENT_SCOPE)
+endfunction()
+
+velmora_files_matching(velmora_ui_only_sources ${velmora_ui_files})
+velmora_files_matching(velmora_model_sources ${velmora_model_files})
+velmora_files_matching(velmora_engine_sources ${velmora_engine_files})
+set(velmora_ui_sources ${velmora_sources})
+
+foreach(source IN LISTS velmora_sources)
+    if(source IN_LIST velmora_ui_only_sources)
+        list(REMOVE_ITEM velmora_model_sources "${source}")
+        list(REMOVE_ITEM velmora_engine_sources "${source}")
+    elseif(source IN_LIST velmora_model_sources)
+        list(REMOVE_ITEM velmora_engine_sources "${source}")
+        list(REMOVE_ITEM velmora_ui_sources "${source}")
+    elseif(source IN_LIST velmora_engine_sources)
+        list(REMOVE_ITEM velmora_ui_sources "${source}")
+    endif()
+endforeach()
+
+# The layer of every file, for the include check.
+set(velmora_layer_lines "")
+foreach(layer IN ITEMS model engine ui)
+    foreach(source IN LISTS velmora_${layer}_sources)
+        file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
+        string(APPEND velmora_layer_lines "${layer} ${relative}\n")
+    endforeach()
+endforeach()
+file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/velmora-layers.txt" CONTENT "${velmora_layer_lines}")
+
+#===================================================================================================
+# The JUCE modules of each layer. juce_audio_processors declares juce_gui_extra as a dependency (a
+# processor has an editor), so the engine layer compiles the graphics and GUI modules too; its sources
+# include none of their headers (check-layers.py) and its tests run without a display.
+set(velmora_model_modules juce_core juce_events juce_data_structures)
+set(velmora_engine_modules
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography juce_dsp
+    juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors)
+set(velmora_ui_modules juce_audio_utils)
+
+# Compiles one JUCE module's own sources into the target, PRIVATE, with its include paths, definitions and
+# system libraries. The modules it depends on must already compile in this layer or one below.
+function(velmora_compile_juce_module target module)
+    get_target_property(sources juce::${module} INTERFACE_SOURCES)
+    target_sources(${target} PRIVATE ${sources})
+
+    get_target_property(include_directories juce::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(definitions juce::${module} INTERFACE_COMPILE_DEFINITIONS)
+    get_target_property(options juce::${module} INTERFACE_COMPILE_OPTIONS)
+    get_target_property(features juce::${module} INTERFACE_COMPILE_FEATURES)
+    target_include_directories(${target} PRIVATE ${include_directories})
+
+    if(definitions)
+        target_compile_definitions(${target} PRIVATE ${definitions})
+    endif()
+
+    if(options)
+        target_compile_options(${target} PRIVATE ${options})
+    endif()
+
+    if(features)
+        target_compile_features(${target} PRIVATE ${features})
+    endif()
+
+    get_target_property(dependencies juce::${module} INTERFACE_LINK_LIBRARIES)
+    get_property(compiled GLOBAL PROPERTY velmora_compiled_juce_modules)
+
+    foreach(dependency IN LISTS dependencies)
+        string(REGEX REPLACE "^juce::" "" name "${dependency}")
+
+        if(TARGET juce::${name})
+            get_target_property(module_path juce::${name} INTERFACE_JUCE_MODULE_PATH)
+        else()
+            set(module_path NOTFOUND)
+        endif()
+
+        if(module_path)
+            if(NOT name IN_LIST compiled)
+                message(FATAL_ERROR "${module} needs ${name}: compile it in ${target} or a layer below")
+            endif()
+        elseif(dependency)
+            target_link_libraries(${target} PRIVATE ${dependency})
+        endif()
+    endforeach()
+
+    set_property(GLOBAL APPEND PROPERTY velmora_compiled_juce_modules ${module})
+endfunction()
+
+# The definitions that every layer, plug-in, test and benchmark sees.
+set(velmora_definitions
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_VST=0
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_USE_MP3AUDIOFORMAT=1
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_ALSA=1
+    JUCE_JACK=1
+    JUCE_JACK_CLIENT_NAME="Velmora"
+    JUCE_USE_XRANDR=1
+    JUCE_USE_XINERAMA=1
+    JUCE_USE_XCURSOR=1
+    JUCE_USE_XRENDER=1)
+
+function(velmora_add_layer target layer)
+    add_library(${target} STATIC ${velmora_${layer}_sources})
+
+    foreach(module IN LISTS velmora_${layer}_modules)
+        velmora_compile_juce_module(${target} ${module})
+    endforeach()
+
+    target_link_libraries(${target}
+        PRIVATE
+            juce::juce_recommended_warning_flags
+        PUBLIC
+            ${ARGN}
+            PkgConfig::VELMORA_SYSTEM_LIBS
+            juce::juce_recommended_config_flags
+            rt)
+
+    # Re-export the modules' include paths and definitions without compiling their sources again.
+    target_include_directories(${target}
+        PUBLIC "${CMAKE_SOURCE_DIR}/src"
+        INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target}
+        INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+velmora_add_layer(velmora_model model)
+velmora_add_layer(velmora_engine engine velmora_model)
+velmora_add_layer(velmora_ui ui velmora_engine velmora_fonts)
+
+# The layers above see these through the model.
+target_compile_definitions(velmora_model PUBLIC ${velmora_definitions})

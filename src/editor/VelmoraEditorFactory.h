@@ -1,0 +1,6 @@
+#pragma once
+
+/** Installs the function that makes the plug-in window (VelmoraAudioProcessorEditor) for
+    VelmoraAudioProcessor::createEditor. The plug-in entry calls it before it makes a processor.
+*/
+void installVelmoraEditorFactory();
