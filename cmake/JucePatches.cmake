@@ -3,7 +3,7 @@
 #
 # At configure time the whole juce_audio_plugin_client module, plus any other module file a patch touches, is copied
 # into <build>/juce-patched (same layout as the modules folder) and patched there with `patch`. The plug-in wrapper
-# targets compile the copy's sources and find the copy first on their include path; velmora_core and its JUCE compile
+# targets compile the copy's sources and find the copy first on their include path; the layer libraries and their JUCE compile
 # definitions stay as they are. A patch that no longer applies stops the configure. The copy is redone only when a
 # patch or the JUCE modules folder changes.
 
