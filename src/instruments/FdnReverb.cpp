@@ -1,5 +1,7 @@
 #include "FdnReverb.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,8 +42,6 @@ constexpr double diffuserRightMs[FdnReverb::numDiffuserStages] = { 5.1039, 3.841
 
 // The synth's longest decay is 30 s; far longer ones only bring the network's gain to exactly 1.
 constexpr double longestDecaySeconds = 100.0;
-
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
 
 int samplesFor (double seconds, double rate) noexcept { return 4 + (int) (seconds * rate); }
 
@@ -180,10 +180,10 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
 
     numLines = row.lines;
 
-    const double size = std::clamp (finiteOr (params.size, 0.5), 0.0, 1.0);
-    const double decay = std::clamp (finiteOr (params.decay, 0.1), 0.1, longestDecaySeconds);
-    const double damping = std::clamp (finiteOr (params.damping, 0.0), 0.0, 1.0);
-    const double predelayMs = std::clamp (finiteOr (params.predelay, 0.0), 0.0, 500.0);
+    const double size = std::clamp (finiteOr ((double) params.size, 0.5), 0.0, 1.0);
+    const double decay = std::clamp (finiteOr ((double) params.decay, 0.1), 0.1, longestDecaySeconds);
+    const double damping = std::clamp (finiteOr ((double) params.damping, 0.0), 0.0, 1.0);
+    const double predelayMs = std::clamp (finiteOr ((double) params.predelay, 0.0), 0.0, 500.0);
 
     // 1..2: the network's and the pre-delay's target lengths
     const double scale = row.sizeMin + (row.sizeMax - row.sizeMin) * size;
@@ -242,7 +242,7 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
     allpassGain = row.allpassGain;
 
     // 8: output
-    width = (float) std::clamp (finiteOr (params.width, 1.0), 0.0, 1.0);
+    width = (float) std::clamp (finiteOr ((double) params.width, 1.0), 0.0, 1.0);
     outputGain = (float) (0.9 / std::sqrt ((double) numLines) * std::pow (10.0, row.outputDb / 20.0));
 
     // 9: jump or glide

@@ -1,5 +1,7 @@
 #include "SynthLfo.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double pi = 3.1415926535897932384626433832795;
-
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
 
 double fractionOf (double x) noexcept { return x - std::floor (x); }
 } // namespace

@@ -1,5 +1,7 @@
 #include "SynthEffects.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace
 {
 constexpr int lastIndex = synthShaperTableSize - 1;
 constexpr double tableStep = 2.0 / lastIndex; // the width of one table step in input units
-
-float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
 /** F (x): the integral of the interpolated table from -1, extended linearly beyond the ends. */
 double shaperIntegral (const PreparedSynthEffect& item, double x) noexcept
@@ -55,8 +55,8 @@ ShaperParams computeShaperParams (const PreparedSynthEffect& item, const float* 
     if (modulation == nullptr)
         return params;
 
-    const float m[4] = { finiteOrZero (modulation[0]), finiteOrZero (modulation[1]), finiteOrZero (modulation[2]),
-                         finiteOrZero (modulation[3]) };
+    const float m[4] = { finiteOr (modulation[0], 0.0f), finiteOr (modulation[1], 0.0f), finiteOr (modulation[2], 0.0f),
+                         finiteOr (modulation[3], 0.0f) };
 
     if (m[0] == 0.0f && m[1] == 0.0f && m[2] == 0.0f && m[3] == 0.0f)
         return params;
@@ -109,7 +109,7 @@ double shaperAntiderivative (const PreparedSynthEffect& item, ShaperChannelState
 float processShaper (const PreparedSynthEffect& item, const ShaperParams& params, ShaperChannelState& state, float x,
                      float toneCoefficient) noexcept
 {
-    x = finiteOrZero (x);
+    x = finiteOr (x, 0.0f);
 
     // 1: drive and bias
     auto& d = state.driven;
