@@ -199,25 +199,25 @@ void SynthVoiceModulation::applySums (const SynthModulationInput& input, const R
 {
     const auto& sums = controls.sums;
 
-    // 1: unison
+    // Unison
     controls.detuneOffset = { sums[modTargetOscADetune], sums[modTargetOscBDetune] };
     controls.blendOffset = { sums[modTargetOscABlend], sums[modTargetOscBBlend] };
     controls.widthOffset = { sums[modTargetOscAWidth], sums[modTargetOscBWidth] };
 
-    // 2..4: filter settings
+    // Filter settings
     controls.resonance = clamp01OrZero (settings.resonanceSetting + sums[modTargetResonance]);
     controls.drive = clamp01OrZero (settings.driveSetting + sums[modTargetDrive]);
     controls.filterMix = clamp01OrZero (finiteOr (settings.filterMix, 1.0) + sums[modTargetFilterMix]);
 
-    // 5: level
+    // Level
     const double levelSum = sums[modTargetLevel];
     controls.levelMultiplier = levelSum == 0.0 ? 1.0 : std::pow (2.0, std::clamp (levelSum, -10.0, 2.0));
 
-    // 6: pan
+    // Pan
     const double notePan = panRouted ? 0.0 : (clamp01OrZero (input.pan) - 0.5) * 2.0;
     controls.pan = std::clamp (finiteOr (sums[modTargetVoicePan] + settings.basePan + notePan, 0.0), -1.0, 1.0);
 
-    // 7: cutoff
+    // Cutoff
     if (! input.filterEnabled)
         return;
 

@@ -389,16 +389,16 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     const auto internalAudio = (bool) scrivetState.settings.internalAudioEnabled.load();
     const auto source = scrivetState.settings.instrumentMode.load();
 
-    // 1. Switching the internal audio off ends the instrument's notes once.
+    // Switching the internal audio off ends the instrument's notes once.
     if (lastInternalAudioEnabled && ! internalAudio)
         sendAllSoundOff (source, audio);
 
     lastInternalAudioEnabled = internalAudio;
 
-    // 2. An effect slot that takes MIDI gets the block's notes.
+    // An effect slot that takes MIDI gets the block's notes.
     const auto fxTakesMidi = fxChain.hasActiveMidiSlot();
 
-    // 3. The instrument hears the block's notes and the MIDI that came in.
+    // The instrument hears the block's notes and the MIDI that came in.
     silenceBlock (audio);
 
     if (synthHost.isPluginReady() || source != sourceHostedPlugin)
@@ -415,7 +415,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         fxChain.midiBuffer.addEvents (outMidi, 0, -1, 0);
     }
 
-    // 4. Merge, send to the port and to the host.
+    // Merge, send to the port and to the host.
     auto& toSend = mergeOutputMidi();
     handOutMidi (toSend, hostMidi, mpeAllocActive ? allocEcho : hostMidi);
     echoConsumed.clear();
@@ -424,16 +424,16 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     if (&toSend != &outMidi)
         outMidi.clear();
 
-    // 5. Display values.
+    // Display values.
     updateDisplayValues();
 
-    // 7. The effect chain.
+    // The effect chain.
     {
         const ScopedPeakTimer timer (effectsPeakMs, statsEnabled.load());
         fxChain.processBlock (audio, &playHead, fxTakesMidi ? &fxChain.midiBuffer : nullptr);
     }
 
-    // 8. Meters.
+    // Meters.
     float peak = 0.0f;
 
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
@@ -443,11 +443,11 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
     outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples) : outPeakLeft.load());
 
-    // 12. Muted output keeps its MIDI.
+    // Muted output keeps its MIDI.
     if (muteOutput.load())
         silenceBlock (audio);
 
-    // 14. Test tone.
+    // Test tone.
     addTestTone (audio);
 }
 
