@@ -60,7 +60,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     installNoteStoreHooks();
 
     // The UI-scale defaults need the displays, so they are set when the first editor opens
-    //    (a processor may be built where there is no display at all).
+    // (a processor may be built where there is no display at all).
 
     // Callbacks of the hosted synth and the rack layers.
     synthHost.onLoadSuccess = [handle = lifetimeHandle]
