@@ -100,13 +100,13 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
     {
         switch (processor.getInstrumentSource())
         {
-            case ScrivetSettings::builtInSampler:
+            case VelmoraAudioProcessor::InstrumentSource::sampler:
                 showShellTab (1);
                 break;
-            case ScrivetSettings::builtInSoundFont:
+            case VelmoraAudioProcessor::InstrumentSource::soundFont:
                 showShellTab (2);
                 break;
-            case ScrivetSettings::builtInKit:
+            case VelmoraAudioProcessor::InstrumentSource::kit:
                 showShellTab (3);
                 break;
             default:
@@ -128,11 +128,11 @@ juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
 
     switch (processor.getInstrumentSource())
     {
-        case ScrivetSettings::builtInSampler:
+        case VelmoraAudioProcessor::InstrumentSource::sampler:
             return "Sampler";
-        case ScrivetSettings::builtInKit:
+        case VelmoraAudioProcessor::InstrumentSource::kit:
             return "Kit";
-        case ScrivetSettings::builtInSoundFont:
+        case VelmoraAudioProcessor::InstrumentSource::soundFont:
             return "SF Loader";
         default:
             return soundName.isNotEmpty() ? soundName : juce::String ("Sound");

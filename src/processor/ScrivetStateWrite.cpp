@@ -216,18 +216,18 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
     // Scale and view, instruments, roll tools, lists
     writeScrivetSettingsGroup (*root, s, G::scaleAndView);
 
-    const auto mode = s.instrumentMode.load();
+    const auto mode = static_cast<ScrivetSettings::InstrumentMode> (s.instrumentMode.load());
 
-    if (mode != ScrivetSettings::noBuiltInInstrument)
+    if (mode != ScrivetSettings::InstrumentMode::none)
         root->setAttribute ("useBuiltInSynth", "1");
 
-    if (mode == ScrivetSettings::builtInSampler)
+    if (mode == ScrivetSettings::InstrumentMode::sampler)
         root->setAttribute ("useSamplerMode", "1");
 
-    if (mode == ScrivetSettings::builtInSoundFont)
+    if (mode == ScrivetSettings::InstrumentMode::soundFont)
         root->setAttribute ("useSoundFontMode", "1");
 
-    if (mode == ScrivetSettings::builtInKit)
+    if (mode == ScrivetSettings::InstrumentMode::kit)
         root->setAttribute ("useKitMode", "1");
 
     writeCarried (*root, Slot::bisKit);

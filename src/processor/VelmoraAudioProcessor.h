@@ -62,20 +62,20 @@ class VelmoraAudioProcessor
 public:
     //==============================================================================
     /** `InstrumentSource` values: what renders the block's audio. */
-    enum InstrumentSource
+    enum class InstrumentSource
     {
-        sourceHostedPlugin = 0,
-        sourceBuiltInSynth = 1,
-        sourceSampler = 2,
-        sourceSoundFont = 3,
-        sourceKit = 4
+        hostedPlugin = 0,
+        builtInSynth = 1,
+        sampler = 2,
+        soundFont = 3,
+        kit = 4
     };
 
     /** `playbackMode` values. */
-    enum PlaybackMode
+    enum class PlaybackMode
     {
-        playbackAuto = 0,
-        playbackTrigger = 1
+        automatic = 0,
+        trigger = 1
     };
 
     static constexpr int numMappableParameters = 128;
@@ -295,11 +295,14 @@ public:
     void requestPanic() noexcept { panicPending.store (true); }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */
-    void setInstrumentSource (int source) noexcept
+    void setInstrumentSource (InstrumentSource source) noexcept
     {
-        scrivetState.settings.instrumentMode.store (juce::jlimit (0, 4, source));
+        scrivetState.settings.instrumentMode.store (juce::jlimit (0, 4, static_cast<int> (source)));
     }
-    int getInstrumentSource() const noexcept { return scrivetState.settings.instrumentMode.load(); }
+    InstrumentSource getInstrumentSource() const noexcept
+    {
+        return static_cast<InstrumentSource> (scrivetState.settings.instrumentMode.load());
+    }
 
     //==============================================================================
     // Rings filled by other threads and drained by the block.
@@ -377,8 +380,8 @@ private:
     void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
     void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
     void renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void renderBuiltInInstrument (int source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void sendAllSoundOff (int source, juce::AudioBuffer<float>& audio);
+    void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);
     void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
     void releaseSoundingNotes (juce::MidiBuffer& out) noexcept;
     void updateDisplayValues() noexcept;
@@ -498,7 +501,7 @@ private:
     static constexpr int maxCarriedNoteOffs = 1024;
 
     // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
-    int lastInstrumentSource = sourceBuiltInSynth;
+    InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
     bool lastInternalAudioEnabled = true;
     bool mpeAllocActive = false;
     bool mpeAllocInitialised = false;

@@ -12,7 +12,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     // The range playback wraps in.
     double start = 0.0, end = 0.0;
 
-    if (followArrangement.load() && arrangementPlaybackActive.load() && w.playbackMode == playbackAuto)
+    if (followArrangement.load() && arrangementPlaybackActive.load() && w.playbackMode == PlaybackMode::automatic)
     {
         const auto songStart = songLoopStart.load();
         const auto songEnd = songLoopEnd.load();
@@ -228,7 +228,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     // The start beat.
     double pos = 0.0;
 
-    if (w.playbackMode == playbackAuto)
+    if (w.playbackMode == PlaybackMode::automatic)
     {
         w.offsetStart = (w.loopStartBar - 1.0) * w.beatsPerBar;
         pos = w.ppq - w.offsetStart;
@@ -263,7 +263,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     w.blockBeats = w.tempo / 60.0 * numSamples / sampleRate;
 
     // The internal clock advances.
-    if (w.clockRunning && (w.playbackMode == playbackTrigger || ! w.hostIsPlaying))
+    if (w.clockRunning && (w.playbackMode == PlaybackMode::trigger || ! w.hostIsPlaying))
     {
         auto next = pos + w.blockBeats;
         const auto pStart = previewStart.load();
@@ -294,7 +294,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
             const auto unwrapped = next;
             next = wrapIntoRange (w, next, true);
 
-            if (next < unwrapped && w.playbackMode == playbackAuto)
+            if (next < unwrapped && w.playbackMode == PlaybackMode::automatic)
                 discontinuity = true;
         }
 
@@ -317,7 +317,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         if (wasEffectivelyPlaying)
             stopTailSamples = (int) (4.0 * juce::jmax (8000.0, sampleRate));
 
-        if (w.playbackMode == playbackTrigger)
+        if (w.playbackMode == PlaybackMode::trigger)
         {
             headPlaying = true;
         }
@@ -383,7 +383,7 @@ const std::vector<NoteData>* VelmoraAudioProcessor::buildEngineNoteList (BlockWi
 void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<NoteData>& notes, int numSamples)
 {
     const auto playing = w.effectivelyPlaying;
-    const auto isAuto = w.playbackMode == playbackAuto;
+    const auto isAuto = w.playbackMode == PlaybackMode::automatic;
     const auto previewPlays = w.sequenceIsPreview;
     auto pos = w.pos;
     auto length = w.blockBeats;

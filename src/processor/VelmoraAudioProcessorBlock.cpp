@@ -249,7 +249,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     BlockWindow w;
     w.numSamples = numSamples;
-    w.playbackMode = (int) scrivetState.settings.playbackMode.load();
+    w.playbackMode = static_cast<PlaybackMode> (scrivetState.settings.playbackMode.load());
 
     {
         const auto [num, den] = getTimeSignature();
@@ -290,7 +290,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         hostMidi.addEvent (ring.bytes, ring.size, 0);
 
     // The MIDI generator slot (AUTO mode).
-    if (w.playbackMode == playbackAuto)
+    if (w.playbackMode == PlaybackMode::automatic)
     {
         auto* head = getPlayHead();
         midiGenerator.processBlock (hostMidi, head != nullptr ? head : &playHead, numSamples);
@@ -367,11 +367,11 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     }
 
     // A change of instrument silences the previous built-in instrument once.
-    const auto source = scrivetState.settings.instrumentMode.load();
+    const auto source = getInstrumentSource();
 
     if (source != lastInstrumentSource)
     {
-        if (lastInstrumentSource != sourceHostedPlugin)
+        if (lastInstrumentSource != InstrumentSource::hostedPlugin)
             sendAllSoundOff (lastInstrumentSource, audio);
 
         lastInstrumentSource = source;

@@ -205,21 +205,21 @@ VelmoraAudioProcessor::ClickTime VelmoraAudioProcessor::getClickTime (int index)
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::renderBuiltInInstrument (int source, juce::AudioBuffer<float>& audio,
+void VelmoraAudioProcessor::renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio,
                                                      juce::MidiBuffer& midi)
 {
     switch (source)
     {
-        case sourceSampler:
+        case InstrumentSource::sampler:
             sampler.renderBlock (audio, midi);
             break;
-        case sourceSoundFont:
+        case InstrumentSource::soundFont:
             soundFontPlayer.renderBlock (audio, midi);
             break;
-        case sourceKit:
+        case InstrumentSource::kit:
             kitPlayer.renderBlock (audio, midi);
             break;
-        case sourceBuiltInSynth:
+        case InstrumentSource::builtInSynth:
             builtInSynth->renderBlock (audio, midi);
             break;
         default:
@@ -230,20 +230,20 @@ void VelmoraAudioProcessor::renderBuiltInInstrument (int source, juce::AudioBuff
 void VelmoraAudioProcessor::renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const ScopedPeakTimer timer (instrumentPeakMs, statsEnabled.load());
-    const auto source = scrivetState.settings.instrumentMode.load();
+    const auto source = getInstrumentSource();
 
     if (synthHost.isPluginReady())
     {
         synthHost.setPlayHead (&playHead);
         synthHost.renderBlock (audio, midi);
     }
-    else if (source != sourceHostedPlugin)
+    else if (source != InstrumentSource::hostedPlugin)
     {
         renderBuiltInInstrument (source, audio, midi);
     }
 }
 
-void VelmoraAudioProcessor::sendAllSoundOff (int source, juce::AudioBuffer<float>& audio)
+void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio)
 {
     instrumentScratch.clear();
     addAllSoundOff (instrumentScratch, 0);
@@ -274,7 +274,7 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
     silenceBlock (audio);
     const auto keepAudio =
         scrivetState.settings.internalAudioEnabled.load()
-        && ! (! synthHost.isPluginReady() && scrivetState.settings.instrumentMode.load() == sourceHostedPlugin);
+        && ! (! synthHost.isPluginReady() && getInstrumentSource() == InstrumentSource::hostedPlugin);
     renderInstrumentAudio (audio, outMidi);
 
     if (! keepAudio)
@@ -289,7 +289,8 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
 
 void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone)
 {
-    const auto isAuto = (int) scrivetState.settings.playbackMode.load() == playbackAuto;
+    const auto isAuto =
+        static_cast<PlaybackMode> (scrivetState.settings.playbackMode.load()) == PlaybackMode::automatic;
 
     if (isAuto)
         noteEngine.reset (outMidi);
@@ -313,7 +314,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     blockDone = true;
     silenceBlock (audio);
 
-    if (synthHost.isPluginReady() || scrivetState.settings.instrumentMode.load() != sourceHostedPlugin)
+    if (synthHost.isPluginReady() || getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
         renderInstrumentAudio (audio, outMidi);
@@ -387,7 +388,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 {
     const auto numSamples = audio.getNumSamples();
     const auto internalAudio = (bool) scrivetState.settings.internalAudioEnabled.load();
-    const auto source = scrivetState.settings.instrumentMode.load();
+    const auto source = getInstrumentSource();
 
     // Switching the internal audio off ends the instrument's notes once.
     if (lastInternalAudioEnabled && ! internalAudio)
@@ -401,7 +402,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     // The instrument hears the block's notes and the MIDI that came in.
     silenceBlock (audio);
 
-    if (synthHost.isPluginReady() || source != sourceHostedPlugin)
+    if (synthHost.isPluginReady() || source != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
 

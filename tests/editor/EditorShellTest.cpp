@@ -107,23 +107,23 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
 {
     struct Case
     {
-        int source;
+        ScrivetSettings::InstrumentMode source;
         bool shellShown;
         int shellTab;
         juce::String rollPageLabel;
     };
 
     const Case cases[] = {
-        { ScrivetSettings::builtInSynth, false, 0, "Sound" },
-        { ScrivetSettings::builtInSampler, true, 1, "Sampler" },
-        { ScrivetSettings::builtInSoundFont, true, 2, "SF Loader" },
-        { ScrivetSettings::builtInKit, true, 3, "Kit" },
+        { ScrivetSettings::InstrumentMode::synth, false, 0, "Sound" },
+        { ScrivetSettings::InstrumentMode::sampler, true, 1, "Sampler" },
+        { ScrivetSettings::InstrumentMode::soundFont, true, 2, "SF Loader" },
+        { ScrivetSettings::InstrumentMode::kit, true, 3, "Kit" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.source);
-        processor.getSettings().instrumentMode.store (c.source);
+        SCOPED_TRACE (static_cast<int> (c.source));
+        processor.getSettings().instrumentMode.store (static_cast<int> (c.source));
 
         editor->setEditorView (Editor::soundPage);
         EXPECT_EQ (editor->getCurrentPage(), Editor::soundPage);
@@ -310,7 +310,7 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display for the detached window";
 
-    processor.getSettings().instrumentMode.store (ScrivetSettings::builtInSampler);
+    processor.getSettings().instrumentMode.store (static_cast<int> (ScrivetSettings::InstrumentMode::sampler));
     editor->setEditorView (Editor::soundPage);
     auto& shell = child<BuiltInSynthShell>();
     auto* samplerPanel = &shell.getPanel (1);
