@@ -6,14 +6,14 @@
 #include "hosting/SynthHost.h"
 #include "processor/VelmoraAudioProcessor.h"
 
-void VelmoraAudioProcessorEditor::setEditorView (int page)
+void VelmoraAudioProcessorEditor::setEditorView (Page page)
 {
-    const int newPage = page == soundPage ? soundPage : pianoRollPage;
+    const auto newPage = page == Page::sound ? Page::sound : Page::pianoRoll;
     auto& settings = getAppSettings();
 
     // Leaving the Sound page dismisses an open set-up card for good
     // (deleted later: the card's own button may be what called us)
-    if (newPage == pianoRollPage && soundSetupCard != nullptr)
+    if (newPage == Page::pianoRoll && soundSetupCard != nullptr)
     {
         settings.setBool ("showSynthQuickStart", false);
         auto* card = soundSetupCard.release();
@@ -23,15 +23,15 @@ void VelmoraAudioProcessorEditor::setEditorView (int page)
 
     currentPage = newPage;
 
-    if (newPage == soundPage && ! settings.getBool ("viewTipArmed"))
+    if (newPage == Page::sound && ! settings.getBool ("viewTipArmed"))
         settings.setBool ("viewTipArmed", true);
 
     showPendingRollToast();
-    processor.getSettings().uiTab.store (newPage == soundPage ? 1 : 0);
+    processor.getSettings().uiTab.store (newPage == Page::sound ? 1 : 0);
 
     const bool mixerOpen = settings.getBool ("mixerPanelOpen");
 
-    if (newPage == pianoRollPage)
+    if (newPage == Page::pianoRoll)
     {
         pianoRoll.setVisible (true);
         hostedPluginEditor.setVisible (false);
@@ -207,7 +207,7 @@ bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 
 void VelmoraAudioProcessorEditor::updateAutomationSidePanel()
 {
-    const bool wanted = currentPage == soundPage
+    const bool wanted = currentPage == Page::sound
                         && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
 
     if (wanted != automationSidePanel.isVisible())
@@ -285,7 +285,7 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
         int tail = 0;
 
-        if (currentPage == pianoRollPage && pianoRoll.isVisible())
+        if (currentPage == Page::pianoRoll && pianoRoll.isVisible())
             tail = std::max (0, pianoRoll.getY() + pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
                                     + 2);
 
@@ -310,7 +310,7 @@ void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, con
 
 void VelmoraAudioProcessorEditor::showPendingRollToast()
 {
-    if (pendingToastTitle.isEmpty() || currentPage != pianoRollPage)
+    if (pendingToastTitle.isEmpty() || currentPage != Page::pianoRoll)
         return;
 
     pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);

@@ -31,7 +31,7 @@ void VelmoraAudioProcessor::applyEngineSettings()
     noteEngine.setMemberBendRange (perNote);
     noteEngine.setMasterBendRange (manager);
     noteEngine.setSendMasterRange ((bool) s.mpeWheelEnabled.load());
-    noteEngine.setOutputMode ((int) s.midiOutputMode.load());
+    noteEngine.setOutputMode (static_cast<NoteEngine::OutputMode> (s.midiOutputMode.load()));
     noteEngine.setMonoBendRange (mono);
 
     noteEngine.setConfigPolicy (juce::jlimit (0, 2, (int) s.bendSetup.load()));
