@@ -345,6 +345,17 @@ juce::var convertInteger (const KeyDef& def, const juce::var& raw, const juce::v
             const auto width = toIntSaturated (number);
             return width <= 0 ? 0 : juce::jlimit (28, 240, width);
         }
+        case Rule::none:
+        case Rule::unsetUnlessPositive:
+        case Rule::unsetIfNegative:
+        case Rule::fileName:
+        case Rule::recentPaths:
+        case Rule::recentColours:
+        case Rule::tierMap:
+        case Rule::textMap:
+        case Rule::recordMap:
+        case Rule::themeMap:
+        case Rule::themeColourMap:
         default:
             return toIntSaturated (clampNumber (def, number));
     }
@@ -550,6 +561,16 @@ juce::var convertObject (const KeyDef& def, const juce::var& raw, const juce::va
                                    return resultVar;
                                });
 
+        case Rule::none:
+        case Rule::middleC:
+        case Rule::pluginScale:
+        case Rule::scopeCycles:
+        case Rule::keyWidth:
+        case Rule::unsetUnlessPositive:
+        case Rule::unsetIfNegative:
+        case Rule::fileName:
+        case Rule::recentPaths:
+        case Rule::recentColours:
         default:
             return raw.getDynamicObject() != nullptr ? deepCopy (raw) : fallback;
     }

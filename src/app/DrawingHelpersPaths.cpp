@@ -107,6 +107,7 @@ juce::Path makeCardPath (juce::Rectangle<float> r, CardStyle style, float scale)
 
             return path;
         }
+        case CardStyle::single:
         default:
             return makeNotchedRectPath (r, cardCornerRadius, cut);
     }

@@ -109,6 +109,8 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
             case VelmoraAudioProcessor::InstrumentSource::kit:
                 showShellTab (3);
                 break;
+            case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
+            case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
             default:
                 hideBuiltInShell();
                 hostedPluginEditor.setVisible (true);
@@ -134,6 +136,8 @@ juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
             return "Kit";
         case VelmoraAudioProcessor::InstrumentSource::soundFont:
             return "SF Loader";
+        case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
+        case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
         default:
             return soundName.isNotEmpty() ? soundName : juce::String ("Sound");
     }

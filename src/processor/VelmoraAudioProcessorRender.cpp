@@ -222,6 +222,7 @@ void VelmoraAudioProcessor::renderBuiltInInstrument (InstrumentSource source, ju
         case InstrumentSource::builtInSynth:
             builtInSynth->renderBlock (audio, midi);
             break;
+        case InstrumentSource::hostedPlugin:
         default:
             break;
     }
