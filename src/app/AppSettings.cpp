@@ -386,7 +386,7 @@ void AppSettings::adoptLocked (const juce::var& merged)
 
         if (object->hasProperty (def.name))
             values.set (def.name, convertValue (def, object->getProperty (def.name), values[def.name]));
-        else if (def.type == KeyType::object && def.rule == noRule)
+        else if (def.type == KeyType::object && def.rule == Rule::none)
             values.remove (def.name);
     }
 
@@ -444,7 +444,7 @@ void AppSettings::storeLocked (const juce::String& key, const juce::var& value)
         const auto current = readLocked (key);
         auto converted = convertValue (*def, value, current);
 
-        if (def->type == KeyType::object && def->rule == noRule && value.isVoid())
+        if (def->type == KeyType::object && def->rule == Rule::none && value.isVoid())
             state->values.remove (key);
         else
             state->values.set (key, converted);

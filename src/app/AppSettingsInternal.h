@@ -7,6 +7,30 @@
 */
 
 //==============================================================================
+namespace appsettings
+{
+/** Key rules beyond a plain clamp. */
+enum class Rule
+{
+    none = 0,
+    middleC, ///< 3..5, anything else -1
+    pluginScale, ///< -1 (unset) or 75..200
+    scopeCycles, ///< 1, 2, 4 or 8, anything else 0
+    keyWidth, ///< <= 0 gives 0, 1..27 gives 28, at most 240
+    unsetUnlessPositive, ///< <= 0 gives -1 (unset), else the clamp
+    unsetIfNegative, ///< < 0 gives -1 (unset), else the clamp
+    fileName, ///< a plain file name, else ""
+    recentPaths, ///< at most 8, no duplicates, no empty entries
+    recentColours, ///< at most 6 non-zero colours, no duplicates
+    tierMap, ///< name -> 0 or 1 (bools read as 0 or 1)
+    textMap, ///< name -> text
+    recordMap, ///< name -> object
+    themeMap, ///< theme name -> number, clamped by the map's range
+    themeColourMap ///< theme name -> { "1".."6": ARGB }
+};
+} // namespace appsettings
+
+//==============================================================================
 /** One key of settings.json: its type, default and clamp. */
 struct AppSettings::KeyDef
 {
@@ -16,7 +40,7 @@ struct AppSettings::KeyDef
     double minimum; ///< the clamp; minimum > maximum means none
     double maximum;
     const char* defaultText = "";
-    int rule = 0; ///< one of appsettings::Rule
+    appsettings::Rule rule = appsettings::Rule::none;
 };
 
 //==============================================================================
@@ -54,26 +78,6 @@ struct AppSettings::State
 //==============================================================================
 namespace appsettings
 {
-/** Key rules beyond a plain clamp. */
-enum Rule
-{
-    noRule = 0,
-    middleCRule, ///< 3..5, anything else -1
-    pluginScaleRule, ///< -1 (unset) or 75..200
-    scopeCyclesRule, ///< 1, 2, 4 or 8, anything else 0
-    keyWidthRule, ///< <= 0 gives 0, 1..27 gives 28, at most 240
-    unsetUnlessPositiveRule, ///< <= 0 gives -1 (unset), else the clamp
-    unsetIfNegativeRule, ///< < 0 gives -1 (unset), else the clamp
-    fileNameRule, ///< a plain file name, else ""
-    recentPathsRule, ///< at most 8, no duplicates, no empty entries
-    recentColoursRule, ///< at most 6 non-zero colours, no duplicates
-    tierMapRule, ///< name -> 0 or 1 (bools read as 0 or 1)
-    textMapRule, ///< name -> text
-    recordMapRule, ///< name -> object
-    themeMapRule, ///< theme name -> number, clamped by the map's range
-    themeColourMapRule ///< theme name -> { "1".."6": ARGB }
-};
-
 /** The number of registry entries and the table itself. */
 int numKeys();
 const AppSettings::KeyDef& keyAt (int index);

@@ -15,42 +15,42 @@ constexpr int maxMapEntries = 4096; // plug-in names per map
 
 constexpr KeyDef boolKey (const char* name, bool value)
 {
-    return { name, KeyType::boolean, value ? 1.0 : 0.0, noClamp, noMax, "", noRule };
+    return { name, KeyType::boolean, value ? 1.0 : 0.0, noClamp, noMax, "", Rule::none };
 }
 
-constexpr KeyDef intKey (const char* name, int value, int minimum, int maximum, int rule = noRule)
+constexpr KeyDef intKey (const char* name, int value, int minimum, int maximum, Rule rule = Rule::none)
 {
     return { name, KeyType::integer, (double) value, (double) minimum, (double) maximum, "", rule };
 }
 
 constexpr KeyDef intKeyFree (const char* name, int value)
 {
-    return { name, KeyType::integer, (double) value, noClamp, noMax, "", noRule };
+    return { name, KeyType::integer, (double) value, noClamp, noMax, "", Rule::none };
 }
 
-constexpr KeyDef numberKey (const char* name, double value, double minimum, double maximum, int rule = noRule)
+constexpr KeyDef numberKey (const char* name, double value, double minimum, double maximum, Rule rule = Rule::none)
 {
     return { name, KeyType::number, value, minimum, maximum, "", rule };
 }
 
 constexpr KeyDef numberKeyFree (const char* name, double value)
 {
-    return { name, KeyType::number, value, noClamp, noMax, "", noRule };
+    return { name, KeyType::number, value, noClamp, noMax, "", Rule::none };
 }
 
-constexpr KeyDef textKey (const char* name, const char* value = "", int rule = noRule)
+constexpr KeyDef textKey (const char* name, const char* value = "", Rule rule = Rule::none)
 {
     return { name, KeyType::text, 0.0, noClamp, noMax, value, rule };
 }
 
-constexpr KeyDef colourKey (const char* name) { return { name, KeyType::colour, 0.0, noClamp, noMax, "", noRule }; }
+constexpr KeyDef colourKey (const char* name) { return { name, KeyType::colour, 0.0, noClamp, noMax, "", Rule::none }; }
 
-constexpr KeyDef listKey (const char* name, KeyType type, int rule = noRule)
+constexpr KeyDef listKey (const char* name, KeyType type, Rule rule = Rule::none)
 {
     return { name, type, 0.0, noClamp, noMax, "", rule };
 }
 
-constexpr KeyDef objectKey (const char* name, int rule = noRule)
+constexpr KeyDef objectKey (const char* name, Rule rule = Rule::none)
 {
     return { name, KeyType::object, 0.0, noClamp, noMax, "", rule };
 }
@@ -60,7 +60,7 @@ const KeyDef keyTable[] = {
     // Window, panels and tips
     intKey ("uiScale", 100, 75, 200),
     boolKey ("uiScaleChosen", false),
-    intKey ("uiScalePlugin", -1, 75, 200, pluginScaleRule),
+    intKey ("uiScalePlugin", -1, 75, 200, Rule::pluginScale),
     boolKey ("useSoftwareRenderer", false),
     boolKey ("navBarVisible", true),
     intKeyFree ("prefsTab2", 0),
@@ -83,7 +83,7 @@ const KeyDef keyTable[] = {
     boolKey ("headerScopeShown", true),
     boolKey ("headerScopeLock", true),
     intKey ("headerScopeLockNote", 0, 0, 2),
-    intKey ("headerScopeCycles", 0, 0, 8, scopeCyclesRule),
+    intKey ("headerScopeCycles", 0, 0, 8, Rule::scopeCycles),
     intKey ("headerScopeRangeMs", 60, 10, 1000),
     intKey ("headerScopeGain", 0, 0, 8),
     intKey ("headerScopeStyle", 0, 0, 1),
@@ -125,7 +125,7 @@ const KeyDef keyTable[] = {
     boolKey ("liveThroughEngine", false),
     boolKey ("midiInputsChosen", false),
     intKey ("mpeBaseMode", 0, 0, 2),
-    intKey ("middleC", -1, 3, 5, middleCRule),
+    intKey ("middleC", -1, 3, 5, Rule::middleC),
     intKey ("jiRootSource", 0, 0, 1),
     boolKey ("timeSnapping", true),
     boolKey ("pitchSnapping", true),
@@ -179,13 +179,13 @@ const KeyDef keyTable[] = {
     intKey ("bentNoteShading", 0, 0, 2),
     intKey ("bentGradient", 0, 0, 3),
     numberKey ("noteShadingDepth", 1.0, 0.0, 2.0),
-    numberKey ("noteThickness", -1.0, 0.02, 2.0, unsetUnlessPositiveRule),
-    numberKey ("pointSize", -1.0, 0.0, 24.0, unsetIfNegativeRule),
+    numberKey ("noteThickness", -1.0, 0.02, 2.0, Rule::unsetUnlessPositive),
+    numberKey ("pointSize", -1.0, 0.0, 24.0, Rule::unsetIfNegative),
     boolKey ("realisticPianoKeys", true),
-    intKey ("pianoKeyUserWidth", 0, 0, 240, keyWidthRule),
+    intKey ("pianoKeyUserWidth", 0, 0, 240, Rule::keyWidth),
     boolKey ("showStopLine3", true),
     boolKey ("showStartLine", false),
-    textKey ("playheadImageFile", "", fileNameRule),
+    textKey ("playheadImageFile", "", Rule::fileName),
     numberKey ("playheadImageSize", 28.0, 8.0, 128.0),
     numberKey ("playheadImageAnchorX", 0.5, 0.0, 1.0),
     numberKey ("playheadImageAnchorY", 0.0, 0.0, 1.0),
@@ -213,7 +213,7 @@ const KeyDef keyTable[] = {
     numberKey ("brushSimplify", 0.3, 0.05, 1.0),
     boolKey ("brushSnapStart2", false),
     colourKey ("brushColour"),
-    listKey ("brushRecentColours", KeyType::colourList, recentColoursRule),
+    listKey ("brushRecentColours", KeyType::colourList, Rule::recentColours),
     intKeyFree ("quickDetuneVoices", 3),
     numberKeyFree ("quickDetuneSpread", 0.5),
     boolKey ("transformWarpLast", false),
@@ -226,9 +226,9 @@ const KeyDef keyTable[] = {
 
     // Hosting and rack
     listKey ("customScanPaths", KeyType::textList),
-    objectKey ("synthFormatPrefs", textMapRule),
-    objectKey ("synthTierOverrides", tierMapRule),
-    objectKey ("synthViews", recordMapRule),
+    objectKey ("synthFormatPrefs", Rule::textMap),
+    objectKey ("synthTierOverrides", Rule::tierMap),
+    objectKey ("synthViews", Rule::recordMap),
     boolKey ("synthOpensDetached", false),
     intKey ("pluginHostingMode", 0, 0, 2),
     boolKey ("detachedSynthOnTop", false),
@@ -240,7 +240,7 @@ const KeyDef keyTable[] = {
     boolKey ("rackGuideSeen", false),
 
     // Files, session, lessons and news
-    listKey ("recentScrivets", KeyType::textList, recentPathsRule),
+    listKey ("recentScrivets", KeyType::textList, Rule::recentPaths),
     textKey ("lastBrowseDirectory"),
     textKey ("lastScrivetDirectory"),
     boolKey ("autosaveEnabled", true),
@@ -257,21 +257,21 @@ const KeyDef keyTable[] = {
     boolKey ("showWhatsNewOnStartup", true),
 
     // Per-theme look maps (theme name -> value)
-    objectKey ("themeNoteShading", themeMapRule),
-    objectKey ("themeNoteOutline", themeMapRule),
-    objectKey ("themeBentShading", themeMapRule),
-    objectKey ("themeBentGradient", themeMapRule),
-    objectKey ("themeMpeOutline", themeMapRule),
-    objectKey ("themeShadingDepth", themeMapRule),
-    objectKey ("themeMpeShadingDepth", themeMapRule),
-    objectKey ("themeShadeStrength", themeMapRule),
-    objectKey ("themeMpeShadeStrength", themeMapRule),
-    objectKey ("themeBendRound", themeMapRule),
-    objectKey ("themeNoteShadow", themeMapRule),
-    objectKey ("themeShadowDist", themeMapRule),
-    objectKey ("themeGridOpacity", themeMapRule),
-    objectKey ("themeGridTone", themeMapRule),
-    objectKey ("themeExprColour", themeColourMapRule),
+    objectKey ("themeNoteShading", Rule::themeMap),
+    objectKey ("themeNoteOutline", Rule::themeMap),
+    objectKey ("themeBentShading", Rule::themeMap),
+    objectKey ("themeBentGradient", Rule::themeMap),
+    objectKey ("themeMpeOutline", Rule::themeMap),
+    objectKey ("themeShadingDepth", Rule::themeMap),
+    objectKey ("themeMpeShadingDepth", Rule::themeMap),
+    objectKey ("themeShadeStrength", Rule::themeMap),
+    objectKey ("themeMpeShadeStrength", Rule::themeMap),
+    objectKey ("themeBendRound", Rule::themeMap),
+    objectKey ("themeNoteShadow", Rule::themeMap),
+    objectKey ("themeShadowDist", Rule::themeMap),
+    objectKey ("themeGridOpacity", Rule::themeMap),
+    objectKey ("themeGridTone", Rule::themeMap),
+    objectKey ("themeExprColour", Rule::themeColourMap),
 };
 
 const ThemeMapDef themeMapTable[] = {
@@ -328,23 +328,34 @@ juce::var convertInteger (const KeyDef& def, const juce::var& raw, const juce::v
 
     switch (def.rule)
     {
-        case middleCRule:
+        case Rule::middleC:
         {
             const auto octave = toIntSaturated (number);
             return octave >= 3 && octave <= 5 && number == (double) octave ? octave : -1;
         }
-        case pluginScaleRule:
+        case Rule::pluginScale:
             return number < 0.0 ? -1 : toIntSaturated (juce::jlimit (75.0, 200.0, number));
-        case scopeCyclesRule:
+        case Rule::scopeCycles:
         {
             const auto cycles = toIntSaturated (number);
             return cycles == 1 || cycles == 2 || cycles == 4 || cycles == 8 ? cycles : 0;
         }
-        case keyWidthRule:
+        case Rule::keyWidth:
         {
             const auto width = toIntSaturated (number);
             return width <= 0 ? 0 : juce::jlimit (28, 240, width);
         }
+        case Rule::none:
+        case Rule::unsetUnlessPositive:
+        case Rule::unsetIfNegative:
+        case Rule::fileName:
+        case Rule::recentPaths:
+        case Rule::recentColours:
+        case Rule::tierMap:
+        case Rule::textMap:
+        case Rule::recordMap:
+        case Rule::themeMap:
+        case Rule::themeColourMap:
         default:
             return toIntSaturated (clampNumber (def, number));
     }
@@ -357,10 +368,10 @@ juce::var convertNumber (const KeyDef& def, const juce::var& raw, const juce::va
     if (! readFiniteNumber (raw, number))
         return fallback;
 
-    if (def.rule == unsetUnlessPositiveRule && number <= 0.0)
+    if (def.rule == Rule::unsetUnlessPositive && number <= 0.0)
         return -1.0;
 
-    if (def.rule == unsetIfNegativeRule && number < 0.0)
+    if (def.rule == Rule::unsetIfNegative && number < 0.0)
         return -1.0;
 
     return clampNumber (def, number);
@@ -379,7 +390,7 @@ juce::var convertText (const KeyDef& def, const juce::var& raw, const juce::var&
 
     auto text = raw.toString();
 
-    if (def.rule == fileNameRule && text.isNotEmpty() && ! isPlainFileName (text))
+    if (def.rule == Rule::fileName && text.isNotEmpty() && ! isPlainFileName (text))
         return fallback;
 
     return text;
@@ -399,7 +410,7 @@ juce::var convertTextList (const KeyDef& def, const juce::var& raw, const juce::
         if (! item.isString())
             continue;
 
-        if (def.rule == recentPathsRule)
+        if (def.rule == Rule::recentPaths)
         {
             const auto path = item.toString();
 
@@ -440,7 +451,7 @@ juce::var convertColourList (const KeyDef& def, const juce::var& raw, const juce
         if (! readColour (item, argb))
             continue;
 
-        if (def.rule == recentColoursRule)
+        if (def.rule == Rule::recentColours)
         {
             if (argb == 0 || seen.contains (argb) || seen.size() >= 6)
                 continue;
@@ -484,7 +495,7 @@ juce::var convertObject (const KeyDef& def, const juce::var& raw, const juce::va
 {
     switch (def.rule)
     {
-        case tierMapRule:
+        case Rule::tierMap:
             return convertMap (raw, fallback, maxMapEntries,
                                [] (const juce::var& v) -> juce::var
                                {
@@ -496,16 +507,16 @@ juce::var convertObject (const KeyDef& def, const juce::var& raw, const juce::va
                                                                        : juce::var();
                                });
 
-        case textMapRule:
+        case Rule::textMap:
             return convertMap (raw, fallback, maxMapEntries,
                                [] (const juce::var& v) { return v.isString() ? v : juce::var(); });
 
-        case recordMapRule:
+        case Rule::recordMap:
             return convertMap (raw, fallback, maxMapEntries,
                                [] (const juce::var& v)
                                { return v.getDynamicObject() != nullptr ? deepCopy (v) : juce::var(); });
 
-        case themeMapRule:
+        case Rule::themeMap:
         {
             const auto* map = findThemeMap (def.name);
             jassert (map != nullptr);
@@ -525,7 +536,7 @@ juce::var convertObject (const KeyDef& def, const juce::var& raw, const juce::va
                                });
         }
 
-        case themeColourMapRule:
+        case Rule::themeColourMap:
             return convertMap (raw, fallback, maxThemeEntries,
                                [] (const juce::var& slots) -> juce::var
                                {
@@ -550,6 +561,16 @@ juce::var convertObject (const KeyDef& def, const juce::var& raw, const juce::va
                                    return resultVar;
                                });
 
+        case Rule::none:
+        case Rule::middleC:
+        case Rule::pluginScale:
+        case Rule::scopeCycles:
+        case Rule::keyWidth:
+        case Rule::unsetUnlessPositive:
+        case Rule::unsetIfNegative:
+        case Rule::fileName:
+        case Rule::recentPaths:
+        case Rule::recentColours:
         default:
             return raw.getDynamicObject() != nullptr ? deepCopy (raw) : fallback;
     }
@@ -593,7 +614,7 @@ juce::var defaultValue (const AppSettings::KeyDef& def)
             return juce::Array<juce::var>();
         case KeyType::object:
             // The raw key-map members stay absent until something is stored.
-            if (def.rule == noRule)
+            if (def.rule == Rule::none)
                 return {};
 
             return new juce::DynamicObject();

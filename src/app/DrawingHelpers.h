@@ -32,24 +32,24 @@ void makeNotchedRectPath (juce::Path& out, juce::Rectangle<float> r, float radiu
 juce::Path makeNotchedTabPath (juce::Rectangle<float> r, int side, float radius, float cut);
 
 /** Card corner styles: a card on its own, or the first, a middle or the last piece of a segmented row. */
-enum CardStyle : int
+enum class CardStyle : int
 {
-    cardSingle = 0,
-    cardFirst = 1,
-    cardMiddle = 2,
-    cardLast = 3
+    single = 0,
+    first = 1,
+    middle = 2,
+    last = 3
 };
 
-/** A card outline: style 0 a notched rectangle (radius 2.5, cut min (0.3 x height, 6 x scale)); style 1 the
-    left piece of a segmented row, 3 the right piece (as makeNotchedTabPath sides 1 and 2, same radius and cut),
-    2 a plain rectangle between them.
+/** A card outline: single, a notched rectangle (radius 2.5, cut min (0.3 x height, 6 x scale)); first, the
+    left piece of a segmented row, last the right piece (as makeNotchedTabPath sides 1 and 2, same radius and
+    cut), middle a plain rectangle between them.
 */
-juce::Path makeCardPath (juce::Rectangle<float> r, int style, float scale);
+juce::Path makeCardPath (juce::Rectangle<float> r, CardStyle style, float scale);
 
-/** The rounded-rectangle frame shape of drawCardFrame: corner radius 2.5 on all corners (style 0), the left two
-    (1), none (2) or the right two (3).
+/** The rounded-rectangle frame shape of drawCardFrame: corner radius 2.5 on all corners (single), the left two
+    (first), none (middle) or the right two (last).
 */
-juce::Path makeCardFramePath (juce::Rectangle<float> r, int style);
+juce::Path makeCardFramePath (juce::Rectangle<float> r, CardStyle style);
 
 //==============================================================================
 // Cards
@@ -60,12 +60,12 @@ juce::Path makeCardFramePath (juce::Rectangle<float> r, int style);
 */
 void drawCardHighlight (juce::Graphics& g, const juce::Path& path, std::uint32_t colour);
 
-/** A card-style button frame with corner radius 2.5 on the corners its style names (0 all, 1 the left two,
-    2 none, 3 the right two). Filled: drawCardHighlight in the colour. Otherwise the theme's button look (a
+/** A card-style button frame with corner radius 2.5 on the corners its style names (single all, first the left
+    two, middle none, last the right two). Filled: drawCardHighlight in the colour. Otherwise the theme's button look (a
     gradient from the button colour to its text colour, a sheen line and an outline), in its hover variant when
     hovered.
 */
-void drawCardFrame (juce::Graphics& g, juce::Rectangle<float> r, bool filled, std::uint32_t colour, int style,
+void drawCardFrame (juce::Graphics& g, juce::Rectangle<float> r, bool filled, std::uint32_t colour, CardStyle style,
                     bool hovered);
 
 /** Fills a card outline from the theme. Selected: drawCardHighlight in the colour. Otherwise the theme's button
@@ -82,7 +82,7 @@ void drawCardBackground (juce::Graphics& g, const juce::Path& outline, juce::Rec
 void drawCardTitle (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, bool selected, bool enabled,
                     float fontHeight, std::uint32_t colour);
 
-/** A whole card button: outline makeCardPath style 0, background drawCardBackground, centred title at fontHeight.
+/** A whole card button: outline makeCardPath single, background drawCardBackground, centred title at fontHeight.
     On a light theme a selected card's colour is darkened x 0.7692308 per channel and its title is white over a
     black copy at alpha 89 moved down by one scale unit.
 */
@@ -96,8 +96,8 @@ void drawCard (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& 
 void drawSelectableCard (juce::Graphics& g, const juce::Path& outline, juce::Rectangle<float> r, bool selected,
                          std::uint32_t accent, float scale, bool lightTheme, bool hovered);
 
-/** A row of joined segments. For segment i of count: corner style 0 when count is 1, else 1 first, 3 last, 2
-    between; enabled unless enabledFlags (may be null) says otherwise; drawCardFrame filled with the colour when
+/** A row of joined segments. For segment i of count: corner style single when count is 1, else first, last,
+    or middle between; enabled unless enabledFlags (may be null) says otherwise; drawCardFrame filled with the colour when
     it is the selected and enabled one, in its hover look when it is hovered, enabled and not selected; for every
     segment after the first a 1-pixel divider in black at alpha 0x80 at its left edge, from 2 below its top to
     2 above its bottom; then drawCardTitle.
@@ -106,7 +106,7 @@ void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float>* area
                            const juce::StringArray& labels, const bool* enabledFlags, std::uint32_t colour,
                            int hoveredIndex, float fontHeight);
 
-/** A tick box: drawCardFrame (filled when ticked, style 0, no hover) and, when ticked, a check mark from
+/** A tick box: drawCardFrame (filled when ticked, single, no hover) and, when ticked, a check mark from
     (3d, 7d) to (6d, 10d) to (11d, 3.5d) with d = width / 14, stroked 1.8d in a colour readable on the fill.
 */
 void drawTickBox (juce::Graphics& g, juce::Rectangle<float> r, bool ticked, std::uint32_t colour);

@@ -68,7 +68,7 @@ void drawCardHighlight (juce::Graphics& g, const juce::Path& path, std::uint32_t
     g.fillRect (bounds.getX(), bounds.getY(), bounds.getWidth(), 1.0f);
 }
 
-void drawCardFrame (juce::Graphics& g, juce::Rectangle<float> r, bool filled, std::uint32_t colour, int style,
+void drawCardFrame (juce::Graphics& g, juce::Rectangle<float> r, bool filled, std::uint32_t colour, CardStyle style,
                     bool hovered)
 {
     const auto path = makeCardFramePath (r, style);
@@ -146,7 +146,7 @@ void drawCard (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& 
 {
     const bool light = getThemeManager().isLightTheme();
     const auto cardColour = (selected && light) ? colourmath::scaled (colour, 0.7692308f) : colour;
-    const auto outline = makeCardPath (r, cardSingle, scale);
+    const auto outline = makeCardPath (r, CardStyle::single, scale);
 
     drawCardBackground (g, outline, r, selected, cardColour, hovered);
 
@@ -205,7 +205,9 @@ void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float>* area
     for (int i = 0; i < count; ++i)
     {
         const auto area = areas[i];
-        const auto style = count == 1 ? cardSingle : (i == 0 ? cardFirst : (i == count - 1 ? cardLast : cardMiddle));
+        const auto style = count == 1
+                               ? CardStyle::single
+                               : (i == 0 ? CardStyle::first : (i == count - 1 ? CardStyle::last : CardStyle::middle));
         const bool enabled = enabledFlags == nullptr || enabledFlags[i];
         const bool selected = i == selectedIndex && enabled;
 
@@ -232,7 +234,7 @@ void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float>* area
 
 void drawTickBox (juce::Graphics& g, juce::Rectangle<float> r, bool ticked, std::uint32_t colour)
 {
-    drawCardFrame (g, r, ticked, colour, cardSingle, false);
+    drawCardFrame (g, r, ticked, colour, CardStyle::single, false);
 
     if (! ticked || r.getWidth() <= 0.0f)
         return;

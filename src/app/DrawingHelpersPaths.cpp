@@ -88,17 +88,17 @@ juce::Path makeNotchedTabPath (juce::Rectangle<float> r, int side, float radius,
     return path;
 }
 
-juce::Path makeCardPath (juce::Rectangle<float> r, int style, float scale)
+juce::Path makeCardPath (juce::Rectangle<float> r, CardStyle style, float scale)
 {
     const auto cut = cardCut (r, scale);
 
     switch (style)
     {
-        case cardFirst:
+        case CardStyle::first:
             return makeNotchedTabPath (r, 1, cardCornerRadius, cut);
-        case cardLast:
+        case CardStyle::last:
             return makeNotchedTabPath (r, 2, cardCornerRadius, cut);
-        case cardMiddle:
+        case CardStyle::middle:
         {
             juce::Path path;
 
@@ -107,21 +107,22 @@ juce::Path makeCardPath (juce::Rectangle<float> r, int style, float scale)
 
             return path;
         }
+        case CardStyle::single:
         default:
             return makeNotchedRectPath (r, cardCornerRadius, cut);
     }
 }
 
-juce::Path makeCardFramePath (juce::Rectangle<float> r, int style)
+juce::Path makeCardFramePath (juce::Rectangle<float> r, CardStyle style)
 {
     juce::Path path;
 
     if (! isDrawable (r))
         return path;
 
-    const auto corners = (style >= cardSingle && style <= cardLast) ? style : cardSingle;
-    const bool left = corners == cardSingle || corners == cardFirst;
-    const bool right = corners == cardSingle || corners == cardLast;
+    const auto corners = (style >= CardStyle::single && style <= CardStyle::last) ? style : CardStyle::single;
+    const bool left = corners == CardStyle::single || corners == CardStyle::first;
+    const bool right = corners == CardStyle::single || corners == CardStyle::last;
     const auto radius = juce::jmin (cardCornerRadius, juce::jmin (r.getWidth(), r.getHeight()) * 0.5f);
 
     path.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), radius, radius, left, right, left,

@@ -33,7 +33,7 @@ void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
 {
     soundName = name;
 
-    if (currentPage == pianoRollPage)
+    if (currentPage == Page::pianoRoll)
     {
         synthTabButton.label = currentSoundLabel();
         synthTabButton.repaint();

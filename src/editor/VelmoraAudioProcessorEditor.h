@@ -166,10 +166,10 @@ public:
     class SmartZOrderListener;
 
     /** The two pages of the window. */
-    enum Page
+    enum class Page
     {
-        pianoRollPage = 0,
-        soundPage = 1
+        pianoRoll = 0,
+        sound = 1
     };
 
     /** What the last layout pass decided about the header; read by painting and hit testing. */
@@ -225,8 +225,8 @@ public:
     static float getUiScaleFactor();
 
     /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */
-    void setEditorView (int page);
-    int getCurrentPage() const noexcept { return currentPage; }
+    void setEditorView (Page page);
+    Page getCurrentPage() const noexcept { return currentPage; }
 
     /** Sets the window size at its position; resized() does not remember a size set this way. */
     void setBoundsGuarded (int width, int height);
@@ -374,7 +374,7 @@ private:
     //==============================================================================
     // ---- Window shell: members (declaration order is construction order) ----
     juce::String soundName { "Sound" };
-    int currentPage = pianoRollPage;
+    Page currentPage = Page::pianoRoll;
     bool fullScreen = false;
     bool guardedResize = false;
     juce::String pendingToastTitle, pendingToastText;

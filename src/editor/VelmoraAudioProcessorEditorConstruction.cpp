@@ -78,15 +78,15 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
 
-    currentPage = settings.uiTab.load() == 1 ? soundPage : pianoRollPage;
+    currentPage = settings.uiTab.load() == 1 ? Page::sound : Page::pianoRoll;
     auto& host = processor.getSynthHost();
     setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
     setWantsKeyboardFocus (true);
 
     startTimerHz (30);
 
-    if (currentPage == soundPage)
-        setEditorView (soundPage);
+    if (currentPage == Page::sound)
+        setEditorView (Page::sound);
     else
         resized();
 }
@@ -256,7 +256,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (automationSidePanel);
     addChildComponent (paramMappingStrip);
 
-    viewSwitchTip.onClick = [this] { setEditorView (currentPage == soundPage ? pianoRollPage : soundPage); };
+    viewSwitchTip.onClick = [this] { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };
     viewSwitchTip.onDismiss = [this]
     {
         getAppSettings().setBool ("viewTipDismissed", true);

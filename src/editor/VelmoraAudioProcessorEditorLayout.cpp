@@ -36,7 +36,7 @@ void VelmoraAudioProcessorEditor::resized()
     layoutOverlays();
 
     // The window size worth remembering: the user's own choice on the Piano Roll page
-    if (currentPage == pianoRollPage && w >= 600 && h >= 400 && ! fullScreen && ! guardedResize)
+    if (currentPage == Page::pianoRoll && w >= 600 && h >= 400 && ! fullScreen && ! guardedResize)
     {
         processor.getSettings().editorW.store (w);
         processor.getSettings().editorH.store (h);

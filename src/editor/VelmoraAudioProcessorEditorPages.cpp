@@ -6,14 +6,14 @@
 #include "hosting/SynthHost.h"
 #include "processor/VelmoraAudioProcessor.h"
 
-void VelmoraAudioProcessorEditor::setEditorView (int page)
+void VelmoraAudioProcessorEditor::setEditorView (Page page)
 {
-    const int newPage = page == soundPage ? soundPage : pianoRollPage;
+    const auto newPage = page == Page::sound ? Page::sound : Page::pianoRoll;
     auto& settings = getAppSettings();
 
     // Leaving the Sound page dismisses an open set-up card for good
     // (deleted later: the card's own button may be what called us)
-    if (newPage == pianoRollPage && soundSetupCard != nullptr)
+    if (newPage == Page::pianoRoll && soundSetupCard != nullptr)
     {
         settings.setBool ("showSynthQuickStart", false);
         auto* card = soundSetupCard.release();
@@ -23,15 +23,15 @@ void VelmoraAudioProcessorEditor::setEditorView (int page)
 
     currentPage = newPage;
 
-    if (newPage == soundPage && ! settings.getBool ("viewTipArmed"))
+    if (newPage == Page::sound && ! settings.getBool ("viewTipArmed"))
         settings.setBool ("viewTipArmed", true);
 
     showPendingRollToast();
-    processor.getSettings().uiTab.store (newPage == soundPage ? 1 : 0);
+    processor.getSettings().uiTab.store (newPage == Page::sound ? 1 : 0);
 
     const bool mixerOpen = settings.getBool ("mixerPanelOpen");
 
-    if (newPage == pianoRollPage)
+    if (newPage == Page::pianoRoll)
     {
         pianoRoll.setVisible (true);
         hostedPluginEditor.setVisible (false);
@@ -100,15 +100,17 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
     {
         switch (processor.getInstrumentSource())
         {
-            case ScrivetSettings::builtInSampler:
+            case VelmoraAudioProcessor::InstrumentSource::sampler:
                 showShellTab (1);
                 break;
-            case ScrivetSettings::builtInSoundFont:
+            case VelmoraAudioProcessor::InstrumentSource::soundFont:
                 showShellTab (2);
                 break;
-            case ScrivetSettings::builtInKit:
+            case VelmoraAudioProcessor::InstrumentSource::kit:
                 showShellTab (3);
                 break;
+            case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
+            case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
             default:
                 hideBuiltInShell();
                 hostedPluginEditor.setVisible (true);
@@ -128,12 +130,14 @@ juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
 
     switch (processor.getInstrumentSource())
     {
-        case ScrivetSettings::builtInSampler:
+        case VelmoraAudioProcessor::InstrumentSource::sampler:
             return "Sampler";
-        case ScrivetSettings::builtInKit:
+        case VelmoraAudioProcessor::InstrumentSource::kit:
             return "Kit";
-        case ScrivetSettings::builtInSoundFont:
+        case VelmoraAudioProcessor::InstrumentSource::soundFont:
             return "SF Loader";
+        case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
+        case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
         default:
             return soundName.isNotEmpty() ? soundName : juce::String ("Sound");
     }
@@ -207,7 +211,7 @@ bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 
 void VelmoraAudioProcessorEditor::updateAutomationSidePanel()
 {
-    const bool wanted = currentPage == soundPage
+    const bool wanted = currentPage == Page::sound
                         && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
 
     if (wanted != automationSidePanel.isVisible())
@@ -285,7 +289,7 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
         int tail = 0;
 
-        if (currentPage == pianoRollPage && pianoRoll.isVisible())
+        if (currentPage == Page::pianoRoll && pianoRoll.isVisible())
             tail = std::max (0, pianoRoll.getY() + pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
                                     + 2);
 
@@ -310,7 +314,7 @@ void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, con
 
 void VelmoraAudioProcessorEditor::showPendingRollToast()
 {
-    if (pendingToastTitle.isEmpty() || currentPage != pianoRollPage)
+    if (pendingToastTitle.isEmpty() || currentPage != Page::pianoRoll)
         return;
 
     pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);

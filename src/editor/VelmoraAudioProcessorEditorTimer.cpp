@@ -140,7 +140,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
 //==============================================================================
 void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
 {
-    if (currentPage != soundPage || ! hostedPluginEditor.isVisible() || ! hostedPluginEditor.hasPluginEditor())
+    if (currentPage != Page::sound || ! hostedPluginEditor.isVisible() || ! hostedPluginEditor.hasPluginEditor())
         return;
 
     // A native plug-in window would draw over the window's own cards, so it hides while one covers it.
@@ -308,8 +308,8 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll = pianoRoll.isOverlayOpen() && currentPage == pianoRollPage;
-    in.soundPage = currentPage == soundPage;
+    in.overlayCoversRoll = pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
+    in.soundPage = currentPage == Page::sound;
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
     in.hoverHint = hoverHint;
@@ -333,7 +333,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     placeStatusBar();
 
     bar.setVisible (settings.getBool ("showStatusHints") && ! pianoRoll.isOverlayOpen() && ! isAnyOverlayShowing()
-                    && currentPage == pianoRollPage && ! statusAnchor.isEmpty());
+                    && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 
 bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
@@ -367,7 +367,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 
 void VelmoraAudioProcessorEditor::updateTimerRate()
 {
-    const auto wanted = editortimer::chooseRateHz (currentPage == pianoRollPage, isPlayingForTimer(),
+    const auto wanted = editortimer::chooseRateHz (currentPage == Page::pianoRoll, isPlayingForTimer(),
                                                    pianoRoll.isMouseButtonDown (true));
 
     if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)

@@ -107,5 +107,5 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     settings.uiNoteLen.store (roll.getNoteLengthSetting());
     settings.uiKbOctave.store (roll.getKeyboardOctave());
 
-    settings.uiTab.store (currentPage == soundPage ? 1 : 0);
+    settings.uiTab.store (currentPage == Page::sound ? 1 : 0);
 }

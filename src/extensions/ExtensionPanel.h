@@ -1,18 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/PlaceholderPanel.h"
 
 /**
-    The extension tool panel of the piano roll, a child of the piano-roll canvas.
-
-    So far only an empty component that the canvas can own, place and release; its content and
-    controls are not built yet.
+    The extension tool panel of the piano roll, a child of the piano-roll canvas. Not built yet (see
+    PlaceholderPanel).
 */
-class ExtensionPanel : public juce::Component
+class ExtensionPanel : public PlaceholderPanel
 {
-public:
-    ExtensionPanel() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtensionPanel)
 };

@@ -1,14 +1,13 @@
 #include "BuiltInSynthEngine.h"
 
 #include "model/CurveEval.h"
+#include "model/Maths.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
-
 int oscIndex (int oscillator) noexcept { return std::clamp (oscillator, 0, 1); }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "FdnReverb.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,8 +42,6 @@ constexpr double diffuserRightMs[FdnReverb::numDiffuserStages] = { 5.1039, 3.841
 
 // The synth's longest decay is 30 s; far longer ones only bring the network's gain to exactly 1.
 constexpr double longestDecaySeconds = 100.0;
-
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
 
 int samplesFor (double seconds, double rate) noexcept { return 4 + (int) (seconds * rate); }
 
@@ -180,12 +180,12 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
 
     numLines = row.lines;
 
-    const double size = std::clamp (finiteOr (params.size, 0.5), 0.0, 1.0);
-    const double decay = std::clamp (finiteOr (params.decay, 0.1), 0.1, longestDecaySeconds);
-    const double damping = std::clamp (finiteOr (params.damping, 0.0), 0.0, 1.0);
-    const double predelayMs = std::clamp (finiteOr (params.predelay, 0.0), 0.0, 500.0);
+    const double size = std::clamp (finiteOr ((double) params.size, 0.5), 0.0, 1.0);
+    const double decay = std::clamp (finiteOr ((double) params.decay, 0.1), 0.1, longestDecaySeconds);
+    const double damping = std::clamp (finiteOr ((double) params.damping, 0.0), 0.0, 1.0);
+    const double predelayMs = std::clamp (finiteOr ((double) params.predelay, 0.0), 0.0, 500.0);
 
-    // 1..2: the network's and the pre-delay's target lengths
+    // The network's and the pre-delay's target lengths
     const double scale = row.sizeMin + (row.sizeMax - row.sizeMin) * size;
 
     for (int i = 0; i < numLines; ++i)
@@ -193,7 +193,7 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
 
     predelayTarget = predelayMs * 0.001 * fs;
 
-    // 3..4: gains for the broadband decay, damping poles for the shorter high-frequency decay
+    // Gains for the broadband decay, damping poles for the shorter high-frequency decay
     const double decayHigh = (1.0 - 0.92 * damping) * decay;
     const double omega = twoPi * std::min (0.4 * fs, 5000.0) / fs;
 
@@ -206,7 +206,7 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
         line.dampingCoefficient = (float) solveDampingPole (g > 0.0 ? h / g : 1.0, omega);
     }
 
-    // 5: delay modulation
+    // Delay modulation
     modulationDepth = row.modulationDepthMs * 0.001 * fs;
 
     for (int i = 0; i < maxLines; ++i)
@@ -216,7 +216,7 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
         lines[(size_t) i].rotSin = std::sin (angle);
     }
 
-    // 6: early reflections
+    // Early reflections
     const double earlyTime = (size + 0.5) * row.earlyScale;
 
     for (int k = 0; k < numEarlyTaps; ++k)
@@ -226,7 +226,7 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
         earlyGains[(size_t) k] = (float) (row.earlyGain * std::pow (0.82, k) * ((k & 1) == 0 ? 1.0 : -1.0));
     }
 
-    // 7: diffusion
+    // Diffusion
     for (int k = 0; k < numDiffuserStages; ++k)
     {
         const auto lengthOf = [&] (double ms)
@@ -241,11 +241,11 @@ void FdnReverb::setParameters (const FdnReverbParams& params) noexcept
 
     allpassGain = row.allpassGain;
 
-    // 8: output
-    width = (float) std::clamp (finiteOr (params.width, 1.0), 0.0, 1.0);
+    // Output
+    width = (float) std::clamp (finiteOr ((double) params.width, 1.0), 0.0, 1.0);
     outputGain = (float) (0.9 / std::sqrt ((double) numLines) * std::pow (10.0, row.outputDb / 20.0));
 
-    // 9: jump or glide
+    // Jump or glide
     if (parametersChanged)
     {
         for (auto& line : lines)
@@ -295,7 +295,7 @@ void FdnReverb::processSample (float inLeft, float inRight, float& outLeft, floa
     if (! prepared)
         return;
 
-    // 1: input filters (60 Hz high-pass, 11 kHz low-pass)
+    // Input filters (60 Hz high-pass, 11 kHz low-pass)
     const float input[2] = { std::isfinite (inLeft) ? inLeft : 0.0f, std::isfinite (inRight) ? inRight : 0.0f };
     float filtered[2];
 
@@ -307,14 +307,14 @@ void FdnReverb::processSample (float inLeft, float inRight, float& outLeft, floa
         filtered[c] = lpOut[c];
     }
 
-    // 2: pre-delay of mid and side
+    // Pre-delay of mid and side
     predelayCurrent += (predelayTarget - predelayCurrent) * smoothingRate;
     predelayMid.write (0.5f * (filtered[0] + filtered[1]));
     predelaySide.write (0.5f * (filtered[0] - filtered[1]));
     const float mid = predelayMid.readFractional (predelayCurrent);
     const float side = predelaySide.readFractional (predelayCurrent);
 
-    // 3: early reflections
+    // Early reflections
     earlyLeft.write (mid + side);
     earlyRight.write (mid - side);
     float earlyOutLeft = 0.0f, earlyOutRight = 0.0f;
@@ -325,11 +325,11 @@ void FdnReverb::processSample (float inLeft, float inRight, float& outLeft, floa
         earlyOutRight += earlyGains[(size_t) k] * earlyRight.readFractional (earlyTimesRight[(size_t) k]);
     }
 
-    // 4: diffusion
+    // Diffusion
     const float diffusedLeft = runDiffuser (diffuseLeft, mid + side);
     const float diffusedRight = runDiffuser (diffuseRight, mid - side);
 
-    // 5: the network
+    // The network
     float values[maxLines];
     float sum = 0.0f;
 
@@ -363,7 +363,7 @@ void FdnReverb::processSample (float inLeft, float inRight, float& outLeft, floa
         wetRight += values[j] * rightSigns[j];
     }
 
-    // 6..7: output and width
+    // Output and width
     wetLeft = earlyOutLeft + outputGain * wetLeft;
     wetRight = earlyOutRight + outputGain * wetRight;
     const float wetMid = 0.5f * (wetLeft + wetRight);
@@ -379,11 +379,11 @@ void FdnReverb::processSample (float inLeft, float inRight, float& outLeft, floa
         return;
     }
 
-    // 8: peak
+    // The peak meter
     const float level = std::max (std::abs (outLeft), std::abs (outRight));
     peakValue = level > peakValue ? level : peakValue * peakRelease;
 
-    // 9: keep the quadrature oscillators on the unit circle
+    // Keep the quadrature oscillators on the unit circle
     if (++renormaliseCounter >= 4096)
     {
         renormaliseCounter = 0;

@@ -1,5 +1,7 @@
 #include "SampleVoice.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,6 @@ constexpr double silenceLevel = 0.0001;
 constexpr double sixtyDecibels = 6.907755; // ln (1000): decay and release reach -60 dB in their time
 constexpr double maxPitchSemitones = 240.0;
 constexpr double maxStep = 65536.0;
-
-double finiteOr (double value, double fallback) noexcept { return std::isfinite (value) ? value : fallback; }
 
 double clampFinite (double value, double low, double high, double fallback) noexcept
 {

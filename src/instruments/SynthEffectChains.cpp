@@ -1,5 +1,7 @@
 #include "SynthEffectChains.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,10 +9,6 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double halfPi = 1.5707963267948966192313216916398;
-
-float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-float clamp01 (float x) noexcept { return std::clamp (finiteOrZero (x), 0.0f, 1.0f); }
 
 void glide (float& value, float target, float coefficient) noexcept { value += (target - value) * coefficient; }
 } // namespace
@@ -32,9 +30,9 @@ float synthSendTarget (const SynthEffectConfig* config, const SynthEffectListMod
     float level = config->item (1, config->sendIndex).p[6];
 
     if (list1Modulation != nullptr)
-        level += finiteOrZero ((*list1Modulation)[(size_t) (config->sendIndex * numSynthEffectParams + 6)]);
+        level += finiteOr ((*list1Modulation)[(size_t) (config->sendIndex * numSynthEffectParams + 6)], 0.0f);
 
-    return clamp01 (level);
+    return clamp01OrZero (level);
 }
 
 //==============================================================================
@@ -179,7 +177,7 @@ void SynthMasterEffects::beginBlock (const SynthEffectConfig& config) noexcept
                 continue;
 
             const auto value = [&] (int i)
-            { return clamp01 (item.p[(size_t) i] + (m != nullptr ? finiteOrZero (m[i]) : 0.0f)); };
+            { return clamp01OrZero (item.p[(size_t) i] + (m != nullptr ? finiteOr (m[i], 0.0f) : 0.0f)); };
 
             FdnReverbParams params;
             params.algorithm = item.mode;
@@ -217,10 +215,10 @@ void SynthMasterEffects::process (const SynthEffectConfig& config, float* left, 
 
     for (int i = 0; i < numSamples; ++i)
     {
-        float l = finiteOrZero (left[i]);
-        float r = finiteOrZero (right[i]);
-        float sl = sendActive ? finiteOrZero (sendLeft[i]) : 0.0f;
-        float sr = sendActive ? finiteOrZero (sendRight[i]) : 0.0f;
+        float l = finiteOr (left[i], 0.0f);
+        float r = finiteOr (right[i], 0.0f);
+        float sl = sendActive ? finiteOr (sendLeft[i], 0.0f) : 0.0f;
+        float sr = sendActive ? finiteOr (sendRight[i], 0.0f) : 0.0f;
 
         for (int k = 0; k < count; ++k)
         {

@@ -1,13 +1,13 @@
 #include "SynthEnvelopes.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr double sixtyDecibels = 6.907755; // ln (1000)
-
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
 
 double usableRate (double sampleRate) noexcept
 {

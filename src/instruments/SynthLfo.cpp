@@ -1,5 +1,7 @@
 #include "SynthLfo.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double pi = 3.1415926535897932384626433832795;
-
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
 
 double fractionOf (double x) noexcept { return x - std::floor (x); }
 } // namespace
@@ -78,7 +78,7 @@ void SynthLfo::processBlock (int numSamples, double sampleRate, SynthRandom& ran
     if (! std::isfinite (syncPhase))
         syncPhase = 0.0;
 
-    // 1..2: the phase of this block and where it reads
+    // The phase of this block and where it reads
     const bool oneShot = mode == 1;
     const double p = retrigger ? phase : syncPhase;
     double readPosition;
@@ -94,12 +94,12 @@ void SynthLfo::processBlock (int numSamples, double sampleRate, SynthRandom& ran
         displayPhase = readPosition;
     }
 
-    // 3: the raw value
+    // The raw value
     const double x = oneShot && finished ? 0.99999 : fractionOf (p);
     const double raw = std::clamp (
         finiteOr (synthLfoShapeValue (shape, x, randomA, randomB, customTable, readPosition), 0.0), 0.0, 1.0);
 
-    // 4: smoothing
+    // Smoothing
     const double smoothingAmount = std::clamp (finiteOr (smoothing, 0.0), 0.0, 1.0);
 
     if (smoothingAmount <= 0.0001 || resetSmoothing || ! std::isfinite (smoothed))
@@ -115,7 +115,7 @@ void SynthLfo::processBlock (int numSamples, double sampleRate, SynthRandom& ran
     output = smoothed;
     resetSmoothing = false;
 
-    // 5: advance
+    // Advance: a new cycle draws the next random value; a retriggered LFO runs its own phase
     if (! retrigger)
     {
         const auto cycle = (int64_t) std::floor (std::clamp (syncPhase, -1.0e15, 1.0e15));

@@ -1,14 +1,12 @@
 #include "SynthModulation.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
-
-double clamp01 (double x) noexcept { return std::clamp (finiteOr (x, 0.0), 0.0, 1.0); }
-
 double velocityAmountOf (const SynthModulationSettings& s) noexcept
 {
     return std::clamp (finiteOr (s.velocityAmount, 1.0), 0.0, 1.0);
@@ -72,10 +70,10 @@ void SynthVoiceModulation::noteOn (bool freshStart, SynthRandom& random) noexcep
 
 double SynthVoiceModulation::response (const float* table, double x, double power) noexcept
 {
-    x = clamp01 (x);
+    x = clamp01OrZero (x);
 
     if (table != nullptr)
-        return clamp01 (lookupCurveTable (table, x));
+        return clamp01OrZero (lookupCurveTable (table, x));
 
     if (! std::isfinite (power) || power <= 0.0 || power == 1.0)
         return x;
@@ -86,7 +84,7 @@ double SynthVoiceModulation::response (const float* table, double x, double powe
 double SynthVoiceModulation::responseCurve (int index, double x, double power) const noexcept
 {
     if (index < 0 || index >= numResponseTables)
-        return clamp01 (x);
+        return clamp01OrZero (x);
 
     const auto* slot = responseTables[(size_t) index];
     return response (slot != nullptr ? slot->load (std::memory_order_acquire) : nullptr, x, power);
@@ -118,17 +116,17 @@ SynthVoiceControls SynthVoiceModulation::processBlock (const SynthModulationInpu
     std::array<double, numModSources> sources;
 
     for (int m = 0; m < 4; ++m)
-        sources[(size_t) (modSourceMacro1 + m)] = clamp01 (macros[(size_t) m]);
+        sources[(size_t) (modSourceMacro1 + m)] = clamp01OrZero (macros[(size_t) m]);
 
     sources[modSourceVelocity] = 1.0 - (1.0 - responses[responseVelocity]) * velocityAmountOf (settings);
     sources[modSourcePressure] = responses[responsePressure];
     sources[modSourceSlide] = responses[responseSlide];
-    sources[modSourceFilterEnv] = clamp01 (input.filterEnvLevel);
+    sources[modSourceFilterEnv] = clamp01OrZero (input.filterEnvLevel);
 
     for (int i = 0; i < numLfos; ++i)
-        sources[(size_t) (modSourceLfo1 + i)] = clamp01 (lfos[(size_t) i].output);
+        sources[(size_t) (modSourceLfo1 + i)] = clamp01OrZero (lfos[(size_t) i].output);
 
-    sources[modSourceAmpEnv] = clamp01 (input.ampEnvLevel);
+    sources[modSourceAmpEnv] = clamp01OrZero (input.ampEnvLevel);
     sources[modSourcePan] = responses[responsePan];
 
     SynthVoiceControls controls;
@@ -160,7 +158,7 @@ void SynthVoiceModulation::sumRoutes (const std::array<double, numModSources>& s
 
         if (route.hasCurve)
         {
-            const double u = clamp01 (d) * 32.0;
+            const double u = clamp01OrZero (d) * 32.0;
             const int k = std::min (31, (int) u);
             d = finiteOr (route.curve[(size_t) k] + (route.curve[(size_t) k + 1] - route.curve[(size_t) k]) * (u - k),
                           0.0);
@@ -201,25 +199,25 @@ void SynthVoiceModulation::applySums (const SynthModulationInput& input, const R
 {
     const auto& sums = controls.sums;
 
-    // 1: unison
+    // Unison
     controls.detuneOffset = { sums[modTargetOscADetune], sums[modTargetOscBDetune] };
     controls.blendOffset = { sums[modTargetOscABlend], sums[modTargetOscBBlend] };
     controls.widthOffset = { sums[modTargetOscAWidth], sums[modTargetOscBWidth] };
 
-    // 2..4: filter settings
-    controls.resonance = clamp01 (settings.resonanceSetting + sums[modTargetResonance]);
-    controls.drive = clamp01 (settings.driveSetting + sums[modTargetDrive]);
-    controls.filterMix = clamp01 (finiteOr (settings.filterMix, 1.0) + sums[modTargetFilterMix]);
+    // Filter settings
+    controls.resonance = clamp01OrZero (settings.resonanceSetting + sums[modTargetResonance]);
+    controls.drive = clamp01OrZero (settings.driveSetting + sums[modTargetDrive]);
+    controls.filterMix = clamp01OrZero (finiteOr (settings.filterMix, 1.0) + sums[modTargetFilterMix]);
 
-    // 5: level
+    // Level
     const double levelSum = sums[modTargetLevel];
     controls.levelMultiplier = levelSum == 0.0 ? 1.0 : std::pow (2.0, std::clamp (levelSum, -10.0, 2.0));
 
-    // 6: pan
-    const double notePan = panRouted ? 0.0 : (clamp01 (input.pan) - 0.5) * 2.0;
+    // Pan
+    const double notePan = panRouted ? 0.0 : (clamp01OrZero (input.pan) - 0.5) * 2.0;
     controls.pan = std::clamp (finiteOr (sums[modTargetVoicePan] + settings.basePan + notePan, 0.0), -1.0, 1.0);
 
-    // 7: cutoff
+    // Cutoff
     if (! input.filterEnabled)
         return;
 
@@ -228,7 +226,7 @@ void SynthVoiceModulation::applySums (const SynthModulationInput& input, const R
                      + 2.0 * responses[responsePressure] * settings.pressureToCutoff
                      + 2.5 * responses[responseSlide] * settings.slideToCutoff + sums[modTargetCutoff]
                      + velocityTerm * settings.velocityToCutoff
-                     + finiteOr (input.filterEnvAmount, 0.0) * clamp01 (input.filterEnvLevel);
+                     + finiteOr (input.filterEnvAmount, 0.0) * clamp01OrZero (input.filterEnvLevel);
 
     if (! std::isfinite (octaves))
         octaves = 0.0;

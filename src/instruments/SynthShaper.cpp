@@ -1,5 +1,7 @@
 #include "SynthEffects.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace
 {
 constexpr int lastIndex = synthShaperTableSize - 1;
 constexpr double tableStep = 2.0 / lastIndex; // the width of one table step in input units
-
-float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
 /** F (x): the integral of the interpolated table from -1, extended linearly beyond the ends. */
 double shaperIntegral (const PreparedSynthEffect& item, double x) noexcept
@@ -55,8 +55,8 @@ ShaperParams computeShaperParams (const PreparedSynthEffect& item, const float* 
     if (modulation == nullptr)
         return params;
 
-    const float m[4] = { finiteOrZero (modulation[0]), finiteOrZero (modulation[1]), finiteOrZero (modulation[2]),
-                         finiteOrZero (modulation[3]) };
+    const float m[4] = { finiteOr (modulation[0], 0.0f), finiteOr (modulation[1], 0.0f), finiteOr (modulation[2], 0.0f),
+                         finiteOr (modulation[3], 0.0f) };
 
     if (m[0] == 0.0f && m[1] == 0.0f && m[2] == 0.0f && m[3] == 0.0f)
         return params;
@@ -109,16 +109,16 @@ double shaperAntiderivative (const PreparedSynthEffect& item, ShaperChannelState
 float processShaper (const PreparedSynthEffect& item, const ShaperParams& params, ShaperChannelState& state, float x,
                      float toneCoefficient) noexcept
 {
-    x = finiteOrZero (x);
+    x = finiteOr (x, 0.0f);
 
-    // 1: drive and bias
+    // Drive and bias
     auto& d = state.driven;
     d[3] = d[2];
     d[2] = d[1];
     d[1] = d[0];
     d[0] = (double) x * params.driveGain + params.bias;
 
-    // 2: two values at twice the rate: d2, then the point half-way to d1
+    // Two values at twice the rate: d2, then the point half-way to d1
     const double a = shaperAntiderivative (item, state, d[2]);
     const double b = shaperAntiderivative (item, state, 0.5616 * (d[2] + d[1]) - 0.0616 * (d[3] + d[0]));
 
@@ -127,20 +127,20 @@ float processShaper (const PreparedSynthEffect& item, const ShaperParams& params
     h[1] = a;
     h[0] = b;
 
-    // 3: half-band decimation
+    // Half-band decimation
     const double y = -0.0308 * h[0] + 0.2808 * h[2] + 0.5 * h[3] + 0.2808 * h[4] - 0.0308 * h[6];
 
-    // 4: DC blocker
+    // DC blocker
     const double z = y - state.dcInput + 0.9995 * state.dcOutput;
     state.dcInput = y;
     state.dcOutput = z;
 
-    // 5: tilt around 800 Hz, output level
+    // Tilt around 800 Hz, output level
     state.toneLowPass += (z - state.toneLowPass) * toneCoefficient;
     const double wet =
         ((z - state.toneLowPass) * params.highGain + state.toneLowPass * params.lowGain) * item.outputGain;
 
-    // 6: mix with the input delayed by three samples, in step with the shaped path
+    // Mix with the input delayed by three samples, in step with the shaped path
     const float dry = state.dry[2];
     state.dry[2] = state.dry[1];
     state.dry[1] = state.dry[0];

@@ -1,13 +1,13 @@
 #include "SynthVoice.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace
 {
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
-
 /** Position of copy i of n in -1..1 (positive positions pulled in slightly). */
 double unisonPosition (int i, int n) noexcept
 {

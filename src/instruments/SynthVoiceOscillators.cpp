@@ -1,15 +1,13 @@
 #include "SynthVoice.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
-
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
-
-double clamp01 (double x) noexcept { return std::clamp (finiteOr (x, 0.0), 0.0, 1.0); }
 
 double wrap (double x) noexcept { return x - std::floor (x); }
 
@@ -85,22 +83,22 @@ void SynthVoice::setupOscillatorBlock (int index, double voicePitch, const Synth
         b.lowCut = 1.0 - std::exp (-twoPi * std::min (f, 0.45 * sampleRate) / sampleRate);
 
     const double n = 1.0; // the caller divides the steps by the block length
-    const double positionTargetValue = clamp01 (o.wtPosition + controls.sum (positionTarget));
+    const double positionTargetValue = clamp01OrZero (o.wtPosition + controls.sum (positionTarget));
     b.posStart = o.wtPositionCurrent >= 0.0 ? o.wtPositionCurrent : positionTargetValue;
     b.posStep = (positionTargetValue - b.posStart) * n;
     o.wtPositionCurrent = positionTargetValue;
 
-    const double levelGain = clamp01 (o.level + controls.sum (levelTarget));
+    const double levelGain = clamp01OrZero (o.level + controls.sum (levelTarget));
     panGains (o.pan + controls.sum (panTarget), b.gainLeft, b.gainRight);
     b.gainLeft *= (float) levelGain;
     b.gainRight *= (float) levelGain;
 
-    const double shapeTargetValue = clamp01 (o.shapeAmount + controls.sum (shapeTarget));
+    const double shapeTargetValue = clamp01OrZero (o.shapeAmount + controls.sum (shapeTarget));
     b.shapeStart = o.shapeAmountPrev >= 0.0 ? o.shapeAmountPrev : shapeTargetValue;
     b.shapeStep = shapeTargetValue - b.shapeStart;
     o.shapeAmountPrev = shapeTargetValue;
 
-    const double crossTargetValue = clamp01 (o.crossAmount + controls.sum (crossTarget));
+    const double crossTargetValue = clamp01OrZero (o.crossAmount + controls.sum (crossTarget));
     b.crossStart = o.crossAmountPrev >= 0.0 ? o.crossAmountPrev : crossTargetValue;
     b.crossStep = crossTargetValue - b.crossStart;
     o.crossAmountPrev = crossTargetValue;

@@ -1,15 +1,13 @@
 #include "SynthVoice.h"
 
+#include "model/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
-
-double finiteOr (double x, double fallback) noexcept { return std::isfinite (x) ? x : fallback; }
-
-double clamp01 (double x) noexcept { return std::clamp (finiteOr (x, 0.0), 0.0, 1.0); }
 
 /** Left and right gains of a pan -1..1: full on the near side, falling linearly on the far side. */
 void panGains (double q, float& left, float& right) noexcept
@@ -217,7 +215,8 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
 
     const float subGain =
         (float) (std::max (0.0, std::min (1.0, finiteOr (subLevel + controls.sum (modTargetSubLevel), 0.0))) * 0.7071);
-    const float noiseGain = noiseEnabled ? (float) clamp01 (noiseLevel + controls.sum (modTargetNoiseLevel)) : 0.0f;
+    const float noiseGain =
+        noiseEnabled ? (float) clamp01OrZero (noiseLevel + controls.sum (modTargetNoiseLevel)) : 0.0f;
     const bool subHeard = subEnabled && subTable != nullptr;
     const bool runFilterEnv = filterEnv.amount != 0.0 || modulation.usesFilterEnvSource;
     const float filterMix = (float) controls.filterMix;

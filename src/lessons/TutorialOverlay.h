@@ -1,18 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/PlaceholderPanel.h"
 
 /**
-    The lesson overlay, laid out over its parent, a child of the piano-roll canvas.
-
-    So far only an empty component that the canvas can own, place and release; its content and
-    controls are not built yet.
+    The lesson overlay, laid out over its parent, a child of the piano-roll canvas. Not built yet (see
+    PlaceholderPanel).
 */
-class TutorialOverlay : public juce::Component
+class TutorialOverlay : public PlaceholderPanel
 {
-public:
-    TutorialOverlay() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TutorialOverlay)
 };

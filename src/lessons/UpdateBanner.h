@@ -1,16 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/PlaceholderPanel.h"
 
 /**
-    The one-line banner under the header that announces a new version. This frame stays hidden and
-    draws nothing yet.
+    The one-line banner under the header that announces a new version. It stays hidden. Not built yet (see
+    PlaceholderPanel).
 */
-class UpdateBanner : public juce::Component
+class UpdateBanner : public PlaceholderPanel
 {
-public:
-    UpdateBanner() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateBanner)
 };

@@ -1,5 +1,6 @@
 #include "CurveEval.h"
 
+#include "Maths.h"
 #include "NoteLfo.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@
 namespace
 {
 constexpr double narrowSegment = 1e-4;
-
-inline double clamp01 (double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-inline double finiteOr (double v, double fallback) noexcept { return std::isfinite (v) ? v : fallback; }
 
 /** Normalised handle positions of a segment of width w: c1 from the left out handle, c2 from the right
     in handle, both clamped into the segment.

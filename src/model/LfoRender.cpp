@@ -1,6 +1,7 @@
 #include "LfoRender.h"
 
 #include "CurveEval.h"
+#include "Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ namespace
 constexpr double minSpeed = 0.01;
 constexpr double maxSpeed = 4.0;
 
-inline double clamp01 (double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 inline double fractionOf (double v) noexcept { return v - std::floor (v); }
 
 /** The speed envelope's value at u, clamped to 0.01..4 (1 for an empty envelope). */

@@ -2,6 +2,7 @@
 #include "CurveEval.h"
 #include "ExprLayer.h"
 #include "ExprLfo.h"
+#include "Maths.h"
 #include "ModelHelpers.h"
 #include "NoteChop.h"
 #include "NoteLfo.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-inline double clamp01 (double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
 /** A curve's value by straight segments only (handles ignored). */
 double evalLinear (const CurvePointList& pts, double x) noexcept
 {

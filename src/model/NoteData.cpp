@@ -1,6 +1,7 @@
 #include "NoteData.h"
 
 #include "CurveEval.h"
+#include "Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,6 @@
 
 namespace
 {
-inline double clamp01 (double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
 inline int clampVelocity (int v) noexcept { return v < 1 ? 1 : (v > 127 ? 127 : v); }
 
 /** Combines a layer curve value c with a lane value v. */

@@ -2,6 +2,7 @@
 
 #include "CurveEval.h"
 #include "LfoRender.h"
+#include "Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@
 namespace
 {
 constexpr double anchorTolerance = 0.001;
-
-inline double clamp01 (double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 /** The index of the point nearest to t within the anchor tolerance, or -1. */
 int findAnchor (const CurvePointList& pts, double t) noexcept

@@ -1,6 +1,7 @@
 #include "NoteSequence.h"
 
 #include "CurveEval.h"
+#include "Maths.h"
 #include "NoteStoreHooks.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ std::atomic<std::uint64_t> storeSerialCounter { 0 };
 */
 void repairNote (NoteData& note)
 {
-    auto finiteOr = [] (double v, double fallback) { return std::isfinite (v) ? v : fallback; };
-
     note.pitch = juce::jlimit (0, 127, note.pitch);
     note.micro = juce::jlimit (-0.5, 0.5, finiteOr (note.micro, 0.0));
     note.start = std::max (0.0, finiteOr (note.start, 0.0));

@@ -2,6 +2,7 @@
 
 #include "CurveEval.h"
 #include "LfoRender.h"
+#include "Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ namespace
 {
 constexpr double maxShapeCycles = 512.0;
 
-inline double clamp01 (double v) noexcept { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 inline int clampEnum (int v, int hi) noexcept { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 /** The level a replace shape sits around: bottom 0, middle 0.5, top 1. */

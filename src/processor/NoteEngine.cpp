@@ -52,7 +52,7 @@ void NoteEngine::setSendMasterRange (bool shouldSend) noexcept
     sendMasterRange = shouldSend;
 }
 
-void NoteEngine::setOutputMode (int mode) noexcept
+void NoteEngine::setOutputMode (OutputMode mode) noexcept
 {
     if (mode != outputMode)
         modeChanged = true;
@@ -89,7 +89,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, const NoteData* notes, int 
     curNotes = notes;
     curNumNotes = notes != nullptr && numNotes > 0 ? numNotes : 0;
     numSamples = numSamples > 0 ? numSamples : 0;
-    const bool mono = outputMode == outputMonoBend;
+    const bool mono = outputMode == OutputMode::monoBend;
 
     noteChannelMask = 0;
 
@@ -153,7 +153,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, const NoteData* notes, int 
 
 void NoteEngine::reset (juce::MidiBuffer& out) noexcept
 {
-    if (outputMode == outputMonoBend)
+    if (outputMode == OutputMode::monoBend)
         monoAllOff (out);
     else
         silenceVoices (out);
@@ -277,7 +277,8 @@ void NoteEngine::recountActive() noexcept { activeVoices.store (countActiveVoice
 void NoteEngine::appendNoteOn (const NoteData& note, int outChannel) noexcept
 {
     if (noteOnTable != nullptr)
-        noteOnTable->append (note.pitch, channelOf (note), NoteOnTable::sourceEngine, outChannel, 0);
+        noteOnTable->append (note.pitch, channelOf (note), static_cast<int> (NoteOnTable::Source::engine), outChannel,
+                             0);
 }
 
 //==============================================================================

@@ -92,10 +92,10 @@ public:
     static constexpr int bendCentre = 8192;
     static constexpr int chaseNoteLimit = 256; ///< notes the chase can mark as kept
 
-    enum OutputMode
+    enum class OutputMode
     {
-        outputMpe = 0,
-        outputMonoBend = 1
+        mpe = 0,
+        monoBend = 1
     };
 
     /** One member-channel slot: slot k plays on MIDI channel k + 2. */
@@ -172,7 +172,7 @@ public:
     void setMasterBendRange (int semitones) noexcept;
     void setMonoBendRange (int semitones) noexcept;
     void setSendMasterRange (bool shouldSend) noexcept;
-    void setOutputMode (int mode) noexcept;
+    void setOutputMode (OutputMode mode) noexcept;
     void setConfigPolicy (int policy) noexcept;
     void requestRetrigger() noexcept { retriggerRequest.store (true); }
     void requestReinit() noexcept { reinitRequest.store (true); }
@@ -223,7 +223,7 @@ public:
     int getActiveVoices() const noexcept { return activeVoices.load (std::memory_order_relaxed); }
     int getMcmSentCount() const noexcept { return mcmSentCount.load (std::memory_order_relaxed); }
     int getBendMessageCount() const noexcept { return bendMessageCount; }
-    int getOutputMode() const noexcept { return outputMode; }
+    OutputMode getOutputMode() const noexcept { return outputMode; }
     bool isMonoBendResetPending() const noexcept { return monoBendResetPending; }
     int getMonoBend() const noexcept { return monoBend; }
 
@@ -346,7 +346,7 @@ private:
     // Settings
     int segmentBase = 0;
     double sampleRate = 44100.0;
-    int outputMode = outputMpe;
+    OutputMode outputMode = OutputMode::mpe;
     double memberBendRange = 48.0;
     double masterBendRange = 2.0;
     bool sendMasterRange = false;

@@ -141,7 +141,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat) noexcept
         send3 (out, 0x90, note->pitch, clampToInt (note->velocity, 1, 127), noteOnSample);
 
         if (noteOnTable != nullptr)
-            noteOnTable->append (note->pitch, channelOf (*note), NoteOnTable::sourceEngine, 0, 0);
+            noteOnTable->append (note->pitch, channelOf (*note), static_cast<int> (NoteOnTable::Source::engine), 0, 0);
 
         v.lastPolyPressure = -1;
         monoPolyAftertouchAt (out, started[j], *note, startBeat, noteOnSample);
@@ -255,7 +255,7 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
         send3 (out, 0x90, note.pitch, clampToInt (note.velocity, 1, 127), u);
 
         if (noteOnTable != nullptr)
-            noteOnTable->append (note.pitch, channelOf (note), NoteOnTable::sourceEngine, 0, 0);
+            noteOnTable->append (note.pitch, channelOf (note), static_cast<int> (NoteOnTable::Source::engine), 0, 0);
 
         voice.lastPolyPressure = -1;
         monoPolyAftertouchAt (out, k, note, note.start, u);

@@ -12,9 +12,9 @@ struct NoteOnTable
     static constexpr int capacity = 256;
 
     /** Source column values. */
-    enum Source
+    enum class Source
     {
-        sourceEngine = 0 ///< a note the note engine played
+        engine = 0 ///< a note the note engine played
     };
 
     int length = 0;

@@ -21,13 +21,13 @@
 struct ScrivetSettings
 {
     /** The built-in instrument choice of instrumentMode. */
-    enum InstrumentMode
+    enum class InstrumentMode
     {
-        noBuiltInInstrument = 0,
-        builtInSynth = 1,
-        builtInSampler = 2,
-        builtInSoundFont = 3,
-        builtInKit = 4
+        none = 0,
+        synth = 1,
+        sampler = 2,
+        soundFont = 3,
+        kit = 4
     };
 
     ScrivetSettings() = default;
@@ -102,7 +102,7 @@ struct ScrivetSettings
     std::atomic<bool> spaceBarDAW { false };
 
     // Built-in instrument choice (InstrumentMode)
-    std::atomic<int> instrumentMode { builtInSynth };
+    std::atomic<int> instrumentMode { static_cast<int> (InstrumentMode::synth) };
 
     // SoundFont player
     juce::String bisSfFile;

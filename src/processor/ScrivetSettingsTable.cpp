@@ -310,7 +310,8 @@ std::vector<Spec> buildTable()
         i (G::tuneSnap, "tuneRootSrc", &S::tuneRootSrc, -1).writes (W::whenAtLeastZero),
 
         // Held without an attribute of its own
-        i (G::internal, "instrumentMode", &S::instrumentMode, S::builtInSynth).when (R::never),
+        i (G::internal, "instrumentMode", &S::instrumentMode, static_cast<int> (S::InstrumentMode::synth))
+            .when (R::never),
     };
 
     std::vector<Spec> specs;

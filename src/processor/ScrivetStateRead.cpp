@@ -84,18 +84,18 @@ void readSpecialSettings (const juce::XmlElement& root, ScrivetSettings& s, cons
     s.scaleKeyChosen.store (readBool (root, "scaleKeyChosen", chosenDefault));
 
     // Built-in instrument choice.
-    int mode = ScrivetSettings::builtInSynth;
+    auto mode = ScrivetSettings::InstrumentMode::synth;
 
     if (! readBool (root, "useBuiltInSynth", true))
-        mode = ScrivetSettings::noBuiltInInstrument;
+        mode = ScrivetSettings::InstrumentMode::none;
     else if (readBool (root, "useKitMode", false))
-        mode = ScrivetSettings::builtInKit;
+        mode = ScrivetSettings::InstrumentMode::kit;
     else if (readBool (root, "useSamplerMode", false))
-        mode = ScrivetSettings::builtInSampler;
+        mode = ScrivetSettings::InstrumentMode::sampler;
     else if (readBool (root, "useSoundFontMode", false))
-        mode = ScrivetSettings::builtInSoundFont;
+        mode = ScrivetSettings::InstrumentMode::soundFont;
 
-    s.instrumentMode.store (mode);
+    s.instrumentMode.store (static_cast<int> (mode));
 
     if (root.hasAttribute ("bisSfPreset"))
     {

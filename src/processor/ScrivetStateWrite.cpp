@@ -101,7 +101,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
     auto root = std::make_unique<juce::XmlElement> (rootTag);
     auto& s = settings;
 
-    // 1. identity and revision
+    // Identity and revision
     const auto mainPublishCount = mainSequence.publishCount();
     Identity written;
     juce::File file;
@@ -141,7 +141,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
     root->setAttribute ("displayName", displayName);
     root->setAttribute ("dirty", boolText (dirty));
 
-    // 2-4. summary of the bound pattern
+    // Summary of the bound pattern
     BoundFacts facts;
     {
         const juce::ScopedLock sl (carriedLock);
@@ -166,7 +166,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
                                                            facts.bound ? facts.patternName : juce::String()));
     }
 
-    // 5. instance
+    // Instance
     if (name.isNotEmpty())
         root->setAttribute ("instanceName", name);
 
@@ -175,7 +175,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
 
     root->setAttribute ("voiceBus", voiceBus.load());
 
-    // 6-7. owners' elements, notes and states
+    // Owners' elements, notes and states
     writeCarried (*root, Slot::hostedPlugin);
 
     {
@@ -200,34 +200,34 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
     if (auto states = writeSequenceStatesXml (mainSequence))
         root->addChildElement (states.release());
 
-    // 8. settings before and after the rack, with the trigger routes
+    // Settings before and after the rack, with the trigger routes
     writeScrivetSettingsGroup (*root, s, G::window);
     writeCarried (*root, Slot::loomwork);
     writeScrivetSettingsGroup (*root, s, G::routing);
     writeCarriedAttributes (*root, true);
     writeCarried (*root, Slot::routeCurves);
 
-    // 9. cues and theme
+    // Cues and theme
     writeCarried (*root, Slot::triggerCues);
 
     if (auto theme = getThemeManager().writeState())
         root->addChildElement (theme.release());
 
-    // 10. scale and view, instruments, roll tools, lists
+    // Scale and view, instruments, roll tools, lists
     writeScrivetSettingsGroup (*root, s, G::scaleAndView);
 
-    const auto mode = s.instrumentMode.load();
+    const auto mode = static_cast<ScrivetSettings::InstrumentMode> (s.instrumentMode.load());
 
-    if (mode != ScrivetSettings::noBuiltInInstrument)
+    if (mode != ScrivetSettings::InstrumentMode::none)
         root->setAttribute ("useBuiltInSynth", "1");
 
-    if (mode == ScrivetSettings::builtInSampler)
+    if (mode == ScrivetSettings::InstrumentMode::sampler)
         root->setAttribute ("useSamplerMode", "1");
 
-    if (mode == ScrivetSettings::builtInSoundFont)
+    if (mode == ScrivetSettings::InstrumentMode::soundFont)
         root->setAttribute ("useSoundFontMode", "1");
 
-    if (mode == ScrivetSettings::builtInKit)
+    if (mode == ScrivetSettings::InstrumentMode::kit)
         root->setAttribute ("useKitMode", "1");
 
     writeCarried (*root, Slot::bisKit);
@@ -265,7 +265,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
         if (auto lanesElement = lanesToXml (lanes))
             root->addChildElement (lanesElement.release());
 
-    // 11. arrangement
+    // Arrangement
     {
         const juce::ScopedLock sl (carriedLock);
 
@@ -275,7 +275,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
 
     writeCarried (*root, Slot::arrangement);
 
-    // 12. extension data, custom note settings, tuning snap
+    // Extension data, custom note settings, tuning snap
     {
         const juce::ScopedLock sl (extensionDataLock);
 

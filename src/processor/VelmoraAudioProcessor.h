@@ -62,20 +62,20 @@ class VelmoraAudioProcessor
 public:
     //==============================================================================
     /** `InstrumentSource` values: what renders the block's audio. */
-    enum InstrumentSource
+    enum class InstrumentSource
     {
-        sourceHostedPlugin = 0,
-        sourceBuiltInSynth = 1,
-        sourceSampler = 2,
-        sourceSoundFont = 3,
-        sourceKit = 4
+        hostedPlugin = 0,
+        builtInSynth = 1,
+        sampler = 2,
+        soundFont = 3,
+        kit = 4
     };
 
     /** `playbackMode` values. */
-    enum PlaybackMode
+    enum class PlaybackMode
     {
-        playbackAuto = 0,
-        playbackTrigger = 1
+        automatic = 0,
+        trigger = 1
     };
 
     static constexpr int numMappableParameters = 128;
@@ -295,11 +295,14 @@ public:
     void requestPanic() noexcept { panicPending.store (true); }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */
-    void setInstrumentSource (int source) noexcept
+    void setInstrumentSource (InstrumentSource source) noexcept
     {
-        scrivetState.settings.instrumentMode.store (juce::jlimit (0, 4, source));
+        scrivetState.settings.instrumentMode.store (juce::jlimit (0, 4, static_cast<int> (source)));
     }
-    int getInstrumentSource() const noexcept { return scrivetState.settings.instrumentMode.load(); }
+    InstrumentSource getInstrumentSource() const noexcept
+    {
+        return static_cast<InstrumentSource> (scrivetState.settings.instrumentMode.load());
+    }
 
     //==============================================================================
     // Rings filled by other threads and drained by the block.
@@ -349,8 +352,6 @@ private:
     class StateSwitchAsync;
     class ArrSaveTimer;
 
-    std::deque<ShortMidi> uiMidiOverflow; // message thread only
-
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
     void createHostParameters();
@@ -379,8 +380,8 @@ private:
     void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
     void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
     void renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void renderBuiltInInstrument (int source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void sendAllSoundOff (int source, juce::AudioBuffer<float>& audio);
+    void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);
     void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
     void releaseSoundingNotes (juce::MidiBuffer& out) noexcept;
     void updateDisplayValues() noexcept;
@@ -393,63 +394,45 @@ private:
 
     void trackSoundingNote (const juce::MidiMessage& message) noexcept;
 
-    //==============================================================================
-    // Members, in the order they are built (destroyed in reverse).
+    // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
+    void queueInstrumentLoads (const juce::XmlElement& root);
 
-    // 1-3: auxiliary outputs, input copy, per-note output flags
+    //==============================================================================
+    // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part
+    // may use the ones above it (lifetimeHandle is made from lifetimeToken, the racks are wired to the
+    // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
+
+    // Releases of the roll's preview MIDI waiting for room in uiMidiRing (message thread only).
+    std::deque<ShortMidi> uiMidiOverflow;
+
+    // Audio buffers of the auxiliary outputs and the input copy.
     AuxOutputs auxOutputs;
     juce::AudioBuffer<float> inputCopy;
-    juce::AudioBuffer<float>* currentInputCopy = nullptr;
-    bool lastInternalAudioEnabled = true;
 
-    // 4-6: voice input
+    // Voice input: the recorder and the reader of the Audio Send's voice bus.
     InputRecorder inputRecorder;
     VoiceBus voiceBusReader;
 
-    // 7-9: preview sequences and the voice input buffer
+    // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
     NoteSequence previewSequence;
-    std::atomic<bool> previewActive { false };
-    std::atomic<bool> previewStarted { false };
-    std::atomic<bool> previewStopped { false };
-    std::atomic<double> previewPosition { 0.0 };
-    std::atomic<double> previewStart { 0.0 };
-    std::atomic<double> previewEnd { 0.0 };
-    std::atomic<bool> previewLoops { false };
-    std::atomic<int> previewGeneration { 0 };
-    std::atomic<int> previewTimelineMode { 0 };
-    std::atomic<std::uint64_t> previewAwaitVersion { 0 };
     NoteSequence mergedSequence;
-    std::atomic<bool> mergedActive { false };
-    std::atomic<std::uint64_t> mergedAwaitVersion { 0 };
     juce::AudioBuffer<float> voiceInputBuffer;
-
-    // 11: open MIDI input devices
     std::vector<std::unique_ptr<juce::MidiInput>> midiInputs;
-    std::atomic<bool> anyInputOpen { false };
-
-    // 12: the main sequence and its saved state
     NoteSequence mainSequence;
     ScrivetState scrivetState;
 
-    // 13-17: arrangement
+    // The arrangement, its sequences, and the snapshot of it that a message-thread timer keeps for saving.
     Arrangement arrangement;
     NoteSequence arrangementSequence;
     NoteSequence arrangementTriggerSequence;
-    std::atomic<bool> arrSeqHasNotes { false };
-    std::atomic<bool> followArrangement { false };
-    std::atomic<bool> arrangementPlaybackActive { false };
-    std::atomic<bool> songLoopOn { false };
-    std::atomic<double> songLoopStart { 0.0 };
-    std::atomic<double> songLoopEnd { 0.0 };
     juce::CriticalSection arrangementSnapshotLock;
     std::unique_ptr<juce::XmlElement> arrangementSnapshot;
     std::unique_ptr<ArrSaveTimer> arrSaveTimer;
 
-    // 19-20: note engine
+    // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
+    // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
     NoteEngine noteEngine;
     NoteOnTable playedNotes;
-
-    // 21-28: hosted synth, effects and instruments
     SynthHost synthHost;
     FxChain fxChain;
     MidiGeneratorSlot midiGenerator;
@@ -460,42 +443,15 @@ private:
     SoundFontPlayer soundFontPlayer;
     KitPlayer kitPlayer;
 
-    // 30: instrument choice
-    int lastInstrumentSource = sourceBuiltInSynth;
-    std::atomic<int> instrumentChangeCounter { 0 };
+    // Locks. The block only try-enters the render lock.
     juce::CriticalSection hostedSynthLock;
-
-    // 32-34: transport and output switch, render lock
-    std::atomic<bool> statsEnabled { false };
-    std::atomic<float> instrumentPeakMs { 0.0f }, effectsPeakMs { 0.0f }, triggerCopyPeakMs { 0.0f },
-        renderPeakMs { 0.0f };
-    std::atomic<bool> fadeInPending { false };
-    std::atomic<bool> fadeOutPending { false };
-    std::atomic<bool> panicPending { false };
     juce::CriticalSection renderLock;
-    std::atomic<bool> renderBlocked { false };
 
-    // 35: MIDI output copies of the settings
-    std::atomic<int> previewsToMidiOut { 0 };
-    std::atomic<bool> previewsOnCh16 { false };
-    std::atomic<int> fxLatency { 0 };
-    std::atomic<int> lastLatencyTotal { -1 };
-
-    // 37-38: MIDI output port bridge and device input
+    // MIDI output: the port bridge (its own thread) and the MPE channel allocator of live input.
     std::unique_ptr<MidiBridgeOut> midiBridge;
-    std::atomic<bool> livePerNoteExpression { false };
-
-    // 41-45: trigger settings
-    std::atomic<float> lastPlayTriggerValue { 0.0f };
-    int lastStateParamIndex = 0;
-    std::atomic<int> requestedStateIndex { 0 };
-    std::atomic<int> clockStartedByTrigger { 0 };
-    std::atomic<bool> mpeAllocForced { false };
     MpeChannelAllocator mpeAllocator;
-    bool mpeAllocActive = false;
-    bool mpeAllocInitialised = false;
 
-    // 46-52: rack
+    // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
     std::array<rack::Rack, numRackLayers> racks;
     rack::Rack* mainRack = nullptr;
     rack::RangeRecord keyRangeRecord, velocityRangeRecord;
@@ -505,40 +461,19 @@ private:
     std::unique_ptr<juce::XmlElement> pendingRackState;
     juce::MemoryBlock pendingHostedState;
 
-    // 53-54: timed MIDI ring and output merge lists
+    // The timed MIDI ring and the lists of the output merge.
     SpscRing<ShortMidi, 256> timedMidiRing;
     juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
 
-    // 56-57: parameter pointers, state switch
+    // Host parameters: set once while the processor is built, read on any thread; the state switch they
+    // trigger runs on the message thread.
     juce::AudioParameterFloat* internalParam = nullptr;
     juce::AudioParameterFloat* playTriggerParam = nullptr;
     juce::AudioParameterFloat* stateParam = nullptr;
     std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
-
-    // 60-61: metronome
-    std::atomic<bool> metronomeOn { false };
-    int lastClickBeatIndex = -1;
-    std::array<std::atomic<double>, 8> clickTimeMs {};
-    std::array<std::atomic<int>, 8> clickBeatInBar {};
-    std::array<std::atomic<int>, 8> clickBeatsPerBar {};
-    std::atomic<int> clickWriteCount { 0 };
-    std::atomic<double> clickLatencyMs { 0.0 };
-    int clickPos = -1, accentPos = -1, clickStart = 0, accentStart = 0;
-    struct CarriedNoteOff
-    {
-        int samplesLeft = -1;
-        int note = 0;
-        int channel = 0;
-    } carriedNoteOff;
-
-    // 62: block format
-    std::atomic<double> currentSampleRate { 44100.0 };
-    std::atomic<int> currentBlockSize { 512 };
-
-    // 63: the mappable parameter slots
     std::array<MappableParameter*, numMappableParameters> mappableParams {};
 
-    // 65: the block's MIDI buffers
+    // The block's MIDI and audio work buffers, sized before the audio thread uses them.
     juce::MidiBuffer outMidi;
     juce::MidiBuffer splitScratch;
     juce::MidiBuffer instrumentScratch;
@@ -548,41 +483,33 @@ private:
     juce::MidiBuffer bypassMidi;
     juce::AudioBuffer<float> renderBuffer;
 
-    // 66: the play head given to hosted plug-ins
+    // The play head given to hosted plug-ins (written by the block).
     VelmoraPlayHead playHead;
 
-    //==============================================================================
-    // Transport record and the block's state kept between blocks.
-    std::atomic<std::int32_t> transportSeq { 0 };
-    std::atomic<bool> playRangeActive { false };
-    std::atomic<double> playRangeStart { 0.0 };
-    std::atomic<double> playRangeEnd { 0.0 };
-    TransportRecord cachedTransport;
+    const std::vector<NoteData> emptyNoteList;
 
-    std::atomic<std::int64_t> sampleClock { 0 };
-    std::atomic<std::int64_t> blocksProcessed { 0 };
+    //==============================================================================
+    // Audio thread only: what the block keeps from one block to the next.
+
+    // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
+    juce::AudioBuffer<float>* currentInputCopy = nullptr;
     int blockCounter = 0;
-    std::atomic<bool> bypassedOrSuspended { false };
     bool silenceLatched = false;
     bool bypassReleasePending = false;
     bool hostBypassActive = false;
     int carriedNoteOffCount = 0;
     static constexpr int maxCarriedNoteOffs = 1024;
-    const std::vector<NoteData> emptyNoteList;
-    std::atomic<std::int64_t> lastAudioCallbackTime { 0 };
-    std::atomic<int> lastHostNoteTime { 0 };
 
-    std::atomic<double> hostPosition { 0.0 };
-    std::atomic<bool> hostHasPosition { false };
-    std::atomic<bool> hostPlaying { false };
-    std::atomic<bool> hostLooping { false };
-    std::atomic<double> hostLoopStart { 0.0 };
-    std::atomic<double> hostLoopEnd { 0.0 };
-    std::atomic<bool> hostHasLoop { false };
-    std::atomic<int> hostTimeSig { 0 };
-    std::atomic<double> playStartBeat { -1.0 };
-    std::atomic<double> internalPlayStart { 0.0 };
+    // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
+    InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
+    bool lastInternalAudioEnabled = true;
+    bool mpeAllocActive = false;
+    bool mpeAllocInitialised = false;
 
+    // The loop settings last read under transportSeq.
+    TransportRecord cachedTransport;
+
+    // The beat window: the previous block's position and play state, the offset, state switches.
     bool wasPlaying = false;
     bool loopWrappedPrev = false;
     bool loopSplitPrev = false;
@@ -593,35 +520,138 @@ private:
     bool discontinuity = false;
     int prevOffsetMs = 0;
     double offsetBeats = 0.0;
-    std::atomic<const void*> pendingStateTag { nullptr };
-    std::atomic<int> stateSwitchTiming { 0 };
+    int lastStateParamIndex = 0;
     bool stateSwitchLanded = false;
     const void* landedStateTag = nullptr;
-    std::atomic<bool> stateLandedFlag { false };
     const void* lastNotesList = nullptr;
     std::uint64_t lastNotesVersion = 0;
-    std::atomic<int> patternChannel { 0 };
     int stopTailSamples = 0;
     bool wasEffectivelyPlaying = false;
     bool lastMultiChannel = false;
 
+    // The metronome's click positions and a note-off waiting for a later block.
+    int lastClickBeatIndex = -1;
+    int clickPos = -1, accentPos = -1, clickStart = 0, accentStart = 0;
+    struct CarriedNoteOff
+    {
+        int samplesLeft = -1;
+        int note = 0;
+        int channel = 0;
+    } carriedNoteOff;
+
+    // Sounding notes per channel, the channels' bends, the test tone's phase.
+    std::bitset<17 * 256> soundingNotes;
+    std::array<float, 17> channelBend {};
+    double testTonePhase = 0.0;
+
+    //==============================================================================
+    // Shared atomics: written on one thread, read on others.
+
+    // Preview and merged-overlay playback (the message thread starts them, the block plays and reports).
+    std::atomic<bool> previewActive { false };
+    std::atomic<bool> previewStarted { false };
+    std::atomic<bool> previewStopped { false };
+    std::atomic<double> previewPosition { 0.0 };
+    std::atomic<double> previewStart { 0.0 };
+    std::atomic<double> previewEnd { 0.0 };
+    std::atomic<bool> previewLoops { false };
+    std::atomic<int> previewGeneration { 0 };
+    std::atomic<int> previewTimelineMode { 0 };
+    std::atomic<std::uint64_t> previewAwaitVersion { 0 };
+    std::atomic<bool> mergedActive { false };
+    std::atomic<std::uint64_t> mergedAwaitVersion { 0 };
+
+    // Whether any MIDI input device is open.
+    std::atomic<bool> anyInputOpen { false };
+
+    // Arrangement playback and the song loop.
+    std::atomic<bool> arrSeqHasNotes { false };
+    std::atomic<bool> followArrangement { false };
+    std::atomic<bool> arrangementPlaybackActive { false };
+    std::atomic<bool> songLoopOn { false };
+    std::atomic<double> songLoopStart { 0.0 };
+    std::atomic<double> songLoopEnd { 0.0 };
+
+    // Requests to the next block: fades, panic, the render gate, muting, the test tone.
+    std::atomic<int> instrumentChangeCounter { 0 };
+    std::atomic<bool> fadeInPending { false };
+    std::atomic<bool> fadeOutPending { false };
+    std::atomic<bool> panicPending { false };
+    std::atomic<bool> renderBlocked { false };
+    std::atomic<bool> muteOutput { false };
+    std::atomic<int> testToneSamples { 0 };
+
+    // The stages' costs, measured while statsEnabled.
+    std::atomic<bool> statsEnabled { false };
+    std::atomic<float> instrumentPeakMs { 0.0f }, effectsPeakMs { 0.0f }, triggerCopyPeakMs { 0.0f },
+        renderPeakMs { 0.0f };
+
+    // Copies of settings for the MIDI output, and latencies.
+    std::atomic<int> previewsToMidiOut { 0 };
+    std::atomic<bool> previewsOnCh16 { false };
+    std::atomic<bool> livePerNoteExpression { false };
+    std::atomic<bool> mpeAllocForced { false };
+    std::atomic<int> fxLatency { 0 };
+    std::atomic<int> lastLatencyTotal { -1 };
+
+    // The "Play Trigger" and "State" parameters and the named-state switch they start.
+    std::atomic<float> lastPlayTriggerValue { 0.0f };
+    std::atomic<int> requestedStateIndex { 0 };
+    std::atomic<int> clockStartedByTrigger { 0 };
+    std::atomic<const void*> pendingStateTag { nullptr };
+    std::atomic<int> stateSwitchTiming { 0 };
+    std::atomic<bool> stateLandedFlag { false };
+
+    // The metronome switch and the ring of clicks the editor shows.
+    std::atomic<bool> metronomeOn { false };
+    std::array<std::atomic<double>, 8> clickTimeMs {};
+    std::array<std::atomic<int>, 8> clickBeatInBar {};
+    std::array<std::atomic<int>, 8> clickBeatsPerBar {};
+    std::atomic<int> clickWriteCount { 0 };
+    std::atomic<double> clickLatencyMs { 0.0 };
+
+    // The block format of prepareToPlay.
+    std::atomic<double> currentSampleRate { 44100.0 };
+    std::atomic<int> currentBlockSize { 512 };
+
+    // Loop and play ranges, written by the message thread under the sequence counter transportSeq.
+    std::atomic<std::int32_t> transportSeq { 0 };
+    std::atomic<bool> playRangeActive { false };
+    std::atomic<double> playRangeStart { 0.0 };
+    std::atomic<double> playRangeEnd { 0.0 };
+
+    // Clocks and counters of the block, and when audio and host notes last arrived.
+    std::atomic<std::int64_t> sampleClock { 0 };
+    std::atomic<std::int64_t> blocksProcessed { 0 };
+    std::atomic<bool> bypassedOrSuspended { false };
+    std::atomic<std::int64_t> lastAudioCallbackTime { 0 };
+    std::atomic<int> lastHostNoteTime { 0 };
+
+    // The host's position, loop and time signature, and where playing started.
+    std::atomic<double> hostPosition { 0.0 };
+    std::atomic<bool> hostHasPosition { false };
+    std::atomic<bool> hostPlaying { false };
+    std::atomic<bool> hostLooping { false };
+    std::atomic<double> hostLoopStart { 0.0 };
+    std::atomic<double> hostLoopEnd { 0.0 };
+    std::atomic<bool> hostHasLoop { false };
+    std::atomic<int> hostTimeSig { 0 };
+    std::atomic<double> playStartBeat { -1.0 };
+    std::atomic<double> internalPlayStart { 0.0 };
+    std::atomic<int> patternChannel { 0 };
+
+    // The voice path's tempo and play position.
     std::atomic<float> voiceTempo { 120.0f };
     std::atomic<double> voiceBlockBeat { 0.0 };
     std::atomic<bool> voiceEffectivePlaying { false };
 
-    // Sounding notes and display values.
-    std::bitset<17 * 256> soundingNotes;
-    std::array<float, 17> channelBend {};
+    // Display values: sounding notes, channel pitches, output peaks.
     std::atomic<std::uint64_t> noteMaskLow { 0 }, noteMaskHigh { 0 };
     std::array<std::atomic<float>, 16> channelPitch {};
     std::atomic<int> channelPitchMask { 0 };
-    std::atomic<bool> muteOutput { false };
-    std::atomic<int> testToneSamples { 0 };
-    double testTonePhase = 0.0;
     std::atomic<float> outPeak { 0.0f }, outPeakLeft { 0.0f }, outPeakRight { 0.0f };
 
-    // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
-    void queueInstrumentLoads (const juce::XmlElement& root);
+    // Load generations of the deferred instrument loads (message thread).
     std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
 
     friend class VelmoraAudioProcessorTestAccess;

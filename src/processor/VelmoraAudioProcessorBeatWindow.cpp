@@ -9,10 +9,10 @@
 //==============================================================================
 void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
 {
-    // 1. The range playback wraps in.
+    // The range playback wraps in.
     double start = 0.0, end = 0.0;
 
-    if (followArrangement.load() && arrangementPlaybackActive.load() && w.playbackMode == playbackAuto)
+    if (followArrangement.load() && arrangementPlaybackActive.load() && w.playbackMode == PlaybackMode::automatic)
     {
         const auto songStart = songLoopStart.load();
         const auto songEnd = songLoopEnd.load();
@@ -39,7 +39,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     w.rangeValid = end > 0.0 && end - 1.0 >= start;
     w.rangeStart = w.rangeValid ? juce::jmax (0.0, start) : 0.0;
 
-    // 2. The sequence that plays: preview, merged overlay, arrangement or main.
+    // The sequence that plays: preview, merged overlay, arrangement or main.
     NoteSequence* chosen = &mainSequence;
     std::atomic<std::uint64_t>* awaited = nullptr;
 
@@ -76,7 +76,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
 
     w.notes = &snapshot->notes;
 
-    // 3. Named-state switch landing (main and arrangement sequences).
+    // Named-state switch landing (main and arrangement sequences).
     if (w.sequenceTakesStates)
     {
         const void* tag = snapshot->stateTag();
@@ -172,7 +172,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
 {
     auto& settings = scrivetState.settings;
 
-    // 5. The host's position.
+    // The host's position.
     w.tempo = (double) settings.tempoBpm.load();
 
     if (auto* head = getPlayHead())
@@ -225,10 +225,10 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
 
     const auto sampleRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
 
-    // 6-7. The start beat.
+    // The start beat.
     double pos = 0.0;
 
-    if (w.playbackMode == playbackAuto)
+    if (w.playbackMode == PlaybackMode::automatic)
     {
         w.offsetStart = (w.loopStartBar - 1.0) * w.beatsPerBar;
         pos = w.ppq - w.offsetStart;
@@ -259,11 +259,11 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         pos = previewPosition.load();
     }
 
-    // 9. The block's length in beats.
+    // The block's length in beats.
     w.blockBeats = w.tempo / 60.0 * numSamples / sampleRate;
 
-    // 10. The internal clock advances.
-    if (w.clockRunning && (w.playbackMode == playbackTrigger || ! w.hostIsPlaying))
+    // The internal clock advances.
+    if (w.clockRunning && (w.playbackMode == PlaybackMode::trigger || ! w.hostIsPlaying))
     {
         auto next = pos + w.blockBeats;
         const auto pStart = previewStart.load();
@@ -294,18 +294,18 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
             const auto unwrapped = next;
             next = wrapIntoRange (w, next, true);
 
-            if (next < unwrapped && w.playbackMode == playbackAuto)
+            if (next < unwrapped && w.playbackMode == PlaybackMode::automatic)
                 discontinuity = true;
         }
 
         previewPosition.store (next);
     }
 
-    // 11. The voice recorder follows the play position.
+    // The voice recorder follows the play position.
     if (inputRecorder.isActive())
         inputRecorder.setPlayPosition (w.effectivelyPlaying ? pos + w.blockBeats : previewPosition.load());
 
-    // 12. The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
+    // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;
 
     if (w.effectivelyPlaying)
@@ -317,7 +317,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         if (wasEffectivelyPlaying)
             stopTailSamples = (int) (4.0 * juce::jmax (8000.0, sampleRate));
 
-        if (w.playbackMode == playbackTrigger)
+        if (w.playbackMode == PlaybackMode::trigger)
         {
             headPlaying = true;
         }
@@ -330,7 +330,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
 
     wasEffectivelyPlaying = w.effectivelyPlaying;
 
-    // 13. Publish the play head and the voice path's values.
+    // Publish the play head and the voice path's values.
     playHead.bpm.store (w.tempo);
     playHead.ppqPosition.store (pos);
     playHead.isPlaying.store (headPlaying);
@@ -372,7 +372,7 @@ double VelmoraAudioProcessor::wrapIntoRange (const BlockWindow& w, double pos, b
 //==============================================================================
 const std::vector<NoteData>* VelmoraAudioProcessor::buildEngineNoteList (BlockWindow& w)
 {
-    // 14. Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
+    // Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
     //     pattern's channel: the engine fills it in as it reads them, so the list is never copied.
     noteEngine.keepVoicesOnChase.store (false);
     noteEngine.defaultChannel = followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
@@ -383,12 +383,12 @@ const std::vector<NoteData>* VelmoraAudioProcessor::buildEngineNoteList (BlockWi
 void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<NoteData>& notes, int numSamples)
 {
     const auto playing = w.effectivelyPlaying;
-    const auto isAuto = w.playbackMode == playbackAuto;
+    const auto isAuto = w.playbackMode == PlaybackMode::automatic;
     const auto previewPlays = w.sequenceIsPreview;
     auto pos = w.pos;
     auto length = w.blockBeats;
 
-    // 15. The playback offset.
+    // The playback offset.
     if (playing && ! wasPlaying)
         playStartBeat.store (pos);
 
@@ -416,7 +416,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
         prevBlockStart = pos;
     }
 
-    // 16. The range a split wraps in.
+    // The range a split wraps in.
     double wrapStart = 0.0, wrapEnd = 0.0, lastPassLimit = 1.0e300;
     bool hostRange = false;
 
@@ -451,7 +451,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     const auto wrapValid = wrapEnd > wrapStart + 1.0e-6;
     const auto wrapLength = wrapEnd - wrapStart;
 
-    // 17. The offset shifts the window.
+    // The offset shifts the window.
     if (offset != 0.0)
     {
         auto shifted = pos + offset;
@@ -478,7 +478,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
         pos = shifted;
     }
 
-    // 18. Split at the wrap point?
+    // Split at the wrap point?
     bool split = false;
 
     if (wrapValid && numSamples >= 2 && pos < wrapEnd && pos + length > wrapEnd + 1.0e-9
@@ -491,7 +491,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
         split = ! lastPassReached && ! (offset == 0.0 && (hostRange || statePending));
     }
 
-    // 19. The render calls.
+    // The render calls.
     if (synthHost.settleFlag.exchange (false))
         noteEngine.reinitRequest.store (true);
 
@@ -533,7 +533,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     noteEngine.startOrderSize = 0;
     expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
 
-    // 20. Flags for the next block.
+    // Flags for the next block.
     loopWrappedPrev = split || (playing && offset == 0.0 && w.clockRunning && pos > previewPosition.load() + 1.0e-9)
                       || (prevWindowStart >= 0.0 && prevWindowStart > pos + 1.0e-9);
 

@@ -66,7 +66,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     const auto numSamples = buffer.getNumSamples();
 
-    // 1-2. Which auxiliary buses are live in this block.
+    // Which auxiliary buses are live in this block.
     auxOutputs.lastBlockSize = numSamples;
     auxOutputs.anyAuxOutActive = false;
 
@@ -81,11 +81,11 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (auxOutputs.anyAuxOutActive)
     {
-        // 3. The auxiliary buffer starts silent.
+        // The auxiliary buffer starts silent.
         if (! auxOutputs.auxOutBuffer.hasBeenCleared())
             auxOutputs.auxOutBuffer.clear (0, numSamples);
 
-        // 4. Internal work on the main bus, then copy the auxiliary pairs out.
+        // Internal work on the main bus, then copy the auxiliary pairs out.
         const auto k = juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels());
 
         if (k > inputCopy.getNumChannels() || numSamples > inputCopy.getNumSamples())
@@ -130,13 +130,13 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         processBlockInternal (buffer, midi);
     }
 
-    // 5. The flags are only valid inside the block.
+    // The flags are only valid inside the block.
     auxOutputs.clearFlags();
 
-    // 7. The running sample clock.
+    // The running sample clock.
     sampleClock.fetch_add (numSamples);
 
-    // 8-9. Output fades.
+    // Output fades.
     applyOutputFades (buffer);
 }
 
@@ -240,7 +240,7 @@ void VelmoraAudioProcessor::keepNoteOffsForNextBlock (const juce::MidiBuffer& ho
 //==============================================================================
 void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    // 1-2. Preamble.
+    // Block counters and the window's settings: mode, bar length, loop, transport.
     juce::ScopedNoDenormals noDenormals;
     blocksProcessed.fetch_add (1);
     ++blockCounter;
@@ -249,7 +249,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     BlockWindow w;
     w.numSamples = numSamples;
-    w.playbackMode = (int) scrivetState.settings.playbackMode.load();
+    w.playbackMode = static_cast<PlaybackMode> (scrivetState.settings.playbackMode.load());
 
     {
         const auto [num, den] = getTimeSignature();
@@ -261,10 +261,10 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     w.loopCount = (double) scrivetState.settings.loopCount.load();
     w.transport = readTransport();
 
-    // 3. Loop range, the sequence that plays, the state-switch landing.
+    // Loop range, the sequence that plays, the state-switch landing.
     chooseSequenceAndRange (w);
 
-    // 4-6. Input before the lock.
+    // Input before the lock: note the host's latest note, then add the MIDI devices and the trackpad.
     const auto nowMs = (int) juce::Time::getMillisecondCounter();
 
     for (const auto meta : hostMidi)
@@ -289,14 +289,14 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     while (trackpadRing.pop (ring))
         hostMidi.addEvent (ring.bytes, ring.size, 0);
 
-    // 8. The MIDI generator slot (AUTO mode).
-    if (w.playbackMode == playbackAuto)
+    // The MIDI generator slot (AUTO mode).
+    if (w.playbackMode == PlaybackMode::automatic)
     {
         auto* head = getPlayHead();
         midiGenerator.processBlock (hostMidi, head != nullptr ? head : &playHead, numSamples);
     }
 
-    // 10. Bypass and suspension.
+    // Bypass and suspension.
     if (numSamples > 0)
         lastAudioCallbackTime.store (juce::Time::currentTimeMillis());
 
@@ -329,7 +329,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     silenceLatched = false;
     bypassReleasePending = false;
 
-    // 11. The render lock: a busy lock never waits.
+    // The render lock: a busy lock never waits.
     if (renderBlocked.load())
     {
         keepNoteOffsForNextBlock (hostMidi);
@@ -366,18 +366,18 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         carriedNoteOffCount = 0;
     }
 
-    // 12. A change of instrument silences the previous built-in instrument once.
-    const auto source = scrivetState.settings.instrumentMode.load();
+    // A change of instrument silences the previous built-in instrument once.
+    const auto source = getInstrumentSource();
 
     if (source != lastInstrumentSource)
     {
-        if (lastInstrumentSource != sourceHostedPlugin)
+        if (lastInstrumentSource != InstrumentSource::hostedPlugin)
             sendAllSoundOff (lastInstrumentSource, audio);
 
         lastInstrumentSource = source;
     }
 
-    // 13-17. Early paths.
+    // A panic, or a preview that stopped, may finish the block on its own path.
     outMidi.clear();
 
     if (panicPending.exchange (false))
@@ -395,7 +395,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
             return;
     }
 
-    // 16. Raw MIDI trace (only while the engine log runs; formatted without allocation).
+    // Raw MIDI trace (only while the engine log runs; formatted without allocation).
     if (EngineDebugLog::instance().isEnabled())
     {
         for (const auto meta : hostMidi)
@@ -414,17 +414,17 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         return;
     }
 
-    // 18. "Play Trigger" and "State".
+    // The "Play Trigger" and "State" host parameters.
     readHostParameters();
 
-    // 19. The record-key ring.
+    // The record-key ring.
     while (recordKeyRing.pop (ring))
         hostMidi.addEvent (ring.bytes, ring.size, 0);
 
-    // 23. Beat window.
+    // The block's span in beats.
     computeBeatWindow (w, numSamples);
 
-    // 24-27. The note list, the engine settings, the note render.
+    // The note list, the engine settings, the note render.
     const auto* notes = buildEngineNoteList (w);
     applyEngineSettings();
 
@@ -439,11 +439,11 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         sendCarriedNoteOff (outMidi, w.effectivelyPlaying ? -1 : 0);
         runMetronome (w, numSamples);
 
-        // 28. Instrument render and output.
+        // Instrument render and output.
         instrumentRenderAndOutput (audio, hostMidi, w);
     }
 
-    // 29-30. The lock and the notes snapshot are released on return.
+    // The lock and the notes snapshot are released on return.
 }
 
 //==============================================================================

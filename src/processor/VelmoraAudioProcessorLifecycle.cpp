@@ -56,13 +56,13 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
 {
-    // 1. The curve evaluator's shape hooks.
+    // The curve evaluator's shape hooks.
     installNoteStoreHooks();
 
-    // 2. The UI-scale defaults need the displays, so they are set when the first editor opens
-    //    (a processor may be built where there is no display at all).
+    // The UI-scale defaults need the displays, so they are set when the first editor opens
+    // (a processor may be built where there is no display at all).
 
-    // 3. Callbacks of the hosted synth and the rack layers.
+    // Callbacks of the hosted synth and the rack layers.
     synthHost.onLoadSuccess = [handle = lifetimeHandle]
     {
         if (handle.expired())
@@ -78,7 +78,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         r.velocityRange = &velocityRangeRecord;
     }
 
-    // 4. MIDI work buffers, so that the audio thread does not allocate.
+    // MIDI work buffers, so that the audio thread does not allocate.
     outMidi.ensureSize (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
     echoPrefix.ensureSize (4 * 1024);
@@ -87,14 +87,14 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     for (int layer = 1; layer < numRackLayers; ++layer)
         racks[(size_t) layer].processorGetter = [] { return static_cast<juce::AudioProcessor*> (nullptr); };
 
-    // 5. The auxiliary outputs go to the kit player and the hosted synth.
+    // The auxiliary outputs go to the kit player and the hosted synth.
     kitPlayer.setAuxOutputs (&auxOutputs);
     synthHost.setAuxOutputs (&auxOutputs);
 
-    // 6. The octave name of middle C for this host.
+    // The octave name of middle C for this host.
     hostMiddleCOctave.store (middleCOctaveForHost (wrapperType));
 
-    // 7-9. Host parameters.
+    // Host parameters.
     createHostParameters();
 
     if (isStandalone (wrapperType))
@@ -103,7 +103,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         std::call_once (priorityRaised, [] { juce::Process::setPriority (juce::Process::HighPriority); });
     }
 
-    // 10. Output mode for the hosted synth, more MIDI buffers, the channel range.
+    // Output mode for the hosted synth, more MIDI buffers, the channel range.
     synthHost.setOutputModeSources (&scrivetState.settings.midiOutputMode, &scrivetState.settings.multiChannelOut);
     splitScratch.ensureSize (32 * 1024);
     instrumentScratch.ensureSize (32 * 1024);
@@ -112,14 +112,14 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     carriedHostNoteOffs.ensureSize (4 * 1024);
     bypassMidi.ensureSize (16 * 1024);
 
-    // 11. Copies of application settings (reading only).
+    // Copies of application settings (reading only).
     auto& settings = getAppSettings();
     scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
     livePerNoteExpression.store (scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
     previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
     previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
 
-    // 13. The arrangement-snapshot timer, the live-through-engine copy.
+    // The arrangement-snapshot timer, the live-through-engine copy.
     mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
     midiBridge = std::make_unique<MidiBridgeOut>();
     stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
@@ -137,10 +137,10 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
-    // 1. The arrangement-snapshot timer stops.
+    // The arrangement-snapshot timer stops.
     arrSaveTimer.reset();
 
-    // 2. MIDI input devices.
+    // MIDI input devices.
     for (auto& input : midiInputs)
         if (input != nullptr)
             input->stop();
@@ -148,18 +148,18 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     midiInputs.clear();
     anyInputOpen.store (false);
 
-    // 4. No audio callback runs past this point.
+    // No audio callback runs past this point.
     {
         const juce::ScopedLock sl (getCallbackLock());
         suspendProcessing (true);
     }
 
-    // 5. Parameter callbacks.
+    // Parameter callbacks.
     for (auto* p : mappableParams)
         if (p != nullptr)
             p->setCallback (nullptr);
 
-    // 6. Pending hosted-synth work.
+    // Pending hosted-synth work.
     synthHost.unloadPlugin();
     synthHost.waitForGraphIdle (500);
     synthHost.releaseResources();

@@ -59,7 +59,7 @@ private:
 struct VelmoraAudioProcessor::BlockWindow
 {
     int numSamples = 0;
-    int playbackMode = playbackAuto;
+    PlaybackMode playbackMode = PlaybackMode::automatic;
     double beatsPerBar = 4.0;
     int timeSigDenominator = 4;
     double loopStartBar = 1.0;

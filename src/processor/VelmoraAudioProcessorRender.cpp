@@ -31,7 +31,7 @@ void VelmoraAudioProcessor::applyEngineSettings()
     noteEngine.setMemberBendRange (perNote);
     noteEngine.setMasterBendRange (manager);
     noteEngine.setSendMasterRange ((bool) s.mpeWheelEnabled.load());
-    noteEngine.setOutputMode ((int) s.midiOutputMode.load());
+    noteEngine.setOutputMode (static_cast<NoteEngine::OutputMode> (s.midiOutputMode.load()));
     noteEngine.setMonoBendRange (mono);
 
     noteEngine.setConfigPolicy (juce::jlimit (0, 2, (int) s.bendSetup.load()));
@@ -205,23 +205,24 @@ VelmoraAudioProcessor::ClickTime VelmoraAudioProcessor::getClickTime (int index)
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::renderBuiltInInstrument (int source, juce::AudioBuffer<float>& audio,
+void VelmoraAudioProcessor::renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio,
                                                      juce::MidiBuffer& midi)
 {
     switch (source)
     {
-        case sourceSampler:
+        case InstrumentSource::sampler:
             sampler.renderBlock (audio, midi);
             break;
-        case sourceSoundFont:
+        case InstrumentSource::soundFont:
             soundFontPlayer.renderBlock (audio, midi);
             break;
-        case sourceKit:
+        case InstrumentSource::kit:
             kitPlayer.renderBlock (audio, midi);
             break;
-        case sourceBuiltInSynth:
+        case InstrumentSource::builtInSynth:
             builtInSynth->renderBlock (audio, midi);
             break;
+        case InstrumentSource::hostedPlugin:
         default:
             break;
     }
@@ -230,20 +231,20 @@ void VelmoraAudioProcessor::renderBuiltInInstrument (int source, juce::AudioBuff
 void VelmoraAudioProcessor::renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const ScopedPeakTimer timer (instrumentPeakMs, statsEnabled.load());
-    const auto source = scrivetState.settings.instrumentMode.load();
+    const auto source = getInstrumentSource();
 
     if (synthHost.isPluginReady())
     {
         synthHost.setPlayHead (&playHead);
         synthHost.renderBlock (audio, midi);
     }
-    else if (source != sourceHostedPlugin)
+    else if (source != InstrumentSource::hostedPlugin)
     {
         renderBuiltInInstrument (source, audio, midi);
     }
 }
 
-void VelmoraAudioProcessor::sendAllSoundOff (int source, juce::AudioBuffer<float>& audio)
+void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio)
 {
     instrumentScratch.clear();
     addAllSoundOff (instrumentScratch, 0);
@@ -274,7 +275,7 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
     silenceBlock (audio);
     const auto keepAudio =
         scrivetState.settings.internalAudioEnabled.load()
-        && ! (! synthHost.isPluginReady() && scrivetState.settings.instrumentMode.load() == sourceHostedPlugin);
+        && ! (! synthHost.isPluginReady() && getInstrumentSource() == InstrumentSource::hostedPlugin);
     renderInstrumentAudio (audio, outMidi);
 
     if (! keepAudio)
@@ -289,7 +290,8 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
 
 void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone)
 {
-    const auto isAuto = (int) scrivetState.settings.playbackMode.load() == playbackAuto;
+    const auto isAuto =
+        static_cast<PlaybackMode> (scrivetState.settings.playbackMode.load()) == PlaybackMode::automatic;
 
     if (isAuto)
         noteEngine.reset (outMidi);
@@ -313,7 +315,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     blockDone = true;
     silenceBlock (audio);
 
-    if (synthHost.isPluginReady() || scrivetState.settings.instrumentMode.load() != sourceHostedPlugin)
+    if (synthHost.isPluginReady() || getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
         renderInstrumentAudio (audio, outMidi);
@@ -387,21 +389,21 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 {
     const auto numSamples = audio.getNumSamples();
     const auto internalAudio = (bool) scrivetState.settings.internalAudioEnabled.load();
-    const auto source = scrivetState.settings.instrumentMode.load();
+    const auto source = getInstrumentSource();
 
-    // 1. Switching the internal audio off ends the instrument's notes once.
+    // Switching the internal audio off ends the instrument's notes once.
     if (lastInternalAudioEnabled && ! internalAudio)
         sendAllSoundOff (source, audio);
 
     lastInternalAudioEnabled = internalAudio;
 
-    // 2. An effect slot that takes MIDI gets the block's notes.
+    // An effect slot that takes MIDI gets the block's notes.
     const auto fxTakesMidi = fxChain.hasActiveMidiSlot();
 
-    // 3. The instrument hears the block's notes and the MIDI that came in.
+    // The instrument hears the block's notes and the MIDI that came in.
     silenceBlock (audio);
 
-    if (synthHost.isPluginReady() || source != sourceHostedPlugin)
+    if (synthHost.isPluginReady() || source != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
 
@@ -415,7 +417,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         fxChain.midiBuffer.addEvents (outMidi, 0, -1, 0);
     }
 
-    // 4. Merge, send to the port and to the host.
+    // Merge, send to the port and to the host.
     auto& toSend = mergeOutputMidi();
     handOutMidi (toSend, hostMidi, mpeAllocActive ? allocEcho : hostMidi);
     echoConsumed.clear();
@@ -424,16 +426,16 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     if (&toSend != &outMidi)
         outMidi.clear();
 
-    // 5. Display values.
+    // Display values.
     updateDisplayValues();
 
-    // 7. The effect chain.
+    // The effect chain.
     {
         const ScopedPeakTimer timer (effectsPeakMs, statsEnabled.load());
         fxChain.processBlock (audio, &playHead, fxTakesMidi ? &fxChain.midiBuffer : nullptr);
     }
 
-    // 8. Meters.
+    // Meters.
     float peak = 0.0f;
 
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
@@ -443,11 +445,11 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
     outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples) : outPeakLeft.load());
 
-    // 12. Muted output keeps its MIDI.
+    // Muted output keeps its MIDI.
     if (muteOutput.load())
         silenceBlock (audio);
 
-    // 14. Test tone.
+    // Test tone.
     addTestTone (audio);
 }
 

@@ -1,18 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/PlaceholderPanel.h"
 
-/**
-    The key and scale window, a child of the piano-roll canvas.
-
-    So far only an empty component that the canvas can own, place and release; its content and
-    controls are not built yet.
-*/
-class ScaleHighlightDialog : public juce::Component
+/** The key and scale window, a child of the piano-roll canvas. Not built yet (see PlaceholderPanel). */
+class ScaleHighlightDialog : public PlaceholderPanel
 {
-public:
-    ScaleHighlightDialog() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaleHighlightDialog)
 };

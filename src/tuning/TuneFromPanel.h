@@ -1,18 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/PlaceholderPanel.h"
 
 /**
-    The "Tune from..." list panel, which covers the whole canvas while open, a child of the piano-roll canvas.
-
-    So far only an empty component that the canvas can own, place and release; its content and
-    controls are not built yet.
+    The "Tune from..." list panel, which covers the whole canvas while open, a child of the piano-roll canvas. Not
+    built yet (see PlaceholderPanel).
 */
-class TuneFromPanel : public juce::Component
+class TuneFromPanel : public PlaceholderPanel
 {
-public:
-    TuneFromPanel() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuneFromPanel)
 };

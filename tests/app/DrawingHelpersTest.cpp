@@ -103,7 +103,7 @@ TEST (DrawingHelperPaths, OversizedCornersAndEmptyRectanglesStaySafe)
     EXPECT_TRUE (makeNotchedRectPath ({}, 4.0f, 6.0f).isEmpty());
     EXPECT_TRUE (makeNotchedRectPath ({ 0.0f, 0.0f, 10.0f, -3.0f }, 4.0f, 6.0f).isEmpty());
     EXPECT_TRUE (makeNotchedTabPath ({}, 1, 4.0f, 6.0f).isEmpty());
-    EXPECT_TRUE (makeCardPath ({}, cardMiddle, 1.0f).isEmpty());
+    EXPECT_TRUE (makeCardPath ({}, CardStyle::middle, 1.0f).isEmpty());
 }
 
 TEST (DrawingHelperPaths, TabHalvesAndCardStylesShapeTheirCorners)
@@ -121,14 +121,14 @@ TEST (DrawingHelperPaths, TabHalvesAndCardStylesShapeTheirCorners)
         { "tab left", makeNotchedTabPath (r, 1, 4.0f, 7.0f), { false, true, true, false } },
         { "tab right", makeNotchedTabPath (r, 2, 4.0f, 7.0f), { true, false, false, true } },
         { "tab whole", makeNotchedTabPath (r, 0, 4.0f, 7.0f), { false, false, false, false } },
-        { "card single", makeCardPath (r, cardSingle, 1.0f), { false, false, false, false } },
-        { "card first", makeCardPath (r, cardFirst, 1.0f), { false, true, true, false } },
-        { "card middle", makeCardPath (r, cardMiddle, 1.0f), { true, true, true, true } },
-        { "card last", makeCardPath (r, cardLast, 1.0f), { true, false, false, true } },
-        { "frame single", makeCardFramePath (r, cardSingle), { false, false, false, false } },
-        { "frame first", makeCardFramePath (r, cardFirst), { false, true, true, false } },
-        { "frame middle", makeCardFramePath (r, cardMiddle), { true, true, true, true } },
-        { "frame last", makeCardFramePath (r, cardLast), { true, false, false, true } },
+        { "card single", makeCardPath (r, CardStyle::single, 1.0f), { false, false, false, false } },
+        { "card first", makeCardPath (r, CardStyle::first, 1.0f), { false, true, true, false } },
+        { "card middle", makeCardPath (r, CardStyle::middle, 1.0f), { true, true, true, true } },
+        { "card last", makeCardPath (r, CardStyle::last, 1.0f), { true, false, false, true } },
+        { "frame single", makeCardFramePath (r, CardStyle::single), { false, false, false, false } },
+        { "frame first", makeCardFramePath (r, CardStyle::first), { false, true, true, false } },
+        { "frame middle", makeCardFramePath (r, CardStyle::middle), { true, true, true, true } },
+        { "frame last", makeCardFramePath (r, CardStyle::last), { true, false, false, true } },
     };
 
     const auto inset = 0.4f;
@@ -141,8 +141,8 @@ TEST (DrawingHelperPaths, TabHalvesAndCardStylesShapeTheirCorners)
     }
 
     // The card's cut is min (0.3 x height, 6 x scale).
-    const auto small = makeCardPath (r, cardSingle, 0.5f); // cut 3
-    const auto large = makeCardPath (r, cardSingle, 4.0f); // cut 9
+    const auto small = makeCardPath (r, CardStyle::single, 0.5f); // cut 3
+    const auto large = makeCardPath (r, CardStyle::single, 4.0f); // cut 9
     EXPECT_TRUE (small.contains (r.getRight() - 2.5f, r.getY() + 2.5f));
     EXPECT_FALSE (large.contains (r.getRight() - 2.5f, r.getY() + 2.5f));
     EXPECT_TRUE (large.contains (r.getRight() - 5.0f, r.getY() + 5.0f));
@@ -154,15 +154,15 @@ TEST_F (DrawingHelpers, CardFramesRoundOnlyTheCornersTheirStyleNames)
 
     struct Case
     {
-        int style;
+        CardStyle style;
         Corners opaque;
     };
 
     const Case cases[] = {
-        { cardSingle, { false, false, false, false } },
-        { cardFirst, { false, true, true, false } },
-        { cardMiddle, { true, true, true, true } },
-        { cardLast, { true, false, false, true } },
+        { CardStyle::single, { false, false, false, false } },
+        { CardStyle::first, { false, true, true, false } },
+        { CardStyle::middle, { true, true, true, true } },
+        { CardStyle::last, { true, false, false, true } },
     };
 
     for (const auto& c : cases)
@@ -173,16 +173,19 @@ TEST_F (DrawingHelpers, CardFramesRoundOnlyTheCornersTheirStyleNames)
                                            [&] (juce::Graphics& g)
                                            { drawCardFrame (g, area.toFloat(), filled, opaqueRed, c.style, false); });
 
-            EXPECT_EQ (probePixelCorners (image, area), c.opaque) << "style " << c.style << " filled " << filled;
+            EXPECT_EQ (probePixelCorners (image, area), c.opaque)
+                << "style " << static_cast<int> (c.style) << " filled " << filled;
             EXPECT_EQ (image.getPixelAt (20, 10).getAlpha(), 255);
         }
     }
 
     // Filled frames take the colour; unfilled ones the theme's button look.
-    const auto filled = paintImage (
-        40, 20, [&] (juce::Graphics& g) { drawCardFrame (g, area.toFloat(), true, opaqueRed, cardSingle, false); });
-    const auto plain = paintImage (
-        40, 20, [&] (juce::Graphics& g) { drawCardFrame (g, area.toFloat(), false, opaqueRed, cardSingle, false); });
+    const auto filled = paintImage (40, 20,
+                                    [&] (juce::Graphics& g)
+                                    { drawCardFrame (g, area.toFloat(), true, opaqueRed, CardStyle::single, false); });
+    const auto plain = paintImage (40, 20,
+                                   [&] (juce::Graphics& g)
+                                   { drawCardFrame (g, area.toFloat(), false, opaqueRed, CardStyle::single, false); });
     EXPECT_GT (filled.getPixelAt (20, 10).getRed(), 150);
     EXPECT_LT (plain.getPixelAt (20, 10).getRed(), 100);
 }

@@ -76,7 +76,7 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
     EXPECT_EQ (image.getWidth(), 1400);
     EXPECT_EQ (image.getHeight(), 850);
 
-    EXPECT_EQ (editor->getCurrentPage(), Editor::pianoRollPage);
+    EXPECT_EQ (editor->getCurrentPage(), Editor::Page::pianoRoll);
     EXPECT_EQ (editor->getPageArea(), juce::Rectangle<int> (0, 48, 1400, 802));
 
     auto& roll = editor->getPianoRoll();
@@ -107,26 +107,26 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
 {
     struct Case
     {
-        int source;
+        ScrivetSettings::InstrumentMode source;
         bool shellShown;
         int shellTab;
         juce::String rollPageLabel;
     };
 
     const Case cases[] = {
-        { ScrivetSettings::builtInSynth, false, 0, "Sound" },
-        { ScrivetSettings::builtInSampler, true, 1, "Sampler" },
-        { ScrivetSettings::builtInSoundFont, true, 2, "SF Loader" },
-        { ScrivetSettings::builtInKit, true, 3, "Kit" },
+        { ScrivetSettings::InstrumentMode::synth, false, 0, "Sound" },
+        { ScrivetSettings::InstrumentMode::sampler, true, 1, "Sampler" },
+        { ScrivetSettings::InstrumentMode::soundFont, true, 2, "SF Loader" },
+        { ScrivetSettings::InstrumentMode::kit, true, 3, "Kit" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.source);
-        processor.getSettings().instrumentMode.store (c.source);
+        SCOPED_TRACE (static_cast<int> (c.source));
+        processor.getSettings().instrumentMode.store (static_cast<int> (c.source));
 
-        editor->setEditorView (Editor::soundPage);
-        EXPECT_EQ (editor->getCurrentPage(), Editor::soundPage);
+        editor->setEditorView (Editor::Page::sound);
+        EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
         EXPECT_EQ (processor.getSettings().uiTab.load(), 1);
         EXPECT_FALSE (editor->getPianoRoll().isVisible());
         EXPECT_EQ (child<BuiltInSynthShell>().isVisible(), c.shellShown);
@@ -140,7 +140,7 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
         // The Sound page fills the same area as the roll
         EXPECT_EQ (child<HostedPluginEditor>().getBounds(), editor->getPageArea());
 
-        editor->setEditorView (Editor::pianoRollPage);
+        editor->setEditorView (Editor::Page::pianoRoll);
         EXPECT_EQ (processor.getSettings().uiTab.load(), 0);
         EXPECT_TRUE (editor->getPianoRoll().isVisible());
         EXPECT_FALSE (child<BuiltInSynthShell>().isVisible());
@@ -160,7 +160,7 @@ TEST_F (EditorShell, OpensTheSavedPageAndWritesTheViewBackWhenClosed)
             settings.scaleHighlight.store (true);
         });
 
-    EXPECT_EQ (editor->getCurrentPage(), Editor::soundPage);
+    EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
     EXPECT_FALSE (editor->getPianoRoll().isVisible());
     EXPECT_FLOAT_EQ (editor->getPianoRoll().getViewScrollY(), 40.0f);
     EXPECT_EQ (editor->getPianoRoll().getScaleRoot(), 5);
@@ -169,7 +169,7 @@ TEST_F (EditorShell, OpensTheSavedPageAndWritesTheViewBackWhenClosed)
     // Changes made while the window is open reach the processor when it closes
     editor->getPianoRoll().setKeyAndScale (true, 9, 1, true);
     editor->getPianoRoll().setCurrentTool (3);
-    editor->setEditorView (Editor::pianoRollPage);
+    editor->setEditorView (Editor::Page::pianoRoll);
     editor.reset();
 
     const auto& settings = processor.getSettings();
@@ -255,7 +255,7 @@ TEST_F (EditorShell, RemembersOnlyTheUsersSizeOnThePianoRollPage)
     editor->setBoundsGuarded (1200, 800); // the window resizing itself
     EXPECT_EQ (settings.editorW.load(), 1100);
 
-    editor->setEditorView (Editor::soundPage);
+    editor->setEditorView (Editor::Page::sound);
     editor->setSize (1300, 820);
     EXPECT_EQ (settings.editorW.load(), 1100);
 }
@@ -310,8 +310,8 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display for the detached window";
 
-    processor.getSettings().instrumentMode.store (ScrivetSettings::builtInSampler);
-    editor->setEditorView (Editor::soundPage);
+    processor.getSettings().instrumentMode.store (static_cast<int> (ScrivetSettings::InstrumentMode::sampler));
+    editor->setEditorView (Editor::Page::sound);
     auto& shell = child<BuiltInSynthShell>();
     auto* samplerPanel = &shell.getPanel (1);
 
@@ -334,18 +334,18 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
 TEST_F (EditorShell, ARollToastQueuedOnTheSoundPageShowsOnceBackOnTheRoll)
 {
     auto& roll = editor->getPianoRoll();
-    editor->setEditorView (Editor::soundPage);
+    editor->setEditorView (Editor::Page::sound);
     editor->queueRollToast ("Loaded", "Kit ready");
     EXPECT_FALSE (roll.toastVisible);
 
-    editor->setEditorView (Editor::pianoRollPage);
+    editor->setEditorView (Editor::Page::pianoRoll);
     EXPECT_TRUE (roll.toastVisible);
     EXPECT_EQ (roll.toastTitle, "Loaded");
     EXPECT_EQ (roll.toastText, "Kit ready");
 
     roll.hideToast();
-    editor->setEditorView (Editor::soundPage);
-    editor->setEditorView (Editor::pianoRollPage);
+    editor->setEditorView (Editor::Page::sound);
+    editor->setEditorView (Editor::Page::pianoRoll);
     EXPECT_FALSE (roll.toastVisible);
 }
 

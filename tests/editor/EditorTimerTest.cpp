@@ -379,11 +379,11 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
     EXPECT_EQ (editor->getTimerPeriodMs(), 16);
     EXPECT_TRUE (editor->getPianoRoll().isPlaybackRunning());
 
-    editor->setEditorView (VelmoraAudioProcessorEditor::soundPage);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 33);
 
-    editor->setEditorView (VelmoraAudioProcessorEditor::pianoRollPage);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 16);
 

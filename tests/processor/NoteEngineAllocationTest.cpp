@@ -59,7 +59,7 @@ TEST (NoteEngineAllocation, RenderingNeverAllocates)
     juce::MidiBuffer out;
     out.ensureSize (65536);
 
-    for (int mode : { NoteEngine::outputMpe, NoteEngine::outputMonoBend })
+    for (auto mode : { NoteEngine::OutputMode::mpe, NoteEngine::OutputMode::monoBend })
     {
         for (bool withRoutes : { false, true })
         {
@@ -87,7 +87,7 @@ TEST (NoteEngineAllocation, RenderingNeverAllocates)
 
             testsupport::ScopedAllocationCounter counter;
             renderMany (engine, notes, out);
-            EXPECT_EQ (counter.count(), 0u) << "mode " << mode << " routes " << withRoutes;
+            EXPECT_EQ (counter.count(), 0u) << "mode " << static_cast<int> (mode) << " routes " << withRoutes;
         }
     }
 }

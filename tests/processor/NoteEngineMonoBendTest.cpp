@@ -20,7 +20,7 @@ struct MonoBendEngine : ::testing::Test
     MonoBendEngine()
     {
         engine.prepare (48000.0);
-        engine.setOutputMode (NoteEngine::outputMonoBend);
+        engine.setOutputMode (NoteEngine::OutputMode::monoBend);
     }
 
     NoteEngine engine;

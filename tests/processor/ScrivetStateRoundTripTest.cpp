@@ -55,7 +55,7 @@ struct RichScrivet
         s.videoFps = 29.97;
         s.uiEDORoot = 62.5;
         s.tuneRootSrc = 2;
-        s.instrumentMode = ScrivetSettings::builtInKit;
+        s.instrumentMode = static_cast<int> (ScrivetSettings::InstrumentMode::kit);
         s.setText (&ScrivetSettings::midiInDev, "Keys|Pads");
         s.mpePitchBendRange = 24;
 
@@ -203,7 +203,7 @@ TEST (ScrivetStateRoundTrip, OlderRootIsReadInFullAndOtherCaseIsRefused)
     juce::String error;
     ASSERT_TRUE (older.readStateXml (*root, olderSequence, {}, error)) << error;
     EXPECT_EQ (older.settings.editorW.load(), 1111);
-    EXPECT_EQ (older.settings.instrumentMode.load(), ScrivetSettings::builtInKit);
+    EXPECT_EQ (older.settings.instrumentMode.load(), static_cast<int> (ScrivetSettings::InstrumentMode::kit));
     EXPECT_EQ (olderSequence.noteCount(), 2);
 
     auto written = older.createStateXml (olderSequence);

@@ -266,16 +266,16 @@ TEST (ScrivetStateSettings, InstrumentChoiceFromItsFlags)
     struct Case
     {
         std::initializer_list<std::pair<const char*, const char*>> flags;
-        int expected;
+        ScrivetSettings::InstrumentMode expected;
     };
 
     const Case cases[] = {
-        { {}, ScrivetSettings::builtInSynth },
-        { { { "useBuiltInSynth", "0" }, { "useKitMode", "1" } }, ScrivetSettings::noBuiltInInstrument },
+        { {}, ScrivetSettings::InstrumentMode::synth },
+        { { { "useBuiltInSynth", "0" }, { "useKitMode", "1" } }, ScrivetSettings::InstrumentMode::none },
         { { { "useBuiltInSynth", "1" }, { "useSamplerMode", "1" }, { "useKitMode", "1" } },
-          ScrivetSettings::builtInKit },
-        { { { "useSamplerMode", "1" }, { "useSoundFontMode", "1" } }, ScrivetSettings::builtInSampler },
-        { { { "useSoundFontMode", "1" } }, ScrivetSettings::builtInSoundFont },
+          ScrivetSettings::InstrumentMode::kit },
+        { { { "useSamplerMode", "1" }, { "useSoundFontMode", "1" } }, ScrivetSettings::InstrumentMode::sampler },
+        { { { "useSoundFontMode", "1" } }, ScrivetSettings::InstrumentMode::soundFont },
     };
 
     for (auto& c : cases)
@@ -283,7 +283,7 @@ TEST (ScrivetStateSettings, InstrumentChoiceFromItsFlags)
         Reader reader;
         reader.state.settings.instrumentMode = -1;
         ASSERT_TRUE (reader.read (c.flags));
-        EXPECT_EQ (reader.state.settings.instrumentMode.load(), c.expected);
+        EXPECT_EQ (reader.state.settings.instrumentMode.load(), static_cast<int> (c.expected));
     }
 }
 
