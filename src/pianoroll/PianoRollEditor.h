@@ -4,6 +4,7 @@
 
 #include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
+#include "RollViewport.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
@@ -196,30 +197,11 @@ public:
     void syncNotesFromStore();
 
     //==============================================================================
-    // Geometry: pitch, rows, y, beats and x
-    float getRowHeight() const noexcept;
-    float getVisibleRowCount() const noexcept;
-    float getVisibleBeatCount() const noexcept;
-    float getPixelsPerBeat() const noexcept;
-    float getHeightAsFloat() const noexcept { return (float) getHeight(); }
-    juce::Rectangle<float> getNoteArea() const noexcept;
+    // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
+    const RollViewport& getViewport() const noexcept { return viewport; }
 
-    double pitchToRowPosition (double pitch) const noexcept;
-    double rowPositionToPitch (double row) const noexcept;
-    int rowIndexToNoteNumber (int rowIndex) const noexcept;
-
-    float pitchToY (double pitch) const noexcept;
-    float noteNumberToY (int noteNumber) const noexcept;
-    double yToPitch (float y) const noexcept;
-    int yToNoteNumber (float y) const noexcept;
-
-    float pitchSpanToHeight (double pitch, double span) const noexcept;
-    double heightToPitchSpan (double pitch, float height) const noexcept;
-    float pitchSpanToHeightLinear (double span) const noexcept;
-    double heightToPitchSpanLinear (float height) const noexcept;
-
-    float beatToX (double beat) const noexcept;
-    double xToBeat (float x) const noexcept;
+    /** Takes the view as it is, without limits (the canvas size stays the component's). */
+    void setViewport (const RollViewport& newViewport) noexcept;
 
     bool usesEdoGrid() const noexcept;
     double getEdoStepSemitones() const noexcept;
@@ -230,19 +212,11 @@ public:
     /** Scrolls the view a little when a drag reaches an edge of the note area. */
     void autoScrollAtEdges (float x, float y, bool horizontalOnly);
 
-    /** Replaces the scale fold: only the listed pitches (top row first, strictly descending)
-        are shown. An empty or invalid list switches the fold off.
-    */
-    void setFoldedRows (const std::vector<int>& pitchesTopFirst);
-
     //==============================================================================
     // View state, scroll limits, key and song extent
     void setView (float scrollX, float scrollY, float zoomX, float zoomY);
-    float clampVerticalScroll (float y) const noexcept;
     float getHorizontalScrollMargin() const;
     float clampHorizontalScroll (float x, float maxScroll) const;
-    float getMaxZoomX() const noexcept;
-    int getRowCount() const noexcept;
 
     void setKeyAndScale (bool highlight, int root, int mode, bool flats);
     std::uint16_t getScaleMask() const noexcept;
@@ -253,10 +227,10 @@ public:
     bool hasSongEndHandle() const noexcept { return hasSongLength || ! songUnbounded; }
     bool isSongBounded() const noexcept { return ! songUnbounded; }
 
-    float getViewScrollX() const noexcept { return scrollBeat; }
-    float getViewScrollY() const noexcept { return scrollRow; }
-    float getViewZoomX() const noexcept { return horizontalZoom; }
-    float getViewZoomY() const noexcept { return verticalZoom; }
+    float getViewScrollX() const noexcept { return viewport.getScrollBeat(); }
+    float getViewScrollY() const noexcept { return viewport.getScrollRow(); }
+    float getViewZoomX() const noexcept { return viewport.getZoomX(); }
+    float getViewZoomY() const noexcept { return viewport.getZoomY(); }
 
     bool getScaleHighlight() const noexcept { return scaleHighlightEnabled; }
     int getScaleRoot() const noexcept { return keyRoot; }
@@ -510,21 +484,8 @@ public:
     std::set<int> selectedNoteIds;
     int currentTool = 0;
 
-    // View
-    float horizontalZoom = 2.0f;
-    float verticalZoom = 5.12f;
-    float scrollBeat = 0.0f;
-    float scrollRow = 55.0f;
-    int timelineBeats = 64;
-    int keyboardWidth = 46;
-    int headerHeight = 88;
-    int bottomBarHeight = 40;
+    // Header bands (the header's whole height is the viewport's)
     bool dockOpen = false;
-    float dockSlide = 0.0f;
-    int dockHeight = 150;
-    bool rowTableActive = false;
-    std::vector<int> rowPitches;
-    std::array<double, 128> rowPositionOfPitch {};
     int headerStripHeight = 26;
     int rulerHeight = 40;
     int navBarHeight = 22;
@@ -1518,7 +1479,6 @@ public:
     std::vector<PaintFrameRecord> paintFrameLog;
     std::vector<PaintStepTime> paintStepTimes;
     std::uint32_t instanceTint = 0;
-    float pixelScale = 1.0f;
 
     /** 0 off, 1 follow the playhead, 2 also follow the camera path, 3 also follow one note's pitch. */
     int followMode = 0;
@@ -1534,15 +1494,15 @@ public:
     // ---- end of paint pass: public ----
 
 private:
+    /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
+    RollViewport viewport;
+
     // Status line: the text is swapped as one shared object so a reader never sees it half-written
     std::shared_ptr<const juce::String> statusText;
     juce::uint32 statusExpiry = 0;
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
     int animationTimerMs = 0;
-
-    /** Sets rowTableActive, rowPitches and rowPositionOfPitch from a checked list. */
-    void buildRowPositions();
 
     // View and key state mirrored into the saved state
     bool scaleKeyChosen = false;

@@ -58,10 +58,10 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     SignatureHash h;
 
     // View
-    h.add (scrollBeat);
-    h.add (scrollRow);
-    h.add (horizontalZoom);
-    h.add (verticalZoom);
+    h.add (viewport.getScrollBeat());
+    h.add (viewport.getScrollRow());
+    h.add (viewport.getZoomX());
+    h.add (viewport.getZoomY());
     h.add (gridOpacity);
     h.add (themes.getLightnessOffset());
 
@@ -69,12 +69,12 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (getBeatsPerBar());
     h.add (getBeatUnitLength());
     h.add ((playbackStartBar - 1.0) * getBeatsPerBar());
-    h.add (timelineBeats);
+    h.add (viewport.getTimelineBeats());
     h.add (getWidth());
     h.add (getHeight());
-    h.add (headerHeight);
-    h.add (keyboardWidth);
-    h.add (getNoteArea().getBottom());
+    h.add (viewport.getHeaderHeight());
+    h.add (viewport.getKeyWidth());
+    h.add (viewport.getNoteArea().getBottom());
     h.add (getEdoReferencePitch());
     h.add (settings.getUiScalePercent());
 
@@ -150,13 +150,13 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     }
 
     // Uneven rows of a keyboard map
-    h.add (rowTableActive);
+    h.add (viewport.hasFoldedRows());
 
-    if (rowTableActive)
+    if (viewport.hasFoldedRows())
     {
-        h.add ((std::uint64_t) rowPitches.size());
+        h.add ((std::uint64_t) viewport.getFoldedRows().size());
 
-        for (const int pitch : rowPitches)
+        for (const int pitch : viewport.getFoldedRows())
             h.add (pitch);
     }
 

@@ -17,7 +17,7 @@ float PianoRollEditor::getBottomControlsBase() const noexcept
 {
     const float s = uiScale;
     const float lowest = (float) getHeight() - std::max (20.0f, 8.0f * s);
-    return std::min (getNoteArea().getBottom(), lowest);
+    return std::min (viewport.getNoteArea().getBottom(), lowest);
 }
 
 float PianoRollEditor::getDragOutButtonTop() const noexcept
@@ -73,7 +73,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 
     const float s = uiScale;
     const float e = 24.0f * s;
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     const juce::Rectangle<float> box (area.getRight() - 24.0f * s - 8.0f * s, getDragOutButtonTop(), e, e);
     dragOutButtonRect = box;
 

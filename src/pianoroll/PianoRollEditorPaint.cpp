@@ -47,10 +47,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
         (float) std::clamp ((double) clip.getWidth() * (double) clip.getHeight() / componentArea, 0.0, 1.0);
 
     // The canvas rectangle of the full-repaint test, inset by one more pixel on each side
-    const auto noteArea = getNoteArea();
+    const auto noteArea = viewport.getNoteArea();
     const int canvasLeft = toPixel (noteArea.getX()) + 2;
     const int canvasRight = toPixel (noteArea.getRight()) - 2;
-    const int canvasTop = headerHeight - headerStripHeight + 1;
+    const int canvasTop = viewport.getHeaderHeight() - headerStripHeight + 1;
     const int canvasBottom = getHeight() - 2;
     const bool fullRepaint =
         ! paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
@@ -92,7 +92,7 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
     syncNotesFromStore();
 
     // The timeline keeps its length until the content end is measured; the zoom is still limited
-    updateTimelineForFrame (timelineBeats, false);
+    updateTimelineForFrame (viewport.getTimelineBeats(), false);
 
     g.fillAll (juce::Colour (getThemeManager().getCurrentTheme().bg));
     markPaintStep ("prep: fillAll(background)");
@@ -122,7 +122,7 @@ void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
     }
 
     if (playing.load())
-        capturePlayheadXs.push_back (toPixel (beatToX (playheadBeat.load())));
+        capturePlayheadXs.push_back (toPixel (viewport.beatToX (playheadBeat.load())));
 }
 
 //==============================================================================
@@ -212,7 +212,7 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
     // Notes and what sits on them
     drawKeyStripShadow (g);
     drawNotes (g);
-    pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
     markPaintStep ("drawNotes");
     drawDeletePops (g);
     drawExtractPreview (g);

@@ -67,9 +67,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 
     if (rowSet)
     {
-        const float rowHeight = getRowHeight();
-        repaint (keyboardWidth, (int) (pitchToY ((double) performHoverRow[0]) - 2.0f), getWidth() - keyboardWidth,
-                 (int) rowHeight + 5);
+        const float rowHeight = viewport.getRowHeight();
+        repaint (viewport.getKeyWidth(), (int) (viewport.pitchToY ((double) performHoverRow[0]) - 2.0f),
+                 getWidth() - viewport.getKeyWidth(), (int) rowHeight + 5);
     }
     else if (! labelSet)
     {

@@ -136,9 +136,10 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
         boxSelecting = true;
         setDragMode (12);
         boxStart = boxEnd = { x, y };
-        boxStartBeat = xToBeat (x);
-        const float rowHeight = getRowHeight();
-        boxStartRow = (rowHeight > 0.0f ? (y - getNoteArea().getY()) / rowHeight : 0.0f) + scrollRow;
+        boxStartBeat = viewport.xToBeat (x);
+        const float rowHeight = viewport.getRowHeight();
+        boxStartRow =
+            (rowHeight > 0.0f ? (y - viewport.getNoteArea().getY()) / rowHeight : 0.0f) + viewport.getScrollRow();
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
         repaint();
         return;
@@ -149,9 +150,9 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
     selectedSegments.clear();
 
     // Pitch and time under the pointer
-    double beat = xToBeat (x);
+    double beat = viewport.xToBeat (x);
     const double pitch =
-        usesEdoGrid() ? snapPitchToEdo (yToRowCentrePitch (y)) : (double) snapPitchToScale (yToNoteNumber (y));
+        usesEdoGrid() ? snapPitchToEdo (yToRowCentrePitch (y)) : (double) snapPitchToScale (viewport.yToNoteNumber (y));
     const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
     if (! alt)
@@ -162,7 +163,7 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
     // A press just past a note's end on its row starts right after it, even when the grid snapped back
     if (isPitchCellOccupied (pitch, beat))
     {
-        const double rawBeat = xToBeat (x);
+        const double rawBeat = viewport.xToBeat (x);
         const double half = getEdoStepSemitones() * 0.5 - 0.000001;
 
         for (const auto& n : notes)

@@ -183,9 +183,9 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 
     EXPECT_EQ (roll.noteBadgeAt (badgeX, 338.0f), 10);
 
-    roll.horizontalZoom = 0.5f; // 7.8 px per beat
-    roll.scrollBeat = 0.0f;
-    const float lowX = 46.0f + 4.0f * roll.getPixelsPerBeat() - 24.0f + 10.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); }); // 7.8 px per beat
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
+    const float lowX = 46.0f + 4.0f * roll.getViewport().getPixelsPerBeat() - 24.0f + 10.0f;
     EXPECT_EQ (roll.noteBadgeAt (lowX, 338.0f), -1);
 }
 
@@ -272,7 +272,7 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
     EXPECT_GE (bottom - top, 26.0f);
 
     // Scrolled so that the span lies left of the keys' edge + 16: no handle
-    roll.scrollBeat = 8.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (8.0f); });
     EXPECT_FALSE (roll.lfoDepthHandle (roll.notes[0], 0, hx, top, bottom));
 }
 
@@ -280,8 +280,8 @@ TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZ
 {
     roll.notes = { lfoNote (23, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
     roll.setLfoEditTarget (23, 0);
-    roll.horizontalZoom = 0.5f;
-    roll.scrollBeat = 0.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); });
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
 
     const auto& note = roll.notes[0];
     const float x = roll.noteScreenX (note) + 0.5f * roll.noteScreenWidth (note);
