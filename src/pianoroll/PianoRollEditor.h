@@ -4,6 +4,7 @@
 
 #include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
+#include "RollTool.h"
 #include "RollViewport.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
@@ -257,8 +258,8 @@ public:
     }
     float getExpressionPanelAnimation() const noexcept { return exprPanelAnim; }
 
-    int getCurrentTool() const noexcept { return currentTool; }
-    void setCurrentTool (int tool) noexcept { currentTool = tool; }
+    RollTool getCurrentTool() const noexcept { return currentTool; }
+    void setCurrentTool (RollTool tool) noexcept { currentTool = tool; }
     bool isCleanUi() const noexcept { return cleanUi; }
     void setCleanUi (bool on) noexcept { cleanUi = on; }
 
@@ -482,7 +483,7 @@ public:
     // Selection and tool
     int primarySelectedId = -1;
     std::set<int> selectedNoteIds;
-    int currentTool = 0;
+    RollTool currentTool = RollTool::pencil;
 
     // Header bands (the header's whole height is the viewport's)
     bool dockOpen = false;
@@ -1315,7 +1316,7 @@ public:
     /** The whole release: completes the gesture the press armed. */
     void handleMouseRelease (const juce::MouseEvent& e);
 
-    /** Sets the cursor of the current tool (tool 7 takes the framework's crosshair). */
+    /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
 
     /** The default press on a note or a note's edge: selects the note and arms its move, its resize

@@ -149,8 +149,8 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove = (currentTool == 0 || currentTool == 1) && ! selectedPitchPoints.empty()
-                           && ! pointDragTimeOnly
+    const bool groupMove = (currentTool == RollTool::pencil || currentTool == RollTool::point)
+                           && ! selectedPitchPoints.empty() && ! pointDragTimeOnly
                            && (pointDragRestoreMode || selectedPitchPoints.size() > 2
                                || (selectedPitchPoints.size() == 2 && pointDragGroupArmed));
 

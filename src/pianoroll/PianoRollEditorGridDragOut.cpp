@@ -7,11 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr int performTool = 6;
-} // namespace
-
 //==============================================================================
 float PianoRollEditor::getBottomControlsBase() const noexcept
 {
@@ -68,7 +63,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 {
     dragOutButtonRect = {};
 
-    if (isOverlayOpen() || designModalOpen || currentTool == performTool)
+    if (isOverlayOpen() || designModalOpen || currentTool == RollTool::perform)
         return;
 
     const float s = uiScale;

@@ -180,7 +180,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
     if (note.id == lfoEditNoteId || note.id == lfoSpanDragNoteId)
         return false;
 
-    if (currentTool != 0 && currentTool != 1 && currentTool != 4 && currentTool != 5)
+    if (! showsPointHandles (currentTool))
         return false;
 
     if (segmentBend && segmentBendNoteId == note.id && (index == segmentBendIndex || index == segmentBendIndex + 1))

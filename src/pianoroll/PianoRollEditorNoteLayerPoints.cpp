@@ -84,7 +84,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         return;
 
     const bool sel = isNoteSelected (note.id);
-    const bool pointTool = currentTool == 1;
+    const bool pointTool = currentTool == RollTool::point;
     static const juce::String showPointsKey ("showPitchPoints");
     const bool showPoints = getAppSettings().getBool (showPointsKey);
 

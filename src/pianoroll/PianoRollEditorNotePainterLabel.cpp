@@ -190,7 +190,7 @@ bool PianoRollEditor::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! point.hasHandles())
         return false;
 
-    if (currentTool != 0 && currentTool != 1 && currentTool != 4 && currentTool != 5)
+    if (! showsPointHandles (currentTool))
         return false;
 
     const bool pointSelected = selectedPitchPoints.count ({ note.id, pointIndex }) != 0;

@@ -292,7 +292,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     context = mixFloat (context, alpha);
 
     if (handlesInside)
-        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) currentTool), note.id);
+        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool)), note.id);
 
     // What the body can cover around the note's own row: shadow below, outline strokes around, for a bent
     // note the stroked outline of its curve, and the handles with the stars at their ends
@@ -419,7 +419,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
     const bool sel = isNoteSelected (note.id);
 
     // Dots show on selected notes, notes with selected points and every note under the Point tool
-    if (! sel && currentTool != 1 && ! hasSelectedPoints (note.id))
+    if (! sel && currentTool != RollTool::point && ! hasSelectedPoints (note.id))
         return true;
 
     const float x = viewport.beatToX (note.start);
@@ -431,7 +431,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
         return false;
 
     std::uint64_t context = fnvMix (noteSpriteContext, sel ? 1u : 2u);
-    context = fnvMix (context, (std::uint64_t) currentTool);
+    context = fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool));
     context = fnvMix (context, getAppSettings().getBool ("showPitchPoints") ? 1u : 0u);
     context = mixFloat (context, layout.labelScale);
     context = mixFloat (context, layout.labelFade);

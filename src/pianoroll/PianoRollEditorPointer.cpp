@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int performTool = 6;
 constexpr int noValue = std::numeric_limits<int>::min();
 constexpr float baseLineClickSlop = 4.0f;
 } // namespace
@@ -59,7 +58,7 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
-    if (currentTool != performTool)
+    if (currentTool != RollTool::perform)
         return;
 
     const bool rowSet = performHoverRow[0] != noValue;

@@ -8,18 +8,6 @@
 
 namespace
 {
-enum Tool
-{
-    pencilTool = 0,
-    pointTool = 1,
-    highlightTool = 2,
-    cutTool = 3,
-    brushTool = 4,
-    stampTool = 5,
-    performTool = 6,
-    shapeTool = 7
-};
-
 constexpr float triggerCardWidth = 280.0f;
 constexpr double shortestDrawnLength = 1.0 / 32.0;
 } // namespace
@@ -90,24 +78,24 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         return;
 
     // Pressure, slide and pan points of the Pencil: their presses are not handled here yet
-    if (curveLayer != 0 && currentTool == pencilTool && ! right)
+    if (curveLayer != 0 && currentTool == RollTool::pencil && ! right)
         return;
 
-    if (currentTool == pencilTool && curveLayer == 0 && selectedNoteIds.size() >= 2 && mods.isLeftButtonDown()
+    if (currentTool == RollTool::pencil && curveLayer == 0 && selectedNoteIds.size() >= 2 && mods.isLeftButtonDown()
         && ! right && ! mods.isShiftDown() && pressSelectionEndPoint (x, y))
         return;
 
     // Right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end the
     // press without placing anything
-    if (right || currentTool == highlightTool || currentTool == shapeTool || currentTool == cutTool
-        || currentTool == performTool)
+    if (right || currentTool == RollTool::highlight || currentTool == RollTool::shape || currentTool == RollTool::cut
+        || currentTool == RollTool::perform)
         return;
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
-    if ((currentTool == brushTool || currentTool == pointTool) && noteIndexAt (x, y) < 0)
+    if ((currentTool == RollTool::brush || currentTool == RollTool::point) && noteIndexAt (x, y) < 0)
         return;
 
-    if (currentTool == stampTool && pitchPointHit (x, y).first < 0)
+    if (currentTool == RollTool::stamp && pitchPointHit (x, y).first < 0)
         return;
 
     if (pressOnNote (e))

@@ -223,7 +223,7 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
 
 bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
 {
-    if (! boxSelecting || boxSelectsPoints || currentTool == 1)
+    if (! boxSelecting || boxSelectsPoints || currentTool == RollTool::point)
         return false;
 
     boxSelecting = false;
@@ -372,23 +372,24 @@ void PianoRollEditor::restoreToolCursor()
 {
     switch (currentTool)
     {
-        case 1:
+        case RollTool::point:
             setMouseCursor (juce::MouseCursor::CrosshairCursor);
             break;
-        case 2:
+        case RollTool::highlight:
             setMouseCursor (juce::MouseCursor::IBeamCursor);
             break;
-        case 3:
+        case RollTool::cut:
             setMouseCursor (juce::MouseCursor::CopyingCursor);
             break;
-        case 4:
-        case 5:
-        case 6:
+        case RollTool::brush:
+        case RollTool::stamp:
+        case RollTool::perform:
             setMouseCursor (juce::MouseCursor::PointingHandCursor);
             break;
-        case 7:
+        case RollTool::shape:
             setMouseCursor (juce::MouseCursor::CrosshairCursor);
             break;
+        case RollTool::pencil:
         default:
             setMouseCursor (juce::MouseCursor::NormalCursor);
             break;

@@ -35,7 +35,7 @@ bool PianoRollEditor::wantsRepeatSpan() const
     if (! spanDrag && selectedNoteIds.empty())
         return false;
 
-    if (currentTool != 0 && currentTool != 2)
+    if (currentTool != RollTool::pencil && currentTool != RollTool::highlight)
         return false;
 
     if (! spanDrag && (noteDragActive || pointDragActive || resizeActive || segmentMoveActive))

@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr int stampTool = 5;
-} // namespace
-
 //==============================================================================
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
@@ -80,7 +75,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             notifyTutorialAction ("zoomy");
         }
     }
-    else if (mods.isShiftDown() && currentTool != stampTool)
+    else if (mods.isShiftDown() && currentTool != RollTool::stamp)
     {
         const float u = std::abs (dx) <= std::abs (dy) ? dy : dx;
         scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.08f * s * u);
@@ -129,7 +124,7 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     const float y = e.position.y;
 
     // With the Stamp tool a pinch over the key column zooms the rows only
-    if (currentTool == stampTool && x < (float) viewport.getKeyWidth() && y >= (float) viewport.getHeaderHeight())
+    if (currentTool == RollTool::stamp && x < (float) viewport.getKeyWidth() && y >= (float) viewport.getHeaderHeight())
     {
         zoomVerticalAt (y, scaleFactor);
         repaint();

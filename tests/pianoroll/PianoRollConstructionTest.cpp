@@ -50,7 +50,7 @@ TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
     const PianoRollEditor roll (store);
     const ScrivetSettings saved;
 
-    EXPECT_EQ (roll.getCurrentTool(), saved.uiTool.load());
+    EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), saved.uiTool.load());
     EXPECT_EQ (roll.getGridDivisionChoice(), saved.uiGridFixed.load());
     EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().depth, saved.uiRampD.load());
     EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().time, saved.uiRampT.load());

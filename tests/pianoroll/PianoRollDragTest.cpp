@@ -382,7 +382,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
         store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
 
     roll.primarySelectedId = a;
-    roll.currentTool = 1;
+    roll.setCurrentTool (RollTool::point);
     roll.selectedPitchPoints = { { a, 1 }, { b, 1 }, { b, 2 } };
     const int undoStates = store.getNumUndoStates();
 

@@ -559,7 +559,7 @@ TEST_F (PianoRollGridTest, PinchZoomsBothAxesAroundThePointer)
     EXPECT_NEAR (roll.getViewport().yToPitch (250.0f), pitch, 1.0e-3);
 
     // With the Stamp tool a pinch over the keys zooms the rows only
-    roll.setCurrentTool (5);
+    roll.setCurrentTool (RollTool::stamp);
     roll.mouseMagnify (eventAt (20.0f, 250.0f), 1.25f);
     EXPECT_NEAR (roll.getViewport().getZoomX(), 5.0f, 1.0e-4);
     EXPECT_NEAR (roll.getViewport().getZoomY(), 8.0f, 1.0e-4);
@@ -596,7 +596,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     const auto pressed = paintButton();
     EXPECT_LT (pressed.getBrightness(), active.getBrightness());
 
-    roll.setCurrentTool (6);
+    roll.setCurrentTool (RollTool::perform);
     paintButton();
     EXPECT_TRUE (roll.dragOutButtonRect.isEmpty());
 }

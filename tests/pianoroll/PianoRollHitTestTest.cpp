@@ -103,7 +103,7 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     auto note = makeNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
     roll.notes = { note };
     roll.primarySelectedId = 3;
-    roll.currentTool = 0;
+    roll.setCurrentTool (RollTool::pencil);
     const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
@@ -114,10 +114,10 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     EXPECT_FALSE (isIn);
     EXPECT_EQ (roll.pitchPointAt (3, handleX + radius + 0.05f, 338.0f, isIn), -1);
 
-    roll.currentTool = 2; // Highlight shows no handles
+    roll.setCurrentTool (RollTool::highlight); // Highlight shows no handles
     EXPECT_EQ (roll.pitchPointAt (3, handleX, 338.0f, isIn), -1);
 
-    roll.currentTool = 0;
+    roll.setCurrentTool (RollTool::pencil);
     roll.notes[0].pitchPoints[0].clearHandles();
     EXPECT_FALSE (roll.handlesShown (roll.notes[0], 0));
     EXPECT_EQ (roll.pitchPointAt (3, xAt (4), 338.0f, isIn), -1) << "a point without handles is never a handle";

@@ -162,7 +162,7 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
     EXPECT_EQ (differingPixels (without, with, pixelAt (8.0, 68.0), 6), 0);
 
     // With the Point tool every note shows its points
-    roll.setCurrentTool (1);
+    roll.setCurrentTool (RollTool::point);
     roll.pitchPointsHidden = true;
     const auto pointToolWithout = paintLayer();
     roll.pitchPointsHidden = false;

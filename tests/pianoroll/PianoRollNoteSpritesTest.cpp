@@ -223,7 +223,7 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this] {
             roll.selectedPitchPoints.insert ({ roll.notes[4].id, 1 });
         },
-        [this] { roll.currentTool = 1; },
+        [this] { roll.setCurrentTool (RollTool::point); },
         [this] { roll.hoveredNoteId = roll.notes[3].id; },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomY (6.4f); }); },

@@ -225,7 +225,7 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
     // A click that changes nothing (the Highlight tool on empty space) leaves no step
     store.clearUndoHistory();
     roll.syncNotesFromStore();
-    roll.setCurrentTool (2);
+    roll.setCurrentTool (RollTool::highlight);
     press (at (10.0, 66));
     EXPECT_EQ (store.getNumUndoStates(), 0);
     EXPECT_EQ (store.copyNotes(), before);
