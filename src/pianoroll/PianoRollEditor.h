@@ -4,6 +4,7 @@
 
 #include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
+#include "RollLayerList.h"
 #include "RollTool.h"
 #include "RollViewport.h"
 #include "app/PlayheadPicture.h"
@@ -914,7 +915,6 @@ public:
     std::uint64_t gridImageSignature = 0;
     std::uint64_t pendingGridSignature = 0;
     double pendingGridSignatureSince = 0.0;
-    float gridPaintPeakMs = 0.0f;
     int gridImageRenderCount = 0; ///< how often the image was (re-)rendered
     bool gridVisible = true;
     bool flatBackground = false;
@@ -922,7 +922,6 @@ public:
     double playbackStartBar = 1.0; ///< "Start at bar" of the playback settings (1 or more)
 
     // Wheel and pinch
-    int inputEventCount = 0;
     bool zoomGestureActive = false;
     float navTutorialAccum = 0.0f;
     float chordScrollAccum = 0.0f;
@@ -1414,10 +1413,13 @@ public:
 
     //==============================================================================
     // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
-    /** Draws the whole canvas, layer by layer in one fixed order (grid, rulers, notes, overlays, keys,
-        panels). Never lays out and never blocks; reads the transport atomics only.
+    /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
+        overlays, keys, panels). Never lays out and never blocks; reads the transport atomics only.
     */
     void paint (juce::Graphics& g) override;
+
+    /** The layers the paint pass walks, bottom first. */
+    const RollLayerList& getPaintLayers() const noexcept { return paintLayerList; }
 
     /** Sizes the timeline for a frame from the content's end (whole beats). While a note drag runs it only
         grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
@@ -1433,52 +1435,10 @@ public:
     */
     static double evaluateCameraPath (const CurvePointList& keys, double beat) noexcept;
 
-    /** Ends one named step of the paint trace: with paint timing on, records the time since the previous
-        mark under the label (a label seen before keeps its larger time). Does nothing otherwise. The label
-        must be a string literal: its pointer is kept.
-    */
-    void markPaintStep (const char* label);
-
-    /** One timed frame: start (ms, high-resolution clock), paint time (ms), clip area / component area. */
-    struct PaintFrameRecord
-    {
-        double startMs = 0.0;
-        float paintMs = 0.0f;
-        float clipFraction = 0.0f;
-    };
-
-    /** One labelled step of the paint trace with its largest time. */
-    struct PaintStepTime
-    {
-        const char* label = nullptr;
-        float peakMs = 0.0f;
-    };
-
-    /** The timed sections of a frame, in slot order of paintSectionPeakMs. */
-    enum PaintSection
-    {
-        paintSectionPrep,
-        paintSectionGhostNotes,
-        paintSectionImageOverlay,
-        paintSectionRulers,
-        paintSectionOverlays,
-        paintSectionVelocityPanel,
-        paintSectionPanels,
-        numPaintSections
-    };
-
-    static constexpr size_t maxPaintFrameRecords = 4000;
-    static constexpr size_t maxPaintStepTimes = 256;
-
     bool paintRecursing = false; ///< true during the nested capture render
     int paintFrameCount = 0;
     int fullRepaintCount = 0;
     double fullRepaintAverageMs = 0.0;
-    bool paintTimingOn = false;
-    double paintStepStartMs = 0.0;
-    std::array<float, numPaintSections> paintSectionPeakMs {};
-    std::vector<PaintFrameRecord> paintFrameLog;
-    std::vector<PaintStepTime> paintStepTimes;
     std::uint32_t instanceTint = 0;
 
     /** 0 off, 1 follow the playhead, 2 also follow the camera path, 3 also follow one note's pitch. */
@@ -1668,7 +1628,6 @@ private:
     bool selectionInfoValid = false;
     std::vector<DeletePop> deletePops; ///< oldest first, at most 128
     std::unique_ptr<juce::VBlankAttachment> deletePopRefresh;
-    float layerPeakSeconds = 0.0f;
 
     void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
     void drawLfoBaseCurves (juce::Graphics& g);
@@ -1946,16 +1905,15 @@ private:
     /** The frame's work before the first layer: working copy, timeline, background, scroll. */
     void paintPrepare (juce::Graphics& g);
 
-    /** Every layer of the frame, in order. */
+    /** Every registered layer of the frame, in order. */
     void paintLayers (juce::Graphics& g);
 
     /** Renders the frame once more into captureImage for a scripted diagnostic run. */
     void renderCaptureFrame (const juce::Rectangle<int>& clip);
 
-    void beginPaintSection (PaintSection section) noexcept;
-    void endPaintSection (PaintSection section) noexcept;
-
-    std::array<double, numPaintSections> paintSectionStartMs {}; ///< negative while a section is not running
+    /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
+    void registerPaintLayers();
+    RollLayerList paintLayerList;
 
     // Layers drawn here in their plain form
     void drawScrollApron (juce::Graphics& g);
@@ -1970,60 +1928,7 @@ private:
 
     /** The toast card; sets toastCloseBounds when it draws the close mark, empties it otherwise. */
     void drawToastCard (juce::Graphics& g);
-    bool isPanelOpenForPaint (InCanvasPanel panel) const noexcept { return openPanels[(size_t) panel]; }
 
-    // Layers whose painters belong to other parts of the roll; they draw nothing yet
-    void drawLinkedGhostNotes (juce::Graphics& g);
-    void drawPlaybackBar (juce::Graphics& g);
-    void drawTimelineBar (juce::Graphics& g);
-    void drawLoopMarker (juce::Graphics& g);
-    void drawToolIcons (juce::Graphics& g);
-    void drawCameraPath (juce::Graphics& g);
-    void drawExtractPreview (juce::Graphics& g);
-    void drawNoteLfoOverlays (juce::Graphics& g);
-    void drawLfoDepthHandles (juce::Graphics& g);
-    void drawSelectedPointsOverlay (juce::Graphics& g);
-    void drawQuickActionBar (juce::Graphics& g);
-    void drawHighlightRect (juce::Graphics& g);
-    void drawSelectionBoundingBox (juce::Graphics& g);
-    void drawRepeatSpan (juce::Graphics& g);
-    void drawPointSelectionBox (juce::Graphics& g);
-    void drawPointTransformBox (juce::Graphics& g);
-    void drawFreeTransform (juce::Graphics& g);
-    void drawQuickDetune (juce::Graphics& g);
-    void drawRazorLine (juce::Graphics& g);
-    void drawBrushPreview (juce::Graphics& g);
-    void drawTracePreview (juce::Graphics& g);
-    void prepareStampPreview (juce::Graphics& g);
-    void drawStampPreview (juce::Graphics& g);
-    void drawChordBuildPreview (juce::Graphics& g);
-    void drawCustomStampGhost (juce::Graphics& g);
-    void drawStampPanel (juce::Graphics& g);
-    void drawBrushPanel (juce::Graphics& g);
-    void drawNoteStrikes (juce::Graphics& g);
-    void drawPitchPointLabels (juce::Graphics& g);
-    void drawPerformOverlay (juce::Graphics& g);
-    void drawRunner (juce::Graphics& g);
-    void drawScanPanel (juce::Graphics& g);
-    void drawVelocityPanel (juce::Graphics& g);
-    void drawDockBrushStroke (juce::Graphics& g);
-    void drawModePills (juce::Graphics& g);
-    void drawRightEdgeControls (juce::Graphics& g);
-    void drawImageOverlayPanel (juce::Graphics& g);
-    void drawHeaderTip (juce::Graphics& g);
-    void drawTimedTip (juce::Graphics& g);
-    void drawScanRangeLabels (juce::Graphics& g);
-    void drawNavBar (juce::Graphics& g);
-    void drawNavPopup (juce::Graphics& g);
-    void drawExportModal (juce::Graphics& g);
-    void drawPreferencesModal (juce::Graphics& g);
-    void drawMpeDefaultsModal (juce::Graphics& g);
-    void drawMpeRecordModal (juce::Graphics& g);
-    void drawTuningSnapModal (juce::Graphics& g);
-    void drawSetPitchModal (juce::Graphics& g);
-    void drawStretchBpmModal (juce::Graphics& g);
-    void drawPlaybackSettingsModal (juce::Graphics& g);
-    void drawAdjustTimingPanel (juce::Graphics& g);
     // ---- end of paint pass: private ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)

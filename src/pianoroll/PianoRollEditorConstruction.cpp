@@ -47,6 +47,7 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : noteStore (&store)
 {
+    registerPaintLayers();
     initialiseFromSettings();
 }
 

@@ -166,9 +166,6 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
 //==============================================================================
 void PianoRollEditor::drawGrid (juce::Graphics& g)
 {
-    const bool profiling = paintTimingOn;
-    const double startMs = profiling ? juce::Time::getMillisecondCounterHiRes() : 0.0;
-
     const auto signature = computeGridSignature();
     const double scale = std::clamp (physicalScaleOf (g), 1.0, 4.0);
     const int imageWidth = std::max (1, (int) std::ceil (getWidth() * scale));
@@ -184,18 +181,10 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / gridImageScale));
     };
 
-    auto finish = [&]
-    {
-        if (profiling)
-            gridPaintPeakMs =
-                std::max (gridPaintPeakMs * 0.995f, (float) (juce::Time::getMillisecondCounterHiRes() - startMs));
-    };
-
     if (getAppSettings().getBool ("useSoftwareRenderer"))
     {
         pendingGridSignature = signature;
         drawGridBody (g);
-        finish();
         return;
     }
 
@@ -203,7 +192,6 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         && gridImage.getWidth() == imageWidth && gridImage.getHeight() == imageHeight)
     {
         blit();
-        finish();
         return;
     }
 
@@ -214,14 +202,12 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         pendingGridSignature = signature;
         pendingGridSignatureSince = now;
         drawGridBody (g);
-        finish();
         return;
     }
 
     if (now - pendingGridSignatureSince < gridStableMs)
     {
         drawGridBody (g);
-        finish();
         return;
     }
 
@@ -235,7 +221,6 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     {
         gridImageSignature = 0;
         drawGridBody (g);
-        finish();
         return;
     }
 
@@ -249,5 +234,4 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     gridImageScale = (float) scale;
     ++gridImageRenderCount;
     blit();
-    finish();
 }

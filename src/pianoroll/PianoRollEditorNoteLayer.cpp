@@ -154,8 +154,6 @@ void PianoRollEditor::updateSelectionInfo()
 //==============================================================================
 void PianoRollEditor::drawNotes (juce::Graphics& g)
 {
-    const bool timed = paintTimingOn;
-    const double startMs = timed ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     const auto area = viewport.getNoteArea();
 
     {
@@ -301,12 +299,6 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
         drawChopRanges (g);
-    }
-
-    if (timed)
-    {
-        const auto elapsed = (float) ((juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0);
-        layerPeakSeconds = std::max (layerPeakSeconds * 0.995f, elapsed);
     }
 }
 

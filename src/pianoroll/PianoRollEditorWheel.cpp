@@ -8,9 +8,6 @@
 //==============================================================================
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (paintTimingOn)
-        ++inputEventCount;
-
     const float dx = wheel.deltaX;
     const float dy = wheel.deltaY;
 
@@ -114,9 +111,6 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
 void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 {
-    if (paintTimingOn)
-        ++inputEventCount;
-
     if (! std::isfinite (scaleFactor) || ! (scaleFactor > 0.0f))
         return;
 

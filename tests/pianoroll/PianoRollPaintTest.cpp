@@ -348,24 +348,14 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
     EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
 }
 
-TEST_F (PianoRollPaintTest, PaintTraceKeepsOneEntryPerLabelUpToItsBound)
+TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
 {
-    paintRoll();
-    EXPECT_TRUE (roll.paintStepTimes.empty()); // timing is off: nothing recorded
+    std::vector<std::string> names;
+    for (const auto& layer : roll.getPaintLayers().getLayers())
+        names.push_back (layer.name);
 
-    roll.paintTimingOn = true;
-    roll.markPaintStep ("drawGrid");
-    roll.markPaintStep ("drawNotes");
-    roll.markPaintStep (juce::String ("drawGrid").toRawUTF8()); // the same label from another pointer
-    ASSERT_EQ (roll.paintStepTimes.size(), 2u);
-    EXPECT_STREQ (roll.paintStepTimes[0].label, "drawGrid");
-
-    std::vector<std::string> labels;
-    for (int i = 0; i < 300; ++i)
-        labels.push_back ("step " + std::to_string (i));
-
-    for (const auto& label : labels)
-        roll.markPaintStep (label.c_str());
-
-    EXPECT_EQ (roll.paintStepTimes.size(), PianoRollEditor::maxPaintStepTimes);
+    const std::vector<std::string> expected { "grid",        "beat numbers",  "key strip shadow",     "notes",
+                                              "delete pops", "header shadow", "segment buttons",      "playback cursor",
+                                              "piano keys",  "playing keys",  "MIDI drag-out button", "toast" };
+    EXPECT_EQ (names, expected);
 }
