@@ -52,7 +52,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        g.reduceClipRegion (roll.getNoteArea().getSmallestIntegerContainer());
+        g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
 
         for (const auto& note : roll.notes)
             roll.drawNote (g, note, roll.selectedNoteIds.count (note.id) != 0);

@@ -243,7 +243,7 @@ void VelmoraAudioProcessorEditor::updateLivePitchLights()
         return;
 
     lastPitchLights = now;
-    pianoRoll.repaint (0, 0, pianoRoll.keyboardWidth + 24, pianoRoll.getHeight());
+    pianoRoll.repaint (0, 0, pianoRoll.getViewport().getKeyWidth() + 24, pianoRoll.getHeight());
 }
 
 void VelmoraAudioProcessorEditor::updateOutputModePill()

@@ -30,7 +30,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     roll.setLiveScaleLock (settings.liveScaleLock.load());
     roll.setScaleFold (settings.scaleFold.load());
     roll.setScalePredictor (settings.scalePredictor.load());
-    roll.setCurrentTool (settings.uiTool.load());
+    roll.setCurrentTool (rollToolFromStoredValue (settings.uiTool.load()));
     roll.setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(), settings.uiGridDotted.load());
     roll.setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
     roll.setCleanUi (settings.uiClean.load());
@@ -85,7 +85,7 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     settings.viewZoomX.store (roll.getViewZoomX());
     settings.viewZoomY.store (roll.getViewZoomY());
     settings.exprPanelOpen.store (roll.isExpressionPanelOpen());
-    settings.uiTool.store (roll.getCurrentTool());
+    settings.uiTool.store (toStoredToolValue (roll.getCurrentTool()));
     settings.uiGridFixed.store (roll.getGridDivisionChoice());
     settings.uiTriplet.store (roll.isTripletGrid());
     settings.uiGridDotted.store (roll.isDottedGrid());

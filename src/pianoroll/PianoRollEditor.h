@@ -4,6 +4,9 @@
 
 #include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
+#include "RollLayerList.h"
+#include "RollTool.h"
+#include "RollViewport.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
@@ -196,30 +199,11 @@ public:
     void syncNotesFromStore();
 
     //==============================================================================
-    // Geometry: pitch, rows, y, beats and x
-    float getRowHeight() const noexcept;
-    float getVisibleRowCount() const noexcept;
-    float getVisibleBeatCount() const noexcept;
-    float getPixelsPerBeat() const noexcept;
-    float getHeightAsFloat() const noexcept { return (float) getHeight(); }
-    juce::Rectangle<float> getNoteArea() const noexcept;
+    // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
+    const RollViewport& getViewport() const noexcept { return viewport; }
 
-    double pitchToRowPosition (double pitch) const noexcept;
-    double rowPositionToPitch (double row) const noexcept;
-    int rowIndexToNoteNumber (int rowIndex) const noexcept;
-
-    float pitchToY (double pitch) const noexcept;
-    float noteNumberToY (int noteNumber) const noexcept;
-    double yToPitch (float y) const noexcept;
-    int yToNoteNumber (float y) const noexcept;
-
-    float pitchSpanToHeight (double pitch, double span) const noexcept;
-    double heightToPitchSpan (double pitch, float height) const noexcept;
-    float pitchSpanToHeightLinear (double span) const noexcept;
-    double heightToPitchSpanLinear (float height) const noexcept;
-
-    float beatToX (double beat) const noexcept;
-    double xToBeat (float x) const noexcept;
+    /** Takes the view as it is, without limits (the canvas size stays the component's). */
+    void setViewport (const RollViewport& newViewport) noexcept;
 
     bool usesEdoGrid() const noexcept;
     double getEdoStepSemitones() const noexcept;
@@ -230,19 +214,11 @@ public:
     /** Scrolls the view a little when a drag reaches an edge of the note area. */
     void autoScrollAtEdges (float x, float y, bool horizontalOnly);
 
-    /** Replaces the scale fold: only the listed pitches (top row first, strictly descending)
-        are shown. An empty or invalid list switches the fold off.
-    */
-    void setFoldedRows (const std::vector<int>& pitchesTopFirst);
-
     //==============================================================================
     // View state, scroll limits, key and song extent
     void setView (float scrollX, float scrollY, float zoomX, float zoomY);
-    float clampVerticalScroll (float y) const noexcept;
     float getHorizontalScrollMargin() const;
     float clampHorizontalScroll (float x, float maxScroll) const;
-    float getMaxZoomX() const noexcept;
-    int getRowCount() const noexcept;
 
     void setKeyAndScale (bool highlight, int root, int mode, bool flats);
     std::uint16_t getScaleMask() const noexcept;
@@ -253,10 +229,10 @@ public:
     bool hasSongEndHandle() const noexcept { return hasSongLength || ! songUnbounded; }
     bool isSongBounded() const noexcept { return ! songUnbounded; }
 
-    float getViewScrollX() const noexcept { return scrollBeat; }
-    float getViewScrollY() const noexcept { return scrollRow; }
-    float getViewZoomX() const noexcept { return horizontalZoom; }
-    float getViewZoomY() const noexcept { return verticalZoom; }
+    float getViewScrollX() const noexcept { return viewport.getScrollBeat(); }
+    float getViewScrollY() const noexcept { return viewport.getScrollRow(); }
+    float getViewZoomX() const noexcept { return viewport.getZoomX(); }
+    float getViewZoomY() const noexcept { return viewport.getZoomY(); }
 
     bool getScaleHighlight() const noexcept { return scaleHighlightEnabled; }
     int getScaleRoot() const noexcept { return keyRoot; }
@@ -283,8 +259,8 @@ public:
     }
     float getExpressionPanelAnimation() const noexcept { return exprPanelAnim; }
 
-    int getCurrentTool() const noexcept { return currentTool; }
-    void setCurrentTool (int tool) noexcept { currentTool = tool; }
+    RollTool getCurrentTool() const noexcept { return currentTool; }
+    void setCurrentTool (RollTool tool) noexcept { currentTool = tool; }
     bool isCleanUi() const noexcept { return cleanUi; }
     void setCleanUi (bool on) noexcept { cleanUi = on; }
 
@@ -508,23 +484,10 @@ public:
     // Selection and tool
     int primarySelectedId = -1;
     std::set<int> selectedNoteIds;
-    int currentTool = 0;
+    RollTool currentTool = RollTool::pencil;
 
-    // View
-    float horizontalZoom = 2.0f;
-    float verticalZoom = 5.12f;
-    float scrollBeat = 0.0f;
-    float scrollRow = 55.0f;
-    int timelineBeats = 64;
-    int keyboardWidth = 46;
-    int headerHeight = 88;
-    int bottomBarHeight = 40;
+    // Header bands (the header's whole height is the viewport's)
     bool dockOpen = false;
-    float dockSlide = 0.0f;
-    int dockHeight = 150;
-    bool rowTableActive = false;
-    std::vector<int> rowPitches;
-    std::array<double, 128> rowPositionOfPitch {};
     int headerStripHeight = 26;
     int rulerHeight = 40;
     int navBarHeight = 22;
@@ -952,7 +915,6 @@ public:
     std::uint64_t gridImageSignature = 0;
     std::uint64_t pendingGridSignature = 0;
     double pendingGridSignatureSince = 0.0;
-    float gridPaintPeakMs = 0.0f;
     int gridImageRenderCount = 0; ///< how often the image was (re-)rendered
     bool gridVisible = true;
     bool flatBackground = false;
@@ -960,7 +922,6 @@ public:
     double playbackStartBar = 1.0; ///< "Start at bar" of the playback settings (1 or more)
 
     // Wheel and pinch
-    int inputEventCount = 0;
     bool zoomGestureActive = false;
     float navTutorialAccum = 0.0f;
     float chordScrollAccum = 0.0f;
@@ -1354,7 +1315,7 @@ public:
     /** The whole release: completes the gesture the press armed. */
     void handleMouseRelease (const juce::MouseEvent& e);
 
-    /** Sets the cursor of the current tool (tool 7 takes the framework's crosshair). */
+    /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
 
     /** The default press on a note or a note's edge: selects the note and arms its move, its resize
@@ -1452,10 +1413,13 @@ public:
 
     //==============================================================================
     // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
-    /** Draws the whole canvas, layer by layer in one fixed order (grid, rulers, notes, overlays, keys,
-        panels). Never lays out and never blocks; reads the transport atomics only.
+    /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
+        overlays, keys, panels). Never lays out and never blocks; reads the transport atomics only.
     */
     void paint (juce::Graphics& g) override;
+
+    /** The layers the paint pass walks, bottom first. */
+    const RollLayerList& getPaintLayers() const noexcept { return paintLayerList; }
 
     /** Sizes the timeline for a frame from the content's end (whole beats). While a note drag runs it only
         grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
@@ -1471,54 +1435,11 @@ public:
     */
     static double evaluateCameraPath (const CurvePointList& keys, double beat) noexcept;
 
-    /** Ends one named step of the paint trace: with paint timing on, records the time since the previous
-        mark under the label (a label seen before keeps its larger time). Does nothing otherwise. The label
-        must be a string literal: its pointer is kept.
-    */
-    void markPaintStep (const char* label);
-
-    /** One timed frame: start (ms, high-resolution clock), paint time (ms), clip area / component area. */
-    struct PaintFrameRecord
-    {
-        double startMs = 0.0;
-        float paintMs = 0.0f;
-        float clipFraction = 0.0f;
-    };
-
-    /** One labelled step of the paint trace with its largest time. */
-    struct PaintStepTime
-    {
-        const char* label = nullptr;
-        float peakMs = 0.0f;
-    };
-
-    /** The timed sections of a frame, in slot order of paintSectionPeakMs. */
-    enum PaintSection
-    {
-        paintSectionPrep,
-        paintSectionGhostNotes,
-        paintSectionImageOverlay,
-        paintSectionRulers,
-        paintSectionOverlays,
-        paintSectionVelocityPanel,
-        paintSectionPanels,
-        numPaintSections
-    };
-
-    static constexpr size_t maxPaintFrameRecords = 4000;
-    static constexpr size_t maxPaintStepTimes = 256;
-
     bool paintRecursing = false; ///< true during the nested capture render
     int paintFrameCount = 0;
     int fullRepaintCount = 0;
     double fullRepaintAverageMs = 0.0;
-    bool paintTimingOn = false;
-    double paintStepStartMs = 0.0;
-    std::array<float, numPaintSections> paintSectionPeakMs {};
-    std::vector<PaintFrameRecord> paintFrameLog;
-    std::vector<PaintStepTime> paintStepTimes;
     std::uint32_t instanceTint = 0;
-    float pixelScale = 1.0f;
 
     /** 0 off, 1 follow the playhead, 2 also follow the camera path, 3 also follow one note's pitch. */
     int followMode = 0;
@@ -1534,15 +1455,15 @@ public:
     // ---- end of paint pass: public ----
 
 private:
+    /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
+    RollViewport viewport;
+
     // Status line: the text is swapped as one shared object so a reader never sees it half-written
     std::shared_ptr<const juce::String> statusText;
     juce::uint32 statusExpiry = 0;
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
     int animationTimerMs = 0;
-
-    /** Sets rowTableActive, rowPitches and rowPositionOfPitch from a checked list. */
-    void buildRowPositions();
 
     // View and key state mirrored into the saved state
     bool scaleKeyChosen = false;
@@ -1707,7 +1628,6 @@ private:
     bool selectionInfoValid = false;
     std::vector<DeletePop> deletePops; ///< oldest first, at most 128
     std::unique_ptr<juce::VBlankAttachment> deletePopRefresh;
-    float layerPeakSeconds = 0.0f;
 
     void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
     void drawLfoBaseCurves (juce::Graphics& g);
@@ -1985,16 +1905,15 @@ private:
     /** The frame's work before the first layer: working copy, timeline, background, scroll. */
     void paintPrepare (juce::Graphics& g);
 
-    /** Every layer of the frame, in order. */
+    /** Every registered layer of the frame, in order. */
     void paintLayers (juce::Graphics& g);
 
     /** Renders the frame once more into captureImage for a scripted diagnostic run. */
     void renderCaptureFrame (const juce::Rectangle<int>& clip);
 
-    void beginPaintSection (PaintSection section) noexcept;
-    void endPaintSection (PaintSection section) noexcept;
-
-    std::array<double, numPaintSections> paintSectionStartMs {}; ///< negative while a section is not running
+    /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
+    void registerPaintLayers();
+    RollLayerList paintLayerList;
 
     // Layers drawn here in their plain form
     void drawScrollApron (juce::Graphics& g);
@@ -2009,60 +1928,7 @@ private:
 
     /** The toast card; sets toastCloseBounds when it draws the close mark, empties it otherwise. */
     void drawToastCard (juce::Graphics& g);
-    bool isPanelOpenForPaint (InCanvasPanel panel) const noexcept { return openPanels[(size_t) panel]; }
 
-    // Layers whose painters belong to other parts of the roll; they draw nothing yet
-    void drawLinkedGhostNotes (juce::Graphics& g);
-    void drawPlaybackBar (juce::Graphics& g);
-    void drawTimelineBar (juce::Graphics& g);
-    void drawLoopMarker (juce::Graphics& g);
-    void drawToolIcons (juce::Graphics& g);
-    void drawCameraPath (juce::Graphics& g);
-    void drawExtractPreview (juce::Graphics& g);
-    void drawNoteLfoOverlays (juce::Graphics& g);
-    void drawLfoDepthHandles (juce::Graphics& g);
-    void drawSelectedPointsOverlay (juce::Graphics& g);
-    void drawQuickActionBar (juce::Graphics& g);
-    void drawHighlightRect (juce::Graphics& g);
-    void drawSelectionBoundingBox (juce::Graphics& g);
-    void drawRepeatSpan (juce::Graphics& g);
-    void drawPointSelectionBox (juce::Graphics& g);
-    void drawPointTransformBox (juce::Graphics& g);
-    void drawFreeTransform (juce::Graphics& g);
-    void drawQuickDetune (juce::Graphics& g);
-    void drawRazorLine (juce::Graphics& g);
-    void drawBrushPreview (juce::Graphics& g);
-    void drawTracePreview (juce::Graphics& g);
-    void prepareStampPreview (juce::Graphics& g);
-    void drawStampPreview (juce::Graphics& g);
-    void drawChordBuildPreview (juce::Graphics& g);
-    void drawCustomStampGhost (juce::Graphics& g);
-    void drawStampPanel (juce::Graphics& g);
-    void drawBrushPanel (juce::Graphics& g);
-    void drawNoteStrikes (juce::Graphics& g);
-    void drawPitchPointLabels (juce::Graphics& g);
-    void drawPerformOverlay (juce::Graphics& g);
-    void drawRunner (juce::Graphics& g);
-    void drawScanPanel (juce::Graphics& g);
-    void drawVelocityPanel (juce::Graphics& g);
-    void drawDockBrushStroke (juce::Graphics& g);
-    void drawModePills (juce::Graphics& g);
-    void drawRightEdgeControls (juce::Graphics& g);
-    void drawImageOverlayPanel (juce::Graphics& g);
-    void drawHeaderTip (juce::Graphics& g);
-    void drawTimedTip (juce::Graphics& g);
-    void drawScanRangeLabels (juce::Graphics& g);
-    void drawNavBar (juce::Graphics& g);
-    void drawNavPopup (juce::Graphics& g);
-    void drawExportModal (juce::Graphics& g);
-    void drawPreferencesModal (juce::Graphics& g);
-    void drawMpeDefaultsModal (juce::Graphics& g);
-    void drawMpeRecordModal (juce::Graphics& g);
-    void drawTuningSnapModal (juce::Graphics& g);
-    void drawSetPitchModal (juce::Graphics& g);
-    void drawStretchBpmModal (juce::Graphics& g);
-    void drawPlaybackSettingsModal (juce::Graphics& g);
-    void drawAdjustTimingPanel (juce::Graphics& g);
     // ---- end of paint pass: private ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)

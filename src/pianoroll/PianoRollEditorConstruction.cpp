@@ -47,9 +47,7 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : noteStore (&store)
 {
-    for (int pitch = 0; pitch < 128; ++pitch)
-        rowPositionOfPitch[(size_t) pitch] = 127.0 - pitch;
-
+    registerPaintLayers();
     initialiseFromSettings();
 }
 

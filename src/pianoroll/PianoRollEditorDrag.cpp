@@ -20,8 +20,8 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         dragGestureTime = e.mouseDownTime;
         dragZoomAnchorX = e.mouseDownPosition.x;
         dragZoomAnchorY = e.mouseDownPosition.y;
-        dragZoomAnchorBeat = scrollBeat;
-        dragZoomAnchorRow = scrollRow;
+        dragZoomAnchorBeat = viewport.getScrollBeat();
+        dragZoomAnchorRow = viewport.getScrollRow();
 
         // A new stroke takes its own undo step (the hold key's press has already decided it)
         if (! holdEraseDragging)
@@ -131,14 +131,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 //==============================================================================
 void PianoRollEditor::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
 {
-    const float beatBefore = scrollBeat;
-    const float rowBefore = scrollRow;
+    const float beatBefore = viewport.getScrollBeat();
+    const float rowBefore = viewport.getScrollRow();
 
     autoScrollAtEdges (x, y, horizontalOnly);
 
     // Press anchors in screen coordinates stay on the same musical position
-    const float dx = (scrollBeat - beatBefore) * getPixelsPerBeat();
-    const float dy = (scrollRow - rowBefore) * getRowHeight();
+    const float dx = (viewport.getScrollBeat() - beatBefore) * viewport.getPixelsPerBeat();
+    const float dy = (viewport.getScrollRow() - rowBefore) * viewport.getRowHeight();
 
     if (dx != 0.0f || dy != 0.0f)
     {
@@ -189,8 +189,8 @@ void PianoRollEditor::armNoteMove (int noteId, float x, float y, bool duplicate)
     noteDragOrigin = { found->pitch, found->micro, found->start };
     noteDragPressX = x;
     noteDragPressY = y;
-    noteDragPressBeat = xToBeat (x);
-    noteDragPressPitch = yToPitch (y);
+    noteDragPressBeat = viewport.xToBeat (x);
+    noteDragPressPitch = viewport.yToPitch (y);
     noteDragAppliedFraction = 0.0;
     noteDragClickPending = true;
     noteDragUndoPushed = false;

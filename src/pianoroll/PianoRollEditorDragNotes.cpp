@@ -37,19 +37,19 @@ int PianoRollEditor::movedNotePitch (int pitch, bool rowMode, int rowDelta, int 
 
     if (rowMode)
     {
-        const int row = juce::roundToInt (pitchToRowPosition (pitch)) - rowDelta;
+        const int row = juce::roundToInt (viewport.pitchToRowPosition (pitch)) - rowDelta;
 
-        if (rowTableActive && ! rowPitches.empty())
+        if (viewport.hasFoldedRows() && ! viewport.getFoldedRows().empty())
         {
-            const int last = (int) rowPitches.size() - 1;
+            const int last = (int) viewport.getFoldedRows().size() - 1;
 
             // Rows past the table continue a semitone per row from its ends
             if (row < 0)
-                target = rowPitches.front() - row;
+                target = viewport.getFoldedRows().front() - row;
             else if (row > last)
-                target = rowPitches.back() - (row - last);
+                target = viewport.getFoldedRows().back() - (row - last);
             else
-                target = rowPitches[(size_t) row];
+                target = viewport.getFoldedRows()[(size_t) row];
         }
         else
         {
@@ -263,8 +263,8 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     if (! noteStore->hasNote (noteDragId))
         return;
 
-    double beatDelta = xToBeat (x) - noteDragPressBeat;
-    const double pitchDelta = yToPitch (y) - noteDragPressPitch;
+    double beatDelta = viewport.xToBeat (x) - noteDragPressBeat;
+    const double pitchDelta = viewport.yToPitch (y) - noteDragPressPitch;
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
@@ -284,9 +284,10 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     }
 
     const bool edoMode = usesEdoGrid() && ! fineMode;
-    const bool rowMode = rowTableActive && ! fineMode;
-    const int rowDelta =
-        rowMode ? (int) std::round (pitchToRowPosition (noteDragPressPitch) - pitchToRowPosition (yToPitch (y))) : 0;
+    const bool rowMode = viewport.hasFoldedRows() && ! fineMode;
+    const int rowDelta = rowMode ? (int) std::round (viewport.pitchToRowPosition (noteDragPressPitch)
+                                                     - viewport.pitchToRowPosition (viewport.yToPitch (y)))
+                                 : 0;
 
     // Time: a dead zone of half a grid step, then the primary note's start snaps
     if (! alt)
@@ -303,7 +304,7 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     if (auditionNote >= 0 && (selectedNoteIds.size() < 2 || noteDragOriginals.size() < 2))
         if (const auto moved = noteStore->findNote (noteDragId); moved.has_value() && moved->length > 0.0)
         {
-            const double t = std::clamp ((xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
+            const double t = std::clamp ((viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
             followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t), moved->velocity);
         }
 
@@ -464,7 +465,7 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
     // The drawn note's pencil stroke is one gesture with the placement that pushed its undo state
     if (e.mods.isShiftDown())
     {
-        const double end = snapBeat (xToBeat (x), alt);
+        const double end = snapBeat (viewport.xToBeat (x), alt);
         double length = 0.0;
 
         if (alt)
@@ -486,15 +487,15 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
         return;
     }
 
-    const double beat = snapBeat (xToBeat (x), alt);
+    const double beat = snapBeat (viewport.xToBeat (x), alt);
     double pitch = 0.0;
 
     if (ctrl)
-        pitch = yToPitch (y);
+        pitch = viewport.yToPitch (y);
     else if (usesEdoGrid())
-        pitch = snapPitchToEdo (yToPitch (y));
+        pitch = snapPitchToEdo (viewport.yToPitch (y));
     else
-        pitch = (double) snapPitchToScale (yToNoteNumber (y));
+        pitch = (double) snapPitchToScale (viewport.yToNoteNumber (y));
 
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
 

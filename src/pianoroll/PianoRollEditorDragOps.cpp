@@ -17,17 +17,17 @@ bool PianoRollEditor::eraseAt (float x, float y, bool& undoTaken)
     // Notes too narrow to hit are caught within 4 px of their row
     if (id < 0)
     {
-        const double ppb = getPixelsPerBeat();
-        const float rowHeight = getRowHeight();
+        const double ppb = viewport.getPixelsPerBeat();
+        const float rowHeight = viewport.getRowHeight();
 
         for (const auto& n : notes)
         {
             if (n.ghosted)
                 continue;
 
-            const float left = beatToX (n.start);
+            const float left = viewport.beatToX (n.start);
             const float width = (float) (n.length * ppb);
-            const float top = noteNumberToY (n.pitch);
+            const float top = viewport.noteNumberToY (n.pitch);
 
             if (width < 8.0f && x >= left - 4.0f && x <= left + width + 4.0f && y >= top && y < top + rowHeight)
             {
@@ -93,7 +93,7 @@ bool PianoRollEditor::holdKeyHover (const juce::MouseEvent& e)
     if (! isHoldShortcutDown())
         return false;
 
-    if (! getNoteArea().contains (e.position))
+    if (! viewport.getNoteArea().contains (e.position))
     {
         eraseMouseDown = false;
         return false;
@@ -115,7 +115,7 @@ bool PianoRollEditor::holdKeyPress (const juce::MouseEvent& e)
     const bool leftAlone = mods.isLeftButtonDown() && ! mods.isRightButtonDown() && ! mods.isMiddleButtonDown()
                            && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
 
-    if (! isHoldShortcutDown() || ! leftAlone || ! getNoteArea().contains (e.position))
+    if (! isHoldShortcutDown() || ! leftAlone || ! viewport.getNoteArea().contains (e.position))
         return false;
 
     if (! hasKeyboardFocus (true))
@@ -171,7 +171,7 @@ void PianoRollEditor::dragZoomHorizontal (float amount)
     if (! (factor > 0.0f))
         return;
 
-    const float beatsBefore = scrollBeat;
+    const float beatsBefore = viewport.getScrollBeat();
     juce::ignoreUnused (beatsBefore);
     zoomHorizontalAt (dragZoomAnchorX, factor);
 }
@@ -191,8 +191,8 @@ void PianoRollEditor::reanchorDragZoom (float x, float y, float dx, float dy)
     dragZoomHorizontalDominant = std::abs (dx) > std::abs (dy);
     dragZoomAnchorX = x;
     dragZoomAnchorY = y;
-    dragZoomAnchorBeat = scrollBeat;
-    dragZoomAnchorRow = scrollRow;
+    dragZoomAnchorBeat = viewport.getScrollBeat();
+    dragZoomAnchorRow = viewport.getScrollRow();
     repaint();
 }
 

@@ -117,17 +117,17 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const float x = e.position.x;
     const float y = e.position.y;
-    const double ppb = getPixelsPerBeat();
+    const double ppb = viewport.getPixelsPerBeat();
 
     if (! (ppb > 0.0) || note.length <= 0.0)
         return;
 
-    double t = (x - beatToX (note.start)) / (ppb * note.length);
+    double t = (x - viewport.beatToX (note.start)) / (ppb * note.length);
 
     if (! mods.isAltDown())
         t = (snapBeat (note.start + t * note.length, false) - note.start) / note.length;
 
-    double v = pointDragStartValue + heightToPitchSpanLinear (y - (float) pointDragPressY);
+    double v = pointDragStartValue + viewport.heightToPitchSpanLinear (y - (float) pointDragPressY);
 
     if (! mods.isCtrlDown() && pitchSnapEnabled)
         v = snapPitchOffsetToEdo (note.pitch + note.micro, v);
@@ -149,8 +149,8 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove = (currentTool == 0 || currentTool == 1) && ! selectedPitchPoints.empty()
-                           && ! pointDragTimeOnly
+    const bool groupMove = (currentTool == RollTool::pencil || currentTool == RollTool::point)
+                           && ! selectedPitchPoints.empty() && ! pointDragTimeOnly
                            && (pointDragRestoreMode || selectedPitchPoints.size() > 2
                                || (selectedPitchPoints.size() == 2 && pointDragGroupArmed));
 
@@ -296,12 +296,12 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
 
     const NoteData note = *found;
     const auto mods = e.mods;
-    const double ppb = getPixelsPerBeat();
+    const double ppb = viewport.getPixelsPerBeat();
 
     if (! (ppb > 0.0))
         return;
 
-    double dv = heightToPitchSpanLinear (e.position.y - segmentMovePressY);
+    double dv = viewport.heightToPitchSpanLinear (e.position.y - segmentMovePressY);
     const bool freePitch = mods.isCtrlDown() || ! pitchSnapEnabled;
 
     if (! freePitch)
@@ -397,7 +397,7 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
 void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
 {
     const auto mods = e.mods;
-    const double ppb = getPixelsPerBeat();
+    const double ppb = viewport.getPixelsPerBeat();
     double beatDelta = (e.position.x - (float) pointDragPressX) / ppb;
     const double pressBeat = note.start + pointDragStartT * note.length;
 
@@ -408,7 +408,7 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
 
     if (pointDragRestoreMode)
     {
-        const double raw = heightToPitchSpanLinear (e.position.y - (float) pointDragPressY);
+        const double raw = viewport.heightToPitchSpanLinear (e.position.y - (float) pointDragPressY);
 
         if (mods.isCtrlDown() || ! pitchSnapEnabled)
             valueDelta = raw;

@@ -58,10 +58,10 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     SignatureHash h;
 
     // View
-    h.add (scrollBeat);
-    h.add (scrollRow);
-    h.add (horizontalZoom);
-    h.add (verticalZoom);
+    h.add (viewport.getScrollBeat());
+    h.add (viewport.getScrollRow());
+    h.add (viewport.getZoomX());
+    h.add (viewport.getZoomY());
     h.add (gridOpacity);
     h.add (themes.getLightnessOffset());
 
@@ -69,12 +69,12 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (getBeatsPerBar());
     h.add (getBeatUnitLength());
     h.add ((playbackStartBar - 1.0) * getBeatsPerBar());
-    h.add (timelineBeats);
+    h.add (viewport.getTimelineBeats());
     h.add (getWidth());
     h.add (getHeight());
-    h.add (headerHeight);
-    h.add (keyboardWidth);
-    h.add (getNoteArea().getBottom());
+    h.add (viewport.getHeaderHeight());
+    h.add (viewport.getKeyWidth());
+    h.add (viewport.getNoteArea().getBottom());
     h.add (getEdoReferencePitch());
     h.add (settings.getUiScalePercent());
 
@@ -150,13 +150,13 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     }
 
     // Uneven rows of a keyboard map
-    h.add (rowTableActive);
+    h.add (viewport.hasFoldedRows());
 
-    if (rowTableActive)
+    if (viewport.hasFoldedRows())
     {
-        h.add ((std::uint64_t) rowPitches.size());
+        h.add ((std::uint64_t) viewport.getFoldedRows().size());
 
-        for (const int pitch : rowPitches)
+        for (const int pitch : viewport.getFoldedRows())
             h.add (pitch);
     }
 
@@ -166,9 +166,6 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
 //==============================================================================
 void PianoRollEditor::drawGrid (juce::Graphics& g)
 {
-    const bool profiling = paintTimingOn;
-    const double startMs = profiling ? juce::Time::getMillisecondCounterHiRes() : 0.0;
-
     const auto signature = computeGridSignature();
     const double scale = std::clamp (physicalScaleOf (g), 1.0, 4.0);
     const int imageWidth = std::max (1, (int) std::ceil (getWidth() * scale));
@@ -184,18 +181,10 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / gridImageScale));
     };
 
-    auto finish = [&]
-    {
-        if (profiling)
-            gridPaintPeakMs =
-                std::max (gridPaintPeakMs * 0.995f, (float) (juce::Time::getMillisecondCounterHiRes() - startMs));
-    };
-
     if (getAppSettings().getBool ("useSoftwareRenderer"))
     {
         pendingGridSignature = signature;
         drawGridBody (g);
-        finish();
         return;
     }
 
@@ -203,7 +192,6 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         && gridImage.getWidth() == imageWidth && gridImage.getHeight() == imageHeight)
     {
         blit();
-        finish();
         return;
     }
 
@@ -214,14 +202,12 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         pendingGridSignature = signature;
         pendingGridSignatureSince = now;
         drawGridBody (g);
-        finish();
         return;
     }
 
     if (now - pendingGridSignatureSince < gridStableMs)
     {
         drawGridBody (g);
-        finish();
         return;
     }
 
@@ -235,7 +221,6 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     {
         gridImageSignature = 0;
         drawGridBody (g);
-        finish();
         return;
     }
 
@@ -249,5 +234,4 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     gridImageScale = (float) scale;
     ++gridImageRenderCount;
     blit();
-    finish();
 }

@@ -98,18 +98,21 @@ struct GridFrame
 } // namespace
 
 //==============================================================================
-static GridFrame makeGridFrame (const PianoRollEditor& roll, juce::Graphics& g, int timelineBeats, float zoomX,
-                                float zoomY, float scrollBeat, float scrollRow, float opacity, int edoDivisions)
+static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport& view, juce::Graphics& g, float opacity,
+                                int edoDivisions)
 {
+    const int timelineBeats = view.getTimelineBeats();
+    const float zoomX = view.getZoomX(), zoomY = view.getZoomY();
+    const float scrollBeat = view.getScrollBeat(), scrollRow = view.getScrollRow();
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
     GridFrame f;
-    f.W = (float) roll.getWidth();
-    f.H = (float) roll.getHeight();
-    f.kbW = roll.getNoteArea().getX();
-    f.top = roll.getNoteArea().getY();
-    f.p = roll.getPixelsPerBeat();
-    f.r = roll.getRowHeight();
+    f.W = (float) view.getCanvasWidth();
+    f.H = (float) view.getCanvasHeight();
+    f.kbW = view.getNoteArea().getX();
+    f.top = view.getNoteArea().getY();
+    f.p = view.getPixelsPerBeat();
+    f.r = view.getRowHeight();
     f.s = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     f.ui = (float) getAppSettings().getUiScalePercent() / 100.0f;
 
@@ -125,7 +128,7 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, juce::Graphics& g, 
     auto toIndex = [] (double v) { return std::isfinite (v) ? (int) std::clamp (v, -1.0e8, 1.0e8) : 0; };
     f.b0 = toIndex (std::floor (scrollBeat));
     f.b1 = std::min (toIndex ((double) timelineBeats / zoomX + scrollBeat) + 1, timelineBeats);
-    f.rowCount = roll.getRowCount();
+    f.rowCount = view.getRowCount();
     f.k0 = std::max (0, toIndex (scrollRow));
     f.k1 = std::min (toIndex (128.0 / zoomY + scrollRow) + 1, f.rowCount - 1);
 
@@ -142,10 +145,11 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, juce::Graphics& g, 
 
 //==============================================================================
 /** Row, bar, beat, subdivision, dotted and groove lines. */
-static void drawGridLines (const PianoRollEditor& roll, juce::Graphics& g, const GridFrame& f, bool semitoneGrid)
+static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view, juce::Graphics& g, const GridFrame& f,
+                           bool semitoneGrid)
 {
     const auto& settings = getAppSettings();
-    const auto noteArea = roll.getNoteArea();
+    const auto noteArea = view.getNoteArea();
     const bool lightTheme = getThemeManager().isLightTheme();
     const auto& groove = roll.getGrooveSettings();
     const bool grooveActive = groove.isActive();
@@ -180,7 +184,7 @@ static void drawGridLines (const PianoRollEditor& roll, juce::Graphics& g, const
 
     for (int i = barFirst; i <= barLast; ++i)
     {
-        const float x = roll.beatToX (i * f.B);
+        const float x = view.beatToX (i * f.B);
 
         if (! inside (x))
             continue;
@@ -208,7 +212,7 @@ static void drawGridLines (const PianoRollEditor& roll, juce::Graphics& g, const
         {
             for (int j = 1; j < f.N; ++j)
             {
-                const float x = roll.beatToX (i * f.B + j * f.u);
+                const float x = view.beatToX (i * f.B + j * f.u);
 
                 if (inside (x))
                     fillDeviceLine (g, x, 1.0f, f.s, f.top, f.H);
@@ -252,7 +256,7 @@ static void drawGridLines (const PianoRollEditor& roll, juce::Graphics& g, const
             for (int k = 1; k < c; k += (level == 0 ? 1 : 2))
             {
                 const double position = b + (double) k / c;
-                const float x = roll.beatToX (applyGrooveWarp (position, groove));
+                const float x = view.beatToX (applyGrooveWarp (position, groove));
 
                 if (! inside (x))
                     continue;
@@ -288,7 +292,7 @@ static void drawGridLines (const PianoRollEditor& roll, juce::Graphics& g, const
         {
             for (double position = bar + e; position < bar + f.B - 1.0e-6; position += e)
             {
-                const float x = roll.beatToX (applyGrooveWarp (position, groove));
+                const float x = view.beatToX (applyGrooveWarp (position, groove));
 
                 if (inside (x))
                     g.fillRect (std::round (x) - 0.5f, f.top, 1.0f, f.H - f.top);
@@ -311,7 +315,7 @@ static void drawGridLines (const PianoRollEditor& roll, juce::Graphics& g, const
                 if (! grooveMoves (position))
                     continue;
 
-                const float x = roll.beatToX (applyGrooveWarp (position, groove));
+                const float x = view.beatToX (applyGrooveWarp (position, groove));
 
                 if (inside (x))
                     g.fillRect (x - width / 2.0f, f.top, width, f.H - f.top);
@@ -325,11 +329,10 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
 {
     const int n = edoDivisions;
 
-    if (n < 2 || n == 12 || ! std::isfinite (scrollRow))
+    if (n < 2 || n == 12 || ! std::isfinite (viewport.getScrollRow()))
         return;
 
-    const auto f = makeGridFrame (*this, g, timelineBeats, horizontalZoom, verticalZoom, scrollBeat, scrollRow,
-                                  gridOpacity, edoDivisions);
+    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, edoDivisions);
 
     if (! (f.r > 0.0f) || ! std::isfinite (f.r))
         return;
@@ -341,8 +344,8 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
     if (scaleHighlightEnabled && keyRoot >= 0)
         rootStep = wrapIndex ((int) std::lround ((wrapIndex (keyRoot, 12) + 72 - ref) / J), n);
 
-    const double pH = yToPitch (f.H);
-    const double pT = yToPitch (f.top);
+    const double pH = viewport.yToPitch (f.H);
+    const double pT = viewport.yToPitch (f.top);
     const int first = (int) std::floor ((pH - ref) / J) - 1;
     const int last = (int) std::ceil ((pT - ref) / J) + 1;
     const float h = f.r * (float) J;
@@ -356,8 +359,8 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
         if (q < -0.6 || q > 127.6)
             continue;
 
-        const float yTop = pitchToY (q + J / 2.0) + f.r / 2.0f;
-        const float yBottom = pitchToY (q - J / 2.0) + f.r / 2.0f;
+        const float yTop = viewport.pitchToY (q + J / 2.0) + f.r / 2.0f;
+        const float yBottom = viewport.pitchToY (q - J / 2.0) + f.r / 2.0f;
 
         if (yBottom < f.top || yTop > f.H)
             continue;
@@ -388,7 +391,7 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
             g.setColour (atAlpha (colour, h >= 13.0f * f.ui ? 0.85f : 0.55f));
             g.drawText (text,
                         juce::Rectangle<float> (std::trunc (f.kbW + 5.0f * f.ui),
-                                                std::trunc (pitchToY (q) + f.r / 2.0f - h / 2.0f),
+                                                std::trunc (viewport.pitchToY (q) + f.r / 2.0f - h / 2.0f),
                                                 std::ceil (textWidth + 6.0f * f.ui), std::trunc (h)),
                         juce::Justification::centredLeft, true);
         }
@@ -398,19 +401,18 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
 //==============================================================================
 void PianoRollEditor::drawGridBody (juce::Graphics& g)
 {
-    const auto f = makeGridFrame (*this, g, timelineBeats, horizontalZoom, verticalZoom, scrollBeat, scrollRow,
-                                  gridOpacity, edoDivisions);
+    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, edoDivisions);
 
-    if (! std::isfinite (scrollBeat) || ! std::isfinite (scrollRow) || ! (f.p > 0.0f) || ! std::isfinite (f.p)
-        || ! (f.r > 0.0f) || ! std::isfinite (f.r) || ! (f.W > f.kbW) || ! (f.H > f.top) || ! (f.B > 0.0)
-        || ! (f.u > 0.0))
+    if (! std::isfinite (viewport.getScrollBeat()) || ! std::isfinite (viewport.getScrollRow()) || ! (f.p > 0.0f)
+        || ! std::isfinite (f.p) || ! (f.r > 0.0f) || ! std::isfinite (f.r) || ! (f.W > f.kbW) || ! (f.H > f.top)
+        || ! (f.B > 0.0) || ! (f.u > 0.0))
         return;
 
     const auto& settings = getAppSettings();
     const auto& theme = getThemeManager().getCurrentTheme();
     const bool semitoneGrid = f.n < 2 || f.n == 12;
 
-    auto rowTop = [&] (int k) { return f.top + f.r * ((float) k - scrollRow); };
+    auto rowTop = [&] (int k) { return f.top + f.r * ((float) k - viewport.getScrollRow()); };
     auto rowVisible = [&] (float y)
     { return y + f.r >= f.top && y <= f.H && y + f.r >= f.clipTop && y <= f.clipBottom; };
 
@@ -448,7 +450,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
             if (! rowVisible (y))
                 continue;
 
-            const int m = rowIndexToNoteNumber (k);
+            const int m = viewport.rowIndexToNoteNumber (k);
             std::uint32_t base = theme.bg;
 
             if (graded)
@@ -464,8 +466,8 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
 
             for (int j = j0; j <= j1; ++j)
             {
-                const float x0 = std::max (f.kbW, beatToX (j * Q));
-                const float x1 = std::min (f.W, beatToX ((j + 1) * Q));
+                const float x0 = std::max (f.kbW, viewport.beatToX (j * Q));
+                const float x1 = std::min (f.W, viewport.beatToX ((j + 1) * Q));
 
                 if (! (x1 > x0))
                     continue;
@@ -482,7 +484,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
     // 3. Scale wash
     const float wash = settings.getFloat ("scaleWashBrightness");
 
-    if (scaleHighlightEnabled && semitoneGrid && ! rowTableActive && wash > 0.001f)
+    if (scaleHighlightEnabled && semitoneGrid && ! viewport.hasFoldedRows() && wash > 0.001f)
     {
         const auto inScale = atAlpha (f.accent, std::clamp (0.04f * wash, 0.0f, 0.3f));
         const auto rootColour =
@@ -491,7 +493,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
         for (int k = f.k0; k <= f.k1; ++k)
         {
             const float y = rowTop (k);
-            const int m = rowIndexToNoteNumber (k);
+            const int m = viewport.rowIndexToNoteNumber (k);
 
             if (! rowVisible (y) || ! isPitchInScale (m))
                 continue;
@@ -518,7 +520,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
             for (int k = f.k0; k <= f.k1; ++k)
             {
                 const float y = rowTop (k);
-                const int m = rowIndexToNoteNumber (k);
+                const int m = viewport.rowIndexToNoteNumber (k);
 
                 if (! rowVisible (y) || (scaleHighlightEnabled && ! isPitchInScale (m)))
                     continue;
@@ -534,15 +536,15 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
 
     // 5. Lines
     if (gridVisible)
-        drawGridLines (*this, g, f, semitoneGrid);
+        drawGridLines (*this, viewport, g, f, semitoneGrid);
 
     // 6. Shade over the bars before the start bar
     const double preStart = (playbackStartBar - 1.0) * f.B;
 
     if (preStart > 0.0)
     {
-        const float x0 = std::max (f.kbW, beatToX (0.0));
-        const float x1 = std::min (f.W, beatToX (preStart));
+        const float x0 = std::max (f.kbW, viewport.beatToX (0.0));
+        const float x1 = std::min (f.W, viewport.beatToX (preStart));
 
         if (x1 > x0)
         {

@@ -7,17 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr int performTool = 6;
-} // namespace
-
 //==============================================================================
 float PianoRollEditor::getBottomControlsBase() const noexcept
 {
     const float s = uiScale;
     const float lowest = (float) getHeight() - std::max (20.0f, 8.0f * s);
-    return std::min (getNoteArea().getBottom(), lowest);
+    return std::min (viewport.getNoteArea().getBottom(), lowest);
 }
 
 float PianoRollEditor::getDragOutButtonTop() const noexcept
@@ -68,12 +63,12 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 {
     dragOutButtonRect = {};
 
-    if (isOverlayOpen() || designModalOpen || currentTool == performTool)
+    if (isOverlayOpen() || designModalOpen || currentTool == RollTool::perform)
         return;
 
     const float s = uiScale;
     const float e = 24.0f * s;
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     const juce::Rectangle<float> box (area.getRight() - 24.0f * s - 8.0f * s, getDragOutButtonTop(), e, e);
     dragOutButtonRect = box;
 

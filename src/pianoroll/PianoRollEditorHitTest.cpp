@@ -31,25 +31,26 @@ float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point
 //==============================================================================
 float PianoRollEditor::noteScreenX (const NoteData& note) const noexcept
 {
-    return (float) keyboardWidth + (float) (note.start - (double) scrollBeat) * getPixelsPerBeat();
+    return (float) viewport.getKeyWidth()
+           + (float) (note.start - (double) viewport.getScrollBeat()) * viewport.getPixelsPerBeat();
 }
 
 float PianoRollEditor::noteScreenWidth (const NoteData& note) const noexcept
 {
-    return (float) note.length * getPixelsPerBeat();
+    return (float) note.length * viewport.getPixelsPerBeat();
 }
 
 float PianoRollEditor::noteRowCentreY (const NoteData& note) const noexcept
 {
-    return pitchToY (note.exactPitch()) + getRowHeight() * 0.5f;
+    return viewport.pitchToY (note.exactPitch()) + viewport.getRowHeight() * 0.5f;
 }
 
 float PianoRollEditor::pitchOffsetHeight (const NoteData& note, double offset) const noexcept
 {
-    if (rowTableActive)
-        return pitchToY (note.exactPitch() + offset) - pitchToY (note.exactPitch());
+    if (viewport.hasFoldedRows())
+        return viewport.pitchToY (note.exactPitch() + offset) - viewport.pitchToY (note.exactPitch());
 
-    return (float) -offset * getRowHeight();
+    return (float) -offset * viewport.getRowHeight();
 }
 
 juce::Point<float> PianoRollEditor::pitchPointScreenPos (const NoteData& note, int index, bool autoOnCurve) const
@@ -83,11 +84,11 @@ bool PianoRollEditor::noteContains (const NoteData& note, float x, float y, bool
     if (x < nx || x > nx + nw)
         return false;
 
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
 
     if (note.pitchPoints.empty())
     {
-        const float top = pitchToY (note.exactPitch());
+        const float top = viewport.pitchToY (note.exactPitch());
         return y >= top && y <= top + rowHeight;
     }
 
@@ -179,7 +180,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
     if (note.id == lfoEditNoteId || note.id == lfoSpanDragNoteId)
         return false;
 
-    if (currentTool != 0 && currentTool != 1 && currentTool != 4 && currentTool != 5)
+    if (! showsPointHandles (currentTool))
         return false;
 
     if (segmentBend && segmentBendNoteId == note.id && (index == segmentBendIndex || index == segmentBendIndex + 1))
@@ -197,7 +198,7 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
 
     const float radius = std::max (4.8f * getNoteLabelScale(), 3.5f) + 3.0f;
     const float nw = noteScreenWidth (*note);
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
     const juce::Point<float> pos (x, y);
 
     for (int i = 0; i < (int) note->pitchPoints.size(); ++i)
@@ -342,7 +343,7 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
 
 std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
 {
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
     std::pair<int, int> best { -1, -1 };
     float bestSquared = segmentTolerance * segmentTolerance;
 
@@ -415,7 +416,7 @@ bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<f
     if (note.pitchPoints.empty() && ! lfoWithPoints)
         return false;
 
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
     const int mode = getAppSettings().getInt ("handleSizeMode");
     float size = 0.0f, gap = 11.0f;
 
@@ -498,7 +499,7 @@ static float badgeLineY (const PianoRollEditor& roll, const NoteData& note)
 
 int PianoRollEditor::stackGroupAt (float x, float y) const
 {
-    if (getPixelsPerBeat() < badgeMinPixelsPerBeat)
+    if (viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat)
         return -1;
 
     std::set<int> usedHostKeys;
@@ -532,7 +533,7 @@ int PianoRollEditor::stackGroupAt (float x, float y) const
 
 int PianoRollEditor::noteBadgeAt (float x, float y) const
 {
-    if (getPixelsPerBeat() < badgeMinPixelsPerBeat || notes.empty())
+    if (viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat || notes.empty())
         return -1;
 
     for (const auto& n : notes)

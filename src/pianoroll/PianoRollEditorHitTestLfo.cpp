@@ -105,12 +105,12 @@ bool PianoRollEditor::lfoRailPeak (const NoteData& note, int lfo, float& x, floa
     }
 
     const float nx = noteScreenX (note), nw = noteScreenWidth (note);
-    const float leftLimit = (float) keyboardWidth + 16.0f;
+    const float leftLimit = (float) viewport.getKeyWidth() + 16.0f;
     t = peak->t;
     y = below ? peakY + railGap : peakY - railGap;
     x = nx + (float) peak->t * nw;
 
-    if (x < leftLimit && nx + (float) l.t1 * nw > (float) keyboardWidth + 24.0f)
+    if (x < leftLimit && nx + (float) l.t1 * nw > (float) viewport.getKeyWidth() + 24.0f)
         x = leftLimit;
 
     return true;
@@ -139,7 +139,7 @@ bool PianoRollEditor::lfoRail (const NoteData& note, int lfo, float& x0, float& 
     }
 
     const float width = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
-    const float s = getRowHeight() * width / 2.0f;
+    const float s = viewport.getRowHeight() * width / 2.0f;
     y = below ? peakY + s : peakY - s;
     return true;
 }
@@ -168,7 +168,7 @@ bool PianoRollEditor::lfoDepthHandle (const NoteData& note, int lfo, float& x, f
     if (! lfoRail (note, lfo, x0, x1, railY))
         return false;
 
-    const float left = (float) keyboardWidth + 16.0f, right = (float) getWidth() - 16.0f;
+    const float left = (float) viewport.getKeyWidth() + 16.0f, right = (float) getWidth() - 16.0f;
 
     if (x1 < left || x0 > right)
         return false;
@@ -228,7 +228,7 @@ bool PianoRollEditor::lfoPointPosition (const NoteData& note, int lfo, int j, ju
 //==============================================================================
 std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
 {
-    if (getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
     for (const auto& n : notes)
@@ -259,7 +259,7 @@ std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
 
 std::pair<int, int> PianoRollEditor::activePitchLfoAt (float x, float y) const
 {
-    if (getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
     for (const auto& n : notes)
@@ -324,7 +324,7 @@ bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
 
 std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
 {
-    if (getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
     auto handleHit = [&] (const NoteData& n, int i)

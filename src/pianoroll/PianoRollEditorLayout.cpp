@@ -37,6 +37,8 @@ constexpr float navBarFullHeight = 22.0f;
 //==============================================================================
 void PianoRollEditor::resized()
 {
+    viewport.setCanvasSize (getWidth(), getHeight());
+
     for (auto* child : getChildren())
         childBoundsChanged (child);
 
@@ -55,7 +57,7 @@ void PianoRollEditor::placeViewInitially()
     if (initialScrollDone || getHeight() <= 0)
         return;
 
-    const float visibleRows = 128.0f / verticalZoom;
+    const float visibleRows = 128.0f / viewport.getZoomY();
 
     if (! std::isfinite (visibleRows) || visibleRows <= 1.0f)
         return;
@@ -63,18 +65,18 @@ void PianoRollEditor::placeViewInitially()
     initialScrollDone = true;
 
     // A view restored from the saved state keeps its own position
-    if (scrollRow != initialScrollRow)
+    if (viewport.getScrollRow() != initialScrollRow)
         return;
 
-    const float rows = rowTableActive ? (float) rowPitches.size() : 128.0f;
+    const float rows = viewport.hasFoldedRows() ? (float) viewport.getFoldedRows().size() : 128.0f;
     float lo = -visibleRows * 0.25f;
     float hi = rows - visibleRows + visibleRows * 0.25f;
 
     if (lo > hi)
         lo = hi = (lo + hi) * 0.5f;
 
-    const float target = (float) pitchToRowPosition (initialCentrePitch) - visibleRows * 0.5f + 0.5f;
-    scrollRow = target < lo ? lo : std::min (hi, target);
+    const float target = (float) viewport.pitchToRowPosition (initialCentrePitch) - visibleRows * 0.5f + 0.5f;
+    viewport.setScrollRow (target < lo ? lo : std::min (hi, target));
 }
 
 void PianoRollEditor::childBoundsChanged (juce::Component* child)
@@ -127,7 +129,7 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 {
     const int sideColumn = (int) std::ceil (sideColumnWidth * getUiScale());
     int width = getWidth() - sideColumn;
-    int height = getHeight() - headerHeight;
+    int height = getHeight() - viewport.getHeaderHeight();
 
     if (width < 2)
         width = 1;
@@ -135,7 +137,7 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
     if (height < 2)
         height = 1;
 
-    return { 0, headerHeight, width, height };
+    return { 0, viewport.getHeaderHeight(), width, height };
 }
 
 void PianoRollEditor::computeHeaderHeight()
@@ -146,7 +148,7 @@ void PianoRollEditor::computeHeaderHeight()
     headerStripHeight = (int) (scale * 26.0f);
     rulerHeight = (int) (scale * 40.0f);
     navBarHeight = (navBarVisible && ! navBarCollapsed) ? (int) navBarFullHeight : 0;
-    headerHeight = headerStripHeight + rulerHeight + navBarHeight;
+    viewport.setHeaderHeight (headerStripHeight + rulerHeight + navBarHeight);
 }
 
 //==============================================================================
@@ -161,7 +163,7 @@ juce::Rectangle<int> clippedBand (juce::Rectangle<int> bounds, int x, int y, int
 
 juce::Rectangle<int> PianoRollEditor::getHeaderBounds() const noexcept
 {
-    return clippedBand (getLocalBounds(), 0, 0, getWidth(), headerHeight);
+    return clippedBand (getLocalBounds(), 0, 0, getWidth(), viewport.getHeaderHeight());
 }
 
 juce::Rectangle<int> PianoRollEditor::getTopBandBounds() const noexcept
@@ -181,18 +183,19 @@ juce::Rectangle<int> PianoRollEditor::getRulerBounds() const noexcept
 
 juce::Rectangle<int> PianoRollEditor::getKeyColumnBounds() const noexcept
 {
-    const auto noteArea = getNoteArea();
-    return clippedBand (getLocalBounds(), 0, headerHeight, keyboardWidth, (int) noteArea.getHeight());
+    const auto noteArea = viewport.getNoteArea();
+    return clippedBand (getLocalBounds(), 0, viewport.getHeaderHeight(), viewport.getKeyWidth(),
+                        (int) noteArea.getHeight());
 }
 
 juce::Rectangle<int> PianoRollEditor::getLanesAreaBounds() const noexcept
 {
-    const int top = std::max (headerHeight, (int) getNoteArea().getBottom());
-    return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - bottomBarHeight - top);
+    const int top = std::max (viewport.getHeaderHeight(), (int) viewport.getNoteArea().getBottom());
+    return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - viewport.getBottomBarHeight() - top);
 }
 
 juce::Rectangle<int> PianoRollEditor::getBottomBarBounds() const noexcept
 {
-    const int top = std::max (headerHeight, getHeight() - bottomBarHeight);
+    const int top = std::max (viewport.getHeaderHeight(), getHeight() - viewport.getBottomBarHeight());
     return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - top);
 }

@@ -81,10 +81,10 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
 
     const auto& look = getNoteLook();
     const auto area = getNotePaintSpan();
-    const float rowHeight = getRowHeight();
-    const float x = beatToX (note.start);
-    const float w = getPixelsPerBeat() * (float) note.length;
-    const float y = pitchToY (note.exactPitch());
+    const float rowHeight = viewport.getRowHeight();
+    const float x = viewport.beatToX (note.start);
+    const float w = viewport.getPixelsPerBeat() * (float) note.length;
+    const float y = viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! (rowHeight > 0.0f) || ! (w > 0.0f))
         return;

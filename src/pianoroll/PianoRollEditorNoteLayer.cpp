@@ -40,7 +40,7 @@ bool PianoRollEditor::isSoloActive() const noexcept
 
 void PianoRollEditor::clipToNoteLayer (juce::Graphics& g)
 {
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     const float height = (float) getHeight();
     const float y0 = std::min (height, area.getY());
 
@@ -62,9 +62,9 @@ bool PianoRollEditor::applyRevealClip (juce::Graphics& g)
     if (! (beat >= 0.0))
         return false;
 
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     const int ax = juce::roundToInt (area.getX());
-    const float wr = std::trunc (beatToX (beat) - (float) ax);
+    const float wr = std::trunc (viewport.beatToX (beat) - (float) ax);
 
     if (! (wr >= 1.0f))
         return false;
@@ -154,9 +154,7 @@ void PianoRollEditor::updateSelectionInfo()
 //==============================================================================
 void PianoRollEditor::drawNotes (juce::Graphics& g)
 {
-    const bool timed = paintTimingOn;
-    const double startMs = timed ? juce::Time::getMillisecondCounterHiRes() : 0.0;
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
@@ -208,8 +206,8 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             if (expressionTool != nullptr && expressionTool->isVisible() && ! expressionToolNoteIds.empty())
             {
                 const auto c = getExpressionToolColour();
-                const float rowH = getRowHeight();
-                const float ppb = getPixelsPerBeat();
+                const float rowH = viewport.getRowHeight();
+                const float ppb = viewport.getPixelsPerBeat();
 
                 for (const auto* list : { &layerUnselected, &layerSelected })
                 {
@@ -218,9 +216,9 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
                         if (expressionToolNoteIds.count (n->id) == 0)
                             continue;
 
-                        const float x = beatToX (n->start);
+                        const float x = viewport.beatToX (n->start);
                         const float w = (float) n->length * ppb;
-                        const float yr = noteNumberToY (n->pitch);
+                        const float yr = viewport.noteNumberToY (n->pitch);
                         g.setColour (c.withAlpha (0.16f));
                         g.fillRect (x - 2.0f, yr, w + 4.0f, rowH);
                         g.setColour (c.withAlpha (0.7f));
@@ -302,19 +300,13 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
         clipToNoteLayer (g);
         drawChopRanges (g);
     }
-
-    if (timed)
-    {
-        const auto elapsed = (float) ((juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0);
-        layerPeakSeconds = std::max (layerPeakSeconds * 0.995f, elapsed);
-    }
 }
 
 //==============================================================================
 void PianoRollEditor::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area)
 {
-    const float rowH = getRowHeight();
-    const float ppb = getPixelsPerBeat();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
     const float alpha = getThemeManager().isLightTheme() ? 0.12f : 0.65f;
 
     g.setColour (juce::Colour (0xff334155).withAlpha (alpha));
@@ -324,13 +316,13 @@ void PianoRollEditor::drawNoteBaselines (juce::Graphics& g, const juce::Rectangl
         if (note.ghosted || note.pitchPoints.empty())
             continue;
 
-        const float x = beatToX (note.start);
+        const float x = viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
             continue;
 
-        const float y = std::trunc (pitchToY (note.exactPitch()) + rowH / 2.0f);
+        const float y = std::trunc (viewport.pitchToY (note.exactPitch()) + rowH / 2.0f);
         const float gx = x + w * (float) note.pitchPoints.front().t;
         const float end = x + w - gx;
         const float stop = std::min (area.getRight() - gx, end);
@@ -348,8 +340,8 @@ void PianoRollEditor::drawNoteBaselines (juce::Graphics& g, const juce::Rectangl
 
 void PianoRollEditor::drawLfoBaseCurves (juce::Graphics& g)
 {
-    const float rowH = getRowHeight();
-    const float ppb = getPixelsPerBeat();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
     const float width = (float) getWidth();
     const auto& theme = getThemeManager().getCurrentTheme();
     auto& path = scratchPath();
@@ -359,10 +351,10 @@ void PianoRollEditor::drawLfoBaseCurves (juce::Graphics& g)
         if (note.lfos.empty())
             continue;
 
-        const float x = beatToX (note.start);
+        const float x = viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double base = note.exactPitch();
-        const float cy = pitchToY (base) + rowH / 2.0f;
+        const float cy = viewport.pitchToY (base) + rowH / 2.0f;
 
         for (const auto& lfo : note.lfos)
         {
@@ -379,7 +371,7 @@ void PianoRollEditor::drawLfoBaseCurves (juce::Graphics& g)
             {
                 const double t = lfo.t0 + (lfo.t1 - lfo.t0) * (double) j / (double) n;
                 const float px = xs + (xe - xs) * (float) j / (float) n;
-                const float py = cy + pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
+                const float py = cy + viewport.pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
 
                 if (j == 0)
                     path.startNewSubPath (px, py);
@@ -400,15 +392,15 @@ void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectan
     layerSelected.clear();
 
     const auto clip = g.getClipBounds();
-    const float rowH = getRowHeight();
-    const float ppb = getPixelsPerBeat();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
     const bool hideAttached = getAppSettings().getBool ("hideAttachedNotes");
     const float clipLeft = (float) clip.getX() - 24.0f;
     const float clipRight = clipLeft + std::max (0.0f, (float) clip.getWidth() + 48.0f);
 
     for (const auto& note : notes)
     {
-        const float x = beatToX (note.start);
+        const float x = viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! (x + w >= area.getX() && x <= area.getRight() && x + w >= clipLeft && x <= clipRight))
@@ -420,7 +412,7 @@ void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectan
         if (note.pitchPoints.empty() && note.lfos.empty())
         {
             // A plain note stays on its row: narrow the band to it
-            const float y = pitchToY (note.exactPitch());
+            const float y = viewport.pitchToY (note.exactPitch());
 
             if (top > y + 8.0f * rowH || bottom < y - 8.0f * rowH)
                 continue;
@@ -533,15 +525,15 @@ void PianoRollEditor::drawDuplicateMark (juce::Graphics& g, const NoteData& note
 
 void PianoRollEditor::drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList)
 {
-    const float rowH = getRowHeight();
-    const float ppb = getPixelsPerBeat();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
     const juce::Colour gold (0xfffacc15);
 
     for (const auto* note : soloList)
     {
-        const float x = beatToX (note->start);
+        const float x = viewport.beatToX (note->start);
         const float w = (float) note->length * ppb;
-        const float y = pitchToY (note->exactPitch());
+        const float y = viewport.pitchToY (note->exactPitch());
 
         for (int n = 4; n >= 1; --n)
         {
@@ -558,8 +550,8 @@ void PianoRollEditor::drawSoloNotes (juce::Graphics& g, const std::vector<const 
 
 void PianoRollEditor::drawChopRanges (juce::Graphics& g)
 {
-    const float rowH = getRowHeight();
-    const float ppb = getPixelsPerBeat();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
     auto& path = scratchPath();
     auto& dashed = scratchPath (1);
     const float dashes[] = { 4.0f, 3.0f };
@@ -569,7 +561,7 @@ void PianoRollEditor::drawChopRanges (juce::Graphics& g)
         if (! note.hasChop || note.pitchPoints.empty())
             continue;
 
-        const float x = beatToX (note.start);
+        const float x = viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double r0 = note.chop.rangeStart;
         const double r1 = note.chop.rangeEnd;
@@ -580,13 +572,14 @@ void PianoRollEditor::drawChopRanges (juce::Graphics& g)
 
         const int n = std::clamp ((int) std::floor (span * 0.25f), 16, 20000);
         const double base = note.exactPitch();
-        const float cy = pitchToY (base) + rowH / 2.0f;
+        const float cy = viewport.pitchToY (base) + rowH / 2.0f;
         path.clear();
 
         for (int i = 0; i <= n; ++i)
         {
             const double v = evalPitchCurve (note.pitchPoints, r0 + (r1 - r0) * (double) i / (double) n);
-            const float d = rowTableActive ? pitchToY (base + v) - pitchToY (base) : (float) -v * rowH;
+            const float d =
+                viewport.hasFoldedRows() ? viewport.pitchToY (base + v) - viewport.pitchToY (base) : (float) -v * rowH;
             const float px = x + w * (float) r0 + span * (float) i / (float) n;
 
             if (i == 0)

@@ -104,8 +104,8 @@ void PianoRollEditor::drawOldPositionOutlines (juce::Graphics& g)
         return;
 
     const auto& kept = adjustTimingOpen ? adjustTimingSourceNotes : quantizeSourceNotes;
-    const float rowH = getRowHeight();
-    const float ppb = getPixelsPerBeat();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
     g.setColour (juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x4c));
 
     for (const auto& k : kept)
@@ -115,8 +115,8 @@ void PianoRollEditor::drawOldPositionOutlines (juce::Graphics& g)
         if (it == notes.end() || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
             continue;
 
-        g.drawRoundedRectangle (beatToX (k.start), pitchToY (k.exactPitch()) + 1.0f, (float) k.length * ppb,
-                                rowH - 2.0f, 2.0f, 1.0f);
+        g.drawRoundedRectangle (viewport.beatToX (k.start), viewport.pitchToY (k.exactPitch()) + 1.0f,
+                                (float) k.length * ppb, rowH - 2.0f, 2.0f, 1.0f);
     }
 }
 
@@ -126,9 +126,9 @@ void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActi
     if (! recordingActive || slots == nullptr)
         return;
 
-    const auto area = getNoteArea();
-    const float rowH = getRowHeight();
-    const float ppb = getPixelsPerBeat();
+    const auto area = viewport.getNoteArea();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
     const auto& themes = getThemeManager();
     const juce::Colour noteColour (themes.getCurrentTheme().note);
     const juce::Colour accent (themes.getAccentColour());
@@ -142,9 +142,9 @@ void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActi
         if (! slot.active || slot.end - slot.start < 0.01)
             continue;
 
-        const float x = beatToX (slot.start);
+        const float x = viewport.beatToX (slot.start);
         const float w = (float) (slot.end - slot.start) * ppb;
-        const float y = noteNumberToY (slot.note);
+        const float y = viewport.noteNumberToY (slot.note);
 
         if (x + w < area.getX() || x > area.getRight() || area.getY() > y + rowH || y > (float) getHeight())
             continue;
@@ -183,7 +183,7 @@ void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActi
         const float mid = y + rowH / 2.0f;
 
         if (auto& p = trace (
-                slot.pitch, 1, [&] (float v) { return mid + pitchSpanToHeight (slot.note, v); }, true);
+                slot.pitch, 1, [&] (float v) { return mid + viewport.pitchSpanToHeight (slot.note, v); }, true);
             ! p.isEmpty())
         {
             g.setColour (noteColour.withAlpha (0.65f));
@@ -226,7 +226,7 @@ void PianoRollEditor::drawEquationPreview (juce::Graphics& g)
 juce::Rectangle<float> PianoRollEditor::getExpressionPanelBounds() const
 {
     const auto lanes = getLanesAreaBounds();
-    return lanes.withLeft (std::min (lanes.getRight(), std::max (lanes.getX(), keyboardWidth))).toFloat();
+    return lanes.withLeft (std::min (lanes.getRight(), std::max (lanes.getX(), viewport.getKeyWidth()))).toFloat();
 }
 
 double PianoRollEditor::applyPlaybackOffset (double beat) const noexcept

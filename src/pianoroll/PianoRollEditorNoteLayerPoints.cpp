@@ -52,12 +52,12 @@ void ring (juce::Graphics& g, juce::Rectangle<float> box, float thickness) { g.d
 PianoRollEditor::PointLayout PianoRollEditor::getPointLayout() const
 {
     PointLayout layout;
-    layout.rowHeight = getRowHeight();
-    layout.pixelsPerBeat = getPixelsPerBeat();
+    layout.rowHeight = viewport.getRowHeight();
+    layout.pixelsPerBeat = viewport.getPixelsPerBeat();
     layout.labelScale = getNoteLabelScale();
     layout.labelFade = juce::jlimit (0.0f, 1.0f, (layout.rowHeight - 7.0f) / 6.0f);
 
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     layout.canvasX = (int) area.getX();
     layout.canvasY = (int) area.getY();
     layout.canvasWidth = (int) area.getWidth();
@@ -71,10 +71,11 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     if (note.ghosted || note.pitchPoints.empty() || (soloActive && ! note.solo))
         return;
 
-    const float x = (float) keyboardWidth + (float) (note.start - scrollBeat) * layout.pixelsPerBeat;
+    const float x =
+        (float) viewport.getKeyWidth() + (float) (note.start - viewport.getScrollBeat()) * layout.pixelsPerBeat;
     const float w = layout.pixelsPerBeat * (float) note.length;
     const double base = note.exactPitch();
-    const float cy0 = pitchToY (base) + layout.rowHeight / 2.0f;
+    const float cy0 = viewport.pitchToY (base) + layout.rowHeight / 2.0f;
     // A picture of the dots holds all of them, wherever the view is
     const float canvasLeft = paintingNoteSprite ? -1.0e7f : (float) layout.canvasX;
     const float canvasRight = paintingNoteSprite ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
@@ -83,7 +84,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         return;
 
     const bool sel = isNoteSelected (note.id);
-    const bool pointTool = currentTool == 1;
+    const bool pointTool = currentTool == RollTool::point;
     static const juce::String showPointsKey ("showPitchPoints");
     const bool showPoints = getAppSettings().getBool (showPointsKey);
 
@@ -127,7 +128,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
             continue;
 
         const double v = point.isAuto ? note.pitchOffsetAtT (point.t) : point.value;
-        const float py = cy0 + pitchSpanToHeight (base, v);
+        const float py = cy0 + viewport.pitchSpanToHeight (base, v);
 
         const bool pointSel = isPointSelected (note.id, j);
         const bool hovered = note.id == hoveredPointNoteId && j == hoveredPointIndex;
@@ -278,11 +279,11 @@ double PianoRollEditor::sharedBendOffsetAt (const std::vector<NoteData>& noteLis
 void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note,
                                                const std::vector<NoteData>& noteList)
 {
-    const float x = beatToX (note.start);
-    const float ppb = getPixelsPerBeat();
+    const float x = viewport.beatToX (note.start);
+    const float ppb = viewport.getPixelsPerBeat();
     const float w = (float) note.length * ppb;
-    const float left = (float) keyboardWidth;
-    const float right = left + (float) (getWidth() - keyboardWidth);
+    const float left = (float) viewport.getKeyWidth();
+    const float right = left + (float) (getWidth() - viewport.getKeyWidth());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < left || x > right)
         return;
@@ -309,10 +310,10 @@ void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData
     if (! differs)
         return;
 
-    const float rowH = getRowHeight();
+    const float rowH = viewport.getRowHeight();
     const float m = rowH / 2.0f;
     const double base = note.exactPitch();
-    const float y0 = pitchToY (base);
+    const float y0 = viewport.pitchToY (base);
 
     auto& centre = scratchPath (0);
     auto& upper = scratchPath (1);
@@ -325,8 +326,8 @@ void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData
     {
         const double b = beatAt (i);
         const double heard = sharedBendOffsetAt (noteList, b);
-        const float d = rowTableActive ? pitchToY (base + heard) - y0 : (float) -heard * rowH;
-        pts.push_back ({ beatToX (b), y0 + m + d });
+        const float d = viewport.hasFoldedRows() ? viewport.pitchToY (base + heard) - y0 : (float) -heard * rowH;
+        pts.push_back ({ viewport.beatToX (b), y0 + m + d });
     }
 
     for (size_t i = 0; i < pts.size(); ++i)
@@ -399,8 +400,8 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
 
     const float e = holdFired ? 1.0f : juce::jlimit (0.0f, 1.0f, ((float) elapsed - 120.0f) / 280.0f);
     const bool handleHold = holdKind == 1 || holdKind == 3 || holdKind == 5;
-    const float ppb = getPixelsPerBeat();
-    const float rowH = getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
+    const float rowH = viewport.getRowHeight();
     float cx = 0.0f, cy = 0.0f, r = 0.0f;
 
     auto handleOf = [holdUsesInHandle] (const CurvePoint& p)
@@ -415,23 +416,23 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
             return;
 
         const auto& p = it->pitchPoints[(size_t) holdPointIndex];
-        const float x = beatToX (it->start);
+        const float x = viewport.beatToX (it->start);
         const float w = (float) it->length * ppb;
         const double base = it->exactPitch();
-        const float yc = pitchToY (base) + rowH / 2.0f;
+        const float yc = viewport.pitchToY (base) + rowH / 2.0f;
 
         if (handleHold)
         {
             const auto [hx, hy] = handleOf (p);
             cx = x + w * (float) p.t + w * (float) hx;
-            cy = yc + pitchSpanToHeight (base, p.value) - (float) hy * rowH;
+            cy = yc + viewport.pitchSpanToHeight (base, p.value) - (float) hy * rowH;
             r = std::max (3.5f, 4.8f * getNoteLabelScale());
         }
         else
         {
             const double v = p.isAuto ? it->pitchOffsetAtT (p.t) : p.value;
             cx = x + w * (float) p.t;
-            cy = yc + pitchSpanToHeight (base, v);
+            cy = yc + viewport.pitchSpanToHeight (base, v);
             r = pointSize * 0.5f;
         }
     }
@@ -458,7 +459,7 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
 
             point = &curve[(size_t) holdPointIndex];
             const float w = (float) it->length * ppb;
-            px = beatToX (it->start) + w * (float) point->t;
+            px = viewport.beatToX (it->start) + w * (float) point->t;
 
             if (handleHold)
                 px += w * (float) handleOf (*point).first;
@@ -472,7 +473,7 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
                 return;
 
             point = &it->points[(size_t) holdPointIndex];
-            px = beatToX (point->t);
+            px = viewport.beatToX (point->t);
 
             if (handleHold)
                 px += ppb * (float) handleOf (*point).first;

@@ -108,13 +108,13 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
                       [] (const NoteData* a, const NoteData* b)
                       { return a->start != b->start ? a->start < b->start : a->exactPitch() < b->exactPitch(); });
 
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     const float height = (float) getHeight();
     const float clipTop = std::min (height, area.getY());
     const float clipBottom = height;
-    const float R = getRowHeight();
-    const float P = getPixelsPerBeat();
-    const float oversample = juce::jlimit (1.0f, 3.0f, pixelScale);
+    const float R = viewport.getRowHeight();
+    const float P = viewport.getPixelsPerBeat();
+    const float oversample = juce::jlimit (1.0f, 3.0f, viewport.getDisplayScale());
     const bool soloActive = isSoloActive();
     const auto layout = getPointLayout();
     const double pixelBudget = std::min (8.0e6 / (double) targets.size(), 4.0e6);
@@ -123,15 +123,18 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
     for (const auto* notePtr : targets)
     {
         const auto& note = *notePtr;
-        const float x = beatToX (note.start);
+        const float x = viewport.beatToX (note.start);
         const float w = (float) note.length * P;
         const double base = note.exactPitch();
-        const float y = pitchToY (base);
+        const float y = viewport.pitchToY (base);
         const float centre = y + R / 2.0f;
 
         const auto [lo, hi] = curveExtent (note);
         auto yOf = [&] (double v)
-        { return rowTableActive ? pitchToY (base + v) - pitchToY (base) + centre : centre - R * (float) v; };
+        {
+            return viewport.hasFoldedRows() ? viewport.pitchToY (base + v) - viewport.pitchToY (base) + centre
+                                            : centre - R * (float) v;
+        };
 
         const float top = std::min ({ y, yOf (lo), yOf (hi) });
         const float bottom = std::max ({ y + R, yOf (lo), yOf (hi) });
@@ -210,10 +213,10 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
 //==============================================================================
 juce::Rectangle<float> PianoRollEditor::deletePopRect (const DeletePop& pop) const
 {
-    const float sy = getRowHeight() / pop.rowHeight;
-    const float sx = getPixelsPerBeat() / pop.pixelsPerBeat;
-    return { beatToX (pop.startBeat) + sx * pop.offsetX, pitchToY (pop.pitch) + sy * pop.offsetY, sx * pop.width,
-             sy * pop.height };
+    const float sy = viewport.getRowHeight() / pop.rowHeight;
+    const float sx = viewport.getPixelsPerBeat() / pop.pixelsPerBeat;
+    return { viewport.beatToX (pop.startBeat) + sx * pop.offsetX, viewport.pitchToY (pop.pitch) + sy * pop.offsetY,
+             sx * pop.width, sy * pop.height };
 }
 
 void PianoRollEditor::tickDeletePops() { tickDeletePopsAt (nowMs()); }
@@ -272,7 +275,7 @@ void PianoRollEditor::drawDeletePopsAt (juce::Graphics& g, double now)
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     const float height = (float) getHeight();
     const float clipTop = std::min (height, area.getY());
     g.reduceClipRegion (

@@ -167,7 +167,7 @@ float PianoRollEditor::getNoteShadowAlphaForPass (bool selected) const
 
 float PianoRollEditor::getNoteShadowOffset() const
 {
-    const float rowHeight = finiteOr (getRowHeight(), 0.0f);
+    const float rowHeight = finiteOr (viewport.getRowHeight(), 0.0f);
     return getNoteLook().shadowDistance * juce::jlimit (0.8f, 3.0f, rowHeight * 0.104166664f);
 }
 
@@ -177,7 +177,7 @@ float PianoRollEditor::getNoteLabelScale() const
     if (getAppSettings().getInt ("handleSizeMode") == 0)
         return 1.0f;
 
-    return juce::jlimit (0.6f, 2.0f, finiteOr (getRowHeight(), 12.0f) / 12.0f);
+    return juce::jlimit (0.6f, 2.0f, finiteOr (viewport.getRowHeight(), 12.0f) / 12.0f);
 }
 
 //==============================================================================
@@ -242,8 +242,8 @@ juce::Colour paletteAt (const NoteData& note, double value)
 std::uint64_t PianoRollEditor::noteShapeSignature (const NoteData& note) const
 {
     ShapeHash hash;
-    hash.add (getPixelsPerBeat());
-    hash.add (getRowHeight());
+    hash.add (viewport.getPixelsPerBeat());
+    hash.add (viewport.getRowHeight());
     hash.add (defaultNoteLineWidth);
     hash.add (usesEdoGrid());
     hash.add (note.length);
@@ -355,7 +355,7 @@ const std::vector<NoteData>& PianoRollEditor::getNotesToDraw (double& playBeat, 
 //==============================================================================
 const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& note)
 {
-    const float pixelsPerBeat = getPixelsPerBeat();
+    const float pixelsPerBeat = viewport.getPixelsPerBeat();
 
     if (chopSliceCacheVersion != notesVersion || chopSliceCachePixelsPerBeat != pixelsPerBeat)
     {
@@ -403,16 +403,16 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     }
 
     // 2. Horizontal culling, before any colour or path work
-    const auto area = getNoteArea();
-    const float x = beatToX (note.start);
-    const float w = getPixelsPerBeat() * (float) note.length;
+    const auto area = viewport.getNoteArea();
+    const float x = viewport.beatToX (note.start);
+    const float w = viewport.getPixelsPerBeat() * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
         return;
 
     // 3. Geometry
-    const float rowHeight = getRowHeight();
-    const float y = pitchToY (note.exactPitch());
+    const float rowHeight = viewport.getRowHeight();
+    const float y = viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (y) || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
         return;

@@ -102,7 +102,7 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
             if (other.ratioKey == note.ratioFrom && other.id != note.id)
                 reference = &other;
 
-    const float left = std::max (x + 8.0f, (float) keyboardWidth + 2.0f);
+    const float left = std::max (x + 8.0f, (float) viewport.getKeyWidth() + 2.0f);
     float right = x + w - 2.0f;
 
     if (reference == nullptr && ! note.pitchPoints.empty())
@@ -190,7 +190,7 @@ bool PianoRollEditor::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! point.hasHandles())
         return false;
 
-    if (currentTool != 0 && currentTool != 1 && currentTool != 4 && currentTool != 5)
+    if (! showsPointHandles (currentTool))
         return false;
 
     const bool pointSelected = selectedPitchPoints.count ({ note.id, pointIndex }) != 0;
@@ -229,10 +229,10 @@ void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             return;
     }
 
-    const float x = beatToX (note.start);
-    const float w = getPixelsPerBeat() * (float) note.length;
-    const float rowHeight = getRowHeight();
-    const float y = pitchToY (note.exactPitch());
+    const float x = viewport.beatToX (note.start);
+    const float w = viewport.getPixelsPerBeat() * (float) note.length;
+    const float rowHeight = viewport.getRowHeight();
+    const float y = viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! std::isfinite (rowHeight))
         return;
@@ -246,7 +246,7 @@ void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
 
         const auto& p = note.pitchPoints[(size_t) i];
         const juce::Point<float> point (x + w * (float) p.t,
-                                        y + rowHeight * 0.5f + pitchSpanToHeight (note.exactPitch(), p.value));
+                                        y + rowHeight * 0.5f + viewport.pitchSpanToHeight (note.exactPitch(), p.value));
 
         auto drawHandle = [&] (double hx, double hy)
         {

@@ -65,7 +65,7 @@ juce::Rectangle<float> PianoRollEditor::getNotePaintSpan() const noexcept
     if (paintingNoteSprite)
         return { -1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f };
 
-    return getNoteArea();
+    return viewport.getNoteArea();
 }
 
 std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
@@ -75,17 +75,17 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     std::uint64_t h = fnvStart;
 
     // View
-    h = mixFloat (h, getPixelsPerBeat());
-    h = mixFloat (h, getRowHeight());
+    h = mixFloat (h, viewport.getPixelsPerBeat());
+    h = mixFloat (h, viewport.getRowHeight());
     h = mixFloat (h, defaultNoteLineWidth);
     h = fnvMix (h, usesEdoGrid() ? 1u : 0u);
     h = mixDouble (h, getEdoStepSemitones());
     h = mixDouble (h, getEdoReferencePitch());
-    h = fnvMix (h, rowTableActive ? 1u : 0u);
+    h = fnvMix (h, viewport.hasFoldedRows() ? 1u : 0u);
 
-    if (rowTableActive)
-        for (const double position : rowPositionOfPitch)
-            h = mixDouble (h, position);
+    if (viewport.hasFoldedRows())
+        for (int pitch = 0; pitch < 128; ++pitch)
+            h = mixDouble (h, viewport.pitchToRowPosition ((double) pitch));
 
     // Theme and note design
     for (const float v : { look.shadowOpacity, look.shadowDistance, look.noteDepth, look.noteStrength, look.curveDepth,
@@ -114,7 +114,7 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     h = fnvMix (h, cleanUi ? 1u : 0u);
     h = fnvMix (h, spellWithFlats ? 1u : 0u);
     h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.getMiddleC());
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) keyboardWidth);
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) viewport.getKeyWidth());
     h = fnvMix (h, selectedNoteIds.empty() ? 1u : 0u);
     h = fnvMix (h, instanceTint);
     h = mixFloat (h, noteLayerScale);
@@ -277,7 +277,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
         return false;
 
     const bool bent = ! note.pitchPoints.empty();
-    const bool labelInside = ! cleanUi && note.ratioFrom <= 0 && x + 8.0f >= (float) keyboardWidth + 2.0f;
+    const bool labelInside = ! cleanUi && note.ratioFrom <= 0 && x + 8.0f >= (float) viewport.getKeyWidth() + 2.0f;
     const bool shadowDrawn = bent && notePaintPass == 2 && shadowDrawnIds.count (note.id) != 0;
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
@@ -292,7 +292,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     context = mixFloat (context, alpha);
 
     if (handlesInside)
-        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) currentTool), note.id);
+        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool)), note.id);
 
     // What the body can cover around the note's own row: shadow below, outline strokes around, for a bent
     // note the stroked outline of its curve, and the handles with the stars at their ends
@@ -314,8 +314,8 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
             for (const auto& p : note.pitchPoints)
             {
-                const juce::Point<float> point (w * (float) p.t,
-                                                rowHeight * 0.5f + pitchSpanToHeight (note.exactPitch(), p.value));
+                const juce::Point<float> point (
+                    w * (float) p.t, rowHeight * 0.5f + viewport.pitchSpanToHeight (note.exactPitch(), p.value));
 
                 for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
                 {
@@ -383,9 +383,9 @@ bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool co
     if (! noteSpriteFrameActive || note.exprColourSource == noteExprCCLane)
         return false;
 
-    const float x = beatToX (note.start);
-    const float y = pitchToY (note.exactPitch());
-    const float w = getPixelsPerBeat() * (float) note.length;
+    const float x = viewport.beatToX (note.start);
+    const float y = viewport.pitchToY (note.exactPitch());
+    const float w = viewport.getPixelsPerBeat() * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f))
         return false;
@@ -419,11 +419,11 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
     const bool sel = isNoteSelected (note.id);
 
     // Dots show on selected notes, notes with selected points and every note under the Point tool
-    if (! sel && currentTool != 1 && ! hasSelectedPoints (note.id))
+    if (! sel && currentTool != RollTool::point && ! hasSelectedPoints (note.id))
         return true;
 
-    const float x = beatToX (note.start);
-    const float y = pitchToY (note.exactPitch());
+    const float x = viewport.beatToX (note.start);
+    const float y = viewport.pitchToY (note.exactPitch());
     const float w = layout.pixelsPerBeat * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f) || x + w < (float) layout.canvasX - 16.0f
@@ -431,7 +431,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
         return false;
 
     std::uint64_t context = fnvMix (noteSpriteContext, sel ? 1u : 2u);
-    context = fnvMix (context, (std::uint64_t) currentTool);
+    context = fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool));
     context = fnvMix (context, getAppSettings().getBool ("showPitchPoints") ? 1u : 0u);
     context = mixFloat (context, layout.labelScale);
     context = mixFloat (context, layout.labelFade);
@@ -447,8 +447,8 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
         for (const auto& p : note.pitchPoints)
         {
             const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
-            const juce::Point<float> centre (w * (float) p.t,
-                                             layout.rowHeight * 0.5f + pitchSpanToHeight (note.exactPitch(), v));
+            const juce::Point<float> centre (w * (float) p.t, layout.rowHeight * 0.5f
+                                                                  + viewport.pitchSpanToHeight (note.exactPitch(), v));
 
             if (std::isfinite (centre.x) && std::isfinite (centre.y))
                 local = local.getUnion (juce::Rectangle<float> (centre, centre).expanded (reach));

@@ -29,17 +29,17 @@ struct RowSpan
     int last = -1;
 };
 
-RowSpan visibleRowSpan (const PianoRollEditor& roll, float top, float bottom) noexcept
+RowSpan visibleRowSpan (const RollViewport& view, float top, float bottom) noexcept
 {
-    const float rowHeight = roll.getRowHeight();
-    const double scroll = roll.scrollRow;
+    const float rowHeight = view.getRowHeight();
+    const double scroll = view.getScrollRow();
 
     if (! (rowHeight > 0.0f) || ! std::isfinite (rowHeight) || ! std::isfinite (scroll) || ! (bottom > top))
         return {};
 
-    const double first = std::floor (scroll + (double) (top - (float) roll.headerHeight) / rowHeight);
-    const double last = std::floor (scroll + (double) (bottom - (float) roll.headerHeight) / rowHeight);
-    const int count = roll.getRowCount();
+    const double first = std::floor (scroll + (double) (top - (float) view.getHeaderHeight()) / rowHeight);
+    const double last = std::floor (scroll + (double) (bottom - (float) view.getHeaderHeight()) / rowHeight);
+    const int count = view.getRowCount();
 
     if (! std::isfinite (first) || ! std::isfinite (last) || last < 0.0 || first > (double) (count - 1))
         return {};
@@ -71,13 +71,14 @@ juce::Rectangle<float> visiblePart (juce::Rectangle<float> area) noexcept
 //==============================================================================
 void PianoRollEditor::drawScrollApron (juce::Graphics& g)
 {
-    const auto area = visiblePart (getNoteArea());
+    const auto area = visiblePart (viewport.getNoteArea());
 
     if (area.isEmpty())
         return;
 
-    const float start = std::clamp (beatToX (0.0), area.getX(), area.getRight());
-    const float end = std::clamp (beatToX ((double) timelineBeats), area.getX(), area.getRight());
+    const float start = std::clamp (viewport.beatToX (0.0), area.getX(), area.getRight());
+    const float end =
+        std::clamp (viewport.beatToX ((double) viewport.getTimelineBeats()), area.getX(), area.getRight());
 
     if (! std::isfinite (start) || ! std::isfinite (end))
         return;
@@ -112,11 +113,11 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
     g.setColour (juce::Colour (theme.getRulerBackground()));
     g.fillRect (ruler);
 
-    const auto numbers = ruler.withLeft (std::min (ruler.getRight(), std::max (ruler.getX(), keyboardWidth)));
-    const double ppb = getPixelsPerBeat();
+    const auto numbers = ruler.withLeft (std::min (ruler.getRight(), std::max (ruler.getX(), viewport.getKeyWidth())));
+    const double ppb = viewport.getPixelsPerBeat();
     const double bar = getBeatsPerBar();
-    const double firstBeat = xToBeat ((float) numbers.getX());
-    const double lastBeat = xToBeat ((float) numbers.getRight());
+    const double firstBeat = viewport.xToBeat ((float) numbers.getX());
+    const double lastBeat = viewport.xToBeat ((float) numbers.getRight());
 
     if (numbers.isEmpty() || ! (ppb > 0.0) || ! std::isfinite (ppb) || ! (bar > 0.0) || ! std::isfinite (firstBeat)
         || ! std::isfinite (lastBeat))
@@ -137,7 +138,7 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
     for (double barStart = std::max (0.0, std::floor (firstBeat / barSpan) * barSpan);
          barStart <= lastBeat && budget > 0; barStart += barSpan, --budget)
     {
-        const int x = (int) std::floor (beatToX (barStart));
+        const int x = (int) std::floor (viewport.beatToX (barStart));
 
         g.setColour (textColour.withMultipliedAlpha (0.5f));
         g.fillRect (x, numbers.getBottom() - tickHeight, 1, tickHeight);
@@ -151,13 +152,13 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
 //==============================================================================
 void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
 {
-    const auto area = visiblePart (getNoteArea());
+    const auto area = visiblePart (viewport.getNoteArea());
 
     if (area.isEmpty())
         return;
 
     const bool running = playing.load();
-    const float x = beatToX (running ? playheadBeat.load() : cursorBeat);
+    const float x = viewport.beatToX (running ? playheadBeat.load() : cursorBeat);
 
     if (! std::isfinite (x) || x < area.getX() || x >= area.getRight())
         return;
@@ -183,14 +184,15 @@ void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
     g.setColour (juce::Colour (whiteKeyColour));
     g.fillRect (keys);
 
-    const float rowHeight = getRowHeight();
-    const auto rows = visibleRowSpan (*this, (float) keys.getY(), (float) keys.getBottom());
+    const float rowHeight = viewport.getRowHeight();
+    const auto rows = visibleRowSpan (viewport, (float) keys.getY(), (float) keys.getBottom());
     const float blackWidth = (float) keys.getWidth() * blackKeyWidthRatio;
 
     for (int row = rows.first; row <= rows.last; ++row)
     {
-        const int noteNumber = rowIndexToNoteNumber (row);
-        const float y = (float) headerHeight + (float) ((double) row - scrollRow) * rowHeight;
+        const int noteNumber = viewport.rowIndexToNoteNumber (row);
+        const float y =
+            (float) viewport.getHeaderHeight() + (float) ((double) row - viewport.getScrollRow()) * rowHeight;
 
         if (isBlackKey (noteNumber))
         {
@@ -213,7 +215,7 @@ void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
 void PianoRollEditor::drawPlayingKeys (juce::Graphics& g)
 {
     const auto keys = getKeyColumnBounds();
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
 
     if (keys.isEmpty() || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
         return;
@@ -230,7 +232,7 @@ void PianoRollEditor::drawPlayingKeys (juce::Graphics& g)
             || ! (beat >= note.start && beat < note.start + note.length))
             continue;
 
-        const float y = noteNumberToY (note.pitch);
+        const float y = viewport.noteNumberToY (note.pitch);
 
         if (std::isfinite (y) && y < (float) keys.getBottom() && y + rowHeight > (float) keys.getY())
             g.fillRect ((float) keys.getX(), y, (float) keys.getWidth(), rowHeight);

@@ -25,10 +25,10 @@ void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool dragInPr
     if (dragInProgress)
     {
         // The timeline never shrinks under a drag
-        if (end > timelineBeats && timelineBeats > 0)
+        if (end > viewport.getTimelineBeats() && viewport.getTimelineBeats() > 0)
         {
-            horizontalZoom *= (float) end / (float) timelineBeats;
-            timelineBeats = end;
+            viewport.setZoomX (viewport.getZoomX() * ((float) end / (float) viewport.getTimelineBeats()));
+            viewport.setTimelineBeats (end);
         }
     }
     else
@@ -36,18 +36,19 @@ void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool dragInPr
         static const juce::String autoExpandKey ("autoExpandTimeline");
 
         // Scaling the zoom keeps the visible beat span while the timeline grows
-        if (! getAppSettings().getBool (autoExpandKey) && end > timelineBeats && timelineBeats > 0)
-            horizontalZoom *= (float) end / (float) timelineBeats;
+        if (! getAppSettings().getBool (autoExpandKey) && end > viewport.getTimelineBeats()
+            && viewport.getTimelineBeats() > 0)
+            viewport.setZoomX (viewport.getZoomX() * ((float) end / (float) viewport.getTimelineBeats()));
 
-        timelineBeats = end;
+        viewport.setTimelineBeats (end);
     }
 
-    timelineBeats = std::max (1, timelineBeats);
+    viewport.setTimelineBeats (std::max (1, viewport.getTimelineBeats()));
 
-    if (! std::isfinite (horizontalZoom))
-        horizontalZoom = 1.0f;
+    if (! std::isfinite (viewport.getZoomX()))
+        viewport.setZoomX (1.0f);
 
-    horizontalZoom = std::clamp (horizontalZoom, 1.0f, std::max ((float) timelineBeats, 128.0f));
+    viewport.setZoomX (std::clamp (viewport.getZoomX(), 1.0f, std::max ((float) viewport.getTimelineBeats(), 128.0f)));
 }
 
 //==============================================================================
@@ -86,18 +87,19 @@ double PianoRollEditor::evaluateCameraPath (const CurvePointList& keys, double b
 
 void PianoRollEditor::updateScrollForFrame()
 {
-    const float visibleBeats = (float) timelineBeats / horizontalZoom;
-    const float maxScroll = std::max (0.0f, (float) timelineBeats - visibleBeats);
+    const float visibleBeats = (float) viewport.getTimelineBeats() / viewport.getZoomX();
+    const float maxScroll = std::max (0.0f, (float) viewport.getTimelineBeats() - visibleBeats);
     const bool following = followMode != 0 && playing.load();
 
     if (following)
     {
         const double beat = getPlayheadBeat();
-        scrollBeat = (float) (beat - visibleBeats * 0.5);
+        viewport.setScrollBeat ((float) (beat - visibleBeats * 0.5));
 
         if (followMode == 2 && cameraPath.size() >= 2)
         {
-            scrollRow = clampVerticalScroll ((float) (evaluateCameraPath (cameraPath, beat) + cameraBaseRow));
+            viewport.setScrollRow (
+                viewport.clampVerticalScroll ((float) (evaluateCameraPath (cameraPath, beat) + cameraBaseRow)));
         }
         else if (followMode == 3 && followNoteId >= 0)
         {
@@ -106,13 +108,15 @@ void PianoRollEditor::updateScrollForFrame()
 
             if (it != notes.end() && beat >= it->start - 1.0 && beat <= it->start + it->length + 1.0)
             {
-                const double visibleRows = getVisibleRowCount();
-                const double maxRow = std::max (0.0, (double) getRowCount() - visibleRows);
+                const double visibleRows = viewport.getVisibleRowCount();
+                const double maxRow = std::max (0.0, (double) viewport.getRowCount() - visibleRows);
                 const double pitch = (double) it->pitch + it->pitchOffsetAt (beat);
-                const double target = std::clamp (pitchToRowPosition (pitch) - visibleRows * 0.5, 0.0, maxRow);
+                const double target = std::clamp (viewport.pitchToRowPosition (pitch) - visibleRows * 0.5, 0.0, maxRow);
                 const double smoothing = getAppSettings().getCameraFollowSmoothing();
 
-                scrollRow += (float) ((1.0 - 0.98 * smoothing) * (target - (double) scrollRow));
+                viewport.setScrollRow (
+                    viewport.getScrollRow()
+                    + ((float) ((1.0 - 0.98 * smoothing) * (target - (double) viewport.getScrollRow()))));
             }
         }
 
@@ -121,12 +125,15 @@ void PianoRollEditor::updateScrollForFrame()
             const double t = (double) juce::Time::getMillisecondCounter() * 0.001;
             const double w = 6.2832;
 
-            scrollRow += (float) (drift * 1.5
-                                  * (0.3 * std::sin (1.41 * w * t + 2.3) + 0.5 * std::sin (0.37 * w * t + 1.7)
-                                     + 0.2 * std::sin (4.13 * w * t + 0.9)));
-            scrollBeat += (float) (drift * 0.8
-                                   * (0.3 * std::sin (1.17 * w * t) + 0.5 * std::sin (0.31 * w * t)
-                                      + 0.2 * std::sin (3.73 * w * t)));
+            viewport.setScrollRow (
+                viewport.getScrollRow()
+                + ((float) (drift * 1.5
+                            * (0.3 * std::sin (1.41 * w * t + 2.3) + 0.5 * std::sin (0.37 * w * t + 1.7)
+                               + 0.2 * std::sin (4.13 * w * t + 0.9)))));
+            viewport.setScrollBeat (viewport.getScrollBeat()
+                                    + ((float) (drift * 0.8
+                                                * (0.3 * std::sin (1.17 * w * t) + 0.5 * std::sin (0.31 * w * t)
+                                                   + 0.2 * std::sin (3.73 * w * t)))));
         }
     }
     else
@@ -137,26 +144,26 @@ void PianoRollEditor::updateScrollForFrame()
         }
         else if (! viewRestored)
         {
-            scrollBeat = savedScrollBeat;
-            scrollRow = savedScrollRow;
+            viewport.setScrollBeat (savedScrollBeat);
+            viewport.setScrollRow (savedScrollRow);
             viewRestored = true;
         }
     }
 
     // A scroll that is not a number (a broken view or playhead) would hide every layer for good
-    if (! std::isfinite (scrollBeat))
-        scrollBeat = 0.0f;
+    if (! std::isfinite (viewport.getScrollBeat()))
+        viewport.setScrollBeat (0.0f);
 
-    if (! std::isfinite (scrollRow))
-        scrollRow = clampVerticalScroll ((float) cameraBaseRow);
+    if (! std::isfinite (viewport.getScrollRow()))
+        viewport.setScrollRow (viewport.clampVerticalScroll ((float) cameraBaseRow));
 
     if (following)
     {
-        savedScrollBeat = scrollBeat;
-        savedScrollRow = scrollRow;
+        savedScrollBeat = viewport.getScrollBeat();
+        savedScrollRow = viewport.getScrollRow();
         viewRestored = false;
         return;
     }
 
-    scrollBeat = clampHorizontalScroll (scrollBeat, maxScroll);
+    viewport.setScrollBeat (clampHorizontalScroll (viewport.getScrollBeat(), maxScroll));
 }

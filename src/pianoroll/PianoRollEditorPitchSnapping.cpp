@@ -157,23 +157,23 @@ std::pair<int, double> PianoRollEditor::edoTransposedPitch (const NoteData& note
 
 double PianoRollEditor::yToRowCentrePitch (float y) const noexcept
 {
-    if (rowTableActive)
-        return (double) yToNoteNumber (y);
+    if (viewport.hasFoldedRows())
+        return (double) viewport.yToNoteNumber (y);
 
-    const float h = getRowHeight();
+    const float h = viewport.getRowHeight();
 
     if (! (h > 0.0f))
-        return 127.0 - scrollRow + 0.5;
+        return 127.0 - viewport.getScrollRow() + 0.5;
 
-    return 127.0 - ((double) (y - (float) headerHeight) / h + scrollRow) + 0.5;
+    return 127.0 - ((double) (y - (float) viewport.getHeaderHeight()) / h + viewport.getScrollRow()) + 0.5;
 }
 
 bool PianoRollEditor::isOutsideNoteRows (float y) const noexcept
 {
-    const int top = rowTableActive ? rowPitches.front() : 127;
-    const int bottom = rowTableActive ? rowPitches.back() : 0;
+    const int top = viewport.hasFoldedRows() ? viewport.getFoldedRows().front() : 127;
+    const int bottom = viewport.hasFoldedRows() ? viewport.getFoldedRows().back() : 0;
 
-    return y < noteNumberToY (top) || y >= noteNumberToY (bottom) + getRowHeight();
+    return y < viewport.noteNumberToY (top) || y >= viewport.noteNumberToY (bottom) + viewport.getRowHeight();
 }
 
 double PianoRollEditor::getBendUnitsPerSemitone() const noexcept

@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int performTool = 6;
 constexpr int noValue = std::numeric_limits<int>::min();
 constexpr float baseLineClickSlop = 4.0f;
 } // namespace
@@ -59,7 +58,7 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
-    if (currentTool != performTool)
+    if (currentTool != RollTool::perform)
         return;
 
     const bool rowSet = performHoverRow[0] != noValue;
@@ -67,9 +66,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 
     if (rowSet)
     {
-        const float rowHeight = getRowHeight();
-        repaint (keyboardWidth, (int) (pitchToY ((double) performHoverRow[0]) - 2.0f), getWidth() - keyboardWidth,
-                 (int) rowHeight + 5);
+        const float rowHeight = viewport.getRowHeight();
+        repaint (viewport.getKeyWidth(), (int) (viewport.pitchToY ((double) performHoverRow[0]) - 2.0f),
+                 getWidth() - viewport.getKeyWidth(), (int) rowHeight + 5);
     }
     else if (! labelSet)
     {

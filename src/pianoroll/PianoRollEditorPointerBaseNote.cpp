@@ -62,7 +62,7 @@ int PianoRollEditor::baseLineNoteAt (float x, float y) const
     if (baseLinesHidden || notes.empty())
         return -1;
 
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
     const float band = std::max (rowHeight / 4.0f, 4.0f);
 
     for (auto it = notes.rbegin(); it != notes.rend(); ++it)
@@ -78,7 +78,7 @@ int PianoRollEditor::baseLineNoteAt (float x, float y) const
         if (x < firstX || x > nx + nw)
             continue;
 
-        const float m = pitchToY (n.exactPitch()) + rowHeight / 2.0f;
+        const float m = viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
         const double u = std::clamp ((double) ((x - nx) / std::max (nw, 1.0f)), 0.0, 1.0);
         const float h = pitchOffsetHeight (n, evalPitchCurve (n.pitchPoints, u));
 

@@ -154,8 +154,9 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
 
 void PianoRollEditor::cycleTool (int step)
 {
-    constexpr int toolCount = 6; // Pencil, Point, Highlight, Cut, Brush, Stamp (Perform is not in the cycle)
-    const int position = (currentTool >= 0 && currentTool < toolCount) ? currentTool : 0;
+    constexpr int toolCount = numCycledRollTools;
+    const int tool = toStoredToolValue (currentTool);
+    const int position = (tool >= 0 && tool < toolCount) ? tool : 0;
     int next = position + step;
 
     if (next < 0)
@@ -163,7 +164,7 @@ void PianoRollEditor::cycleTool (int step)
     else if (next >= toolCount)
         next = 0;
 
-    currentTool = next;
+    currentTool = rollToolFromStoredValue (next);
 }
 
 double PianoRollEditor::snapNearWhole (double v) noexcept

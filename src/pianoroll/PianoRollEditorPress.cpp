@@ -17,14 +17,15 @@ void PianoRollEditor::setDragMode (int mode) noexcept { dragMode = mode; }
 
 juce::String PianoRollEditor::buildPaintProbeText (juce::Point<float> p) const
 {
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
     juce::StringArray lines;
     lines.add ("paint probe at " + juce::String (p.x, 1) + ", " + juce::String (p.y, 1));
     lines.add ("roll " + juce::String (getWidth()) + " x " + juce::String (getHeight()) + ", note area "
                + area.toString());
-    lines.add ("pixels per beat " + juce::String (getPixelsPerBeat(), 3) + ", row height "
-               + juce::String (getRowHeight(), 3));
-    lines.add ("beat " + juce::String (xToBeat (p.x), 4) + ", pitch " + juce::String (yToPitch (p.y), 3));
+    lines.add ("pixels per beat " + juce::String (viewport.getPixelsPerBeat(), 3) + ", row height "
+               + juce::String (viewport.getRowHeight(), 3));
+    lines.add ("beat " + juce::String (viewport.xToBeat (p.x), 4) + ", pitch "
+               + juce::String (viewport.yToPitch (p.y), 3));
 
     juce::String place = "keys";
 
@@ -34,8 +35,9 @@ juce::String PianoRollEditor::buildPaintProbeText (juce::Point<float> p) const
         place = area.contains (p) ? "notes" : "bottom bar";
 
     lines.add ("layer " + place + ", note " + juce::String (noteIndexAt (p.x, p.y)));
-    lines.add ("scroll " + juce::String (scrollBeat, 3) + " / " + juce::String (scrollRow, 3) + ", zoom "
-               + juce::String (horizontalZoom, 3) + " / " + juce::String (verticalZoom, 3));
+    lines.add ("scroll " + juce::String (viewport.getScrollBeat(), 3) + " / "
+               + juce::String (viewport.getScrollRow(), 3) + ", zoom " + juce::String (viewport.getZoomX(), 3) + " / "
+               + juce::String (viewport.getZoomY(), 3));
     return lines.joinIntoString ("\r\n") + "\r\n";
 }
 
@@ -61,7 +63,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const float x = (float) e.getPosition().x;
     const float y = (float) e.getPosition().y;
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
 
     lastPressPos = { x, y };
     hasLastPressPos = true;
@@ -83,7 +85,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     {
         scrubbing = true;
         scrubStartX = x;
-        scrubToBeat (std::max (0.0, xToBeat (x)));
+        scrubToBeat (std::max (0.0, viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
         return;
@@ -155,13 +157,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
 void PianoRollEditor::pressKeyStrip (const juce::MouseEvent& e, float x, float y)
 {
-    const auto area = getNoteArea();
+    const auto area = viewport.getNoteArea();
 
     if (! (x < area.getX() && y >= area.getY() && y < area.getBottom()) || e.mods.isRightButtonDown()
         || processor == nullptr)
         return;
 
-    const int key = yToNoteNumber (y);
+    const int key = viewport.yToNoteNumber (y);
 
     if (key < 0 || key > 127)
         return;

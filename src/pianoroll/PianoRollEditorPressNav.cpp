@@ -53,7 +53,7 @@ bool PianoRollEditor::isViewFollowingPlayhead() const noexcept
 
 float PianoRollEditor::getMaxHorizontalScroll() const noexcept
 {
-    return std::max (0.0f, (float) timelineBeats * (1.0f - 1.0f / horizontalZoom));
+    return std::max (0.0f, (float) viewport.getTimelineBeats() * (1.0f - 1.0f / viewport.getZoomX()));
 }
 
 void PianoRollEditor::scrollByBeats (float beats)
@@ -61,7 +61,7 @@ void PianoRollEditor::scrollByBeats (float beats)
     if (isViewFollowingPlayhead())
         return;
 
-    scrollBeat = clampHorizontalScroll (scrollBeat + beats, getMaxHorizontalScroll());
+    viewport.setScrollBeat (clampHorizontalScroll (viewport.getScrollBeat() + beats, getMaxHorizontalScroll()));
     repaint();
 }
 
@@ -97,8 +97,8 @@ juce::Range<int> PianoRollEditor::getNavDockPitchRange() const
 
 void PianoRollEditor::jumpNavTo (double fraction)
 {
-    const double target = fraction * computeContentEndBeat() - getVisibleBeatCount() / 2.0;
-    scrollBeat = clampHorizontalScroll ((float) target, getMaxHorizontalScroll());
+    const double target = fraction * computeContentEndBeat() - viewport.getVisibleBeatCount() / 2.0;
+    viewport.setScrollBeat (clampHorizontalScroll ((float) target, getMaxHorizontalScroll()));
 }
 
 //==============================================================================
@@ -136,8 +136,8 @@ bool PianoRollEditor::navBarPress (float x, float y)
             }
 
             navPressPos = { x, y };
-            navPanScrollBeat = scrollBeat;
-            navPanScrollRow = scrollRow;
+            navPanScrollBeat = viewport.getScrollBeat();
+            navPanScrollRow = viewport.getScrollRow();
         }
         else if (a.dockMap.contains (x, y))
         {
@@ -149,7 +149,8 @@ bool PianoRollEditor::navBarPress (float x, float y)
                 jumpNavTo (std::clamp (fx, 0.0, 1.0));
 
                 const double pitch = (1.0 - fy) * (range.getLength() + 1) + range.getStart();
-                scrollRow = clampVerticalScroll ((float) (pitchToRowPosition (pitch) - getVisibleRowCount() / 2.0f));
+                viewport.setScrollRow (viewport.clampVerticalScroll (
+                    (float) (viewport.pitchToRowPosition (pitch) - viewport.getVisibleRowCount() / 2.0f)));
             }
         }
         else if (y < dock.getY() + 22.0f * uiScale && dock.contains (x, y))
@@ -182,7 +183,7 @@ bool PianoRollEditor::navBarPress (float x, float y)
     {
         navDockOpen = true;
         computeHeaderHeight();
-        const auto area = getNoteArea();
+        const auto area = viewport.getNoteArea();
         navDockPos = { area.getRight() - navDockWidth - 8.0f, area.getY() + 8.0f };
     }
     else if (a.barTuningButton.contains (x, y))
@@ -210,8 +211,8 @@ bool PianoRollEditor::navBarPress (float x, float y)
         navPanActive = navEdgeMode == 0;
         navPanInDock = false;
         navPressPos = { x, y };
-        navPanScrollBeat = scrollBeat;
-        navPanScrollRow = scrollRow;
+        navPanScrollBeat = viewport.getScrollBeat();
+        navPanScrollRow = viewport.getScrollRow();
     }
     else if (a.barMap.contains (x, y))
     {
@@ -279,13 +280,14 @@ bool PianoRollEditor::navBarDrag (float x, float y)
         const double song = computeContentEndBeat();
         const float travel = x - navPressPos.x;
         const double beats = map.getWidth() > 0.0f ? travel * song / map.getWidth() : 0.0;
-        scrollBeat = clampHorizontalScroll ((float) (navPanScrollBeat + beats), getMaxHorizontalScroll());
+        viewport.setScrollBeat (clampHorizontalScroll ((float) (navPanScrollBeat + beats), getMaxHorizontalScroll()));
 
         if (navPanInDock && map.getHeight() > 10.0f)
         {
             const auto range = getNavDockPitchRange();
             const double rowsPerPixel = (range.getLength() + 1) / (double) map.getHeight();
-            scrollRow = clampVerticalScroll ((float) (navPanScrollRow + (y - navPressPos.y) * rowsPerPixel));
+            viewport.setScrollRow (
+                viewport.clampVerticalScroll ((float) (navPanScrollRow + (y - navPressPos.y) * rowsPerPixel)));
         }
 
         repaint();
@@ -304,8 +306,8 @@ bool PianoRollEditor::navBarDrag (float x, float y)
         const double song = computeContentEndBeat();
         const double f = map.getWidth() > 0.0f ? (x - map.getX()) / map.getWidth() : 0.0;
         const double beat = std::clamp (f * song, 0.0, song);
-        const double left = scrollBeat;
-        const double right = scrollBeat + getVisibleBeatCount();
+        const double left = viewport.getScrollBeat();
+        const double right = viewport.getScrollBeat() + viewport.getVisibleBeatCount();
         const int m = navEdgeMode;
         double newLeft = left, newRight = right;
 
@@ -316,9 +318,10 @@ bool PianoRollEditor::navBarDrag (float x, float y)
 
         if (newRight - newLeft > 2.0 && (newLeft != left || newRight != right))
         {
-            const float zoom = std::clamp ((float) (timelineBeats / (newRight - newLeft)), 1.0f, getMaxZoomX());
-            horizontalZoom = zoom;
-            scrollBeat = clampHorizontalScroll ((float) newLeft, getMaxHorizontalScroll());
+            const float zoom =
+                std::clamp ((float) (viewport.getTimelineBeats() / (newRight - newLeft)), 1.0f, viewport.getMaxZoomX());
+            viewport.setZoomX (zoom);
+            viewport.setScrollBeat (clampHorizontalScroll ((float) newLeft, getMaxHorizontalScroll()));
         }
 
         // Top and bottom edges change the visible rows against the dock's pitch range
@@ -329,14 +332,15 @@ bool PianoRollEditor::navBarDrag (float x, float y)
         {
             const auto range = getNavDockPitchRange();
             const double fy = std::clamp ((y - a.dockMap.getY()) / a.dockMap.getHeight(), 0.0f, 1.0f);
-            const double row = pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
-            const double topRow = scrollRow;
-            const double bottomRow = scrollRow + getVisibleRowCount();
+            const double row = viewport.pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
+            const double topRow = viewport.getScrollRow();
+            const double bottomRow = viewport.getScrollRow() + viewport.getVisibleRowCount();
             const double newTop = top ? row : topRow;
             const double newBottom = bottom ? row : bottomRow;
 
             if (newBottom - newTop > 2.0)
-                setView (scrollBeat, (float) newTop, horizontalZoom, (float) (128.0 / (newBottom - newTop)));
+                setView (viewport.getScrollBeat(), (float) newTop, viewport.getZoomX(),
+                         (float) (128.0 / (newBottom - newTop)));
         }
 
         repaint();

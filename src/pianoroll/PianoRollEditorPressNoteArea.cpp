@@ -8,18 +8,6 @@
 
 namespace
 {
-enum Tool
-{
-    pencilTool = 0,
-    pointTool = 1,
-    highlightTool = 2,
-    cutTool = 3,
-    brushTool = 4,
-    stampTool = 5,
-    performTool = 6,
-    shapeTool = 7
-};
-
 constexpr float triggerCardWidth = 280.0f;
 constexpr double shortestDrawnLength = 1.0 / 32.0;
 } // namespace
@@ -90,24 +78,24 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         return;
 
     // Pressure, slide and pan points of the Pencil: their presses are not handled here yet
-    if (curveLayer != 0 && currentTool == pencilTool && ! right)
+    if (curveLayer != 0 && currentTool == RollTool::pencil && ! right)
         return;
 
-    if (currentTool == pencilTool && curveLayer == 0 && selectedNoteIds.size() >= 2 && mods.isLeftButtonDown()
+    if (currentTool == RollTool::pencil && curveLayer == 0 && selectedNoteIds.size() >= 2 && mods.isLeftButtonDown()
         && ! right && ! mods.isShiftDown() && pressSelectionEndPoint (x, y))
         return;
 
     // Right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end the
     // press without placing anything
-    if (right || currentTool == highlightTool || currentTool == shapeTool || currentTool == cutTool
-        || currentTool == performTool)
+    if (right || currentTool == RollTool::highlight || currentTool == RollTool::shape || currentTool == RollTool::cut
+        || currentTool == RollTool::perform)
         return;
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
-    if ((currentTool == brushTool || currentTool == pointTool) && noteIndexAt (x, y) < 0)
+    if ((currentTool == RollTool::brush || currentTool == RollTool::point) && noteIndexAt (x, y) < 0)
         return;
 
-    if (currentTool == stampTool && pitchPointHit (x, y).first < 0)
+    if (currentTool == RollTool::stamp && pitchPointHit (x, y).first < 0)
         return;
 
     if (pressOnNote (e))
@@ -136,9 +124,10 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
         boxSelecting = true;
         setDragMode (12);
         boxStart = boxEnd = { x, y };
-        boxStartBeat = xToBeat (x);
-        const float rowHeight = getRowHeight();
-        boxStartRow = (rowHeight > 0.0f ? (y - getNoteArea().getY()) / rowHeight : 0.0f) + scrollRow;
+        boxStartBeat = viewport.xToBeat (x);
+        const float rowHeight = viewport.getRowHeight();
+        boxStartRow =
+            (rowHeight > 0.0f ? (y - viewport.getNoteArea().getY()) / rowHeight : 0.0f) + viewport.getScrollRow();
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
         repaint();
         return;
@@ -149,9 +138,9 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
     selectedSegments.clear();
 
     // Pitch and time under the pointer
-    double beat = xToBeat (x);
+    double beat = viewport.xToBeat (x);
     const double pitch =
-        usesEdoGrid() ? snapPitchToEdo (yToRowCentrePitch (y)) : (double) snapPitchToScale (yToNoteNumber (y));
+        usesEdoGrid() ? snapPitchToEdo (yToRowCentrePitch (y)) : (double) snapPitchToScale (viewport.yToNoteNumber (y));
     const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
     if (! alt)
@@ -162,7 +151,7 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
     // A press just past a note's end on its row starts right after it, even when the grid snapped back
     if (isPitchCellOccupied (pitch, beat))
     {
-        const double rawBeat = xToBeat (x);
+        const double rawBeat = viewport.xToBeat (x);
         const double half = getEdoStepSemitones() * 0.5 - 0.000001;
 
         for (const auto& n : notes)

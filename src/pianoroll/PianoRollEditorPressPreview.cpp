@@ -130,7 +130,7 @@ void PianoRollEditor::auditionSelectionAt (float x)
     const int rawRange =
         settings.midiOutputMode.load() == 1 ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
     const double range = (double) std::clamp (rawRange, 1, 96);
-    const double beat = xToBeat (x);
+    const double beat = viewport.xToBeat (x);
     int channel = firstChordChannel;
 
     for (const auto& note : notes)

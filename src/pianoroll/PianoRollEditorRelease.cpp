@@ -223,15 +223,16 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
 
 bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
 {
-    if (! boxSelecting || boxSelectsPoints || currentTool == 1)
+    if (! boxSelecting || boxSelectsPoints || currentTool == RollTool::point)
         return false;
 
     boxSelecting = false;
     setDragMode (0);
 
     // The view may have scrolled since the press: the start corner follows its beat and row
-    const juce::Point<float> start { beatToX (boxStartBeat),
-                                     (float) ((boxStartRow - scrollRow) * getRowHeight()) + getNoteArea().getY() };
+    const juce::Point<float> start { viewport.beatToX (boxStartBeat),
+                                     (float) ((boxStartRow - viewport.getScrollRow()) * viewport.getRowHeight())
+                                         + viewport.getNoteArea().getY() };
     selectNotesInRect (start, e.position, e.mods.isShiftDown());
 
     if (! selectedNoteIds.empty())
@@ -251,11 +252,11 @@ bool PianoRollEditor::releaseClickAdd (const juce::MouseEvent& e, int releaseDis
     if (releaseDistance >= 4 || noteStore == nullptr)
         return true;
 
-    const int pitch = yToNoteNumber (e.position.y);
-    const double rawBeat = xToBeat (e.position.x);
+    const int pitch = viewport.yToNoteNumber (e.position.y);
+    const double rawBeat = viewport.xToBeat (e.position.x);
     const double start = std::max (0.0, e.mods.isAltDown() ? rawBeat : snapBeat (rawBeat, false));
 
-    const float pixelsPerBeat = getPixelsPerBeat();
+    const float pixelsPerBeat = viewport.getPixelsPerBeat();
     const double length = pixelsPerBeat > 50.0f ? 0.25 : (pixelsPerBeat >= 15.0f ? 1.0 : 4.0);
 
     // The undo state is the one before the note exists, so one undo removes exactly this note
@@ -290,15 +291,16 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
         primarySelectedId = -1;
     }
 
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
 
     for (const auto& note : notes)
     {
         if (note.ghosted || isNoteHiddenAttached (note))
             continue;
 
-        const juce::Rectangle<float> body { beatToX (note.start), pitchToY (note.pitch + note.micro),
-                                            std::max (1.0f, (float) note.length * getPixelsPerBeat()), rowHeight };
+        const juce::Rectangle<float> body { viewport.beatToX (note.start), viewport.pitchToY (note.pitch + note.micro),
+                                            std::max (1.0f, (float) note.length * viewport.getPixelsPerBeat()),
+                                            rowHeight };
 
         if (body.intersects (box))
             selectedNoteIds.insert (note.id);
@@ -370,23 +372,24 @@ void PianoRollEditor::restoreToolCursor()
 {
     switch (currentTool)
     {
-        case 1:
+        case RollTool::point:
             setMouseCursor (juce::MouseCursor::CrosshairCursor);
             break;
-        case 2:
+        case RollTool::highlight:
             setMouseCursor (juce::MouseCursor::IBeamCursor);
             break;
-        case 3:
+        case RollTool::cut:
             setMouseCursor (juce::MouseCursor::CopyingCursor);
             break;
-        case 4:
-        case 5:
-        case 6:
+        case RollTool::brush:
+        case RollTool::stamp:
+        case RollTool::perform:
             setMouseCursor (juce::MouseCursor::PointingHandCursor);
             break;
-        case 7:
+        case RollTool::shape:
             setMouseCursor (juce::MouseCursor::CrosshairCursor);
             break;
+        case RollTool::pencil:
         default:
             setMouseCursor (juce::MouseCursor::NormalCursor);
             break;

@@ -25,17 +25,17 @@ bool hasPitchCurve (const NoteData& note)
 //==============================================================================
 int PianoRollEditor::noteStartEdgeAt (float x, float y) const
 {
-    const float rowHeight = getRowHeight();
+    const float rowHeight = viewport.getRowHeight();
 
     const auto matches = [&] (const NoteData& note)
     {
-        const float startX = beatToX (note.start);
-        const float tolerance = edgeZoneFor ((float) note.length * getPixelsPerBeat());
+        const float startX = viewport.beatToX (note.start);
+        const float tolerance = edgeZoneFor ((float) note.length * viewport.getPixelsPerBeat());
 
         if (std::abs (x - startX) > tolerance)
             return false;
 
-        const float rowTop = pitchToY (note.exactPitch());
+        const float rowTop = viewport.pitchToY (note.exactPitch());
 
         if (note.pitchPoints.empty())
             return rowTop <= y && y <= rowTop + rowHeight;
@@ -55,7 +55,7 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
                 break;
             }
 
-        const float centre = rowTop + pitchSpanToHeight (note.exactPitch(), offset) + rowHeight * 0.5f;
+        const float centre = rowTop + viewport.pitchSpanToHeight (note.exactPitch(), offset) + rowHeight * 0.5f;
         return std::abs (y - centre) <= rowHeight * 0.5f;
     };
 
@@ -123,8 +123,8 @@ void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
 bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    const float pixelsPerBeat = getPixelsPerBeat();
-    const float rowHeight = getRowHeight();
+    const float pixelsPerBeat = viewport.getPixelsPerBeat();
+    const float rowHeight = viewport.getRowHeight();
 
     // 1. End edge of a note without a pitch curve
     const NoteData* endCandidate = nullptr;
@@ -135,11 +135,11 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
         if (note.ghosted || isNoteHiddenAttached (note) || hasPitchCurve (note))
             continue;
 
-        const float noteX = beatToX (note.start);
+        const float noteX = viewport.beatToX (note.start);
         const float w = pixelsPerBeat * (float) note.length;
         const float endX = noteX + w;
         const float z = edgeZoneFor (w);
-        const float top = pitchToY (note.exactPitch());
+        const float top = viewport.pitchToY (note.exactPitch());
 
         if (endX - z <= x && x <= endX + z && top <= y && y <= top + rowHeight)
         {
@@ -156,7 +156,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     if (startId >= 0 && endId >= 0 && startId != endId)
         if (const auto* startNote = findWorkingNote (startId))
         {
-            const float startX = beatToX (startNote->start);
+            const float startX = viewport.beatToX (startNote->start);
 
             if (std::abs (startX - endCandidateX) < 3.0f)
             {
@@ -217,7 +217,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
         return false;
 
     const NoteData note = *hitNote;
-    const float noteX = beatToX (note.start);
+    const float noteX = viewport.beatToX (note.start);
     const float w = pixelsPerBeat * (float) note.length;
 
     // 8. Add-pitch-points modifier: remember the segment under the press for the release

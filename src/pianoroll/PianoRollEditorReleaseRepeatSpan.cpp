@@ -35,7 +35,7 @@ bool PianoRollEditor::wantsRepeatSpan() const
     if (! spanDrag && selectedNoteIds.empty())
         return false;
 
-    if (currentTool != 0 && currentTool != 2)
+    if (currentTool != RollTool::pencil && currentTool != RollTool::highlight)
         return false;
 
     if (! spanDrag && (noteDragActive || pointDragActive || resizeActive || segmentMoveActive))
@@ -218,7 +218,7 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
 
     if (repeatSpanDragPart == 3)
     {
-        const float w = std::max (getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
+        const float w = std::max (viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
         int n = (int) std::floor ((e.position.x - repeatSpanPressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         repeatSpanPendingCopies = n;
@@ -244,7 +244,7 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
         minimum = divisions > 0 ? 1.0 / divisions : getBeatsPerBar();
     }
 
-    const double beat = std::max (0.0, snapBeat (xToBeat (e.position.x), e.mods.isAltDown()));
+    const double beat = std::max (0.0, snapBeat (viewport.xToBeat (e.position.x), e.mods.isAltDown()));
     repeatSpanAuto = false;
 
     if (repeatSpanDragPart == 1)

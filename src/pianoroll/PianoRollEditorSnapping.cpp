@@ -30,7 +30,7 @@ int PianoRollEditor::getGridDivisionsPerBeat() const
 
     // Automatic: finer divisions appear as a beat gets wider on screen
     auto& settings = getAppSettings();
-    const float e = getPixelsPerBeat() * settings.getFloat ("gridDetail");
+    const float e = viewport.getPixelsPerBeat() * settings.getFloat ("gridDetail");
     const float a0 = settings.getFloat ("gridAppear0");
     const float a1 = settings.getFloat ("gridAppear1");
     const float a2 = settings.getFloat ("gridAppear2");

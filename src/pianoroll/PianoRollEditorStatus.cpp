@@ -151,8 +151,8 @@ void PianoRollEditor::setLiveVoicePitch (float pitch, float level)
 
     liveVoicePitch = pitch;
     liveVoiceLevel = level;
-    const int top = (int) getNoteArea().getY();
-    repaint (0, top, keyboardWidth + 24, std::max (0, getHeight() - top));
+    const int top = (int) viewport.getNoteArea().getY();
+    repaint (0, top, viewport.getKeyWidth() + 24, std::max (0, getHeight() - top));
 }
 
 void PianoRollEditor::beginVoiceTrail (int trailLaneKind)
@@ -178,14 +178,15 @@ void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level,
 
     voiceTrail.push_back ({ (float) beat, pitch, level, laneValue, pressure, slide, pan });
 
-    const float contentEnd = (float) std::max (1, timelineBeats);
-    const float width = (float) (getWidth() - keyboardWidth);
-    const float x = (float) keyboardWidth + ((float) beat - scrollBeat) * width / (contentEnd / horizontalZoom);
+    const float contentEnd = (float) std::max (1, viewport.getTimelineBeats());
+    const float width = (float) (getWidth() - viewport.getKeyWidth());
+    const float x = (float) viewport.getKeyWidth()
+                    + ((float) beat - viewport.getScrollBeat()) * width / (contentEnd / viewport.getZoomX());
 
     if (! std::isfinite (x))
         return;
 
-    const int top = (int) getNoteArea().getY();
+    const int top = (int) viewport.getNoteArea().getY();
     repaint ((int) std::clamp (x, -1.0e6f, 1.0e6f) - 24, top, 48, std::max (0, getHeight() - top));
 }
 

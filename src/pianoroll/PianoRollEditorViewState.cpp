@@ -14,24 +14,30 @@ constexpr float maxVerticalZoom = 128.0f;
 } // namespace
 
 //==============================================================================
+void PianoRollEditor::setViewport (const RollViewport& newViewport) noexcept
+{
+    viewport = newViewport;
+    viewport.setCanvasSize (getWidth(), getHeight());
+}
+
 void PianoRollEditor::setView (float x, float y, float zx, float zy)
 {
     syncNotesFromStore();
-    timelineBeats = std::max (1, timelineBeats);
-    const float contentEnd = (float) timelineBeats;
+    viewport.setTimelineBeats (std::max (1, viewport.getTimelineBeats()));
+    const float contentEnd = (float) viewport.getTimelineBeats();
 
     // Zoom factors divide the timeline and the keyboard: never zero, negative or not finite
     if (! std::isfinite (zx) || zx < 1.0f)
-        horizontalZoom = 1.0f;
+        viewport.setZoomX (1.0f);
     else
-        horizontalZoom = std::min (zx, getMaxZoomX());
+        viewport.setZoomX (std::min (zx, viewport.getMaxZoomX()));
 
     if (std::isfinite (zy))
-        verticalZoom = std::clamp (zy, minVerticalZoom, maxVerticalZoom);
+        viewport.setZoomY (std::clamp (zy, minVerticalZoom, maxVerticalZoom));
 
-    const float visibleRows = 128.0f / verticalZoom;
+    const float visibleRows = 128.0f / viewport.getZoomY();
     float lo = -visibleRows * 0.25f;
-    float hi = (float) getRowCount() - visibleRows + visibleRows * 0.25f;
+    float hi = (float) viewport.getRowCount() - visibleRows + visibleRows * 0.25f;
 
     if (lo > hi)
         lo = hi = (lo + hi) / 2.0f;
@@ -39,27 +45,15 @@ void PianoRollEditor::setView (float x, float y, float zx, float zy)
     float wanted = std::isfinite (y) ? y : lo;
 
     if (y == 55.0f && visibleRows > 1.0f)
-        wanted = (float) pitchToRowPosition (72.0) - visibleRows / 2.0f + 0.5f;
+        wanted = (float) viewport.pitchToRowPosition (72.0) - visibleRows / 2.0f + 0.5f;
 
-    scrollRow = wanted < lo ? lo : std::min (hi, wanted);
+    viewport.setScrollRow (wanted < lo ? lo : std::min (hi, wanted));
 
-    const float maxX = contentEnd - contentEnd / horizontalZoom;
+    const float maxX = contentEnd - contentEnd / viewport.getZoomX();
     const float margin = getHorizontalScrollMargin();
     const float wantedX = std::isfinite (x) ? x : 0.0f;
 
-    scrollBeat = wantedX < -margin ? -margin : std::min (std::max ({ maxX, 0.0f, -margin }), wantedX);
-}
-
-float PianoRollEditor::clampVerticalScroll (float y) const noexcept
-{
-    const float visibleRows = 128.0f / verticalZoom;
-    float lo = -visibleRows * 0.25f;
-    float hi = (float) getRowCount() - visibleRows + visibleRows * 0.25f;
-
-    if (lo > hi)
-        lo = hi = (lo + hi) / 2.0f;
-
-    return y < lo ? lo : std::min (hi, y);
+    viewport.setScrollBeat (wantedX < -margin ? -margin : std::min (std::max ({ maxX, 0.0f, -margin }), wantedX));
 }
 
 float PianoRollEditor::getHorizontalScrollMargin() const
@@ -67,7 +61,7 @@ float PianoRollEditor::getHorizontalScrollMargin() const
     if (! getAppSettings().getBool ("viewBeforeBarOne"))
         return 0.0f;
 
-    return (float) timelineBeats / horizontalZoom * 0.25f;
+    return (float) viewport.getTimelineBeats() / viewport.getZoomX() * 0.25f;
 }
 
 float PianoRollEditor::clampHorizontalScroll (float x, float maxScroll) const
@@ -75,10 +69,6 @@ float PianoRollEditor::clampHorizontalScroll (float x, float maxScroll) const
     const float margin = getHorizontalScrollMargin();
     return x < -margin ? -margin : std::min (x, std::max (maxScroll, -margin));
 }
-
-float PianoRollEditor::getMaxZoomX() const noexcept { return std::max ((float) timelineBeats, 128.0f); }
-
-int PianoRollEditor::getRowCount() const noexcept { return rowTableActive ? (int) rowPitches.size() : 128; }
 
 //==============================================================================
 void PianoRollEditor::setKeyAndScale (bool highlight, int root, int mode, bool flats)

@@ -5,17 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr int stampTool = 5;
-} // namespace
-
 //==============================================================================
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (paintTimingOn)
-        ++inputEventCount;
-
     const float dx = wheel.deltaX;
     const float dy = wheel.deltaY;
 
@@ -35,8 +27,8 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     const float y = e.position.y;
     const bool vertical = std::abs (dy) > 0.001f;
 
-    const float visible = (float) timelineBeats / horizontalZoom;
-    const float limit = std::max ((float) timelineBeats - visible, 0.0f);
+    const float visible = (float) viewport.getTimelineBeats() / viewport.getZoomX();
+    const float limit = std::max ((float) viewport.getTimelineBeats() - visible, 0.0f);
 
     // Past the end of the song the view gives only a quarter of the overshoot
     auto scrollHorizontallyTo = [this, limit] (float wanted)
@@ -44,14 +36,14 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (! std::isfinite (wanted))
             return;
 
-        if (wanted > limit && wanted > scrollBeat)
+        if (wanted > limit && wanted > viewport.getScrollBeat())
         {
-            const float base = std::max (limit, scrollBeat);
-            scrollBeat = base + (wanted - base) * 0.25f;
+            const float base = std::max (limit, viewport.getScrollBeat());
+            viewport.setScrollBeat (base + (wanted - base) * 0.25f);
         }
         else
         {
-            scrollBeat = clampHorizontalScroll (wanted, limit);
+            viewport.setScrollBeat (clampHorizontalScroll (wanted, limit));
         }
     };
 
@@ -80,10 +72,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             notifyTutorialAction ("zoomy");
         }
     }
-    else if (mods.isShiftDown() && currentTool != stampTool)
+    else if (mods.isShiftDown() && currentTool != RollTool::stamp)
     {
         const float u = std::abs (dx) <= std::abs (dy) ? dy : dx;
-        scrollHorizontallyTo (scrollBeat - visible * 0.08f * s * u);
+        scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.08f * s * u);
     }
     else
     {
@@ -93,13 +85,13 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             return;
 
         if (std::abs (dx) > 0.001f)
-            scrollHorizontallyTo (scrollBeat - visible * 0.06f * scrollResponse (smooth, dx, s));
+            scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.06f * scrollResponse (smooth, dx, s));
 
         if (vertical)
         {
-            const float rows = 128.0f / verticalZoom;
+            const float rows = 128.0f / viewport.getZoomY();
             const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * rows * scrollResponse (smooth, dy, s);
-            scrollRow = clampVerticalScroll (scrollRow - step);
+            viewport.setScrollRow (viewport.clampVerticalScroll (viewport.getScrollRow() - step));
         }
 
         if (isTutorialActive())
@@ -119,9 +111,6 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
 void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 {
-    if (paintTimingOn)
-        ++inputEventCount;
-
     if (! std::isfinite (scaleFactor) || ! (scaleFactor > 0.0f))
         return;
 
@@ -129,7 +118,7 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     const float y = e.position.y;
 
     // With the Stamp tool a pinch over the key column zooms the rows only
-    if (currentTool == stampTool && x < (float) keyboardWidth && y >= (float) headerHeight)
+    if (currentTool == RollTool::stamp && x < (float) viewport.getKeyWidth() && y >= (float) viewport.getHeaderHeight())
     {
         zoomVerticalAt (y, scaleFactor);
         repaint();

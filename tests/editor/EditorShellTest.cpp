@@ -168,7 +168,7 @@ TEST_F (EditorShell, OpensTheSavedPageAndWritesTheViewBackWhenClosed)
 
     // Changes made while the window is open reach the processor when it closes
     editor->getPianoRoll().setKeyAndScale (true, 9, 1, true);
-    editor->getPianoRoll().setCurrentTool (3);
+    editor->getPianoRoll().setCurrentTool (RollTool::cut);
     editor->setEditorView (Editor::Page::pianoRoll);
     editor.reset();
 

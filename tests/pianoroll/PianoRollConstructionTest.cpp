@@ -31,8 +31,8 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
     EXPECT_TRUE (roll.getWantsKeyboardFocus());
     EXPECT_TRUE (roll.isOpaque());
-    EXPECT_EQ (roll.headerHeight, 88);
-    EXPECT_EQ (roll.headerStripHeight + roll.rulerHeight + roll.navBarHeight, roll.headerHeight);
+    EXPECT_EQ (roll.getViewport().getHeaderHeight(), 88);
+    EXPECT_EQ (roll.headerStripHeight + roll.rulerHeight + roll.navBarHeight, roll.getViewport().getHeaderHeight());
     EXPECT_FALSE (roll.toastVisible);
     EXPECT_FALSE (roll.playheadPicture.isValid());
     EXPECT_TRUE (roll.playheadPictureName.isEmpty());
@@ -50,7 +50,7 @@ TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
     const PianoRollEditor roll (store);
     const ScrivetSettings saved;
 
-    EXPECT_EQ (roll.getCurrentTool(), saved.uiTool.load());
+    EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), saved.uiTool.load());
     EXPECT_EQ (roll.getGridDivisionChoice(), saved.uiGridFixed.load());
     EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().depth, saved.uiRampD.load());
     EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().time, saved.uiRampT.load());
@@ -75,7 +75,7 @@ TEST_F (PianoRollConstructionTest, ReadsNavigationBarAndBaseNoteRuleFromSettings
 
     EXPECT_FALSE (roll.navBarVisible);
     EXPECT_EQ (roll.navBarHeight, 0);
-    EXPECT_EQ (roll.headerHeight, roll.headerStripHeight + roll.rulerHeight);
+    EXPECT_EQ (roll.getViewport().getHeaderHeight(), roll.headerStripHeight + roll.rulerHeight);
     EXPECT_EQ (defaultBaseNoteRule.load(), 2);
 }
 

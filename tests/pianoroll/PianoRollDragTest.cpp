@@ -45,7 +45,8 @@ protected:
     juce::Point<float> pointOn (int id)
     {
         const auto n = *store.findNote (id);
-        return { roll.beatToX (n.start + n.length * 0.25), roll.pitchToY (n.pitch) + roll.getRowHeight() * 0.5f };
+        return { roll.getViewport().beatToX (n.start + n.length * 0.25),
+                 roll.getViewport().pitchToY (n.pitch) + roll.getViewport().getRowHeight() * 0.5f };
     }
 
     /** Presses the note (selecting what is given) and drags by (beats, rows up). */
@@ -58,8 +59,8 @@ protected:
             armed = true;
         }
 
-        const juce::Point<float> to { press.x + (float) (beats * roll.getPixelsPerBeat()),
-                                      press.y - (float) (rowsUp * roll.getRowHeight()) };
+        const juce::Point<float> to { press.x + (float) (beats * roll.getViewport().getPixelsPerBeat()),
+                                      press.y - (float) (rowsUp * roll.getViewport().getRowHeight()) };
         roll.mouseDrag (dragEvent (roll, press, to, mods));
     }
 
@@ -256,9 +257,9 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
     EXPECT_EQ (store.noteCount(), 2);
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
-    const float twoBeats = 2.0f * roll.getPixelsPerBeat();
+    const float twoBeats = 2.0f * roll.getViewport().getPixelsPerBeat();
     roll.mouseDrag (dragEvent (roll, p, p.translated (twoBeats, 0.0f)));
-    roll.mouseDrag (dragEvent (roll, p, p.translated (twoBeats, -roll.getRowHeight())));
+    roll.mouseDrag (dragEvent (roll, p, p.translated (twoBeats, -roll.getViewport().getRowHeight())));
 
     EXPECT_EQ (store.noteCount(), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
@@ -285,10 +286,10 @@ TEST_F (PianoRollDragFixture, EraseStrokeWalksThePathAndTakesOneUndoStep)
     const int keep = addNote (60, 3.0);
     const int undoStates = store.getNumUndoStates();
 
-    const float y = roll.pitchToY (70) + roll.getRowHeight() * 0.5f;
+    const float y = roll.getViewport().pitchToY (70) + roll.getViewport().getRowHeight() * 0.5f;
     bool undoTaken = false;
-    roll.eraseAlong (roll.beatToX (0.5), y, undoTaken);
-    EXPECT_TRUE (roll.eraseAlong (roll.beatToX (7.0), y, undoTaken));
+    roll.eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
+    EXPECT_TRUE (roll.eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
     roll.endEraseStroke();
 
     EXPECT_FALSE (store.hasNote (a));
@@ -302,8 +303,8 @@ TEST_F (PianoRollDragFixture, EraseCatchesANarrowNoteBesideThePath)
 {
     const int narrow = addNote (70, 2.0, 0.08); // 5 px wide
     bool undoTaken = false;
-    const float x = roll.beatToX (2.0 + 0.08) + 3.0f;
-    EXPECT_TRUE (roll.eraseAt (x, roll.pitchToY (70) + 5.0f, undoTaken));
+    const float x = roll.getViewport().beatToX (2.0 + 0.08) + 3.0f;
+    EXPECT_TRUE (roll.eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
     EXPECT_FALSE (store.hasNote (narrow));
 }
 
@@ -316,11 +317,11 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     roll.setView (0.0f, 0.0f, 4.0f, 42.0f); // small rows: 60 semitones fit in the drag
 
     const auto n = *store.findNote (id);
-    const int px = juce::roundToInt (roll.beatToX (n.start + 1.0));
-    const int py = juce::roundToInt (roll.pitchToY (60));
+    const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 1.0));
+    const int py = juce::roundToInt (roll.getViewport().pitchToY (60));
     roll.armPointDrag (1, px, py, false);
 
-    const float up = 60.0f * roll.getRowHeight();
+    const float up = 60.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
 
     EXPECT_DOUBLE_EQ (store.findNote (id)->pitchPoints[1].value, 48.0);
@@ -336,12 +337,12 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     roll.primarySelectedId = id;
 
     const auto n = *store.findNote (id);
-    const int px = juce::roundToInt (roll.beatToX (n.start + 0.5));
-    const int py = juce::roundToInt (roll.pitchToY (61));
+    const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 0.5));
+    const int py = juce::roundToInt (roll.getViewport().pitchToY (61));
     roll.armPointDrag (1, px, py, false);
 
     const juce::Point<float> down ((float) px, (float) py);
-    const float past = roll.beatToX (n.start + 1.5);
+    const float past = roll.getViewport().beatToX (n.start + 1.5);
     roll.mouseDrag (dragEvent (roll, down, { past, (float) py }));
     EXPECT_NEAR (store.findNote (id)->pitchPoints[1].t, 0.4999, 1.0e-9);
     EXPECT_EQ (roll.getPointDragIndex(), 1);
@@ -381,12 +382,12 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
         store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
 
     roll.primarySelectedId = a;
-    roll.currentTool = 1;
+    roll.setCurrentTool (RollTool::point);
     roll.selectedPitchPoints = { { a, 1 }, { b, 1 }, { b, 2 } };
     const int undoStates = store.getNumUndoStates();
 
-    const int px = juce::roundToInt (roll.beatToX (2.0));
-    const int py = juce::roundToInt (roll.pitchToY (72));
+    const int px = juce::roundToInt (roll.getViewport().beatToX (2.0));
+    const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
     roll.armPointDrag (1, px, py, true);
     const juce::Point<float> down ((float) px, (float) py);
 
@@ -396,7 +397,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
 
     roll.auditionNote = 72;
     const auto published = store.publishCount();
-    const float up = 2.0f * roll.getRowHeight();
+    const float up = 2.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up)));
     EXPECT_EQ (store.publishCount(), published + 1);
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up - 1.0f)));
@@ -419,8 +420,8 @@ TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoSte
 
     const auto strokeOver = [this] (int pitch, juce::Time pressTime)
     {
-        const float y = roll.pitchToY (pitch) + roll.getRowHeight() * 0.5f;
-        const juce::Point<float> down (roll.beatToX (1.0), y), to (roll.beatToX (4.0), y);
+        const float y = roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
+        const juce::Point<float> down (roll.getViewport().beatToX (1.0), y), to (roll.getViewport().beatToX (4.0), y);
         roll.eraseStrokeActive = true;
         roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to,
                                           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f,
@@ -470,7 +471,7 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
 TEST_F (PianoRollDragFixture, MiddleDragZoomKeepsTheBeatUnderThePress)
 {
     roll.handScrollActive = true;
-    const juce::Point<float> down (roll.beatToX (6.0), 300.0f);
+    const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
     const float zoomBefore = roll.getViewZoomX();
     const auto now = juce::Time::getCurrentTime();
 
@@ -479,7 +480,7 @@ TEST_F (PianoRollDragFixture, MiddleDragZoomKeepsTheBeatUnderThePress)
                                       0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
 
     EXPECT_GT (roll.getViewZoomX(), zoomBefore);
-    EXPECT_NEAR (roll.xToBeat (down.x), 6.0, 1.0e-3);
+    EXPECT_NEAR (roll.getViewport().xToBeat (down.x), 6.0, 1.0e-3);
 }
 
 TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
@@ -488,10 +489,10 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
     store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
     roll.primarySelectedId = id;
 
-    const int px = juce::roundToInt (roll.beatToX (3.0));
-    const int py = juce::roundToInt (roll.pitchToY (72));
+    const int px = juce::roundToInt (roll.getViewport().beatToX (3.0));
+    const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
     roll.armPointDrag (2, px, py, false);
-    roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { roll.beatToX (5.0), (float) py }));
+    roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
 
     const auto n = *store.findNote (id);
     EXPECT_DOUBLE_EQ (n.start, 1.0);
@@ -508,12 +509,12 @@ TEST_F (PianoRollDragFixture, SegmentMoveShiftsBothEndsByWholeSemitones)
         id, { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.75, 1.0), CurvePoint (1.0, 0.0) });
     const int undoStates = store.getNumUndoStates();
 
-    const juce::Point<float> down (roll.beatToX (2.0), roll.pitchToY (73));
+    const juce::Point<float> down (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (73));
     roll.armSegmentMove (id, 1, down.x, down.y);
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getRowHeight())));
+    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getViewport().getRowHeight())));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getRowHeight())));
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.3f * roll.getRowHeight())));
+    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));
+    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.3f * roll.getViewport().getRowHeight())));
 
     const auto n = *store.findNote (id);
     ASSERT_EQ (n.pitchPoints.size(), 4u);

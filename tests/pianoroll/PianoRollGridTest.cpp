@@ -116,10 +116,14 @@ struct SignatureInput
 TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
 {
     const SignatureInput inputs[] = {
-        { "horizontal zoom", [] (PianoRollEditor& r) { r.horizontalZoom = 5.0f; } },
-        { "vertical zoom", [] (PianoRollEditor& r) { r.verticalZoom = 8.0f; } },
-        { "scroll beat", [] (PianoRollEditor& r) { r.scrollBeat = 0.4f; } },
-        { "scroll row", [] (PianoRollEditor& r) { r.scrollRow = 51.5f; } },
+        { "horizontal zoom",
+          [] (PianoRollEditor& r) { changeView (r, [&] (RollViewport& view) { view.setZoomX (5.0f); }); } },
+        { "vertical zoom",
+          [] (PianoRollEditor& r) { changeView (r, [&] (RollViewport& view) { view.setZoomY (8.0f); }); } },
+        { "scroll beat",
+          [] (PianoRollEditor& r) { changeView (r, [&] (RollViewport& view) { view.setScrollBeat (0.4f); }); } },
+        { "scroll row",
+          [] (PianoRollEditor& r) { changeView (r, [&] (RollViewport& view) { view.setScrollRow (51.5f); }); } },
         { "size", [] (PianoRollEditor& r) { r.setSize (900, 588); } },
         { "grid division", [] (PianoRollEditor& r) { r.setGridDivision (4, false, false); } },
         { "triplet", [] (PianoRollEditor& r) { r.setGridDivision (-1, true, false); } },
@@ -215,7 +219,7 @@ TEST_F (PianoRollGridTest, ImageIsRenderedOnlyAfterTheSignatureStaysStable)
     // A continuous scroll draws live on every frame and renders once it has stopped
     for (int frame = 0; frame < 10; ++frame)
     {
-        roll.scrollBeat += 0.05f;
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (view.getScrollBeat() + (0.05f)); });
         clockMs += 16.0;
         const auto frameImage = paintGridStep();
         EXPECT_EQ (roll.gridImageRenderCount, 1);
@@ -279,7 +283,8 @@ TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
     auto bandPixel = [&] (int i)
     {
         const double q = 60.0 + i * step;
-        return image.getPixelAt (600, (int) (roll.pitchToY (q) + roll.getRowHeight() / 2.0f));
+        return image.getPixelAt (600,
+                                 (int) (roll.getViewport().pitchToY (q) + roll.getViewport().getRowHeight() / 2.0f));
     };
 
     EXPECT_NE (bandPixel (0), bandPixel (2)); // the root carries the accent
@@ -294,21 +299,21 @@ TEST_F (PianoRollGridTest, PreStartShadeCoversTheBarsBeforeTheStartBar)
 {
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // 32 beats across 1000 px
     roll.gridVisible = false;
-    const float y = roll.getNoteArea().getCentreY();
+    const float y = roll.getViewport().getNoteArea().getCentreY();
     const auto plain = renderBody();
 
     roll.playbackStartBar = 2.5; // 6 beats in 4/4
     const auto shaded = renderBody();
 
-    EXPECT_NE (shaded.getPixelAt ((int) roll.beatToX (5.5), (int) y),
-               plain.getPixelAt ((int) roll.beatToX (5.5), (int) y));
-    EXPECT_EQ (shaded.getPixelAt ((int) roll.beatToX (6.5), (int) y),
-               plain.getPixelAt ((int) roll.beatToX (6.5), (int) y));
+    EXPECT_NE (shaded.getPixelAt ((int) roll.getViewport().beatToX (5.5), (int) y),
+               plain.getPixelAt ((int) roll.getViewport().beatToX (5.5), (int) y));
+    EXPECT_EQ (shaded.getPixelAt ((int) roll.getViewport().beatToX (6.5), (int) y),
+               plain.getPixelAt ((int) roll.getViewport().beatToX (6.5), (int) y));
 }
 
 TEST_F (PianoRollGridTest, BrokenViewDrawsNothingAndDoesNotCrash)
 {
-    roll.scrollBeat = std::numeric_limits<float>::quiet_NaN();
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (std::numeric_limits<float>::quiet_NaN()); });
     roll.setEdoGrid (19, 60.0);
     const auto image = renderBody();
     EXPECT_FALSE (imagesDiffer (image, juce::Image (juce::Image::ARGB, image.getWidth(), image.getHeight(), true)));
@@ -334,18 +339,19 @@ TEST_F (PianoRollGridTest, HorizontalZoomKeepsTheBeatUnderThePointer)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.x);
-        roll.horizontalZoom = c.startZoom;
-        roll.scrollBeat = c.startScroll;
-        const double beatBefore = roll.xToBeat (c.x);
+        changeView (roll, [&] (RollViewport& view) { view.setZoomX (c.startZoom); });
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (c.startScroll); });
+        const double beatBefore = roll.getViewport().xToBeat (c.x);
 
         roll.zoomHorizontalAt (c.x, c.factor);
 
-        EXPECT_NEAR (roll.horizontalZoom, c.expectedZoom, 1.0e-4);
+        EXPECT_NEAR (roll.getViewport().getZoomX(), c.expectedZoom, 1.0e-4);
 
         if (c.beatKept)
-            EXPECT_NEAR (roll.xToBeat (c.x), beatBefore, 1.0e-3);
+            EXPECT_NEAR (roll.getViewport().xToBeat (c.x), beatBefore, 1.0e-3);
         else
-            EXPECT_GE (roll.scrollBeat, -(float) roll.timelineBeats / roll.horizontalZoom / 4.0f - 1.0e-4f);
+            EXPECT_GE (roll.getViewport().getScrollBeat(),
+                       -(float) roll.getViewport().getTimelineBeats() / roll.getViewport().getZoomX() / 4.0f - 1.0e-4f);
     }
 }
 
@@ -366,20 +372,21 @@ TEST_F (PianoRollGridTest, VerticalZoomKeepsThePitchUnderThePointer)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.y);
-        roll.verticalZoom = c.startZoom;
-        roll.scrollRow = 50.0f;
-        const double pitchBefore = roll.yToPitch (c.y);
+        changeView (roll, [&] (RollViewport& view) { view.setZoomY (c.startZoom); });
+        changeView (roll, [&] (RollViewport& view) { view.setScrollRow (50.0f); });
+        const double pitchBefore = roll.getViewport().yToPitch (c.y);
 
         roll.zoomVerticalAt (c.y, c.factor);
 
-        EXPECT_NEAR (roll.verticalZoom, c.expectedZoom, 1.0e-4);
-        EXPECT_NEAR (roll.yToPitch (c.y), pitchBefore, 1.0e-3);
+        EXPECT_NEAR (roll.getViewport().getZoomY(), c.expectedZoom, 1.0e-4);
+        EXPECT_NEAR (roll.getViewport().yToPitch (c.y), pitchBefore, 1.0e-3);
     }
 
     // Zooming far out clamps the zoom at 0.5 and the top row into its band
     roll.zoomVerticalAt (300.0f, 0.0001f);
-    EXPECT_FLOAT_EQ (roll.verticalZoom, 0.5f);
-    EXPECT_FLOAT_EQ (roll.scrollRow, roll.clampVerticalScroll (roll.scrollRow));
+    EXPECT_FLOAT_EQ (roll.getViewport().getZoomY(), 0.5f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(),
+                     roll.getViewport().clampVerticalScroll (roll.getViewport().getScrollRow()));
 }
 
 //==============================================================================
@@ -482,23 +489,23 @@ TEST_F (PianoRollGridTest, WheelScrollsAndZoomsByItsModifiers)
     {
         SCOPED_TRACE (c.name);
         roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
-        const double beatUnder = roll.xToBeat (500.0f);
-        const double pitchUnder = roll.yToPitch (300.0f);
+        const double beatUnder = roll.getViewport().xToBeat (500.0f);
+        const double pitchUnder = roll.getViewport().yToPitch (300.0f);
 
         wheel (500.0f, 300.0f, c.dx, c.dy, c.mods, c.smooth);
 
-        EXPECT_NEAR (roll.horizontalZoom, c.expectedZoomX, 1.0e-4);
-        EXPECT_NEAR (roll.verticalZoom, c.expectedZoomY, 1.0e-4);
+        EXPECT_NEAR (roll.getViewport().getZoomX(), c.expectedZoomX, 1.0e-4);
+        EXPECT_NEAR (roll.getViewport().getZoomY(), c.expectedZoomY, 1.0e-4);
 
         if (c.expectedScroll >= 0.0f)
-            EXPECT_NEAR (roll.scrollBeat, c.expectedScroll, 1.0e-4);
+            EXPECT_NEAR (roll.getViewport().getScrollBeat(), c.expectedScroll, 1.0e-4);
         else
-            EXPECT_NEAR (roll.xToBeat (500.0f), beatUnder, 1.0e-3);
+            EXPECT_NEAR (roll.getViewport().xToBeat (500.0f), beatUnder, 1.0e-3);
 
         if (c.expectedRow >= 0.0f)
-            EXPECT_NEAR (roll.scrollRow, c.expectedRow, 1.0e-4);
+            EXPECT_NEAR (roll.getViewport().getScrollRow(), c.expectedRow, 1.0e-4);
         else
-            EXPECT_NEAR (roll.yToPitch (300.0f), pitchUnder, 1.0e-3);
+            EXPECT_NEAR (roll.getViewport().yToPitch (300.0f), pitchUnder, 1.0e-3);
     }
 }
 
@@ -506,27 +513,27 @@ TEST_F (PianoRollGridTest, MomentumAfterAZoomIsIgnoredUntilAPlainScroll)
 {
     roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
     wheel (500.0f, 300.0f, 0.0f, 0.3f, juce::ModifierKeys::ctrlModifier, true);
-    const float zoom = roll.horizontalZoom;
-    const float scroll = roll.scrollBeat;
+    const float zoom = roll.getViewport().getZoomX();
+    const float scroll = roll.getViewport().getScrollBeat();
 
     wheel (500.0f, 300.0f, 0.0f, 0.3f, juce::ModifierKeys::ctrlModifier, true, true);
     wheel (500.0f, 300.0f, 0.0f, 0.3f, {}, true, true);
-    EXPECT_FLOAT_EQ (roll.horizontalZoom, zoom);
-    EXPECT_FLOAT_EQ (roll.scrollBeat, scroll);
-    EXPECT_FLOAT_EQ (roll.scrollRow, 50.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getZoomX(), zoom);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), scroll);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 50.0f);
 
     wheel (500.0f, 300.0f, 0.0f, 0.1f, {}, true, false);
     EXPECT_FALSE (roll.zoomGestureActive);
-    EXPECT_NE (roll.scrollRow, 50.0f);
+    EXPECT_NE (roll.getViewport().getScrollRow(), 50.0f);
 }
 
 TEST_F (PianoRollGridTest, ScrollingPastTheEndGivesAQuarterOfTheOvershoot)
 {
     roll.setView (48.0f, 50.0f, 4.0f, 5.12f); // the end: 64 - 16
-    ASSERT_FLOAT_EQ (roll.scrollBeat, 48.0f);
+    ASSERT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 48.0f);
 
     wheel (500.0f, 300.0f, 0.0f, -1.0f, juce::ModifierKeys::shiftModifier);
-    EXPECT_NEAR (roll.scrollBeat, 48.0f + 0.25f * 16.0f * 0.08f, 1.0e-4);
+    EXPECT_NEAR (roll.getViewport().getScrollBeat(), 48.0f + 0.25f * 16.0f * 0.08f, 1.0e-4);
 }
 
 TEST_F (PianoRollGridTest, WheelLeavesTheViewAloneWhileAPanelIsOpen)
@@ -534,28 +541,28 @@ TEST_F (PianoRollGridTest, WheelLeavesTheViewAloneWhileAPanelIsOpen)
     roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
     roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
     wheel (500.0f, 300.0f, 0.3f, 0.5f);
-    EXPECT_FLOAT_EQ (roll.scrollBeat, 8.0f);
-    EXPECT_FLOAT_EQ (roll.scrollRow, 50.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 8.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 50.0f);
 }
 
 TEST_F (PianoRollGridTest, PinchZoomsBothAxesAroundThePointer)
 {
     roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
-    const double beat = roll.xToBeat (600.0f);
-    const double pitch = roll.yToPitch (250.0f);
+    const double beat = roll.getViewport().xToBeat (600.0f);
+    const double pitch = roll.getViewport().yToPitch (250.0f);
 
     roll.mouseMagnify (eventAt (600.0f, 250.0f), 1.25f);
 
-    EXPECT_NEAR (roll.horizontalZoom, 5.0f, 1.0e-4);
-    EXPECT_NEAR (roll.verticalZoom, 6.4f, 1.0e-4);
-    EXPECT_NEAR (roll.xToBeat (600.0f), beat, 1.0e-3);
-    EXPECT_NEAR (roll.yToPitch (250.0f), pitch, 1.0e-3);
+    EXPECT_NEAR (roll.getViewport().getZoomX(), 5.0f, 1.0e-4);
+    EXPECT_NEAR (roll.getViewport().getZoomY(), 6.4f, 1.0e-4);
+    EXPECT_NEAR (roll.getViewport().xToBeat (600.0f), beat, 1.0e-3);
+    EXPECT_NEAR (roll.getViewport().yToPitch (250.0f), pitch, 1.0e-3);
 
     // With the Stamp tool a pinch over the keys zooms the rows only
-    roll.setCurrentTool (5);
+    roll.setCurrentTool (RollTool::stamp);
     roll.mouseMagnify (eventAt (20.0f, 250.0f), 1.25f);
-    EXPECT_NEAR (roll.horizontalZoom, 5.0f, 1.0e-4);
-    EXPECT_NEAR (roll.verticalZoom, 8.0f, 1.0e-4);
+    EXPECT_NEAR (roll.getViewport().getZoomX(), 5.0f, 1.0e-4);
+    EXPECT_NEAR (roll.getViewport().getZoomY(), 8.0f, 1.0e-4);
 }
 
 //==============================================================================
@@ -589,7 +596,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     const auto pressed = paintButton();
     EXPECT_LT (pressed.getBrightness(), active.getBrightness());
 
-    roll.setCurrentTool (6);
+    roll.setCurrentTool (RollTool::perform);
     paintButton();
     EXPECT_TRUE (roll.dragOutButtonRect.isEmpty());
 }

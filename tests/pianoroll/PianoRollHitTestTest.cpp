@@ -103,7 +103,7 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     auto note = makeNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
     roll.notes = { note };
     roll.primarySelectedId = 3;
-    roll.currentTool = 0;
+    roll.setCurrentTool (RollTool::pencil);
     const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
@@ -114,10 +114,10 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     EXPECT_FALSE (isIn);
     EXPECT_EQ (roll.pitchPointAt (3, handleX + radius + 0.05f, 338.0f, isIn), -1);
 
-    roll.currentTool = 2; // Highlight shows no handles
+    roll.setCurrentTool (RollTool::highlight); // Highlight shows no handles
     EXPECT_EQ (roll.pitchPointAt (3, handleX, 338.0f, isIn), -1);
 
-    roll.currentTool = 0;
+    roll.setCurrentTool (RollTool::pencil);
     roll.notes[0].pitchPoints[0].clearHandles();
     EXPECT_FALSE (roll.handlesShown (roll.notes[0], 0));
     EXPECT_EQ (roll.pitchPointAt (3, xAt (4), 338.0f, isIn), -1) << "a point without handles is never a handle";
@@ -183,9 +183,9 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 
     EXPECT_EQ (roll.noteBadgeAt (badgeX, 338.0f), 10);
 
-    roll.horizontalZoom = 0.5f; // 7.8 px per beat
-    roll.scrollBeat = 0.0f;
-    const float lowX = 46.0f + 4.0f * roll.getPixelsPerBeat() - 24.0f + 10.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); }); // 7.8 px per beat
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
+    const float lowX = 46.0f + 4.0f * roll.getViewport().getPixelsPerBeat() - 24.0f + 10.0f;
     EXPECT_EQ (roll.noteBadgeAt (lowX, 338.0f), -1);
 }
 
@@ -272,7 +272,7 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
     EXPECT_GE (bottom - top, 26.0f);
 
     // Scrolled so that the span lies left of the keys' edge + 16: no handle
-    roll.scrollBeat = 8.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (8.0f); });
     EXPECT_FALSE (roll.lfoDepthHandle (roll.notes[0], 0, hx, top, bottom));
 }
 
@@ -280,8 +280,8 @@ TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZ
 {
     roll.notes = { lfoNote (23, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
     roll.setLfoEditTarget (23, 0);
-    roll.horizontalZoom = 0.5f;
-    roll.scrollBeat = 0.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); });
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
 
     const auto& note = roll.notes[0];
     const float x = roll.noteScreenX (note) + 0.5f * roll.noteScreenWidth (note);

@@ -24,11 +24,11 @@ TEST_F (PianoRollLayoutTest, BandsStayInsideTheCanvasWithoutOverlapping)
 
     for (const auto& c : cases)
     {
-        roll.dockSlide = c.dockSlide;
+        changeView (roll, [&] (RollViewport& view) { view.setDockSlide (c.dockSlide); });
         roll.setSize (c.width, c.height);
 
         const auto bounds = roll.getLocalBounds();
-        const auto noteArea = roll.getNoteArea().toNearestInt().getIntersection (bounds);
+        const auto noteArea = roll.getViewport().getNoteArea().toNearestInt().getIntersection (bounds);
         const juce::Rectangle<int> bands[] = { roll.getTopBandBounds(),
                                                roll.getNavBarBounds(),
                                                roll.getRulerBounds(),
@@ -52,13 +52,13 @@ TEST_F (PianoRollLayoutTest, BandsStayInsideTheCanvasWithoutOverlapping)
         const auto panels = roll.getPanelArea();
         EXPECT_GE (panels.getWidth(), 1);
         EXPECT_GE (panels.getHeight(), 1);
-        EXPECT_EQ (panels.getY(), roll.headerHeight);
+        EXPECT_EQ (panels.getY(), roll.getViewport().getHeaderHeight());
     }
 }
 
 TEST_F (PianoRollLayoutTest, KeyColumnAndRulerLineUpWithTheNoteArea)
 {
-    const auto noteArea = roll.getNoteArea();
+    const auto noteArea = roll.getViewport().getNoteArea();
 
     EXPECT_EQ (roll.getKeyColumnBounds().getRight(), (int) noteArea.getX());
     EXPECT_EQ (roll.getKeyColumnBounds().getBottom(), (int) noteArea.getBottom());
@@ -79,7 +79,7 @@ TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
     const ClampCase cases[] = {
         { 100, 200, 200, 100, 100, 200 }, // inside: stays
         { 2000, 200, 200, 100, right - 200, 200 }, // past the right edge
-        { -50, 10, 200, 100, 0, roll.headerHeight }, // left of the canvas and above the header
+        { -50, 10, 200, 100, 0, roll.getViewport().getHeaderHeight() }, // left of the canvas and above the header
         { 300, 5000, 200, 100, 300, roll.getHeight() - 100 }, // below the bottom
         { 2000, 5000, 5000, 100, 2000, 5000 }, // wider than the area: never moved
     };
@@ -126,26 +126,26 @@ TEST_F (PianoRollFirstPlacementTest, CentresPitch72OnceTheHeightIsKnown)
 {
     roll.setSize (800, 0);
     EXPECT_FALSE (roll.initialScrollDone);
-    EXPECT_FLOAT_EQ (roll.scrollRow, 55.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 55.0f);
 
     roll.setSize (800, 500);
     EXPECT_TRUE (roll.initialScrollDone);
 
     // 25 visible rows at zoom 5.12: pitch 72 sits on row 55, centred at 55 - 12.5 + 0.5
-    EXPECT_FLOAT_EQ (roll.scrollRow, 43.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 43.0f);
 
     // Only once, even when the scroll row reads 55 again
-    roll.scrollRow = 55.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollRow (55.0f); });
     roll.setSize (900, 600);
-    EXPECT_FLOAT_EQ (roll.scrollRow, 55.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 55.0f);
 }
 
 TEST_F (PianoRollFirstPlacementTest, RestoredScrollRowIsKept)
 {
-    roll.scrollRow = 30.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollRow (30.0f); });
     roll.setSize (800, 500);
     EXPECT_TRUE (roll.initialScrollDone);
-    EXPECT_FLOAT_EQ (roll.scrollRow, 30.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 30.0f);
 }
 
 TEST_F (PianoRollFirstPlacementTest, FoldedRowsCentrePitch72WithinTheFold)
@@ -156,20 +156,20 @@ TEST_F (PianoRollFirstPlacementTest, FoldedRowsCentrePitch72WithinTheFold)
         if (const int pc = p % 12; pc == 0 || pc == 2 || pc == 4 || pc == 5 || pc == 7 || pc == 9 || pc == 11)
             rows.push_back (p);
 
-    roll.setFoldedRows (rows);
-    ASSERT_TRUE (roll.rowTableActive);
-    ASSERT_EQ (roll.rowPitches.size(), 15u);
+    changeView (roll, [&] (RollViewport& view) { view.setFoldedRows (rows); });
+    ASSERT_TRUE (roll.getViewport().hasFoldedRows());
+    ASSERT_EQ (roll.getViewport().getFoldedRows().size(), 15u);
 
-    roll.verticalZoom = 12.8f; // 10 visible rows
+    changeView (roll, [&] (RollViewport& view) { view.setZoomY (12.8f); }); // 10 visible rows
     roll.setSize (800, 500);
-    EXPECT_NEAR (roll.scrollRow, 7.0f - 5.0f + 0.5f, 1.0e-5f);
+    EXPECT_NEAR (roll.getViewport().getScrollRow(), 7.0f - 5.0f + 0.5f, 1.0e-5f);
 }
 
 TEST_F (PianoRollFirstPlacementTest, ZeroOrBrokenZoomDoesNotPlaceTheView)
 {
-    roll.verticalZoom = 0.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setZoomY (0.0f); });
     roll.setSize (800, 500);
     EXPECT_FALSE (roll.initialScrollDone);
-    EXPECT_FLOAT_EQ (roll.scrollRow, 55.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 55.0f);
 }
 } // namespace

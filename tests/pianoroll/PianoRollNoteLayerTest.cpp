@@ -16,8 +16,8 @@ protected:
         getAppSettings().setBool ("deleteAnimation", true, false);
         getAppSettings().setBool ("showPitchPoints", true, false);
         getAppSettings().setBool ("noteShadowsFirst", false, false);
-        roll.scrollBeat = 0.0f;
-        roll.scrollRow = 55.0f;
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
+        changeView (roll, [&] (RollViewport& view) { view.setScrollRow (55.0f); });
     }
 
     /** Adds a note through the store and refreshes the working copy; returns its id. */
@@ -56,7 +56,8 @@ protected:
 
     juce::Point<int> pixelAt (double beat, double pitch) const
     {
-        return { (int) roll.beatToX (beat), (int) (roll.pitchToY (pitch) + roll.getRowHeight() * 0.5f) };
+        return { (int) roll.getViewport().beatToX (beat),
+                 (int) (roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f) };
     }
 
     /** Number of pixels that differ between two images inside a square around a point. */
@@ -161,7 +162,7 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
     EXPECT_EQ (differingPixels (without, with, pixelAt (8.0, 68.0), 6), 0);
 
     // With the Point tool every note shows its points
-    roll.setCurrentTool (1);
+    roll.setCurrentTool (RollTool::point);
     roll.pitchPointsHidden = true;
     const auto pointToolWithout = paintLayer();
     roll.pitchPointsHidden = false;
@@ -255,7 +256,8 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     EXPECT_DOUBLE_EQ (roll.getDeletePops()[0].startMs, 1000.0);
     EXPECT_DOUBLE_EQ (roll.getDeletePops()[1].startMs, 1012.0);
     const auto rect = roll.deletePopRect (roll.getDeletePops()[0]);
-    EXPECT_TRUE (rect.contains (juce::Point<float> (roll.beatToX (2.0), roll.pitchToY (60.0) + 5.0f)));
+    EXPECT_TRUE (rect.contains (
+        juce::Point<float> (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (60.0) + 5.0f)));
 
     // The notes go; mid-life the pop still shows where the first note was
     store.removeNoteById (a);
@@ -375,8 +377,8 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
         return image;
     };
 
-    const float cx = roll.beatToX (4.0);
-    const float cy = roll.pitchToY (60.0) + roll.getRowHeight() * 0.5f;
+    const float cx = roll.getViewport().beatToX (4.0);
+    const float cy = roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() * 0.5f;
     const float radius = 6.0f * getUiScale() + std::max (3.5f, 4.8f * roll.getNoteLabelScale());
     const juce::Point<int> rightOfPoint ((int) std::round (cx + radius), (int) std::round (cy));
     const juce::Point<int> leftOfPoint ((int) std::round (cx - radius), (int) std::round (cy));
@@ -436,7 +438,8 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
             *std::find_if (roll.notes.begin(), roll.notes.end(), [id] (const NoteData& n) { return n.id == id; });
 
         if (! roll.curveEndBadgeRect (note, box, hit))
-            box = { roll.beatToX (note.start + note.length) + 16.0f, roll.pitchToY (note.pitch) + 4.0f, 8.0f, 8.0f };
+            box = { roll.getViewport().beatToX (note.start + note.length) + 16.0f,
+                    roll.getViewport().pitchToY (note.pitch) + 4.0f, 8.0f, 8.0f };
 
         return box.getCentre().toInt();
     };
@@ -445,7 +448,8 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     const auto flatGrip = gripPixel (flat);
 
     // The grip sits two rows up, where the curve ends
-    EXPECT_NEAR ((float) bentGrip.y, roll.pitchToY (62.0) + roll.getRowHeight() * 0.5f, 1.0f);
+    EXPECT_NEAR ((float) bentGrip.y, roll.getViewport().pitchToY (62.0) + roll.getViewport().getRowHeight() * 0.5f,
+                 1.0f);
 
     const auto before = paintLayer();
     roll.gripNearNoteId = bent;
@@ -465,7 +469,8 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     const auto plain = paintLayer();
     roll.adjustTimingOpen = true;
     const auto outlined = paintLayer();
-    const juce::Point<int> oldTopEdge ((int) roll.beatToX (2.0), (int) roll.pitchToY (66.0) + 1);
+    const juce::Point<int> oldTopEdge ((int) roll.getViewport().beatToX (2.0),
+                                       (int) roll.getViewport().pitchToY (66.0) + 1);
     EXPECT_GT (differingPixels (plain, outlined, oldTopEdge, 1), 0);
     roll.adjustTimingMode = 2;
     EXPECT_EQ (differingPixels (plain, paintLayer(), oldTopEdge, 1), 0);

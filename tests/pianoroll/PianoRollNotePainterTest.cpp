@@ -76,7 +76,10 @@ protected:
         return image;
     }
 
-    float rowCentre (double pitch) const { return roll.pitchToY (pitch) + roll.getRowHeight() * 0.5f; }
+    float rowCentre (double pitch) const
+    {
+        return roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
+    }
 
     static int countPainted (const juce::Image& image)
     {
@@ -104,7 +107,7 @@ TEST_F (PianoRollNotePainterTest, FlatNoteFillsItsRectangleAndNothingBeside)
     useNotes ({ note });
     const auto image = paintNote (note, false);
 
-    const int left = (int) roll.beatToX (4.0), right = (int) roll.beatToX (8.0);
+    const int left = (int) roll.getViewport().beatToX (4.0), right = (int) roll.getViewport().beatToX (8.0);
     const int yc = (int) rowCentre (60);
 
     EXPECT_EQ (image.getPixelAt ((left + right) / 2, yc).getAlpha(), 255);
@@ -126,7 +129,7 @@ TEST_F (PianoRollNotePainterTest, SelectedNoteShowsADarkOutlineInsideItsEdge)
 
     const auto plain = paintNote (note, false);
     const auto selected = paintNote (note, true);
-    const int left = (int) roll.beatToX (4.0), mid = (int) roll.beatToX (6.0);
+    const int left = (int) roll.getViewport().beatToX (4.0), mid = (int) roll.getViewport().beatToX (6.0);
     const int yc = (int) rowCentre (60);
 
     const auto edge = selected.getPixelAt (left + 1, yc);
@@ -157,7 +160,7 @@ TEST_F (PianoRollNotePainterTest, AlphaFactorFollowsGhostAndOpacity)
         note.opacity = c.opacity;
         useNotes ({ note });
         const auto image = paintNote (note, false);
-        const auto pixel = image.getPixelAt ((int) roll.beatToX (6.0), (int) rowCentre (60));
+        const auto pixel = image.getPixelAt ((int) roll.getViewport().beatToX (6.0), (int) rowCentre (60));
         EXPECT_NEAR (pixel.getFloatAlpha(), c.expected, 0.02f) << c.ghost << " " << c.opacity;
     }
 }
@@ -171,14 +174,16 @@ TEST_F (PianoRollNotePainterTest, BentNoteRibbonFollowsItsCurve)
 
     // Near the end the curve is close to 7 semitones up
     const double t = 0.9;
-    const int x = (int) roll.beatToX (4.0 + 4.0 * t);
-    const float curveY = rowCentre (60) + roll.pitchSpanToHeight (60.0, 7.0 * t);
+    const int x = (int) roll.getViewport().beatToX (4.0 + 4.0 * t);
+    const float curveY = rowCentre (60) + roll.getViewport().pitchSpanToHeight (60.0, 7.0 * t);
 
     EXPECT_GT (image.getPixelAt (x, (int) curveY).getAlpha(), 200);
     EXPECT_EQ (image.getPixelAt (x, (int) rowCentre (60)).getAlpha(), 0);
 
     // Halfway it is 3.5 semitones up
-    EXPECT_GT (image.getPixelAt ((int) roll.beatToX (6.0), (int) (rowCentre (60) + roll.pitchSpanToHeight (60.0, 3.5)))
+    EXPECT_GT (image
+                   .getPixelAt ((int) roll.getViewport().beatToX (6.0),
+                                (int) (rowCentre (60) + roll.getViewport().pitchSpanToHeight (60.0, 3.5)))
                    .getAlpha(),
                200);
 }
@@ -191,13 +196,13 @@ TEST_F (PianoRollNotePainterTest, BentNoteStartsAtItsFirstPitchPoint)
     const auto image = paintNote (note, false);
     const int yc = (int) rowCentre (60);
 
-    EXPECT_EQ (image.getPixelAt ((int) roll.beatToX (5.0), yc).getAlpha(), 0);
-    EXPECT_GT (image.getPixelAt ((int) roll.beatToX (7.0), yc).getAlpha(), 200);
+    EXPECT_EQ (image.getPixelAt ((int) roll.getViewport().beatToX (5.0), yc).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt ((int) roll.getViewport().beatToX (7.0), yc).getAlpha(), 200);
 }
 
 TEST_F (PianoRollNotePainterTest, NotesOutsideTheViewPaintNothing)
 {
-    const double visibleBeats = roll.xToBeat ((float) roll.getWidth()) + 1.0;
+    const double visibleBeats = roll.getViewport().xToBeat ((float) roll.getWidth()) + 1.0;
 
     for (const auto& note : { makeNote (1, 60, -10.0, 4.0), makeNote (2, 60, visibleBeats, 4.0) })
     {
@@ -221,13 +226,15 @@ TEST_F (PianoRollNotePainterTest, JoinedBarsHaveSquareInnerCorners)
     const auto alone = paintNote (lone, false);
 
     // Top-right corner pixel: covered when joined, cut by the rounding when not
-    const int joinedRight = (int) roll.beatToX (8.0) - 1;
-    const int aloneRight = (int) roll.beatToX (20.0) - 1;
-    EXPECT_EQ (joined.getPixelAt (joinedRight, (int) roll.pitchToY (60)).getAlpha(), 255);
-    EXPECT_LT (alone.getPixelAt (aloneRight, (int) roll.pitchToY (62)).getAlpha(), 200);
+    const int joinedRight = (int) roll.getViewport().beatToX (8.0) - 1;
+    const int aloneRight = (int) roll.getViewport().beatToX (20.0) - 1;
+    EXPECT_EQ (joined.getPixelAt (joinedRight, (int) roll.getViewport().pitchToY (60)).getAlpha(), 255);
+    EXPECT_LT (alone.getPixelAt (aloneRight, (int) roll.getViewport().pitchToY (62)).getAlpha(), 200);
 
     // Its outer (left) corner stays round
-    EXPECT_LT (joined.getPixelAt ((int) roll.beatToX (4.0), (int) roll.pitchToY (60)).getAlpha(), 200);
+    EXPECT_LT (
+        joined.getPixelAt ((int) roll.getViewport().beatToX (4.0), (int) roll.getViewport().pitchToY (60)).getAlpha(),
+        200);
 
     // Micro offsets that round to the same cent still join; a cent apart they do not
     auto nearly = second;
@@ -290,9 +297,9 @@ TEST_F (PianoRollNotePainterTest, PaintPassesSplitShadowAndBody)
     bent.pitchPoints = { { 0.0, 0.0 }, { 1.0, 0.0 } };
     useNotes ({ flat, bent });
 
-    const int x = (int) roll.beatToX (6.0);
+    const int x = (int) roll.getViewport().beatToX (6.0);
     const int centre = (int) rowCentre (60);
-    const int belowFlat = (int) (roll.pitchToY (60) + roll.getRowHeight()) + 1;
+    const int belowFlat = (int) (roll.getViewport().pitchToY (60) + roll.getViewport().getRowHeight()) + 1;
 
     struct Case
     {
@@ -413,10 +420,11 @@ TEST_F (PianoRollNotePainterTest, OutlinePathCoversTheNote)
     bent.pitchPoints = { { 0.0, 0.0 }, { 1.0, 7.0 } };
 
     const auto flatPath = roll.getNoteOutlinePath (flat);
-    EXPECT_TRUE (flatPath.contains (roll.beatToX (6.0), rowCentre (60)));
-    EXPECT_FALSE (flatPath.contains (roll.beatToX (6.0), rowCentre (62)));
+    EXPECT_TRUE (flatPath.contains (roll.getViewport().beatToX (6.0), rowCentre (60)));
+    EXPECT_FALSE (flatPath.contains (roll.getViewport().beatToX (6.0), rowCentre (62)));
 
     const auto bentPath = roll.getNoteOutlinePath (bent);
-    EXPECT_TRUE (bentPath.contains (roll.beatToX (7.6), rowCentre (60) + roll.pitchSpanToHeight (60.0, 6.3)));
-    EXPECT_FALSE (bentPath.contains (roll.beatToX (7.6), rowCentre (60)));
+    EXPECT_TRUE (bentPath.contains (roll.getViewport().beatToX (7.6),
+                                    rowCentre (60) + roll.getViewport().pitchSpanToHeight (60.0, 6.3)));
+    EXPECT_FALSE (bentPath.contains (roll.getViewport().beatToX (7.6), rowCentre (60)));
 }

@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        roll.horizontalZoom = 2.048f;
-        ASSERT_FLOAT_EQ (roll.getPixelsPerBeat(), 32.0f);
+        changeView (roll, [&] (RollViewport& view) { view.setZoomX (2.048f); });
+        ASSERT_FLOAT_EQ (roll.getViewport().getPixelsPerBeat(), 32.0f);
     }
 
     int addNote (int pitch, double start, double length, CurvePointList points = {})
@@ -223,10 +223,10 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this] {
             roll.selectedPitchPoints.insert ({ roll.notes[4].id, 1 });
         },
-        [this] { roll.currentTool = 1; },
+        [this] { roll.setCurrentTool (RollTool::point); },
         [this] { roll.hoveredNoteId = roll.notes[3].id; },
-        [this] { roll.horizontalZoom = 4.096f; },
-        [this] { roll.verticalZoom = 6.4f; },
+        [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
+        [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomY (6.4f); }); },
         [this] { roll.setCleanUi (true); },
         [this]
         {
@@ -255,7 +255,7 @@ TEST_F (NoteSpritesTest, ScrolledByPartsOfAPixelNotesStayWithinHalfAPixel)
     // The first column where a note's row turns from grid to note, painted both ways
     auto leftEdge = [this] (const juce::Image& image, double pitch)
     {
-        const int y = (int) roll.pitchToY (pitch) + 10;
+        const int y = (int) roll.getViewport().pitchToY (pitch) + 10;
 
         for (int x = 60; x < 300; ++x)
             if (image.getPixelAt (x, y).getGreen() > 120)
@@ -266,7 +266,7 @@ TEST_F (NoteSpritesTest, ScrolledByPartsOfAPixelNotesStayWithinHalfAPixel)
 
     for (const float scroll : { 0.013f, 0.0078f, -0.011f })
     {
-        roll.scrollBeat = scroll;
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (scroll); });
         const auto direct = paintDirect();
         paintFrame();
         const auto pictured = paintFrame();

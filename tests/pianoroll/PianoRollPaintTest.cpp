@@ -36,15 +36,15 @@ protected:
     /** The pixel at the middle of a note's row and time span. */
     juce::Colour pixelInNote (const juce::Image& image, int pitch, double start, double length) const
     {
-        const auto x = (int) roll.beatToX (start + length * 0.5);
-        const auto y = (int) (roll.pitchToY (pitch) + roll.getRowHeight() * 0.5f);
+        const auto x = (int) roll.getViewport().beatToX (start + length * 0.5);
+        const auto y = (int) (roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f);
         return image.getPixelAt (x, y);
     }
 
     juce::Colour keyPixel (const juce::Image& image, int pitch) const
     {
-        const auto y = (int) (roll.noteNumberToY (pitch) + roll.getRowHeight() * 0.5f);
-        return image.getPixelAt (roll.keyboardWidth / 4, y);
+        const auto y = (int) (roll.getViewport().noteNumberToY (pitch) + roll.getViewport().getRowHeight() * 0.5f);
+        return image.getPixelAt (roll.getViewport().getKeyWidth() / 4, y);
     }
 
     static juce::Colour themeNoteColour() { return juce::Colour (getThemeManager().getCurrentTheme().note); }
@@ -77,11 +77,11 @@ TEST_F (PianoRollPaintTest, NotesAppearWhereTheGeometryPutsThem)
     EXPECT_NE (pixelInNote (image, 70, 9.3, 1.0), pixelInNote (image, 70, 1.0, 2.0));
 
     // Notes scrolled out of the note area paint over neither the key column nor the header
-    roll.scrollBeat = 2.5f;
-    roll.scrollRow = 127.0f - 74.0f + 2.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (2.5f); });
+    changeView (roll, [&] (RollViewport& view) { view.setScrollRow (127.0f - 74.0f + 2.0f); });
     const auto scrolled = paintRoll();
     EXPECT_NE (keyPixel (scrolled, 70), themeNoteColour());
-    EXPECT_LT (roll.pitchToY (74.0), (float) roll.headerHeight);
+    EXPECT_LT (roll.getViewport().pitchToY (74.0), (float) roll.getViewport().getHeaderHeight());
     EXPECT_NE (pixelInNote (scrolled, 74, 4.5, 1.0), themeNoteColour());
     EXPECT_TRUE (noteShows (scrolled, 66, 6.0, 1.5));
 }
@@ -119,8 +119,8 @@ TEST_F (PianoRollPaintTest, TinyAndEmptyRollsPaintWithoutHarm)
         SCOPED_TRACE (testing::Message() << w << " x " << h);
         roll.setSize (w, h);
         paintRoll();
-        EXPECT_TRUE (std::isfinite (roll.scrollBeat));
-        EXPECT_GE (roll.timelineBeats, 1);
+        EXPECT_TRUE (std::isfinite (roll.getViewport().getScrollBeat()));
+        EXPECT_GE (roll.getViewport().getTimelineBeats(), 1);
     }
 }
 
@@ -150,19 +150,19 @@ TEST_F (PianoRollPaintTest, BrokenScrollAndZoomValuesPaintAndScrollRecovers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.scrollBeat << " " << c.scrollRow << " " << c.zoomX << " " << c.zoomY);
-        roll.scrollBeat = c.scrollBeat;
-        roll.scrollRow = c.scrollRow;
-        roll.horizontalZoom = c.zoomX;
-        roll.verticalZoom = c.zoomY;
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (c.scrollBeat); });
+        changeView (roll, [&] (RollViewport& view) { view.setScrollRow (c.scrollRow); });
+        changeView (roll, [&] (RollViewport& view) { view.setZoomX (c.zoomX); });
+        changeView (roll, [&] (RollViewport& view) { view.setZoomY (c.zoomY); });
 
         paintRoll();
 
-        EXPECT_TRUE (std::isfinite (roll.scrollBeat));
-        EXPECT_GE (roll.horizontalZoom, 1.0f);
-        EXPECT_LE (roll.horizontalZoom, 128.0f);
+        EXPECT_TRUE (std::isfinite (roll.getViewport().getScrollBeat()));
+        EXPECT_GE (roll.getViewport().getZoomX(), 1.0f);
+        EXPECT_LE (roll.getViewport().getZoomX(), 128.0f);
 
         if (c.saneZoom)
-            EXPECT_TRUE (std::isfinite (roll.scrollRow));
+            EXPECT_TRUE (std::isfinite (roll.getViewport().getScrollRow()));
     }
 
     // A sane view afterwards paints notes again
@@ -197,13 +197,13 @@ TEST_F (PianoRollPaintTest, TimelineGrowsWithTheContent)
     {
         SCOPED_TRACE (testing::Message() << c.autoExpand << c.dragging << " " << c.timeline << " -> " << c.end);
         getAppSettings().setBool ("autoExpandTimeline", c.autoExpand, false);
-        roll.timelineBeats = c.timeline;
-        roll.horizontalZoom = c.zoom;
+        changeView (roll, [&] (RollViewport& view) { view.setTimelineBeats (c.timeline); });
+        changeView (roll, [&] (RollViewport& view) { view.setZoomX (c.zoom); });
 
         roll.updateTimelineForFrame (c.end, c.dragging);
 
-        EXPECT_EQ (roll.timelineBeats, c.expectedTimeline);
-        EXPECT_FLOAT_EQ (roll.horizontalZoom, c.expectedZoom);
+        EXPECT_EQ (roll.getViewport().getTimelineBeats(), c.expectedTimeline);
+        EXPECT_FLOAT_EQ (roll.getViewport().getZoomX(), c.expectedZoom);
     }
 }
 
@@ -232,28 +232,28 @@ TEST_F (PianoRollPaintTest, CameraPathValues)
 TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 {
     roll.setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats
-    const float rowBefore = roll.scrollRow;
+    const float rowBefore = roll.getViewport().getScrollRow();
 
     roll.followMode = 1;
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (20.0);
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollBeat, 12.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 12.0f);
 
     roll.setPlayheadBeat (24.0);
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollBeat, 16.0f);
-    EXPECT_FLOAT_EQ (roll.scrollRow, rowBefore);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 16.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), rowBefore);
 
     // Stopping puts the view of the last following frame back once; a later scroll stays
     roll.setPlaybackRunning (false);
-    roll.scrollBeat = 3.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (3.0f); });
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollBeat, 16.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 16.0f);
 
-    roll.scrollBeat = 5.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (5.0f); });
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollBeat, 5.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 5.0f);
 
     // With following off nothing is put back
     roll.followMode = 1;
@@ -261,9 +261,9 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
     paintRoll();
     roll.setPlaybackRunning (false);
     roll.followMode = 0;
-    roll.scrollBeat = 2.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (2.0f); });
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollBeat, 2.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 2.0f);
 }
 
 TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
@@ -276,27 +276,27 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
     roll.followMode = 2;
     roll.cameraPath = { { 0.0, 10.0 } };
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollRow, 40.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 40.0f);
 
     roll.cameraPath = { { 0.0, 0.0 }, { 4.0, -20.0 } };
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollRow, roll.clampVerticalScroll (45.0f));
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), roll.getViewport().clampVerticalScroll (45.0f));
 
     // Mode 3 follows the note's pitch only from one beat before it to one beat after it
     const int id = store.addNoteAt (30, 10.0, 2.0);
     roll.followMode = 3;
     roll.followNoteId = id;
-    roll.scrollRow = 40.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollRow (40.0f); });
     roll.setPlayheadBeat (8.5);
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.scrollRow, 40.0f);
-    EXPECT_FLOAT_EQ (roll.scrollBeat, 8.5f - 8.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 40.0f);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 8.5f - 8.0f);
 
     roll.setPlayheadBeat (10.5);
     paintRoll();
-    const double target = roll.pitchToRowPosition (30.0) - roll.getVisibleRowCount() * 0.5;
+    const double target = roll.getViewport().pitchToRowPosition (30.0) - roll.getViewport().getVisibleRowCount() * 0.5;
     const double smoothing = getAppSettings().getCameraFollowSmoothing();
-    EXPECT_NEAR (roll.scrollRow, 40.0 + (1.0 - 0.98 * smoothing) * (target - 40.0), 1e-3);
+    EXPECT_NEAR (roll.getViewport().getScrollRow(), 40.0 + (1.0 - 0.98 * smoothing) * (target - 40.0), 1e-3);
 
     roll.setPlaybackRunning (false);
 }
@@ -314,7 +314,7 @@ TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
     EXPECT_EQ (roll.paintFrameCount, 2);
     EXPECT_EQ (roll.fullRepaintCount, 1); // the nested capture frame is not counted
     ASSERT_EQ (roll.capturePlayheadXs.size(), 1u);
-    EXPECT_EQ (roll.capturePlayheadXs[0], (int) std::lround (roll.beatToX (3.0)));
+    EXPECT_EQ (roll.capturePlayheadXs[0], (int) std::lround (roll.getViewport().beatToX (3.0)));
     EXPECT_EQ (pixelInNote (roll.captureImage, 72, 0.0, 1.0), pixelInNote (screen, 72, 0.0, 1.0));
 
     // A frame that repaints only a corner is not a full repaint
@@ -348,24 +348,14 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
     EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
 }
 
-TEST_F (PianoRollPaintTest, PaintTraceKeepsOneEntryPerLabelUpToItsBound)
+TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
 {
-    paintRoll();
-    EXPECT_TRUE (roll.paintStepTimes.empty()); // timing is off: nothing recorded
+    std::vector<std::string> names;
+    for (const auto& layer : roll.getPaintLayers().getLayers())
+        names.push_back (layer.name);
 
-    roll.paintTimingOn = true;
-    roll.markPaintStep ("drawGrid");
-    roll.markPaintStep ("drawNotes");
-    roll.markPaintStep (juce::String ("drawGrid").toRawUTF8()); // the same label from another pointer
-    ASSERT_EQ (roll.paintStepTimes.size(), 2u);
-    EXPECT_STREQ (roll.paintStepTimes[0].label, "drawGrid");
-
-    std::vector<std::string> labels;
-    for (int i = 0; i < 300; ++i)
-        labels.push_back ("step " + std::to_string (i));
-
-    for (const auto& label : labels)
-        roll.markPaintStep (label.c_str());
-
-    EXPECT_EQ (roll.paintStepTimes.size(), PianoRollEditor::maxPaintStepTimes);
+    const std::vector<std::string> expected { "grid",        "beat numbers",  "key strip shadow",     "notes",
+                                              "delete pops", "header shadow", "segment buttons",      "playback cursor",
+                                              "piano keys",  "playing keys",  "MIDI drag-out button", "toast" };
+    EXPECT_EQ (names, expected);
 }

@@ -255,9 +255,9 @@ TEST_F (PointerViewFixture, SmallOperationsTables)
     const int cycles[][3] = { { 0, -1, 5 }, { 6, 1, 1 }, { 5, 1, 0 }, { 2, 1, 3 }, { 7, -1, 5 } };
     for (const auto& c : cycles)
     {
-        roll.currentTool = c[0];
+        roll.setCurrentTool (rollToolFromStoredValue (c[0]));
         roll.cycleTool (c[1]);
-        EXPECT_EQ (roll.currentTool, c[2]) << c[0] << " by " << c[1];
+        EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), c[2]) << c[0] << " by " << c[1];
     }
 
     const int sigs[][3] = { { 701, 4, 4 }, { 706, 7, 4 }, { 707, 3, 8 }, { 712, 12, 8 } };
@@ -310,7 +310,7 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
 TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
 {
     constexpr int none = std::numeric_limits<int>::min();
-    roll.currentTool = 6;
+    roll.setCurrentTool (RollTool::perform);
     roll.performHoverRow = { { none, 300, 200 } };
     roll.hoveredNoteId = 4;
     roll.hoverCard.title = "Card";

@@ -31,23 +31,29 @@ protected:
     {
         roll.setSize (1046, 588);
         roll.processor = &processor;
-        roll.scrollRow = 54.0f; // pitches 73 down to about 55 are on screen
-        roll.scrollBeat = 0.0f;
+        changeView (roll, [&] (RollViewport& view)
+                    { view.setScrollRow (54.0f); }); // pitches 73 down to about 55 are on screen
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
         setPixelsPerBeat (30.0f);
         getAppSettings().setBool ("viewBeforeBarOne", true, false);
     }
 
     void setPixelsPerBeat (float ppb)
     {
-        roll.horizontalZoom = ppb * (float) roll.timelineBeats / roll.getNoteArea().getWidth();
-        ASSERT_NEAR (roll.getPixelsPerBeat(), ppb, 1.0e-3f);
+        changeView (roll,
+                    [&] (RollViewport& view) {
+                        view.setZoomX (ppb * (float) roll.getViewport().getTimelineBeats()
+                                       / roll.getViewport().getNoteArea().getWidth());
+                    });
+        ASSERT_NEAR (roll.getViewport().getPixelsPerBeat(), ppb, 1.0e-3f);
     }
 
     /** The pixel of a beat on the row of a note number (row centre). */
     juce::Point<float> at (double beat, int noteNumber) const
     {
-        return { std::round (roll.beatToX (beat)),
-                 std::floor (roll.noteNumberToY (noteNumber) + roll.getRowHeight() * 0.5f) };
+        return { std::round (roll.getViewport().beatToX (beat)),
+                 std::floor (roll.getViewport().noteNumberToY (noteNumber)
+                             + roll.getViewport().getRowHeight() * 0.5f) };
     }
 
     void press (juce::Point<float> p, int mods = 0, int clicks = 1)
@@ -103,7 +109,8 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
         const auto placed = store.copyNotes();
         ASSERT_EQ (placed.size(), 1u);
         EXPECT_EQ (placed[0].pitch, 60);
-        EXPECT_NEAR (placed[0].start, c.expectedStart >= 0.0 ? c.expectedStart : roll.xToBeat (p.x), 1.0e-9);
+        EXPECT_NEAR (placed[0].start, c.expectedStart >= 0.0 ? c.expectedStart : roll.getViewport().xToBeat (p.x),
+                     1.0e-9);
         EXPECT_DOUBLE_EQ (placed[0].length, c.expectedLength);
         EXPECT_EQ (roll.primarySelectedId, placed[0].id);
         EXPECT_EQ (roll.selectedNoteIds, std::set<int> { placed[0].id });
@@ -122,7 +129,7 @@ TEST_F (PianoRollPressFixture, ShortRememberedLengthsAreRaisedToAThirtySecond)
 
 TEST_F (PianoRollPressFixture, APressLeftOfTheSongStartPlacesAtBeatZero)
 {
-    roll.scrollBeat = -4.0f;
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (-4.0f); });
     press (at (-1.3, 60), juce::ModifierKeys::altModifier);
 
     const auto placed = store.copyNotes();
@@ -218,7 +225,7 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
     // A click that changes nothing (the Highlight tool on empty space) leaves no step
     store.clearUndoHistory();
     roll.syncNotesFromStore();
-    roll.setCurrentTool (2);
+    roll.setCurrentTool (RollTool::highlight);
     press (at (10.0, 66));
     EXPECT_EQ (store.getNumUndoStates(), 0);
     EXPECT_EQ (store.copyNotes(), before);
@@ -300,7 +307,7 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
     store.addNoteAt (80, 0.0, 4.0); // under the pointer but not selected
     roll.syncNotesFromStore();
 
-    roll.auditionSelectionAt (roll.beatToX (1.0));
+    roll.auditionSelectionAt (roll.getViewport().beatToX (1.0));
     const auto sent = drainRing();
     ASSERT_EQ (sent.size(), 16u);
     ASSERT_EQ (roll.chordPreviewVoices.size(), 8u);
@@ -327,7 +334,7 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
 
     ASSERT_TRUE (roll.navBarPress (305.0f, band.getCentreY()));
     ASSERT_TRUE (roll.navDockOpen);
-    const auto area = roll.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
     EXPECT_FLOAT_EQ (roll.navDockPos.x, area.getRight() - roll.navDockWidth - 8.0f);
     EXPECT_FLOAT_EQ (roll.navDockPos.y, area.getY() + 8.0f);
 

@@ -75,21 +75,26 @@ protected:
     void SetUp() override
     {
         roll.setSize (1046, 588);
-        roll.scrollRow = 40.0f;
-        roll.scrollBeat = 0.0f;
+        changeView (roll, [&] (RollViewport& view) { view.setScrollRow (40.0f); });
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
         setPixelsPerBeat (30.0f);
     }
 
     void setPixelsPerBeat (float ppb)
     {
-        roll.horizontalZoom = ppb * (float) roll.timelineBeats / roll.getNoteArea().getWidth();
-        ASSERT_NEAR (roll.getPixelsPerBeat(), ppb, 1.0e-3f);
+        changeView (roll,
+                    [&] (RollViewport& view) {
+                        view.setZoomX (ppb * (float) roll.getViewport().getTimelineBeats()
+                                       / roll.getViewport().getNoteArea().getWidth());
+                    });
+        ASSERT_NEAR (roll.getViewport().getPixelsPerBeat(), ppb, 1.0e-3f);
     }
 
     juce::Point<float> at (double beat, int noteNumber) const
     {
-        return { std::round (roll.beatToX (beat)),
-                 std::floor (roll.noteNumberToY (noteNumber) + roll.getRowHeight() * 0.5f) };
+        return { std::round (roll.getViewport().beatToX (beat)),
+                 std::floor (roll.getViewport().noteNumberToY (noteNumber)
+                             + roll.getViewport().getRowHeight() * 0.5f) };
     }
 
     int addNote (int pitch, double start, double length)
@@ -245,7 +250,7 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
     // Two touching notes on one row: 2..4 and 4..6 beats (the seam at x = 166)
     const int first = addNote (60, 2.0, 2.0);
     const int second = addNote (60, 4.0, 2.0);
-    const float seam = roll.beatToX (4.0);
+    const float seam = roll.getViewport().beatToX (4.0);
     const float y = at (0.0, 60).y;
 
     struct Case
@@ -255,10 +260,10 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         bool fromStart;
     };
 
-    const Case cases[] = { { roll.beatToX (2.0) + 1.0f, first, true },
+    const Case cases[] = { { roll.getViewport().beatToX (2.0) + 1.0f, first, true },
                            { seam - 1.0f, first, false },
                            { seam + 1.0f, second, true },
-                           { roll.beatToX (6.0) - 2.0f, second, false } };
+                           { roll.getViewport().beatToX (6.0) - 2.0f, second, false } };
 
     for (const auto& c : cases)
     {
@@ -289,7 +294,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeToleranceFollowsTheNoteWidth)
         SCOPED_TRACE (length);
         store.clearNotes();
         const int id = addNote (60, 4.0, length);
-        const float x = roll.beatToX (4.0), y = at (0.0, 60).y;
+        const float x = roll.getViewport().beatToX (4.0), y = at (0.0, 60).y;
 
         EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance + 0.01f, y), id);
         EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance - 0.01f, y), -1);
@@ -305,7 +310,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     roll.selectedNoteIds = { a, b, c };
     roll.primarySelectedId = a;
 
-    const auto p = juce::Point<float> (roll.beatToX (14.0) + 1.0f, at (0.0, 67).y);
+    const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
     ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, p, p, left)));
 
     EXPECT_FALSE (roll.resizeActive);
@@ -356,8 +361,9 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
     {
         roll.boxSelecting = true;
         roll.boxSelectsPoints = false;
-        roll.boxStartBeat = roll.xToBeat (boxFrom.x);
-        roll.boxStartRow = (boxFrom.y - roll.getNoteArea().getY()) / roll.getRowHeight() + roll.scrollRow;
+        roll.boxStartBeat = roll.getViewport().xToBeat (boxFrom.x);
+        roll.boxStartRow = (boxFrom.y - roll.getViewport().getNoteArea().getY()) / roll.getViewport().getRowHeight()
+                           + roll.getViewport().getScrollRow();
     };
 
     armBox();
@@ -425,7 +431,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
     roll.syncRepeatSpan();
     roll.repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
     const juce::Point<float> handle { 403.0f, 110.0f };
-    const juce::Point<float> to { roll.beatToX (9.0), 110.0f };
+    const juce::Point<float> to { roll.getViewport().beatToX (9.0), 110.0f };
     ASSERT_TRUE (roll.pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
     roll.dragRepeatSpan (mouseEvent (roll, handle, to, left));
     roll.mouseUp (mouseEvent (roll, handle, to, 0));
@@ -599,7 +605,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControl
 {
     const int low = addNote (60, 4.0, 2.0);
     const int high = addNote (60, 4.0, 1.0);
-    const auto p = juce::Point<float> (roll.beatToX (4.0), at (0.0, 60).y);
+    const auto p = juce::Point<float> (roll.getViewport().beatToX (4.0), at (0.0, 60).y);
     EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), low);
 
     roll.selectedNoteIds = { high };

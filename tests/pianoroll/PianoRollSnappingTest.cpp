@@ -58,7 +58,7 @@ TEST_F (PianoRollFixture, SnapToStraightDottedAndBarGrids)
 TEST_F (PianoRollFixture, AutomaticGridFollowsPixelsPerBeat)
 {
     roll.setGridDivision (-1, false, false);
-    ASSERT_FLOAT_EQ (roll.getPixelsPerBeat(), 31.25f); // between 14 and the first threshold
+    ASSERT_FLOAT_EQ (roll.getViewport().getPixelsPerBeat(), 31.25f); // between 14 and the first threshold
     EXPECT_EQ (roll.getGridDivisionsPerBeat(), 1);
 
     roll.setSize (46 + 448, 588); // 14 px per beat
@@ -236,13 +236,13 @@ TEST_F (PianoRollFixture, PitchBendValues)
 
 TEST_F (PianoRollFixture, RowCentresAndOutsideRows)
 {
-    roll.scrollRow = 0.0f; // top row is 127, 20 px rows
-    EXPECT_DOUBLE_EQ (roll.yToRowCentrePitch ((float) roll.headerHeight + 10.0f), 127.0);
-    EXPECT_TRUE (roll.isOutsideNoteRows ((float) roll.headerHeight - 1.0f));
-    EXPECT_FALSE (roll.isOutsideNoteRows ((float) roll.headerHeight));
+    changeView (roll, [&] (RollViewport& view) { view.setScrollRow (0.0f); }); // top row is 127, 20 px rows
+    EXPECT_DOUBLE_EQ (roll.yToRowCentrePitch ((float) roll.getViewport().getHeaderHeight() + 10.0f), 127.0);
+    EXPECT_TRUE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() - 1.0f));
+    EXPECT_FALSE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight()));
 
-    roll.setFoldedRows (cMajorRows());
-    EXPECT_DOUBLE_EQ (roll.yToRowCentrePitch ((float) roll.headerHeight + 30.0f), 71.0);
-    EXPECT_FALSE (roll.isOutsideNoteRows ((float) roll.headerHeight + 299.0f));
-    EXPECT_TRUE (roll.isOutsideNoteRows ((float) roll.headerHeight + 300.0f)); // 15 rows of 20 px
+    changeView (roll, [&] (RollViewport& view) { view.setFoldedRows (cMajorRows()); });
+    EXPECT_DOUBLE_EQ (roll.yToRowCentrePitch ((float) roll.getViewport().getHeaderHeight() + 30.0f), 71.0);
+    EXPECT_FALSE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() + 299.0f));
+    EXPECT_TRUE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() + 300.0f)); // 15 rows of 20 px
 }

@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+/** Changes the roll's view as a test sets it up: change edits a copy that the roll then takes as it is. */
+template <typename Change>
+void changeView (PianoRollEditor& roll, Change&& change)
+{
+    auto view = roll.getViewport();
+    change (view);
+    roll.setViewport (view);
+}
+
 /** A headless canvas of 1046 x 588 pixels: 1000 px of note area and 500 px of rows below the header. */
 class PianoRollFixture : public ::testing::Test
 {
@@ -44,15 +53,18 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        roll.keyboardWidth = 46;
-        roll.headerHeight = 88;
-        roll.timelineBeats = 64;
-        roll.horizontalZoom = 2.0f;
-        roll.verticalZoom = 5.12f;
-        roll.scrollBeat = 0.0f;
-        roll.scrollRow = 55.0f;
-        ASSERT_FLOAT_EQ (roll.getPixelsPerBeat(), 31.25f);
-        ASSERT_FLOAT_EQ (roll.pitchToY (60.0), 328.0f);
+        changeView (roll,
+                    [] (RollViewport& view)
+                    {
+                        view.setKeyWidth (46);
+                        view.setHeaderHeight (88);
+                        view.setTimelineBeats (64);
+                        view.setZoomX (2.0f);
+                        view.setZoomY (5.12f);
+                        view.setScroll (0.0f, 55.0f);
+                    });
+        ASSERT_FLOAT_EQ (roll.getViewport().getPixelsPerBeat(), 31.25f);
+        ASSERT_FLOAT_EQ (roll.getViewport().pitchToY (60.0), 328.0f);
     }
 };
 
