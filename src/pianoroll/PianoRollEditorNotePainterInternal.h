@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PianoRollEditor.h"
+#include "model/Maths.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,9 +10,6 @@
 /** Small pieces shared by the note painters (the painter, the flat body and the bent ribbon). */
 namespace notepaint
 {
-/** A finite value, else the fallback. */
-inline float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
-
 /** The colour with its alpha multiplied by f (0..1). */
 inline juce::Colour timesAlpha (juce::Colour c, float f) noexcept
 {
