@@ -251,3 +251,31 @@ void copyNotesWithDefaultChannel (const std::vector<NoteData>& notes, std::vecto
         if (note.channel < 1)
             note.channel = defaultChannel;
 }
+
+//==============================================================================
+int nextFreeId (int after, std::vector<int> usedIds)
+{
+    std::sort (usedIds.begin(), usedIds.end());
+    usedIds.erase (std::unique (usedIds.begin(), usedIds.end()), usedIds.end());
+
+    const auto firstFreeFrom = [&usedIds] (int from)
+    {
+        auto id = from;
+
+        for (auto it = std::lower_bound (usedIds.begin(), usedIds.end(), from); it != usedIds.end() && *it == id; ++it)
+        {
+            if (id == std::numeric_limits<int>::max())
+                return 0;
+
+            ++id;
+        }
+
+        return id;
+    };
+
+    if (after >= 1 && after < std::numeric_limits<int>::max())
+        if (const auto id = firstFreeFrom (after + 1); id != 0)
+            return id;
+
+    return firstFreeFrom (1);
+}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 //==============================================================================
@@ -56,3 +57,13 @@ void copyNotesWithDefaultChannel (const std::vector<NoteData>& notes, std::vecto
 /** The same, then every note whose channel is below 1 gets defaultChannel. */
 void copyNotesWithDefaultChannel (const std::vector<NoteData>& notes, std::vector<NoteData>& target,
                                   int defaultChannel);
+
+//==============================================================================
+/** The id after id, held at INT_MAX instead of overflowing: ids read from a state can be that high. */
+constexpr int idAfter (int id) noexcept { return id < std::numeric_limits<int>::max() ? id + 1 : id; }
+
+/** The smallest id above after (from 1 when after is below 1) that usedIds does not hold, starting again from 1
+    when none is left up to INT_MAX; 0 when every id from 1 is used. usedIds may hold any values, in any order.
+    Id counters fall back on it once they have reached INT_MAX.
+*/
+int nextFreeId (int after, std::vector<int> usedIds);

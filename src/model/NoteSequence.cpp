@@ -2,6 +2,7 @@
 
 #include "CurveEval.h"
 #include "Maths.h"
+#include "ModelHelpers.h"
 #include "NoteStoreHooks.h"
 
 #include <algorithm>
@@ -220,13 +221,13 @@ void NoteSequence::raiseCountersPastNotesLocked()
     adoptNoteIdsLocked();
 
     for (auto& note : notes)
-        nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
 }
 
 void NoteSequence::raiseNextLaneIdLocked()
 {
     for (auto& lane : lanes)
-        nextLaneId = std::max (nextLaneId, lane.id + 1);
+        nextLaneId = std::max (nextLaneId, idAfter (lane.id));
 }
 
 void NoteSequence::fillDefaultCurves (NoteData& note) const
@@ -251,7 +252,7 @@ int NoteSequence::addNoteLocked (NoteData note)
     repairNote (note);
     fillDefaultCurves (note);
     note.id = id;
-    nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+    nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
     notes.push_back (std::move (note));
     return id;
 }
@@ -308,7 +309,7 @@ bool NoteSequence::replaceNoteById (int id, const NoteData& note)
 
     *live = note;
     live->id = id;
-    nextStackGroupId = std::max (nextStackGroupId, live->stackGroup + 1);
+    nextStackGroupId = std::max (nextStackGroupId, idAfter (live->stackGroup));
     queueStackRefreshLocked (*live);
     publish();
     return true;
@@ -577,7 +578,7 @@ void NoteSequence::updateNextStackGroupId()
     ScopedLock lock (mutex);
 
     for (auto& note : notes)
-        nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
 }
 
 //==============================================================================
@@ -649,8 +650,16 @@ int NoteSequence::newAttachKey()
     for (auto& note : notes)
         highest = std::max ({ highest, note.attachKey, note.attachedTo });
 
-    attachCounter = highest + 1;
-    return attachCounter;
+    if (highest < std::numeric_limits<int>::max())
+        return attachCounter = highest + 1;
+
+    // A key read from a state is INT_MAX: keys are taken from the free ones instead, still rising.
+    std::vector<int> used;
+
+    for (auto& note : notes)
+        used.insert (used.end(), { note.attachKey, note.attachedTo });
+
+    return attachCounter = nextFreeId (attachCounter, std::move (used));
 }
 
 int NoteSequence::nextRatioKey()
@@ -661,8 +670,15 @@ int NoteSequence::nextRatioKey()
     for (auto& note : notes)
         highest = std::max ({ highest, note.ratioKey, note.ratioFrom });
 
-    ratioKeyCounter = highest + 1;
-    return ratioKeyCounter;
+    if (highest < std::numeric_limits<int>::max())
+        return ratioKeyCounter = highest + 1;
+
+    std::vector<int> used;
+
+    for (auto& note : notes)
+        used.insert (used.end(), { note.ratioKey, note.ratioFrom });
+
+    return ratioKeyCounter = nextFreeId (ratioKeyCounter, std::move (used));
 }
 
 int NoteSequence::newExprLayerGroup()
@@ -674,8 +690,16 @@ int NoteSequence::newExprLayerGroup()
         for (auto& layer : note.exprLayers)
             highest = std::max (highest, std::abs (layer.group));
 
-    layerGroupCounter = highest + 1;
-    return layerGroupCounter;
+    if (highest < std::numeric_limits<int>::max())
+        return layerGroupCounter = highest + 1;
+
+    std::vector<int> used;
+
+    for (auto& note : notes)
+        for (auto& layer : note.exprLayers)
+            used.push_back (std::abs (layer.group));
+
+    return layerGroupCounter = nextFreeId (layerGroupCounter, std::move (used));
 }
 
 int NoteSequence::newStackGroupId()
@@ -683,7 +707,16 @@ int NoteSequence::newStackGroupId()
     ScopedLock lock (mutex);
 
     for (auto& note : notes)
-        nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
+        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
 
-    return nextStackGroupId++;
+    if (nextStackGroupId < std::numeric_limits<int>::max())
+        return nextStackGroupId++;
+
+    // A group read from a state is INT_MAX: the first group no note uses is taken instead.
+    std::vector<int> used;
+
+    for (auto& note : notes)
+        used.push_back (note.stackGroup);
+
+    return nextFreeId (0, std::move (used));
 }

@@ -14,6 +14,22 @@ namespace
 {
 constexpr double anchorTolerance = 1.0e-6;
 
+/** Takes the next lane id from the counter. Once the counter has reached INT_MAX (a lane read from a state can
+    have that id) it stays there, and the first id no lane has is taken instead.
+*/
+int takeLaneId (int& counter, const NoteSequence::LaneList& lanes)
+{
+    if (counter < std::numeric_limits<int>::max())
+        return counter++;
+
+    std::vector<int> used;
+
+    for (auto& lane : lanes)
+        used.push_back (lane.id);
+
+    return nextFreeId (0, std::move (used));
+}
+
 /** The index of the point at beat (within the anchor tolerance), or -1. */
 int pointAtBeat (const CurvePointList& points, double beat)
 {
@@ -118,7 +134,7 @@ int NoteSequence::addLane (int cc, const juce::String& name, int colourIndex)
     raiseNextLaneIdLocked();
 
     CCAutomationLane lane;
-    lane.id = nextLaneId++;
+    lane.id = takeLaneId (nextLaneId, lanes);
     lane.cc = cc;
     lane.name = name;
     lane.channel = 1;
@@ -148,12 +164,12 @@ void NoteSequence::setLanes (LaneList newLanes)
     for (auto& lane : lanes)
         highest = std::max (highest, lane.id);
 
-    nextLaneId = highest + 1;
+    nextLaneId = idAfter (highest);
     std::set<int> seen;
 
     for (auto& lane : lanes)
         if (lane.id <= 0 || ! seen.insert (lane.id).second)
-            lane.id = nextLaneId++;
+            lane.id = takeLaneId (nextLaneId, lanes);
 
     lanesChangedLocked();
 }
@@ -265,10 +281,11 @@ int NoteSequence::addLanePoint (int laneId, double beat, double value)
 
     for (auto& region : lane->regions)
     {
-        if (region.ai0 >= index)
+        // an index read from a state can be INT_MAX: it names no point and stays as it is
+        if (region.ai0 >= index && region.ai0 < std::numeric_limits<int>::max())
             ++region.ai0;
 
-        if (region.ai1 >= index)
+        if (region.ai1 >= index && region.ai1 < std::numeric_limits<int>::max())
             ++region.ai1;
     }
 

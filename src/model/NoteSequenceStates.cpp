@@ -1,11 +1,32 @@
 #include "NoteSequence.h"
 
+#include "ModelHelpers.h"
 #include "NotesXml.h"
 
 #include <algorithm>
 
 // Named note states: whole sets of notes and lanes a pattern can switch between. The list is immutable
 // and replaced whole on every change, so readers holding it are never disturbed.
+
+namespace
+{
+/** Takes the next state id from the counter. Once the counter has reached INT_MAX (a state read from a state
+    block can have that id) it stays there, and the first id no state of the list has is taken instead.
+*/
+int takeStateId (int& counter, const NoteSequence::StateList* list)
+{
+    if (counter < std::numeric_limits<int>::max())
+        return counter++;
+
+    std::vector<int> used;
+
+    if (list != nullptr)
+        for (auto& state : *list)
+            used.push_back (state.id);
+
+    return nextFreeId (0, std::move (used));
+}
+} // namespace
 
 juce::String NoteSequence::defaultStateName (int count)
 {
@@ -154,7 +175,7 @@ bool NoteSequence::switchStateNow (int id)
         pushUndoStateLocked();
 
         NamedState kept;
-        kept.id = nextStateIdCounter++;
+        kept.id = takeStateId (nextStateIdCounter, list.get());
         kept.name = defaultStateName ((int) list->size());
         kept.notes = std::make_shared<const NoteList> (notes);
         kept.lanes = std::make_shared<const LaneList> (lanes);
@@ -215,7 +236,7 @@ int NoteSequence::logState (const juce::String& name)
         return 0;
 
     NamedState state;
-    state.id = nextStateIdCounter++;
+    state.id = takeStateId (nextStateIdCounter, states.get());
     state.name = name.isEmpty() ? defaultStateName (count) : name;
     state.notes = std::make_shared<const NoteList> (notes);
     state.lanes = std::make_shared<const LaneList> (lanes);
@@ -327,7 +348,7 @@ void NoteSequence::setNamedStates (StateListPtr newStates, int currentId, int ne
         for (auto& state : *states)
             highest = std::max (highest, state.id);
 
-    nextStateIdCounter = std::max ({ nextId, highest + 1, 1 });
+    nextStateIdCounter = std::max ({ nextId, idAfter (highest), 1 });
     currentState = findStateLocked (currentId) != nullptr ? currentId : 0;
     keptState = 0;
     clearPendingSwitchLocked();

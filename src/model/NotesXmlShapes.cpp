@@ -277,7 +277,7 @@ std::unique_ptr<juce::XmlElement> layerToXml (const ExprLayer& layer)
 ExprLayer layerFromXml (const juce::XmlElement& e, double noteLength)
 {
     ExprLayer layer;
-    layer.group = readInt (e, key::g, 0, INT_MIN, INT_MAX);
+    layer.group = readInt (e, key::g, 0, -INT_MAX, INT_MAX); // the group is its size, so INT_MIN is out
     layer.target =
         e.hasAttribute (key::ln) ? layerTargetFromText (e.getStringAttribute (key::ln)) : (int) exprLanePressure;
     layer.disabled = readFlag (e, key::off);
