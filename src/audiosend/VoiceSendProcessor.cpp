@@ -3,6 +3,9 @@
 #include "VoiceSendEditor.h"
 #include "platform/SafeXml.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 constexpr const char* stateRootTag = "VelmoraFX";
@@ -15,6 +18,18 @@ bool readFlag (const juce::String& text, bool fallback)
         return fallback;
 
     return juce::String ("1tTyY").containsChar (trimmed[0]);
+}
+
+/** A gain as it is stored and written: a finite 32-bit float (not a number gives 0 dB, the reader's default;
+    anything larger than a float the largest float of its sign), so that writing and reading it back agree.
+*/
+float storableGain (double gain) noexcept
+{
+    if (std::isnan (gain))
+        return 0.0f;
+
+    const auto largest = (double) std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-largest, largest, gain);
 }
 } // namespace
 
@@ -48,7 +63,7 @@ void VoiceSendProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::XmlElement root (stateRootTag);
     root.setAttribute ("bus", getBus());
     root.setAttribute ("enabled", enabled.load() ? "1" : "0");
-    root.setAttribute ("gainDb", (double) gainDb.load());
+    root.setAttribute ("gainDb", (double) storableGain (gainDb.load()));
     copyXmlToBinary (root, destData);
 }
 
@@ -63,5 +78,5 @@ void VoiceSendProcessor::setStateInformation (const void* data, int sizeInBytes)
     enabled.store (readFlag (xml->getStringAttribute ("enabled"), true));
 
     const auto gain = xml->getDoubleAttribute ("gainDb", 0.0);
-    gainDb.store (std::isfinite (gain) ? (float) gain : 0.0f);
+    gainDb.store (std::isfinite (gain) ? storableGain (gain) : 0.0f);
 }

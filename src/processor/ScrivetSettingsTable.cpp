@@ -307,7 +307,7 @@ std::vector<Spec> buildTable()
         b (G::tuneSnap, "tuneSnapOn", &S::tuneSnapOn, false),
         i (G::tuneSnap, "tuneSnapIdx", &S::tuneSnapIdx, 0),
         f64 (G::tuneSnap, "tuneSnapHz", &S::tuneSnapHz, 440.0),
-        i (G::tuneSnap, "tuneRootSrc", &S::tuneRootSrc, -1).writes (W::whenAtLeastZero),
+        i (G::tuneSnap, "tuneRootSrc", &S::tuneRootSrc, -1).writes (W::whenNotDefault),
 
         // Held without an attribute of its own
         i (G::internal, "instrumentMode", &S::instrumentMode, static_cast<int> (S::InstrumentMode::synth))
@@ -326,6 +326,31 @@ std::vector<Spec> buildTable()
 double clampReal (const Spec& spec, double v)
 {
     return spec.clamped ? juce::jlimit (spec.minimum, spec.maximum, v) : v;
+}
+
+/** The largest double whose text as the writer puts it (15 significant digits) still reads back finite. */
+constexpr double largestWrittenDouble = 1.79769313486231e308;
+
+/** A number as a row holds it and writes it, so that writing and reading it back give the same value: finite
+    (not a number gives the read default, an infinity the largest value of its sign), within a 32-bit float for
+    real32 rows, and within the row's range.
+*/
+double storableReal (const Spec& spec, double v)
+{
+    if (std::isnan (v))
+        v = spec.readDefault;
+
+    const auto largest = spec.kind == K::real32 ? (double) std::numeric_limits<float>::max() : largestWrittenDouble;
+    return clampReal (spec, juce::jlimit (-largest, largest, v));
+}
+
+/** The value of a number row's field, as it is written. */
+double writtenReal (const Spec& spec, const ScrivetSettings& s)
+{
+    if (spec.floatField != nullptr)
+        return storableReal (spec, (double) (s.*spec.floatField).load());
+
+    return storableReal (spec, (s.*spec.doubleField).load());
 }
 
 int clampInt (const Spec& spec, int v)
@@ -370,10 +395,11 @@ bool shouldWrite (const Spec& spec, const ScrivetSettings& s)
             return spec.textField != nullptr && s.getText (spec.textField).isNotEmpty();
         case W::whenNotZero:
             return spec.intField != nullptr && (s.*spec.intField).load() != 0;
-        case W::whenAtLeastZero:
-            return spec.intField != nullptr && (s.*spec.intField).load() >= 0;
         case W::whenNotDefault:
-            return spec.doubleField != nullptr && std::abs ((s.*spec.doubleField).load() - spec.readDefault) > 1.0e-9;
+            if (spec.intField != nullptr)
+                return (s.*spec.intField).load() != (int) spec.readDefault;
+
+            return spec.doubleField != nullptr && writtenReal (spec, s) != spec.readDefault;
     }
 
     return false;
@@ -531,16 +557,47 @@ void writeScrivetSettingsGroup (juce::XmlElement& root, const ScrivetSettings& s
                 root.setAttribute (spec.name, scrivetvalues::boolText ((s.*spec.boolField).load()));
                 break;
             case K::real32:
-                root.setAttribute (spec.name, (double) (s.*spec.floatField).load());
-                break;
             case K::real64:
-                root.setAttribute (spec.name, (s.*spec.doubleField).load());
+                root.setAttribute (spec.name, writtenReal (spec, s));
                 break;
             case K::text:
                 root.setAttribute (spec.name, s.getText (spec.textField));
                 break;
         }
     }
+}
+
+bool scrivetSettingsGroupIsAtReadDefaults (const ScrivetSettings& s, ScrivetSettingSpec::Group group)
+{
+    for (auto& spec : getScrivetSettingSpecs())
+    {
+        if (spec.group != group || ! spec.hasField())
+            continue;
+
+        switch (spec.kind)
+        {
+            case K::integer:
+            case K::colour:
+                if ((s.*spec.intField).load() != (int) spec.readDefault)
+                    return false;
+                break;
+            case K::boolean:
+                if ((s.*spec.boolField).load() != (spec.readDefault != 0.0))
+                    return false;
+                break;
+            case K::real32:
+            case K::real64:
+                if (writtenReal (spec, s) != storableReal (spec, spec.readDefault))
+                    return false;
+                break;
+            case K::text:
+                if (s.getText (spec.textField).isNotEmpty())
+                    return false;
+                break;
+        }
+    }
+
+    return true;
 }
 
 void readScrivetSettingsTable (const juce::XmlElement& root, ScrivetSettings& s)
@@ -591,7 +648,7 @@ void readScrivetSettingsTable (const juce::XmlElement& root, ScrivetSettings& s)
             {
                 double v = spec.readDefault;
                 parseReal (text, v);
-                v = clampReal (spec, v);
+                v = storableReal (spec, v);
 
                 if (spec.kind == K::real32)
                     (s.*spec.floatField).store ((float) v);

@@ -29,8 +29,7 @@ struct ScrivetSettingSpec
         whenOn, ///< only "1"
         whenNotEmpty,
         whenNotZero,
-        whenAtLeastZero,
-        whenNotDefault, ///< differs from the read default by more than 1e-9
+        whenNotDefault, ///< differs from the read default (an integer, or a number as it is written)
         custom ///< the state writer decides (instrument flags, sampler file)
     };
 
@@ -97,6 +96,11 @@ bool isScrivetSettingAttribute (const juce::String& attributeName);
 /** Writes the attributes of one group whose rule is not custom, in table order. */
 void writeScrivetSettingsGroup (juce::XmlElement& root, const ScrivetSettings& settings,
                                 ScrivetSettingSpec::Group group);
+
+/** True when every row of the group that carries a field holds what reading it from an absent attribute gives
+    (its read default, or an empty text).
+*/
+bool scrivetSettingsGroupIsAtReadDefaults (const ScrivetSettings& settings, ScrivetSettingSpec::Group group);
 
 /** Reads every row whose condition holds and whose rule is not "never" into the settings: an absent
     attribute gives the read default, a malformed one too, and numbers are clamped into their ranges.

@@ -218,8 +218,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
 
     const auto mode = static_cast<ScrivetSettings::InstrumentMode> (s.instrumentMode.load());
 
-    if (mode != ScrivetSettings::InstrumentMode::none)
-        root->setAttribute ("useBuiltInSynth", "1");
+    // Written off too: a reader takes a missing flag as on.
+    root->setAttribute ("useBuiltInSynth", boolText (mode != ScrivetSettings::InstrumentMode::none));
 
     if (mode == ScrivetSettings::InstrumentMode::sampler)
         root->setAttribute ("useSamplerMode", "1");
@@ -250,7 +250,10 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
 
     writeScrivetSettingsGroup (*root, s, G::colours);
 
-    if (s.getText (&ScrivetSettings::videoPath).isNotEmpty())
+    // The video settings and markers go with a video; without one they are written only when they hold
+    // something, as a missing value reads as its default and a missing list as empty.
+    if (s.getText (&ScrivetSettings::videoPath).isNotEmpty() || ! savedLists.videoMarkers.empty()
+        || ! scrivetSettingsGroupIsAtReadDefaults (s, G::video))
     {
         writeScrivetSettingsGroup (*root, s, G::video);
         root->addChildElement (scrivetxml::videoMarkersToXml (savedLists.videoMarkers).release());
