@@ -340,8 +340,13 @@ double storableReal (const Spec& spec, double v)
     if (std::isnan (v))
         v = spec.readDefault;
 
-    const auto largest = spec.kind == K::real32 ? (double) std::numeric_limits<float>::max() : largestWrittenDouble;
-    return clampReal (spec, juce::jlimit (-largest, largest, v));
+    if (spec.kind == K::real32)
+    {
+        const auto largest = (double) std::numeric_limits<float>::max();
+        return (double) (float) clampReal (spec, juce::jlimit (-largest, largest, v));
+    }
+
+    return clampReal (spec, juce::jlimit (-largestWrittenDouble, largestWrittenDouble, v));
 }
 
 /** The value of a number row's field, as it is written. */

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "audiosend/VoiceSendProcessor.h"
+#include "support/TestSupport.h"
+
+#include <limits>
 
 namespace
 {
@@ -63,4 +66,57 @@ TEST (VoiceSendState, IgnoresForeignOrBrokenData)
     p.setStateInformation (hostile.getData(), (int) hostile.getSize());
 
     EXPECT_EQ (p.getBus(), 3);
+}
+
+TEST (VoiceSendState, GainIsKeptWithinAFloatSoThatSaveAndReloadAgree)
+{
+    const auto floatMax = std::numeric_limits<float>::max();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    // A saved block from the field: a finite gain too large for a float.
+    const auto field = testsupport::testDataFile ("audiosend/fixtures/audiosend-gainDb-1e39.bin");
+    ASSERT_GT (field.getSize(), 8u);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { "field block", field, floatMax },
+        { "-1e39", wrap (R"(<VelmoraFX gainDb="-1e39"/>)"), -floatMax },
+        { "1e308", wrap (R"(<VelmoraFX gainDb="1e308"/>)"), floatMax },
+        { "-6", wrap (R"(<VelmoraFX gainDb="-6"/>)"), -6.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        // set, get, set, get
+        VoiceSendProcessor first;
+        first.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (first.gainDb.load(), c.expected) << c.what;
+
+        juce::MemoryBlock saved, savedAgain;
+        first.getStateInformation (saved);
+        VoiceSendProcessor second;
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        second.getStateInformation (savedAgain);
+        EXPECT_EQ (second.gainDb.load(), c.expected) << c.what;
+        EXPECT_EQ (savedAgain, saved) << c.what;
+    }
+
+    // Values held at run time are written as the reader takes them.
+    for (const auto [held, expected] : { std::pair { inf, floatMax }, std::pair { -inf, -floatMax },
+                                         std::pair { std::numeric_limits<float>::quiet_NaN(), 0.0f } })
+    {
+        VoiceSendProcessor p;
+        p.gainDb = held;
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        VoiceSendProcessor reloaded;
+        reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (reloaded.gainDb.load(), expected) << held;
+    }
 }

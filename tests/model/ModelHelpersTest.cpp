@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -118,3 +119,34 @@ TEST (BaseNoteRule, NotesWithoutTheirOwnRuleFollowTheDefault)
     defaultBaseNoteRule = 0;
 }
 } // namespace
+
+TEST (FreeIds, CountersStopAtIntMaxAndThenTakeFreeIds)
+{
+    constexpr auto intMax = std::numeric_limits<int>::max();
+
+    EXPECT_EQ (idAfter (0), 1);
+    EXPECT_EQ (idAfter (-5), -4);
+    EXPECT_EQ (idAfter (intMax - 1), intMax);
+    EXPECT_EQ (idAfter (intMax), intMax);
+
+    struct Case
+    {
+        int after;
+        std::vector<int> used;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { 0, {}, 1 },
+        { 0, { 4, 1, 2, 2 }, 3 },
+        { -3, { 0, -1, 1 }, 2 },
+        { 5, { 6, 7, 1 }, 8 },
+        { intMax, { 1, 2 }, 3 },
+        { intMax - 1, { intMax, 1 }, 2 },
+        { intMax - 2, { intMax - 1, intMax }, 1 },
+        { intMax - 2, { intMax - 1, intMax, 1, 2 }, 3 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (nextFreeId (c.after, c.used), c.expected) << c.after;
+}

@@ -17,6 +17,19 @@ juce::File buildFolder()
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
 }
 
+juce::File sourceFolder()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("VELMORA_SOURCE_DIR", {});
+    return fromEnvironment.isNotEmpty() ? juce::File (fromEnvironment) : buildFolder().getParentDirectory();
+}
+
+juce::MemoryBlock testDataFile (const juce::String& pathUnderTests)
+{
+    juce::MemoryBlock data;
+    sourceFolder().getChildFile ("tests").getChildFile (pathUnderTests).loadFileAsData (data);
+    return data;
+}
+
 juce::File artefactsFolder (const juce::String& target)
 {
     auto type = juce::SystemStats::getEnvironmentVariable ("VELMORA_BUILD_TYPE", "Release");
