@@ -49,7 +49,7 @@ void NoteEngine::renderMonoBend (juce::MidiBuffer& out, double startBeat, double
     }
 
     if (discontinuity)
-        monoChase (out, startBeat);
+        monoChase (out, startBeat, numSamples);
 
     monoReleasePass (out, startBeat, endBeat, numSamples);
 
@@ -60,7 +60,7 @@ void NoteEngine::renderMonoBend (juce::MidiBuffer& out, double startBeat, double
         monoContinuous (out, startBeat, endBeat, numSamples, latestNoteOn);
 }
 
-void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat) noexcept
+void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamples) noexcept
 {
     bool handled[chaseNoteLimit] = {};
     bool claimed[numMonoVoices] = {};
@@ -125,7 +125,8 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat) noexcept
         sendMonoNoteExpression (out, *lead, startBeat, 0);
     }
 
-    const int noteOnSample = 1;
+    // The note-ons follow the bend and expression at sample 0; a render of one sample holds them all.
+    const int noteOnSample = numSamples > 1 ? 1 : 0;
 
     for (int j = 0; j < numStarted; ++j)
     {

@@ -169,3 +169,15 @@ TEST_F (MonoBendEngine, PolyAftertouchGivesEachShapedNoteItsOwnStream)
                               .lines;
     EXPECT_EQ (render (engine, notes, 0.0, 0.5, 512), expected);
 }
+
+TEST_F (MonoBendEngine, ChaseInARenderOfOneSampleKeepsItsNoteOnInside)
+{
+    std::vector<NoteData> notes { makeNote (1, 60, 0.0, 4.0) };
+    const auto lines = render (engine, notes, 1.0, 1.0 + 1.0 / 24000.0, 1);
+
+    ASSERT_FALSE (lines.empty());
+    EXPECT_EQ (lines.back(), Stream().at (0, { 0x90, 60, 100 }).lines.front());
+
+    for (const auto& line : lines)
+        EXPECT_EQ (std::stoi (line), 0) << line;
+}
