@@ -321,7 +321,7 @@ private:
     //==============================================================================
     // MonoBend (NoteEngineMonoBend.cpp)
     void renderMonoBend (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept;
-    void monoChase (juce::MidiBuffer& out, double startBeat) noexcept;
+    void monoChase (juce::MidiBuffer& out, double startBeat, int numSamples) noexcept;
     void monoReleasePass (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept;
     int monoNoteOnPass (juce::MidiBuffer& out, double windowStart, double startBeat, double endBeat,
                         int numSamples) noexcept;

@@ -49,7 +49,7 @@ void NoteEngine::renderMonoBend (juce::MidiBuffer& out, double startBeat, double
     }
 
     if (discontinuity)
-        monoChase (out, startBeat);
+        monoChase (out, startBeat, numSamples);
 
     monoReleasePass (out, startBeat, endBeat, numSamples);
 
@@ -60,7 +60,7 @@ void NoteEngine::renderMonoBend (juce::MidiBuffer& out, double startBeat, double
         monoContinuous (out, startBeat, endBeat, numSamples, latestNoteOn);
 }
 
-void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat) noexcept
+void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamples) noexcept
 {
     bool handled[chaseNoteLimit] = {};
     bool claimed[numMonoVoices] = {};
@@ -125,7 +125,8 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat) noexcept
         sendMonoNoteExpression (out, *lead, startBeat, 0);
     }
 
-    const int noteOnSample = 1;
+    // The note-ons follow the bend and expression at sample 0; a render of one sample holds them all.
+    const int noteOnSample = numSamples > 1 ? 1 : 0;
 
     for (int j = 0; j < numStarted; ++j)
     {
@@ -332,28 +333,31 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
             }
         }
 
-        if (lead == nullptr)
-            continue;
+        // Only the bend follows the lead note; the lanes go on without one (and return to rest).
+        const double t = lead != nullptr ? lead->tAtBeat (beat) : 0.0;
 
-        const double t = lead->tAtBeat (beat);
-        const double curve = lead->length < 1e-4 ? 0.0 : lead->pitchOffsetAtT (t);
-        const int bend = monoBendFor (curve + lead->micro + ramp (addPitchFrom, addPitchTo, u));
-
-        if (bend != monoBend)
+        if (lead != nullptr)
         {
-            sendBend (out, 0, bend, p);
-            monoBend = bend;
-            ++bendMessageCount;
+            const double curve = lead->length < 1e-4 ? 0.0 : lead->pitchOffsetAtT (t);
+            const int bend = monoBendFor (curve + lead->micro + ramp (addPitchFrom, addPitchTo, u));
+
+            if (bend != monoBend)
+            {
+                sendBend (out, 0, bend, p);
+                monoBend = bend;
+                ++bendMessageCount;
+            }
         }
 
         // Pressure and slide: follow the lead's lane (or an additive layer), else return to rest.
         for (int lane = exprLanePressure; lane <= exprLaneSlide; ++lane)
         {
             const bool isPressure = lane == exprLanePressure;
+            const bool shaped = lead != nullptr && monoLaneShaped (*lead, lane);
             const bool rampIdle = isPressure ? (addPressureFrom == 0.0f && addPressureTo == 0.0f)
                                              : (addSlideFrom == 0.0f && addSlideTo == 0.0f);
 
-            if ((! monoLaneShaped (*lead, lane) && ! addActive && rampIdle) || (isPressure && monoPolyAftertouch))
+            if ((! shaped && ! addActive && rampIdle) || (isPressure && monoPolyAftertouch))
             {
                 if (monoNonDefault[lane])
                     sendMonoExpression (out, lane, laneRest[lane], p);
@@ -361,15 +365,17 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
                 continue;
             }
 
+            // Without a lead note an additive layer moves the lane from its rest value.
             const double laneRamp =
                 isPressure ? ramp (addPressureFrom, addPressureTo, u) : ramp (addSlideFrom, addSlideTo, u);
-            const int value = truncatedLaneValue (laneRamp + lead->laneValueAtT (lane, t, true) * 127.0);
+            const double base = lead != nullptr ? lead->laneValueAtT (lane, t, true) * 127.0 : (double) laneRest[lane];
+            const int value = truncatedLaneValue (laneRamp + base);
 
             if (value != monoLast[lane])
                 sendMonoExpression (out, lane, value, p);
         }
 
-        if (monoLaneShaped (*lead, exprLanePan))
+        if (lead != nullptr && monoLaneShaped (*lead, exprLanePan))
         {
             const int pan = truncatedLaneValue (lead->laneValueAtT (exprLanePan, t, true) * 127.0);
 

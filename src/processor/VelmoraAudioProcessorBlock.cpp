@@ -316,7 +316,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
                 previewStopped.store (true);
         }
 
-        if (bypassReleasePending)
+        // A block without samples has no place for the note-offs: they wait for one that has.
+        if (bypassReleasePending && numSamples > 0)
             releaseSoundingNotesForBypass (audio, hostMidi);
         else
             hostMidi.clear();

@@ -169,3 +169,51 @@ TEST_F (MonoBendEngine, PolyAftertouchGivesEachShapedNoteItsOwnStream)
                               .lines;
     EXPECT_EQ (render (engine, notes, 0.0, 0.5, 512), expected);
 }
+
+TEST_F (MonoBendEngine, LanesReturnToRestInTheRenderWhereTheLastNoteEnds)
+{
+    auto note = makeNote (1, 60, 0.0, 0.75);
+    note.pressureEdited = true;
+    note.pressurePoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) }; // 63.5 -> 63
+    note.slideEdited = true;
+    note.slidePoints = { CurvePoint (0.0, 0.71), CurvePoint (1.0, 0.71) }; // 90.17 -> 90
+    note.panEdited = true;
+    note.panPoints = { CurvePoint (0.0, 0.25), CurvePoint (1.0, 0.25) }; // 31.75 -> 31
+    note.releaseVelocity = 64;
+    std::vector<NoteData> notes { note };
+
+    const auto start = Stream()
+                           .at (0, { 0xB0, 123, 0 })
+                           .append (monoStart (12))
+                           .append (monoBendAt (0, 8192))
+                           .at (0, { 0xD0, 63 })
+                           .at (0, { 0xB0, 74, 90 })
+                           .at (0, { 0xB0, 10, 31 })
+                           .at (1, { 0x90, 60, 100 })
+                           .lines;
+    EXPECT_EQ (render (engine, notes, 0.0, 0.5, 512), start);
+
+    // The note ends at sample 256; with no lead left, the lanes go back to rest at the first update point (32)
+    // of this render, once. The bend keeps its value.
+    const auto end = Stream()
+                         .at (32, { 0xD0, 0 })
+                         .at (32, { 0xB0, 74, 64 })
+                         .at (32, { 0xB0, 10, 64 })
+                         .at (256, { 0x80, 60, 64 })
+                         .lines;
+    EXPECT_EQ (render (engine, notes, 0.5, 1.0, 512), end);
+    EXPECT_TRUE (render (engine, notes, 1.0, 1.5, 512).empty());
+    EXPECT_EQ (engine.getMonoBend(), 8192);
+}
+
+TEST_F (MonoBendEngine, ChaseInARenderOfOneSampleKeepsItsNoteOnInside)
+{
+    std::vector<NoteData> notes { makeNote (1, 60, 0.0, 4.0) };
+    const auto lines = render (engine, notes, 1.0, 1.0 + 1.0 / 24000.0, 1);
+
+    ASSERT_FALSE (lines.empty());
+    EXPECT_EQ (lines.back(), Stream().at (0, { 0x90, 60, 100 }).lines.front());
+
+    for (const auto& line : lines)
+        EXPECT_EQ (std::stoi (line), 0) << line;
+}

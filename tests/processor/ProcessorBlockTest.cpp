@@ -100,6 +100,24 @@ TEST (ProcessorBlock, BypassReleasesTheNotesThatSound)
     }
 }
 
+TEST (ProcessorBlock, BypassedBlockWithoutSamplesLeavesTheNoteOffsToTheNextBlock)
+{
+    proctest::ProcessorRig rig;
+    EXPECT_EQ (
+        proctest::countNoteOns (rig.run (messages ({ juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) })), 48), 1);
+
+    // A call without samples has no sample to stamp an event on.
+    rig.audio.setSize (2, 0);
+    EXPECT_TRUE (rig.runBypassed().isEmpty());
+
+    rig.audio.setSize (2, 64);
+    const auto& next = rig.runBypassed();
+    EXPECT_EQ (proctest::countNoteOffs (next, 48), 1);
+
+    for (const auto meta : next)
+        EXPECT_LT (meta.samplePosition, 64);
+}
+
 TEST (ProcessorBlock, OutputSwitchFadesOutThenSendsAllNotesOff)
 {
     proctest::ProcessorRig rig;
