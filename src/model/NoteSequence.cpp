@@ -10,8 +10,6 @@
 
 namespace
 {
-std::atomic<std::uint64_t> storeSerialCounter { 0 };
-
 /** Brings the numbers of a note coming from outside into a state the store can hold: finite values,
     pitch 0..127, velocities in range, start >= 0, a positive length, finite curves.
 */
@@ -35,10 +33,7 @@ void repairNote (NoteData& note)
 } // namespace
 
 //==============================================================================
-NoteSequence::NoteSequence()
-    : serial (++storeSerialCounter)
-{
-}
+NoteSequence::NoteSequence() = default;
 
 NoteSequence::~NoteSequence() = default;
 
@@ -71,14 +66,6 @@ void NoteSequence::copyNotes (NoteList& out) const
 {
     ScopedLock lock (mutex);
     out = notes;
-}
-
-NoteSequence::NoteList NoteSequence::copyNotesWithMarks() const
-{
-    ScopedLock lock (mutex);
-    auto copy = notes;
-    applyStackMap (copy);
-    return copy;
 }
 
 NoteSequence::LaneList NoteSequence::copyLanes() const
@@ -119,12 +106,6 @@ bool NoteSequence::hasNote (int id) const
 {
     ScopedLock lock (mutex);
     return findNoteLocked (id) != nullptr;
-}
-
-NoteSequence::SharedNotes NoteSequence::shareLiveNotes() const
-{
-    ScopedLock lock (mutex);
-    return std::make_shared<const NoteList> (notes);
 }
 
 //==============================================================================
@@ -420,13 +401,11 @@ void NoteSequence::publishNowLocked()
 {
     publishPending = false;
 
-    if (ratioFollow)
-        followRatioLinksLocked();
+    followRatioLinksLocked();
 
     refreshExprLayers();
 
-    if (linkStep)
-        runLinkStepLocked();
+    runLinkStepLocked();
 
     auto snapshot = std::make_unique<PublishedNotes>();
     snapshot->version = notesVersion.load() + 1;
@@ -464,31 +443,7 @@ void NoteSequence::freeRetiredNotes()
     notesExchange.freeRetired();
 }
 
-void NoteSequence::freeRetiredLanes()
-{
-    ScopedLock lock (mutex);
-
-    lanesExchange.freeRetired();
-    dropUnusedLaneOutputsLocked();
-}
-
 //==============================================================================
-void NoteSequence::publishLanes()
-{
-    ScopedLock lock (mutex);
-    publishLanesLocked();
-}
-
-void NoteSequence::publishLanes (std::uint64_t version)
-{
-    ScopedLock lock (mutex);
-
-    if (laneVersion.load() < version)
-        laneVersion.store (version);
-
-    publishLanesLocked();
-}
-
 bool NoteSequence::publishLanesIfChanged()
 {
     ScopedLock lock (mutex);
@@ -498,13 +453,6 @@ bool NoteSequence::publishLanesIfChanged()
 
     publishLanesLocked();
     return true;
-}
-
-void NoteSequence::markLanesChanged()
-{
-    ScopedLock lock (mutex);
-    lanesChanged = true;
-    laneVersion.fetch_add (1);
 }
 
 NoteSequence::LaneOutput* NoteSequence::laneOutputFor (int laneId)
@@ -560,27 +508,6 @@ void NoteSequence::lanesChangedLocked()
 }
 
 //==============================================================================
-void NoteSequence::setRatioFollow (bool shouldFollow)
-{
-    ScopedLock lock (mutex);
-    ratioFollow = shouldFollow;
-}
-
-void NoteSequence::setLinkStep (bool shouldRun)
-{
-    ScopedLock lock (mutex);
-    linkStep = shouldRun;
-}
-
-void NoteSequence::updateNextStackGroupId()
-{
-    ScopedLock lock (mutex);
-
-    for (auto& note : notes)
-        nextStackGroupId = std::max (nextStackGroupId, note.stackGroup + 1);
-}
-
-//==============================================================================
 NoteSequence::GrooveValues NoteSequence::getGroove() const
 {
     ScopedLock lock (mutex);
@@ -600,14 +527,6 @@ void NoteSequence::setToolMarks (std::map<int, ExprToolMark> marks)
         std::swap (toolMarks, marks);
     }
     // the previous map goes here, after the lock
-}
-
-void NoteSequence::clearToolMarks() { setToolMarks ({}); }
-
-std::map<int, ExprToolMark> NoteSequence::getToolMarks() const
-{
-    ScopedLock lock (mutex);
-    return toolMarks;
 }
 
 void NoteSequence::applyStackMap (NoteList& list) const
@@ -663,19 +582,6 @@ int NoteSequence::nextRatioKey()
 
     ratioKeyCounter = highest + 1;
     return ratioKeyCounter;
-}
-
-int NoteSequence::newExprLayerGroup()
-{
-    ScopedLock lock (mutex);
-    int highest = layerGroupCounter;
-
-    for (auto& note : notes)
-        for (auto& layer : note.exprLayers)
-            highest = std::max (highest, std::abs (layer.group));
-
-    layerGroupCounter = highest + 1;
-    return layerGroupCounter;
 }
 
 int NoteSequence::newStackGroupId()
