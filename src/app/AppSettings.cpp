@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 std::atomic<int> middleCSetting { -1 };
-std::atomic<int>& middleCOctave = middleCSetting;
 
 namespace
 {
@@ -417,8 +416,6 @@ const AppSettings::KeyDef* AppSettings::findKey (const juce::String& key)
     return found != index.end() ? &keyAt (found->second) : nullptr;
 }
 
-bool AppSettings::isKnownKey (const juce::String& key) { return findKey (key) != nullptr; }
-
 juce::StringArray AppSettings::getKnownKeys()
 {
     juce::StringArray keys;
@@ -555,10 +552,6 @@ void AppSettings::setDouble (const juce::String& key, double value, bool saveNow
 void AppSettings::setString (const juce::String& key, const juce::String& value, bool saveNow)
 {
     store (key, value, saveNow);
-}
-void AppSettings::setColour (const juce::String& key, juce::uint32 argb, bool saveNow)
-{
-    store (key, colourToVar (argb), saveNow);
 }
 void AppSettings::setValue (const juce::String& key, const juce::var& value, bool saveNow)
 {

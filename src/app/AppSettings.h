@@ -13,9 +13,6 @@
 */
 extern std::atomic<int> middleCSetting;
 
-/** The same process-wide value under the name the note-name code uses. */
-extern std::atomic<int>& middleCOctave;
-
 //==============================================================================
 /** Optional per-theme design defaults; a negative value means "no preset value". */
 struct ThemeLookPreset
@@ -185,14 +182,10 @@ public:
     void setFloat (const juce::String& key, float value, bool saveNow = true);
     void setDouble (const juce::String& key, double value, bool saveNow = true);
     void setString (const juce::String& key, const juce::String& value, bool saveNow = true);
-    void setColour (const juce::String& key, juce::uint32 argb, bool saveNow = true);
     void setStringList (const juce::String& key, const juce::StringArray& value, bool saveNow = true);
 
     /** Stores any value through the key's conversion and clamp (a copy is kept). */
     void setValue (const juce::String& key, const juce::var& value, bool saveNow = true);
-
-    /** True for a key of the registry. */
-    static bool isKnownKey (const juce::String& key);
 
     /** Every key of the registry, in registry order. */
     static juce::StringArray getKnownKeys();
@@ -265,17 +258,6 @@ public:
         anything else ("..", a path outside the folder) is refused and returns false. "" clears it. Saves.
     */
     bool setPlayheadImageFile (const juce::String& fileNameOrPath);
-
-    float getPlayheadImageAnchorX() const;
-    float getPlayheadImageAnchorY() const;
-
-    /** The default plug-in scan folders, then "customScanPaths" in their stored order (missing folders
-        included).
-    */
-    juce::Array<juce::File> getScanFolders() const;
-
-    /** Sets the default scan folders that getScanFolders puts first (the hosting code installs them). */
-    static void setDefaultScanFoldersProvider (std::function<juce::Array<juce::File>()> provider);
     ///@}
 
     //==============================================================================
@@ -308,70 +290,27 @@ public:
     */
     void setBrushColour (juce::uint32 argb);
     juce::Array<juce::uint32> getBrushRecentColours() const;
-    float getBrushSimplify() const;
-    void setBrushSimplify (float value, bool saveNow);
-    bool getBrushSnapStart() const;
-    void setBrushSnapStart (bool on);
-
-    int getPianoKeyUserWidth() const;
-
-    /** 0 for 0 and below, 28 for 1..27, the value up to 240, 240 above; saves. */
-    void setPianoKeyUserWidth (int width);
 
     float getCameraFollowSmoothing() const;
-    void setCameraFollowSmoothing (float value, bool saveNow);
     float getCameraShake() const;
 
     /** In memory only (clamped 0..1); saves the other settings when asked. */
     void setCameraShake (float value, bool saveNow);
     float getCameraDrift() const;
     void setCameraDrift (float value);
-    bool getCameraRightClickFollow() const;
-    void setCameraRightClickFollow (bool on);
 
     int getJiRootSource() const;
-    void setJiRootSource (int source);
-    double getFollowOffset() const;
-    int getRightClickMode() const;
-    int getRightClickPointsMode() const;
-
-    int getExportMidiFormat() const;
-    void setExportMidiFormat (int format);
-    int getExportMidiRange() const;
-    void setExportMidiRange (int range);
-    int getExportBendRange() const;
-    void setExportBendRange (int semitones);
-    bool getExportIncludePressure() const;
-    void setExportIncludePressure (bool on);
-    bool getExportIncludeSlide() const;
-    void setExportIncludeSlide (bool on);
-    bool getExportIncludePan() const;
-    void setExportIncludePan (bool on);
-    bool getExportOneTrackPerChannel() const;
-    void setExportOneTrackPerChannel (bool on);
 
     bool getScanGhostNotes() const;
-    bool getScanOverlayOnTop() const;
     bool getHideGhostsDuringPlayback() const;
     bool getDimUnselectedNotes() const;
     bool getBentNoteSlices() const;
-    bool getNoteShadowsFirst() const;
-    bool getVizAllNotes() const;
-    void setResizeStretchCurves (bool on);
-    void setShowPitchPoints (bool on);
-
-    bool getStampPanelCollapsed() const;
-    void setStampPanelCollapsed (bool collapsed);
 
     /** The chord tool's audition key as a key description; an empty setting means "space". */
     juce::String getStampAuditionKey() const;
 
     /** Stores "stampAuditionKey" ("" restores the default); saves. */
     void setStampAuditionKey (const juce::String& keyDescription);
-    void setAuditionKey (const juce::String& keyDescription);
-
-    bool getShowWhatsNewOnStartup() const;
-    juce::String getLastSeenWhatsNewVersion() const;
 
     /** Bit n of "lessonsDone" (n clamped to 0..30). */
     bool isLessonDone (int lesson) const;
@@ -396,10 +335,6 @@ public:
 
     /** True when the record's "docked" is false; a missing record or key gives "synthOpensDetached". */
     bool shouldSynthOpenDetached (const juce::String& pluginName) const;
-    bool isSynthViewFloating (const juce::String& pluginName) const;
-
-    /** The same rule (true means "open detached"), kept for the editor that asks by this name. */
-    bool isSynthViewDocked (const juce::String& pluginName) const;
 
     /** The user's tier for a lower-cased, trimmed plug-in name: 0, 1, or -1 when none is stored. */
     int getSynthTierOverride (const juce::String& pluginName) const;
@@ -430,46 +365,35 @@ public:
     void setThemeBentShading (const juce::String& theme, int mode, bool saveNow = true);
     int getThemeBentGradient() const;
     int getThemeBentGradient (const juce::String& theme) const;
-    void setThemeBentGradient (const juce::String& theme, int mode, bool saveNow = true);
     bool getThemeMpeOutline() const;
     bool getThemeMpeOutline (const juce::String& theme) const;
-    void setThemeMpeOutline (const juce::String& theme, bool on, bool saveNow = true);
-    float getThemeShadingDepth() const;
     float getThemeShadingDepth (const juce::String& theme) const;
 
     /** Clamps 0..2; the first write for a theme without its own MPE depth copies the old depth there. */
     void setThemeShadingDepth (const juce::String& theme, float depth, bool saveNow = true);
-    float getThemeMpeShadingDepth() const;
     float getThemeMpeShadingDepth (const juce::String& theme) const;
     void setThemeMpeShadingDepth (const juce::String& theme, float depth, bool saveNow = true);
-    float getThemeShadeStrength() const;
     float getThemeShadeStrength (const juce::String& theme) const;
     void setThemeShadeStrength (const juce::String& theme, float strength, bool saveNow = true);
-    float getThemeMpeShadeStrength() const;
     float getThemeMpeShadeStrength (const juce::String& theme) const;
     void setThemeMpeShadeStrength (const juce::String& theme, float strength, bool saveNow = true);
-    float getThemeBendRound() const;
     float getThemeBendRound (const juce::String& theme) const;
     void setThemeBendRound (const juce::String& theme, float amount, bool saveNow = true);
 
     /** The theme's shadow opacity, else its preset, else 0.6818182 on light themes and 1 on dark ones. */
-    float getThemeNoteShadow (bool lightTheme) const;
     float getThemeNoteShadow (const juce::String& theme, bool lightTheme) const;
     void setThemeNoteShadow (const juce::String& theme, float opacity, bool saveNow = true);
     float getThemeShadowDist() const;
     float getThemeShadowDist (const juce::String& theme) const;
     void setThemeShadowDist (const juce::String& theme, float distance, bool saveNow = true);
-    float getThemeGridOpacity() const;
     float getThemeGridOpacity (const juce::String& theme) const;
 
     /** Clamps 0..1 and stores it for the theme and as "gridOpacity"; saves. */
     void setThemeGridOpacity (const juce::String& theme, float opacity);
-    float getThemeGridTone (const juce::String& theme) const; ///< -1 when none is stored
     void setThemeGridTone (const juce::String& theme, float tone, bool saveNow = true);
 
     /** The theme's expression colour for slot 1..6, 0 when none. */
     juce::uint32 getThemeExprColour (const juce::String& theme, int slot) const;
-    juce::uint32 getThemeOverride (const juce::String& theme, int slot) const;
     void setThemeExprColour (const juce::String& theme, int slot, juce::uint32 argb, bool saveNow = true);
 
     /** A new object with the theme's look values ("noteShading", "noteOutline", "bentShading",
@@ -477,13 +401,11 @@ public:
         "shadowDist", "bendRound", "noteShadow", "gridOpacity", "gridTone", "laneColours"); only stored ones.
     */
     juce::var getThemeLook (const juce::String& theme) const;
-    juce::var exportThemeColours (const juce::String& theme) const;
 
     /** Makes the object's values the theme's look: values the object lacks are removed for that name, so
         nothing of an earlier theme of the same name lingers. Nothing for a non-object or an empty name. Saves.
     */
     void setThemeLook (const juce::String& theme, const juce::var& look);
-    void importThemeColours (const juce::String& theme, const juce::var& look);
 
     /** Removes every look value stored under the name; saves when asked; nothing for "". */
     void clearThemeLook (const juce::String& theme, bool saveNow);
@@ -499,7 +421,6 @@ public:
     /** The design modal's transient edit state (never saved). */
     void setDesignThemeEdit (int index, const juce::String& name);
     int getDesignThemeEditIndex() const;
-    juce::String getDesignThemeEditName() const;
     ///@}
 
     //==============================================================================

@@ -159,16 +159,6 @@ int AppSettings::getThemeBentGradient (const juce::String& theme) const
     return preset.bentGradient >= 0 ? juce::jlimit (0, 3, preset.bentGradient) : getInt ("bentGradient");
 }
 
-void AppSettings::setThemeBentGradient (const juce::String& theme, int mode, bool saveNow)
-{
-    {
-        const juce::ScopedLock sl (state->lock);
-        setThemeEntryLocked ("themeBentGradient", theme, mode);
-    }
-
-    saveIf (saveNow);
-}
-
 bool AppSettings::getThemeMpeOutline() const { return getThemeMpeOutline (getCurrentThemeName()); }
 
 bool AppSettings::getThemeMpeOutline (const juce::String& theme) const
@@ -179,19 +169,7 @@ bool AppSettings::getThemeMpeOutline (const juce::String& theme) const
     return themeDesignPreset (theme).mpeOutline >= 1;
 }
 
-void AppSettings::setThemeMpeOutline (const juce::String& theme, bool on, bool saveNow)
-{
-    {
-        const juce::ScopedLock sl (state->lock);
-        setThemeEntryLocked ("themeMpeOutline", theme, on ? 1 : 0);
-    }
-
-    saveIf (saveNow);
-}
-
 //==============================================================================
-float AppSettings::getThemeShadingDepth() const { return getThemeShadingDepth (getCurrentThemeName()); }
-
 float AppSettings::getThemeShadingDepth (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeShadingDepth", theme); hasEntry (entry))
@@ -218,8 +196,6 @@ void AppSettings::setThemeShadingDepth (const juce::String& theme, float depth, 
     saveIf (saveNow);
 }
 
-float AppSettings::getThemeMpeShadingDepth() const { return getThemeMpeShadingDepth (getCurrentThemeName()); }
-
 float AppSettings::getThemeMpeShadingDepth (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeMpeShadingDepth", theme); hasEntry (entry))
@@ -237,8 +213,6 @@ void AppSettings::setThemeMpeShadingDepth (const juce::String& theme, float dept
 
     saveIf (saveNow);
 }
-
-float AppSettings::getThemeShadeStrength() const { return getThemeShadeStrength (getCurrentThemeName()); }
 
 float AppSettings::getThemeShadeStrength (const juce::String& theme) const
 {
@@ -259,8 +233,6 @@ void AppSettings::setThemeShadeStrength (const juce::String& theme, float streng
     saveIf (saveNow);
 }
 
-float AppSettings::getThemeMpeShadeStrength() const { return getThemeMpeShadeStrength (getCurrentThemeName()); }
-
 float AppSettings::getThemeMpeShadeStrength (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeMpeShadeStrength", theme); hasEntry (entry))
@@ -280,8 +252,6 @@ void AppSettings::setThemeMpeShadeStrength (const juce::String& theme, float str
     saveIf (saveNow);
 }
 
-float AppSettings::getThemeBendRound() const { return getThemeBendRound (getCurrentThemeName()); }
-
 float AppSettings::getThemeBendRound (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeBendRound", theme); hasEntry (entry))
@@ -299,11 +269,6 @@ void AppSettings::setThemeBendRound (const juce::String& theme, float amount, bo
     }
 
     saveIf (saveNow);
-}
-
-float AppSettings::getThemeNoteShadow (bool lightTheme) const
-{
-    return getThemeNoteShadow (getCurrentThemeName(), lightTheme);
 }
 
 float AppSettings::getThemeNoteShadow (const juce::String& theme, bool lightTheme) const
@@ -350,8 +315,6 @@ void AppSettings::setThemeShadowDist (const juce::String& theme, float distance,
     saveIf (saveNow);
 }
 
-float AppSettings::getThemeGridOpacity() const { return getThemeGridOpacity (getCurrentThemeName()); }
-
 float AppSettings::getThemeGridOpacity (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeGridOpacity", theme); hasEntry (entry))
@@ -369,12 +332,6 @@ void AppSettings::setThemeGridOpacity (const juce::String& theme, float opacity)
     }
 
     save();
-}
-
-float AppSettings::getThemeGridTone (const juce::String& theme) const
-{
-    const auto entry = themeEntry ("themeGridTone", theme);
-    return hasEntry (entry) ? (float) (double) entry : -1.0f;
 }
 
 void AppSettings::setThemeGridTone (const juce::String& theme, float tone, bool saveNow)
@@ -398,11 +355,6 @@ juce::uint32 AppSettings::getThemeExprColour (const juce::String& theme, int slo
             return argb;
 
     return 0;
-}
-
-juce::uint32 AppSettings::getThemeOverride (const juce::String& theme, int slot) const
-{
-    return getThemeExprColour (theme, slot);
 }
 
 void AppSettings::setThemeExprColour (const juce::String& theme, int slot, juce::uint32 argb, bool saveNow)
@@ -447,8 +399,6 @@ juce::var AppSettings::getThemeLook (const juce::String& theme) const
     return lookVar;
 }
 
-juce::var AppSettings::exportThemeColours (const juce::String& theme) const { return getThemeLook (theme); }
-
 void AppSettings::setThemeLook (const juce::String& theme, const juce::var& look)
 {
     auto* object = look.getDynamicObject();
@@ -470,8 +420,6 @@ void AppSettings::setThemeLook (const juce::String& theme, const juce::var& look
 
     save();
 }
-
-void AppSettings::importThemeColours (const juce::String& theme, const juce::var& look) { setThemeLook (theme, look); }
 
 void AppSettings::clearThemeLook (const juce::String& theme, bool saveNow)
 {
@@ -550,10 +498,4 @@ int AppSettings::getDesignThemeEditIndex() const
 {
     const juce::ScopedLock sl (state->lock);
     return state->designThemeEditIndex;
-}
-
-juce::String AppSettings::getDesignThemeEditName() const
-{
-    const juce::ScopedLock sl (state->lock);
-    return state->designThemeEditName;
 }

@@ -4,14 +4,10 @@
 #include "platform/PlatformFolders.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace
 {
 using namespace appsettings;
-
-std::mutex providerMutex;
-std::function<juce::Array<juce::File>()> defaultScanFoldersProvider;
 
 /** The folder itself, or the parent of a file (a path that does not exist counts as a file). */
 juce::File folderOf (const juce::File& fileOrFolder)
@@ -137,36 +133,6 @@ bool AppSettings::setPlayheadImageFile (const juce::String& fileNameOrPath)
     return true;
 }
 
-float AppSettings::getPlayheadImageAnchorX() const { return getFloat ("playheadImageAnchorX"); }
-float AppSettings::getPlayheadImageAnchorY() const { return getFloat ("playheadImageAnchorY"); }
-
-juce::Array<juce::File> AppSettings::getScanFolders() const
-{
-    std::function<juce::Array<juce::File>()> provider;
-
-    {
-        const std::lock_guard<std::mutex> lock (providerMutex);
-        provider = defaultScanFoldersProvider;
-    }
-
-    juce::Array<juce::File> folders;
-
-    if (provider)
-        folders = provider();
-
-    for (auto& path : getStringList ("customScanPaths"))
-        if (juce::File::isAbsolutePath (path))
-            folders.add (juce::File (path));
-
-    return folders;
-}
-
-void AppSettings::setDefaultScanFoldersProvider (std::function<juce::Array<juce::File>()> provider)
-{
-    const std::lock_guard<std::mutex> lock (providerMutex);
-    defaultScanFoldersProvider = std::move (provider);
-}
-
 //==============================================================================
 int AppSettings::getMiddleC() const { return getInt ("middleC"); }
 void AppSettings::setMiddleC (int octave) { setInt ("middleC", octave); }
@@ -241,19 +207,8 @@ void AppSettings::setBrushColour (juce::uint32 argb)
 }
 
 juce::Array<juce::uint32> AppSettings::getBrushRecentColours() const { return getColourList ("brushRecentColours"); }
-float AppSettings::getBrushSimplify() const { return getFloat ("brushSimplify"); }
-void AppSettings::setBrushSimplify (float value, bool saveNow) { setFloat ("brushSimplify", value, saveNow); }
-bool AppSettings::getBrushSnapStart() const { return getBool ("brushSnapStart2"); }
-void AppSettings::setBrushSnapStart (bool on) { setBool ("brushSnapStart2", on); }
-
-int AppSettings::getPianoKeyUserWidth() const { return getInt ("pianoKeyUserWidth"); }
-void AppSettings::setPianoKeyUserWidth (int width) { setInt ("pianoKeyUserWidth", width); }
 
 float AppSettings::getCameraFollowSmoothing() const { return getFloat ("cameraFollowSmoothing"); }
-void AppSettings::setCameraFollowSmoothing (float value, bool saveNow)
-{
-    setFloat ("cameraFollowSmoothing", value, saveNow);
-}
 
 float AppSettings::getCameraShake() const
 {
@@ -283,41 +238,12 @@ void AppSettings::setCameraDrift (float value)
     state->cameraDrift = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
 }
 
-bool AppSettings::getCameraRightClickFollow() const { return getBool ("cameraRightClickFollow"); }
-void AppSettings::setCameraRightClickFollow (bool on) { setBool ("cameraRightClickFollow", on); }
 int AppSettings::getJiRootSource() const { return getInt ("jiRootSource"); }
-void AppSettings::setJiRootSource (int source) { setInt ("jiRootSource", source); }
-double AppSettings::getFollowOffset() const { return getDouble ("followOffset"); }
-int AppSettings::getRightClickMode() const { return getInt ("rightClickMode"); }
-int AppSettings::getRightClickPointsMode() const { return getInt ("rightClickPointsMode"); }
-
-int AppSettings::getExportMidiFormat() const { return getInt ("exportMidiFormat"); }
-void AppSettings::setExportMidiFormat (int format) { setInt ("exportMidiFormat", format); }
-int AppSettings::getExportMidiRange() const { return getInt ("exportMidiRange"); }
-void AppSettings::setExportMidiRange (int range) { setInt ("exportMidiRange", range); }
-int AppSettings::getExportBendRange() const { return getInt ("exportBendRange"); }
-void AppSettings::setExportBendRange (int semitones) { setInt ("exportBendRange", semitones); }
-bool AppSettings::getExportIncludePressure() const { return getBool ("exportIncludePressure"); }
-void AppSettings::setExportIncludePressure (bool on) { setBool ("exportIncludePressure", on); }
-bool AppSettings::getExportIncludeSlide() const { return getBool ("exportIncludeSlide"); }
-void AppSettings::setExportIncludeSlide (bool on) { setBool ("exportIncludeSlide", on); }
-bool AppSettings::getExportIncludePan() const { return getBool ("exportIncludePan"); }
-void AppSettings::setExportIncludePan (bool on) { setBool ("exportIncludePan", on); }
-bool AppSettings::getExportOneTrackPerChannel() const { return getBool ("exportOneTrackPerChannel"); }
-void AppSettings::setExportOneTrackPerChannel (bool on) { setBool ("exportOneTrackPerChannel", on); }
 
 bool AppSettings::getScanGhostNotes() const { return getBool ("scanGhostNotes"); }
-bool AppSettings::getScanOverlayOnTop() const { return getBool ("scanOverlayOnTop"); }
 bool AppSettings::getHideGhostsDuringPlayback() const { return getBool ("hideGhostsDuringPlayback"); }
 bool AppSettings::getDimUnselectedNotes() const { return getBool ("dimUnselectedNotes"); }
 bool AppSettings::getBentNoteSlices() const { return getBool ("bentNoteSlices"); }
-bool AppSettings::getNoteShadowsFirst() const { return getBool ("noteShadowsFirst"); }
-bool AppSettings::getVizAllNotes() const { return getBool ("vizAllNotes"); }
-void AppSettings::setResizeStretchCurves (bool on) { setBool ("resizeStretchCurves", on); }
-void AppSettings::setShowPitchPoints (bool on) { setBool ("showPitchPoints", on); }
-
-bool AppSettings::getStampPanelCollapsed() const { return getBool ("stampPanelCollapsed"); }
-void AppSettings::setStampPanelCollapsed (bool collapsed) { setBool ("stampPanelCollapsed", collapsed); }
 
 juce::String AppSettings::getStampAuditionKey() const
 {
@@ -329,11 +255,6 @@ void AppSettings::setStampAuditionKey (const juce::String& keyDescription)
 {
     setString ("stampAuditionKey", keyDescription.trim());
 }
-
-void AppSettings::setAuditionKey (const juce::String& keyDescription) { setStampAuditionKey (keyDescription); }
-
-bool AppSettings::getShowWhatsNewOnStartup() const { return getBool ("showWhatsNewOnStartup"); }
-juce::String AppSettings::getLastSeenWhatsNewVersion() const { return getString ("lastSeenWhatsNewVersion"); }
 
 bool AppSettings::isLessonDone (int lesson) const
 {
@@ -422,15 +343,6 @@ bool AppSettings::shouldSynthOpenDetached (const juce::String& pluginName) const
                     return ! (bool) record->getProperty ("docked");
 
     return (bool) readLocked ("synthOpensDetached");
-}
-
-bool AppSettings::isSynthViewFloating (const juce::String& pluginName) const
-{
-    return shouldSynthOpenDetached (pluginName);
-}
-bool AppSettings::isSynthViewDocked (const juce::String& pluginName) const
-{
-    return shouldSynthOpenDetached (pluginName);
 }
 
 int AppSettings::getSynthTierOverride (const juce::String& pluginName) const

@@ -56,7 +56,7 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
     isMouseButtonDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(); };
 }
 
-std::uint64_t VelmoraAudioProcessorEditor::editVersion() const { return processor.getMainSequence().editVersion(); }
+std::uint64_t VelmoraAudioProcessorEditor::editVersion() const { return processor.getMainSequence().getVersion(); }
 
 //==============================================================================
 void VelmoraAudioProcessorEditor::showOpenScrivetChooser()

@@ -11,8 +11,6 @@
 
 namespace
 {
-std::atomic<std::uint64_t> storeSerialCounter { 0 };
-
 /** Brings the numbers of a note coming from outside into a state the store can hold: finite values,
     pitch 0..127, velocities in range, start >= 0, a positive length, finite curves.
 */
@@ -36,10 +34,7 @@ void repairNote (NoteData& note)
 } // namespace
 
 //==============================================================================
-NoteSequence::NoteSequence()
-    : serial (++storeSerialCounter)
-{
-}
+NoteSequence::NoteSequence() = default;
 
 NoteSequence::~NoteSequence() = default;
 
@@ -72,14 +67,6 @@ void NoteSequence::copyNotes (NoteList& out) const
 {
     ScopedLock lock (mutex);
     out = notes;
-}
-
-NoteSequence::NoteList NoteSequence::copyNotesWithMarks() const
-{
-    ScopedLock lock (mutex);
-    auto copy = notes;
-    applyStackMap (copy);
-    return copy;
 }
 
 NoteSequence::LaneList NoteSequence::copyLanes() const
@@ -120,12 +107,6 @@ bool NoteSequence::hasNote (int id) const
 {
     ScopedLock lock (mutex);
     return findNoteLocked (id) != nullptr;
-}
-
-NoteSequence::SharedNotes NoteSequence::shareLiveNotes() const
-{
-    ScopedLock lock (mutex);
-    return std::make_shared<const NoteList> (notes);
 }
 
 //==============================================================================
@@ -421,13 +402,11 @@ void NoteSequence::publishNowLocked()
 {
     publishPending = false;
 
-    if (ratioFollow)
-        followRatioLinksLocked();
+    followRatioLinksLocked();
 
     refreshExprLayers();
 
-    if (linkStep)
-        runLinkStepLocked();
+    runLinkStepLocked();
 
     auto snapshot = std::make_unique<PublishedNotes>();
     snapshot->version = notesVersion.load() + 1;
@@ -465,31 +444,7 @@ void NoteSequence::freeRetiredNotes()
     notesExchange.freeRetired();
 }
 
-void NoteSequence::freeRetiredLanes()
-{
-    ScopedLock lock (mutex);
-
-    lanesExchange.freeRetired();
-    dropUnusedLaneOutputsLocked();
-}
-
 //==============================================================================
-void NoteSequence::publishLanes()
-{
-    ScopedLock lock (mutex);
-    publishLanesLocked();
-}
-
-void NoteSequence::publishLanes (std::uint64_t version)
-{
-    ScopedLock lock (mutex);
-
-    if (laneVersion.load() < version)
-        laneVersion.store (version);
-
-    publishLanesLocked();
-}
-
 bool NoteSequence::publishLanesIfChanged()
 {
     ScopedLock lock (mutex);
@@ -499,13 +454,6 @@ bool NoteSequence::publishLanesIfChanged()
 
     publishLanesLocked();
     return true;
-}
-
-void NoteSequence::markLanesChanged()
-{
-    ScopedLock lock (mutex);
-    lanesChanged = true;
-    laneVersion.fetch_add (1);
 }
 
 NoteSequence::LaneOutput* NoteSequence::laneOutputFor (int laneId)
@@ -561,27 +509,6 @@ void NoteSequence::lanesChangedLocked()
 }
 
 //==============================================================================
-void NoteSequence::setRatioFollow (bool shouldFollow)
-{
-    ScopedLock lock (mutex);
-    ratioFollow = shouldFollow;
-}
-
-void NoteSequence::setLinkStep (bool shouldRun)
-{
-    ScopedLock lock (mutex);
-    linkStep = shouldRun;
-}
-
-void NoteSequence::updateNextStackGroupId()
-{
-    ScopedLock lock (mutex);
-
-    for (auto& note : notes)
-        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
-}
-
-//==============================================================================
 NoteSequence::GrooveValues NoteSequence::getGroove() const
 {
     ScopedLock lock (mutex);
@@ -601,14 +528,6 @@ void NoteSequence::setToolMarks (std::map<int, ExprToolMark> marks)
         std::swap (toolMarks, marks);
     }
     // the previous map goes here, after the lock
-}
-
-void NoteSequence::clearToolMarks() { setToolMarks ({}); }
-
-std::map<int, ExprToolMark> NoteSequence::getToolMarks() const
-{
-    ScopedLock lock (mutex);
-    return toolMarks;
 }
 
 void NoteSequence::applyStackMap (NoteList& list) const
@@ -679,27 +598,6 @@ int NoteSequence::nextRatioKey()
         used.insert (used.end(), { note.ratioKey, note.ratioFrom });
 
     return ratioKeyCounter = nextFreeId (ratioKeyCounter, std::move (used));
-}
-
-int NoteSequence::newExprLayerGroup()
-{
-    ScopedLock lock (mutex);
-    int highest = layerGroupCounter;
-
-    for (auto& note : notes)
-        for (auto& layer : note.exprLayers)
-            highest = std::max (highest, std::abs (layer.group));
-
-    if (highest < std::numeric_limits<int>::max())
-        return layerGroupCounter = highest + 1;
-
-    std::vector<int> used;
-
-    for (auto& note : notes)
-        for (auto& layer : note.exprLayers)
-            used.push_back (std::abs (layer.group));
-
-    return layerGroupCounter = nextFreeId (layerGroupCounter, std::move (used));
 }
 
 int NoteSequence::newStackGroupId()

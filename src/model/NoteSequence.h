@@ -97,11 +97,6 @@ public:
     /** Frees everything; no reader guard may outlive the store. */
     ~NoteSequence();
 
-    /** The store's number in the process (a running count), to tell whether copied notes come back
-        into the store they came from.
-    */
-    std::uint64_t getSerial() const noexcept { return serial; }
-
     //==============================================================================
     // Lock and live data
     /** The store's mutex (recursive). */
@@ -129,15 +124,11 @@ public:
     NoteList copyNotes() const;
     void copyNotes (NoteList& out) const;
 
-    /** A copy of the notes with the expression-tool marks applied (what undo and documents store). */
-    NoteList copyNotesWithMarks() const;
-
     LaneList copyLanes() const;
     void copyLanes (LaneList& out) const;
 
     int noteCount() const;
     int countSoloedNotes() const;
-    int countSoloed() const { return countSoloedNotes(); }
 
     /** A copy of the live note with that id, or nothing. */
     std::optional<NoteData> findNote (int id) const;
@@ -146,9 +137,6 @@ public:
 
     /** Copies the lane with that id into out; false when there is none. */
     bool getLane (int laneId, CCAutomationLane& out) const;
-
-    /** A shared immutable copy of the live notes. The caller holds the mutex. */
-    SharedNotes shareLiveNotes() const;
 
     //==============================================================================
     // Adding, removing and replacing notes
@@ -201,22 +189,11 @@ public:
     */
     void publish();
 
-    /** Publishes the lanes with the current lane version. */
-    void publishLanes();
-
-    /** Publishes the lanes; the lane version is raised to version first when it is lower. */
-    void publishLanes (std::uint64_t version);
-
     /** Publishes the lanes only when an edit through findLaneForEdit marked them changed. */
     bool publishLanesIfChanged();
 
-    /** Marks the lanes changed and bumps the lane version (the next publishLanesIfChanged publishes). */
-    void markLanesChanged();
-
     /** The publish count: +1 with every notes snapshot. Read without the lock. */
     std::uint64_t getVersion() const noexcept { return notesVersion.load(); }
-    std::uint64_t editVersion() const noexcept { return getVersion(); }
-    std::uint64_t publishCount() const noexcept { return getVersion(); }
 
     /** The lane version: bumped by every lane change. Read without the lock. */
     std::uint64_t getLaneVersion() const noexcept { return laneVersion.load(); }
@@ -239,27 +216,14 @@ public:
     /** Frees retired note snapshots that are neither current nor held by a reader. */
     void freeRetiredNotes();
 
-    /** Frees retired lane snapshots that are neither current nor held by a reader. */
-    void freeRetiredLanes();
-
     /** Sets every lane's last-sent value to -1, so the lanes send their values again. */
     void resetLaneOutputCache();
-    static void resetLaneOutputCache (NoteSequence& sequence) { sequence.resetLaneOutputCache(); }
-
-    /** Whether publish lets ratio-tuned notes follow their roots (on for a new store). */
-    void setRatioFollow (bool shouldFollow);
-
-    /** Whether publish carries edits of link-group members to their mates (on for a new store). */
-    void setLinkStep (bool shouldRun);
 
     /** Re-renders stale expression layers through exprLayerRenderHook, positions pitch-spread group
         layers through chordPositionHook, then sets velocities from velocity layers. The caller holds
         the mutex. Does nothing without the render hook.
     */
     void refreshExprLayers();
-
-    /** Raises the next link-group id above every note's stack group. */
-    void updateNextStackGroupId();
 
     //==============================================================================
     // Groove, marks and counters
@@ -268,8 +232,6 @@ public:
 
     /** Swaps in the expression-tool marks (the old map is freed after the lock is released). */
     void setToolMarks (std::map<int, ExprToolMark> marks);
-    void clearToolMarks();
-    std::map<int, ExprToolMark> getToolMarks() const;
 
     /** Applies the tool marks to a list of notes: each marked note gets the mark's layers and, when the
         mark's unshaped velocity is above 0 and the note's velocity equals the shaped velocity or the
@@ -279,19 +241,12 @@ public:
 
     /** A note copy completed with the store's marks for its id (the store keeps its notes). */
     NoteData takeNote (const NoteData& note) const;
-    NoteData resolveNoteForCopy (const NoteData& note) const { return takeNote (note); }
-    NoteData completeNoteCopy (const NoteData& note) const { return takeNote (note); }
-    NoteData prepareClipboardNote (const NoteData& note) const { return takeNote (note); }
 
     /** A fresh attach key: 1 + the largest of the counter and every note's attachKey and attachedTo. */
     int newAttachKey();
 
     /** A fresh ratio key: 1 + the largest of the counter and every note's ratioKey and ratioFrom. */
     int nextRatioKey();
-
-    /** A layer group no live note uses and no earlier call returned. */
-    int newExprLayerGroup();
-    int maxExprLayerGroup() { return newExprLayerGroup(); }
 
     /** A fresh link-group number from the store's counter. */
     int newStackGroupId();
@@ -308,9 +263,6 @@ public:
     bool setNoteMicro (int id, double micro); ///< clamped -0.5..0.5
     bool setNoteGhosted (int id, bool ghosted);
 
-    /** Sets every note's solo flag to whether its id is in the set. */
-    void setSoloSet (const std::set<int>& ids);
-
     /** Custom colours on with these two; clears the stops and the design-default flag. */
     bool setNoteColours (int id, std::uint32_t top, std::uint32_t bottom);
 
@@ -320,33 +272,11 @@ public:
     bool setNoteColourStops (int id, std::vector<ColourStop> stops);
 
     bool setNoteDesignDefault (int id, bool on);
-    bool setNoteLineWidth (int id, float width); ///< -1 = the roll's default
-    bool setNoteExprColour (int id, int source, int gradientIndex);
-    bool setExprGradientStops (int id, std::vector<ColourStop> stops); ///< the gradient index becomes -1
-    bool setNoteExprCCLane (int id, int laneId);
-
-    /** The four width fields; range clamped 0..2, source 0..7. */
-    bool setNoteWidthSource (int id, int source, int laneId, int range, bool invert);
-    bool setNoteWidthExpression (int id, int source, int laneId, int range, bool invert)
-    {
-        return setNoteWidthSource (id, source, laneId, range, invert);
-    }
-
-    bool setNotePointColour (int id, std::uint32_t colour);
-    bool clearNotePointColour (int id);
-
-    /** Chop on with this record. */
-    bool setNoteChop (int id, const NoteChop& chop);
-
-    /** Chop off and back to the default record. */
-    bool resetNoteChop (int id);
 
     //==============================================================================
     // Timing
     /** Pitch clamped to 0..127 and then so that every pitch point stays inside 0..127; start >= 0. */
     bool moveNote (int id, int pitch, double start);
-    bool setNotePitchAndStart (int id, int pitch, double start) { return moveNote (id, pitch, start); }
-    bool setNoteLaneValue (int id, int pitch, double start) { return moveNote (id, pitch, start); }
 
     /** Sets the length (at least 1/64 beat), touching nothing else. */
     bool setNoteLength (int id, double length);
@@ -361,11 +291,6 @@ public:
     */
     bool resizeNote (int id, double start, double length);
 
-    /** After a resize: stretch copies the curves, LFOs and chop back from before; keep re-maps the
-        edited expression curves and the lane LFOs so that they stay at their beats.
-    */
-    bool refitCurvesAfterResize (int id, const NoteData& before, bool stretch);
-
     /** Scales every note and lane time about origin by factor (nothing for factor <= 0 or within 1e-12 of 1). */
     void scaleTimes (double origin, double factor);
 
@@ -374,7 +299,6 @@ public:
         1/64 beat).
     */
     std::pair<int, int> splitNote (int id, double beat);
-    std::pair<int, int> splitNoteAt (int id, double beat) { return splitNote (id, beat); }
 
     /** Replaces a chopped note by the notes its chop produces (new ids) and returns their ids; an
         empty set, and no change, for a note without a chop.
@@ -398,19 +322,9 @@ public:
     */
     int movePitchPoint (int id, int index, double t, double value);
 
-    /** Sets one point with t kept 0.001 inside its neighbours; re-anchors and refits the LFOs. */
-    bool setPitchPoint (int id, int index, double t, double value);
-
     bool setPitchPointValue (int id, int index, double value); ///< clears the auto flag
     bool setPitchPointValues (int id, const std::vector<PitchPointEdit>& edits);
-    bool retimePitchPoints (int id, const std::vector<PitchPointEdit>& edits); ///< only t is used
-    bool removePitchPoint (int id, int index);
     bool setPitchPointHandles (int id, int index, double inX, double inY, double outX, double outY);
-
-    /** One handle: the in handle when isIn, else the out handle. */
-    bool setPitchPointHandle (int id, int index, bool isIn, double x, double y);
-
-    bool clearPitchPointHandles (int id, int index); ///< also clears the broken flag
 
     /** Sets the broken flag without publishing (it changes only how handles are dragged). */
     bool setPitchPointBroken (int id, int index, bool broken);
@@ -427,55 +341,22 @@ public:
 
     /** Like foldPitchOffset from the first point's value, the new pitch clamped to 0..127. */
     bool foldStackedPitchOffset (int id);
-    void foldStartOffset (int id) { foldStackedPitchOffset (id); }
 
     /** Sets the base-note rule and moves the base note to it (rule 3 with a target moves it there).
         False for a missing note or a note of a link group.
     */
     bool setBendMode (int id, int mode, int targetPitch = -1);
-    bool setBaseNoteRule (int id, int mode, int targetPitch = -1) { return setBendMode (id, mode, targetPitch); }
-    bool setNoteBaseMode (int id, int mode, int targetPitch = -1) { return setBendMode (id, mode, targetPitch); }
-
-    /** Moves the base note to the curve by the note's rule; true when it moved. */
-    bool applyBendMode (int id);
-    bool rebaseOnCurve (int id) { return applyBendMode (id); }
-
-    /** Applies the global rule to every unlinked note that follows it; publishes once. */
-    bool applyDefaultBendMode();
-    bool rebaseGlobalNotes() { return applyDefaultBendMode(); }
 
     //==============================================================================
     // Pressure, slide and pan curves (lane 0, 1, 2)
-    bool setPressurePoints (int id, CurvePointList points) { return setExpressionPoints (id, 0, std::move (points)); }
-    bool setSlidePoints (int id, CurvePointList points) { return setExpressionPoints (id, 1, std::move (points)); }
-    bool setPanPoints (int id, CurvePointList points) { return setExpressionPoints (id, 2, std::move (points)); }
-
     /** Replaces one lane's curve (sorted by t) and sets its edited flag. */
     bool setExpressionPoints (int id, int lane, CurvePointList points);
-
-    int addPressurePoint (int id, double t, double value) { return addExpressionPoint (id, 0, t, value); }
-    int addSlidePoint (int id, double t, double value) { return addExpressionPoint (id, 1, t, value); }
-    int addPanPoint (int id, double t, double value) { return addExpressionPoint (id, 2, t, value); }
 
     /** Adds a point in t order (value clamped 0..1); returns its index or -1. */
     int addExpressionPoint (int id, int lane, double t, double value);
 
-    bool setPressurePoint (int id, int i, double t, double v) { return setExpressionPoint (id, 0, i, t, v); }
-    bool setSlidePoint (int id, int i, double t, double v) { return setExpressionPoint (id, 1, i, t, v); }
-    bool setPanPoint (int id, int i, double t, double v) { return setExpressionPoint (id, 2, i, t, v); }
-
-    /** Sets a point, t kept 0.001 inside its neighbours, value clamped 0..1, edited flag set. */
-    bool setExpressionPoint (int id, int lane, int index, double t, double value);
-
-    bool removePressurePoint (int id, int index) { return removeExpressionPoint (id, 0, index); }
-    bool removeSlidePoint (int id, int index) { return removeExpressionPoint (id, 1, index); }
-    bool removePanPoint (int id, int index) { return removeExpressionPoint (id, 2, index); }
-
     /** Removes a point and the lane LFOs anchored on it (higher anchors move down). */
     bool removeExpressionPoint (int id, int lane, int index);
-
-    /** After a point was inserted at index, moves that lane's LFO anchors at or after it up by one. */
-    bool shiftExprLfoAnchors (int id, int lane, int index);
 
     //==============================================================================
     // Pitch LFOs and lane LFOs
@@ -483,53 +364,11 @@ public:
         off the curve first and put back after.
     */
     bool addPitchLfo (int id, const NoteLfo& lfo);
-    bool removePitchLfosIn (int id, const NoteLfo& lfo) { return addPitchLfo (id, lfo); }
 
     bool removePitchLfo (int id, int index); ///< takes its end offset off first
-    bool setPitchLfos (int id, std::vector<NoteLfo> lfos);
-    bool removeAllPitchLfos (int id);
-
-    bool setPitchLfoPoints (int id, int index, CurvePointList points); ///< depth envelope ("DP")
-    bool setPitchLfoSpeedPoints (int id, int index, CurvePointList points); ///< speed envelope ("EP")
-    bool setPitchLfoEnvelopePoints (int id, int index, CurvePointList points)
-    {
-        return setPitchLfoSpeedPoints (id, index, std::move (points));
-    }
-    bool setPitchLfoShapePoints (int id, int index, CurvePointList points); ///< wave shape ("SP")
-    bool setPitchLfoDepth (int id, int index, double depth);
-    bool setPitchLfoCycles (int id, int index, double cycles);
-
-    /** Recomputes the end offsets of following tied LFOs and lays every pitch LFO on the curve again. */
-    bool refreshPitchLfos (int id);
-    bool reattachPitchLfos (int id) { return refreshPitchLfos (id); }
-    bool refreshAnchoredPitchLfos (int id) { return refreshPitchLfos (id); }
-
-    /** The re-tie used after a split or an edit: the same as refreshPitchLfos (nothing is dropped). */
-    bool bakePitchLfos (int id) { return refreshPitchLfos (id); }
-
-    /** Writes pitch LFO index's rendered wave into the pitch points over its span and removes it. */
-    bool bakePitchLfo (int id, int index);
-
-    /** Writes every pitch LFO into the pitch points and drops them all. */
-    bool bakePitchLfosIntoCurve (int id);
-
-    bool setExprLfos (int id, std::vector<ExprLfo> lfos);
-    bool deleteExprLfo (int id, int index); ///< drops it without writing its points
-    bool removeAllExprLfos (int id);
-
-    /** Writes lane LFO index's rendered wave into its lane over its span, marks the lane edited and removes the LFO. */
-    bool bakeExprLfo (int id, int index);
-    bool removeExprLfo (int id, int index) { return bakeExprLfo (id, index); }
 
     /** Lays every lane LFO on its lane again (span from the anchors, end values, rendered wave). */
     bool refreshExprLfos (int id);
-    bool reattachExprLfos (int id) { return refreshExprLfos (id); }
-
-    /** The refresh used after a split or an edit: the same as refreshExprLfos (nothing is dropped). */
-    bool bakeExprLfos (int id) { return refreshExprLfos (id); }
-
-    /** Writes every lane LFO into its lane and drops them all. */
-    bool bakeExprLfosIntoCurves (int id);
 
     //==============================================================================
     // Linked (smart copy) and attached notes
@@ -541,46 +380,22 @@ public:
     /** Locks, updates the note's group and publishes when it changed. */
     void updateStackGroup (int id);
 
-    /** Carries every queued member edit to its group and dissolves groups left with one member. The
-        caller holds the mutex; true when anything changed.
-    */
-    bool rebuildStackGroupsLocked();
-
-    /** Locks, rebuilds and publishes when anything changed. */
-    bool refreshStackGroups();
-
     /** Sets stackGroup 0 on every note alone in its group. The caller holds the mutex. */
     bool dissolveSingletonGroups();
 
-    /** Makes exactly the note and members one group (the note's group, or a new one), carrying the
-        note's shared fields to the members.
-    */
-    bool setStackMembers (int id, const std::set<int>& members);
-
-    /** The note's group, first giving it a new one when it has none; 0 when the note is missing. */
-    int ensureStackGroup (int id);
-    int ensureLinkGroup (int id) { return ensureStackGroup (id); }
-
     /** Takes the note out of its group; a group left with one note is dissolved. */
     void unlinkNote (int id);
-    void unlinkFromStackGroup (int id) { unlinkNote (id); }
 
     /** Attaches the listed notes to the lead (follow pitch as given). Returns the key, or 0 when the
         lead is missing or the list is empty.
     */
     int attachNotes (int leadId, const std::vector<int>& ids, bool followPitch);
-    int attachNotesTo (int leadId, const std::vector<int>& ids, bool followPitch)
-    {
-        return attachNotes (leadId, ids, followPitch);
-    }
 
     /** Detaches the listed notes and the notes attached to any listed lead (leads keep their keys). */
     void detachNotes (const std::vector<int>& ids);
 
     /** The ids plus every note attached to a key that a given note carries. */
-    std::set<int> collectWithAttached (const std::set<int>& ids) const;
-    std::set<int> withAttachedNotes (const std::set<int>& ids) const { return collectWithAttached (ids); }
-    std::set<int> stackGroups (const std::set<int>& ids) const { return collectWithAttached (ids); }
+    std::set<int> withAttachedNotes (const std::set<int>& ids) const;
 
     /** (far id, near id) pairs of keyswitch notes and the notes they belong to. */
     std::vector<std::pair<int, int>> findKeyswitchPairs (const std::set<int>& selected, int pressedId) const;
@@ -607,13 +422,8 @@ public:
     int getNumUndoStates() const;
     int getNumRedoStates() const;
 
-    /** The serial of the newest undo (redo) state, 0 when empty. */
+    /** The serial of the newest undo state, 0 when empty. */
     std::uint64_t newestUndoSerial() const;
-    std::uint64_t newestRedoSerial() const;
-
-    /** The time stamp of the newest undo (redo) state, 0 when empty. */
-    double newestUndoTime() const;
-    double newestRedoTime() const;
 
     //==============================================================================
     // Named states
@@ -662,9 +472,6 @@ public:
     /** Replaces the named states whole (null empties them), cancelling a queued switch. */
     void setNamedStates (StateListPtr newStates, int currentId, int nextId);
 
-    /** The named states as a new "States" element, or null when there are none. */
-    std::unique_ptr<juce::XmlElement> writeStatesXml() const;
-
     /** "A" + count for count <= 25, else "S" followed by count + 1. */
     static juce::String defaultStateName (int count);
 
@@ -691,8 +498,6 @@ public:
         takes their new indices, any other region is removed.
     */
     bool replaceLanePoints (int laneId, CurvePointList points);
-    bool setLanePoints (int laneId, CurvePointList points) { return replaceLanePoints (laneId, std::move (points)); }
-    bool setLaneLfos (int laneId, CurvePointList points) { return replaceLanePoints (laneId, std::move (points)); }
 
     /** Replaces the lane's LFO regions. */
     bool setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions);
@@ -708,14 +513,6 @@ public:
 
     /** (index, beat) of the lane's points within [from, to]. */
     std::vector<std::pair<int, double>> lanePointsInRange (int laneId, double from, double to) const;
-    std::vector<std::pair<int, double>> lanePointsInSpan (int laneId, double from, double to) const
-    {
-        return lanePointsInRange (laneId, from, to);
-    }
-    std::vector<std::pair<int, double>> copyLanePointsInSpan (int laneId, double from, double to) const
-    {
-        return lanePointsInRange (laneId, from, to);
-    }
 
     /** Moves captured points from beat + previousDelta to beat + newDelta (>= 0); regions anchored on
         moved points follow.
@@ -724,8 +521,7 @@ public:
                          double newDelta);
 
     /** Writes region index's rendered wave into the lane's points over its span and removes it. */
-    bool removeLaneLfo (int laneId, int index);
-    bool bakeLaneLfo (int laneId, int index) { return removeLaneLfo (laneId, index); }
+    bool bakeLaneLfo (int laneId, int index);
 
     /** Runs edit on the lane with that id under the lock, marks the lanes changed and bumps the lane
         version; false when there is no such lane. The lane must not be kept past the call.
@@ -770,14 +566,11 @@ private:
     // Edits
     template <typename Function>
     bool editNote (int id, Function&& function);
-    void refitFollowingLfos (NoteData& note) const;
 
     //==============================================================================
     mutable Mutex mutex;
     NoteList notes;
     LaneList lanes;
-
-    const std::uint64_t serial;
 
     int nextNoteId = 1;
     int nextLaneId = 1;
@@ -785,7 +578,6 @@ private:
     int nextStackGroupId = 1;
     int attachCounter = 0;
     int ratioKeyCounter = 0;
-    int layerGroupCounter = 0;
 
     std::atomic<std::uint64_t> notesVersion { 0 };
     std::atomic<std::uint64_t> laneVersion { 0 };
@@ -795,8 +587,6 @@ private:
     GrooveValues groove;
     std::map<int, ExprToolMark> toolMarks;
     std::vector<int> stacksToRefresh;
-    bool ratioFollow = true;
-    bool linkStep = true;
     bool lanesChanged = false;
     int batchDepth = 0;
     bool publishPending = false;
@@ -817,16 +607,3 @@ private:
     NoteSequence (const NoteSequence&) = delete;
     NoteSequence& operator= (const NoteSequence&) = delete;
 };
-
-//==============================================================================
-/** Erases the note with that id from the store and publishes; false when absent. */
-inline bool removeNoteById (NoteSequence& sequence, int id) { return sequence.removeNoteById (id); }
-
-/** Overwrites the note with that id, keeping the id; false when absent. */
-inline bool replaceNoteById (NoteSequence& sequence, int id, const NoteData& note)
-{
-    return sequence.replaceNoteById (id, note);
-}
-
-/** Overwrites the note with the note's own id; false when absent. */
-inline bool replaceNoteById (NoteSequence& sequence, const NoteData& note) { return sequence.replaceNoteById (note); }

@@ -154,25 +154,6 @@ int NoteSequence::movePitchPoint (int id, int index, double t, double value)
     return newIndex;
 }
 
-bool NoteSequence::setPitchPoint (int id, int index, double t, double value)
-{
-    if (! std::isfinite (t) || ! std::isfinite (value))
-        return false;
-
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         if (! validIndex (n.pitchPoints, index))
-                             return false;
-
-                         auto& point = n.pitchPoints[(size_t) index];
-                         point.t = clampBetweenNeighbours (n.pitchPoints, index, t);
-                         point.value = value;
-                         n.refitPitchLfos();
-                         return true;
-                     });
-}
-
 bool NoteSequence::setPitchPointValue (int id, int index, double value)
 {
     if (! std::isfinite (value))
@@ -213,36 +194,6 @@ bool NoteSequence::setPitchPointValues (int id, const std::vector<PitchPointEdit
                      });
 }
 
-bool NoteSequence::retimePitchPoints (int id, const std::vector<PitchPointEdit>& edits)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         for (auto& edit : edits)
-                             if (validIndex (n.pitchPoints, edit.index) && std::isfinite (edit.t))
-                                 n.pitchPoints[(size_t) edit.index].t = std::clamp (edit.t, 0.0, 1.0);
-
-                         sortPitchPointsKeepingAnchors (n);
-                         n.refitPitchLfos();
-                         return true;
-                     });
-}
-
-bool NoteSequence::removePitchPoint (int id, int index)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         if (! validIndex (n.pitchPoints, index))
-                             return false;
-
-                         n.pitchPoints.erase (n.pitchPoints.begin() + index);
-                         n.removePointAnchors (index);
-                         n.refitPitchLfos();
-                         return true;
-                     });
-}
-
 bool NoteSequence::setPitchPointHandles (int id, int index, double inX, double inY, double outX, double outY)
 {
     if (! std::isfinite (inX) || ! std::isfinite (inY) || ! std::isfinite (outX) || ! std::isfinite (outY))
@@ -259,40 +210,6 @@ bool NoteSequence::setPitchPointHandles (int id, int index, double inX, double i
                          p.inY = inY;
                          p.outX = outX;
                          p.outY = outY;
-                         n.refitPitchLfos();
-                         return true;
-                     });
-}
-
-bool NoteSequence::setPitchPointHandle (int id, int index, bool isIn, double x, double y)
-{
-    if (! std::isfinite (x) || ! std::isfinite (y))
-        return false;
-
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         if (! validIndex (n.pitchPoints, index))
-                             return false;
-
-                         auto& p = n.pitchPoints[(size_t) index];
-                         (isIn ? p.inX : p.outX) = x;
-                         (isIn ? p.inY : p.outY) = y;
-                         n.refitPitchLfos();
-                         return true;
-                     });
-}
-
-bool NoteSequence::clearPitchPointHandles (int id, int index)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         if (! validIndex (n.pitchPoints, index))
-                             return false;
-
-                         n.pitchPoints[(size_t) index].clearHandles();
-                         n.pitchPoints[(size_t) index].broken = false;
                          n.refitPitchLfos();
                          return true;
                      });
@@ -434,37 +351,6 @@ bool NoteSequence::setBendMode (int id, int mode, int targetPitch)
     return true;
 }
 
-bool NoteSequence::applyBendMode (int id)
-{
-    bool moved = false;
-
-    editNote (id,
-              [&] (NoteData& n)
-              {
-                  const int mode = n.bendMode >= 0 ? n.bendMode : globalBaseNoteRule();
-                  moved = n.transposeBy (n.getCurvePitch (mode));
-                  return moved;
-              });
-
-    return moved;
-}
-
-bool NoteSequence::applyDefaultBendMode()
-{
-    ScopedLock lock (mutex);
-    const int rule = globalBaseNoteRule();
-    bool changed = false;
-
-    for (auto& note : notes)
-        if (note.bendMode < 0 && note.stackGroup <= 0)
-            changed = note.transposeBy (note.getCurvePitch (rule)) || changed;
-
-    if (changed)
-        publish();
-
-    return changed;
-}
-
 //==============================================================================
 bool NoteSequence::setExpressionPoints (int id, int lane, CurvePointList points)
 {
@@ -518,26 +404,6 @@ int NoteSequence::addExpressionPoint (int id, int lane, double t, double value)
     return index;
 }
 
-bool NoteSequence::setExpressionPoint (int id, int lane, int index, double t, double value)
-{
-    if (lane < 0 || lane > 2 || ! std::isfinite (t) || ! std::isfinite (value))
-        return false;
-
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         auto& points = laneCurve (n, lane);
-
-                         if (! validIndex (points, index))
-                             return false;
-
-                         points[(size_t) index].t = clampBetweenNeighbours (points, index, t);
-                         points[(size_t) index].value = std::clamp (value, 0.0, 1.0);
-                         laneEdited (n, lane) = true;
-                         return true;
-                     });
-}
-
 bool NoteSequence::removeExpressionPoint (int id, int lane, int index)
 {
     if (lane < 0 || lane > 2)
@@ -572,34 +438,5 @@ bool NoteSequence::removeExpressionPoint (int id, int lane, int index)
                          }
 
                          return true;
-                     });
-}
-
-bool NoteSequence::shiftExprLfoAnchors (int id, int lane, int index)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         bool moved = false;
-
-                         for (auto& lfo : n.exprLfos)
-                         {
-                             if (lfo.type != lane)
-                                 continue;
-
-                             if (lfo.ai0 >= index)
-                             {
-                                 ++lfo.ai0;
-                                 moved = true;
-                             }
-
-                             if (lfo.ai1 >= index)
-                             {
-                                 ++lfo.ai1;
-                                 moved = true;
-                             }
-                         }
-
-                         return moved;
                      });
 }

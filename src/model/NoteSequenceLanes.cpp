@@ -411,7 +411,7 @@ bool NoteSequence::moveLanePoints (int laneId, const std::vector<std::pair<int, 
     return true;
 }
 
-bool NoteSequence::removeLaneLfo (int laneId, int index)
+bool NoteSequence::bakeLaneLfo (int laneId, int index)
 {
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);

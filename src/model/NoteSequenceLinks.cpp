@@ -77,32 +77,6 @@ void NoteSequence::updateStackGroup (int id)
         publish();
 }
 
-bool NoteSequence::rebuildStackGroupsLocked()
-{
-    const bool anyLinked =
-        std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.stackGroup > 0; });
-
-    if (! anyLinked)
-    {
-        stacksToRefresh.clear();
-        return false;
-    }
-
-    const bool changed = runLinkStepLocked();
-    return dissolveSingletonGroups() || changed;
-}
-
-bool NoteSequence::refreshStackGroups()
-{
-    ScopedLock lock (mutex);
-
-    if (! rebuildStackGroupsLocked())
-        return false;
-
-    publish();
-    return true;
-}
-
 bool NoteSequence::dissolveSingletonGroups()
 {
     std::map<int, int> sizes;
@@ -123,48 +97,6 @@ bool NoteSequence::dissolveSingletonGroups()
     }
 
     return changed;
-}
-
-bool NoteSequence::setStackMembers (int id, const std::set<int>& members)
-{
-    ScopedLock lock (mutex);
-    auto* note = findNoteLocked (id);
-
-    if (note == nullptr)
-        return false;
-
-    const int group = note->stackGroup > 0 ? note->stackGroup : newStackGroupId();
-
-    for (auto& n : notes)
-    {
-        if (n.id == id || members.count (n.id) > 0)
-            n.stackGroup = group;
-        else if (n.stackGroup == group)
-            n.stackGroup = 0;
-    }
-
-    updateStackGroupLocked (id);
-    dissolveSingletonGroups();
-    publish();
-    return true;
-}
-
-int NoteSequence::ensureStackGroup (int id)
-{
-    ScopedLock lock (mutex);
-    auto* note = findNoteLocked (id);
-
-    if (note == nullptr)
-        return 0;
-
-    if (note->stackGroup <= 0)
-    {
-        const int group = newStackGroupId();
-        findNoteLocked (id)->stackGroup = group;
-    }
-
-    publish();
-    return findNoteLocked (id)->stackGroup;
 }
 
 void NoteSequence::unlinkNote (int id)
@@ -259,7 +191,7 @@ void NoteSequence::detachNotes (const std::vector<int>& ids)
     publish();
 }
 
-std::set<int> NoteSequence::collectWithAttached (const std::set<int>& ids) const
+std::set<int> NoteSequence::withAttachedNotes (const std::set<int>& ids) const
 {
     ScopedLock lock (mutex);
     std::set<int> result = ids;

@@ -60,16 +60,6 @@ bool NoteSequence::setNoteGhosted (int id, bool ghosted)
                      });
 }
 
-void NoteSequence::setSoloSet (const std::set<int>& ids)
-{
-    ScopedLock lock (mutex);
-
-    for (auto& note : notes)
-        note.solo = ids.count (note.id) > 0;
-
-    publish();
-}
-
 bool NoteSequence::setNoteColours (int id, std::uint32_t top, std::uint32_t bottom)
 {
     return editNote (id,
@@ -115,109 +105,6 @@ bool NoteSequence::setNoteDesignDefault (int id, bool on)
                      [&] (NoteData& n)
                      {
                          n.designDefault = on;
-                         return true;
-                     });
-}
-
-bool NoteSequence::setNoteLineWidth (int id, float width)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.lineWidth = std::isfinite (width) ? width : -1.0f;
-                         return true;
-                     });
-}
-
-bool NoteSequence::setNoteExprColour (int id, int source, int gradientIndex)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.exprColourSource = juce::jlimit (0, 7, source);
-                         n.exprGradientIndex = gradientIndex;
-                         return true;
-                     });
-}
-
-bool NoteSequence::setExprGradientStops (int id, std::vector<ColourStop> stops)
-{
-    std::stable_sort (stops.begin(), stops.end(),
-                      [] (const ColourStop& a, const ColourStop& b) { return a.position < b.position; });
-
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         if (! stops.empty())
-                             n.exprGradientIndex = -1;
-
-                         n.exprGradientStops = std::move (stops);
-                         return true;
-                     });
-}
-
-bool NoteSequence::setNoteExprCCLane (int id, int laneId)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.exprCCLane = laneId;
-                         return true;
-                     });
-}
-
-bool NoteSequence::setNoteWidthSource (int id, int source, int laneId, int range, bool invert)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.widthSource = juce::jlimit (0, 7, source);
-                         n.widthCCLane = laneId;
-                         n.widthRange = juce::jlimit (0, 2, range);
-                         n.widthInvert = invert;
-                         return true;
-                     });
-}
-
-bool NoteSequence::setNotePointColour (int id, std::uint32_t colour)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.pointColourOn = true;
-                         n.pointColour = colour;
-                         return true;
-                     });
-}
-
-bool NoteSequence::clearNotePointColour (int id)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.pointColourOn = false;
-                         return true;
-                     });
-}
-
-bool NoteSequence::setNoteChop (int id, const NoteChop& chop)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.hasChop = true;
-                         n.chop = chop;
-                         return true;
-                     });
-}
-
-bool NoteSequence::resetNoteChop (int id)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         n.hasChop = false;
-                         n.chop = NoteChop();
                          return true;
                      });
 }
@@ -306,65 +193,6 @@ bool NoteSequence::resizeNote (int id, double start, double length)
 
                          n.start = newStart;
                          n.length = newLength;
-                         return true;
-                     });
-}
-
-bool NoteSequence::refitCurvesAfterResize (int id, const NoteData& before, bool stretch)
-{
-    return editNote (id,
-                     [&] (NoteData& n)
-                     {
-                         if (stretch)
-                         {
-                             n.pitchPoints = before.pitchPoints;
-                             n.lfos = before.lfos;
-                             n.pressurePoints = before.pressurePoints;
-                             n.slidePoints = before.slidePoints;
-                             n.panPoints = before.panPoints;
-                             n.pressureEdited = before.pressureEdited;
-                             n.slideEdited = before.slideEdited;
-                             n.panEdited = before.panEdited;
-                             n.exprLfos = before.exprLfos;
-                             n.hasChop = before.hasChop;
-                             n.chop = before.chop;
-                             return true;
-                         }
-
-                         const double oldLength = before.length;
-
-                         if (oldLength <= 1.0e-9 || n.length <= 1.0e-9)
-                             return true;
-
-                         // The window of the old note that the new one covers becomes 0..1.
-                         const double offset = (n.curveOrigin() - before.curveOrigin()) / oldLength;
-                         const double scale = oldLength / n.length;
-
-                         for (int lane = 0; lane < 3; ++lane)
-                         {
-                             const bool edited = lane == 0 ? before.pressureEdited
-                                                           : (lane == 1 ? before.slideEdited : before.panEdited);
-
-                             if (edited)
-                             {
-                                 auto curve = laneCurve (before, lane);
-                                 remapTimes (curve, offset, scale);
-                                 laneCurve (n, lane) = std::move (curve);
-                             }
-                         }
-
-                         n.exprLfos = before.exprLfos;
-
-                         for (auto& lfo : n.exprLfos)
-                         {
-                             lfo.t0 = std::clamp ((lfo.t0 - offset) * scale, 0.0, 1.0);
-                             lfo.t1 = std::clamp ((lfo.t1 - offset) * scale, 0.0, 1.0);
-                             remapTimes (lfo.renderedPoints, offset, scale);
-                         }
-
-                         for (int curve = 1; curve <= 3; ++curve)
-                             n.reanchorLfos (curve);
-
                          return true;
                      });
 }

@@ -354,5 +354,3 @@ void NoteSequence::setNamedStates (StateListPtr newStates, int currentId, int ne
     clearPendingSwitchLocked();
     publish();
 }
-
-std::unique_ptr<juce::XmlElement> NoteSequence::writeStatesXml() const { return writeSequenceStatesXml (*this); }

@@ -196,21 +196,3 @@ std::uint64_t NoteSequence::newestUndoSerial() const
     ScopedLock lock (mutex);
     return undoHistory.empty() ? 0 : undoHistory.back().serial;
 }
-
-std::uint64_t NoteSequence::newestRedoSerial() const
-{
-    ScopedLock lock (mutex);
-    return redoHistory.empty() ? 0 : redoHistory.back().serial;
-}
-
-double NoteSequence::newestUndoTime() const
-{
-    ScopedLock lock (mutex);
-    return undoHistory.empty() ? 0.0 : undoHistory.back().timeStamp;
-}
-
-double NoteSequence::newestRedoTime() const
-{
-    ScopedLock lock (mutex);
-    return redoHistory.empty() ? 0.0 : redoHistory.back().timeStamp;
-}

@@ -76,7 +76,7 @@ void PianoRollEditor::initialiseFromSettings()
             return 0;
 
         auto& appSettings = getAppSettings();
-        return appSettings.getThemeOverride (appSettings.getCurrentThemeName(), slot);
+        return appSettings.getThemeExprColour (appSettings.getCurrentThemeName(), slot);
     };
 
     setWantsKeyboardFocus (true);

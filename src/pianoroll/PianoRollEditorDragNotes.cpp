@@ -67,7 +67,7 @@ void PianoRollEditor::moveNoteToFractionalPitch (int noteId, int pitch, double o
 
     const double exact = snapPitchToEdo ((double) pitch + offset);
     const int whole = (int) std::clamp (std::round (exact), 0.0, 127.0);
-    noteStore->setNotePitchAndStart (noteId, whole, std::max (0.0, start));
+    noteStore->moveNote (noteId, whole, std::max (0.0, start));
     noteStore->setNoteMicro (noteId, exact - whole);
 }
 

@@ -47,7 +47,7 @@ bool PianoRollEditor::eraseAt (float x, float y, bool& undoTaken)
     }
 
     spawnDeletePopForNote (id);
-    removeNoteById (*noteStore, id);
+    noteStore->removeNoteById (id);
 
     if (primarySelectedId == id)
         primarySelectedId = -1;

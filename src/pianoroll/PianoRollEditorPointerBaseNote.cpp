@@ -233,7 +233,7 @@ void PianoRollEditor::applyBaseNoteChoice (int noteId, const std::vector<int>& t
         else if (result >= 2 && result <= 4)
         {
             for (const int id : targets)
-                noteStore->setBaseNoteRule (id, result - 2, -1);
+                noteStore->setBendMode (id, result - 2, -1);
         }
         else if (result >= 100 && result <= 227)
         {

@@ -160,16 +160,12 @@ void PianoRollEditor::firePointTap()
         {
             const bool linked = toggleLaneHandleLink (curve[(size_t) tap.index], inSide);
 
-            if (laneKind == 1)
-                noteStore->setPressurePoints (tap.target, std::move (curve));
-            else if (laneKind == 2)
-                noteStore->setSlidePoints (tap.target, std::move (curve));
-            else
-                noteStore->setPanPoints (tap.target, std::move (curve));
+            const int lane = laneKind == 1 ? exprLanePressure : laneKind == 2 ? exprLaneSlide : exprLanePan;
+            noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
 
             noteLaneHandleDrag.detach = false;
             syncNotesFromStore();
-            noteStore->bakeExprLfos (tap.target);
+            noteStore->refreshExprLfos (tap.target);
             syncNotesFromStore();
             showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }

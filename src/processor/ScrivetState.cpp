@@ -78,7 +78,7 @@ void ScrivetState::beginRevision (const juce::String& kind)
 
 void ScrivetState::endRevision (bool commit, NoteSequence& mainSequence)
 {
-    const auto publishCount = mainSequence.publishCount();
+    const auto publishCount = mainSequence.getVersion();
     const juce::ScopedLock sl (identityLock);
 
     if (commit && pendingKind.isNotEmpty())
@@ -97,7 +97,7 @@ void ScrivetState::endRevision (bool commit, NoteSequence& mainSequence)
 
 void ScrivetState::markSaved (NoteSequence& mainSequence)
 {
-    const auto publishCount = mainSequence.publishCount();
+    const auto publishCount = mainSequence.getVersion();
     const juce::ScopedLock sl (identityLock);
     savedPublishCount = publishCount;
 }

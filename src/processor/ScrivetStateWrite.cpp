@@ -102,7 +102,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
     auto& s = settings;
 
     // Identity and revision
-    const auto mainPublishCount = mainSequence.publishCount();
+    const auto mainPublishCount = mainSequence.getVersion();
     Identity written;
     juce::File file;
     juce::String name;

@@ -282,7 +282,7 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
         silenceBlock (audio);
 
     handOutMidi (outMidi, hostMidi, hostMidi);
-    NoteSequence::resetLaneOutputCache (mainSequence);
+    mainSequence.resetLaneOutputCache();
 
     if (! scrivetState.settings.outputEnabled.load())
         silenceBlock (audio);
@@ -325,7 +325,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
         silenceBlock (audio);
 
     handOutMidi (outMidi, hostMidi, hostMidi);
-    NoteSequence::resetLaneOutputCache (mainSequence);
+    mainSequence.resetLaneOutputCache();
 
     const ScopedPeakTimer timer (effectsPeakMs, statsEnabled.load());
     fxChain.processBlock (audio, &playHead, nullptr);

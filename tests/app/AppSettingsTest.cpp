@@ -494,7 +494,6 @@ TEST (AppSettingsValues, SettersWithBehaviour)
 
     settings.setMiddleC (4);
     EXPECT_EQ (middleCSetting.load(), 4);
-    EXPECT_EQ (middleCOctave.load(), 4);
     settings.setMiddleC (7);
     EXPECT_EQ (settings.getMiddleC(), -1);
     EXPECT_EQ (middleCSetting.load(), -1);
@@ -522,7 +521,7 @@ TEST (AppSettingsValues, SettersWithBehaviour)
     EXPECT_EQ (settings.getStampAuditionKey(), "space");
     settings.setStampAuditionKey ("shift + A");
     EXPECT_EQ (settings.getStampAuditionKey(), "shift + A");
-    settings.setAuditionKey ("");
+    settings.setStampAuditionKey ("");
     EXPECT_EQ (settings.getStampAuditionKey(), "space");
 
     settings.setLessonDone (3, true);
@@ -555,8 +554,7 @@ TEST (AppSettingsValues, SynthViewsDecideWhereAnEditorOpens)
     EXPECT_TRUE (settings.shouldSynthOpenDetached ("Surge XT")) << "a record without \"docked\"";
 
     record.getDynamicObject()->setProperty ("docked", true);
-    EXPECT_FALSE (settings.isSynthViewFloating ("Surge XT"));
-    EXPECT_FALSE (settings.isSynthViewDocked ("Surge XT"));
+    EXPECT_FALSE (settings.shouldSynthOpenDetached ("Surge XT"));
 
     settings.setSynthViewValue ("Surge XT", "docked", false);
     EXPECT_TRUE (settings.shouldSynthOpenDetached ("Surge XT"));

@@ -37,7 +37,7 @@ TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
     ASSERT_EQ (autosaves (autosaveFolder()).size(), 1);
     ASSERT_EQ (statuses.size(), 1);
     EXPECT_TRUE (statuses[0].startsWith ("Autosaved "));
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().editVersion());
+    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().getVersion());
 
     // Nothing changed: the next interval passes without a file.
     tickAt (4.0, start);

@@ -16,7 +16,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), file);
     EXPECT_EQ (getAppSettings().getRecentScrivets()[0], file.getFullPathName());
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().editVersion());
+    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().getVersion());
     EXPECT_EQ (statuses, juce::StringArray ("Saved Song.vl"));
     EXPECT_TRUE (toasts.isEmpty()); // Save As shows no toast
     ASSERT_EQ (choosers.size(), 1u);
@@ -38,7 +38,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_EQ (other.getMainSequence().noteCount(), 1);
     EXPECT_EQ (other.getSettings().monoBendRange.load(), 24);
     EXPECT_EQ (other.getScrivetState().getScrivetFile(), file);
-    EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getMainSequence().editVersion());
+    EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getMainSequence().getVersion());
 }
 
 TEST_F (ScrivetFiles, SaveAsGivesTheNameTheScrivetExtension)

@@ -47,7 +47,7 @@ TEST (NoteRebase, LastPointRuleMovesTheKeyAndKeepsTheSound)
     NoteSequence store;
     const int id = store.addNote (bentNote (60, { CurvePoint (0, 0), CurvePoint (1, 7) }));
 
-    ASSERT_TRUE (store.setBaseNoteRule (id, bendModeLast, -1));
+    ASSERT_TRUE (store.setBendMode (id, bendModeLast, -1));
     const auto n = *store.findNote (id);
     EXPECT_EQ (n.pitch, 67);
     EXPECT_DOUBLE_EQ (n.pitchPoints[0].value, -7.0);
@@ -60,17 +60,17 @@ TEST (NoteRebase, RuleValuesAreStoredInRangeAndLinkedNotesAreLeftAlone)
     NoteSequence store;
     const int id = store.addNote (bentNote (60, { CurvePoint (0, 2), CurvePoint (1, 2) }));
 
-    ASSERT_TRUE (store.setBaseNoteRule (id, 9, 64));
+    ASSERT_TRUE (store.setBendMode (id, 9, 64));
     EXPECT_EQ (store.findNote (id)->bendMode, bendModeManual);
     EXPECT_EQ (store.findNote (id)->pitch, 64);
 
-    ASSERT_TRUE (store.setBaseNoteRule (id, -5, -1));
+    ASSERT_TRUE (store.setBendMode (id, -5, -1));
     EXPECT_EQ (store.findNote (id)->bendMode, bendModeGlobal);
 
     auto linked = bentNote (50, { CurvePoint (0, 5), CurvePoint (1, 5) });
     linked.stackGroup = 3;
     const int linkedId = store.addNote (linked);
-    EXPECT_FALSE (store.setBaseNoteRule (linkedId, bendModeFirst, -1));
+    EXPECT_FALSE (store.setBendMode (linkedId, bendModeFirst, -1));
     EXPECT_EQ (store.findNote (linkedId)->pitch, 50);
-    EXPECT_FALSE (store.setBaseNoteRule (9999, bendModeFirst, -1));
+    EXPECT_FALSE (store.setBendMode (9999, bendModeFirst, -1));
 }

@@ -72,12 +72,12 @@ TEST_F (EditFixture, RemovingKeepsTheOrderAndReplacingKeepsTheId)
     const int c = sequence.addNote (makeNote (64, 2));
 
     EXPECT_TRUE (sequence.removeNoteById (b));
-    EXPECT_FALSE (removeNoteById (sequence, b));
+    EXPECT_FALSE (sequence.removeNoteById (b));
     EXPECT_EQ (idsOf (sequence.copyNotes()), (std::vector<int> { a, c }));
 
     NoteData replacement = makeNote (70, 5);
     replacement.id = 999;
-    EXPECT_TRUE (replaceNoteById (sequence, c, replacement));
+    EXPECT_TRUE (sequence.replaceNoteById (c, replacement));
     EXPECT_EQ (note (c).pitch, 70);
     EXPECT_FALSE (sequence.hasNote (999));
 }
@@ -211,7 +211,7 @@ TEST_F (EditFixture, FoldingTheStartOffsetClampsAtTheTopKey)
     n.pitchPoints = { CurvePoint (0, 3), CurvePoint (1, 5) };
     const int id = sequence.addNote (n);
 
-    sequence.foldStartOffset (id);
+    sequence.foldStackedPitchOffset (id);
     const auto after = note (id);
     EXPECT_EQ (after.pitch, 127);
     EXPECT_EQ (after.pitchPoints[0].value, 2.0);
@@ -305,11 +305,11 @@ TEST_F (EditFixture, RemovingALanePointDropsTheLaneLfosAnchoredOnIt)
     n.exprLfos = { onIt, after, otherLane };
     const int id = sequence.addNote (n);
 
-    EXPECT_EQ (sequence.addPressurePoint (id, 0.75, 2.0), 2);
+    EXPECT_EQ (sequence.addExpressionPoint (id, exprLanePressure, 0.75, 2.0), 2);
     EXPECT_EQ (note (id).pressurePoints[2].value, 1.0);
     EXPECT_EQ (note (id).exprLfos[1].ai1, 3);
 
-    EXPECT_TRUE (sequence.removePressurePoint (id, 0));
+    EXPECT_TRUE (sequence.removeExpressionPoint (id, exprLanePressure, 0));
     const auto lfos = note (id).exprLfos;
     ASSERT_EQ (lfos.size(), 2u);
     EXPECT_EQ (lfos[0].ai0, 0);
@@ -326,7 +326,7 @@ TEST_F (EditFixture, SplittingKeepsTheSoundOfBothParts)
     n.pressurePoints = { CurvePoint (0, 0.2), CurvePoint (1, 1.0) };
     const int id = sequence.addNote (n);
 
-    const auto [left, right] = sequence.splitNoteAt (id, 2.5);
+    const auto [left, right] = sequence.splitNote (id, 2.5);
     ASSERT_EQ (left, id);
     ASSERT_GT (right, 0);
     ASSERT_NE (right, id);
@@ -420,7 +420,7 @@ TEST_F (EditFixture, LinkGroupsShareTheirCurvesThroughTheLinkStep)
     auto edited = note (idA);
     edited.pitchPoints = { CurvePoint (0, 0), CurvePoint (1, 2) };
     edited.length = 2.0;
-    ASSERT_TRUE (replaceNoteById (sequence, edited));
+    ASSERT_TRUE (sequence.replaceNoteById (edited));
 
     const auto mate = note (idB);
     EXPECT_EQ (mate.pitchPoints, edited.pitchPoints);
@@ -442,7 +442,7 @@ TEST_F (EditFixture, AttachingALeadMovesItsAttachedNotesAlong)
     const int keyB = sequence.attachNotes (b, { c, d }, false);
     ASSERT_GT (keyB, 0);
 
-    const int keyA = sequence.attachNotesTo (a, { b }, true);
+    const int keyA = sequence.attachNotes (a, { b }, true);
     ASSERT_GT (keyA, 0);
     EXPECT_NE (keyA, keyB);
 
@@ -451,7 +451,7 @@ TEST_F (EditFixture, AttachingALeadMovesItsAttachedNotesAlong)
 
     EXPECT_EQ (note (b).attachKey, 0);
     EXPECT_TRUE (note (b).attachFollowsPitch);
-    EXPECT_EQ (sequence.collectWithAttached ({ a }), (std::set<int> { a, b, c, d }));
+    EXPECT_EQ (sequence.withAttachedNotes ({ a }), (std::set<int> { a, b, c, d }));
 
     sequence.detachNotes ({ a });
     EXPECT_EQ (note (a).attachKey, keyA) << "the lead keeps its key";

@@ -23,7 +23,7 @@ struct LaneFixture : public ::testing::Test
     void SetUp() override
     {
         lane = sequence.addLane (74, "Brightness");
-        sequence.setLanePoints (lane, { CurvePoint (0.0, 0.2), CurvePoint (2.0, 0.8), CurvePoint (4.0, 0.4) });
+        sequence.replaceLanePoints (lane, { CurvePoint (0.0, 0.2), CurvePoint (2.0, 0.8), CurvePoint (4.0, 0.4) });
         sequence.setLaneLfoRegions (lane, { regionBetween (0, 1, 0.0, 2.0), regionBetween (1, 2, 2.0, 4.0) });
     }
 
@@ -180,7 +180,7 @@ TEST (NoteSequenceLaneBasics, ScalingTimesScalesNotesAndLanesAboutTheOrigin)
     n.length = 2.0;
     const int id = sequence.addNote (n);
     const int lane = sequence.addLane (1, {});
-    sequence.setLanePoints (lane, { CurvePoint (2.0, 0.5, -0.5, 0, 1.0, 0) });
+    sequence.replaceLanePoints (lane, { CurvePoint (2.0, 0.5, -0.5, 0, 1.0, 0) });
 
     sequence.scaleTimes (4.0, 0.5);
     const auto note = *sequence.findNote (id);

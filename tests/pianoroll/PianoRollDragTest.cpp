@@ -136,13 +136,13 @@ TEST_F (PianoRollDragFixture, MultiNoteMovePublishesOncePerEventAndKeepsOffsets)
     roll.primarySelectedId = b;
 
     // Two beats left: the leftmost note stops at 0 and the others keep their offsets
-    const auto before = store.publishCount();
+    const auto before = store.getVersion();
     press = pointOn (b);
     roll.armNoteMove (b, press.x, press.y, false);
     armed = true;
     dragBy (b, -2.0, 1.0);
 
-    EXPECT_EQ (store.publishCount(), before + 1);
+    EXPECT_EQ (store.getVersion(), before + 1);
     EXPECT_DOUBLE_EQ (store.findNote (a)->start, 0.0);
     EXPECT_DOUBLE_EQ (store.findNote (b)->start, 1.5);
     EXPECT_DOUBLE_EQ (store.findNote (c)->start, 2.75);
@@ -184,13 +184,13 @@ TEST_F (PianoRollDragFixture, DragThatChangesNothingPushesNoUndoStep)
 {
     const int a = addNote (70, 1.0);
     const int undoStates = store.getNumUndoStates();
-    const auto published = store.publishCount();
+    const auto published = store.getVersion();
 
     dragBy (a, roll.getGridStepBeats() * 0.3, 0.3);
     dragBy (a, 0.0, 0.0);
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
-    EXPECT_EQ (store.publishCount(), published);
+    EXPECT_EQ (store.getVersion(), published);
 }
 
 TEST_F (PianoRollDragFixture, MovedNoteKeepsItsMicroUntilItChangesSemitone)
@@ -396,10 +396,10 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
     roll.auditionNote = 72;
-    const auto published = store.publishCount();
+    const auto published = store.getVersion();
     const float up = 2.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up)));
-    EXPECT_EQ (store.publishCount(), published + 1);
+    EXPECT_EQ (store.getVersion(), published + 1);
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up - 1.0f)));
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);

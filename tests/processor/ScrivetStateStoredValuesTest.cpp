@@ -250,12 +250,11 @@ TEST (ScrivetStateStoredValues, IdsReadAsIntMaxLeaveRoomForNewOnes)
 
     // Each kind of id: two new ones, both usable and different from each other and from the ids held.
     const std::pair<const char*, std::function<int()>> kinds[] = {
-        { "stack group", [&] { return sequence.ensureStackGroup (sequence.addNoteAt (72, 2.0, 1.0)); } },
+        { "stack group", [&] { return sequence.newStackGroupId(); } },
         { "lane", [&] { return sequence.addLane (7, "Volume"); } },
         { "state", [&] { return sequence.logState ({}); } },
         { "attach key", [&] { return sequence.newAttachKey(); } },
         { "ratio key", [&] { return sequence.nextRatioKey(); } },
-        { "layer group", [&] { return sequence.newExprLayerGroup(); } },
     };
 
     for (auto& [kind, take] : kinds)
