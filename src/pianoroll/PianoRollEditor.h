@@ -1240,6 +1240,7 @@ public:
     bool isPointDragActive() const noexcept { return pointDragActive; }
     bool isNoteDragClickPending() const noexcept { return noteDragClickPending; }
     bool isDuplicateDone() const noexcept { return duplicateDone; }
+    bool isDuplicateOnDragPending() const noexcept { return duplicateOnDragPending; }
     bool wasNoteMovedBySemitone() const noexcept { return noteMovedBySemitone; }
     int getNoteDragId() const noexcept { return noteDragId; }
     int getPointDragIndex() const noexcept { return pointDragIndex; }
@@ -1308,6 +1309,21 @@ public:
 
     /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
+
+    /** Arms the note that a left click on empty canvas adds at its release. */
+    void armClickAdd() noexcept { clickAddPending = true; }
+
+    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
+        250 ms deletes the note, a later one opens the note menu.
+    */
+    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept;
+
+    /** True while a right press on a note waits for its release (a note menu or a hold). */
+    bool isNoteHoldArmed() const noexcept { return noteHold || pendingNoteMenu; }
+
+    /** The note whose edge a press armed for resizing (-1 when none), and whether it is the start edge. */
+    int getResizeNoteId() const noexcept { return resizeNoteId; }
+    bool isResizeFromStart() const noexcept { return resizeFromStart; }
 
     /** The default press on a note or a note's edge: selects the note and arms its move, its resize
         from either edge, or its duplicate (Shift). Takes no note edit itself beyond the undo snapshot
@@ -1834,8 +1850,6 @@ private:
     // ---- end of drag: private ----
 
     // ---- Release: private ----
-    friend struct PianoRollReleaseTestAccess;
-
     // Note resize armed by a press on a note's edge (resizeActive is shared with the pointer slots)
     bool resizeFromStart = false;
     int resizeNoteId = -1;

@@ -44,6 +44,25 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     roll.advanceToast();
 }
 
+TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
+{
+    PianoRollEditor roll (store);
+    TestRollOwner owner;
+    owner.fullscreen = true;
+
+    EXPECT_FALSE (roll.getHost().isFullscreen());
+
+    roll.setHost (&owner);
+    EXPECT_TRUE (roll.hasHost());
+    EXPECT_TRUE (roll.getHost().isFullscreen());
+    roll.getHost().togglePlayback (4.0);
+    EXPECT_EQ (owner.playbackToggles, std::vector<double> { 4.0 });
+
+    roll.setHost (nullptr);
+    EXPECT_FALSE (roll.hasHost());
+    EXPECT_FALSE (roll.getHost().isFullscreen());
+}
+
 TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
 {
     const PianoRollEditor roll (store);
