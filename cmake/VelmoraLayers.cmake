@@ -37,6 +37,7 @@ set(velmora_engine_files
     "src/(dsp|instruments|processor|voice)/"
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
     "src/hosting/(FxChain|MidiGeneratorSlot|SynthHost)\\.h$"
+    "src/pianoroll/RollHost\\.h$"
     "src/playlist/(Arrangement|MpeChannelAllocator)\\.h$"
     "src/rack/Rack\\.h$")
 # The GUI parts of the folders above.

@@ -164,6 +164,7 @@ public:
     class StatusBar;
     class WindowGrip;
     class SmartZOrderListener;
+    class RollLink;
 
     /** The two pages of the window. */
     enum class Page
@@ -426,6 +427,7 @@ private:
     juce::String hoverHint;
     juce::OwnedArray<juce::MouseListener> hoverListeners;
 
+    std::unique_ptr<RollLink> rollLink; ///< the roll's owner; declared before the roll, so it outlives it
     PianoRollEditor pianoRoll;
     DesignHostPanel designHostPanel;
     HostedPluginEditor hostedPluginEditor;

@@ -29,6 +29,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , fxMixerPanel (p)
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
+    , rollLink (std::make_unique<RollLink> (*this))
     , pianoRoll (p.getMainSequence())
     , designHostPanel (pianoRoll)
     , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
@@ -71,7 +72,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     setBoundsGuarded (width, height);
 
     addChildrenAndHints();
-    pianoRoll.processor = &processor;
+    pianoRoll.setHost (rollLink.get());
+    pianoRoll.setRollHost (&processor.getRollHost());
 
     pushViewStateToRoll();
 
@@ -106,6 +108,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     synthTabButton.onClick = nullptr;
     synthTabButton.onRightClick = nullptr;
     designHostPanel.onClose = nullptr;
+    pianoRoll.setHost (nullptr);
     outputModePill->onClick = nullptr;
     headerScope.setAnimating (false);
     fxMixerPanel.releaseMappingControls();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VelmoraAudioProcessorEditor.h"
+#include "pianoroll/PianoRollEditorHost.h"
 
 #include <functional>
 
@@ -128,4 +129,61 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SmartZOrderListener)
+};
+
+/** The editor's side of the roll's PianoRollEditor::Host. The document commands go to the editor's own
+    commands; what the window does not offer yet answers as an owner without it would (false, 0 or empty)
+    and ignores requests.
+*/
+class VelmoraAudioProcessorEditor::RollLink final : public PianoRollEditor::Host
+{
+public:
+    explicit RollLink (VelmoraAudioProcessorEditor& ownerEditor) noexcept
+        : owner (ownerEditor)
+    {
+    }
+
+    juce::Rectangle<int> getEditorAnchorBounds (const juce::String& anchorName) override;
+    bool isEditorStepReached (const juce::String& stepName) override;
+    bool isEditorAnchorHidden (const juce::String& anchorName) override;
+    bool isSoundPageReady() override;
+    bool isEditorDialogOpen() override;
+    juce::Rectangle<int> getBendRangeAnchorBounds() override;
+    void placeEditorOverlay (juce::Rectangle<int> area) override;
+    void requestEditorLayout() override;
+    bool forwardKeyToEditor (const juce::KeyPress& key) override;
+    void togglePluginWindow() override;
+    void toggleFullscreen() override;
+    bool isFullscreen() override;
+    void showPlaylist() override;
+    void showMidiSettings() override;
+    void showTrackpad() override;
+
+    void openScrivetFile (const juce::File& file) override;
+    void saveScrivet() override;
+    void saveScrivetAs() override;
+    void exportMidi (int choice) override;
+    void exportAudio() override;
+    juce::String getExportEstimate() override;
+
+    std::uint64_t getArrangementHistoryStamp (bool redo) override;
+    void stepArrangementHistory (bool redo) override;
+    void arrangementChanged() override;
+    void selectPattern (int patternId) override;
+    bool selectPatternSlot (int slot) override;
+
+    void togglePlayback (double beat) override;
+    void playbackScopeChanged (bool timeline) override;
+    bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    void stopPreview() override;
+    bool isPreviewPlaying() override;
+
+    juce::var callRecipeApi (const juce::String& call, const juce::var& args) override;
+    juce::StringArray getRackMacroNames() override;
+    void addMacroLane (int index) override;
+
+private:
+    VelmoraAudioProcessorEditor& owner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollLink)
 };

@@ -22,7 +22,7 @@
 #include <set>
 #include <vector>
 
-class VelmoraAudioProcessor;
+class RollHost;
 
 // Floating tool windows and overlays the canvas owns (defined with their own features)
 class ArpDialog;
@@ -51,15 +51,16 @@ class UnisonDialog;
     The note-editing canvas of the Piano Roll page.
 
     One self-drawn component: grid, keys, rulers, notes and most in-canvas panels are painted by
-    the canvas itself. It keeps plain pointers to the note store and the processor and a working
+    the canvas itself. It keeps plain pointers to the note store and to its RollHost and a working
     copy of the notes; it never owns either.
 
     The class is large and split across files by concern: construction, layout, toasts, geometry
     (pitch, rows, y, beats, x), view state (zoom, scroll limits, key, song extent), time snapping
     and pitch snapping.
 
-    The owner (the main editor) assigns the callback members right after construction; each one
-    may stay empty, and the canvas calls one only when it is set.
+    The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
+    construction; a canvas without one asks a NullHost. The processor is reached only through a
+    RollHost, set with setRollHost().
 */
 class PianoRollEditor
     : public juce::Component
@@ -75,42 +76,33 @@ public:
     ~PianoRollEditor() override;
 
     //==============================================================================
-    // Owner callbacks (assigned by the main editor; any of them may be empty)
-    std::function<juce::Rectangle<int> (const juce::String&)> getEditorAnchorBounds;
-    std::function<bool (const juce::String&)> isEditorStepReached;
-    std::function<bool (const juce::String&)> isEditorAnchorHidden;
-    std::function<bool()> isSoundPageReady;
-    std::function<bool()> isEditorDialogOpen;
-    std::function<juce::Rectangle<int>()> getBendRangeAnchorBounds;
-    std::function<std::uint64_t (bool redo)> getArrangementHistoryStamp;
-    std::function<void (bool redo)> stepArrangementHistory;
-    std::function<void (double beat)> onTogglePlayback;
-    std::function<void (int choice)> onExportMidi;
-    std::function<void()> onExportAudio;
-    std::function<juce::String()> getExportEstimate;
-    std::function<void (const juce::File&)> onOpenScrivetFile;
-    std::function<bool (const std::vector<NoteData>&, double startBeat, double lengthBeats)> onStartPreview;
-    std::function<void()> onStopPreview;
-    std::function<bool()> isPreviewPlaying;
-    std::function<void()> onSaveScrivet;
-    std::function<void()> onSaveScrivetAs;
-    std::function<void()> onTogglePluginWindow;
-    std::function<void()> onToggleFullscreen;
-    std::function<bool()> isFullscreen;
-    std::function<void()> onArrangementChanged;
-    std::function<void (int patternId)> onSelectPattern;
-    std::function<bool (int slot)> onSelectPatternSlot;
-    std::function<bool (const juce::KeyPress&)> forwardKeyToEditor;
-    std::function<void (bool timeline)> onPlaybackScopeChanged;
-    std::function<void()> onShowPlaylist;
-    std::function<juce::var (const juce::String& call, const juce::var& args)> onRecipeApiCall;
-    std::function<void()> onShowMidiSettings;
-    std::function<void()> onRequestEditorLayout;
-    std::function<juce::StringArray()> getRackMacroNames;
-    std::function<void (int index)> onAddMacroLane;
-    std::function<void()> onShowTrackpad;
-    std::function<void (juce::Rectangle<int>)> placeEditorOverlay;
+    // Owner and processor links
+    /** What the canvas asks of its owner, the main editor (defined in PianoRollEditorHost.h). */
+    class Host;
 
+    /** An owner that does nothing and answers every question with an empty value. */
+    class NullHost;
+
+    /** Sets the owner; nullptr leaves the canvas without one. The owner must outlive the canvas or be
+        cleared first.
+    */
+    void setHost (Host* newHost) noexcept { host = newHost; }
+    bool hasHost() const noexcept { return host != nullptr; }
+
+    /** The owner, or a NullHost while there is none. */
+    Host& getHost() const noexcept;
+
+    /** Sets what the canvas reaches the processor through; nullptr leaves it without one (previews
+        stay silent). It must outlive the canvas or be cleared first.
+    */
+    void setRollHost (RollHost* newRollHost) noexcept { rollHost = newRollHost; }
+    RollHost* getRollHost() const noexcept { return rollHost; }
+
+private:
+    Host* host = nullptr;
+    RollHost* rollHost = nullptr;
+
+public:
     //==============================================================================
     // Start-up state read from the settings
     /** True when the quick-start prompt should be offered (the main editor asks once after opening). */
@@ -449,7 +441,6 @@ public:
     //==============================================================================
     // Model links (plain pointers; the canvas never deletes them)
     NoteSequence* noteStore = nullptr;
-    VelmoraAudioProcessor* processor = nullptr;
 
     // Working copy of the pattern's notes
     std::vector<NoteData> notes;
@@ -1249,6 +1240,7 @@ public:
     bool isPointDragActive() const noexcept { return pointDragActive; }
     bool isNoteDragClickPending() const noexcept { return noteDragClickPending; }
     bool isDuplicateDone() const noexcept { return duplicateDone; }
+    bool isDuplicateOnDragPending() const noexcept { return duplicateOnDragPending; }
     bool wasNoteMovedBySemitone() const noexcept { return noteMovedBySemitone; }
     int getNoteDragId() const noexcept { return noteDragId; }
     int getPointDragIndex() const noexcept { return pointDragIndex; }
@@ -1317,6 +1309,21 @@ public:
 
     /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
+
+    /** Arms the note that a left click on empty canvas adds at its release. */
+    void armClickAdd() noexcept { clickAddPending = true; }
+
+    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
+        250 ms deletes the note, a later one opens the note menu.
+    */
+    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept;
+
+    /** True while a right press on a note waits for its release (a note menu or a hold). */
+    bool isNoteHoldArmed() const noexcept { return noteHold || pendingNoteMenu; }
+
+    /** The note whose edge a press armed for resizing (-1 when none), and whether it is the start edge. */
+    int getResizeNoteId() const noexcept { return resizeNoteId; }
+    bool isResizeFromStart() const noexcept { return resizeFromStart; }
 
     /** The default press on a note or a note's edge: selects the note and arms its move, its resize
         from either edge, or its duplicate (Shift). Takes no note edit itself beyond the undo snapshot
@@ -1843,8 +1850,6 @@ private:
     // ---- end of drag: private ----
 
     // ---- Release: private ----
-    friend struct PianoRollReleaseTestAccess;
-
     // Note resize armed by a press on a note's edge (resizeActive is shared with the pointer slots)
     bool resizeFromStart = false;
     int resizeNoteId = -1;

@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "PianoRollEditorHost.h"
 
 #include "app/AppSettings.h"
 #include "app/ThemeLibrary.h"
@@ -96,6 +97,13 @@ void PianoRollEditor::initialiseFromSettings()
     computeHeaderHeight();
 
     animationTimerMs = canvasTimerMs;
+}
+
+PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
+{
+    // Stateless, so one answers for every canvas without an owner
+    static NullHost noOwner;
+    return host != nullptr ? *host : noOwner;
 }
 
 void PianoRollEditor::markQuickStartShown() noexcept

@@ -529,7 +529,7 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
     }
 
     // The drawing preview sounds the note under the pointer, bent to its exact pitch
-    if (processor != nullptr && previewAllowedFor (0))
+    if (rollHost != nullptr && previewAllowedFor (0))
     {
         const int bend = std::clamp ((int) std::lround (getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
         const auto sendWheel = [this, bend]

@@ -271,7 +271,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     }
 
     // The sounding note bends to the dragged point's pitch
-    if (auditionNote >= 0 && processor != nullptr)
+    if (auditionNote >= 0 && rollHost != nullptr)
     {
         const int bend = std::clamp (
             (int) std::lround (getBendUnitsPerSemitone() * (note.pitch + v - auditionNote)) + 8192, 0, 16383);

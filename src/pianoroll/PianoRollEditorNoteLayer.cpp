@@ -1,11 +1,11 @@
 #include "PianoRollEditor.h"
 
 #include "PianoRollEditorNoteLayerShared.h"
+#include "RollHost.h"
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
 #include "model/CurveEval.h"
-#include "processor/VelmoraAudioProcessor.h"
 #include "tools/ExpressionToolDialog.h"
 #include "tools/LFODialog.h"
 
@@ -168,7 +168,7 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             if (! playing.load())
                 drawLfoBaseCurves (g);
 
-            const bool singleChannel = processor != nullptr && processor->getSettings().midiOutputMode.load() == 1;
+            const bool singleChannel = rollHost != nullptr && rollHost->isSingleChannelOutput();
 
             if (singleChannel)
                 for (const auto& note : notes)

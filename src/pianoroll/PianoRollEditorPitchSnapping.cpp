@@ -1,6 +1,6 @@
 #include "PianoRollEditor.h"
 
-#include "processor/VelmoraAudioProcessor.h"
+#include "RollHost.h"
 #include "tuning/ScaleType.h"
 
 #include <algorithm>
@@ -180,8 +180,8 @@ double PianoRollEditor::getBendUnitsPerSemitone() const noexcept
 {
     int range = 48;
 
-    if (processor != nullptr)
-        range = std::clamp (processor->getSettings().mpePitchBendRange.load(), 1, 96);
+    if (rollHost != nullptr)
+        range = std::clamp (rollHost->getMpeBendRange(), 1, 96);
 
     return 8192.0 / range;
 }

@@ -1,7 +1,7 @@
 #include "PianoRollEditor.h"
 
+#include "RollHost.h"
 #include "model/TimeSignature.h"
-#include "processor/VelmoraAudioProcessor.h"
 
 #include <array>
 #include <cmath>
@@ -125,13 +125,10 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
 
     if (commandId == 700)
     {
-        if (processor != nullptr)
+        if (rollHost != nullptr)
         {
-            auto& follow = processor->getSettings().timeSigFollowHost;
-            const bool nowOn = ! follow.load();
-            follow.store (nowOn);
-
-            const int packed = processor->getHostTimeSignaturePacked();
+            const bool nowOn = rollHost->toggleTimeSignatureFollowsHost();
+            const int packed = rollHost->getHostTimeSignaturePacked();
 
             if (nowOn && packed != 0)
             {

@@ -1,7 +1,7 @@
 #include "PianoRollEditor.h"
 
+#include "RollHost.h"
 #include "app/AppFolders.h"
-#include "processor/VelmoraAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +160,7 @@ void PianoRollEditor::pressKeyStrip (const juce::MouseEvent& e, float x, float y
     const auto area = viewport.getNoteArea();
 
     if (! (x < area.getX() && y >= area.getY() && y < area.getBottom()) || e.mods.isRightButtonDown()
-        || processor == nullptr)
+        || rollHost == nullptr)
         return;
 
     const int key = viewport.yToNoteNumber (y);

@@ -1,6 +1,6 @@
 #include "PianoRollEditor.h"
 
-#include "processor/VelmoraAudioProcessor.h"
+#include "RollHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,7 @@ double PianoRollEditor::computeContentEndBeat() const
 
 bool PianoRollEditor::isViewFollowingPlayhead() const noexcept
 {
-    return followMode > 0 && (isPlaybackRunning() || (processor != nullptr && processor->getLastHostBeat() >= 0.0));
+    return followMode > 0 && (isPlaybackRunning() || (rollHost != nullptr && rollHost->getLastHostBeat() >= 0.0));
 }
 
 float PianoRollEditor::getMaxHorizontalScroll() const noexcept

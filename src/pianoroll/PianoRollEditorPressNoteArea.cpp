@@ -1,7 +1,7 @@
 #include "PianoRollEditor.h"
 
 #include "KeyMap.h"
-#include "processor/VelmoraAudioProcessor.h"
+#include "RollHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,8 +51,8 @@ bool PianoRollEditor::pressTriggerCard (float x, float y)
         {
             triggerMode = mode;
 
-            if (processor != nullptr)
-                processor->getSettings().playbackMode.store (mode);
+            if (rollHost != nullptr)
+                rollHost->setPlaybackMode (mode);
 
             repaint();
         }
@@ -261,7 +261,7 @@ void PianoRollEditor::placeNewNote (int noteNumber, double pitch, double beat, b
     armPencilDraw (id);
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
-    if (processor == nullptr || ! previewAllowedFor (0))
+    if (rollHost == nullptr || ! previewAllowedFor (0))
         return;
 
     if (auditionNote >= 0)

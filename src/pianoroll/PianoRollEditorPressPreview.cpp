@@ -1,7 +1,7 @@
 #include "PianoRollEditor.h"
 
+#include "RollHost.h"
 #include "app/AppSettings.h"
-#include "processor/VelmoraAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,10 @@ int wheelValueFor (double semitones, double unitsPerSemitone) noexcept
 //==============================================================================
 bool PianoRollEditor::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    if (processor == nullptr)
+    if (rollHost == nullptr)
         return false;
 
-    return processor->pushUiMidi (juce::MidiMessage (status, data1 & 0x7f, data2 & 0x7f));
+    return rollHost->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
 }
 
 bool PianoRollEditor::previewsAllowed() const
@@ -33,7 +33,7 @@ bool PianoRollEditor::previewsAllowed() const
     if (getAppSettings().getBool ("auditionWhilePlaying"))
         return true;
 
-    if (processor != nullptr && (processor->isHostPlaying() || processor->isInternalClockRunning()))
+    if (rollHost != nullptr && rollHost->isTransportRunning())
         return false;
 
     return ! isPlaybackRunning();
@@ -62,7 +62,7 @@ int PianoRollEditor::previewVelocity (int velocity) const
 
 void PianoRollEditor::auditionNoteOn (int note, int kind, int velocity)
 {
-    if (processor == nullptr || ! previewAllowedFor (kind))
+    if (rollHost == nullptr || ! previewAllowedFor (kind))
         return;
 
     sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note & 0x7f),
@@ -79,7 +79,7 @@ void PianoRollEditor::stopAuditionNote()
 
 void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
 {
-    if (processor == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
+    if (rollHost == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
         return;
 
     const double units = getBendUnitsPerSemitone();
@@ -90,7 +90,7 @@ void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
                          (std::uint8_t) ((w >> 7) & 0x7f));
     };
 
-    const bool singleChannel = processor->getSettings().midiOutputMode.load() == 1;
+    const bool singleChannel = rollHost->isSingleChannelOutput();
 
     if (! getAppSettings().getBool ("previewMoveReplay") && ! singleChannel)
     {
@@ -122,13 +122,12 @@ void PianoRollEditor::auditionSelectionAt (float x)
     bool sent = false;
     releaseHeldNotes (sent);
 
-    if (processor == nullptr || selectedNoteIds.size() < 2 || ! getAppSettings().getBool ("previewOnMove")
+    if (rollHost == nullptr || selectedNoteIds.size() < 2 || ! getAppSettings().getBool ("previewOnMove")
         || ! previewsAllowed())
         return;
 
-    const auto& settings = processor->getSettings();
     const int rawRange =
-        settings.midiOutputMode.load() == 1 ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
+        rollHost->isSingleChannelOutput() ? rollHost->getSingleChannelBendRange() : rollHost->getMpeBendRange();
     const double range = (double) std::clamp (rawRange, 1, 96);
     const double beat = viewport.xToBeat (x);
     int channel = firstChordChannel;
@@ -186,7 +185,7 @@ void PianoRollEditor::stopScrubAudition()
 
 void PianoRollEditor::scrubToBeat (double beat)
 {
-    if (processor == nullptr)
+    if (rollHost == nullptr)
         return;
 
     stopScrubAudition();

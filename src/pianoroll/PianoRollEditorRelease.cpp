@@ -368,6 +368,14 @@ void PianoRollEditor::finishRelease()
 }
 
 //==============================================================================
+void PianoRollEditor::armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept
+{
+    noteHold = true;
+    noteHoldNote = noteId;
+    noteHoldPos = pressPosition;
+    noteHoldTime = pressMs;
+}
+
 void PianoRollEditor::restoreToolCursor()
 {
     switch (currentTool)

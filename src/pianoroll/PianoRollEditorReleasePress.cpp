@@ -253,7 +253,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // The pressed note sounds on the preview channel, bent as the curve is at the pressed spot
     const auto auditionPressedNote = [&] (bool updateAutoExpression)
     {
-        if (processor == nullptr || selectedNoteIds.size() >= 2)
+        if (rollHost == nullptr || selectedNoteIds.size() >= 2)
             return;
 
         stopAuditionNote();

@@ -2,6 +2,7 @@
 
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
+#include "ProcessorRollHost.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
 
@@ -346,6 +347,9 @@ public:
     int getHostTimeSignaturePacked() const noexcept { return hostTimeSig.load(); }
     // ---- end of roll pointer: host time signature ----
 
+    /** What the piano roll reaches this processor through (lives as long as the processor). */
+    RollHost& getRollHost() noexcept { return rollHost; }
+
 private:
     //==============================================================================
     class MidiBridgeOut;
@@ -653,6 +657,8 @@ private:
 
     // Load generations of the deferred instrument loads (message thread).
     std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
+
+    ProcessorRollHost rollHost { *this };
 
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

@@ -103,6 +103,18 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
     EXPECT_EQ (viewSwitch.label, "Sound");
 }
 
+TEST_F (EditorShell, TheRollReachesTheEditorAndTheProcessorThroughItsHosts)
+{
+    auto& roll = editor->getPianoRoll();
+    ASSERT_TRUE (roll.hasHost());
+    EXPECT_EQ (roll.getRollHost(), &processor.getRollHost());
+
+    // The roll's Save As is the editor's own: it asks for a file to save to
+    roll.getHost().saveScrivetAs();
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_TRUE (choosers.front().saveMode);
+}
+
 TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
 {
     struct Case

@@ -27,7 +27,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     PianoRollEditor roll (store);
 
     EXPECT_EQ (roll.getNoteSequence(), &store);
-    EXPECT_EQ (roll.processor, nullptr);
+    EXPECT_EQ (roll.getRollHost(), nullptr);
     EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
     EXPECT_TRUE (roll.getWantsKeyboardFocus());
     EXPECT_TRUE (roll.isOpaque());
@@ -37,12 +37,30 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_FALSE (roll.playheadPicture.isValid());
     EXPECT_TRUE (roll.playheadPictureName.isEmpty());
 
-    // Every owner callback starts empty, and a canvas without an owner still lays itself out
-    EXPECT_FALSE (roll.onTogglePlayback);
-    EXPECT_FALSE (roll.placeEditorOverlay);
+    // The canvas starts without an owner, and a canvas without an owner still lays itself out
+    EXPECT_FALSE (roll.hasHost());
     roll.setSize (800, 500);
     roll.showToast ("Saved", "all good");
     roll.advanceToast();
+}
+
+TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
+{
+    PianoRollEditor roll (store);
+    TestRollOwner owner;
+    owner.fullscreen = true;
+
+    EXPECT_FALSE (roll.getHost().isFullscreen());
+
+    roll.setHost (&owner);
+    EXPECT_TRUE (roll.hasHost());
+    EXPECT_TRUE (roll.getHost().isFullscreen());
+    roll.getHost().togglePlayback (4.0);
+    EXPECT_EQ (owner.playbackToggles, std::vector<double> { 4.0 });
+
+    roll.setHost (nullptr);
+    EXPECT_FALSE (roll.hasHost());
+    EXPECT_FALSE (roll.getHost().isFullscreen());
 }
 
 TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)

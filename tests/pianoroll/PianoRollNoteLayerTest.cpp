@@ -228,7 +228,7 @@ TEST_F (PianoRollNoteLayerTest, ConflictBandsOnlyInSingleChannelModeWithOverlapp
     EXPECT_EQ (mpe.getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
     auto processor = std::make_unique<VelmoraAudioProcessor>();
-    roll.processor = processor.get();
+    roll.setRollHost (&processor->getRollHost());
     processor->getSettings().midiOutputMode.store (0);
     EXPECT_EQ (paintLayer().getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
@@ -240,7 +240,7 @@ TEST_F (PianoRollNoteLayerTest, ConflictBandsOnlyInSingleChannelModeWithOverlapp
     roll.syncNotesFromStore();
     EXPECT_EQ (paintLayer().getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
-    roll.processor = nullptr;
+    roll.setRollHost (nullptr);
 }
 
 //==============================================================================

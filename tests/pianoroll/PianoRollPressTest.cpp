@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         roll.setSize (1046, 588);
-        roll.processor = &processor;
+        roll.setRollHost (&processor.getRollHost());
         changeView (roll, [&] (RollViewport& view)
                     { view.setScrollRow (54.0f); }); // pitches 73 down to about 55 are on screen
         changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });

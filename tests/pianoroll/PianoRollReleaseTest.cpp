@@ -8,30 +8,8 @@
 
 #include <cmath>
 
-/** Reaches the gesture state that the press arms, for releases whose press side is not built yet. */
-struct PianoRollReleaseTestAccess
-{
-    static void armClickAdd (PianoRollEditor& r) { r.clickAddPending = true; }
-
-    static void armNoteHold (PianoRollEditor& r, int noteId, juce::Point<float> pos, juce::int64 pressMs)
-    {
-        r.noteHold = true;
-        r.noteHoldNote = noteId;
-        r.noteHoldPos = pos;
-        r.noteHoldTime = pressMs;
-    }
-
-    static bool isNoteHoldArmed (const PianoRollEditor& r) { return r.noteHold || r.pendingNoteMenu; }
-    static bool isResizeFromStart (const PianoRollEditor& r) { return r.resizeFromStart; }
-    static int resizeNoteId (const PianoRollEditor& r) { return r.resizeNoteId; }
-    static bool isNoteDragActive (const PianoRollEditor& r) { return r.isNoteDragActive(); }
-    static bool isDuplicatePending (const PianoRollEditor& r) { return r.duplicateOnDragPending; }
-};
-
 namespace
 {
-using Access = PianoRollReleaseTestAccess;
-
 const juce::Time pressTime { (juce::int64) 1'700'000'000'000 };
 
 /** An event at pos whose button went down at down; released afterMs milliseconds after the press. */
@@ -153,7 +131,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
         roll.syncNotesFromStore();
 
         const auto from = at (2.0, 60);
-        Access::armClickAdd (roll);
+        roll.armClickAdd();
         roll.handleMouseRelease (mouseEvent (roll, from, from.translated (c.distance, 0.0f), 0));
 
         EXPECT_EQ (store.noteCount(), c.adds ? 1 : 0);
@@ -173,7 +151,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
         setPixelsPerBeat (ppb);
 
         const auto p = at (1.0, 64);
-        Access::armClickAdd (roll);
+        roll.armClickAdd();
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
 
         const auto added = store.copyNotes();
@@ -198,7 +176,7 @@ TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
 
     EXPECT_EQ (roll.selectedNoteIds, std::set<int> { a });
     EXPECT_EQ (roll.primarySelectedId, a);
-    EXPECT_FALSE (Access::isNoteDragActive (roll));
+    EXPECT_FALSE (roll.isNoteDragActive());
     expectUndoRestores (before, 0, 0);
 }
 
@@ -222,7 +200,7 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
 
         gesture (at (3.0, 60), at (5.0, 60), c.mods);
 
-        EXPECT_FALSE (Access::isNoteDragActive (roll));
+        EXPECT_FALSE (roll.isNoteDragActive());
         ASSERT_EQ (store.noteCount(), (int) c.notesAfter);
         EXPECT_NE (shapesOf (store), before);
         expectUndoRestores (before, 0, 1);
@@ -240,7 +218,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
 
     EXPECT_EQ (roll.selectedNoteIds, (std::set<int> { a, b }));
     EXPECT_EQ (roll.primarySelectedId, b);
-    EXPECT_TRUE (Access::isDuplicatePending (roll));
+    EXPECT_TRUE (roll.isDuplicateOnDragPending());
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -274,8 +252,8 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
         EXPECT_TRUE (roll.resizeActive);
-        EXPECT_EQ (Access::resizeNoteId (roll), c.note);
-        EXPECT_EQ (Access::isResizeFromStart (roll), c.fromStart);
+        EXPECT_EQ (roll.getResizeNoteId(), c.note);
+        EXPECT_EQ (roll.isResizeFromStart(), c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
         roll.mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
@@ -337,10 +315,10 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         const auto before = shapesOf (store);
         const auto p = at (3.0, 60);
 
-        Access::armNoteHold (roll, id, p, pressTime.toMilliseconds());
+        roll.armNoteHold (id, p, pressTime.toMilliseconds());
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
 
-        EXPECT_FALSE (Access::isNoteHoldArmed (roll));
+        EXPECT_FALSE (roll.isNoteHoldArmed());
         EXPECT_EQ (store.hasNote (id), ! c.deletes);
         EXPECT_EQ (roll.selectedNoteIds.empty(), c.deletes);
         EXPECT_EQ (roll.primarySelectedId, c.deletes ? -1 : id);

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/PianoRollEditorHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,18 @@ void changeView (PianoRollEditor& roll, Change&& change)
     change (view);
     roll.setViewport (view);
 }
+
+/** An owner for a test's roll: answers isFullscreen() as told and records the beats playback was toggled
+    at; everything else answers as an owner without it.
+*/
+struct TestRollOwner : PianoRollEditor::NullHost
+{
+    bool fullscreen = false;
+    std::vector<double> playbackToggles;
+
+    bool isFullscreen() override { return fullscreen; }
+    void togglePlayback (double beat) override { playbackToggles.push_back (beat); }
+};
 
 /** A headless canvas of 1046 x 588 pixels: 1000 px of note area and 500 px of rows below the header. */
 class PianoRollFixture : public ::testing::Test

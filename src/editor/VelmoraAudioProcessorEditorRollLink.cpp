@@ -1,0 +1,83 @@
+#include "VelmoraAudioProcessorEditor.h"
+#include "VelmoraAudioProcessorEditorNested.h"
+
+//==============================================================================
+// The window around the roll. The anchors, steps, overlays and side windows the roll asks about are not
+// part of the window yet.
+juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String&) { return {}; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String&) { return false; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isEditorAnchorHidden (const juce::String&) { return false; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady() { return false; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return false; }
+
+juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBounds() { return {}; }
+
+void VelmoraAudioProcessorEditor::RollLink::placeEditorOverlay (juce::Rectangle<int>) {}
+
+void VelmoraAudioProcessorEditor::RollLink::requestEditorLayout() {}
+
+bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyPress&) { return false; }
+
+void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow() {}
+
+void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() {}
+
+bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.fullScreen; }
+
+void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
+
+void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() {}
+
+void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
+
+//==============================================================================
+// The document: the editor's own commands. Exports are not part of the window yet.
+void VelmoraAudioProcessorEditor::RollLink::openScrivetFile (const juce::File& file)
+{
+    owner.openScrivetFile (file.getFullPathName());
+}
+
+void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.saveScrivet(); }
+
+void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.showSaveScrivetAsChooser(); }
+
+void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) {}
+
+void VelmoraAudioProcessorEditor::RollLink::exportAudio() {}
+
+juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
+
+//==============================================================================
+// The arrangement, the preview transport, recipes and the rack macros are not reachable from the window yet.
+std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool) { return 0; }
+
+void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool) {}
+
+void VelmoraAudioProcessorEditor::RollLink::arrangementChanged() {}
+
+void VelmoraAudioProcessorEditor::RollLink::selectPattern (int) {}
+
+bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return false; }
+
+void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double) {}
+
+void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool) {}
+
+bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>&, double, double)
+{
+    return false;
+}
+
+void VelmoraAudioProcessorEditor::RollLink::stopPreview() {}
+
+bool VelmoraAudioProcessorEditor::RollLink::isPreviewPlaying() { return false; }
+
+juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String&, const juce::var&) { return {}; }
+
+juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames() { return {}; }
+
+void VelmoraAudioProcessorEditor::RollLink::addMacroLane (int) {}

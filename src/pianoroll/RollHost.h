@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+/**
+    What the piano roll asks of the processor that plays its notes: the transport's state, the host's
+    beat and time signature, the output's channel mode and bend ranges, and a path for preview MIDI.
+
+    The roll keeps a plain pointer to one (none in a bare roll, which then sounds nothing and assumes an
+    MPE output with a 48-semitone bend range). Every call is made on the message thread.
+*/
+class RollHost
+{
+public:
+    virtual ~RollHost() = default;
+
+    //==============================================================================
+    // Transport
+    /** True while the host plays or the processor's own clock runs. */
+    virtual bool isTransportRunning() const = 0;
+
+    /** The last beat position the host reported, or -1 before the first block with a play head. */
+    virtual double getLastHostBeat() const = 0;
+
+    /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
+    virtual int getHostTimeSignaturePacked() const = 0;
+
+    //==============================================================================
+    // Preview MIDI
+    /** Queues one short message for the next block; false when it is dropped. */
+    virtual bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
+
+    //==============================================================================
+    // Output
+    /** True when the output plays on one MIDI channel rather than one channel per note (MPE). */
+    virtual bool isSingleChannelOutput() const = 0;
+
+    /** The MPE pitch-bend range in semitones, as set (not limited). */
+    virtual int getMpeBendRange() const = 0;
+
+    /** The single-channel pitch-bend range in semitones, as set (not limited). */
+    virtual int getSingleChannelBendRange() const = 0;
+
+    //==============================================================================
+    // Playback settings the roll changes
+    /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */
+    virtual void setPlaybackMode (int mode) = 0;
+
+    /** Switches whether the time signature follows the host; returns the new state. */
+    virtual bool toggleTimeSignatureFollowsHost() = 0;
+};

@@ -1,0 +1,33 @@
+#include "ProcessorRollHost.h"
+
+#include "VelmoraAudioProcessor.h"
+
+bool ProcessorRollHost::isTransportRunning() const
+{
+    return processor.isHostPlaying() || processor.isInternalClockRunning();
+}
+
+double ProcessorRollHost::getLastHostBeat() const { return processor.getLastHostBeat(); }
+
+int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTimeSignaturePacked(); }
+
+bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    return processor.pushUiMidi (juce::MidiMessage (status, data1, data2));
+}
+
+bool ProcessorRollHost::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
+
+int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }
+
+int ProcessorRollHost::getSingleChannelBendRange() const { return processor.getSettings().monoBendRange.load(); }
+
+void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
+
+bool ProcessorRollHost::toggleTimeSignatureFollowsHost()
+{
+    auto& follow = processor.getSettings().timeSigFollowHost;
+    const bool nowOn = ! follow.load();
+    follow.store (nowOn);
+    return nowOn;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "pianoroll/RollHost.h"
+
+class VelmoraAudioProcessor;
+
+/** The processor's side of the piano roll's RollHost: answers from its transport atomics and settings,
+    and queues preview MIDI on its UI MIDI ring. Owned by the processor.
+*/
+class ProcessorRollHost final : public RollHost
+{
+public:
+    explicit ProcessorRollHost (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
+    bool isTransportRunning() const override;
+    double getLastHostBeat() const override;
+    int getHostTimeSignaturePacked() const override;
+
+    bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+
+    bool isSingleChannelOutput() const override;
+    int getMpeBendRange() const override;
+    int getSingleChannelBendRange() const override;
+
+    void setPlaybackMode (int mode) override;
+    bool toggleTimeSignatureFollowsHost() override;
+
+private:
+    VelmoraAudioProcessor& processor;
+};

@@ -1,0 +1,45 @@
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& settings = p.getSettings();
+
+    EXPECT_FALSE (host.isTransportRunning());
+    EXPECT_DOUBLE_EQ (host.getLastHostBeat(), -1.0);
+    EXPECT_EQ (host.getHostTimeSignaturePacked(), 0);
+
+    p.setInternalClockRunning (true);
+    EXPECT_TRUE (host.isTransportRunning());
+    p.setInternalClockRunning (false);
+
+    for (const int mode : { 0, 1 })
+    {
+        settings.midiOutputMode.store (mode);
+        EXPECT_EQ (host.isSingleChannelOutput(), mode == 1);
+    }
+
+    settings.mpePitchBendRange.store (24);
+    settings.monoBendRange.store (12);
+    EXPECT_EQ (host.getMpeBendRange(), 24);
+    EXPECT_EQ (host.getSingleChannelBendRange(), 12);
+
+    host.setPlaybackMode (1);
+    EXPECT_EQ (settings.playbackMode.load(), 1);
+
+    const bool followed = settings.timeSigFollowHost.load();
+    EXPECT_EQ (host.toggleTimeSignatureFollowsHost(), ! followed);
+    EXPECT_EQ (settings.timeSigFollowHost.load(), ! followed);
+
+    // Preview MIDI lands on the UI MIDI ring as it was sent
+    ASSERT_TRUE (host.pushPreviewMidi (0x9f, 60, 100));
+    ShortMidi item;
+    ASSERT_TRUE (p.uiMidiRing.pop (item));
+    EXPECT_EQ (item.size, 3);
+    EXPECT_EQ (item.bytes[0], 0x9f);
+    EXPECT_EQ (item.bytes[1], 60);
+    EXPECT_EQ (item.bytes[2], 100);
+}
