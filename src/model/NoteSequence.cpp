@@ -356,6 +356,7 @@ void NoteSequence::setNotes (NoteList newNotes)
 
     nextNoteId = 1;
     nextStackGroupId = 1;
+    fallbackStackGroupId = 0;
     raiseCountersPastNotesLocked();
     stacksToRefresh.clear();
     publish();
@@ -610,11 +611,12 @@ int NoteSequence::newStackGroupId()
     if (nextStackGroupId < std::numeric_limits<int>::max())
         return nextStackGroupId++;
 
-    // A group read from a state is INT_MAX: the first group no note uses is taken instead.
+    // A group read from a state is INT_MAX: the next group no note uses is taken instead. The fallback keeps
+    // rising, so groups handed out before any note joins them stay distinct.
     std::vector<int> used;
 
     for (auto& note : notes)
         used.push_back (note.stackGroup);
 
-    return nextFreeId (0, std::move (used));
+    return fallbackStackGroupId = nextFreeId (fallbackStackGroupId, std::move (used));
 }

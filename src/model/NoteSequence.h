@@ -576,6 +576,7 @@ private:
     int nextLaneId = 1;
     int nextStateIdCounter = 1;
     int nextStackGroupId = 1;
+    int fallbackStackGroupId = 0; // the last group handed out once nextStackGroupId reached INT_MAX
     int attachCounter = 0;
     int ratioKeyCounter = 0;
 
