@@ -53,6 +53,15 @@ velmora_add_plugin(Velmora
     NEEDS_MIDI_OUTPUT TRUE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE)
 
+# Velmora's Standalone runs its own application class around JUCE's plug-in window (src/standalone): the window
+# takes the system's title bar before it first shows, keeps the device settings reachable, quits on Ctrl+Q and
+# names itself for window managers.
+pkg_check_modules(VELMORA_X11 REQUIRED IMPORTED_TARGET x11)
+file(GLOB velmora_standalone_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/standalone/*.cpp")
+target_sources(Velmora_Standalone PRIVATE ${velmora_standalone_sources})
+target_compile_definitions(Velmora_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+target_link_libraries(Velmora_Standalone PRIVATE PkgConfig::VELMORA_X11)
+
 velmora_add_plugin(VelmoraAudioSend
     PRODUCT_NAME "Velmora Audio Send"
     PLUGIN_CODE Vls1

@@ -26,6 +26,8 @@ endforeach()
 
 # Each plug-in's factory function lives in its own target.
 list(FILTER velmora_sources EXCLUDE REGEX "/src/[a-z]+/[A-Za-z]*PluginEntry\\.cpp$")
+# The Standalone's application compiles into the Standalone target alone.
+list(FILTER velmora_sources EXCLUDE REGEX "/src/standalone/")
 
 #===================================================================================================
 # The layer of a source file: by folder, then by file where a folder holds parts of more than one layer.

@@ -14,7 +14,6 @@
 struct VelmoraAudioProcessorEditor::TimerState
 {
     bool firstTickDone = false;
-    bool standaloneWindowSeen = false;
 
     editortimer::TickCounter themePoll { 15 };
     editortimer::IntervalGate everySecond { 1000 };
@@ -87,18 +86,6 @@ void VelmoraAudioProcessorEditor::timerCallback()
         updateViewSwitchTip();
 
     autosaveTick();
-
-    // A standalone window gets the system's title bar the first time it is seen.
-    if (! state.standaloneWindowSeen && isStandaloneWrapper())
-    {
-        if (auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent()))
-        {
-            state.standaloneWindowSeen = true;
-
-            if (! fullScreen)
-                window->setUsingNativeTitleBar (true);
-        }
-    }
 
     updateLivePitchLights();
 

@@ -1,0 +1,213 @@
+// The Standalone application: JUCE's plug-in window and device holder, set up before the window first shows
+// the way Velmora's editor wants it (the system's title bar), with the device settings kept within reach.
+
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include "X11WindowName.h"
+
+namespace
+{
+/** The plug-in's window with the system's title bar. JUCE's own title bar holds the "Options" button (audio
+    device, MIDI inputs, state files); with the system's title bar the same button sits over the window's
+    top-left corner instead, so the device settings stay one click away whichever title bar is used.
+*/
+class VelmoraStandaloneWindow final : public juce::StandaloneFilterWindow
+{
+public:
+    VelmoraStandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
+        : StandaloneFilterWindow (title, background, settings, false)
+    {
+        optionsButton.setTriggeredOnMouseDown (true);
+        optionsButton.setAlwaysOnTop (true);
+        optionsButton.onClick = [this] { showOptionsMenu(); };
+        Component::addChildComponent (optionsButton);
+
+        // The window was sized around the editor with JUCE's title bar. It takes the editor's own size before
+        // it switches to the system's title bar, so that the native window is made at its final size: switching
+        // afterwards would stretch the editor by JUCE's frame, and the editor would remember the stretched size.
+        if (auto* editor = getEditor())
+            setBounds (placeInsideWorkArea ({ editor->getWidth(), editor->getHeight() }));
+
+        setUsingNativeTitleBar (true);
+        updateOptionsButton();
+    }
+
+    /** Closes the editor, which writes its view into the processor's settings, then saves the state. */
+    void closeEditorAndSaveState()
+    {
+        clearContentComponent();
+        pluginHolder->savePluginState();
+    }
+
+    void closeButtonPressed() override { juce::JUCEApplicationBase::getInstance()->systemRequestedQuit(); }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        const auto mods = key.getModifiers();
+
+        if (mods.isCommandDown() && ! mods.isAltDown() && ! mods.isShiftDown()
+            && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'Q')
+        {
+            juce::JUCEApplicationBase::getInstance()->systemRequestedQuit();
+            return true;
+        }
+
+        return StandaloneFilterWindow::keyPressed (key);
+    }
+
+    void resized() override
+    {
+        StandaloneFilterWindow::resized();
+        updateOptionsButton();
+    }
+
+    void parentHierarchyChanged() override
+    {
+        StandaloneFilterWindow::parentHierarchyChanged();
+
+        // A new native window (the title bar switch makes one) gets the name that window tools look for
+        if (auto* peer = getPeer())
+            setX11WindowName (peer->getNativeHandle(), getName().toRawUTF8());
+    }
+
+private:
+    juce::AudioProcessorEditor* getEditor() const
+    {
+        auto* processor = getAudioProcessor();
+        return processor != nullptr ? processor->getActiveEditor() : nullptr;
+    }
+
+    /** The window's bounds for a content size: at the saved spot or centred on its display, inside that
+        display's work area and never larger than it.
+    */
+    juce::Rectangle<int> placeInsideWorkArea (juce::Point<int> contentSize) const
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = displays.getDisplayForRect (getBounds());
+
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+
+        const auto* props = pluginHolder->settings.get();
+        const bool savedSpot = props != nullptr && props->containsKey ("windowX") && props->containsKey ("windowY");
+        juce::Rectangle<int> bounds (getX(), getY(), contentSize.x, contentSize.y);
+
+        if (display == nullptr)
+            return bounds;
+
+        const auto area = display->userArea;
+        bounds.setSize (std::min (bounds.getWidth(), area.getWidth()), std::min (bounds.getHeight(), area.getHeight()));
+
+        if (! savedSpot)
+            bounds.setCentre (area.getCentre());
+
+        return bounds.constrainedWithin (area);
+    }
+
+    void updateOptionsButton()
+    {
+        optionsButton.setVisible (isUsingNativeTitleBar() && ! isFullScreen() && ! isKioskMode());
+        optionsButton.setBounds (8, 6, 60, 20);
+    }
+
+    void showOptionsMenu()
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, TRANS ("Audio/MIDI Settings..."));
+        menu.addSeparator();
+        menu.addItem (2, TRANS ("Save current state..."));
+        menu.addItem (3, TRANS ("Load a saved state..."));
+        menu.addSeparator();
+        menu.addItem (4, TRANS ("Reset to default state"));
+
+        juce::Component::SafePointer<VelmoraStandaloneWindow> window (this);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (optionsButton),
+                            [window] (int result)
+                            {
+                                if (window != nullptr && result != 0)
+                                    window->handleMenuResult (result);
+                            });
+    }
+
+    juce::TextButton optionsButton { "Options" };
+};
+
+/** JUCE's standalone application with the window above; the state is saved after the editor closed. */
+class VelmoraStandaloneApp final : public juce::JUCEApplication
+{
+public:
+    VelmoraStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        options.folderName = "~/.config";
+        appProperties.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        const auto background =
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        mainWindow = std::make_unique<VelmoraStandaloneWindow> (getApplicationName(), background,
+                                                                appProperties.getUserSettings());
+        mainWindow->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        // The window remembers where its content sits; under a window manager the frame is placed there
+        // on the next start, so the frame's corner is what is remembered
+        juce::BorderSize<int> frame;
+
+        if (mainWindow != nullptr)
+            if (auto* peer = mainWindow->getPeer())
+                if (const auto size = peer->getFrameSizeIfPresent())
+                    frame = *size;
+
+        mainWindow = nullptr;
+
+        if (auto* props = appProperties.getUserSettings(); props != nullptr && props->containsKey ("windowX"))
+        {
+            props->setValue ("windowX", props->getIntValue ("windowX") - frame.getLeft());
+            props->setValue ("windowY", props->getIntValue ("windowY") - frame.getTop());
+        }
+
+        appProperties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100,
+                                         []
+                                         {
+                                             if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                                 app->systemRequestedQuit();
+                                         });
+            return;
+        }
+
+        if (mainWindow != nullptr)
+            mainWindow->closeEditorAndSaveState();
+
+        quit();
+    }
+
+private:
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<VelmoraStandaloneWindow> mainWindow;
+};
+} // namespace
+
+JUCE_CREATE_APPLICATION_DEFINE (VelmoraStandaloneApp)

@@ -1,0 +1,31 @@
+#include "X11WindowName.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+void setX11WindowName (void* nativeWindowHandle, const char* utf8Name)
+{
+    if (nativeWindowHandle == nullptr || utf8Name == nullptr)
+        return;
+
+    // A connection of its own: JUCE's display is private to it, and a property set from any client is seen
+    // by all of them
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    const auto window = (Window) reinterpret_cast<std::uintptr_t> (nativeWindowHandle);
+    const auto utf8String = XInternAtom (display, "UTF8_STRING", False);
+    const auto length = (int) std::strlen (utf8Name);
+
+    for (const auto* property : { "_NET_WM_NAME", "_NET_WM_ICON_NAME" })
+        XChangeProperty (display, window, XInternAtom (display, property, False), utf8String, 8, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (utf8Name), length);
+
+    XCloseDisplay (display);
+}

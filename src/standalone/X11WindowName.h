@@ -1,0 +1,7 @@
+#pragma once
+
+/** Gives an X11 top-level window the EWMH name (_NET_WM_NAME, UTF-8) that window managers and tools such as
+    wmctrl look for; JUCE writes only WM_NAME, typed UTF8_STRING, which they do not read. Does nothing without
+    an X display or a window.
+*/
+void setX11WindowName (void* nativeWindowHandle, const char* utf8Name);
