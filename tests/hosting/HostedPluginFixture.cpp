@@ -1,6 +1,7 @@
 #include "HostedPluginFixture.h"
 
 #include "Turtle.h"
+#include "model/NotesXml.h"
 #include "support/TestSupport.h"
 
 namespace testsupport
@@ -251,5 +252,31 @@ juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, co
         }
 
     return result;
+}
+juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, PluginFormatKind kind,
+                                         const std::vector<std::pair<juce::String, int>>& rootAttributes,
+                                         const std::vector<NoteData>& notes)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation (saved);
+    auto inner = unwrapPluginState (kind, saved);
+
+    if (inner == nullptr)
+        return {};
+
+    for (const auto& [name, value] : rootAttributes)
+        inner->setAttribute (name, value);
+
+    if (auto* old = inner->getChildByName ("Notes"))
+        inner->removeChildElement (old, true);
+
+    auto* notesElement = inner->createNewChildElement ("Notes");
+
+    for (const auto& note : notes)
+        notesElement->addChildElement (noteToXml (note).release());
+
+    auto edited = rewrapPluginState (kind, saved, *inner);
+    instance.setStateInformation (edited.getData(), (int) edited.getSize());
+    return edited;
 }
 } // namespace testsupport

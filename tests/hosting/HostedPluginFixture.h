@@ -1,6 +1,11 @@
 #pragma once
 
+#include "model/NoteData.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <utility>
+#include <vector>
 
 namespace testsupport
 {
@@ -44,4 +49,10 @@ juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState);
 
 /** The VST3 host state with the component's bytes replaced. */
 juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& componentState);
+/** Gives a loaded instance these notes, and these root attributes, through its saved state (the way a host
+    restores a project). Returns the host state it set; empty when the instance's state could not be read.
+*/
+juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, PluginFormatKind kind,
+                                         const std::vector<std::pair<juce::String, int>>& rootAttributes,
+                                         const std::vector<NoteData>& notes);
 } // namespace testsupport

@@ -66,17 +66,7 @@ std::string caseName (const testing::TestParamInfo<TransportCase>& info) { retur
 /** Gives a loaded Velmora LV2 the pattern's notes through its saved state, and returns the host state. */
 juce::MemoryBlock loadPattern (juce::AudioPluginInstance& instance)
 {
-    juce::MemoryBlock saved;
-    instance.getStateInformation (saved);
-    auto inner = testsupport::unwrapPluginState (PluginFormatKind::lv2, saved);
-
-    if (inner == nullptr)
-        return {};
-
-    if (auto* old = inner->getChildByName ("Notes"))
-        inner->removeChildElement (old, true);
-
-    auto* notes = inner->createNewChildElement ("Notes");
+    std::vector<NoteData> notes;
     int id = 1;
 
     for (const auto& n : patternNotes)
@@ -87,12 +77,10 @@ juce::MemoryBlock loadPattern (juce::AudioPluginInstance& instance)
         note.start = n.beat;
         note.length = 0.25;
         note.velocity = 100;
-        notes->addChildElement (noteToXml (note).release());
+        notes.push_back (note);
     }
 
-    auto edited = testsupport::rewrapPluginState (PluginFormatKind::lv2, saved, *inner);
-    instance.setStateInformation (edited.getData(), (int) edited.getSize());
-    return edited;
+    return testsupport::loadNotesThroughState (instance, PluginFormatKind::lv2, {}, notes);
 }
 
 class Lv2RollingTransport : public testing::TestWithParam<TransportCase>

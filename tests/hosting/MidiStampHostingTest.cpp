@@ -121,24 +121,8 @@ std::vector<StampCase> stampCases()
 
 void loadPattern (juce::AudioPluginInstance& instance, const StampCase& c)
 {
-    juce::MemoryBlock saved;
-    instance.getStateInformation (saved);
-    auto inner = testsupport::unwrapPluginState (PluginFormatKind::vst3, saved);
-    ASSERT_NE (inner, nullptr);
-
-    for (const auto& [name, value] : c.rootAttributes)
-        inner->setAttribute (name, value);
-
-    if (auto* old = inner->getChildByName ("Notes"))
-        inner->removeChildElement (old, true);
-
-    auto* notes = inner->createNewChildElement ("Notes");
-
-    for (const auto& note : busyPattern())
-        notes->addChildElement (noteToXml (note).release());
-
-    const auto edited = testsupport::rewrapPluginState (PluginFormatKind::vst3, saved, *inner);
-    instance.setStateInformation (edited.getData(), (int) edited.getSize());
+    ASSERT_FALSE (testsupport::loadNotesThroughState (instance, PluginFormatKind::vst3, c.rootAttributes, busyPattern())
+                      .isEmpty());
 }
 
 /** Runs one call of the host and adds a line for every event stamped outside the call's samples or before the event

@@ -224,24 +224,8 @@ std::vector<HostedCase> hostedCases()
 /** Gives a loaded instance the case's notes and root attributes through its saved state. */
 void loadScrivet (juce::AudioPluginInstance& instance, const HostedCase& c)
 {
-    juce::MemoryBlock saved;
-    instance.getStateInformation (saved);
-    auto inner = testsupport::unwrapPluginState (PluginFormatKind::vst3, saved);
-    ASSERT_NE (inner, nullptr);
-
-    for (const auto& [name, value] : c.rootAttributes)
-        inner->setAttribute (name, value);
-
-    if (auto* old = inner->getChildByName ("Notes"))
-        inner->removeChildElement (old, true);
-
-    auto* notes = inner->createNewChildElement ("Notes");
-
-    for (const auto& note : c.notes)
-        notes->addChildElement (noteToXml (note).release());
-
-    const auto edited = testsupport::rewrapPluginState (PluginFormatKind::vst3, saved, *inner);
-    instance.setStateInformation (edited.getData(), (int) edited.getSize());
+    ASSERT_FALSE (
+        testsupport::loadNotesThroughState (instance, PluginFormatKind::vst3, c.rootAttributes, c.notes).isEmpty());
 }
 
 juce::File dumpFolder (testsupport::TemporaryFolder& temporary)

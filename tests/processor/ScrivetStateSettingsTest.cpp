@@ -1,3 +1,4 @@
+#include "ScrivetStateTestSupport.h"
 #include "model/NoteSequence.h"
 #include "processor/ScrivetSettingsTable.h"
 #include "processor/ScrivetState.h"
@@ -11,20 +12,7 @@ namespace
 {
 using Spec = ScrivetSettingSpec;
 
-/** The value a row's field holds, as a double (texts are not compared this way). */
-double valueOf (const ScrivetSettings& s, const Spec& spec)
-{
-    if (spec.intField != nullptr)
-        return (s.*spec.intField).load();
-
-    if (spec.boolField != nullptr)
-        return (s.*spec.boolField).load() ? 1.0 : 0.0;
-
-    if (spec.floatField != nullptr)
-        return (s.*spec.floatField).load();
-
-    return (s.*spec.doubleField).load();
-}
+using scrivettest::valueOf;
 
 /** Reads a root made of the given attributes into a fresh state and returns it. */
 struct Reader

@@ -26,19 +26,7 @@ bool readsBackAlone (const Spec& spec)
            && spec.readWhen != Spec::ReadWhen::samplerFileGiven;
 }
 
-double valueOf (const ScrivetSettings& s, const Spec& spec)
-{
-    if (spec.intField != nullptr)
-        return (s.*spec.intField).load();
-
-    if (spec.boolField != nullptr)
-        return (s.*spec.boolField).load() ? 1.0 : 0.0;
-
-    if (spec.floatField != nullptr)
-        return (s.*spec.floatField).load();
-
-    return (s.*spec.doubleField).load();
-}
+using scrivettest::valueOf;
 
 void store (ScrivetSettings& s, const Spec& spec, double v)
 {

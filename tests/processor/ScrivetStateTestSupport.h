@@ -1,12 +1,28 @@
 #pragma once
 
 #include "model/NoteSequence.h"
+#include "processor/ScrivetSettingsTable.h"
 #include "processor/ScrivetState.h"
 
 #include <juce_core/juce_core.h>
 
 namespace scrivettest
 {
+/** The value a settings row's field holds, as a double (texts are not compared this way). */
+inline double valueOf (const ScrivetSettings& s, const ScrivetSettingSpec& spec)
+{
+    if (spec.intField != nullptr)
+        return (s.*spec.intField).load();
+
+    if (spec.boolField != nullptr)
+        return (s.*spec.boolField).load() ? 1.0 : 0.0;
+
+    if (spec.floatField != nullptr)
+        return (s.*spec.floatField).load();
+
+    return (s.*spec.doubleField).load();
+}
+
 /** The XML text of a root with its "dirty" attribute taken out (it tells the session, not the document). */
 inline juce::String withoutDirty (const juce::XmlElement& root)
 {
