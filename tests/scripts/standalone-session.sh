@@ -4,7 +4,9 @@
 #   - the Options button over the window opens the audio/MIDI device settings;
 #   - over five launches, each closed through the window manager by title (wmctrl -c), the window keeps
 #     the size WIDTHxHEIGHT;
-#   - Ctrl+Q quits with exit code 0.
+#   - Ctrl+Q quits with exit code 0;
+#   - the roll's view, moved and zoomed with the mouse wheel, is saved on Ctrl+Q, and a launch left untouched
+#     restores it (it saves the same view again).
 # Usage: standalone-session.sh BINARY TITLE WIDTHxHEIGHT
 set -uo pipefail
 binary="$1"
@@ -16,15 +18,17 @@ if [ ! -x "$binary" ]; then
     exit 1
 fi
 
-for tool in xvfb-run xdotool wmctrl openbox xev; do
+for tool in xvfb-run xdotool wmctrl openbox xev python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
 done
+
+view_reader="$(cd "$(dirname "$0")" && pwd)/standalone-saved-view.py"
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; size="$3"; home="$4"
+binary="$1"; title="$2"; size="$3"; home="$4"; view_reader="$5"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -150,6 +154,53 @@ else
     fail "no window for the Ctrl+Q check"
 fi
 
+# 5. The view of the roll survives a relaunch. JUCE keeps the plug-in state in $HOME/.config/<name>.settings; the
+# view saved by the untouched launch above is the default one.
+settings="$home/.config/$title.settings"
+saved_view() { python3 "$view_reader" "$settings"; }
+default_view=$(saved_view)
+echo "default view (scroll x, scroll y, zoom x, zoom y): $default_view"
+
+# Launches, lets the given function act on the window, quits with Ctrl+Q and sets view to the saved view
+launch_and_quit() {
+    "$binary" >"$home/view-$1.log" 2>&1 &
+    pid=$!
+    view=
+    w=$(window_of)
+    [ -n "$w" ] || { fail "$1: no window"; wait_exit; return; }
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    sleep 1
+    "$1" "$w"
+    sleep 0.5
+    xdotool key ctrl+q
+    wait_exit
+    [ "$code" = 0 ] || fail "$1: Ctrl+Q ended the Standalone with $code"
+    view=$(saved_view)
+}
+
+# Over the middle of the roll: the wheel scrolls up, shift+wheel scrolls right, ctrl+wheel zooms in on time
+move_view() {
+    xdotool mousemove --window "$1" 700 500 sleep 0.3
+    xdotool click --repeat 3 --delay 150 4
+    xdotool keydown shift click --repeat 4 --delay 150 5 keyup shift
+    xdotool keydown ctrl click --repeat 2 --delay 150 4 keyup ctrl
+}
+leave_view() { :; }
+
+launch_and_quit move_view
+moved_view=$view
+echo "view after the wheel: $moved_view"
+if [ -z "$moved_view" ] || [ "$moved_view" = "$default_view" ]; then
+    fail "the wheel over the roll did not change the saved view ($moved_view)"
+elif [ "$(echo "$moved_view" | cut -d " " -f 2)" = 55.0 ]; then
+    fail "the moved view scrolls to 55, which reads as no saved view: move it elsewhere"
+fi
+
+launch_and_quit leave_view
+echo "view after an untouched relaunch: $view"
+[ -n "$view" ] && [ "$view" = "$moved_view" ] \
+    || fail "the relaunch did not restore the view ($moved_view saved, $view after it)"
+
 echo "$failures failures"
 [ "$failures" -eq 0 ]
-' _ "$binary" "$title" "$size" "$home"
+' _ "$binary" "$title" "$size" "$home" "$view_reader"
