@@ -50,7 +50,7 @@ void renderSampleVoiceBlock (benchmark::State& state)
 
     SampleData sample;
     sample.setBuffer (buffer);
-    sample.loopMode = SampleData::loopForward;
+    sample.loopMode = SampleData::LoopMode::forward;
     sample.loopStart = 20000;
     sample.loopEnd = 90000;
     sample.rebuildLoopCrossfade();
@@ -59,8 +59,8 @@ void renderSampleVoiceBlock (benchmark::State& state)
     SampleVoice voice;
     voice.prepare (48000.0);
     voice.sample = &sample;
-    voice.quality = SampleVoice::qualityClean;
-    voice.filter.type = filterLowPass24;
+    voice.quality = SampleVoice::Quality::clean;
+    voice.filter.type = toIndex (FilterType::lowPass24);
     voice.setCutoff (3000.0);
     voice.startNote (79, 100);
 

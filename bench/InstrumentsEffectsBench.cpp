@@ -53,7 +53,7 @@ BENCHMARK (reverbBlock)->Arg (0)->Arg (3);
 void insertShaperBlock (benchmark::State& state)
 {
     SynthEffectLists lists;
-    addSynthEffectItem (lists, 0, synthEffectShaper);
+    addSynthEffectItem (lists, 0, toInt (SynthEffectType::shaper));
     SynthEffectConfig config;
     buildSynthEffectConfig (config, lists);
 
@@ -86,8 +86,8 @@ void buildFullEffectConfig (benchmark::State& state)
 
     for (int k = 0; k < maxSynthEffectItems; ++k)
     {
-        addSynthEffectItem (lists, 0, synthEffectShaper);
-        addSynthEffectItem (lists, 1, synthEffectShaper);
+        addSynthEffectItem (lists, 0, toInt (SynthEffectType::shaper));
+        addSynthEffectItem (lists, 1, toInt (SynthEffectType::shaper));
     }
 
     auto config = std::make_unique<SynthEffectConfig>();

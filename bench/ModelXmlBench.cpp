@@ -40,7 +40,7 @@ std::vector<NoteData> patternNotes()
         if (i % 20 == 0)
         {
             ExprLayer layer;
-            layer.target = exprLanePressure;
+            layer.target = toIndex (ExprLane::pressure);
             layer.shape = { CurvePoint (0.0, -1.0), CurvePoint (1.0, 1.0) };
             n.exprLayers.push_back (layer);
         }

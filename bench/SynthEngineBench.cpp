@@ -28,16 +28,16 @@ void synthEngineFullLoad (benchmark::State& state)
 
     if (state.range (0) == 0)
     {
-        engine.setWaveform (basicWaveSaw, 0);
-        engine.setWaveform (basicWaveSaw, 1);
+        engine.setWaveform (toIndex (BasicWaveType::saw), 0);
+        engine.setWaveform (toIndex (BasicWaveType::saw), 1);
     }
     else
     {
         engine.loadFactoryWavetable (0, 9);
         engine.loadFactoryWavetable (1, 9);
         SynthModRoute route;
-        route.source = modSourceLfo1;
-        route.target = modTargetOscAPosition;
+        route.source = toIndex (ModSource::lfo1);
+        route.target = toIndex (ModTarget::oscAPosition);
         route.depth = 0.5;
         engine.setModRoutes (&route, 1);
     }
@@ -86,7 +86,7 @@ void synthSixteenVoices (benchmark::State& state)
     {
         auto& v = voices[(size_t) i];
         v.osc[0].table = &factory;
-        v.osc[1].table = &tables.get (basicWaveSaw);
+        v.osc[1].table = &tables.get (toIndex (BasicWaveType::saw));
 
         for (auto& o : v.osc)
         {

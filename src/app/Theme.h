@@ -13,27 +13,29 @@ using ColourStopList = std::vector<ColourStop>;
 /** The kinds of colour a theme has, by id. The ids are stable: they name the "custom*" attributes of the
     saved theme state and the Design panel's colour slots.
 */
-enum ThemeColourKind
+enum class ThemeColourKind
 {
-    themeColourBackground = 0, ///< "customBg"
-    themeColourHeader = 1, ///< "customHeader"
-    themeColourAccent = 2, ///< "customAccent"
-    themeColourAccent2 = 3, ///< "customAccent2"
-    themeColourNote = 4, ///< "customNote"
-    themeColourGrid = 5, ///< "customGrid"
-    themeColourPlayhead = 6, ///< "customPlayhead"
-    themeColourPlay = 7, ///< "customPlay"
-    themeColourButton = 8, ///< "customButton" (0 = the theme has no button colour)
-    themeColourNoteTop = 9, ///< "customNoteTop" (0 = derived from the note colour)
-    themeColourNavBar = 10, ///< "customNavBar" (0 = 0xff080d18)
-    themeColourLaneBackground = 11, ///< "customLaneBg" (0 = the shaded background)
-    themeColourRulerBackground = 12, ///< "customRulerBg" (0 = the header colour)
-    themeColourToolbarBackground = 13, ///< "customToolbarBg" (0 = the background)
-    themeColourTopBarBackground = 14, ///< "customTopBarBg" (0 = derived from the toolbar)
-    themeColourRollBottom = 15, ///< "customRollBottom" (0 = no roll gradient)
-
-    numThemeColourKinds = 16
+    background = 0, ///< "customBg"
+    header = 1, ///< "customHeader"
+    accent = 2, ///< "customAccent"
+    accent2 = 3, ///< "customAccent2"
+    note = 4, ///< "customNote"
+    grid = 5, ///< "customGrid"
+    playhead = 6, ///< "customPlayhead"
+    play = 7, ///< "customPlay"
+    button = 8, ///< "customButton" (0 = the theme has no button colour)
+    noteTop = 9, ///< "customNoteTop" (0 = derived from the note colour)
+    navBar = 10, ///< "customNavBar" (0 = 0xff080d18)
+    laneBackground = 11, ///< "customLaneBg" (0 = the shaded background)
+    rulerBackground = 12, ///< "customRulerBg" (0 = the header colour)
+    toolbarBackground = 13, ///< "customToolbarBg" (0 = the background)
+    topBarBackground = 14, ///< "customTopBarBg" (0 = derived from the toolbar)
+    rollBottom = 15 ///< "customRollBottom" (0 = no roll gradient)
 };
+
+constexpr int toIndex (ThemeColourKind kind) noexcept { return static_cast<int> (kind); }
+
+constexpr int numThemeColourKinds = 16;
 
 /** One colour theme: its name, its colours (32-bit ARGB) and its gradients.
 

@@ -121,7 +121,7 @@ void ThemeManager::setCustomColour (int kind, std::uint32_t colour)
     auto& custom = customTheme();
 
     // a new background would change the derived lane colour; keep the lanes as they look now
-    if (kind == themeColourBackground && custom.laneBg == 0)
+    if (kind == toIndex (ThemeColourKind::background) && custom.laneBg == 0)
         custom.laneBg = custom.getShadedBackground();
 
     custom.setColour (kind, colour);

@@ -45,10 +45,10 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     sources[0].mode = 1;
     sources[0].factoryIndex = 9;
     sources[1].mode = 0;
-    sources[1].waveType = basicWaveSaw;
+    sources[1].waveType = toIndex (BasicWaveType::saw);
     sources[1].enabled = false;
     publishTable (0, nullptr, makeSharedWavetable (makeFactoryWavetable (9)));
-    publishTable (1, &basicTables.get (basicWaveSaw));
+    publishTable (1, &basicTables.get (toIndex (BasicWaveType::saw)));
 
     // Default LFO shape: down, up, down.
     const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };

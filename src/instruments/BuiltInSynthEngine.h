@@ -17,7 +17,7 @@
 /** The settings of one of the synth's four LFOs. */
 struct SynthLfoSettings
 {
-    int shape = lfoShapeCustom;
+    int shape = toInt (SynthLfoShape::custom);
     int division = 4; ///< 0..10: 16, 8, 4, 2, 1, 2/3, 1/2, 1/3, 1/4, 1/6, 1/8 beats per cycle
     int mode = 0; ///< 1 = one-shot
     bool sync = true;
@@ -82,7 +82,7 @@ struct BuiltInSynthSettings
 
     // filter
     bool filterEnabled = true;
-    int filterType = filterLowPass12;
+    int filterType = toIndex (FilterType::lowPass12);
     double cutoff = 20000.0, resonance = 0.0, drive = 0.0, filterMix = 1.0, keyTrack = 0.0;
     double filterEnvAmount = 0.0, filterEnvAttack = 0.005, filterEnvDecay = 0.2, filterEnvSustain = 0.0,
            filterEnvRelease = 0.1;
@@ -99,7 +99,7 @@ struct BuiltInSynthSettings
     // sub and noise
     bool subEnabled = false;
     int subOctave = -1;
-    int subWaveType = basicWaveSine;
+    int subWaveType = toIndex (BasicWaveType::sine);
     double subLevel = 0.5, subPan = 0.0;
     bool noiseEnabled = false;
     int noiseColour = 0;
@@ -289,7 +289,7 @@ private:
     struct OscillatorSource
     {
         int mode = 0; ///< 0 basic shape, 1 factory wavetable, 2 custom wavetable
-        int waveType = basicWaveSine;
+        int waveType = toIndex (BasicWaveType::sine);
         int factoryIndex = 9;
         bool enabled = true;
         int octave = 0, semitones = 0;

@@ -28,7 +28,7 @@ void SampleData::rebuildLoopCrossfade()
 {
     int n = 0;
 
-    if (loopMode == loopForward && loopStart < loopEnd)
+    if (loopMode == LoopMode::forward && loopStart < loopEnd)
     {
         // 64-bit: saved loop points may be anywhere in the i32 range.
         const auto loopLength = (int64_t) loopEnd - (int64_t) loopStart;

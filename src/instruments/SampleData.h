@@ -17,11 +17,11 @@ struct SampleData
 {
     using BufferPtr = std::shared_ptr<const juce::AudioBuffer<float>>;
 
-    enum LoopMode
+    enum class LoopMode
     {
-        loopOff = 0, ///< "1-Shot"
-        loopForward = 1, ///< "Loop"
-        loopPingPong = 2 ///< "Ping-Pong"
+        off = 0, ///< "1-Shot"
+        forward = 1, ///< "Loop"
+        pingPong = 2 ///< "Ping-Pong"
     };
 
     static constexpr int maxLevels = 4;
@@ -41,7 +41,7 @@ struct SampleData
     void rebuildLoopCrossfade();
 
     /** True for a forward or ping-pong loop with loopStart < loopEnd. */
-    bool loops() const noexcept { return loopMode != loopOff && loopStart < loopEnd; }
+    bool loops() const noexcept { return loopMode != LoopMode::off && loopStart < loopEnd; }
 
     //==============================================================================
     BufferPtr buffer; ///< the decoded audio, all channels; shared by every copy
@@ -53,7 +53,7 @@ struct SampleData
     int length = 0; ///< samples per channel
     int numChannels = 1; ///< channel count of the buffer, at least 1
     juce::String name; ///< the file name without its extension
-    int loopMode = loopOff; ///< LoopMode
+    LoopMode loopMode = LoopMode::off;
     int loopStart = 0; ///< first sample of the loop
     int loopEnd = 0; ///< end of the loop, exclusive
     int crossfadeLength = defaultCrossfadeLength; ///< requested loop crossfade in samples

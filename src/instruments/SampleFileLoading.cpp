@@ -97,7 +97,7 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
         sample->sourceRate = rate > 0.0 && std::isfinite (rate) ? rate : 44100.0;
         sample->name = file.getFileNameWithoutExtension();
         sample->rootNote = 60;
-        sample->loopMode = SampleData::loopOff;
+        sample->loopMode = SampleData::LoopMode::off;
         sample->loopStart = 0;
         sample->loopEnd = sample->length;
         return sample;

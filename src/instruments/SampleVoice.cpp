@@ -39,7 +39,7 @@ void SampleVoice::startRelease (bool fast) noexcept
     if (fast)
         fastRelease = true;
 
-    envState = envRelease;
+    envState = EnvelopeState::release;
 }
 
 void SampleVoice::captureTail() noexcept
@@ -75,7 +75,7 @@ void SampleVoice::startNote (int midiNote, int velocity) noexcept
     stepIndex = stepSize > 0.0 ? roundToIndex (pitchInput / stepSize) : 0;
     note = midiNote;
     active = true;
-    envState = envAttack;
+    envState = EnvelopeState::attack;
     envLevel = 0.0;
     holdCount = 0.0;
     dropElapsed = 0.0;
@@ -139,7 +139,7 @@ void SampleVoice::sanitiseSettings() noexcept
 
     envLevel = clampFinite (envLevel, 0.0, 1.0, 0.0);
     position = finiteOr (position, 0.0);
-    quality = std::clamp (quality, 0, 2);
+    quality = static_cast<Quality> (std::clamp (static_cast<int> (quality), 0, 2));
 }
 
 SampleVoice::BlockPlan SampleVoice::planBlock (int n) noexcept
@@ -173,7 +173,7 @@ SampleVoice::BlockPlan SampleVoice::planBlock (int n) noexcept
         dropElapsed += blockSeconds;
     }
 
-    const bool stepped = stepMode != stepModeOff && stepSize > 0.0;
+    const bool stepped = stepMode != StepMode::off && stepSize > 0.0;
 
     if (stepped)
     {
@@ -183,7 +183,7 @@ SampleVoice::BlockPlan SampleVoice::planBlock (int n) noexcept
         {
             const int r = roundToIndex (s);
 
-            if (stepMode == stepModeRetrigger && r != stepIndex && active && envState != envRelease)
+            if (stepMode == StepMode::retrigger && r != stepIndex && active && envState != EnvelopeState::release)
                 restartFromStepChange();
 
             stepIndex = r;
@@ -191,7 +191,7 @@ SampleVoice::BlockPlan SampleVoice::planBlock (int n) noexcept
 
         const double target = (double) stepIndex * stepSize;
 
-        if (stepMode == stepModeSmoothed)
+        if (stepMode == StepMode::smoothed)
             stepPitch += (target - stepPitch) * (1.0 - std::exp (-blockSeconds / 0.004));
         else
             stepPitch = target;
@@ -212,7 +212,7 @@ SampleVoice::BlockPlan SampleVoice::planBlock (int n) noexcept
 
     mipLevel = 0;
 
-    if (quality == qualityClean && ! sample->levels.empty())
+    if (quality == Quality::clean && ! sample->levels.empty())
     {
         const double fastest = std::max (plan.stepNew, step);
         const int available = (int) sample->levels.size();
@@ -244,7 +244,7 @@ void SampleVoice::restartFromStepChange() noexcept
 
     position = (double) std::max (0, sample->startOffset);
     forward = true;
-    envState = envAttack;
+    envState = EnvelopeState::attack;
     envLevel = 0.0;
     holdCount = 0.0;
 }
@@ -253,50 +253,51 @@ void SampleVoice::advanceEnvelope (const BlockPlan& plan) noexcept
 {
     switch (envState)
     {
-        case envAttack:
+        case EnvelopeState::attack:
             envLevel += plan.attackIncrement;
 
             if (envLevel >= 1.0)
             {
                 envLevel = 1.0;
                 holdCount = 0.0;
-                envState = envHold;
+                envState = EnvelopeState::hold;
             }
             break;
 
-        case envHold:
+        case EnvelopeState::hold:
             holdCount += 1.0;
 
             if (holdCount >= plan.holdSamples)
-                envState = envDecay;
+                envState = EnvelopeState::decay;
             break;
 
-        case envDecay:
+        case EnvelopeState::decay:
             envLevel = sustain + (envLevel - sustain) * plan.decayCoefficient;
 
             if (envLevel - sustain <= 0.0005)
             {
                 envLevel = sustain;
-                envState = envSustain;
+                envState = EnvelopeState::sustain;
             }
             break;
 
-        case envSustain:
+        case EnvelopeState::sustain:
             envLevel = sustain;
             break;
 
-        case envRelease:
+        case EnvelopeState::release:
             envLevel *= fastRelease ? plan.fastReleaseCoefficient : plan.releaseCoefficient;
 
             if (envLevel <= silenceLevel)
             {
                 envLevel = 0.0;
                 active = false;
-                envState = envIdle;
+                envState = EnvelopeState::idle;
                 fastRelease = false;
             }
             break;
 
+        case EnvelopeState::idle:
         default:
             break;
     }
@@ -360,7 +361,7 @@ void SampleVoice::advancePosition (double increment) noexcept
         if (position >= endAt)
         {
             reachedEnd = true;
-            envState = envRelease;
+            envState = EnvelopeState::release;
         }
 
         return;
@@ -370,7 +371,7 @@ void SampleVoice::advancePosition (double increment) noexcept
     const double loopEnd = (double) s.loopEnd;
     const double loopLength = loopEnd - loopStart;
 
-    if (s.loopMode == SampleData::loopForward)
+    if (s.loopMode == SampleData::LoopMode::forward)
     {
         // One subtraction normally; a far overshoot (fast pitch, tiny loop) wraps in one step.
         if (position >= loopEnd)
@@ -477,7 +478,7 @@ void SampleVoice::render (float* left, float* right, int numSamples) noexcept
         if (plan.hardEnd && position >= plan.limit)
         {
             active = false;
-            envState = envIdle;
+            envState = EnvelopeState::idle;
             envLevel = 0.0;
             addTailOnly (left, right, i + 1, numSamples);
             step = s;

@@ -31,28 +31,28 @@ inline float cubicInterpolate (float ym1, float y0, float y1, float y2, float t)
 class SampleVoice
 {
 public:
-    enum EnvelopeState
+    enum class EnvelopeState
     {
-        envIdle = 0,
-        envAttack = 1,
-        envHold = 2,
-        envDecay = 3,
-        envSustain = 4,
-        envRelease = 5
+        idle = 0,
+        attack = 1,
+        hold = 2,
+        decay = 3,
+        sustain = 4,
+        release = 5
     };
 
-    enum Quality
+    enum class Quality
     {
-        qualityLinear = 0, ///< "Linear"
-        qualityCubic = 1, ///< "Cubic"
-        qualityClean = 2 ///< "Clean": band-limited levels when pitched up
+        linear = 0, ///< "Linear"
+        cubic = 1, ///< "Cubic"
+        clean = 2 ///< "Clean": band-limited levels when pitched up
     };
 
-    enum StepMode
+    enum class StepMode
     {
-        stepModeOff = 0, ///< continuous pitch
-        stepModeSmoothed = 1, ///< pitch quantised to stepSize, glides between steps
-        stepModeRetrigger = 2 ///< pitch quantised to stepSize, each new step restarts the sound
+        off = 0, ///< continuous pitch
+        smoothed = 1, ///< pitch quantised to stepSize, glides between steps
+        retrigger = 2 ///< pitch quantised to stepSize, each new step restarts the sound
     };
 
     static constexpr double tailSeconds = 0.003;
@@ -101,8 +101,8 @@ public:
     // Playback
     double position = 0.0;
     bool forward = true, reachedEnd = false;
-    int quality = qualityCubic;
-    int envState = envIdle;
+    Quality quality = Quality::cubic;
+    EnvelopeState envState = EnvelopeState::idle;
     double envLevel = 0.0, holdCount = 0.0;
     bool fastRelease = false;
 
@@ -131,7 +131,7 @@ public:
     double dropAmount = 0.0, dropTime = 0.0, dropElapsed = 0.0;
     double tuneOffset = 0.0;
     bool pitchReceived = false;
-    int stepMode = stepModeOff;
+    StepMode stepMode = StepMode::off;
     double stepSize = 1.0, stepPitch = 0.0;
     int stepIndex = 0;
     int mipLevel = 0;

@@ -56,7 +56,7 @@ SampleVoice::StereoValue SampleVoice::readAt (double readPosition, const BlockPl
 SampleVoice::StereoValue SampleVoice::readDirect (int64_t j, float t) const noexcept
 {
     const auto& s = *sample;
-    const bool linear = quality == qualityLinear;
+    const bool linear = quality == Quality::linear;
     const bool stereo = s.numChannels >= 2 && s.channel1 != nullptr && s.channel1 != s.channel0;
     float l[4], r[4];
 
@@ -73,12 +73,12 @@ SampleVoice::StereoValue SampleVoice::readDirect (int64_t j, float t) const noex
 SampleVoice::StereoValue SampleVoice::readLooped (int64_t j, float t) const noexcept
 {
     const auto& s = *sample;
-    const bool linear = quality == qualityLinear;
+    const bool linear = quality == Quality::linear;
     const bool stereo = s.numChannels >= 2 && s.channel1 != nullptr && s.channel1 != s.channel0;
     const int64_t loopStart = s.loopStart;
     const int64_t loopEnd = s.loopEnd;
 
-    const int fadeLength = s.loopMode == SampleData::loopForward ? s.loopCrossfade.getNumSamples() : 0;
+    const int fadeLength = s.loopMode == SampleData::LoopMode::forward ? s.loopCrossfade.getNumSamples() : 0;
     const float* fadeLeft = fadeLength > 0 ? s.loopCrossfade.getReadPointer (0) : nullptr;
     const float* fadeRight =
         fadeLength > 0 && s.loopCrossfade.getNumChannels() > 1 ? s.loopCrossfade.getReadPointer (1) : fadeLeft;

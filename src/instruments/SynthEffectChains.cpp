@@ -76,7 +76,7 @@ void SynthInsertEffects::beginBlock (const SynthEffectConfig* config,
     {
         const auto& item = config->item (0, k);
 
-        if (item.type == synthEffectShaper)
+        if (item.type == toInt (SynthEffectType::shaper))
         {
             const float* modulation =
                 list0Modulation != nullptr ? list0Modulation->data() + k * numSynthEffectParams : nullptr;
@@ -95,7 +95,7 @@ void SynthInsertEffects::process (const SynthEffectConfig* config, float& left, 
     {
         const auto& item = config->item (0, k);
 
-        if (item.type != synthEffectShaper)
+        if (item.type != toInt (SynthEffectType::shaper))
             continue;
 
         auto& runner = runners[(size_t) k];
@@ -127,7 +127,7 @@ void SynthMasterEffects::createReverbsFor (const SynthEffectConfig& config, doub
 {
     for (int k = 0; k < config.count1; ++k)
     {
-        if (config.item (1, k).type != synthEffectReverb || reverbOwners[(size_t) k] != nullptr)
+        if (config.item (1, k).type != toInt (SynthEffectType::reverb) || reverbOwners[(size_t) k] != nullptr)
             continue;
 
         auto reverb = std::make_unique<FdnReverb>();
@@ -163,11 +163,11 @@ void SynthMasterEffects::beginBlock (const SynthEffectConfig& config) noexcept
         auto& position = positions[(size_t) k];
         const float* m = hasStoredModulation ? storedModulation.data() + k * numSynthEffectParams : nullptr;
 
-        if (item.type == synthEffectShaper)
+        if (item.type == toInt (SynthEffectType::shaper))
         {
             position.shaper.working = computeShaperParams (item, m);
         }
-        else if (item.type == synthEffectReverb)
+        else if (item.type == toInt (SynthEffectType::reverb))
         {
             // The block uses the reverb it configured here, even if one appears at this position meanwhile.
             FdnReverb* reverb = getReverb (k);
@@ -225,7 +225,7 @@ void SynthMasterEffects::process (const SynthEffectConfig& config, float* left, 
             const auto& item = config.item (1, k);
             auto& position = positions[(size_t) k];
 
-            if (item.type == synthEffectShaper)
+            if (item.type == toInt (SynthEffectType::shaper))
             {
                 auto& runner = position.shaper;
                 runner.smooth (smoothing.parameter);
@@ -238,7 +238,7 @@ void SynthMasterEffects::process (const SynthEffectConfig& config, float* left, 
                     sr = processShaper (item, runner.smoothed, position.sendRight, sr, smoothing.tone);
                 }
             }
-            else if (item.type == synthEffectReverb)
+            else if (item.type == toInt (SynthEffectType::reverb))
             {
                 FdnReverb* reverb = position.reverb;
 

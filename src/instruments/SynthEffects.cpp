@@ -16,18 +16,18 @@ constexpr ParamSet otherDefaults { { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0
 
 const ParamSet& defaultsOf (int type) noexcept
 {
-    if (type == synthEffectShaper)
+    if (type == toInt (SynthEffectType::shaper))
         return shaperDefaults;
 
-    return type == synthEffectReverb ? reverbDefaults : otherDefaults;
+    return type == toInt (SynthEffectType::reverb) ? reverbDefaults : otherDefaults;
 }
 
 bool listAccepts (int list, int type) noexcept
 {
     if (list == 0)
-        return type == synthEffectShaper || type == synthEffectType2;
+        return type == toInt (SynthEffectType::shaper) || type == toInt (SynthEffectType::type2);
 
-    return list == 1 && type >= synthEffectShaper && type <= synthEffectReverb;
+    return list == 1 && type >= toInt (SynthEffectType::shaper) && type <= toInt (SynthEffectType::reverb);
 }
 
 float decibelsToGain (double db) noexcept { return db <= -100.0 ? 0.0f : (float) std::pow (10.0, db / 20.0); }
@@ -48,7 +48,7 @@ ParamSet sanitisedParams (const SynthEffectItem& item) noexcept
 
 void prepareShaper (PreparedSynthEffect& out, const SynthEffectItem& item, const ParamSet& p)
 {
-    out.type = synthEffectShaper;
+    out.type = toInt (SynthEffectType::shaper);
     out.p = p;
     out.mode = item.mode;
     out.driveGain = decibelsToGain (36.0 * p[0]);
@@ -86,10 +86,10 @@ void resetSynthEffectItem (SynthEffectItem& item, int type)
     item.type = type;
     item.enabled = true;
     item.p = defaultsOf (type);
-    item.mode = type == synthEffectReverb ? 1 : 0;
+    item.mode = type == toInt (SynthEffectType::reverb) ? 1 : 0;
     item.curve.clear();
 
-    if (type == synthEffectShaper)
+    if (type == toInt (SynthEffectType::shaper))
         item.curve = sampleFunctionToCurve ([] (double x) { return std::tanh (2.0 * x) / std::tanh (2.0); }, 5);
 }
 
@@ -140,16 +140,16 @@ void buildSynthEffectConfig (SynthEffectConfig& config, const SynthEffectLists& 
 
             const auto p = sanitisedParams (item);
 
-            if (item.type == synthEffectReverb && list == 1)
+            if (item.type == toInt (SynthEffectType::reverb) && list == 1)
             {
-                out.type = synthEffectReverb;
+                out.type = toInt (SynthEffectType::reverb);
                 out.mode = std::clamp (item.mode, 0, 3);
                 out.p = p;
 
                 if (config.sendIndex < 0)
                     config.sendIndex = index;
             }
-            else if (item.type == synthEffectShaper && item.curve.size() >= 2)
+            else if (item.type == toInt (SynthEffectType::shaper) && item.curve.size() >= 2)
             {
                 prepareShaper (out, item, p);
             }

@@ -16,15 +16,17 @@
     at twice the rate with anti-derivative anti-aliasing, and the reverb (4), which belongs in list 1
     and may take the send signal that the voices write. Types 1..3 are stored but do nothing.
 */
-enum SynthEffectType
+enum class SynthEffectType
 {
-    synthEffectNone = -1, ///< a prepared item that does nothing
-    synthEffectShaper = 0,
-    synthEffectType1 = 1,
-    synthEffectType2 = 2,
-    synthEffectType3 = 3,
-    synthEffectReverb = 4
+    none = -1, ///< a prepared item that does nothing
+    shaper = 0,
+    type1 = 1,
+    type2 = 2,
+    type3 = 3,
+    reverb = 4
 };
+
+constexpr int toInt (SynthEffectType type) noexcept { return static_cast<int> (type); }
 
 constexpr int numSynthEffectLists = 2;
 constexpr int maxSynthEffectItems = 6;
@@ -47,7 +49,7 @@ using SynthEffectListModulation = std::array<float, maxSynthEffectItems * numSyn
 */
 struct SynthEffectItem
 {
-    int type = synthEffectShaper;
+    int type = toInt (SynthEffectType::shaper);
     bool enabled = true;
     std::array<float, numSynthEffectParams> p { { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f } };
     CurvePointList curve;
@@ -79,7 +81,7 @@ void clearSynthEffectLists (SynthEffectLists& lists) noexcept;
 /** One item as the audio thread runs it. */
 struct PreparedSynthEffect
 {
-    int type = synthEffectNone;
+    int type = toInt (SynthEffectType::none);
     float driveGain = 1.0f, bias = 0.0f, lowGain = 1.0f, highGain = 1.0f, mix = 1.0f, outputGain = 1.0f;
     std::array<float, numSynthEffectParams> p {};
     int mode = 0;

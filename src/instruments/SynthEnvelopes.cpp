@@ -20,9 +20,10 @@ double usableTime (double seconds) noexcept { return std::max (0.0, finiteOr (se
 double usableLevel (double level) noexcept { return std::clamp (finiteOr (level, 0.0), 0.0, 1.0); }
 
 /** One sample of the decay towards the sustain level (both envelopes decay alike), or of the sustain. */
-inline void stepDecayOrSustain (int& state, double& level, double sustainLevel, double decayCoef) noexcept
+inline void stepDecayOrSustain (SynthEnvelopeState& state, double& level, double sustainLevel,
+                                double decayCoef) noexcept
 {
-    if (state == envelopeSustain)
+    if (state == SynthEnvelopeState::sustain)
     {
         level = sustainLevel;
         return;
@@ -33,7 +34,7 @@ inline void stepDecayOrSustain (int& state, double& level, double sustainLevel, 
     if (level - sustainLevel <= 0.0005)
     {
         level = sustainLevel;
-        state = envelopeSustain;
+        state = SynthEnvelopeState::sustain;
     }
 }
 
@@ -66,7 +67,7 @@ void SynthAmpEnvelope::updateCoefficients (double sampleRate) noexcept
 
 void SynthAmpEnvelope::start (bool fromZero) noexcept
 {
-    state = envelopeAttack;
+    state = SynthEnvelopeState::attack;
     holdCount = 0;
     fastRelease = false;
 
@@ -78,7 +79,7 @@ void SynthAmpEnvelope::noteOff() noexcept
 {
     releaseStartLevel = level;
     releaseProgress = 0.0;
-    state = envelopeRelease;
+    state = SynthEnvelopeState::release;
 }
 
 void SynthAmpEnvelope::stopFast (bool sounding) noexcept
@@ -86,12 +87,12 @@ void SynthAmpEnvelope::stopFast (bool sounding) noexcept
     if (sounding)
     {
         fastRelease = true;
-        state = envelopeRelease;
+        state = SynthEnvelopeState::release;
     }
     else
     {
         level = 0.0;
-        state = envelopeIdle;
+        state = SynthEnvelopeState::idle;
     }
 }
 
@@ -99,28 +100,28 @@ bool SynthAmpEnvelope::step() noexcept
 {
     switch (state)
     {
-        case envelopeAttack:
+        case SynthEnvelopeState::attack:
             level += attackStep;
 
             if (level >= 1.0)
             {
                 level = 1.0;
                 holdCount = 0;
-                state = envelopeHold;
+                state = SynthEnvelopeState::hold;
             }
             break;
 
-        case envelopeHold:
+        case SynthEnvelopeState::hold:
             if (holdSamples <= (double) ++holdCount)
-                state = envelopeDecay;
+                state = SynthEnvelopeState::decay;
             break;
 
-        case envelopeDecay:
-        case envelopeSustain:
+        case SynthEnvelopeState::decay:
+        case SynthEnvelopeState::sustain:
             stepDecayOrSustain (state, level, sustainLevel, decayCoef);
             break;
 
-        case envelopeRelease:
+        case SynthEnvelopeState::release:
         {
             bool ended;
 
@@ -142,15 +143,16 @@ bool SynthAmpEnvelope::step() noexcept
             if (ended)
             {
                 level = 0.0;
-                state = envelopeIdle;
+                state = SynthEnvelopeState::idle;
                 fastRelease = false;
                 return false;
             }
             break;
         }
 
+        case SynthEnvelopeState::idle:
         default:
-            state = envelopeIdle;
+            state = SynthEnvelopeState::idle;
             return false;
     }
 
@@ -172,15 +174,15 @@ void SynthFilterEnvelope::updateCoefficients (double sampleRate) noexcept
 
 void SynthFilterEnvelope::start() noexcept
 {
-    state = envelopeAttack;
+    state = SynthEnvelopeState::attack;
     level = 0.0;
 }
 
-void SynthFilterEnvelope::noteOff() noexcept { state = envelopeRelease; }
+void SynthFilterEnvelope::noteOff() noexcept { state = SynthEnvelopeState::release; }
 
 void SynthFilterEnvelope::stop() noexcept
 {
-    state = envelopeIdle;
+    state = SynthEnvelopeState::idle;
     level = 0.0;
 }
 
@@ -188,31 +190,33 @@ void SynthFilterEnvelope::step() noexcept
 {
     switch (state)
     {
-        case envelopeAttack:
+        case SynthEnvelopeState::attack:
             level += attackStep;
 
             if (level >= 1.0)
             {
                 level = 1.0;
-                state = envelopeDecay;
+                state = SynthEnvelopeState::decay;
             }
             break;
 
-        case envelopeDecay:
-        case envelopeSustain:
+        case SynthEnvelopeState::decay:
+        case SynthEnvelopeState::sustain:
             stepDecayOrSustain (state, level, sustainLevel, decayCoef);
             break;
 
-        case envelopeRelease:
+        case SynthEnvelopeState::release:
             level *= releaseCoef;
 
             if (level <= 0.0001)
             {
                 level = 0.0;
-                state = envelopeIdle;
+                state = SynthEnvelopeState::idle;
             }
             break;
 
+        case SynthEnvelopeState::idle:
+        case SynthEnvelopeState::hold:
         default:
             break;
     }

@@ -3,14 +3,14 @@
 #include <cstdint>
 
 /** The states of the synth's envelopes (the filter envelope has no hold). */
-enum SynthEnvelopeState
+enum class SynthEnvelopeState
 {
-    envelopeIdle = 0,
-    envelopeAttack = 1,
-    envelopeHold = 2,
-    envelopeDecay = 3,
-    envelopeSustain = 4,
-    envelopeRelease = 5
+    idle = 0,
+    attack = 1,
+    hold = 2,
+    decay = 3,
+    sustain = 4,
+    release = 5
 };
 
 /** The coefficient of an exponential segment that falls by 60 dB in the given time:
@@ -38,7 +38,7 @@ struct SynthAmpEnvelope
     double releaseCurve = 5.0; ///< exponent of the release (1 = linear), 0.5..8
 
     // state
-    int state = envelopeIdle;
+    SynthEnvelopeState state = SynthEnvelopeState::idle;
     double level = 0.0;
     double releaseStartLevel = 0.0;
     double releaseProgress = 0.0;
@@ -64,7 +64,7 @@ struct SynthAmpEnvelope
     /** One sample. Returns false when the envelope has ended (it is then idle at level 0). */
     bool step() noexcept;
 
-    bool isIdle() const noexcept { return state == envelopeIdle; }
+    bool isIdle() const noexcept { return state == SynthEnvelopeState::idle; }
 
 private:
     double attackStep = 1.0, holdSamples = 0.0, releaseStep = 1.0, curve = 5.0, sustainLevel = 0.7;
@@ -83,7 +83,7 @@ struct SynthFilterEnvelope
     double release = 0.1; ///< seconds to -60 dB
     double amount = 0.0; ///< octaves at level 1
 
-    int state = envelopeIdle;
+    SynthEnvelopeState state = SynthEnvelopeState::idle;
     double level = 0.0;
 
     double decayCoef = 1.0;

@@ -29,22 +29,23 @@ double lookupCurveTable (const float* table, double x) noexcept
 double synthLfoShapeValue (int shape, double x, double randomA, double randomB, const float* table,
                            double tablePosition) noexcept
 {
-    switch (shape)
+    switch (static_cast<SynthLfoShape> (shape))
     {
-        case lfoShapeTriangle:
+        case SynthLfoShape::triangle:
             return x < 0.5 ? 2.0 * x : 2.0 - 2.0 * x;
-        case lfoShapeRampUp:
+        case SynthLfoShape::rampUp:
             return x;
-        case lfoShapeRampDown:
+        case SynthLfoShape::rampDown:
             return 1.0 - x;
-        case lfoShapeSquare:
+        case SynthLfoShape::square:
             return x < 0.5 ? 1.0 : 0.0;
-        case lfoShapeSampleHold:
+        case SynthLfoShape::sampleHold:
             return randomA;
-        case lfoShapeSmoothRandom:
+        case SynthLfoShape::smoothRandom:
             return randomA + (randomB - randomA) * (0.5 - 0.5 * std::cos (pi * x));
-        case lfoShapeCustom:
+        case SynthLfoShape::custom:
             return lookupCurveTable (table, tablePosition);
+        case SynthLfoShape::sine:
         default:
             return 0.5 - 0.5 * std::cos (twoPi * x);
     }

@@ -31,17 +31,19 @@ using SynthCurveTableSlot = std::atomic<const float*>;
 double lookupCurveTable (const float* table, double x) noexcept;
 
 /** The LFO shapes (x is the phase minus its floor; values 0..1). */
-enum SynthLfoShape
+enum class SynthLfoShape
 {
-    lfoShapeSine = 0, ///< 0.5 - 0.5 cos (2 pi x); also any value not listed
-    lfoShapeTriangle = 1, ///< 2x, then 2 - 2x from 0.5
-    lfoShapeRampUp = 2, ///< x
-    lfoShapeRampDown = 3, ///< 1 - x
-    lfoShapeSquare = 4, ///< 1, then 0 from 0.5
-    lfoShapeSampleHold = 5, ///< the current random value
-    lfoShapeSmoothRandom = 6, ///< a cosine glide from the current to the next random value
-    lfoShapeCustom = 7 ///< the drawn 512-entry table
+    sine = 0, ///< 0.5 - 0.5 cos (2 pi x); also any value not listed
+    triangle = 1, ///< 2x, then 2 - 2x from 0.5
+    rampUp = 2, ///< x
+    rampDown = 3, ///< 1 - x
+    square = 4, ///< 1, then 0 from 0.5
+    sampleHold = 5, ///< the current random value
+    smoothRandom = 6, ///< a cosine glide from the current to the next random value
+    custom = 7 ///< the drawn 512-entry table
 };
+
+constexpr int toInt (SynthLfoShape shape) noexcept { return static_cast<int> (shape); }
 
 /** The value of a shape at x (0..1). Shape 7 reads the table at tablePosition instead (0 without a
     table); values not listed give the sine.
@@ -61,7 +63,7 @@ double synthLfoShapeValue (int shape, double x, double randomA, double randomB, 
 */
 struct SynthLfo
 {
-    int shape = lfoShapeSine;
+    int shape = toInt (SynthLfoShape::sine);
     int mode = 0; ///< 1 = one-shot; anything else repeats
     double rate = 0.0; ///< cycles per second
     double startPhase = 0.0; ///< 0..1

@@ -15,18 +15,40 @@ double velocityAmountOf (const SynthModulationSettings& s) noexcept
 
 double synthModTargetScale (int target) noexcept
 {
-    switch (target)
+    switch (static_cast<ModTarget> (target))
     {
-        case modTargetCutoff:
+        case ModTarget::cutoff:
             return 10.0;
-        case modTargetOscADetune:
-        case modTargetOscBDetune:
+        case ModTarget::oscADetune:
+        case ModTarget::oscBDetune:
             return 100.0;
-        case modTargetLevel:
+        case ModTarget::level:
             return 2.0;
-        case modTargetOscAPitch:
-        case modTargetOscBPitch:
+        case ModTarget::oscAPitch:
+        case ModTarget::oscBPitch:
             return 48.0;
+        case ModTarget::resonance:
+        case ModTarget::drive:
+        case ModTarget::oscABlend:
+        case ModTarget::oscAWidth:
+        case ModTarget::filterMix:
+        case ModTarget::oscAPosition:
+        case ModTarget::oscBPosition:
+        case ModTarget::oscALevel:
+        case ModTarget::oscBLevel:
+        case ModTarget::subLevel:
+        case ModTarget::noiseLevel:
+        case ModTarget::oscAPan:
+        case ModTarget::oscBPan:
+        case ModTarget::voicePan:
+        case ModTarget::subPan:
+        case ModTarget::noisePan:
+        case ModTarget::oscBBlend:
+        case ModTarget::oscBWidth:
+        case ModTarget::oscAShape:
+        case ModTarget::oscBShape:
+        case ModTarget::oscACross:
+        case ModTarget::oscBCross:
         default:
             return 1.0;
     }
@@ -92,7 +114,7 @@ double SynthVoiceModulation::responseCurve (int index, double x, double power) c
 
 double SynthVoiceModulation::velocitySource (double velocity) const noexcept
 {
-    const double v = responseCurve (responseVelocity, velocity, settings.velocityCurvePower);
+    const double v = responseCurve (toIndex (SynthResponseIndex::velocity), velocity, settings.velocityCurvePower);
     return 1.0 - (1.0 - v) * velocityAmountOf (settings);
 }
 
@@ -100,10 +122,10 @@ SynthVoiceModulation::Responses
     SynthVoiceModulation::computeResponses (const SynthModulationInput& input) const noexcept
 {
     // Each slot is read once per render call.
-    return { responseCurve (responseVelocity, input.velocity, settings.velocityCurvePower),
-             responseCurve (responsePressure, input.pressure, settings.pressureCurvePower),
-             responseCurve (responseSlide, input.slide, settings.slideCurvePower),
-             responseCurve (responsePan, input.pan, 1.0) };
+    return { responseCurve (toIndex (SynthResponseIndex::velocity), input.velocity, settings.velocityCurvePower),
+             responseCurve (toIndex (SynthResponseIndex::pressure), input.pressure, settings.pressureCurvePower),
+             responseCurve (toIndex (SynthResponseIndex::slide), input.slide, settings.slideCurvePower),
+             responseCurve (toIndex (SynthResponseIndex::pan), input.pan, 1.0) };
 }
 
 SynthVoiceControls SynthVoiceModulation::processBlock (const SynthModulationInput& input, int numSamples,
@@ -116,18 +138,19 @@ SynthVoiceControls SynthVoiceModulation::processBlock (const SynthModulationInpu
     std::array<double, numModSources> sources;
 
     for (int m = 0; m < 4; ++m)
-        sources[(size_t) (modSourceMacro1 + m)] = clamp01OrZero (macros[(size_t) m]);
+        sources[(size_t) (toIndex (ModSource::macro1) + m)] = clamp01OrZero (macros[(size_t) m]);
 
-    sources[modSourceVelocity] = 1.0 - (1.0 - responses[responseVelocity]) * velocityAmountOf (settings);
-    sources[modSourcePressure] = responses[responsePressure];
-    sources[modSourceSlide] = responses[responseSlide];
-    sources[modSourceFilterEnv] = clamp01OrZero (input.filterEnvLevel);
+    sources[toIndex (ModSource::velocity)] =
+        1.0 - (1.0 - responses[toIndex (SynthResponseIndex::velocity)]) * velocityAmountOf (settings);
+    sources[toIndex (ModSource::pressure)] = responses[toIndex (SynthResponseIndex::pressure)];
+    sources[toIndex (ModSource::slide)] = responses[toIndex (SynthResponseIndex::slide)];
+    sources[toIndex (ModSource::filterEnv)] = clamp01OrZero (input.filterEnvLevel);
 
     for (int i = 0; i < numLfos; ++i)
-        sources[(size_t) (modSourceLfo1 + i)] = clamp01OrZero (lfos[(size_t) i].output);
+        sources[(size_t) (toIndex (ModSource::lfo1) + i)] = clamp01OrZero (lfos[(size_t) i].output);
 
-    sources[modSourceAmpEnv] = clamp01OrZero (input.ampEnvLevel);
-    sources[modSourcePan] = responses[responsePan];
+    sources[toIndex (ModSource::ampEnv)] = clamp01OrZero (input.ampEnvLevel);
+    sources[toIndex (ModSource::pan)] = responses[toIndex (SynthResponseIndex::pan)];
 
     SynthVoiceControls controls;
     sumRoutes (sources, controls);
@@ -153,7 +176,8 @@ void SynthVoiceModulation::sumRoutes (const std::array<double, numModSources>& s
         if (! route.enabled || ! std::isfinite (route.depth))
             continue;
 
-        const int source = route.source >= 0 && route.source < numModSources ? route.source : (int) modSourceFilterEnv;
+        const int source =
+            route.source >= 0 && route.source < numModSources ? route.source : toIndex (ModSource::filterEnv);
         double d = sourceValues[(size_t) source];
 
         if (route.hasCurve)
@@ -181,7 +205,8 @@ void SynthVoiceModulation::sumRoutes (const std::array<double, numModSources>& s
             effectModulated = true;
         }
 
-        if (route.source == modSourcePan && target >= modTargetOscAPan && target <= modTargetNoisePan)
+        if (route.source == toIndex (ModSource::pan) && target >= toIndex (ModTarget::oscAPan)
+            && target <= toIndex (ModTarget::noisePan))
             panRouted = true;
     }
 
@@ -200,32 +225,34 @@ void SynthVoiceModulation::applySums (const SynthModulationInput& input, const R
     const auto& sums = controls.sums;
 
     // Unison
-    controls.detuneOffset = { sums[modTargetOscADetune], sums[modTargetOscBDetune] };
-    controls.blendOffset = { sums[modTargetOscABlend], sums[modTargetOscBBlend] };
-    controls.widthOffset = { sums[modTargetOscAWidth], sums[modTargetOscBWidth] };
+    controls.detuneOffset = { sums[toIndex (ModTarget::oscADetune)], sums[toIndex (ModTarget::oscBDetune)] };
+    controls.blendOffset = { sums[toIndex (ModTarget::oscABlend)], sums[toIndex (ModTarget::oscBBlend)] };
+    controls.widthOffset = { sums[toIndex (ModTarget::oscAWidth)], sums[toIndex (ModTarget::oscBWidth)] };
 
     // Filter settings
-    controls.resonance = clamp01OrZero (settings.resonanceSetting + sums[modTargetResonance]);
-    controls.drive = clamp01OrZero (settings.driveSetting + sums[modTargetDrive]);
-    controls.filterMix = clamp01OrZero (finiteOr (settings.filterMix, 1.0) + sums[modTargetFilterMix]);
+    controls.resonance = clamp01OrZero (settings.resonanceSetting + sums[toIndex (ModTarget::resonance)]);
+    controls.drive = clamp01OrZero (settings.driveSetting + sums[toIndex (ModTarget::drive)]);
+    controls.filterMix = clamp01OrZero (finiteOr (settings.filterMix, 1.0) + sums[toIndex (ModTarget::filterMix)]);
 
     // Level
-    const double levelSum = sums[modTargetLevel];
+    const double levelSum = sums[toIndex (ModTarget::level)];
     controls.levelMultiplier = levelSum == 0.0 ? 1.0 : std::pow (2.0, std::clamp (levelSum, -10.0, 2.0));
 
     // Pan
     const double notePan = panRouted ? 0.0 : (clamp01OrZero (input.pan) - 0.5) * 2.0;
-    controls.pan = std::clamp (finiteOr (sums[modTargetVoicePan] + settings.basePan + notePan, 0.0), -1.0, 1.0);
+    controls.pan =
+        std::clamp (finiteOr (sums[toIndex (ModTarget::voicePan)] + settings.basePan + notePan, 0.0), -1.0, 1.0);
 
     // Cutoff
     if (! input.filterEnabled)
         return;
 
-    const double velocityTerm = 1.0 - (1.0 - responses[responseVelocity]) * velocityAmountOf (settings);
+    const double velocityTerm =
+        1.0 - (1.0 - responses[toIndex (SynthResponseIndex::velocity)]) * velocityAmountOf (settings);
     double octaves = (finiteOr (input.pitch, 60.0) - 60.0) * settings.keyTrack / 12.0
-                     + 2.0 * responses[responsePressure] * settings.pressureToCutoff
-                     + 2.5 * responses[responseSlide] * settings.slideToCutoff + sums[modTargetCutoff]
-                     + velocityTerm * settings.velocityToCutoff
+                     + 2.0 * responses[toIndex (SynthResponseIndex::pressure)] * settings.pressureToCutoff
+                     + 2.5 * responses[toIndex (SynthResponseIndex::slide)] * settings.slideToCutoff
+                     + sums[toIndex (ModTarget::cutoff)] + velocityTerm * settings.velocityToCutoff
                      + finiteOr (input.filterEnvAmount, 0.0) * clamp01OrZero (input.filterEnvLevel);
 
     if (! std::isfinite (octaves))
@@ -257,7 +284,8 @@ void applyModRoutesToVoice (SynthVoiceModulation& voice, const SynthModRoute* ro
     {
         voice.routes[(size_t) r] = routes[r];
         const int source = routes[r].source;
-        readsFilterEnv = readsFilterEnv || source == modSourceFilterEnv || source < 0 || source >= numModSources;
+        readsFilterEnv =
+            readsFilterEnv || source == toIndex (ModSource::filterEnv) || source < 0 || source >= numModSources;
     }
 
     voice.routeCount = n;

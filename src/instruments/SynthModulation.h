@@ -6,64 +6,71 @@
 #include <array>
 
 /** Modulation sources of the synth's routes; every value is 0..1. */
-enum ModSource
+enum class ModSource
 {
-    modSourceMacro1 = 0,
-    modSourceMacro2 = 1,
-    modSourceMacro3 = 2,
-    modSourceMacro4 = 3,
-    modSourceVelocity = 4, ///< 1 - (1 - velocity response) x velocity amount
-    modSourcePressure = 5, ///< pressure response
-    modSourceSlide = 6, ///< slide response
-    modSourceFilterEnv = 7, ///< also every value outside 0..13
-    modSourceLfo1 = 8,
-    modSourceLfo2 = 9,
-    modSourceLfo3 = 10,
-    modSourceLfo4 = 11,
-    modSourceAmpEnv = 12,
-    modSourcePan = 13, ///< per-note pan response
-    numModSources = 14
+    macro1 = 0,
+    macro2 = 1,
+    macro3 = 2,
+    macro4 = 3,
+    velocity = 4, ///< 1 - (1 - velocity response) x velocity amount
+    pressure = 5, ///< pressure response
+    slide = 6, ///< slide response
+    filterEnv = 7, ///< also every value outside 0..13
+    lfo1 = 8,
+    lfo2 = 9,
+    lfo3 = 10,
+    lfo4 = 11,
+    ampEnv = 12,
+    pan = 13 ///< per-note pan response
 };
+
+constexpr int toIndex (ModSource source) noexcept { return static_cast<int> (source); }
+
+constexpr int numModSources = 14;
 
 /** Modulation targets. Each target sums the routes that reach it, after scaling depth x value by the
     target's factor (synthModTargetScale). Targets 64..159 address the effect parameters; all other
     values are ignored.
 */
-enum ModTarget
+enum class ModTarget
 {
-    modTargetCutoff = 0, ///< octaves, x10
-    modTargetResonance = 1,
-    modTargetDrive = 2,
-    modTargetOscADetune = 3, ///< cents, x100
-    modTargetOscABlend = 4,
-    modTargetOscAWidth = 5,
-    modTargetLevel = 6, ///< x2, a power of two
-    modTargetFilterMix = 7,
-    modTargetOscAPosition = 8,
-    modTargetOscBPosition = 9,
-    modTargetOscBDetune = 10, ///< cents, x100
-    modTargetOscALevel = 11,
-    modTargetOscBLevel = 12,
-    modTargetSubLevel = 13,
-    modTargetNoiseLevel = 14,
-    modTargetOscAPan = 15,
-    modTargetOscBPan = 16,
-    modTargetVoicePan = 17,
-    modTargetSubPan = 18,
-    modTargetNoisePan = 19,
-    modTargetOscBBlend = 20,
-    modTargetOscBWidth = 21,
-    modTargetOscAPitch = 22, ///< semitones, x48
-    modTargetOscBPitch = 23, ///< semitones, x48
-    modTargetOscAShape = 24,
-    modTargetOscBShape = 25,
-    modTargetOscACross = 26,
-    modTargetOscBCross = 27,
-    numModTargetSums = 28,
-
-    modTargetFirstEffect = 64,
-    modTargetLastEffect = 159
+    cutoff = 0, ///< octaves, x10
+    resonance = 1,
+    drive = 2,
+    oscADetune = 3, ///< cents, x100
+    oscABlend = 4,
+    oscAWidth = 5,
+    level = 6, ///< x2, a power of two
+    filterMix = 7,
+    oscAPosition = 8,
+    oscBPosition = 9,
+    oscBDetune = 10, ///< cents, x100
+    oscALevel = 11,
+    oscBLevel = 12,
+    subLevel = 13,
+    noiseLevel = 14,
+    oscAPan = 15,
+    oscBPan = 16,
+    voicePan = 17,
+    subPan = 18,
+    noisePan = 19,
+    oscBBlend = 20,
+    oscBWidth = 21,
+    oscAPitch = 22, ///< semitones, x48
+    oscBPitch = 23, ///< semitones, x48
+    oscAShape = 24,
+    oscBShape = 25,
+    oscACross = 26,
+    oscBCross = 27
 };
+
+constexpr int toIndex (ModTarget target) noexcept { return static_cast<int> (target); }
+
+constexpr int numModTargetSums = 28;
+
+constexpr int modTargetFirstEffect = 64;
+
+constexpr int modTargetLastEffect = 159;
 
 /** The factor a target applies to depth x value. */
 double synthModTargetScale (int target) noexcept;
@@ -82,8 +89,8 @@ bool decodeSynthEffectModTarget (int target, int& list, int& item, int& paramete
 */
 struct SynthModRoute
 {
-    int source = modSourceMacro1;
-    int target = modTargetCutoff;
+    int source = toIndex (ModSource::macro1);
+    int target = toIndex (ModTarget::cutoff);
     double depth = 0.0;
     bool bipolar = false;
     bool enabled = true;
@@ -92,14 +99,17 @@ struct SynthModRoute
 };
 
 /** The response tables a voice reads, by index. */
-enum SynthResponseIndex
+enum class SynthResponseIndex
 {
-    responseVelocity = 0,
-    responsePressure = 1,
-    responseSlide = 2,
-    responsePan = 3,
-    numResponseTables = 4
+    velocity = 0,
+    pressure = 1,
+    slide = 2,
+    pan = 3
 };
+
+constexpr int toIndex (SynthResponseIndex index) noexcept { return static_cast<int> (index); }
+
+constexpr int numResponseTables = 4;
 
 //==============================================================================
 /** What the voice knows at the start of a render call that its modulation reads. */

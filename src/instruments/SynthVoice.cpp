@@ -42,16 +42,17 @@ bool isCentreCopy (int i, int n) noexcept
 
 double shapeUnisonPosition (int mode, double p, int n, double randomOffset) noexcept
 {
-    switch (mode)
+    switch (static_cast<UnisonMode> (mode))
     {
-        case unisonSquared:
+        case UnisonMode::squared:
             return p * std::abs (p);
-        case unisonRoot:
+        case UnisonMode::root:
             return p < 0.0 ? -std::sqrt (-p) : std::sqrt (p);
-        case unisonRandom:
+        case UnisonMode::random:
             if (n <= 1 || p == 0.0 || std::abs (p) >= 0.999)
                 return p;
             return p < 0.0 ? -randomOffset : randomOffset;
+        case UnisonMode::linear:
         default:
             return p;
     }
@@ -62,7 +63,7 @@ double stackOffset (int mode, int i, bool centre, int n) noexcept
     if (n < 2)
         return 0.0;
 
-    if (mode == stackSubCentre)
+    if (mode == toInt (StackMode::subCentre))
         return centre ? -12.0 : 0.0;
 
     if (centre)
@@ -70,34 +71,36 @@ double stackOffset (int mode, int i, bool centre, int n) noexcept
 
     const int m = i % 3;
 
-    switch (mode)
+    switch (static_cast<StackMode> (mode))
     {
-        case stackOctaveUp:
+        case StackMode::octaveUp:
             return (i & 1) != 0 ? 12.0 : 0.0;
-        case stackOctaves:
+        case StackMode::octaves:
             return m == 1 ? 12.0 : (m == 2 ? -12.0 : 0.0);
-        case stackFifthOctave:
+        case StackMode::fifthOctave:
             return m == 1 ? 7.0 : (m == 2 ? 12.0 : 0.0);
-        case stackPower:
+        case StackMode::power:
         {
             static constexpr double steps[] = { 0.0, 7.0, 12.0 };
             return steps[m];
         }
-        case stackMajor:
+        case StackMode::major:
         {
             static constexpr double steps[] = { 0.0, 4.0, 7.0 };
             return steps[m];
         }
-        case stackMinor:
+        case StackMode::minor:
         {
             static constexpr double steps[] = { 0.0, 3.0, 7.0 };
             return steps[m];
         }
-        case stackWide:
+        case StackMode::wide:
         {
             static constexpr double steps[] = { 0.0, 12.0, 19.0, 24.0 };
             return steps[i % 4];
         }
+        case StackMode::none:
+        case StackMode::subCentre:
         default:
             return 0.0;
     }
@@ -111,8 +114,8 @@ void SynthVoice::prepare (double newSampleRate)
     smoothing = SynthSmoothing::forRate (sampleRate);
 
     amp.level = 0.0;
-    amp.state = envelopeIdle;
-    filterEnv.state = envelopeIdle;
+    amp.state = SynthEnvelopeState::idle;
+    filterEnv.state = SynthEnvelopeState::idle;
     filterEnv.level = 0.0;
     active = false;
 
@@ -135,14 +138,14 @@ void SynthVoice::noteOn (int newNote, int velocity127) noexcept
     const float v = (float) std::clamp (velocity127, 0, 127) / 127.0f;
 
     // Legato: a sounding voice only changes its note and the glide moves the pitch.
-    if (active && amp.state != envelopeIdle && amp.state != envelopeRelease)
+    if (active && amp.state != SynthEnvelopeState::idle && amp.state != SynthEnvelopeState::release)
     {
         note = newNote;
         velocity = v;
         return;
     }
 
-    const bool softRetrigger = active && amp.state == envelopeRelease;
+    const bool softRetrigger = active && amp.state == SynthEnvelopeState::release;
     const bool fresh = ! softRetrigger;
 
     note = newNote;
@@ -188,7 +191,7 @@ void SynthVoice::noteOn (int newNote, int velocity127) noexcept
             o.dcState.fill (0.0);
         }
 
-        if (o.unisonMode == unisonRandom)
+        if (o.unisonMode == toInt (UnisonMode::random))
         {
             for (auto& offset : o.randomOffsets)
                 offset = 0.1 + 0.85 * random();

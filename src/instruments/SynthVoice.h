@@ -9,57 +9,67 @@
 #include <array>
 
 /** How the unison copies spread between -1 and 1. */
-enum UnisonMode
+enum class UnisonMode
 {
-    unisonLinear = 0,
-    unisonSquared = 1,
-    unisonRoot = 2,
-    unisonRandom = 3
+    linear = 0,
+    squared = 1,
+    root = 2,
+    random = 3
 };
+
+constexpr int toInt (UnisonMode mode) noexcept { return static_cast<int> (mode); }
 
 /** Pitch offsets of the side copies (semitones). */
-enum StackMode
+enum class StackMode
 {
-    stackNone = 0,
-    stackOctaveUp = 1, ///< +12 on odd copies
-    stackOctaves = 2, ///< +12 / -12
-    stackFifthOctave = 3, ///< +7 / +12
-    stackSubCentre = 4, ///< centre copies an octave down
-    stackPower = 5, ///< 0, 7, 12
-    stackMajor = 6, ///< 0, 4, 7
-    stackMinor = 7, ///< 0, 3, 7
-    stackWide = 8 ///< 0, 12, 19, 24
+    none = 0,
+    octaveUp = 1, ///< +12 on odd copies
+    octaves = 2, ///< +12 / -12
+    fifthOctave = 3, ///< +7 / +12
+    subCentre = 4, ///< centre copies an octave down
+    power = 5, ///< 0, 7, 12
+    major = 6, ///< 0, 4, 7
+    minor = 7, ///< 0, 3, 7
+    wide = 8 ///< 0, 12, 19, 24
 };
+
+constexpr int toInt (StackMode mode) noexcept { return static_cast<int> (mode); }
 
 /** Wave shaping of an oscillator's phase or value. */
-enum ShapeMode
+enum class ShapeMode
 {
-    shapeNone = 0,
-    shapeSync = 1,
-    shapeBend = 2,
-    shapeSqueeze = 3,
-    shapeMirror = 4,
-    shapeFold = 5,
-    shapeCrush = 6
+    none = 0,
+    sync = 1,
+    bend = 2,
+    squeeze = 3,
+    mirror = 4,
+    fold = 5,
+    crush = 6
 };
+
+constexpr int toInt (ShapeMode mode) noexcept { return static_cast<int> (mode); }
 
 /** How an oscillator is modulated by the other one (or the sub). */
-enum CrossMode
+enum class CrossMode
 {
-    crossNone = 0,
-    crossPhase = 1, ///< phase modulation by the other oscillator
-    crossAm = 2,
-    crossRing = 3,
-    crossSubPhase = 4 ///< phase modulation by the sub oscillator
+    none = 0,
+    phase = 1, ///< phase modulation by the other oscillator
+    am = 2,
+    ring = 3,
+    subPhase = 4 ///< phase modulation by the sub oscillator
 };
 
-enum NoiseColour
+constexpr int toInt (CrossMode mode) noexcept { return static_cast<int> (mode); }
+
+enum class NoiseColour
 {
-    noiseWhite = 0,
-    noisePink = 1,
-    noiseBrown = 2,
-    noiseBlue = 3
+    white = 0,
+    pink = 1,
+    brown = 2,
+    blue = 3
 };
+
+constexpr int toInt (NoiseColour colour) noexcept { return static_cast<int> (colour); }
 
 //==============================================================================
 /** One unison copy of an oscillator as the last rebuild left it. */
@@ -83,7 +93,7 @@ struct SynthOscillator
 
     int unisonCount = 1;
     double detune = 25.0, blend = 0.75, width = 1.0;
-    int unisonMode = unisonLinear, stackMode = stackNone;
+    int unisonMode = toInt (UnisonMode::linear), stackMode = toInt (StackMode::none);
     double falloff = 0.0;
 
     double wtPosition = 0.0, wtPositionCurrent = -1.0, wtSpread = 0.0;
@@ -99,7 +109,7 @@ struct SynthOscillator
 
     double phase = 0.0, phaseRandom = 0.0;
 
-    int shapeMode = shapeNone, crossMode = crossNone;
+    int shapeMode = toInt (ShapeMode::none), crossMode = toInt (CrossMode::none);
     double shapeAmount = 0.0, crossAmount = 0.0;
     double shapeAmountPrev = -1.0, crossAmountPrev = -1.0;
 
@@ -158,7 +168,7 @@ public:
     void clearReceivedFlags() noexcept { receivedBend = receivedPressure = receivedSlide = receivedPan = false; }
 
     bool isActive() const noexcept { return active; }
-    bool isReleasing() const noexcept { return active && amp.state == envelopeRelease; }
+    bool isReleasing() const noexcept { return active && amp.state == SynthEnvelopeState::release; }
     int getNote() const noexcept { return note; }
 
     //==============================================================================
@@ -175,7 +185,7 @@ public:
     double subLevel = 0.5, subPan = 0.0;
     int filterRoute = 15; ///< bit 0 A, bit 1 B, bit 2 sub, bit 3 noise
     bool noiseEnabled = false;
-    int noiseColour = noiseWhite;
+    int noiseColour = toInt (NoiseColour::white);
     double noiseLevel = 0.3, noisePan = 0.0;
 
     int octave = 0, semitones = 0;

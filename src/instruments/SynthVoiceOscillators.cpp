@@ -54,12 +54,12 @@ void SynthVoice::setupOscillatorBlock (int index, double voicePitch, const Synth
     if (! b.plays)
         return;
 
-    const int pitchTarget = index == 0 ? modTargetOscAPitch : modTargetOscBPitch;
-    const int positionTarget = index == 0 ? modTargetOscAPosition : modTargetOscBPosition;
-    const int levelTarget = index == 0 ? modTargetOscALevel : modTargetOscBLevel;
-    const int panTarget = index == 0 ? modTargetOscAPan : modTargetOscBPan;
-    const int shapeTarget = index == 0 ? modTargetOscAShape : modTargetOscBShape;
-    const int crossTarget = index == 0 ? modTargetOscACross : modTargetOscBCross;
+    const int pitchTarget = index == 0 ? toIndex (ModTarget::oscAPitch) : toIndex (ModTarget::oscBPitch);
+    const int positionTarget = index == 0 ? toIndex (ModTarget::oscAPosition) : toIndex (ModTarget::oscBPosition);
+    const int levelTarget = index == 0 ? toIndex (ModTarget::oscALevel) : toIndex (ModTarget::oscBLevel);
+    const int panTarget = index == 0 ? toIndex (ModTarget::oscAPan) : toIndex (ModTarget::oscBPan);
+    const int shapeTarget = index == 0 ? toIndex (ModTarget::oscAShape) : toIndex (ModTarget::oscBShape);
+    const int crossTarget = index == 0 ? toIndex (ModTarget::oscACross) : toIndex (ModTarget::oscBCross);
 
     b.table = o.table;
     b.frames = o.table->getNumFrames();
@@ -103,9 +103,9 @@ void SynthVoice::setupOscillatorBlock (int index, double voicePitch, const Synth
     b.crossStep = crossTargetValue - b.crossStart;
     o.crossAmountPrev = crossTargetValue;
 
-    b.useShaped =
-        (o.shapeMode != shapeNone && std::max (b.shapeStart, shapeTargetValue) > 0.0) || o.shapeMode == shapeFold;
-    b.dcBlock = o.shapeMode != shapeNone || o.crossMode != crossNone;
+    b.useShaped = (o.shapeMode != toInt (ShapeMode::none) && std::max (b.shapeStart, shapeTargetValue) > 0.0)
+                  || o.shapeMode == toInt (ShapeMode::fold);
+    b.dcBlock = o.shapeMode != toInt (ShapeMode::none) || o.crossMode != toInt (CrossMode::none);
 }
 
 float SynthVoice::readShaped (const SynthOscillator& o, const OscBlock& b, int copy, double r, double position,
@@ -116,9 +116,9 @@ float SynthVoice::readShaped (const SynthOscillator& o, const OscBlock& b, int c
     auto read = [&] (double x) { return (double) table.read (wrap (x), level, position); };
     const double l = std::min (5.0 * a, 1.0);
 
-    switch (o.shapeMode)
+    switch (static_cast<ShapeMode> (o.shapeMode))
     {
-        case shapeSync:
+        case ShapeMode::sync:
         {
             double v = read (std::min (b.syncLimit, 15.0 * a + 1.0) * r);
             const double e = std::min (r, 1.0 - r);
@@ -130,20 +130,20 @@ float SynthVoice::readShaped (const SynthOscillator& o, const OscBlock& b, int c
 
             return (float) v;
         }
-        case shapeBend:
+        case ShapeMode::bend:
             return (float) read (r - std::sin (twoPi * r) * 0.9 * a / twoPi);
-        case shapeSqueeze:
+        case ShapeMode::squeeze:
         {
             const double m = std::max (0.5 / b.syncLimit, 0.5 - 0.45 * a);
             return (float) read (r < m ? 0.5 * r / m : 0.5 + 0.5 * (r - m) / (1.0 - m));
         }
-        case shapeMirror:
+        case ShapeMode::mirror:
         {
             const double v = read (r);
             const double r2 = r < 0.5 ? 2.0 * r : 2.0 - 2.0 * r;
             return (float) (v + (read (r2) - v) * a);
         }
-        case shapeFold:
+        case ShapeMode::fold:
         {
             auto& state = osc[(size_t) (&o == &osc[0] ? 0 : 1)];
             auto& previous = state.foldState[(size_t) copy];
@@ -164,13 +164,14 @@ float SynthVoice::readShaped (const SynthOscillator& o, const OscBlock& b, int c
             return (float) (-0.0308 * history[0] + 0.2808 * history[2] + 0.5 * history[3] + 0.2808 * history[4]
                             - 0.0308 * history[6]);
         }
-        case shapeCrush:
+        case ShapeMode::crush:
         {
             const double v = read (r);
             const double steps = (1.0 - a) * (1.0 - a) * 63.0 + 1.0;
             const double q = std::round (v * steps);
             return (float) (v + (q / steps - v) * l);
         }
+        case ShapeMode::none:
         default:
             return (float) read (r);
     }
@@ -184,8 +185,9 @@ void SynthVoice::renderOscillatorSample (int index, OscBlock& b, double t, float
     const double shapeAmount = b.shapeStart + b.shapeStep * t;
     const double crossAmount = b.crossStart + b.crossStep * t;
     const bool spread = b.frames > 1 && o.wtSpread > 0.0;
-    const bool phaseMod = (o.crossMode == crossPhase || o.crossMode == crossSubPhase) && crossAmount > 0.0;
-    const double x = (o.crossMode == crossNone || crossAmount <= 0.0) ? 0.0 : (double) crossInput;
+    const bool phaseMod =
+        (o.crossMode == toInt (CrossMode::phase) || o.crossMode == toInt (CrossMode::subPhase)) && crossAmount > 0.0;
+    const double x = (o.crossMode == toInt (CrossMode::none) || crossAmount <= 0.0) ? 0.0 : (double) crossInput;
     const double phaseOffset = phaseMod ? std::min (b.maxIndex, 1.5 * crossAmount) * x : 0.0;
 
     double sumLeft = 0.0, sumRight = 0.0;
@@ -238,9 +240,9 @@ void SynthVoice::renderOscillatorSample (int index, OscBlock& b, double t, float
 
         if (crossAmount > 0.0)
         {
-            if (o.crossMode == crossAm)
+            if (o.crossMode == toInt (CrossMode::am))
                 value *= (1.0 - 0.5 * crossAmount * (1.0 - x)) / (1.0 - 0.3 * crossAmount);
-            else if (o.crossMode == crossRing)
+            else if (o.crossMode == toInt (CrossMode::ring))
                 value *= x * crossAmount + 1.0 - crossAmount;
         }
 
@@ -279,25 +281,25 @@ float SynthVoice::nextNoise() noexcept
     double value;
     double gain;
 
-    switch (noiseColour)
+    switch (static_cast<NoiseColour> (noiseColour))
     {
-        case noiseWhite:
+        case NoiseColour::white:
             value = w;
             gain = 1.0;
             break;
-        case noisePink:
+        case NoiseColour::pink:
             noiseState[0] = 0.99765 * noiseState[0] + 0.099046 * w;
             noiseState[1] = 0.963 * noiseState[1] + 0.2965164 * w;
             noiseState[2] = 0.57 * noiseState[2] + 1.0526913 * w;
             value = (noiseState[0] + noiseState[1] + noiseState[2] + 0.1848 * w) * 0.25;
             gain = 1.38;
             break;
-        case noiseBrown:
+        case NoiseColour::brown:
             noiseState[0] = 0.985 * noiseState[0] + 0.12 * w;
             value = 2.2 * noiseState[0];
             gain = 0.655;
             break;
-        case noiseBlue:
+        case NoiseColour::blue:
             value = (w - previousNoise) * 0.55;
             gain = 1.29;
             break;

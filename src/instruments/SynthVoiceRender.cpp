@@ -110,8 +110,8 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
     // Oscillators.
     const bool subRuns = (subEnabled && subTable != nullptr)
                          || (subTable != nullptr
-                             && ((osc[0].enabled && osc[0].crossMode == crossSubPhase)
-                                 || (osc[1].enabled && osc[1].crossMode == crossSubPhase)));
+                             && ((osc[0].enabled && osc[0].crossMode == toInt (CrossMode::subPhase))
+                                 || (osc[1].enabled && osc[1].crossMode == toInt (CrossMode::subPhase))));
     const double subInc =
         subRuns ? std::clamp (
             finiteOr (tuning * std::pow (2.0, (12.0 * subOctave + voicePitch - 69.0) / 12.0) / sampleRate, 0.0), 0.0,
@@ -149,34 +149,36 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
         const double a = std::max (b.shapeStart, b.shapeStart + b.shapeStep * n);
         double multiplier = 1.0;
 
-        switch (o.shapeMode)
+        switch (static_cast<ShapeMode> (o.shapeMode))
         {
-            case shapeSync:
+            case ShapeMode::sync:
                 multiplier = std::min (1.0 + 15.0 * a, b.syncLimit);
                 break;
-            case shapeBend:
+            case ShapeMode::bend:
                 multiplier = 1.0 + 0.9 * a;
                 break;
-            case shapeSqueeze:
+            case ShapeMode::squeeze:
                 multiplier = std::min (0.5 / (0.5 - 0.45 * a), b.syncLimit);
                 break;
-            case shapeMirror:
+            case ShapeMode::mirror:
                 multiplier = a > 0.0 ? 2.0 : 1.0;
                 break;
-            case shapeFold:
+            case ShapeMode::fold:
                 multiplier = 0.5;
                 break;
+            case ShapeMode::none:
+            case ShapeMode::crush:
             default:
                 break;
         }
 
         double extra = 0.0;
 
-        if (o.crossMode == crossPhase || o.crossMode == crossSubPhase)
+        if (o.crossMode == toInt (CrossMode::phase) || o.crossMode == toInt (CrossMode::subPhase))
         {
             const auto& other = blocks[1 - i];
-            const double modInc =
-                o.crossMode == crossSubPhase ? (subRuns ? subInc : 0.0) : (other.plays ? other.firstInc : 0.0);
+            const double modInc = o.crossMode == toInt (CrossMode::subPhase) ? (subRuns ? subInc : 0.0)
+                                                                             : (other.plays ? other.firstInc : 0.0);
             b.maxIndex = modInc > 0.0 ? std::max (0.0, (0.2 - maxInc - modInc) / (twoPi * modInc)) : 1.0e9;
             const double c = std::max (b.crossStart, b.crossStart + b.crossStep * n);
 
@@ -197,9 +199,10 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
         const auto& other = osc[(size_t) (1 - k)];
         const auto& otherBlock = blocks[1 - k];
         const bool readsCross =
-            o.crossMode != crossNone && std::max (b.crossStart, b.crossStart + b.crossStep * n) > 0.0;
+            o.crossMode != toInt (CrossMode::none) && std::max (b.crossStart, b.crossStart + b.crossStep * n) > 0.0;
         const bool feedsCross =
-            otherBlock.plays && other.crossMode >= crossPhase && other.crossMode <= crossRing
+            otherBlock.plays && other.crossMode >= toInt (CrossMode::phase)
+            && other.crossMode <= toInt (CrossMode::ring)
             && std::max (otherBlock.crossStart, otherBlock.crossStart + otherBlock.crossStep * n) > 0.0;
         b.fast = b.plays && ! b.useShaped && ! readsCross && ! feedsCross;
     }
@@ -210,13 +213,14 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
     // Pans and levels of the voice, sub and noise.
     float voiceLeft, voiceRight, subLeft, subRight, noiseLeft, noiseRight;
     panGains (controls.pan, voiceLeft, voiceRight);
-    panGains (subPan + controls.sum (modTargetSubPan), subLeft, subRight);
-    panGains (noisePan + controls.sum (modTargetNoisePan), noiseLeft, noiseRight);
+    panGains (subPan + controls.sum (toIndex (ModTarget::subPan)), subLeft, subRight);
+    panGains (noisePan + controls.sum (toIndex (ModTarget::noisePan)), noiseLeft, noiseRight);
 
     const float subGain =
-        (float) (std::max (0.0, std::min (1.0, finiteOr (subLevel + controls.sum (modTargetSubLevel), 0.0))) * 0.7071);
+        (float) (std::max (0.0, std::min (1.0, finiteOr (subLevel + controls.sum (toIndex (ModTarget::subLevel)), 0.0)))
+                 * 0.7071);
     const float noiseGain =
-        noiseEnabled ? (float) clamp01OrZero (noiseLevel + controls.sum (modTargetNoiseLevel)) : 0.0f;
+        noiseEnabled ? (float) clamp01OrZero (noiseLevel + controls.sum (toIndex (ModTarget::noiseLevel))) : 0.0f;
     const bool subHeard = subEnabled && subTable != nullptr;
     const bool runFilterEnv = filterEnv.amount != 0.0 || modulation.usesFilterEnvSource;
     const float filterMix = (float) controls.filterMix;
@@ -264,7 +268,8 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
             else
             {
                 const auto& o = osc[(size_t) k];
-                const float crossInput = o.crossMode == crossSubPhase ? subOutput : osc[(size_t) (1 - k)].crossValue;
+                const float crossInput =
+                    o.crossMode == toInt (CrossMode::subPhase) ? subOutput : osc[(size_t) (1 - k)].crossValue;
                 renderOscillatorSample (k, b, t, crossInput, l, r);
             }
 

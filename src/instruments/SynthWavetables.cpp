@@ -138,7 +138,8 @@ std::vector<WavetableSpectrum> oddToEvenSpectra()
 /** Replaces a table's full-band frames by the naive shapes of "Shape Steps": sine, triangle, saw, square. */
 void useNaiveShapeStepsFrames (Wavetable& table)
 {
-    static constexpr int shapes[4] = { basicWaveSine, basicWaveTriangle, basicWaveSaw, basicWaveSquare };
+    static constexpr int shapes[4] = { toIndex (BasicWaveType::sine), toIndex (BasicWaveType::triangle),
+                                       toIndex (BasicWaveType::saw), toIndex (BasicWaveType::square) };
     const int count = table.getNumFrames();
     table.rawFrames.assign ((size_t) count * (size_t) frameSize, 0.0f);
 
@@ -156,17 +157,17 @@ void useNaiveShapeStepsFrames (Wavetable& table)
 //==============================================================================
 juce::String basicShapeName (int waveType)
 {
-    switch (waveType)
+    switch (static_cast<BasicWaveType> (waveType))
     {
-        case basicWaveSine:
+        case BasicWaveType::sine:
             return "Sine";
-        case basicWaveSaw:
+        case BasicWaveType::saw:
             return "Saw";
-        case basicWaveTriangle:
+        case BasicWaveType::triangle:
             return "Triangle";
-        case basicWaveSquare:
+        case BasicWaveType::square:
             return "Square";
-        case basicWavePulse:
+        case BasicWaveType::pulse:
             return "Pulse";
         default:
             return "?";
@@ -175,16 +176,17 @@ juce::String basicShapeName (int waveType)
 
 float naiveBasicShape (int waveType, double x) noexcept
 {
-    switch (waveType)
+    switch (static_cast<BasicWaveType> (waveType))
     {
-        case basicWaveSaw:
+        case BasicWaveType::saw:
             return (float) (x < 0.5 ? 2.0 * x : 2.0 * x - 2.0);
-        case basicWaveTriangle:
+        case BasicWaveType::triangle:
             return (float) (x < 0.25 ? 4.0 * x : (x < 0.75 ? 2.0 - 4.0 * x : 4.0 * x - 4.0));
-        case basicWaveSquare:
+        case BasicWaveType::square:
             return x < 0.5 ? 1.0f : -1.0f;
-        case basicWavePulse:
+        case BasicWaveType::pulse:
             return x < 0.25 ? 1.0f : -1.0f / 3.0f;
+        case BasicWaveType::sine:
         default:
             return (float) std::sin (twoPi * x);
     }
@@ -192,23 +194,24 @@ float naiveBasicShape (int waveType, double x) noexcept
 
 Wavetable makeBasicSynthWavetable (int waveType)
 {
-    const int type = (waveType >= 1 && waveType <= 4) ? waveType : basicWaveSine;
+    const int type = (waveType >= 1 && waveType <= 4) ? waveType : toIndex (BasicWaveType::sine);
     Wavetable table;
 
-    switch (type)
+    switch (static_cast<BasicWaveType> (type))
     {
-        case basicWaveSaw:
+        case BasicWaveType::saw:
             table = makeSawWavetable();
             break;
-        case basicWaveTriangle:
+        case BasicWaveType::triangle:
             table = makeTriangleWavetable();
             break;
-        case basicWaveSquare:
+        case BasicWaveType::square:
             table = makeSquareWavetable();
             break;
-        case basicWavePulse:
+        case BasicWaveType::pulse:
             table = makePulseWavetable (0.25);
             break;
+        case BasicWaveType::sine:
         default:
             table = makeSineWavetable();
             break;
@@ -231,7 +234,7 @@ BasicWavetables::BasicWavetables()
 
 const Wavetable& BasicWavetables::get (int waveType) const noexcept
 {
-    return tables[(size_t) ((waveType >= 1 && waveType <= 4) ? waveType : basicWaveSine)];
+    return tables[(size_t) ((waveType >= 1 && waveType <= 4) ? waveType : toIndex (BasicWaveType::sine))];
 }
 
 //==============================================================================

@@ -12,15 +12,18 @@
 */
 
 /** The basic shapes, by wave type. */
-enum BasicWaveType
+enum class BasicWaveType
 {
-    basicWaveSine = 0,
-    basicWaveSaw = 1,
-    basicWaveTriangle = 2,
-    basicWaveSquare = 3,
-    basicWavePulse = 4,
-    numBasicWaveTypes = 5
+    sine = 0,
+    saw = 1,
+    triangle = 2,
+    square = 3,
+    pulse = 4
 };
+
+constexpr int toIndex (BasicWaveType type) noexcept { return static_cast<int> (type); }
+
+constexpr int numBasicWaveTypes = 5;
 
 /** "Sine", "Saw", "Triangle", "Square" or "Pulse" for 0..4; "?" for any other type. */
 juce::String basicShapeName (int waveType);

@@ -122,7 +122,7 @@ double VoiceFilter::processComb (double x, int channel) noexcept
     const int next = i + 1 == length ? 0 : i + 1;
     const double delayed = line[(size_t) i] + (line[(size_t) next] - line[(size_t) i]) * (p - (double) i);
 
-    const double feedback = type == filterCombPlus ? combFeedback : -combFeedback;
+    const double feedback = type == toIndex (FilterType::combPlus) ? combFeedback : -combFeedback;
     const double y = x + delayed * feedback;
 
     line[(size_t) write] = (float) y;
@@ -148,13 +148,13 @@ float VoiceFilter::processSample (float input, int channel) noexcept
 
     double y = x;
 
-    if (type == filterCombPlus || type == filterCombMinus)
+    if (type == toIndex (FilterType::combPlus) || type == toIndex (FilterType::combMinus))
     {
         y = processComb (x, ch);
     }
     else
     {
-        const bool flatFirst = type == filterLowPass24 || type == filterHighPass24;
+        const bool flatFirst = type == toIndex (FilterType::lowPass24) || type == toIndex (FilterType::highPass24);
         const auto s1 = flatFirst ? runStage (stage1[ch], x, f1, f2, f3) : runStage (stage1[ch], x, a1, a2, a3);
         const double notch = x - (flatFirst ? 2.0 : k) * s1.band;
         const double high = notch - s1.low;
@@ -165,32 +165,34 @@ float VoiceFilter::processSample (float input, int channel) noexcept
             return highPass ? in - k * s2.band - s2.low : s2.low;
         };
 
-        switch (type)
+        switch (static_cast<FilterType> (type))
         {
-            case filterLowPass12:
+            case FilterType::lowPass12:
                 y = s1.low;
                 break;
-            case filterLowPass24:
+            case FilterType::lowPass24:
                 y = secondStage (s1.low, false);
                 break;
-            case filterHighPass12:
+            case FilterType::highPass12:
                 y = high;
                 break;
-            case filterBandPass12:
+            case FilterType::bandPass12:
                 y = k * s1.band;
                 break;
-            case filterNotch:
+            case FilterType::notch:
                 y = notch;
                 break;
-            case filterHighPass24:
+            case FilterType::highPass24:
                 y = secondStage (high, true);
                 break;
-            case filterBandPass24:
+            case FilterType::bandPass24:
                 y = k * runStage (stage2[ch], k * s1.band, a1, a2, a3).band;
                 break;
-            case filterPeak:
+            case FilterType::peak:
                 y = x + 2.98 * k * s1.band;
                 break;
+            case FilterType::combPlus:
+            case FilterType::combMinus:
             default:
                 y = x; // an unknown type passes the driven input; stage 1 still advances
                 break;

@@ -5,20 +5,23 @@
 #include <vector>
 
 /** The filter types of every built-in voice (the labels are the synth panel's). */
-enum FilterType
+enum class FilterType
 {
-    filterLowPass12 = 0, ///< "LP 12": low-pass of stage 1
-    filterLowPass24 = 1, ///< "LP 24": stage 1 flat, then the resonant low-pass of stage 2
-    filterHighPass12 = 2, ///< "HP 12"
-    filterBandPass12 = 3, ///< "BP 12": k x band-pass of stage 1
-    filterNotch = 4, ///< "Notch"
-    filterHighPass24 = 5, ///< "HP 24": stage 1 flat high-pass, then the resonant high-pass of stage 2
-    filterBandPass24 = 6, ///< "BP 24": two band-pass stages
-    filterPeak = 7, ///< "Peak": input + 2.98 x k x band-pass
-    filterCombPlus = 8, ///< "Comb +": comb with positive feedback
-    filterCombMinus = 9, ///< "Comb -": comb with negative feedback
-    numFilterTypes = 10
+    lowPass12 = 0, ///< "LP 12": low-pass of stage 1
+    lowPass24 = 1, ///< "LP 24": stage 1 flat, then the resonant low-pass of stage 2
+    highPass12 = 2, ///< "HP 12"
+    bandPass12 = 3, ///< "BP 12": k x band-pass of stage 1
+    notch = 4, ///< "Notch"
+    highPass24 = 5, ///< "HP 24": stage 1 flat high-pass, then the resonant high-pass of stage 2
+    bandPass24 = 6, ///< "BP 24": two band-pass stages
+    peak = 7, ///< "Peak": input + 2.98 x k x band-pass
+    combPlus = 8, ///< "Comb +": comb with positive feedback
+    combMinus = 9 ///< "Comb -": comb with negative feedback
 };
+
+constexpr int toIndex (FilterType type) noexcept { return static_cast<int> (type); }
+
+constexpr int numFilterTypes = 10;
 
 /** The panel label of a filter type; empty outside 0..9. */
 juce::String getFilterTypeLabel (int type);
@@ -61,7 +64,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     //==============================================================================
-    int type = filterLowPass12; ///< FilterType; set directly by the owner
+    int type = toIndex (FilterType::lowPass12); ///< FilterType; set directly by the owner
     bool enabled = true; ///< a disabled filter passes its input unchanged
 
 private:

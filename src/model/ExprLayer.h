@@ -5,12 +5,14 @@
 #include <vector>
 
 /** How an expression layer combines its curve with the lane value under it. */
-enum ExprCombine
+enum class ExprCombine
 {
-    exprCombineScale = 0, ///< (c + 1) x value
-    exprCombineAdd = 1, ///< c + value
-    exprCombineReplace = 2 ///< c
+    scale = 0, ///< (c + 1) x value
+    add = 1, ///< c + value
+    replace = 2 ///< c
 };
+
+constexpr int toInt (ExprCombine combine) noexcept { return static_cast<int> (combine); }
 
 /** One Expression-tool shape on one note.
 
@@ -24,7 +26,7 @@ struct ExprLayer
     bool disabled = false; ///< the layer is switched off
     int baseVelocity = -1; ///< "ov": the velocity the shape works on; <= 0 means 100
     int velocity = -1; ///< resulting velocity on the velocity lane (not stored)
-    int combine = exprCombineScale; ///< "cb": ExprCombine; any other value means scale
+    int combine = toInt (ExprCombine::scale); ///< "cb": ExprCombine; any other value means scale
     int spread = 1; ///< "sp": 0 each note, 1 across the phrase, 2 across pitch
     bool byOrder = false; ///< "vo"
     bool perStack = false; ///< "pc"
@@ -80,7 +82,7 @@ struct ShapeSpec
 {
     int target = 0; ///< 0 pressure, 1 slide, 2 pan, 3 velocity
     int spread = 1; ///< 0 each note, 1 across the phrase, 2 across pitch
-    int combine = exprCombineReplace; ///< 0 scale, 1 add, 2 replace
+    int combine = toInt (ExprCombine::replace); ///< 0 scale, 1 add, 2 replace
     double depth = 1.0;
     double cycles = 1.0;
     CurvePointList shape;

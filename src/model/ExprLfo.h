@@ -3,13 +3,15 @@
 #include "NoteLfo.h"
 
 /** The expression lanes of a note, in the order every lane index uses. */
-enum ExprLane
+enum class ExprLane
 {
-    exprLanePressure = 0,
-    exprLaneSlide = 1,
-    exprLanePan = 2,
-    exprLaneVelocity = 3 ///< only expression layers target it
+    pressure = 0,
+    slide = 1,
+    pan = 2,
+    velocity = 3 ///< only expression layers target it
 };
+
+constexpr int toIndex (ExprLane lane) noexcept { return static_cast<int> (lane); }
 
 /** A lane LFO of a note: a wave over a span of its pressure, slide or pan curve.
 
@@ -17,7 +19,7 @@ enum ExprLane
 */
 struct ExprLfo
 {
-    int type = exprLanePressure; ///< "type": 0 pressure, 1 slide, 2 pan
+    int type = toIndex (ExprLane::pressure); ///< "type": 0 pressure, 1 slide, 2 pan
     double t0 = 0.0; ///< "t0": span start, 0..1 of the note
     double t1 = 1.0; ///< "t1": span end, 0..1 of the note
     double v0 = 0.5; ///< "v0": lane value at the span start

@@ -42,7 +42,7 @@ class PhaseMap
 public:
     PhaseMap (const SpeedEnvelopePlan& plan, int speedAnchor, const CurvePointList& speedEnv)
     {
-        offset = speedAnchor == lfoSpeedAnchorEnd ? plan.endPhaseOffset : 0.0;
+        offset = speedAnchor == toInt (LfoSpeedAnchor::end) ? plan.endPhaseOffset : 0.0;
         scale = plan.baseCycles;
         linear = isEvenSpeed (speedEnv);
 
@@ -198,7 +198,7 @@ SpeedEnvelopePlan integrateSpeedEnvelope (double cycles, int speedAnchor, const 
 
     plan.meanSpeed = mean;
 
-    if (speedAnchor == lfoSpeedAnchorBoth)
+    if (speedAnchor == toInt (LfoSpeedAnchor::both))
     {
         plan.baseCycles = cycles / mean;
         plan.effectiveCycles = cycles;
@@ -208,7 +208,7 @@ SpeedEnvelopePlan integrateSpeedEnvelope (double cycles, int speedAnchor, const 
     plan.baseCycles = cycles;
     plan.effectiveCycles = cycles * mean;
 
-    if (speedAnchor == lfoSpeedAnchorEnd)
+    if (speedAnchor == toInt (LfoSpeedAnchor::end))
     {
         const double offset = std::ceil (plan.effectiveCycles - 1e-6) - plan.effectiveCycles;
         plan.endPhaseOffset = (offset > 1e-6 && offset < 0.999999) ? offset : 0.0;

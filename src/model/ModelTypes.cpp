@@ -83,9 +83,9 @@ int ExprLayer::velocityValue() const
 
     double r;
 
-    if (combine == exprCombineAdd)
+    if (combine == toInt (ExprCombine::add))
         r = v + b;
-    else if (combine == exprCombineReplace)
+    else if (combine == toInt (ExprCombine::replace))
         r = v;
     else
         r = (v + 1.0) * b;

@@ -14,10 +14,10 @@ inline int clampVelocity (int v) noexcept { return v < 1 ? 1 : (v > 127 ? 127 : 
 /** Combines a layer curve value c with a lane value v. */
 double combineLayer (int combine, double c, double v) noexcept
 {
-    if (combine == exprCombineAdd)
+    if (combine == toInt (ExprCombine::add))
         return c + v;
 
-    if (combine == exprCombineReplace)
+    if (combine == toInt (ExprCombine::replace))
         return c;
 
     return (c + 1.0) * v;
@@ -25,18 +25,20 @@ double combineLayer (int combine, double c, double v) noexcept
 
 const CurvePointList& lanePoints (const NoteData& note, int lane) noexcept
 {
-    switch (lane)
+    switch (static_cast<ExprLane> (lane))
     {
-        case exprLaneSlide:
+        case ExprLane::slide:
             return note.slidePoints;
-        case exprLanePan:
+        case ExprLane::pan:
             return note.panPoints;
+        case ExprLane::pressure:
+        case ExprLane::velocity:
         default:
             return note.pressurePoints;
     }
 }
 
-double laneDefault (int lane) noexcept { return lane == exprLanePressure ? 1.0 : 0.5; }
+double laneDefault (int lane) noexcept { return lane == toIndex (ExprLane::pressure) ? 1.0 : 0.5; }
 } // namespace
 
 //==============================================================================
@@ -99,17 +101,17 @@ double NoteData::laneValueAtT (int lane, double t, bool withLayers) const
 
 double NoteData::pressureAt (double beat, bool withLayers) const
 {
-    return laneValueAtT (exprLanePressure, tAtBeat (beat), withLayers);
+    return laneValueAtT (toIndex (ExprLane::pressure), tAtBeat (beat), withLayers);
 }
 
 double NoteData::slideAt (double beat, bool withLayers) const
 {
-    return laneValueAtT (exprLaneSlide, tAtBeat (beat), withLayers);
+    return laneValueAtT (toIndex (ExprLane::slide), tAtBeat (beat), withLayers);
 }
 
 double NoteData::panAt (double beat, bool withLayers) const
 {
-    return laneValueAtT (exprLanePan, tAtBeat (beat), withLayers);
+    return laneValueAtT (toIndex (ExprLane::pan), tAtBeat (beat), withLayers);
 }
 
 double NoteData::applyExprLayers (int lane, double t, double value) const
@@ -145,7 +147,7 @@ int NoteData::velocityAt (double t, double factor) const
 
     for (const auto& layer : exprLayers)
     {
-        if (layer.target != exprLaneVelocity || layer.disabled || layer.renderedCurve.empty())
+        if (layer.target != toIndex (ExprLane::velocity) || layer.disabled || layer.renderedCurve.empty())
             continue;
 
         const double b = (layer.baseVelocity > 0 ? (double) layer.baseVelocity : 100.0) / 127.0 * factor;
@@ -166,7 +168,7 @@ void NoteData::refreshVelocityLayer()
 {
     for (auto& layer : exprLayers)
     {
-        if (layer.target != exprLaneVelocity)
+        if (layer.target != toIndex (ExprLane::velocity))
             continue;
 
         layer.velocity = layer.velocityValue();
@@ -177,16 +179,16 @@ void NoteData::refreshVelocityLayer()
 
 int NoteData::getCurvePitch (int rule) const
 {
-    if (rule == bendModeManual || pitchPoints.empty())
+    if (rule == toInt (BendMode::manual) || pitchPoints.empty())
         return 0;
 
     double v;
 
-    if (rule == bendModeFirst)
+    if (rule == toInt (BendMode::first))
     {
         v = evalPitchCurve (pitchPoints, 0.0);
     }
-    else if (rule == bendModeLast)
+    else if (rule == toInt (BendMode::last))
     {
         v = evalPitchCurve (pitchPoints, 1.0);
     }
@@ -243,7 +245,8 @@ void NoteData::copyExpressionForRange (const NoteData& source, double a, double 
 
     for (const auto& layer : source.exprLayers)
     {
-        if (layer.target < exprLanePressure || layer.target > exprLanePan || layer.renderedCurve.size() <= 1)
+        if (layer.target < toIndex (ExprLane::pressure) || layer.target > toIndex (ExprLane::pan)
+            || layer.renderedCurve.size() <= 1)
             continue;
 
         ExprLayer piece = layer;

@@ -21,27 +21,31 @@ struct ColourStop
 };
 
 /** Base-note rules: which pitch of a bent note is its MIDI note. */
-enum BendMode
+enum class BendMode
 {
-    bendModeGlobal = -1, ///< follow the process-wide default rule
-    bendModeFirst = 0, ///< the first point
-    bendModeLast = 1, ///< the last point
-    bendModeMiddle = 2, ///< the middle of the curve's range
-    bendModeManual = 3 ///< the note's own pitch
+    global = -1, ///< follow the process-wide default rule
+    first = 0, ///< the first point
+    last = 1, ///< the last point
+    middle = 2, ///< the middle of the curve's range
+    manual = 3 ///< the note's own pitch
 };
 
+constexpr int toInt (BendMode mode) noexcept { return static_cast<int> (mode); }
+
 /** Sources of a note's expression colour and width. */
-enum NoteExprSource
+enum class NoteExprSource
 {
-    noteExprNone = 0,
-    noteExprVelocity = 1,
-    noteExprReleaseVelocity = 2,
-    noteExprPitch = 3,
-    noteExprPressure = 4,
-    noteExprSlide = 5,
-    noteExprPan = 6,
-    noteExprCCLane = 7
+    none = 0,
+    velocity = 1,
+    releaseVelocity = 2,
+    pitch = 3,
+    pressure = 4,
+    slide = 5,
+    pan = 6,
+    ccLane = 7
 };
+
+constexpr int toInt (NoteExprSource source) noexcept { return static_cast<int> (source); }
 
 /** One note: a plain value. Copy, assignment and move copy every list deeply.
 
@@ -63,7 +67,7 @@ struct NoteData
     int channel = 0; ///< 0 automatic, else 1..15
     bool ghosted = false;
     bool solo = false;
-    int bendMode = bendModeGlobal; ///< "bm": BendMode
+    int bendMode = toInt (BendMode::global); ///< "bm": BendMode
 
     //==============================================================================
     // Curves
@@ -108,7 +112,7 @@ struct NoteData
     std::uint32_t colourBottom = 0xFF16A34A; ///< "colB"
     std::vector<ColourStop> colourStops; ///< "colStops": kept only with >= 3 stops
     bool designDefault = false; ///< "desDef"
-    int exprColourSource = noteExprNone; ///< "exprCol": NoteExprSource
+    int exprColourSource = toInt (NoteExprSource::none); ///< "exprCol": NoteExprSource
     int exprGradientIndex = -1; ///< "exprGrad": -1 = the note's own stops
     std::vector<ColourStop> exprGradientStops; ///< "ExprGS" children
     int exprCCLane = -1; ///< "exprCCLane"
@@ -116,7 +120,7 @@ struct NoteData
     float opacity = 1.0f;
     bool pointColourOn = false;
     std::uint32_t pointColour = 0; ///< "ptCol"
-    int widthSource = noteExprNone; ///< "wSrc": NoteExprSource
+    int widthSource = toInt (NoteExprSource::none); ///< "wSrc": NoteExprSource
     int widthCCLane = -1; ///< "wCC"
     int widthRange = 0; ///< "wRng": 0 full, 1 half, 2 subtle
     bool widthInvert = false; ///< "wInv"

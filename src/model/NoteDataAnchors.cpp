@@ -50,12 +50,14 @@ inline bool validPair (int a0, int a1, size_t count) noexcept { return 0 <= a0 &
 
 CurvePointList& lanePointsOf (NoteData& note, int lane) noexcept
 {
-    switch (lane)
+    switch (static_cast<ExprLane> (lane))
     {
-        case exprLaneSlide:
+        case ExprLane::slide:
             return note.slidePoints;
-        case exprLanePan:
+        case ExprLane::pan:
             return note.panPoints;
+        case ExprLane::pressure:
+        case ExprLane::velocity:
         default:
             return note.pressurePoints;
     }
@@ -165,7 +167,7 @@ void NoteData::reanchorLfos (int curve)
 
     const int lane = curve - 1;
 
-    if (lane < exprLanePressure || lane > exprLanePan)
+    if (lane < toIndex (ExprLane::pressure) || lane > toIndex (ExprLane::pan))
         return;
 
     const auto& pts = lanePointsOf (*this, lane);
@@ -214,7 +216,7 @@ void NoteData::refitExprLfos()
 {
     for (auto& lfo : exprLfos)
     {
-        if (lfo.type < exprLanePressure || lfo.type > exprLanePan)
+        if (lfo.type < toIndex (ExprLane::pressure) || lfo.type > toIndex (ExprLane::pan))
             continue;
 
         const auto& pts = lanePointsOf (*this, lfo.type);
@@ -307,7 +309,7 @@ void NoteData::remapCurveTimes (double offset, double scale)
 
     for (auto& lfo : exprLfos)
     {
-        if (lfo.type < exprLanePressure || lfo.type > exprLanePan)
+        if (lfo.type < toIndex (ExprLane::pressure) || lfo.type > toIndex (ExprLane::pan))
             continue;
 
         const auto& pts = lanePointsOf (*this, lfo.type);
@@ -334,7 +336,7 @@ bool NoteData::sanitise()
     changed |= clampField (velocity, 1, 127);
     changed |= clampField (releaseVelocity, 0, 127);
     changed |= clampField (channel, 0, 15);
-    changed |= clampField (bendMode, (int) bendModeGlobal, (int) bendModeManual);
+    changed |= clampField (bendMode, toInt (BendMode::global), toInt (BendMode::manual));
 
     changed |= sanitisePoints (pitchPoints, false);
     changed |= sanitisePoints (pressurePoints, true);

@@ -36,12 +36,14 @@ struct LfoEdgeEnvelope
 };
 
 /** Speed-anchor choices of an LFO: what its speed envelope keeps fixed. */
-enum LfoSpeedAnchor
+enum class LfoSpeedAnchor
 {
-    lfoSpeedAnchorStart = 0,
-    lfoSpeedAnchorEnd = 1,
-    lfoSpeedAnchorBoth = 2
+    start = 0,
+    end = 1,
+    both = 2
 };
+
+constexpr int toInt (LfoSpeedAnchor anchor) noexcept { return static_cast<int> (anchor); }
 
 /** A pitch LFO of a note: a wave laid over a span of the pitch curve between two anchor points.
 

@@ -546,8 +546,9 @@ void NoteSequence::applyStackMap (NoteList& list) const
         const auto& mark = found->second;
         note.exprLayers = mark.layers;
 
-        const bool hasVelocityLayer = std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
-                                                   [] (const ExprLayer& l) { return l.target == exprLaneVelocity; });
+        const bool hasVelocityLayer =
+            std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
+                         [] (const ExprLayer& l) { return l.target == toIndex (ExprLane::velocity); });
 
         if (mark.unshapedVelocity > 0 && (note.velocity == mark.shapedVelocity || hasVelocityLayer))
             note.velocity = mark.unshapedVelocity;

@@ -343,7 +343,7 @@ bool NoteSequence::setBendMode (int id, int mode, int targetPitch)
 
     n->bendMode = std::min (std::max (mode, -1), 3);
 
-    const int shift = (n->bendMode == bendModeManual && targetPitch >= 0)
+    const int shift = (n->bendMode == toInt (BendMode::manual) && targetPitch >= 0)
                           ? targetPitch - n->pitch
                           : n->getCurvePitch (n->bendMode >= 0 ? n->bendMode : globalBaseNoteRule());
     n->transposeBy (shift);

@@ -204,7 +204,7 @@ void NoteSequence::refreshExprLayers()
         for (size_t l = 0; l < note.exprLayers.size(); ++l)
         {
             auto& layer = note.exprLayers[l];
-            hasVelocityLayer = hasVelocityLayer || layer.target == exprLaneVelocity;
+            hasVelocityLayer = hasVelocityLayer || layer.target == toIndex (ExprLane::velocity);
 
             const bool stale =
                 layer.shape.size() >= 2

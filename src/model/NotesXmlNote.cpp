@@ -255,7 +255,7 @@ void readLook (const juce::XmlElement& e, NoteData& note)
     }
 
     note.designDefault = readFlag (e, key::desDef);
-    note.exprColourSource = readEnum (e, key::exprCol, noteExprNone, 0, 7);
+    note.exprColourSource = readEnum (e, key::exprCol, toInt (NoteExprSource::none), 0, 7);
     note.exprGradientIndex = readInt (e, key::exprGrad, -1, -1, 4095);
     note.exprCCLane = readInt (e, key::exprCCLane, -1, -1, intMax);
 
@@ -267,7 +267,7 @@ void readLook (const juce::XmlElement& e, NoteData& note)
     note.pointColourOn = e.hasAttribute (key::ptCol) && parseColour (e.getStringAttribute (key::ptCol), pointColour);
     note.pointColour = note.pointColourOn ? pointColour : 0u;
 
-    note.widthSource = readEnum (e, key::wSrc, noteExprNone, 0, 7);
+    note.widthSource = readEnum (e, key::wSrc, toInt (NoteExprSource::none), 0, 7);
     note.widthCCLane = readInt (e, key::wCC, -1, -1, intMax);
     note.widthRange = readInt (e, key::wRng, 0, 0, 2);
     note.widthInvert = readFlag (e, key::wInv);
@@ -276,12 +276,14 @@ void readLook (const juce::XmlElement& e, NoteData& note)
 
 const CurvePointList& laneOfType (const NoteData& note, int type)
 {
-    switch (type)
+    switch (static_cast<ExprLane> (type))
     {
-        case exprLaneSlide:
+        case ExprLane::slide:
             return note.slidePoints;
-        case exprLanePan:
+        case ExprLane::pan:
             return note.panPoints;
+        case ExprLane::pressure:
+        case ExprLane::velocity:
         default:
             return note.pressurePoints;
     }
@@ -337,7 +339,7 @@ NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)
     note.channel = readInt (e, key::och, 0, 0, 15);
     note.ghosted = readFlag (e, key::ghost);
     note.solo = readFlag (e, key::solo);
-    note.bendMode = readEnum (e, key::bm, bendModeGlobal, bendModeGlobal, bendModeManual);
+    note.bendMode = readEnum (e, key::bm, toInt (BendMode::global), toInt (BendMode::global), toInt (BendMode::manual));
     note.pressureEdited = readFlag (e, key::prEd);
     note.slideEdited = readFlag (e, key::slEd);
     note.panEdited = readFlag (e, key::paEd);

@@ -98,19 +98,20 @@ int layerTargetFromText (const juce::String& text)
     if (parseInteger (trimmed, number) && number >= 0 && number <= 3)
         return (int) number;
 
-    return exprLanePressure;
+    return toIndex (ExprLane::pressure);
 }
 
 const char* layerTargetWord (int target)
 {
-    switch (target)
+    switch (static_cast<ExprLane> (target))
     {
-        case exprLaneSlide:
+        case ExprLane::slide:
             return "slide";
-        case exprLanePan:
+        case ExprLane::pan:
             return "pan";
-        case exprLaneVelocity:
+        case ExprLane::velocity:
             return "velocity";
+        case ExprLane::pressure:
         default:
             return "pressure";
     }
@@ -156,7 +157,8 @@ NoteLfo pitchLfoFromXml (const juce::XmlElement& e)
     readSpan (e, lfo);
     lfo.p0 = readReal (e, key::p0, 0.0, -maxSemitones, maxSemitones);
     lfo.p1 = readReal (e, key::p1, 0.0, -maxSemitones, maxSemitones);
-    lfo.speedAnchor = readEnum (e, key::sa, lfoSpeedAnchorStart, lfoSpeedAnchorStart, lfoSpeedAnchorBoth);
+    lfo.speedAnchor = readEnum (e, key::sa, toInt (LfoSpeedAnchor::start), toInt (LfoSpeedAnchor::start),
+                                toInt (LfoSpeedAnchor::both));
     lfo.followEnd = readFlag (e, key::fe);
     lfo.followOffset = readReal (e, key::fo, 0.0, -maxSemitones, maxSemitones);
     readCutsAndEdges (e, lfo);
@@ -194,7 +196,8 @@ std::unique_ptr<juce::XmlElement> exprLfoToXml (const ExprLfo& lfo)
 ExprLfo exprLfoFromXml (const juce::XmlElement& e)
 {
     ExprLfo lfo;
-    lfo.type = readEnum (e, key::type, exprLanePressure, exprLanePressure, exprLanePan);
+    lfo.type =
+        readEnum (e, key::type, toIndex (ExprLane::pressure), toIndex (ExprLane::pressure), toIndex (ExprLane::pan));
     readSpan (e, lfo);
     lfo.v0 = readReal (e, key::v0, 0.5, 0.0, 1.0);
     lfo.v1 = readReal (e, key::v1, 0.5, 0.0, 1.0);
@@ -279,10 +282,11 @@ ExprLayer layerFromXml (const juce::XmlElement& e, double noteLength)
     ExprLayer layer;
     layer.group = readInt (e, key::g, 0, -INT_MAX, INT_MAX); // the group is its size, so INT_MIN is out
     layer.target =
-        e.hasAttribute (key::ln) ? layerTargetFromText (e.getStringAttribute (key::ln)) : (int) exprLanePressure;
+        e.hasAttribute (key::ln) ? layerTargetFromText (e.getStringAttribute (key::ln)) : toIndex (ExprLane::pressure);
     layer.disabled = readFlag (e, key::off);
     layer.baseVelocity = readInt (e, key::ov, -1, -1, 127);
-    layer.combine = readEnum (e, key::cb, exprCombineScale, exprCombineScale, exprCombineReplace);
+    layer.combine =
+        readEnum (e, key::cb, toInt (ExprCombine::scale), toInt (ExprCombine::scale), toInt (ExprCombine::replace));
     layer.spread = readEnum (e, key::sp, 1, 0, 2);
     layer.byOrder = readFlag (e, key::vo);
     layer.perStack = readFlag (e, key::pc);

@@ -19,13 +19,13 @@ double anchorLevel (const ShapeSpec& spec) noexcept { return spec.anchor == 1 ? 
 /** The level the depth envelope scales distances from: the anchor level for replace, else 0. */
 double restLevel (const ShapeSpec& spec) noexcept
 {
-    return spec.combine == exprCombineReplace ? anchorLevel (spec) : 0.0;
+    return spec.combine == toInt (ExprCombine::replace) ? anchorLevel (spec) : 0.0;
 }
 
 /** Maps a shape value v (-1..1) into the layer's units, as an offset from restLevel. */
 double mapShapeValue (const ShapeSpec& spec, double v) noexcept
 {
-    if (spec.combine == exprCombineReplace)
+    if (spec.combine == toInt (ExprCombine::replace))
     {
         const double level = anchorLevel (spec);
         return ((v + 1.0) * 0.5 - level) * spec.depth;
@@ -120,8 +120,9 @@ bool validShape (const ShapeSpec& spec) noexcept
 ShapeSpec::ShapeSpec (const ExprLayer& layer)
     : target (clampEnum (layer.target, 3))
     , spread (clampEnum (layer.spread, 2))
-    , combine (layer.combine == exprCombineAdd || layer.combine == exprCombineReplace ? layer.combine
-                                                                                      : exprCombineScale)
+    , combine (layer.combine == toInt (ExprCombine::add) || layer.combine == toInt (ExprCombine::replace)
+                   ? layer.combine
+                   : toInt (ExprCombine::scale))
     , depth (layer.depth)
     , cycles (layer.cycles)
     , shape (layer.shape)
@@ -144,7 +145,7 @@ ShapeSpec::ShapeSpec (const ExprLayer& layer)
 
 bool ShapeSpec::isNeutral() const
 {
-    if (combine == exprCombineReplace)
+    if (combine == toInt (ExprCombine::replace))
         return false;
 
     for (const auto& p : renderShapePoints (*this, 0))

@@ -2,9 +2,9 @@
 
 #include "app/AppSettings.h"
 
-juce::String KeyMap::getModifierName (int binding)
+juce::String KeyMap::getModifierName (ModifierBinding binding)
 {
-    const bool highlight = binding == highlightSelect;
+    const bool highlight = binding == ModifierBinding::highlightSelect;
     const juce::var modifiers = getAppSettings().getValue ("modifiers");
     const juce::String stored =
         modifiers.getProperty (highlight ? "highlightSelect" : "addPitchPoints", juce::var()).toString().toLowerCase();
@@ -15,7 +15,7 @@ juce::String KeyMap::getModifierName (int binding)
     return stored;
 }
 
-bool KeyMap::isModifierHeld (int binding, const juce::ModifierKeys& mods)
+bool KeyMap::isModifierHeld (ModifierBinding binding, const juce::ModifierKeys& mods)
 {
     const auto name = getModifierName (binding);
 

@@ -27,19 +27,21 @@ bool laneHasShape (const NoteData& note, int lane)
 NoteWidthSource::NoteWidthSource (const NoteData& n, const std::vector<CCAutomationLane>& lanes)
     : note (n)
 {
-    switch (note.widthSource)
+    const auto source = static_cast<NoteExprSource> (note.widthSource);
+
+    switch (source)
     {
-        case noteExprVelocity:
-            kind = noteExprVelocity;
+        case NoteExprSource::velocity:
+            kind = NoteExprSource::velocity;
             fixedValue = note.velocity / 127.0;
             break;
 
-        case noteExprReleaseVelocity:
-            kind = noteExprReleaseVelocity;
+        case NoteExprSource::releaseVelocity:
+            kind = NoteExprSource::releaseVelocity;
             fixedValue = note.releaseVelocity / 127.0;
             break;
 
-        case noteExprPitch:
+        case NoteExprSource::pitch:
         {
             double largest = 0.0;
 
@@ -54,31 +56,32 @@ NoteWidthSource::NoteWidthSource (const NoteData& n, const std::vector<CCAutomat
 
             if (largest > 0.01)
             {
-                kind = noteExprPitch;
+                kind = NoteExprSource::pitch;
                 scale = largest;
             }
             break;
         }
 
-        case noteExprPressure:
-        case noteExprSlide:
-        case noteExprPan:
-            if (laneHasShape (note, note.widthSource - noteExprPressure))
-                kind = note.widthSource;
+        case NoteExprSource::pressure:
+        case NoteExprSource::slide:
+        case NoteExprSource::pan:
+            if (laneHasShape (note, toInt (source) - toInt (NoteExprSource::pressure)))
+                kind = source;
             break;
 
-        case noteExprCCLane:
+        case NoteExprSource::ccLane:
             for (const auto& l : lanes)
             {
                 if (l.id == note.widthCCLane && ! l.points.empty())
                 {
                     lane = &l;
-                    kind = noteExprCCLane;
+                    kind = NoteExprSource::ccLane;
                     break;
                 }
             }
             break;
 
+        case NoteExprSource::none:
         default:
             break;
     }
@@ -86,7 +89,7 @@ NoteWidthSource::NoteWidthSource (const NoteData& n, const std::vector<CCAutomat
 
 double NoteWidthSource::valueAt (double t) const
 {
-    if (kind == noteExprNone)
+    if (kind == NoteExprSource::none)
         return 1.0;
 
     t = std::isfinite (t) ? std::clamp (t, 0.0, 1.0) : 0.0;
@@ -94,21 +97,22 @@ double NoteWidthSource::valueAt (double t) const
 
     switch (kind)
     {
-        case noteExprVelocity:
-        case noteExprReleaseVelocity:
+        case NoteExprSource::velocity:
+        case NoteExprSource::releaseVelocity:
             v = fixedValue;
             break;
-        case noteExprPitch:
+        case NoteExprSource::pitch:
             v = std::abs (note.pitchOffsetAt (note.start + t * note.length)) / scale;
             break;
-        case noteExprPressure:
-        case noteExprSlide:
-        case noteExprPan:
-            v = note.laneValueAtT (kind - noteExprPressure, t);
+        case NoteExprSource::pressure:
+        case NoteExprSource::slide:
+        case NoteExprSource::pan:
+            v = note.laneValueAtT (toInt (kind) - toInt (NoteExprSource::pressure), t);
             break;
-        case noteExprCCLane:
+        case NoteExprSource::ccLane:
             v = lane != nullptr ? lane->valueAt (note.start + t * note.length) : 0.5;
             break;
+        case NoteExprSource::none:
         default:
             break;
     }

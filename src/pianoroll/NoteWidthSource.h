@@ -19,7 +19,7 @@ public:
     */
     NoteWidthSource (const NoteData& note, const std::vector<CCAutomationLane>& lanes);
 
-    bool hasValue() const noexcept { return kind != noteExprNone; }
+    bool hasValue() const noexcept { return kind != NoteExprSource::none; }
 
     /** The thickness factor 0..1 at t (0..1 across the note): the source's value clamped to 0..1, inverted
         when the note asks so, then lifted to floor + (1 - floor) x value by the note's range.
@@ -29,7 +29,7 @@ public:
 private:
     const NoteData& note;
     const CCAutomationLane* lane = nullptr;
-    int kind = noteExprNone;
+    NoteExprSource kind = NoteExprSource::none;
     double scale = 1.0;
     double fixedValue = 1.0;
 };

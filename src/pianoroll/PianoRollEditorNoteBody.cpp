@@ -212,7 +212,7 @@ void PianoRollEditor::drawFlatNoteBody (juce::Graphics& g, const NoteData& note,
     const bool joinedLeft = (joins & joinedLeftFlag) != 0;
     const bool joinedRight = (joins & joinedRightFlag) != 0;
     const bool dark = ! look.light;
-    const bool expression = note.exprColourSource != noteExprNone;
+    const bool expression = note.exprColourSource != toInt (NoteExprSource::none);
     const float radius = std::min (3.0f, std::min (w, h) * 0.5f);
 
     // 1. Shadow
@@ -480,7 +480,7 @@ void PianoRollEditor::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
     g.fillPath (body, juce::AffineTransform::translation (0.0f, getNoteShadowOffset()));
 
     // 7. Fill
-    const bool expression = note.exprColourSource != noteExprNone;
+    const bool expression = note.exprColourSource != toInt (NoteExprSource::none);
     const auto colours = noteColoursOf (note, look.stops, look.top, look.bottom);
 
     auto fillExpression = [&]

@@ -140,7 +140,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     }
 
     // 3. Fill
-    const bool expression = note.exprColourSource != noteExprNone;
+    const bool expression = note.exprColourSource != toInt (NoteExprSource::none);
     const auto colours = noteColoursOf (note, look.stops, look.top, look.bottom);
     const juce::Rectangle<float> noteRect (x, y, w, rowHeight);
 

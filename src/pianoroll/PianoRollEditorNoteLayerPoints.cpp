@@ -97,7 +97,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     {
         c0 = juce::Colour (note.pointColour);
     }
-    else if (note.exprColourSource != noteExprNone)
+    else if (note.exprColourSource != toInt (NoteExprSource::none))
     {
         exprGradient = makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
         useGradient = true;

@@ -283,13 +283,13 @@ std::uint64_t PianoRollEditor::noteShapeSignature (const NoteData& note) const
 
 juce::ColourGradient PianoRollEditor::makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const
 {
-    const int source = note.exprColourSource;
+    const auto source = static_cast<NoteExprSource> (note.exprColourSource);
     const float x0 = area.getX(), x1 = std::max (area.getX() + 1.0f, area.getRight());
     const float y = area.getCentreY();
 
-    if (source == noteExprVelocity || source == noteExprReleaseVelocity)
+    if (source == NoteExprSource::velocity || source == NoteExprSource::releaseVelocity)
     {
-        const double v = (source == noteExprVelocity ? note.velocity : note.releaseVelocity) / 127.0;
+        const double v = (source == NoteExprSource::velocity ? note.velocity : note.releaseVelocity) / 127.0;
         const auto c = paletteAt (note, v);
         return juce::ColourGradient (c, x0, y, c, x1, y, false);
     }
@@ -298,23 +298,26 @@ juce::ColourGradient PianoRollEditor::makeExpressionGradient (const NoteData& no
     {
         switch (source)
         {
-            case noteExprPitch:
+            case NoteExprSource::pitch:
             {
                 const auto& look = getNoteLook();
                 const double pitch = note.exactPitch() + note.pitchOffsetAtT (t);
                 return (pitch - look.pitchLow) / std::max (1.0e-6, look.pitchHigh - look.pitchLow);
             }
-            case noteExprPressure:
+            case NoteExprSource::pressure:
                 return note.laneValueAtT (0, t);
-            case noteExprSlide:
+            case NoteExprSource::slide:
                 return note.laneValueAtT (1, t);
-            case noteExprPan:
+            case NoteExprSource::pan:
                 return note.laneValueAtT (2, t);
-            case noteExprCCLane:
+            case NoteExprSource::ccLane:
                 for (const auto& lane : ccLanes)
                     if (lane.id == note.exprCCLane)
                         return lane.points.empty() ? 0.5 : lane.valueAt (note.start + t * note.length);
                 return 0.5;
+            case NoteExprSource::none:
+            case NoteExprSource::velocity:
+            case NoteExprSource::releaseVelocity:
             default:
                 return 0.5;
         }
@@ -336,7 +339,7 @@ juce::ColourGradient PianoRollEditor::makeExpressionGradient (const NoteData& no
 
 juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, float x) const
 {
-    if (note.exprColourSource != noteExprNone)
+    if (note.exprColourSource != toInt (NoteExprSource::none))
         return makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f })
             .getColourAtPosition (juce::jlimit (0.0, 1.0, (double) finiteOr (x, 0.5f)));
 

@@ -270,7 +270,8 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
     // Notes coloured or shaped by the pattern's controller lanes follow those lanes, and the ribbon painter
     // notes where a pitch LFO's band edges lie on screen: such notes are painted directly
-    if (note.exprColourSource == noteExprCCLane || note.widthSource == noteExprCCLane || ! note.lfos.empty())
+    if (note.exprColourSource == toInt (NoteExprSource::ccLane) || note.widthSource == toInt (NoteExprSource::ccLane)
+        || ! note.lfos.empty())
         return false;
 
     if (! (w <= 2048.0f) || ! (rowHeight <= 256.0f))
@@ -380,7 +381,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
 bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool covered)
 {
-    if (! noteSpriteFrameActive || note.exprColourSource == noteExprCCLane)
+    if (! noteSpriteFrameActive || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
     const float x = viewport.beatToX (note.start);
@@ -413,7 +414,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
 
     // A hovered or dragged point is drawn as it changes
     if (note.id == hoveredNoteId || note.id == hoveredPointNoteId || pointDragActive
-        || note.exprColourSource == noteExprCCLane)
+        || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
     const bool sel = isNoteSelected (note.id);

@@ -177,9 +177,9 @@ void PianoRollEditor::showBaseNoteMenu (int noteId)
     const int hi = juce::jlimit (0, 127, (int) std::floor (p + highest + 0.5));
 
     for (int j = hi; j >= lo && hi - j < 64; --j)
-        manual.addItem (100 + j, noteName (j), true, mode == bendModeManual && j == note.pitch);
+        manual.addItem (100 + j, noteName (j), true, mode == toInt (BendMode::manual) && j == note.pitch);
 
-    menu.addSubMenu ("Manual", manual, true, nullptr, mode == bendModeManual);
+    menu.addSubMenu ("Manual", manual, true, nullptr, mode == toInt (BendMode::manual));
     menu.addSeparator();
     menu.addItem (-1, "Global: MIDI Settings > MPE & PITCH", false, false);
 
@@ -224,7 +224,7 @@ void PianoRollEditor::applyBaseNoteChoice (int noteId, const std::vector<int>& t
             {
                 if (auto* n = noteStore->findNoteLocked (id); n != nullptr && n->stackGroup <= 0)
                 {
-                    n->bendMode = bendModeGlobal;
+                    n->bendMode = toInt (BendMode::global);
                     n->transposeBy (n->getCurvePitch (rule));
                     noteStore->publish();
                 }
@@ -249,12 +249,12 @@ void PianoRollEditor::applyBaseNoteChoice (int noteId, const std::vector<int>& t
 
                 if (id == noteId)
                 {
-                    n->bendMode = bendModeManual;
+                    n->bendMode = toInt (BendMode::manual);
                     n->transposeBy (target - n->pitch);
                 }
                 else if (! n->pitchPoints.empty())
                 {
-                    n->bendMode = bendModeManual;
+                    n->bendMode = toInt (BendMode::manual);
                 }
                 else
                 {

@@ -160,7 +160,9 @@ void PianoRollEditor::firePointTap()
         {
             const bool linked = toggleLaneHandleLink (curve[(size_t) tap.index], inSide);
 
-            const int lane = laneKind == 1 ? exprLanePressure : laneKind == 2 ? exprLaneSlide : exprLanePan;
+            const int lane = laneKind == 1   ? toIndex (ExprLane::pressure)
+                             : laneKind == 2 ? toIndex (ExprLane::slide)
+                                             : toIndex (ExprLane::pan);
             noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
 
             noteLaneHandleDrag.detach = false;

@@ -114,7 +114,7 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
     if (store == nullptr)
         return;
 
-    if (KeyMap::isModifierHeld (KeyMap::highlightSelect, mods) && mods.isLeftButtonDown())
+    if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && mods.isLeftButtonDown())
     {
         boxSelectsPoints = false;
 

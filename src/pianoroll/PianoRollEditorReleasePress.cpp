@@ -221,7 +221,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     const float w = pixelsPerBeat * (float) note.length;
 
     // 8. Add-pitch-points modifier: remember the segment under the press for the release
-    if (KeyMap::isModifierHeld (1, e.mods) && ! e.mods.isCtrlDown())
+    if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, e.mods) && ! e.mods.isCtrlDown())
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
         altPressNote = id;

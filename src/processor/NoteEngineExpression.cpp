@@ -138,14 +138,14 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
             }
 
             // Pressure
-            const bool pressureNeutral = ! laneShaped (*note, exprLanePressure, note->pressureEdited) && ! addActive
-                                         && pressureRampIdle && ! g.pressureFixed && ! r.pressureFixed
+            const bool pressureNeutral = ! laneShaped (*note, toIndex (ExprLane::pressure), note->pressureEdited)
+                                         && ! addActive && pressureRampIdle && ! g.pressureFixed && ! r.pressureFixed
                                          && g.pressureOffset == 0.0f && r.pressureOffset == 0.0f
                                          && g.pressureScale == 1.0f && r.pressureScale == 1.0f;
 
             if (! pressureNeutral)
             {
-                const double w = note->laneValueAtT (exprLanePressure, t, true);
+                const double w = note->laneValueAtT (toIndex (ExprLane::pressure), t, true);
                 const double x = r.pressureFixed   ? (double) r.pressureValue
                                  : g.pressureFixed ? (double) g.pressureValue
                                                    : w * 127.0 * g.pressureScale * r.pressureScale;
@@ -159,13 +159,13 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
             }
 
             // Slide
-            const bool slideNeutral = ! laneShaped (*note, exprLaneSlide, note->slideEdited) && ! addActive
+            const bool slideNeutral = ! laneShaped (*note, toIndex (ExprLane::slide), note->slideEdited) && ! addActive
                                       && slideRampIdle && ! g.slideFixed && ! r.slideFixed && g.slideOffset == 0.0f
                                       && r.slideOffset == 0.0f && g.slideScale == 1.0f && r.slideScale == 1.0f;
 
             if (! slideNeutral)
             {
-                const double w = note->laneValueAtT (exprLaneSlide, t, true);
+                const double w = note->laneValueAtT (toIndex (ExprLane::slide), t, true);
                 const double x = r.slideFixed   ? (double) r.slideValue
                                  : g.slideFixed ? (double) g.slideValue
                                                 : w * 127.0 * g.slideScale * r.slideScale;
@@ -179,9 +179,9 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
             }
 
             // Pan: only sent when it changes, even on a forced refresh
-            if (laneShaped (*note, exprLanePan, note->panEdited))
+            if (laneShaped (*note, toIndex (ExprLane::pan), note->panEdited))
             {
-                const int pan = truncatedLaneValue (note->laneValueAtT (exprLanePan, t, true) * 127.0);
+                const int pan = truncatedLaneValue (note->laneValueAtT (toIndex (ExprLane::pan), t, true) * 127.0);
 
                 if (pan != v.lastPan)
                 {

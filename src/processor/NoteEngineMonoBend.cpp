@@ -11,8 +11,9 @@ constexpr int laneRest[3] = { 0, 64, 64 };
 
 bool monoLaneShaped (const NoteData& note, int lane) noexcept
 {
-    const bool edited =
-        lane == exprLanePressure ? note.pressureEdited : (lane == exprLaneSlide ? note.slideEdited : note.panEdited);
+    const bool edited = lane == toIndex (ExprLane::pressure)
+                            ? note.pressureEdited
+                            : (lane == toIndex (ExprLane::slide) ? note.slideEdited : note.panEdited);
     return edited || ! note.exprLfos.empty() || note.hasExprLayer (lane);
 }
 } // namespace
@@ -320,7 +321,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
 
                 const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
 
-                if (note == nullptr || ! monoLaneShaped (*note, exprLanePressure))
+                if (note == nullptr || ! monoLaneShaped (*note, toIndex (ExprLane::pressure)))
                     continue;
 
                 const int pressure = truncatedLaneValue (note->pressureAt (beat, true) * 127.0);
@@ -350,9 +351,9 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
         }
 
         // Pressure and slide: follow the lead's lane (or an additive layer), else return to rest.
-        for (int lane = exprLanePressure; lane <= exprLaneSlide; ++lane)
+        for (int lane = toIndex (ExprLane::pressure); lane <= toIndex (ExprLane::slide); ++lane)
         {
-            const bool isPressure = lane == exprLanePressure;
+            const bool isPressure = lane == toIndex (ExprLane::pressure);
             const bool shaped = lead != nullptr && monoLaneShaped (*lead, lane);
             const bool rampIdle = isPressure ? (addPressureFrom == 0.0f && addPressureTo == 0.0f)
                                              : (addSlideFrom == 0.0f && addSlideTo == 0.0f);
@@ -375,16 +376,16 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
                 sendMonoExpression (out, lane, value, p);
         }
 
-        if (lead != nullptr && monoLaneShaped (*lead, exprLanePan))
+        if (lead != nullptr && monoLaneShaped (*lead, toIndex (ExprLane::pan)))
         {
-            const int pan = truncatedLaneValue (lead->laneValueAtT (exprLanePan, t, true) * 127.0);
+            const int pan = truncatedLaneValue (lead->laneValueAtT (toIndex (ExprLane::pan), t, true) * 127.0);
 
-            if (pan != monoLast[exprLanePan])
-                sendMonoExpression (out, exprLanePan, pan, p);
+            if (pan != monoLast[toIndex (ExprLane::pan)])
+                sendMonoExpression (out, toIndex (ExprLane::pan), pan, p);
         }
-        else if (monoNonDefault[exprLanePan])
+        else if (monoNonDefault[toIndex (ExprLane::pan)])
         {
-            sendMonoExpression (out, exprLanePan, laneRest[exprLanePan], p);
+            sendMonoExpression (out, toIndex (ExprLane::pan), laneRest[toIndex (ExprLane::pan)], p);
         }
     }
 }
@@ -429,10 +430,10 @@ bool NoteEngine::sendMonoExpression (juce::MidiBuffer& out, int lane, int value,
 {
     value = juce::jlimit (0, 127, value);
 
-    if (lane == exprLanePressure)
+    if (lane == toIndex (ExprLane::pressure))
         send2 (out, 0xD0, value, sample);
     else
-        send3 (out, 0xB0, lane == exprLaneSlide ? 74 : 10, value, sample);
+        send3 (out, 0xB0, lane == toIndex (ExprLane::slide) ? 74 : 10, value, sample);
 
     monoLast[lane] = value;
     monoNonDefault[lane] = value != laneRest[lane];
@@ -441,20 +442,22 @@ bool NoteEngine::sendMonoExpression (juce::MidiBuffer& out, int lane, int value,
 
 void NoteEngine::sendMonoNoteExpression (juce::MidiBuffer& out, const NoteData& note, double beat, int sample) noexcept
 {
-    if (monoLaneShaped (note, exprLanePressure) && ! monoPolyAftertouch)
-        sendMonoExpression (out, exprLanePressure, truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
-    else if (monoNonDefault[exprLanePressure])
-        sendMonoExpression (out, exprLanePressure, 0, sample);
+    if (monoLaneShaped (note, toIndex (ExprLane::pressure)) && ! monoPolyAftertouch)
+        sendMonoExpression (out, toIndex (ExprLane::pressure),
+                            truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
+    else if (monoNonDefault[toIndex (ExprLane::pressure)])
+        sendMonoExpression (out, toIndex (ExprLane::pressure), 0, sample);
 
-    if (monoLaneShaped (note, exprLaneSlide))
-        sendMonoExpression (out, exprLaneSlide, truncatedLaneValue (note.slideAt (beat, true) * 127.0), sample);
-    else if (monoNonDefault[exprLaneSlide])
-        sendMonoExpression (out, exprLaneSlide, 64, sample);
+    if (monoLaneShaped (note, toIndex (ExprLane::slide)))
+        sendMonoExpression (out, toIndex (ExprLane::slide), truncatedLaneValue (note.slideAt (beat, true) * 127.0),
+                            sample);
+    else if (monoNonDefault[toIndex (ExprLane::slide)])
+        sendMonoExpression (out, toIndex (ExprLane::slide), 64, sample);
 
-    if (monoLaneShaped (note, exprLanePan))
-        sendMonoExpression (out, exprLanePan, truncatedLaneValue (note.panAt (beat, true) * 127.0), sample);
-    else if (monoNonDefault[exprLanePan])
-        sendMonoExpression (out, exprLanePan, 64, sample);
+    if (monoLaneShaped (note, toIndex (ExprLane::pan)))
+        sendMonoExpression (out, toIndex (ExprLane::pan), truncatedLaneValue (note.panAt (beat, true) * 127.0), sample);
+    else if (monoNonDefault[toIndex (ExprLane::pan)])
+        sendMonoExpression (out, toIndex (ExprLane::pan), 64, sample);
 }
 
 int NoteEngine::pickLeadNote() const noexcept
@@ -515,7 +518,7 @@ int NoteEngine::monoBendFor (double semitones) const noexcept
 void NoteEngine::monoPolyAftertouchAt (juce::MidiBuffer& out, int voice, const NoteData& note, double beat,
                                        int sample) noexcept
 {
-    if (! monoPolyAftertouch || ! monoLaneShaped (note, exprLanePressure))
+    if (! monoPolyAftertouch || ! monoLaneShaped (note, toIndex (ExprLane::pressure)))
         return;
 
     const int pressure = truncatedLaneValue (note.pressureAt (beat, true) * 127.0);

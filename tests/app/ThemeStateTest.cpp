@@ -192,7 +192,7 @@ TEST_F (ThemeState, MakeCurrentThemeCustomCopiesColoursAndLook)
     EXPECT_FLOAT_EQ (settings.getThemeShadowDist ("Custom"), 2.5f);
 
     // already Custom: nothing changes
-    table.setCustomColour (themeColourAccent, 0xff010203);
+    table.setCustomColour (toIndex (ThemeColourKind::accent), 0xff010203);
     makeCurrentThemeCustom();
     EXPECT_EQ (table.getCustomTheme().accent, 0xff010203u);
 }

@@ -435,7 +435,7 @@ TEST_F (ThemeRules, CustomColourKindsAboveFifteenAreNoOps)
     EXPECT_FALSE (theme.setColour (16, 1));
     EXPECT_EQ (theme.getColour (16), 0u);
 
-    t.setCustomColour (themeColourRollBottom, 0xfe000001);
+    t.setCustomColour (toIndex (ThemeColourKind::rollBottom), 0xfe000001);
     EXPECT_EQ (t.getCustomTheme().rollBottom, 0xfe000001u) << "kind 15 is the roll bottom colour";
 }
 
@@ -445,11 +445,11 @@ TEST_F (ThemeRules, NewCustomBackgroundKeepsTheLaneColour)
     auto shaded = t.getCustomTheme().getShadedBackground();
     ASSERT_EQ (t.getCustomTheme().laneBg, 0u);
 
-    t.setCustomColour (themeColourBackground, 0xff303030);
+    t.setCustomColour (toIndex (ThemeColourKind::background), 0xff303030);
     EXPECT_EQ (t.getCustomTheme().bg, 0xff303030u);
     EXPECT_EQ (t.getCustomTheme().laneBg, shaded);
 
-    t.setCustomColour (themeColourBackground, 0xff404040);
+    t.setCustomColour (toIndex (ThemeColourKind::background), 0xff404040);
     EXPECT_EQ (t.getCustomTheme().laneBg, shaded) << "an existing lane colour is left alone";
 }
 

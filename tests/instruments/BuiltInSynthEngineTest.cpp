@@ -137,7 +137,7 @@ struct EngineFixture : public ::testing::Test
 
     void SetUp() override
     {
-        engine.setWaveform (basicWaveSine, 0);
+        engine.setWaveform (toIndex (BasicWaveType::sine), 0);
         auto s = engine.getSettings();
         s.sustain = 1.0;
         engine.applySettings (s);
@@ -266,9 +266,9 @@ TEST_F (EngineFixture, AllNotesOffFromAnotherThreadEndsVoices)
 TEST_F (EngineFixture, RenderingAllocatesNothing)
 {
     SynthEffectLists lists;
-    addSynthEffectItem (lists, 0, synthEffectShaper);
-    addSynthEffectItem (lists, 1, synthEffectShaper);
-    addSynthEffectItem (lists, 1, synthEffectReverb);
+    addSynthEffectItem (lists, 0, toInt (SynthEffectType::shaper));
+    addSynthEffectItem (lists, 1, toInt (SynthEffectType::shaper));
+    addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb));
     engine.setEffects (lists);
     engine.loadFactoryWavetable (0, 4);
     engine.setOscillatorEnabled (1, true);
@@ -276,8 +276,8 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     engine.setUnison (1, 8, 30.0, 0.75, 1.0);
 
     SynthModRoute route;
-    route.source = modSourceLfo1;
-    route.target = modTargetOscAPosition;
+    route.source = toIndex (ModSource::lfo1);
+    route.target = toIndex (ModTarget::oscAPosition);
     route.depth = 0.5;
     engine.setModRoutes (&route, 1);
 
@@ -307,14 +307,14 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
 
 TEST_F (EngineFixture, NewTablesReachEveryVoiceAtTheNextBlock)
 {
-    engine.setWaveform (basicWaveSquare, 1);
-    EXPECT_NE (engine.getVoice (3).osc[1].table, &engine.getBasicTables().get (basicWaveSquare));
+    engine.setWaveform (toIndex (BasicWaveType::square), 1);
+    EXPECT_NE (engine.getVoice (3).osc[1].table, &engine.getBasicTables().get (toIndex (BasicWaveType::square)));
 
     juce::AudioBuffer<float> buffer (2, 64);
     engine.renderBlock (buffer, {});
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
-        EXPECT_EQ (engine.getVoice (v).osc[1].table, &engine.getBasicTables().get (basicWaveSquare));
+        EXPECT_EQ (engine.getVoice (v).osc[1].table, &engine.getBasicTables().get (toIndex (BasicWaveType::square)));
 
     EXPECT_EQ (engine.getOscillatorName (1), "Square");
 }
@@ -329,7 +329,7 @@ TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
     s.resonance = 1.0;
     s.drive = 1.0;
     s.cutoff = nan;
-    s.filterType = filterCombPlus;
+    s.filterType = toIndex (FilterType::combPlus);
     s.filterEnvAmount = 1.0e9;
     s.glide = inf;
     s.tuning = inf;
@@ -350,14 +350,14 @@ TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
     }
 
     SynthModRoute routes[3];
-    routes[0].source = modSourceVelocity;
-    routes[0].target = modTargetLevel;
+    routes[0].source = toIndex (ModSource::velocity);
+    routes[0].target = toIndex (ModTarget::level);
     routes[0].depth = 1.0e300;
-    routes[1].source = modSourceLfo2;
-    routes[1].target = modTargetOscAPitch;
+    routes[1].source = toIndex (ModSource::lfo2);
+    routes[1].target = toIndex (ModTarget::oscAPitch);
     routes[1].depth = nan;
     routes[2].source = 99;
-    routes[2].target = modTargetResonance;
+    routes[2].target = toIndex (ModTarget::resonance);
     routes[2].depth = -inf;
     engine.setModRoutes (routes, 3);
     engine.setMpeBendRange (inf);
@@ -382,7 +382,7 @@ TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
 TEST (BuiltInSynthEngineClip, LoudSamplesAreSoftClippedBelowOne)
 {
     BuiltInSynthEngine engine;
-    engine.setWaveform (basicWaveSquare, 0);
+    engine.setWaveform (toIndex (BasicWaveType::square), 0);
     engine.setUnison (0, 1, 0.0, 0.75, 1.0);
     engine.setLevelDb (6.0);
     engine.prepareToPlay (rate, blockSize);
@@ -469,7 +469,7 @@ TEST_F (EngineFixture, MemberChannelNoteIsNotReleasedByChannelOne)
 TEST_F (EngineFixture, MasterReverbRingsAfterTheVoicesEnd)
 {
     SynthEffectLists lists;
-    ASSERT_EQ (addSynthEffectItem (lists, 1, synthEffectReverb), 0);
+    ASSERT_EQ (addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb)), 0);
     engine.setEffects (lists);
 
     juce::MidiBuffer midi;

@@ -66,7 +66,7 @@ TEST_P (LoopCrossfadeLength, FollowsTheLoopAndTheAudioBeforeIt)
 {
     const auto& c = GetParam();
     auto sample = makeSample (c.channels, c.length);
-    sample.loopMode = c.loopMode;
+    sample.loopMode = static_cast<SampleData::LoopMode> (c.loopMode);
     sample.loopStart = c.loopStart;
     sample.loopEnd = c.loopEnd;
     sample.crossfadeLength = c.crossfade;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (LoopCrossfade, FadesFromBeforeTheLoopEndIntoBeforeTheLoopStart)
 {
     auto sample = makeSample (1, 4000);
-    sample.loopMode = SampleData::loopForward;
+    sample.loopMode = SampleData::LoopMode::forward;
     sample.loopStart = 1000;
     sample.loopEnd = 3000;
     sample.crossfadeLength = 100;
@@ -112,7 +112,7 @@ TEST (LoopCrossfade, FadesFromBeforeTheLoopEndIntoBeforeTheLoopStart)
 TEST (LoopCrossfade, CopiesShareTheAudioButOwnTheirCrossfade)
 {
     auto sample = makeSample (2, 4000);
-    sample.loopMode = SampleData::loopForward;
+    sample.loopMode = SampleData::LoopMode::forward;
     sample.loopStart = 1000;
     sample.loopEnd = 3000;
     sample.rebuildLoopCrossfade();

@@ -59,7 +59,7 @@ TEST_F (SampleFileLoading, DecodesAStereoWavIntoACompleteRecord)
     EXPECT_EQ (sample->length, 12000);
     EXPECT_EQ (sample->numChannels, 2);
     EXPECT_EQ (sample->rootNote, 60);
-    EXPECT_EQ (sample->loopMode, SampleData::loopOff);
+    EXPECT_EQ (sample->loopMode, SampleData::LoopMode::off);
     EXPECT_EQ (sample->loopEnd, 12000);
     EXPECT_EQ (sample->crossfadeLength, 512);
     EXPECT_TRUE (sample->levels.empty());
@@ -68,7 +68,7 @@ TEST_F (SampleFileLoading, DecodesAStereoWavIntoACompleteRecord)
 
     // What a loader does next: the root of the left channel, a crossfade, the levels.
     EXPECT_EQ (detectRootNote (sample->channel0, sample->length, sample->sourceRate), 69);
-    sample->loopMode = SampleData::loopForward;
+    sample->loopMode = SampleData::LoopMode::forward;
     sample->loopStart = 2000;
     sample->loopEnd = 10000;
     sample->rebuildLoopCrossfade();

@@ -39,7 +39,7 @@ SampleVoice makeVoice (const SampleData& sample)
     voice.sample = &sample;
     voice.attack = 0.0;
     voice.filter.enabled = false;
-    voice.quality = SampleVoice::qualityLinear;
+    voice.quality = SampleVoice::Quality::linear;
     return voice;
 }
 
@@ -137,7 +137,7 @@ TEST_P (ForwardLoop, CrossfadeMakesTheJumpBackSeamless)
     const auto sine = makeSine (100.0, rate, 40000, 0.8); // max step per sample is about 0.0114
 
     auto sample = sampleOf (sine);
-    sample.loopMode = SampleData::loopForward;
+    sample.loopMode = SampleData::LoopMode::forward;
     sample.loopStart = 10000;
     sample.loopEnd = 30037; // not a whole number of periods: a plain jump clicks
     sample.crossfadeLength = c.crossfade;
@@ -160,7 +160,7 @@ TEST (ForwardLoop, WithoutCrossfadeTheJumpIsAudible)
 {
     const auto sine = makeSine (100.0, rate, 40000, 0.8);
     auto sample = sampleOf (sine);
-    sample.loopMode = SampleData::loopForward;
+    sample.loopMode = SampleData::LoopMode::forward;
     sample.loopStart = 10000;
     sample.loopEnd = 30037;
     sample.crossfadeLength = 0;
@@ -175,7 +175,7 @@ TEST (ForwardLoop, WithoutCrossfadeTheJumpIsAudible)
 TEST (PingPongLoop, BouncesInsideTheLoopEvenWithAStepLongerThanTheLoop)
 {
     auto sample = sampleOf (makeSine (441.0, rate, 4000));
-    sample.loopMode = SampleData::loopPingPong;
+    sample.loopMode = SampleData::LoopMode::pingPong;
     sample.loopStart = 1000;
     sample.loopEnd = 1010;
 
@@ -235,7 +235,7 @@ TEST (CleanQuality, PitchedUpReadsTheBandLimitedLevelAndDoesNotAlias)
     auto sample = sampleOf (makeSine (0.4 * rate, rate, 40000)); // far above a quarter of the rate
     rebuildSamplePlaybackData (sample);
 
-    auto play = [&] (int quality, int note)
+    auto play = [&] (SampleVoice::Quality quality, int note)
     {
         auto voice = makeVoice (sample);
         voice.quality = quality;
@@ -244,11 +244,11 @@ TEST (CleanQuality, PitchedUpReadsTheBandLimitedLevelAndDoesNotAlias)
         return std::make_pair (voice.mipLevel, peakOf (out.left.data() + 2000, 4000));
     };
 
-    EXPECT_EQ (play (SampleVoice::qualityClean, 69).first, 0) << "at its own pitch: the sample itself";
-    EXPECT_EQ (play (SampleVoice::qualityClean, 57).first, 0) << "below its pitch";
+    EXPECT_EQ (play (SampleVoice::Quality::clean, 69).first, 0) << "at its own pitch: the sample itself";
+    EXPECT_EQ (play (SampleVoice::Quality::clean, 57).first, 0) << "below its pitch";
 
-    const auto clean = play (SampleVoice::qualityClean, 81);
-    const auto cubic = play (SampleVoice::qualityCubic, 81);
+    const auto clean = play (SampleVoice::Quality::clean, 81);
+    const auto cubic = play (SampleVoice::Quality::cubic, 81);
     EXPECT_EQ (clean.first, 1) << "one octave up reads the first level";
     EXPECT_EQ (cubic.first, 0);
     EXPECT_GT (cubic.second, 0.3f) << "the plain read folds the tone back below Nyquist";
@@ -264,7 +264,7 @@ TEST (SampleVoiceFilter, LowPassTakesTheEdgeOffABrightSample)
     {
         auto voice = makeVoice (sample);
         voice.filter.enabled = filtered;
-        voice.filter.type = filterLowPass24;
+        voice.filter.type = toIndex (FilterType::lowPass24);
         voice.setCutoff (300.0);
         voice.startNote (69, 127);
         const auto out = render (voice, 10000);
@@ -301,7 +301,7 @@ TEST (SampleVoiceSteppedPitch, ANewStepRestartsTheSoundInRetriggerMode)
 {
     const auto sample = sampleOf (makeSine (441.0, rate, 40000));
     auto voice = makeVoice (sample);
-    voice.stepMode = SampleVoice::stepModeRetrigger;
+    voice.stepMode = SampleVoice::StepMode::retrigger;
     voice.stepSize = 1.0;
     voice.startNote (69, 127);
     render (voice, 2000);
@@ -332,7 +332,7 @@ TEST_P (HostileSettings, NeverReachTheOutputAsNaNOrInfinity)
 {
     const auto& c = GetParam();
     auto sample = sampleOf (makeSine (441.0, rate, 20000));
-    sample.loopMode = SampleData::loopForward;
+    sample.loopMode = SampleData::LoopMode::forward;
     sample.loopStart = 500;
     sample.loopEnd = 19000;
     sample.rebuildLoopCrossfade();
@@ -340,7 +340,7 @@ TEST_P (HostileSettings, NeverReachTheOutputAsNaNOrInfinity)
 
     auto voice = makeVoice (sample);
     voice.filter.enabled = true;
-    voice.quality = SampleVoice::qualityClean;
+    voice.quality = SampleVoice::Quality::clean;
     voice.startNote (72, 127);
     c.spoil (voice);
 
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P (
                                      [] (SampleVoice& v)
                                      {
                                          v.release = inf;
-                                         v.envState = 5;
+                                         v.envState = SampleVoice::EnvelopeState::release;
                                      } },
                        HostileCase { "NaN bend", [] (SampleVoice& v) { v.bendTarget = nan; } },
                        HostileCase { "infinite bend", [] (SampleVoice& v) { v.bendTarget = inf; } },
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P (
                        HostileCase { "zero step size in stepped mode",
                                      [] (SampleVoice& v)
                                      {
-                                         v.stepMode = 1;
+                                         v.stepMode = SampleVoice::StepMode::smoothed;
                                          v.stepSize = 0;
                                          v.pitchInput = 2;
                                      } },
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P (
                        HostileCase { "resonant comb at the top",
                                      [] (SampleVoice& v)
                                      {
-                                         v.filter.type = filterCombMinus;
+                                         v.filter.type = toIndex (FilterType::combMinus);
                                          v.filter.setResonance (1.0);
                                          v.setCutoff (20000.0);
                                      } }),

@@ -25,7 +25,7 @@ SynthEffectItem makeItem (int type)
 /** A reverb that outputs only its wet signal (dry/wet at 1). */
 SynthEffectItem wetReverb()
 {
-    auto item = makeItem (synthEffectReverb);
+    auto item = makeItem (toInt (SynthEffectType::reverb));
     item.p[5] = 1.0f;
     return item;
 }
@@ -33,7 +33,7 @@ SynthEffectItem wetReverb()
 /** A shaper that only delays by its three samples (mix 0). */
 SynthEffectItem delayingShaper()
 {
-    auto item = makeItem (synthEffectShaper);
+    auto item = makeItem (toInt (SynthEffectType::shaper));
     item.p[3] = 0.0f;
     return item;
 }
@@ -75,12 +75,13 @@ TEST (SynthSend, IsOffWithoutAReverbInTheMasterChain)
 {
     EXPECT_EQ (synthSendTarget (nullptr, nullptr), -1.0f);
 
-    const auto noReverb = configOf ({ makeItem (synthEffectShaper) }, { makeItem (synthEffectShaper) });
+    const auto noReverb =
+        configOf ({ makeItem (toInt (SynthEffectType::shaper)) }, { makeItem (toInt (SynthEffectType::shaper)) });
     EXPECT_EQ (synthSendTarget (noReverb.get(), nullptr), -1.0f);
 
-    auto reverb = makeItem (synthEffectReverb);
+    auto reverb = makeItem (toInt (SynthEffectType::reverb));
     reverb.p[6] = 0.7f;
-    const auto withReverb = configOf ({}, { makeItem (synthEffectShaper), reverb });
+    const auto withReverb = configOf ({}, { makeItem (toInt (SynthEffectType::shaper)), reverb });
     EXPECT_FLOAT_EQ (synthSendTarget (withReverb.get(), nullptr), 0.7f);
 
     SynthEffectListModulation modulation {};
@@ -130,7 +131,7 @@ TEST (SynthMasterChain, WithoutSendBuffersTheReverbProcessesTheMainSignal)
 TEST (SynthMasterChain, ShapersBeforeTheSendReverbAlsoShapeTheSend)
 {
     // A shaper whose curve is flat at 0 silences whatever it shapes.
-    auto silencer = makeItem (synthEffectShaper);
+    auto silencer = makeItem (toInt (SynthEffectType::shaper));
     silencer.curve = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) };
 
     const Block send (4800, 0, 0.5f);
@@ -156,7 +157,7 @@ TEST (SynthMasterChain, ReverbAtDryWetZeroPassesTheInputUntouched)
 {
     SynthMasterEffects master;
     master.prepare (rate);
-    auto reverb = makeItem (synthEffectReverb);
+    auto reverb = makeItem (toInt (SynthEffectType::reverb));
     reverb.p[5] = 0.0f;
     const auto dryOnly = configOf ({}, { reverb });
     master.createReverbsFor (*dryOnly, rate);
@@ -172,7 +173,7 @@ TEST (SynthMasterChain, StoredModulationDrivesTheChainUntilCleared)
 {
     SynthMasterEffects master;
     master.prepare (rate);
-    const auto config = configOf ({}, { makeItem (synthEffectShaper) });
+    const auto config = configOf ({}, { makeItem (toInt (SynthEffectType::shaper)) });
     const auto input = makeSine (440.0, rate, 960, 0.9);
 
     SynthEffectListModulation mixDown {};
@@ -199,7 +200,7 @@ TEST (SynthMasterChain, StoredModulationDrivesTheChainUntilCleared)
 
 TEST (SynthInsertChain, RunsListZeroShapersWithTheVoiceModulation)
 {
-    const auto config = configOf ({ makeItem (synthEffectShaper), delayingShaper() }, {});
+    const auto config = configOf ({ makeItem (toInt (SynthEffectType::shaper)), delayingShaper() }, {});
     const auto smoothing = SynthSmoothing::forRate (rate);
     SynthInsertEffects inserts;
     inserts.reset();
@@ -261,8 +262,8 @@ class EffectChainExtremes : public ::testing::TestWithParam<ChainExtremeCase>
 TEST_P (EffectChainExtremes, EveryItemStaysFinite)
 {
     const auto& c = GetParam();
-    auto shaper = makeItem (synthEffectShaper);
-    auto reverb = makeItem (synthEffectReverb);
+    auto shaper = makeItem (toInt (SynthEffectType::shaper));
+    auto reverb = makeItem (toInt (SynthEffectType::reverb));
     shaper.p.fill (c.value);
     reverb.p.fill (c.value);
     reverb.mode = c.mode;
@@ -326,7 +327,7 @@ TEST (EffectConfigHandshake, KeepsAConfigurationWhileTheAudioThreadHoldsIt)
 {
     SynthEffectConfigExchange exchange;
     SynthEffectLists lists;
-    addSynthEffectItem (lists, 1, synthEffectReverb);
+    addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb));
     const auto* first = publishSynthEffectConfig (exchange, lists);
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->sendIndex, 0);
@@ -336,7 +337,7 @@ TEST (EffectConfigHandshake, KeepsAConfigurationWhileTheAudioThreadHoldsIt)
         ASSERT_EQ (block.get(), first);
 
         // Two rebuilds while the block runs: neither may reuse or free the one being read.
-        addSynthEffectItem (lists, 0, synthEffectShaper);
+        addSynthEffectItem (lists, 0, toInt (SynthEffectType::shaper));
         const auto* second = publishSynthEffectConfig (exchange, lists);
         const auto* third = publishSynthEffectConfig (exchange, lists);
         EXPECT_NE (second, first);
@@ -392,7 +393,7 @@ TEST (EffectConfigHandshake, ReaderNeverSeesAHalfBuiltConfiguration)
 
         for (int k = 0; k < count; ++k)
         {
-            addSynthEffectItem (lists, 1, synthEffectShaper);
+            addSynthEffectItem (lists, 1, toInt (SynthEffectType::shaper));
             lists.lists[1].back().p[0] = (float) (round % 100) / 100.0f;
         }
 

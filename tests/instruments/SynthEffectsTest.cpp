@@ -21,7 +21,7 @@ SynthEffectItem makeItem (int type)
 /** A shaper whose curve is the straight line from (-1, -1) to (1, 1). */
 SynthEffectItem makeLinearShaper()
 {
-    auto item = makeItem (synthEffectShaper);
+    auto item = makeItem (toInt (SynthEffectType::shaper));
     item.curve = { CurvePoint (0.0, -1.0), CurvePoint (1.0, 1.0) };
     return item;
 }
@@ -159,7 +159,7 @@ TEST (EffectLists, HoldSixItemsAndClearTogether)
 
 TEST (EffectItemDefaults, ShaperHasTheSoftTanhCurve)
 {
-    const auto item = makeItem (synthEffectShaper);
+    const auto item = makeItem (toInt (SynthEffectType::shaper));
     EXPECT_NEAR (item.p[0], 1.0f / 3.0f, 1.0e-7f);
     EXPECT_EQ (item.p[1], 0.5f);
     EXPECT_EQ (item.p[3], 1.0f);
@@ -174,14 +174,14 @@ TEST (EffectItemDefaults, ShaperHasTheSoftTanhCurve)
 
 TEST (EffectItemDefaults, ReverbLastsAboutTwoAndAHalfSecondsAfterTenMilliseconds)
 {
-    const auto item = makeItem (synthEffectReverb);
+    const auto item = makeItem (toInt (SynthEffectType::reverb));
     EXPECT_EQ (item.mode, 1);
     EXPECT_TRUE (item.curve.empty());
     EXPECT_NEAR (0.1 * std::pow (300.0, (double) item.p[1]), 2.5, 0.01);
     EXPECT_NEAR (500.0 * item.p[3] * item.p[3], 10.0, 0.01);
     EXPECT_EQ (item.p[6], 1.0f);
 
-    for (float p : makeItem (synthEffectType3).p)
+    for (float p : makeItem (toInt (SynthEffectType::type3)).p)
         EXPECT_EQ (p, 0.5f);
 }
 
@@ -196,7 +196,7 @@ TEST (EffectConfig, StartsEmptyWithNeutralItems)
 
     for (const auto& item : config.items)
     {
-        EXPECT_EQ (item.type, synthEffectNone);
+        EXPECT_EQ (item.type, toInt (SynthEffectType::none));
         EXPECT_EQ (item.driveGain, 1.0f);
         EXPECT_EQ (item.bias, 0.0f);
         EXPECT_EQ (item.lowGain, 1.0f);
@@ -212,22 +212,25 @@ TEST (EffectConfig, StartsEmptyWithNeutralItems)
 
 TEST (EffectConfig, PreparesOnlyItemsThatDoSomething)
 {
-    auto disabled = makeItem (synthEffectShaper);
+    auto disabled = makeItem (toInt (SynthEffectType::shaper));
     disabled.enabled = false;
-    auto onePoint = makeItem (synthEffectShaper);
+    auto onePoint = makeItem (toInt (SynthEffectType::shaper));
     onePoint.curve.resize (1);
 
-    const auto config =
-        buildOf ({ makeItem (synthEffectShaper), makeItem (synthEffectReverb), makeItem (synthEffectType2) },
-                 { disabled, onePoint, makeItem (synthEffectType1), makeItem (synthEffectReverb),
-                   makeItem (synthEffectShaper), makeItem (synthEffectReverb) });
+    const auto config = buildOf (
+        { makeItem (toInt (SynthEffectType::shaper)), makeItem (toInt (SynthEffectType::reverb)),
+          makeItem (toInt (SynthEffectType::type2)) },
+        { disabled, onePoint, makeItem (toInt (SynthEffectType::type1)), makeItem (toInt (SynthEffectType::reverb)),
+          makeItem (toInt (SynthEffectType::shaper)), makeItem (toInt (SynthEffectType::reverb)) });
 
     EXPECT_EQ (config.count0, 3);
     EXPECT_EQ (config.count1, 6);
 
-    const int expected0[] = { synthEffectShaper, synthEffectNone, synthEffectNone };
-    const int expected1[] = { synthEffectNone,   synthEffectNone,   synthEffectNone,
-                              synthEffectReverb, synthEffectShaper, synthEffectReverb };
+    const int expected0[] = { toInt (SynthEffectType::shaper), toInt (SynthEffectType::none),
+                              toInt (SynthEffectType::none) };
+    const int expected1[] = { toInt (SynthEffectType::none),   toInt (SynthEffectType::none),
+                              toInt (SynthEffectType::none),   toInt (SynthEffectType::reverb),
+                              toInt (SynthEffectType::shaper), toInt (SynthEffectType::reverb) };
 
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ (config.item (0, k).type, expected0[k]) << "list 0 item " << k;
@@ -240,8 +243,8 @@ TEST (EffectConfig, PreparesOnlyItemsThatDoSomething)
 
 TEST (EffectConfig, CountsStopAtSixAndReverbModesClamp)
 {
-    std::vector<SynthEffectItem> many (9, makeItem (synthEffectShaper));
-    auto reverb = makeItem (synthEffectReverb);
+    std::vector<SynthEffectItem> many (9, makeItem (toInt (SynthEffectType::shaper)));
+    auto reverb = makeItem (toInt (SynthEffectType::reverb));
     reverb.mode = 12;
     many[0] = reverb;
 
@@ -250,7 +253,7 @@ TEST (EffectConfig, CountsStopAtSixAndReverbModesClamp)
     EXPECT_EQ (config.count1, 6);
     EXPECT_EQ (config.item (1, 0).mode, 3);
     EXPECT_EQ (config.sendIndex, 0);
-    EXPECT_EQ (config.item (0, 0).type, synthEffectNone);
+    EXPECT_EQ (config.item (0, 0).type, toInt (SynthEffectType::none));
 }
 
 TEST (EffectConfig, ShaperGainsFollowTheRawParameters)
@@ -271,7 +274,7 @@ TEST (EffectConfig, DamagedParametersAreRepaired)
 {
     auto shaper = makeLinearShaper();
     shaper.p = { nanF, 7.0f, -3.0f, nanF, std::numeric_limits<float>::infinity(), 0, 0, 0 };
-    auto reverb = makeItem (synthEffectReverb);
+    auto reverb = makeItem (toInt (SynthEffectType::reverb));
     reverb.p[1] = nanF;
 
     const auto config = buildOf ({ shaper }, { reverb });
@@ -315,7 +318,7 @@ TEST (ShaperTable, LooksUpBetweenEntriesAndHoldsTheEnds)
 
 TEST (ShaperAntiderivative, AveragesTheShapeBetweenInputs)
 {
-    const auto item = buildOf ({ makeItem (synthEffectShaper) }, {}).item (0, 0);
+    const auto item = buildOf ({ makeItem (toInt (SynthEffectType::shaper)) }, {}).item (0, 0);
     ShaperChannelState state;
 
     EXPECT_DOUBLE_EQ (shaperAntiderivative (item, state, 0.2), shaperTableLookup (item, 0.2)) << "first call";

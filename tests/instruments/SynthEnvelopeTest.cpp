@@ -10,7 +10,7 @@ namespace
 constexpr double rate = 1000.0; // one sample per millisecond keeps the counts readable
 
 /** Steps until the state changes away from the given one; -1 when it never does within the limit. */
-int samplesInState (SynthAmpEnvelope& env, int state, int limit = 100000)
+int samplesInState (SynthAmpEnvelope& env, SynthEnvelopeState state, int limit = 100000)
 {
     for (int n = 1; n <= limit; ++n)
     {
@@ -56,14 +56,14 @@ TEST_P (AmpEnvelopeStages, LastAsLongAsTheirSettings)
     auto env = makeEnvelope (c.attack, c.hold, c.decay, c.sustain, 0.05);
     env.start (true);
 
-    EXPECT_EQ (samplesInState (env, envelopeAttack), c.attackSamples) << c.name;
+    EXPECT_EQ (samplesInState (env, SynthEnvelopeState::attack), c.attackSamples) << c.name;
     EXPECT_EQ (env.level, 1.0);
-    EXPECT_EQ (samplesInState (env, envelopeHold), c.holdSamples) << c.name;
+    EXPECT_EQ (samplesInState (env, SynthEnvelopeState::hold), c.holdSamples) << c.name;
 
-    const int decay = samplesInState (env, envelopeDecay);
+    const int decay = samplesInState (env, SynthEnvelopeState::decay);
     EXPECT_GE (decay, c.decaySamplesMin) << c.name;
     EXPECT_LE (decay, c.decaySamplesMax) << c.name;
-    EXPECT_EQ (env.state, envelopeSustain);
+    EXPECT_EQ (env.state, SynthEnvelopeState::sustain);
     EXPECT_DOUBLE_EQ (env.level, std::clamp (c.sustain, 0.0, 1.0));
 
     env.step();
@@ -98,7 +98,7 @@ TEST_P (AmpEnvelopeRelease, FollowsItsCurve)
     auto env = makeEnvelope (0.0, 0.0, 0.001, 0.8, 0.1, c.curve);
     env.start (true);
 
-    while (env.state != envelopeSustain)
+    while (env.state != SynthEnvelopeState::sustain)
         env.step();
 
     env.noteOff();
@@ -226,12 +226,12 @@ TEST (FilterEnvelope, AttacksIntoDecayAndReleasesExponentially)
         env.step();
 
     EXPECT_EQ (env.level, 1.0);
-    EXPECT_EQ (env.state, envelopeDecay) << "no hold stage";
+    EXPECT_EQ (env.state, SynthEnvelopeState::decay) << "no hold stage";
 
     for (int i = 0; i < 60; ++i)
         env.step();
 
-    EXPECT_EQ (env.state, envelopeSustain);
+    EXPECT_EQ (env.state, SynthEnvelopeState::sustain);
     EXPECT_EQ (env.level, 0.25);
 
     env.noteOff();
@@ -240,7 +240,7 @@ TEST (FilterEnvelope, AttacksIntoDecayAndReleasesExponentially)
 
     int samples = 1;
 
-    while (env.state != envelopeIdle && samples < 1000)
+    while (env.state != SynthEnvelopeState::idle && samples < 1000)
     {
         env.step();
         ++samples;
@@ -252,6 +252,6 @@ TEST (FilterEnvelope, AttacksIntoDecayAndReleasesExponentially)
     env.start();
     env.step();
     env.stop();
-    EXPECT_EQ (env.state, envelopeIdle);
+    EXPECT_EQ (env.state, SynthEnvelopeState::idle);
     EXPECT_EQ (env.level, 0.0);
 }

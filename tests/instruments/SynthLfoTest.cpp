@@ -78,7 +78,7 @@ TEST (LfoTable, InterpolatesClampsAndSurvivesBadInput)
 TEST (Lfo, RetriggeredPhaseRunsAtItsRateFromTheStartPhase)
 {
     SynthRandom random;
-    auto lfo = makeLfo (lfoShapeRampUp, 2.0, true);
+    auto lfo = makeLfo (toInt (SynthLfoShape::rampUp), 2.0, true);
     lfo.startPhase = 0.25;
     lfo.noteOn (random);
     EXPECT_EQ (lfo.phase, 0.25);
@@ -98,7 +98,7 @@ TEST (Lfo, RetriggeredPhaseRunsAtItsRateFromTheStartPhase)
 TEST (Lfo, FreeRunningFollowsTheSharedPhaseAndDrawsARandomValueEachCycle)
 {
     SynthRandom random;
-    auto lfo = makeLfo (lfoShapeSampleHold, 1.0, false);
+    auto lfo = makeLfo (toInt (SynthLfoShape::sampleHold), 1.0, false);
     lfo.noteOn (random);
     EXPECT_EQ (lfo.randomA, 0.0) << "only a retriggering LFO draws at note-on";
 
@@ -117,7 +117,7 @@ TEST (Lfo, FreeRunningFollowsTheSharedPhaseAndDrawsARandomValueEachCycle)
     EXPECT_EQ (lfo.randomA, drawn);
     EXPECT_NE (lfo.randomB, drawn);
 
-    auto sine = makeLfo (lfoShapeSine, 1.0, false);
+    auto sine = makeLfo (toInt (SynthLfoShape::sine), 1.0, false);
     sine.syncPhase = 12.5;
     sine.processBlock (64, rate, random);
     EXPECT_NEAR (sine.output, 1.0, 1.0e-12);
@@ -126,7 +126,7 @@ TEST (Lfo, FreeRunningFollowsTheSharedPhaseAndDrawsARandomValueEachCycle)
 TEST (Lfo, OneShotTriangleEndsAtItsLastValueAndStays)
 {
     SynthRandom random;
-    auto lfo = makeLfo (lfoShapeTriangle, 10.0, true, 1);
+    auto lfo = makeLfo (toInt (SynthLfoShape::triangle), 10.0, true, 1);
     lfo.noteOn (random);
 
     double peak = 0.0;
@@ -153,7 +153,7 @@ TEST (Lfo, OneShotDrawnShapeEndsOnTheTablesLastEntry)
     SynthRandom random;
     const auto table = rampTable();
     SynthCurveTableSlot slot { table.data() };
-    auto lfo = makeLfo (lfoShapeCustom, 50.0, true, 1);
+    auto lfo = makeLfo (toInt (SynthLfoShape::custom), 50.0, true, 1);
     lfo.table = &slot;
     lfo.noteOn (random);
 
@@ -172,7 +172,7 @@ TEST (Lfo, OneShotDrawnShapeEndsOnTheTablesLastEntry)
 TEST (Lfo, SmoothingLagsBehindTheRawValue)
 {
     SynthRandom random;
-    auto lfo = makeLfo (lfoShapeSquare, 1.0, true);
+    auto lfo = makeLfo (toInt (SynthLfoShape::square), 1.0, true);
     lfo.smoothing = 1.0;
     lfo.noteOn (random);
 

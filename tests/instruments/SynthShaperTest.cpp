@@ -17,7 +17,7 @@ constexpr float infF = std::numeric_limits<float>::infinity();
 PreparedSynthEffect prepareShaper (std::array<float, 8> p, CurvePointList curve = {})
 {
     SynthEffectLists lists;
-    addSynthEffectItem (lists, 0, synthEffectShaper);
+    addSynthEffectItem (lists, 0, toInt (SynthEffectType::shaper));
     lists.lists[0][0].p = p;
 
     if (! curve.empty())

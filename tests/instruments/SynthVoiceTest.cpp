@@ -43,10 +43,10 @@ struct VoiceFixture
     BasicWavetables tables;
     SynthVoice voice;
 
-    explicit VoiceFixture (int waveType = basicWaveSine)
+    explicit VoiceFixture (BasicWaveType waveType = BasicWaveType::sine)
     {
-        voice.osc[0].table = &tables.get (waveType);
-        voice.osc[1].table = &tables.get (basicWaveSaw);
+        voice.osc[0].table = &tables.get (toIndex (waveType));
+        voice.osc[1].table = &tables.get (toIndex (BasicWaveType::saw));
         voice.osc[1].enabled = false;
         voice.amp.sustain = 1.0;
         voice.prepare (rate);
@@ -118,13 +118,13 @@ TEST (SynthVoiceUnison, StackModesShiftSideCopiesOnly)
     o.unisonCount = 5;
     o.detune = 0.0;
 
-    o.stackMode = stackOctaveUp;
+    o.stackMode = toInt (StackMode::octaveUp);
     voice.rebuildUnison (0);
     EXPECT_NEAR (o.unison[1].ratio, 2.0, 1.0e-9);
     EXPECT_NEAR (o.unison[2].ratio, 1.0, 1.0e-9); // centre
     EXPECT_NEAR (o.unison[3].ratio, 2.0, 1.0e-9);
 
-    o.stackMode = stackSubCentre;
+    o.stackMode = toInt (StackMode::subCentre);
     voice.rebuildUnison (0);
     EXPECT_NEAR (o.unison[2].ratio, 0.5, 1.0e-9);
     EXPECT_NEAR (o.unison[0].ratio, 1.0, 1.0e-9);
@@ -135,14 +135,15 @@ TEST (SynthVoiceRender, FundamentalIsTheNoteFrequency)
 {
     struct Case
     {
-        int waveType, note, unison;
+        BasicWaveType waveType;
+        int note, unison;
         double hz;
     };
 
-    const Case cases[] = { { basicWaveSine, 69, 1, 440.0 },
-                           { basicWaveSaw, 57, 1, 220.0 },
-                           { basicWaveSquare, 45, 1, 110.0 },
-                           { basicWaveSine, 81, 3, 880.0 } };
+    const Case cases[] = { { BasicWaveType::sine, 69, 1, 440.0 },
+                           { BasicWaveType::saw, 57, 1, 220.0 },
+                           { BasicWaveType::square, 45, 1, 110.0 },
+                           { BasicWaveType::sine, 81, 3, 880.0 } };
 
     for (const auto& c : cases)
     {
@@ -191,7 +192,7 @@ TEST (SynthVoiceNotes, LegatoRetriggerAndEarlyExpression)
 
     // Legato: a sounding voice only changes its note.
     const double levelBefore = f.voice.amp.level;
-    const int stateBefore = f.voice.amp.state;
+    const auto stateBefore = f.voice.amp.state;
     f.voice.noteOn (64, 10);
     EXPECT_EQ (f.voice.note, 64);
     EXPECT_EQ (f.voice.amp.state, stateBefore);
@@ -203,7 +204,7 @@ TEST (SynthVoiceNotes, LegatoRetriggerAndEarlyExpression)
     const double releasing = f.voice.amp.level;
     ASSERT_GT (releasing, 0.0);
     f.voice.noteOn (67, 100);
-    EXPECT_EQ (f.voice.amp.state, (int) envelopeAttack);
+    EXPECT_EQ (f.voice.amp.state, SynthEnvelopeState::attack);
     EXPECT_DOUBLE_EQ (f.voice.amp.level, releasing);
 
     // A fast stop ends the voice within a few milliseconds.
@@ -218,7 +219,7 @@ TEST (SynthVoiceRender, ExtremeSettingsStayFinite)
     {
         for (int cross = 0; cross <= 4; ++cross)
         {
-            VoiceFixture f (basicWaveSaw);
+            VoiceFixture f (BasicWaveType::saw);
             auto& v = f.voice;
 
             for (auto& o : v.osc)
@@ -236,7 +237,7 @@ TEST (SynthVoiceRender, ExtremeSettingsStayFinite)
 
             v.osc[0].octave = 4;
             v.subEnabled = true;
-            v.subTable = &f.tables.get (basicWaveSquare);
+            v.subTable = &f.tables.get (toIndex (BasicWaveType::square));
             v.noiseEnabled = true;
             v.noiseColour = shape % 5;
             v.noiseLevel = 1.0;
@@ -260,7 +261,7 @@ TEST (SynthVoiceRender, BlockWiseAndSampleWiseOscillatorsAgree)
     // copies run a chunk at a time. Both must give the same sound.
     auto renderWith = [] (double crossAmount, int unison, bool wavetable)
     {
-        VoiceFixture f (basicWaveSaw);
+        VoiceFixture f (BasicWaveType::saw);
         const Wavetable factory = makeFactoryWavetable (9);
 
         if (wavetable)
@@ -272,7 +273,7 @@ TEST (SynthVoiceRender, BlockWiseAndSampleWiseOscillatorsAgree)
 
         f.voice.osc[0].unisonCount = unison;
         f.voice.osc[0].unisonDirty = true;
-        f.voice.osc[0].crossMode = crossAm;
+        f.voice.osc[0].crossMode = toInt (CrossMode::am);
         f.voice.osc[0].crossAmount = crossAmount;
         f.voice.osc[0].phaseRandom = 0.0;
         f.voice.phaseRandom = 0.0;

@@ -164,7 +164,7 @@ TEST (BasicSynthTables, AreNamedAndDrawTheirNaiveShape)
 
     EXPECT_EQ (&basics.get (42), &basics.get (0));
     EXPECT_EQ (basicShapeName (7), "?");
-    EXPECT_EQ (naiveBasicShape (basicWavePulse, 0.5), -1.0f / 3.0f);
-    EXPECT_EQ (naiveBasicShape (basicWaveTriangle, 0.9), (float) (4.0 * 0.9 - 4.0));
+    EXPECT_EQ (naiveBasicShape (toIndex (BasicWaveType::pulse), 0.5), -1.0f / 3.0f);
+    EXPECT_EQ (naiveBasicShape (toIndex (BasicWaveType::triangle), 0.9), (float) (4.0 * 0.9 - 4.0));
 }
 } // namespace

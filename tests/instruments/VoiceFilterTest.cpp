@@ -59,48 +59,48 @@ TEST_P (FilterResponse, PassesAndStopsWhereItsTypeSays)
 
 INSTANTIATE_TEST_SUITE_P (
     CutoffAt1kHz, FilterResponse,
-    ::testing::Values (ResponseCase { "LP 12 passes below", filterLowPass12, 100.0, 0.97, 1.01 },
-                       ResponseCase { "LP 12 stops above", filterLowPass12, 8000.0, 0.0, 0.02 },
-                       ResponseCase { "LP 12 is -6 dB at cutoff", filterLowPass12, 1000.0, 0.47, 0.53 },
-                       ResponseCase { "LP 24 stops harder", filterLowPass24, 8000.0, 0.0, 0.0005 },
-                       ResponseCase { "HP 12 stops below", filterHighPass12, 100.0, 0.0, 0.02 },
-                       ResponseCase { "HP 12 passes above", filterHighPass12, 10000.0, 0.97, 1.01 },
-                       ResponseCase { "HP 24 stops below", filterHighPass24, 100.0, 0.0, 0.0005 },
-                       ResponseCase { "BP 12 passes the centre", filterBandPass12, 1000.0, 0.97, 1.03 },
-                       ResponseCase { "BP 12 stops far away", filterBandPass12, 12000.0, 0.0, 0.2 },
-                       ResponseCase { "BP 24 stops far away", filterBandPass24, 12000.0, 0.0, 0.03 },
-                       ResponseCase { "Notch removes the centre", filterNotch, 1000.0, 0.0, 0.02 },
-                       ResponseCase { "Notch passes elsewhere", filterNotch, 100.0, 0.97, 1.01 },
-                       ResponseCase { "Peak boosts the centre", filterPeak, 1000.0, 3.9, 4.1 },
-                       ResponseCase { "Peak leaves the rest", filterPeak, 20.0, 0.95, 1.1 }),
+    ::testing::Values (ResponseCase { "LP 12 passes below", toIndex (FilterType::lowPass12), 100.0, 0.97, 1.01 },
+                       ResponseCase { "LP 12 stops above", toIndex (FilterType::lowPass12), 8000.0, 0.0, 0.02 },
+                       ResponseCase { "LP 12 is -6 dB at cutoff", toIndex (FilterType::lowPass12), 1000.0, 0.47, 0.53 },
+                       ResponseCase { "LP 24 stops harder", toIndex (FilterType::lowPass24), 8000.0, 0.0, 0.0005 },
+                       ResponseCase { "HP 12 stops below", toIndex (FilterType::highPass12), 100.0, 0.0, 0.02 },
+                       ResponseCase { "HP 12 passes above", toIndex (FilterType::highPass12), 10000.0, 0.97, 1.01 },
+                       ResponseCase { "HP 24 stops below", toIndex (FilterType::highPass24), 100.0, 0.0, 0.0005 },
+                       ResponseCase { "BP 12 passes the centre", toIndex (FilterType::bandPass12), 1000.0, 0.97, 1.03 },
+                       ResponseCase { "BP 12 stops far away", toIndex (FilterType::bandPass12), 12000.0, 0.0, 0.2 },
+                       ResponseCase { "BP 24 stops far away", toIndex (FilterType::bandPass24), 12000.0, 0.0, 0.03 },
+                       ResponseCase { "Notch removes the centre", toIndex (FilterType::notch), 1000.0, 0.0, 0.02 },
+                       ResponseCase { "Notch passes elsewhere", toIndex (FilterType::notch), 100.0, 0.97, 1.01 },
+                       ResponseCase { "Peak boosts the centre", toIndex (FilterType::peak), 1000.0, 3.9, 4.1 },
+                       ResponseCase { "Peak leaves the rest", toIndex (FilterType::peak), 20.0, 0.95, 1.1 }),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 TEST (FilterResonance, OnlyTheSecondStageOfTheFourPoleTypesPeaks)
 {
     // Resonance 1 gives k of about 0.0317: a peak of about 1/k at the cutoff for one resonant stage.
-    const double lp12 = gainAt (filterLowPass12, 1000.0, 1.0, 1000.0);
-    const double lp24 = gainAt (filterLowPass24, 1000.0, 1.0, 1000.0);
-    const double hp24 = gainAt (filterHighPass24, 1000.0, 1.0, 1000.0);
+    const double lp12 = gainAt (toIndex (FilterType::lowPass12), 1000.0, 1.0, 1000.0);
+    const double lp24 = gainAt (toIndex (FilterType::lowPass24), 1000.0, 1.0, 1000.0);
+    const double hp24 = gainAt (toIndex (FilterType::highPass24), 1000.0, 1.0, 1000.0);
 
     EXPECT_NEAR (lp12, 1.0 / 0.0317, 2.0);
     EXPECT_NEAR (lp24, 0.5 / 0.0317, 1.0) << "the flat first stage is -6 dB at the cutoff";
     EXPECT_NEAR (hp24, 0.5 / 0.0317, 1.0);
-    EXPECT_NEAR (gainAt (filterLowPass12, 1000.0, 0.0, 1000.0), 0.5, 0.02) << "resonance 0: no peak";
+    EXPECT_NEAR (gainAt (toIndex (FilterType::lowPass12), 1000.0, 0.0, 1000.0), 0.5, 0.02) << "resonance 0: no peak";
 }
 
 TEST (FilterComb, ResonatesAtMultiplesOfTheCutoffWithTheSignOfItsFeedback)
 {
     // Comb + peaks at multiples of the cutoff; Comb - at the odd multiples of half of it.
-    EXPECT_GT (gainAt (filterCombPlus, 1000.0, 1.0, 1000.0), 0.9);
-    EXPECT_LT (gainAt (filterCombPlus, 1000.0, 1.0, 500.0), 0.1);
-    EXPECT_GT (gainAt (filterCombMinus, 1000.0, 1.0, 500.0), 0.9);
-    EXPECT_LT (gainAt (filterCombMinus, 1000.0, 1.0, 1000.0), 0.1);
+    EXPECT_GT (gainAt (toIndex (FilterType::combPlus), 1000.0, 1.0, 1000.0), 0.9);
+    EXPECT_LT (gainAt (toIndex (FilterType::combPlus), 1000.0, 1.0, 500.0), 0.1);
+    EXPECT_GT (gainAt (toIndex (FilterType::combMinus), 1000.0, 1.0, 500.0), 0.9);
+    EXPECT_LT (gainAt (toIndex (FilterType::combMinus), 1000.0, 1.0, 1000.0), 0.1);
 }
 
 TEST (FilterComb, BeforePrepareCombTypesPassTheDrivenInput)
 {
     VoiceFilter filter;
-    filter.type = filterCombPlus;
+    filter.type = toIndex (FilterType::combPlus);
     EXPECT_EQ (filter.processSample (0.3f, 0), 0.3f);
 
     filter.setDrive (1.0);
@@ -126,7 +126,7 @@ TEST (FilterSettings, CutoffIsClampedAndDisabledFilterPassesThrough)
 
     filter.enabled = false;
     EXPECT_EQ (filter.processSample (0.77f, 0), 0.77f);
-    EXPECT_EQ (getFilterTypeLabel (filterCombMinus), "Comb -");
+    EXPECT_EQ (getFilterTypeLabel (toIndex (FilterType::combMinus)), "Comb -");
     EXPECT_TRUE (getFilterTypeLabel (10).isEmpty());
 }
 

@@ -70,8 +70,9 @@ TEST_P (ResponseCurves, UseTheTableOrThePower)
     SynthCurveTableSlot slot { c.withTable ? table.data() : nullptr };
 
     SynthVoiceModulation modulation;
-    modulation.responseTables[responsePressure] = &slot;
-    EXPECT_NEAR (modulation.responseCurve (responsePressure, c.x, c.power), c.expected, 1.0e-5) << c.name;
+    modulation.responseTables[toIndex (SynthResponseIndex::pressure)] = &slot;
+    EXPECT_NEAR (modulation.responseCurve (toIndex (SynthResponseIndex::pressure), c.x, c.power), c.expected, 1.0e-5)
+        << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, ResponseCurves,
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P (Table, ResponseCurves,
 TEST (ResponseCurve, WithoutASlotOrOutsideTheIndexesIsThePowerCurve)
 {
     SynthVoiceModulation modulation;
-    EXPECT_NEAR (modulation.responseCurve (responseSlide, 0.5, 2.0), 0.25, 1.0e-12);
+    EXPECT_NEAR (modulation.responseCurve (toIndex (SynthResponseIndex::slide), 0.5, 2.0), 0.25, 1.0e-12);
     EXPECT_NEAR (modulation.responseCurve (9, 0.5, 2.0), 0.5, 1.0e-12);
 }
 
@@ -122,62 +123,66 @@ class RouteScaling : public ::testing::TestWithParam<TargetCase>
 TEST_P (RouteScaling, ScalesDepthTimesValueByItsTarget)
 {
     const auto c = GetParam();
-    Fixture f ({ route (modSourceMacro1, c.target, 0.5) }, 0.5); // 0.25 before scaling
+    Fixture f ({ route (toIndex (ModSource::macro1), c.target, 0.5) }, 0.5); // 0.25 before scaling
     const auto controls = f.run();
     EXPECT_NEAR (controls.sum (c.target), c.expectedSum, 1.0e-12) << "target " << c.target;
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Targets, RouteScaling,
-    ::testing::Values (TargetCase { modTargetCutoff, 2.5 }, TargetCase { modTargetResonance, 0.25 },
-                       TargetCase { modTargetOscADetune, 25.0 }, TargetCase { modTargetLevel, 0.5 },
-                       TargetCase { modTargetOscBDetune, 25.0 }, TargetCase { modTargetOscAPitch, 12.0 },
-                       TargetCase { modTargetOscBPitch, 12.0 }, TargetCase { modTargetNoisePan, 0.25 },
-                       TargetCase { modTargetOscBCross, 0.25 }));
+INSTANTIATE_TEST_SUITE_P (Targets, RouteScaling,
+                          ::testing::Values (TargetCase { toIndex (ModTarget::cutoff), 2.5 },
+                                             TargetCase { toIndex (ModTarget::resonance), 0.25 },
+                                             TargetCase { toIndex (ModTarget::oscADetune), 25.0 },
+                                             TargetCase { toIndex (ModTarget::level), 0.5 },
+                                             TargetCase { toIndex (ModTarget::oscBDetune), 25.0 },
+                                             TargetCase { toIndex (ModTarget::oscAPitch), 12.0 },
+                                             TargetCase { toIndex (ModTarget::oscBPitch), 12.0 },
+                                             TargetCase { toIndex (ModTarget::noisePan), 0.25 },
+                                             TargetCase { toIndex (ModTarget::oscBCross), 0.25 }));
 
 TEST (Routes, SumEveryEnabledRouteToATarget)
 {
-    auto disabled = route (modSourceMacro1, modTargetDrive, 1.0);
+    auto disabled = route (toIndex (ModSource::macro1), toIndex (ModTarget::drive), 1.0);
     disabled.enabled = false;
-    Fixture f ({ route (modSourceMacro1, modTargetDrive, 0.25), route (modSourceMacro2, modTargetDrive, 0.5), disabled,
-                 route (modSourceAmpEnv, modTargetDrive, -1.0) });
+    Fixture f ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::drive), 0.25),
+                 route (toIndex (ModSource::macro2), toIndex (ModTarget::drive), 0.5), disabled,
+                 route (toIndex (ModSource::ampEnv), toIndex (ModTarget::drive), -1.0) });
     f.modulation.macros[1] = 0.5;
     f.input.ampEnvLevel = 0.1;
 
-    EXPECT_NEAR (f.run().sum (modTargetDrive), 0.25 + 0.25 - 0.1, 1.0e-12);
+    EXPECT_NEAR (f.run().sum (toIndex (ModTarget::drive)), 0.25 + 0.25 - 0.1, 1.0e-12);
 }
 
 TEST (Routes, BipolarSourceAtHalfContributesNothing)
 {
-    Fixture f ({ route (modSourceMacro1, modTargetFilterMix, 1.0, true) }, 0.5);
-    EXPECT_EQ (f.run().sum (modTargetFilterMix), 0.0);
+    Fixture f ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::filterMix), 1.0, true) }, 0.5);
+    EXPECT_EQ (f.run().sum (toIndex (ModTarget::filterMix)), 0.0);
 
     f.modulation.macros[0] = 0.0;
-    EXPECT_EQ (f.run().sum (modTargetFilterMix), -1.0);
+    EXPECT_EQ (f.run().sum (toIndex (ModTarget::filterMix)), -1.0);
 }
 
 TEST (Routes, ResponseCurveReshapesTheSource)
 {
-    auto shaped = route (modSourceMacro1, modTargetOscALevel, 1.0);
+    auto shaped = route (toIndex (ModSource::macro1), toIndex (ModTarget::oscALevel), 1.0);
     shaped.hasCurve = true;
 
     for (int k = 0; k <= 32; ++k)
         shaped.curve[(size_t) k] = 1.0f - (float) k / 32.0f; // inverted
 
     Fixture f ({ shaped }, 0.25);
-    EXPECT_NEAR (f.run().sum (modTargetOscALevel), 0.75, 1.0e-6);
+    EXPECT_NEAR (f.run().sum (toIndex (ModTarget::oscALevel)), 0.75, 1.0e-6);
 
     f.modulation.routes[0].curve[8] = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ (f.run().sum (modTargetOscALevel), 0.0) << "a damaged curve point counts as 0";
+    EXPECT_EQ (f.run().sum (toIndex (ModTarget::oscALevel)), 0.0) << "a damaged curve point counts as 0";
 }
 
 TEST (Routes, LevelSumIsLimitedToTwoOctavesUpAndTenDown)
 {
-    Fixture up ({ route (modSourceMacro1, modTargetLevel, 1.5) });
-    EXPECT_EQ (up.run().sum (modTargetLevel), 3.0);
+    Fixture up ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::level), 1.5) });
+    EXPECT_EQ (up.run().sum (toIndex (ModTarget::level)), 3.0);
     EXPECT_EQ (up.run().levelMultiplier, 4.0);
 
-    Fixture down ({ route (modSourceMacro1, modTargetLevel, -10.0) });
+    Fixture down ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::level), -10.0) });
     EXPECT_EQ (down.run().levelMultiplier, std::pow (2.0, -10.0));
 
     Fixture none;
@@ -186,8 +191,10 @@ TEST (Routes, LevelSumIsLimitedToTwoOctavesUpAndTenDown)
 
 TEST (Routes, ClampFilterSettingsAndPan)
 {
-    Fixture f ({ route (modSourceMacro1, modTargetResonance, 0.8), route (modSourceMacro1, modTargetDrive, -0.9),
-                 route (modSourceMacro1, modTargetFilterMix, 3.0), route (modSourceMacro1, modTargetVoicePan, 5.0) });
+    Fixture f ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::resonance), 0.8),
+                 route (toIndex (ModSource::macro1), toIndex (ModTarget::drive), -0.9),
+                 route (toIndex (ModSource::macro1), toIndex (ModTarget::filterMix), 3.0),
+                 route (toIndex (ModSource::macro1), toIndex (ModTarget::voicePan), 5.0) });
     f.modulation.settings.resonanceSetting = 0.5;
     f.modulation.settings.driveSetting = 0.5;
     f.modulation.settings.filterMix = 0.5;
@@ -201,8 +208,9 @@ TEST (Routes, ClampFilterSettingsAndPan)
 
 TEST (Routes, UnisonOffsetsComeFromTheirTargets)
 {
-    Fixture f ({ route (modSourceMacro1, modTargetOscADetune, 0.1), route (modSourceMacro1, modTargetOscBBlend, 0.2),
-                 route (modSourceMacro1, modTargetOscBWidth, -0.3) });
+    Fixture f ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::oscADetune), 0.1),
+                 route (toIndex (ModSource::macro1), toIndex (ModTarget::oscBBlend), 0.2),
+                 route (toIndex (ModSource::macro1), toIndex (ModTarget::oscBWidth), -0.3) });
     const auto controls = f.run();
     EXPECT_NEAR (controls.detuneOffset[0], 10.0, 1.0e-12);
     EXPECT_EQ (controls.blendOffset[0], 0.0);
@@ -223,20 +231,20 @@ TEST (Routes, PanSourceOnAPanTargetReplacesTheNotePan)
     EXPECT_NEAR (plain.run().pan, 0.75, 1.0e-12);
     EXPECT_FALSE (plain.modulation.panRouted);
 
-    Fixture routed ({ route (modSourcePan, modTargetSubPan, 0.5) });
+    Fixture routed ({ route (toIndex (ModSource::pan), toIndex (ModTarget::subPan), 0.5) });
     routed.input.pan = 1.0;
     routed.modulation.settings.basePan = -0.25;
     const auto controls = routed.run();
     EXPECT_TRUE (routed.modulation.panRouted);
     EXPECT_NEAR (controls.pan, -0.25, 1.0e-12);
-    EXPECT_NEAR (controls.sum (modTargetSubPan), 0.5, 1.0e-12);
+    EXPECT_NEAR (controls.sum (toIndex (ModTarget::subPan)), 0.5, 1.0e-12);
 }
 
 TEST (Routes, TargetsOutsideTheTableDoNothing)
 {
     for (int target : { 28, 40, 63, 160, 1000, -1 })
     {
-        Fixture f ({ route (modSourceMacro1, target, 1.0) });
+        Fixture f ({ route (toIndex (ModSource::macro1), target, 1.0) });
         const auto controls = f.run();
 
         for (double sum : controls.sums)
@@ -249,12 +257,12 @@ TEST (Routes, TargetsOutsideTheTableDoNothing)
 
 TEST (Routes, OnlyTheFirstSixteenAreCopied)
 {
-    std::vector<SynthModRoute> routes (20, route (modSourceMacro1, modTargetSubLevel, 0.1));
-    routes[17] = route (modSourceFilterEnv, modTargetCutoff, 1.0);
+    std::vector<SynthModRoute> routes (20, route (toIndex (ModSource::macro1), toIndex (ModTarget::subLevel), 0.1));
+    routes[17] = route (toIndex (ModSource::filterEnv), toIndex (ModTarget::cutoff), 1.0);
     Fixture f (routes);
     EXPECT_EQ (f.modulation.routeCount, 16);
     EXPECT_FALSE (f.modulation.usesFilterEnvSource);
-    EXPECT_NEAR (f.run().sum (modTargetSubLevel), 1.6, 1.0e-12);
+    EXPECT_NEAR (f.run().sum (toIndex (ModTarget::subLevel)), 1.6, 1.0e-12);
 
     applyModRoutesToVoice (f.modulation, nullptr, 5);
     EXPECT_EQ (f.modulation.routeCount, 0);
@@ -262,27 +270,27 @@ TEST (Routes, OnlyTheFirstSixteenAreCopied)
 
 TEST (Routes, EvenADisabledFilterEnvelopeRouteKeepsTheEnvelopeRunning)
 {
-    auto r = route (modSourceFilterEnv, modTargetCutoff, 1.0);
+    auto r = route (toIndex (ModSource::filterEnv), toIndex (ModTarget::cutoff), 1.0);
     r.enabled = false;
     Fixture f ({ r });
     EXPECT_TRUE (f.modulation.usesFilterEnvSource);
 
-    Fixture unknownSource ({ route (42, modTargetCutoff, 1.0) });
+    Fixture unknownSource ({ route (42, toIndex (ModTarget::cutoff), 1.0) });
     EXPECT_TRUE (unknownSource.modulation.usesFilterEnvSource) << "unknown sources read the filter envelope";
     unknownSource.input.filterEnvLevel = 0.3;
-    EXPECT_NEAR (unknownSource.run().sum (modTargetCutoff), 3.0, 1.0e-12);
+    EXPECT_NEAR (unknownSource.run().sum (toIndex (ModTarget::cutoff)), 3.0, 1.0e-12);
 }
 
 TEST (Routes, ReadTheLfosOfThisBlock)
 {
-    Fixture f ({ route (modSourceLfo2, modTargetNoiseLevel, 1.0) });
+    Fixture f ({ route (toIndex (ModSource::lfo2), toIndex (ModTarget::noiseLevel), 1.0) });
     auto& lfo = f.modulation.lfos[1];
-    lfo.shape = lfoShapeRampUp;
+    lfo.shape = toInt (SynthLfoShape::rampUp);
     lfo.retrigger = true;
     lfo.startPhase = 0.4;
     f.modulation.noteOn (true, f.random);
 
-    EXPECT_NEAR (f.run().sum (modTargetNoiseLevel), 0.4, 1.0e-12);
+    EXPECT_NEAR (f.run().sum (toIndex (ModTarget::noiseLevel)), 0.4, 1.0e-12);
 }
 
 //==============================================================================
@@ -323,9 +331,9 @@ TEST (EffectTargetsRange, RejectsOtherTargets)
 
 TEST (Routes, EffectTargetsFillTheVoicesEffectModulation)
 {
-    Fixture f ({ route (modSourceMacro1, synthEffectModTarget (1, 2, 6), 0.5),
-                 route (modSourceMacro1, synthEffectModTarget (1, 2, 6), 0.25),
-                 route (modSourceMacro1, synthEffectModTarget (0, 0, 1), -0.5) });
+    Fixture f ({ route (toIndex (ModSource::macro1), synthEffectModTarget (1, 2, 6), 0.5),
+                 route (toIndex (ModSource::macro1), synthEffectModTarget (1, 2, 6), 0.25),
+                 route (toIndex (ModSource::macro1), synthEffectModTarget (0, 0, 1), -0.5) });
     f.run();
 
     ASSERT_TRUE (f.modulation.effectModulated);
@@ -369,7 +377,7 @@ TEST (Cutoff, FollowsKeyExpressionAndEnvelope)
 
 TEST (Cutoff, JumpsOnTheFirstBlockAndGlidesAfterwards)
 {
-    Fixture f ({ route (modSourceMacro1, modTargetCutoff, 0.1) }); // +1 octave
+    Fixture f ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::cutoff), 0.1) }); // +1 octave
     f.modulation.settings.baseCutoff = 1000.0;
     f.input.filterEnabled = true;
     f.modulation.noteOn (true, f.random);
@@ -387,11 +395,11 @@ TEST (Cutoff, JumpsOnTheFirstBlockAndGlidesAfterwards)
 
 TEST (Cutoff, StaysWithinTheAudibleRange)
 {
-    Fixture up ({ route (modSourceMacro1, modTargetCutoff, 100.0) });
+    Fixture up ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::cutoff), 100.0) });
     up.input.filterEnabled = true;
     EXPECT_EQ (up.run().cutoff, 20000.0);
 
-    Fixture down ({ route (modSourceMacro1, modTargetCutoff, -100.0) });
+    Fixture down ({ route (toIndex (ModSource::macro1), toIndex (ModTarget::cutoff), -100.0) });
     down.input.filterEnabled = true;
     EXPECT_EQ (down.run().cutoff, 20.0);
 }
@@ -399,12 +407,13 @@ TEST (Cutoff, StaysWithinTheAudibleRange)
 //==============================================================================
 TEST (DamagedModulation, NeverGivesNonFiniteControls)
 {
-    auto infiniteDepth = route (modSourceMacro1, modTargetOscAPitch, std::numeric_limits<double>::max());
-    auto nanDepth = route (modSourceMacro1, modTargetCutoff, notANumber);
-    auto effect = route (modSourceMacro1, synthEffectModTarget (0, 0, 0), 1.0e300);
+    auto infiniteDepth =
+        route (toIndex (ModSource::macro1), toIndex (ModTarget::oscAPitch), std::numeric_limits<double>::max());
+    auto nanDepth = route (toIndex (ModSource::macro1), toIndex (ModTarget::cutoff), notANumber);
+    auto effect = route (toIndex (ModSource::macro1), synthEffectModTarget (0, 0, 0), 1.0e300);
 
-    Fixture f ({ infiniteDepth, infiniteDepth, nanDepth, effect, route (-7, modTargetLevel, 1.0),
-                 route (modSourceMacro2, modTargetDrive, 1.0) });
+    Fixture f ({ infiniteDepth, infiniteDepth, nanDepth, effect, route (-7, toIndex (ModTarget::level), 1.0),
+                 route (toIndex (ModSource::macro2), toIndex (ModTarget::drive), 1.0) });
     f.modulation.macros[1] = notANumber;
     auto& s = f.modulation.settings;
     s.baseCutoff = notANumber;

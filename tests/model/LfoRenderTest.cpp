@@ -77,15 +77,18 @@ const CurvePointList stopped { CurvePoint (0, 0.0), CurvePoint (1, 0.0) };
 INSTANTIATE_TEST_SUITE_P (
     Cases, SpeedEnvelopePlanning,
     ::testing::Values (
-        SpeedCase { "no envelope, start", 2.0, lfoSpeedAnchorStart, {}, 2.0, 0.0, 2.0, 1.0 },
-        SpeedCase { "half speed, start", 3.0, lfoSpeedAnchorStart, halfSpeed, 3.0, 0.0, 1.5, 0.5 },
-        SpeedCase { "half speed, end: phase offset to a whole cycle", 2.5, lfoSpeedAnchorEnd, halfSpeed, 2.5, 0.75,
-                    1.25, 0.5 },
-        SpeedCase { "whole effective cycles, end: no offset", 4.0, lfoSpeedAnchorEnd, halfSpeed, 4.0, 0.0, 2.0, 0.5 },
-        SpeedCase { "half speed, both: keeps the cycles", 3.0, lfoSpeedAnchorBoth, halfSpeed, 6.0, 0.0, 3.0, 0.5 },
-        SpeedCase { "nearly even envelope", 2.0, lfoSpeedAnchorStart, nearlyEven, 2.0, 0.0, 2.0, 1.0 },
-        SpeedCase { "stopped envelope is clamped to 0.01", 2.0, lfoSpeedAnchorStart, stopped, 2.0, 0.0, 0.02, 0.01 },
-        SpeedCase { "non-finite cycles", std::nan (""), lfoSpeedAnchorStart, {}, 0.0, 0.0, 0.0, 0.0 }));
+        SpeedCase { "no envelope, start", 2.0, toInt (LfoSpeedAnchor::start), {}, 2.0, 0.0, 2.0, 1.0 },
+        SpeedCase { "half speed, start", 3.0, toInt (LfoSpeedAnchor::start), halfSpeed, 3.0, 0.0, 1.5, 0.5 },
+        SpeedCase { "half speed, end: phase offset to a whole cycle", 2.5, toInt (LfoSpeedAnchor::end), halfSpeed, 2.5,
+                    0.75, 1.25, 0.5 },
+        SpeedCase { "whole effective cycles, end: no offset", 4.0, toInt (LfoSpeedAnchor::end), halfSpeed, 4.0, 0.0,
+                    2.0, 0.5 },
+        SpeedCase { "half speed, both: keeps the cycles", 3.0, toInt (LfoSpeedAnchor::both), halfSpeed, 6.0, 0.0, 3.0,
+                    0.5 },
+        SpeedCase { "nearly even envelope", 2.0, toInt (LfoSpeedAnchor::start), nearlyEven, 2.0, 0.0, 2.0, 1.0 },
+        SpeedCase { "stopped envelope is clamped to 0.01", 2.0, toInt (LfoSpeedAnchor::start), stopped, 2.0, 0.0, 0.02,
+                    0.01 },
+        SpeedCase { "non-finite cycles", std::nan (""), toInt (LfoSpeedAnchor::start), {}, 0.0, 0.0, 0.0, 0.0 }));
 
 //==============================================================================
 struct FadeCase
@@ -251,7 +254,7 @@ TEST (LfoRender, EndAnchorStartsOnAPartCycleAndEndsWhole)
 {
     auto lfo = triangleLfo (2.0, 1.0);
     lfo.tied = false;
-    lfo.speedAnchor = lfoSpeedAnchorEnd;
+    lfo.speedAnchor = toInt (LfoSpeedAnchor::end);
     lfo.speedEnv = { CurvePoint (0, 0.625), CurvePoint (1, 0.625) }; // 1.25 cycles played
 
     const auto pts = renderLfoPoints (lfo, flatZero);
@@ -263,7 +266,7 @@ TEST (LfoRender, EndAnchorStartsOnAPartCycleAndEndsWhole)
 TEST (LfoRender, SpeedEnvelopeMovesTheWaveButKeepsItsCycles)
 {
     auto lfo = triangleLfo (4.0, 1.0);
-    lfo.speedAnchor = lfoSpeedAnchorBoth;
+    lfo.speedAnchor = toInt (LfoSpeedAnchor::both);
     lfo.speedEnv = { CurvePoint (0, 0.2), CurvePoint (1, 1.0) };
 
     const auto pts = renderLfoPoints (lfo, flatZero);
@@ -383,7 +386,7 @@ TEST (LaneLfo, RendersOnTheLaneWithinZeroToOne)
                                       CurvePoint (1, 0.7) };
 
     ExprLfo lfo;
-    lfo.type = exprLaneSlide;
+    lfo.type = toIndex (ExprLane::slide);
     lfo.ai0 = 1;
     lfo.ai1 = 2;
     lfo.depth = 12.0; // the whole lane

@@ -64,7 +64,7 @@ TEST (NoteDataDefaults, MatchTheNoteRecord)
     EXPECT_EQ (layer.spread, 1);
     EXPECT_EQ (layer.keyPitch, -1000.0);
     EXPECT_EQ (layer.homeFrom, -1e9);
-    EXPECT_EQ (ShapeSpec().combine, exprCombineReplace);
+    EXPECT_EQ (ShapeSpec().combine, toInt (ExprCombine::replace));
 }
 
 //==============================================================================
@@ -123,7 +123,7 @@ TEST (LaneValues, DefaultsPointsLfosAndLayers)
     EXPECT_NEAR (n.slideAt (0.5), 0.4, 1e-12);
 
     ExprLfo lfo;
-    lfo.type = exprLaneSlide;
+    lfo.type = toIndex (ExprLane::slide);
     lfo.t0 = 0.4;
     lfo.t1 = 0.6;
     lfo.renderedPoints = { CurvePoint (0.4, 0.9), CurvePoint (0.6, 0.9) };
@@ -142,18 +142,21 @@ TEST (LaneValues, LayersCombineInOrderAndClampAfterEach)
         double expected;
     };
 
-    auto disabled = layerWithCurve (exprLanePan, exprCombineReplace, 0.0);
+    auto disabled = layerWithCurve (toIndex (ExprLane::pan), toInt (ExprCombine::replace), 0.0);
     disabled.disabled = true;
 
     const Case cases[] = {
-        { "add", { layerWithCurve (exprLanePan, exprCombineAdd, 0.2) }, 0.6 },
-        { "replace", { layerWithCurve (exprLanePan, exprCombineReplace, 0.1) }, 0.1 },
-        { "scale", { layerWithCurve (exprLanePan, exprCombineScale, -0.5) }, 0.2 },
-        { "unknown mode scales", { layerWithCurve (exprLanePan, 7, 0.5) }, 0.6 },
+        { "add", { layerWithCurve (toIndex (ExprLane::pan), toInt (ExprCombine::add), 0.2) }, 0.6 },
+        { "replace", { layerWithCurve (toIndex (ExprLane::pan), toInt (ExprCombine::replace), 0.1) }, 0.1 },
+        { "scale", { layerWithCurve (toIndex (ExprLane::pan), toInt (ExprCombine::scale), -0.5) }, 0.2 },
+        { "unknown mode scales", { layerWithCurve (toIndex (ExprLane::pan), 7, 0.5) }, 0.6 },
         { "clamped after each layer",
-          { layerWithCurve (exprLanePan, exprCombineAdd, 0.9), layerWithCurve (exprLanePan, exprCombineAdd, -0.5) },
+          { layerWithCurve (toIndex (ExprLane::pan), toInt (ExprCombine::add), 0.9),
+            layerWithCurve (toIndex (ExprLane::pan), toInt (ExprCombine::add), -0.5) },
           0.5 },
-        { "other lanes ignored", { layerWithCurve (exprLanePressure, exprCombineReplace, 0.0) }, 0.4 },
+        { "other lanes ignored",
+          { layerWithCurve (toIndex (ExprLane::pressure), toInt (ExprCombine::replace), 0.0) },
+          0.4 },
         { "switched-off layer ignored", { disabled }, 0.4 },
         { "layer without points ignored", { ExprLayer() }, 0.4 },
     };
@@ -182,22 +185,23 @@ TEST (Velocity, FromTheFirstVelocityLayerOrTheNote)
     };
 
     const Case cases[] = {
-        { "scale at 0 keeps the base", exprCombineScale, 100, 0.0, 1.0, 100 },
-        { "scale by half", exprCombineScale, 100, -0.5, 1.0, 50 },
-        { "unset base is 100", exprCombineScale, -1, 0.0, 1.0, 100 },
-        { "add", exprCombineAdd, 64, 0.25, 1.0, 96 },
-        { "replace ignores the base", exprCombineReplace, 10, 0.5, 1.0, 64 }, // 63.5 -> 64 (even)
-        { "replace halves to even downwards", exprCombineReplace, 10, 0.5 + 1.0 / 127.0, 1.0, 64 }, // 64.5 -> 64
-        { "never below 1", exprCombineReplace, 100, -1.0, 1.0, 1 },
-        { "never above 127", exprCombineAdd, 127, 1.0, 1.0, 127 },
-        { "factor scales the base", exprCombineScale, 100, 0.0, 0.5, 50 },
+        { "scale at 0 keeps the base", toInt (ExprCombine::scale), 100, 0.0, 1.0, 100 },
+        { "scale by half", toInt (ExprCombine::scale), 100, -0.5, 1.0, 50 },
+        { "unset base is 100", toInt (ExprCombine::scale), -1, 0.0, 1.0, 100 },
+        { "add", toInt (ExprCombine::add), 64, 0.25, 1.0, 96 },
+        { "replace ignores the base", toInt (ExprCombine::replace), 10, 0.5, 1.0, 64 }, // 63.5 -> 64 (even)
+        { "replace halves to even downwards", toInt (ExprCombine::replace), 10, 0.5 + 1.0 / 127.0, 1.0,
+          64 }, // 64.5 -> 64
+        { "never below 1", toInt (ExprCombine::replace), 100, -1.0, 1.0, 1 },
+        { "never above 127", toInt (ExprCombine::add), 127, 1.0, 1.0, 127 },
+        { "factor scales the base", toInt (ExprCombine::scale), 100, 0.0, 0.5, 50 },
     };
 
     for (const auto& c : cases)
     {
         NoteData n;
         n.velocity = 30;
-        auto layer = layerWithCurve (exprLaneVelocity, c.combine, c.curve);
+        auto layer = layerWithCurve (toIndex (ExprLane::velocity), c.combine, c.curve);
         layer.baseVelocity = c.baseVelocity;
         n.exprLayers = { layer };
         EXPECT_EQ (n.velocityAt (0.5, c.factor), c.expected) << c.name;
@@ -215,10 +219,10 @@ TEST (Velocity, RefreshSetsNoteAndLayerFromTheStartOfTheShape)
 {
     NoteData n;
     n.velocity = 30;
-    auto layer = layerWithCurve (exprLaneVelocity, exprCombineScale, 0.0);
+    auto layer = layerWithCurve (toIndex (ExprLane::velocity), toInt (ExprCombine::scale), 0.0);
     layer.renderedCurve = { CurvePoint (0, -0.5), CurvePoint (1, 0.0) };
     layer.baseVelocity = 80;
-    n.exprLayers = { layerWithCurve (exprLanePressure, exprCombineAdd, 0.5), layer };
+    n.exprLayers = { layerWithCurve (toIndex (ExprLane::pressure), toInt (ExprCombine::add), 0.5), layer };
 
     n.refreshVelocityLayer();
     EXPECT_EQ (n.velocity, 40);
@@ -575,11 +579,11 @@ TEST (ExpressionRange, CopiesLayersAndLaneLfosCutToTheSpan)
     NoteData source;
     source.length = 2.0;
 
-    auto ramp = layerWithCurve (exprLaneSlide, exprCombineAdd, 0.0);
+    auto ramp = layerWithCurve (toIndex (ExprLane::slide), toInt (ExprCombine::add), 0.0);
     ramp.renderedCurve = { CurvePoint (0, 0.0), CurvePoint (1, 1.0) };
-    auto single = layerWithCurve (exprLanePan, exprCombineAdd, 0.5);
+    auto single = layerWithCurve (toIndex (ExprLane::pan), toInt (ExprCombine::add), 0.5);
     single.renderedCurve = { CurvePoint (0, 0.5) };
-    auto velocity = layerWithCurve (exprLaneVelocity, exprCombineAdd, 0.5);
+    auto velocity = layerWithCurve (toIndex (ExprLane::velocity), toInt (ExprCombine::add), 0.5);
     source.exprLayers = { ramp, single, velocity };
 
     ExprLfo inside;
@@ -596,7 +600,7 @@ TEST (ExpressionRange, CopiesLayersAndLaneLfosCutToTheSpan)
     NoteData::copyExpressionForRange (source, 0.5, 1.0, target);
 
     ASSERT_EQ (target.exprLayers.size(), 1u);
-    EXPECT_EQ (target.exprLayers[0].target, exprLaneSlide);
+    EXPECT_EQ (target.exprLayers[0].target, toIndex (ExprLane::slide));
     EXPECT_NEAR (evaluatePointCurve (target.exprLayers[0].renderedCurve, 0.0), 0.5, 1e-12);
     EXPECT_NEAR (evaluatePointCurve (target.exprLayers[0].renderedCurve, 1.0), 1.0, 1e-12);
     EXPECT_NEAR (target.exprLayers[0].partFrom, 0.5, 1e-12);

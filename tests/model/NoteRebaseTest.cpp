@@ -47,12 +47,12 @@ TEST (NoteRebase, LastPointRuleMovesTheKeyAndKeepsTheSound)
     NoteSequence store;
     const int id = store.addNote (bentNote (60, { CurvePoint (0, 0), CurvePoint (1, 7) }));
 
-    ASSERT_TRUE (store.setBendMode (id, bendModeLast, -1));
+    ASSERT_TRUE (store.setBendMode (id, toInt (BendMode::last), -1));
     const auto n = *store.findNote (id);
     EXPECT_EQ (n.pitch, 67);
     EXPECT_DOUBLE_EQ (n.pitchPoints[0].value, -7.0);
     EXPECT_DOUBLE_EQ (n.pitchPoints[1].value, 0.0);
-    EXPECT_EQ (n.bendMode, bendModeLast);
+    EXPECT_EQ (n.bendMode, toInt (BendMode::last));
 }
 
 TEST (NoteRebase, RuleValuesAreStoredInRangeAndLinkedNotesAreLeftAlone)
@@ -61,16 +61,16 @@ TEST (NoteRebase, RuleValuesAreStoredInRangeAndLinkedNotesAreLeftAlone)
     const int id = store.addNote (bentNote (60, { CurvePoint (0, 2), CurvePoint (1, 2) }));
 
     ASSERT_TRUE (store.setBendMode (id, 9, 64));
-    EXPECT_EQ (store.findNote (id)->bendMode, bendModeManual);
+    EXPECT_EQ (store.findNote (id)->bendMode, toInt (BendMode::manual));
     EXPECT_EQ (store.findNote (id)->pitch, 64);
 
     ASSERT_TRUE (store.setBendMode (id, -5, -1));
-    EXPECT_EQ (store.findNote (id)->bendMode, bendModeGlobal);
+    EXPECT_EQ (store.findNote (id)->bendMode, toInt (BendMode::global));
 
     auto linked = bentNote (50, { CurvePoint (0, 5), CurvePoint (1, 5) });
     linked.stackGroup = 3;
     const int linkedId = store.addNote (linked);
-    EXPECT_FALSE (store.setBendMode (linkedId, bendModeFirst, -1));
+    EXPECT_FALSE (store.setBendMode (linkedId, toInt (BendMode::first), -1));
     EXPECT_EQ (store.findNote (linkedId)->pitch, 50);
-    EXPECT_FALSE (store.setBendMode (9999, bendModeFirst, -1));
+    EXPECT_FALSE (store.setBendMode (9999, toInt (BendMode::first), -1));
 }

@@ -187,22 +187,22 @@ TEST_F (EditFixture, BaseNoteRules)
     n.pitchPoints = { CurvePoint (0, 0), CurvePoint (1, 3) };
     const int id = sequence.addNote (n);
 
-    EXPECT_TRUE (sequence.setBendMode (id, bendModeManual, 64));
+    EXPECT_TRUE (sequence.setBendMode (id, toInt (BendMode::manual), 64));
     EXPECT_EQ (note (id).pitch, 64);
     EXPECT_EQ (note (id).pitchPoints[1].value, -1.0);
 
-    EXPECT_TRUE (sequence.setBendMode (id, bendModeManual));
+    EXPECT_TRUE (sequence.setBendMode (id, toInt (BendMode::manual)));
     EXPECT_EQ (note (id).pitch, 64) << "manual without a target keeps the pitch";
 
-    EXPECT_TRUE (sequence.setBendMode (id, bendModeLast));
+    EXPECT_TRUE (sequence.setBendMode (id, toInt (BendMode::last)));
     EXPECT_EQ (note (id).pitch, 63);
-    EXPECT_EQ (note (id).bendMode, bendModeLast);
+    EXPECT_EQ (note (id).bendMode, toInt (BendMode::last));
 
     NoteData linked = makeNote (50, 2);
     linked.stackGroup = 4;
     const int linkedId = sequence.addNote (linked);
-    EXPECT_FALSE (sequence.setBendMode (linkedId, bendModeFirst));
-    EXPECT_EQ (note (linkedId).bendMode, bendModeGlobal);
+    EXPECT_FALSE (sequence.setBendMode (linkedId, toInt (BendMode::first)));
+    EXPECT_EQ (note (linkedId).bendMode, toInt (BendMode::global));
 }
 
 TEST_F (EditFixture, FoldingTheStartOffsetClampsAtTheTopKey)
@@ -301,15 +301,15 @@ TEST_F (EditFixture, RemovingALanePointDropsTheLaneLfosAnchoredOnIt)
     ExprLfo onIt, after, otherLane;
     onIt.ai0 = 0, onIt.ai1 = 1;
     after.ai0 = 1, after.ai1 = 2;
-    otherLane.type = exprLaneSlide, otherLane.ai0 = 0, otherLane.ai1 = 1;
+    otherLane.type = toIndex (ExprLane::slide), otherLane.ai0 = 0, otherLane.ai1 = 1;
     n.exprLfos = { onIt, after, otherLane };
     const int id = sequence.addNote (n);
 
-    EXPECT_EQ (sequence.addExpressionPoint (id, exprLanePressure, 0.75, 2.0), 2);
+    EXPECT_EQ (sequence.addExpressionPoint (id, toIndex (ExprLane::pressure), 0.75, 2.0), 2);
     EXPECT_EQ (note (id).pressurePoints[2].value, 1.0);
     EXPECT_EQ (note (id).exprLfos[1].ai1, 3);
 
-    EXPECT_TRUE (sequence.removeExpressionPoint (id, exprLanePressure, 0));
+    EXPECT_TRUE (sequence.removeExpressionPoint (id, toIndex (ExprLane::pressure), 0));
     const auto lfos = note (id).exprLfos;
     ASSERT_EQ (lfos.size(), 2u);
     EXPECT_EQ (lfos[0].ai0, 0);

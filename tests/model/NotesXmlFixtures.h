@@ -28,7 +28,7 @@ inline NoteLfo fullPitchLfo()
     lfo.depth = 0.75;
     lfo.tied = false;
     lfo.perp = true;
-    lfo.speedAnchor = lfoSpeedAnchorBoth;
+    lfo.speedAnchor = toInt (LfoSpeedAnchor::both);
     lfo.followEnd = true;
     lfo.followOffset = 0.3;
     lfo.xe = lfo.cs = lfo.ce = true;
@@ -45,7 +45,7 @@ inline NoteLfo fullPitchLfo()
 inline ExprLfo fullExprLfo()
 {
     ExprLfo lfo;
-    lfo.type = exprLaneSlide;
+    lfo.type = toIndex (ExprLane::slide);
     lfo.t0 = 0.1;
     lfo.t1 = 0.9;
     lfo.v0 = 0.2;
@@ -74,7 +74,7 @@ inline ExprLayer fullLayer (int target)
     layer.target = target;
     layer.disabled = true;
     layer.baseVelocity = 90;
-    layer.combine = exprCombineAdd;
+    layer.combine = toInt (ExprCombine::add);
     layer.spread = 2;
     layer.byOrder = layer.perStack = layer.lockToNote = true;
     layer.from = 0.2;
@@ -138,7 +138,7 @@ inline NoteData fullNote()
     n.releaseVelocity = 12;
     n.channel = 9;
     n.ghosted = n.solo = true;
-    n.bendMode = bendModeMiddle;
+    n.bendMode = toInt (BendMode::middle);
     n.pitchPoints = { CurvePoint (0.0, 0.0), fullPoint (0.5, 2.5), CurvePoint (1.0, -3.0, 0, 0, 0, 0, false, true) };
     n.pressurePoints = { CurvePoint (0.0, 0.25), fullPoint (1.0, 0.75) };
     n.slidePoints = { CurvePoint (0.0, 0.1), CurvePoint (1.0, 0.9) };
@@ -146,7 +146,7 @@ inline NoteData fullNote()
     n.pressureEdited = n.slideEdited = n.panEdited = true;
     n.lfos = { fullPitchLfo() };
     n.exprLfos = { fullExprLfo() };
-    n.exprLayers = { fullLayer (exprLanePan), fullLayer (exprLaneVelocity) };
+    n.exprLayers = { fullLayer (toIndex (ExprLane::pan)), fullLayer (toIndex (ExprLane::velocity)) };
     n.hasChop = true;
     n.chop = fullChop();
     n.stackGroup = 5;
@@ -165,7 +165,7 @@ inline NoteData fullNote()
     n.colourBottom = 0xff445566;
     n.colourStops = { { 0.0f, 0x80112233 }, { 0.3f, 0xffabcdef }, { 1.0f, 0xff445566 } };
     n.designDefault = true;
-    n.exprColourSource = noteExprCCLane;
+    n.exprColourSource = toInt (NoteExprSource::ccLane);
     n.exprGradientIndex = 3;
     n.exprGradientStops = { { 0.0f, 0xff000000 }, { 0.7f, 0xffffffff } };
     n.exprCCLane = 12;
@@ -173,7 +173,7 @@ inline NoteData fullNote()
     n.opacity = 0.6f;
     n.pointColourOn = true;
     n.pointColour = 0xff00ff7f;
-    n.widthSource = noteExprPressure;
+    n.widthSource = toInt (NoteExprSource::pressure);
     n.widthCCLane = 4;
     n.widthRange = 2;
     n.widthInvert = true;

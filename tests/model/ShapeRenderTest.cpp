@@ -49,10 +49,10 @@ int countNear (const CurvePointList& pts, double value)
 //==============================================================================
 TEST (ShapePoints, RendersNothingForUnusableShapes)
 {
-    EXPECT_TRUE (renderShapePoints (spec ({ CurvePoint (0, 1) }, exprCombineScale)).empty());
-    EXPECT_TRUE (renderShapePoints (spec (triangle(), exprCombineScale, 0.04)).empty());
-    EXPECT_TRUE (renderShapePoints (spec (triangle(), exprCombineScale, std::nan (""))).empty());
-    EXPECT_TRUE (renderShapeSegment (spec (triangle(), exprCombineScale), 0, 1, std::nan (""), 0, 1).empty());
+    EXPECT_TRUE (renderShapePoints (spec ({ CurvePoint (0, 1) }, toInt (ExprCombine::scale))).empty());
+    EXPECT_TRUE (renderShapePoints (spec (triangle(), toInt (ExprCombine::scale), 0.04)).empty());
+    EXPECT_TRUE (renderShapePoints (spec (triangle(), toInt (ExprCombine::scale), std::nan (""))).empty());
+    EXPECT_TRUE (renderShapeSegment (spec (triangle(), toInt (ExprCombine::scale)), 0, 1, std::nan (""), 0, 1).empty());
 }
 
 TEST (ShapePoints, MapsValuesIntoTheLayersUnits)
@@ -66,15 +66,15 @@ TEST (ShapePoints, MapsValuesIntoTheLayersUnits)
     };
 
     const Case cases[] = {
-        { "scale, both directions", exprCombineScale, 0, 0, 1.0, -1.0, 1.0 },
-        { "scale, half depth", exprCombineScale, 0, 0, 0.5, -0.5, 0.5 },
-        { "add, boost", exprCombineAdd, 0, 1, 1.0, 0.0, 1.0 },
-        { "add, cut", exprCombineAdd, 0, 2, 1.0, -1.0, 0.0 },
-        { "replace, full depth", exprCombineReplace, 0, 0, 1.0, 0.0, 1.0 },
-        { "replace, bottom, half depth", exprCombineReplace, 0, 0, 0.5, 0.0, 0.5 },
-        { "replace, middle, half depth", exprCombineReplace, 1, 0, 0.5, 0.25, 0.75 },
-        { "replace, top, half depth", exprCombineReplace, 2, 0, 0.5, 0.5, 1.0 },
-        { "replace, no depth sits on the top", exprCombineReplace, 2, 0, 0.0, 1.0, 1.0 },
+        { "scale, both directions", toInt (ExprCombine::scale), 0, 0, 1.0, -1.0, 1.0 },
+        { "scale, half depth", toInt (ExprCombine::scale), 0, 0, 0.5, -0.5, 0.5 },
+        { "add, boost", toInt (ExprCombine::add), 0, 1, 1.0, 0.0, 1.0 },
+        { "add, cut", toInt (ExprCombine::add), 0, 2, 1.0, -1.0, 0.0 },
+        { "replace, full depth", toInt (ExprCombine::replace), 0, 0, 1.0, 0.0, 1.0 },
+        { "replace, bottom, half depth", toInt (ExprCombine::replace), 0, 0, 0.5, 0.0, 0.5 },
+        { "replace, middle, half depth", toInt (ExprCombine::replace), 1, 0, 0.5, 0.25, 0.75 },
+        { "replace, top, half depth", toInt (ExprCombine::replace), 2, 0, 0.5, 0.5, 1.0 },
+        { "replace, no depth sits on the top", toInt (ExprCombine::replace), 2, 0, 0.0, 1.0, 1.0 },
     };
 
     for (const auto& c : cases)
@@ -95,18 +95,18 @@ TEST (ShapePoints, MapsValuesIntoTheLayersUnits)
 
 TEST (ShapePoints, FractionalCyclesAreCutAndManyAreCapped)
 {
-    const auto half = renderShapePoints (spec (triangle(), exprCombineScale, 1.5));
+    const auto half = renderShapePoints (spec (triangle(), toInt (ExprCombine::scale), 1.5));
     EXPECT_EQ (countNear (half, 1.0), 2);
     EXPECT_EQ (countNear (half, -1.0), 1);
     EXPECT_NEAR (half.back().value, 0.0, 1e-9); // the cut falls mid-cycle at 0
 
-    const auto capped = renderShapePoints (spec (triangle(), exprCombineScale, 1000.0));
+    const auto capped = renderShapePoints (spec (triangle(), toInt (ExprCombine::scale), 1000.0));
     EXPECT_EQ (countNear (capped, 1.0), 512);
 }
 
 TEST (ShapePoints, RepeatedShapesWithDifferentEndsAreClosed)
 {
-    const auto pts = renderShapePoints (spec (ramp(), exprCombineScale, 3.0));
+    const auto pts = renderShapePoints (spec (ramp(), toInt (ExprCombine::scale), 3.0));
     // Each cycle rises from -1 to 1 and is closed back onto -1 before the next one starts.
     EXPECT_EQ (countNear (pts, 1.0), 3);
     EXPECT_NEAR (pts.back().value, -1.0, 1e-9);
@@ -115,11 +115,11 @@ TEST (ShapePoints, RepeatedShapesWithDifferentEndsAreClosed)
 
 TEST (ShapePoints, NeutralOnlyWhenTheShapeChangesNothing)
 {
-    EXPECT_FALSE (spec (triangle(), exprCombineScale).isNeutral());
-    EXPECT_TRUE (spec ({ CurvePoint (0, 0), CurvePoint (1, 0) }, exprCombineAdd).isNeutral());
-    EXPECT_FALSE (spec ({ CurvePoint (0, 0), CurvePoint (1, 0) }, exprCombineReplace).isNeutral());
+    EXPECT_FALSE (spec (triangle(), toInt (ExprCombine::scale)).isNeutral());
+    EXPECT_TRUE (spec ({ CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (ExprCombine::add)).isNeutral());
+    EXPECT_FALSE (spec ({ CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (ExprCombine::replace)).isNeutral());
 
-    auto flat = spec (triangle(), exprCombineScale);
+    auto flat = spec (triangle(), toInt (ExprCombine::scale));
     flat.depth = 0.0;
     EXPECT_TRUE (flat.isFlat());
 }
@@ -140,7 +140,7 @@ TEST (ShapeSpecs, FromALayerClampEveryChoice)
     const ShapeSpec s (layer);
     EXPECT_EQ (s.target, 3);
     EXPECT_EQ (s.spread, 0);
-    EXPECT_EQ (s.combine, exprCombineScale);
+    EXPECT_EQ (s.combine, toInt (ExprCombine::scale));
     EXPECT_EQ (s.fit, 1);
     EXPECT_EQ (s.anchor, 2);
     EXPECT_EQ (s.direction, 0);
@@ -153,7 +153,7 @@ TEST (ShapeSpecs, FromALayerClampEveryChoice)
 //==============================================================================
 TEST (ShapeSegments, SpreadModesPlaceTheShapeOnTheNote)
 {
-    auto across = spec (ramp(), exprCombineScale);
+    auto across = spec (ramp(), toInt (ExprCombine::scale));
     across.spread = 1;
 
     // Across the phrase: this note holds the middle half of the rising ramp.
@@ -186,7 +186,7 @@ TEST (ShapeSegments, SpreadModesPlaceTheShapeOnTheNote)
 
 TEST (ShapeSegments, TimeFitRepeatsOrPlacesCyclesOfFixedLength)
 {
-    auto s = spec (triangle(), exprCombineScale);
+    auto s = spec (triangle(), toInt (ExprCombine::scale));
     s.spread = 0;
     s.fit = 1;
     s.length = 0.25;
@@ -218,7 +218,7 @@ TEST (ShapeSegments, TimeFitRepeatsOrPlacesCyclesOfFixedLength)
 
 TEST (ShapeSegments, EachNoteDepthEnvelopeScalesFromTheAnchorLevel)
 {
-    auto s = spec ({ CurvePoint (0, 1), CurvePoint (1, 1) }, exprCombineReplace); // full level
+    auto s = spec ({ CurvePoint (0, 1), CurvePoint (1, 1) }, toInt (ExprCombine::replace)); // full level
     s.spread = 1;
     s.anchor = 1;
     s.depthEnvSpan = 1;
@@ -234,7 +234,7 @@ TEST (ShapeSegments, LayerRenderRecordsTheLength)
     ExprLayer layer;
     layer.shape = triangle();
     layer.spread = 0;
-    layer.combine = exprCombineAdd;
+    layer.combine = toInt (ExprCombine::add);
     renderExprLayerPoints (layer, 2.5);
     EXPECT_EQ (layer.renderedLength, 2.5);
     ASSERT_FALSE (layer.renderedCurve.empty());

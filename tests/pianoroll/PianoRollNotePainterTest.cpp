@@ -372,21 +372,21 @@ TEST_F (PianoRollNotePainterTest, BrokenAndHugeValuesDoNotCrash)
     add (
         [&] (NoteData& n)
         {
-            n.widthSource = noteExprVelocity;
+            n.widthSource = toInt (NoteExprSource::velocity);
             n.velocity = 0;
             n.pitchPoints = { { 0.0, 0.0 }, { 1.0, 2.0 } };
         });
     add (
         [&] (NoteData& n)
         {
-            n.widthSource = noteExprPitch;
+            n.widthSource = toInt (NoteExprSource::pitch);
             n.length = 1.0e6;
             n.pitchPoints = { { 0.0, 0.0 }, { 1.0, 2.0 } };
         });
     add (
         [&] (NoteData& n)
         {
-            n.exprColourSource = noteExprPitch;
+            n.exprColourSource = toInt (NoteExprSource::pitch);
             n.pitchPoints = { { 0.0, 0.0 }, { 1.0, 2.0 } };
         });
     add (

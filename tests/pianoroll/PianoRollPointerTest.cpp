@@ -13,7 +13,7 @@ juce::MouseEvent pressEvent (juce::Component& c, juce::Point<float> pos, int mod
                              0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, clicks, false);
 }
 
-NoteData bentNote (int pitch, double start, std::vector<CurvePoint> points, int rule = bendModeGlobal)
+NoteData bentNote (int pitch, double start, std::vector<CurvePoint> points, int rule = toInt (BendMode::global))
 {
     NoteData n;
     n.pitch = pitch;
@@ -146,9 +146,10 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
 //==============================================================================
 TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
 {
-    const int last = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, bendModeLast));
-    const int untouched = store.addNote (bentNote (60, 2, { CurvePoint (0, 5), CurvePoint (1, 5) }, bendModeLast));
-    auto linkedNote = bentNote (60, 4, { CurvePoint (0, 0), CurvePoint (1, 0) }, bendModeLast);
+    const int last = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
+    const int untouched =
+        store.addNote (bentNote (60, 2, { CurvePoint (0, 5), CurvePoint (1, 5) }, toInt (BendMode::last)));
+    auto linkedNote = bentNote (60, 4, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last));
     linkedNote.stackGroup = 4;
     const int linked = store.addNote (linkedNote);
     roll.syncNotesFromStore();
@@ -159,7 +160,8 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     // During the press: one curve goes up to +7, the linked one too; a new note arrives
     store.setPitchPointValue (last, 1, 7.0);
     store.setPitchPointValue (linked, 1, 7.0);
-    const int added = store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, bendModeFirst));
+    const int added =
+        store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, toInt (BendMode::first)));
 
     roll.selectedNoteIds = { last, untouched, linked, added };
     roll.rebaseEditedNotes();
@@ -224,12 +226,12 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
 {
     auto note = bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) });
     note.lfos.resize (1);
-    note.lfos[0].speedAnchor = lfoSpeedAnchorEnd;
+    note.lfos[0].speedAnchor = toInt (LfoSpeedAnchor::end);
     const int id = store.addNote (note);
     roll.syncNotesFromStore();
     roll.setLfoEditTarget (id, 0);
 
-    const int expected[] = { lfoSpeedAnchorBoth, lfoSpeedAnchorEnd, lfoSpeedAnchorBoth };
+    const int expected[] = { toInt (LfoSpeedAnchor::both), toInt (LfoSpeedAnchor::end), toInt (LfoSpeedAnchor::both) };
     for (const int want : expected)
     {
         roll.toggleLfoSpeedLock (0);
@@ -237,7 +239,7 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
     }
 
     roll.toggleLfoSpeedLock (1); // BOTH -> START
-    EXPECT_EQ (store.findNote (id)->lfos[0].speedAnchor, lfoSpeedAnchorStart);
+    EXPECT_EQ (store.findNote (id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
     EXPECT_EQ (roll.dragHintText, "Speed lock: START - the wave leaves the start cleanly");
 
     const int depth = store.undoDepth();
@@ -324,7 +326,7 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
 
 TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMenu)
 {
-    const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, bendModeLast));
+    const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
     roll.syncNotesFromStore();
     roll.recordPressState();
 
@@ -364,13 +366,13 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     EXPECT_EQ (store.findNote (a)->pitch, 62);
     EXPECT_EQ (store.findNote (b)->pitch, 47);
     EXPECT_EQ (store.findNote (linked)->pitch, 40);
-    EXPECT_EQ (store.findNote (linked)->bendMode, bendModeGlobal);
+    EXPECT_EQ (store.findNote (linked)->bendMode, toInt (BendMode::global));
 
     // "Manual" key 64 for a: a moves there, b only takes the rule
     roll.applyBaseNoteChoice (a, { a, b }, 100 + 64);
     EXPECT_EQ (store.findNote (a)->pitch, 64);
     EXPECT_DOUBLE_EQ (store.findNote (a)->pitchPoints[0].value, -2.0);
     EXPECT_EQ (store.findNote (b)->pitch, 47);
-    EXPECT_EQ (store.findNote (b)->bendMode, bendModeManual);
+    EXPECT_EQ (store.findNote (b)->bendMode, toInt (BendMode::manual));
     EXPECT_EQ (store.undoDepth(), undo + 2);
 }
