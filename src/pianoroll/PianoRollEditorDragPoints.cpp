@@ -438,8 +438,11 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
         }
     }
 
-    for (const auto& [id, span] : pointDragOriginalSpans)
+    for (const auto& entry : pointDragOriginalSpans)
     {
+        // A plain copy of the key: the lambdas below capture it, which C++17 allows for no structured binding
+        const auto id = entry.first;
+        const auto& span = entry.second;
         const auto snapshot = pointDragSnapshot.find (id);
 
         if (snapshot == pointDragSnapshot.end() || ! noteStore->hasNote (id))
