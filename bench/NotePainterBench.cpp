@@ -45,7 +45,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
 
     for (const auto& note : roll.notes)
         if (note.id % 10 == 0)
-            roll.selectedNoteIds.insert (note.id);
+            roll.getSelection().selectNote (note.id);
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 
@@ -55,7 +55,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
         g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
 
         for (const auto& note : roll.notes)
-            roll.drawNote (g, note, roll.selectedNoteIds.count (note.id) != 0);
+            roll.drawNote (g, note, roll.getSelection().containsNote (note.id));
 
         benchmark::ClobberMemory();
     }

@@ -93,7 +93,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
 
     for (const auto& note : roll.notes)
         if (selectEvery > 0 && note.id % selectEvery == 0)
-            roll.selectedNoteIds.insert (note.id);
+            roll.getSelection().selectNote (note.id);
 
     juce::Image image (juce::Image::ARGB, width, height, true);
 

@@ -5,6 +5,7 @@
 #include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
 #include "RollLayerList.h"
+#include "RollSelection.h"
 #include "RollTool.h"
 #include "RollViewport.h"
 #include "app/PlayheadPicture.h"
@@ -196,6 +197,13 @@ public:
 
     /** Takes the view as it is, without limits (the canvas size stays the component's). */
     void setViewport (const RollViewport& newViewport) noexcept;
+
+    //==============================================================================
+    // Selection: notes, the primary note, pitch points and segments
+    const RollSelection& getSelection() const noexcept { return selection; }
+
+    /** The selection, to change it (the canvas does not repaint by itself). */
+    RollSelection& getSelection() noexcept { return selection; }
 
     bool usesEdoGrid() const noexcept;
     double getEdoStepSemitones() const noexcept;
@@ -472,9 +480,7 @@ public:
     std::vector<VoiceTrailPoint> voiceTrail;
     int voiceTrailLaneKind = -1;
 
-    // Selection and tool
-    int primarySelectedId = -1;
-    std::set<int> selectedNoteIds;
+    // Tool
     RollTool currentTool = RollTool::pencil;
 
     // Header bands (the header's whole height is the viewport's)
@@ -688,9 +694,6 @@ public:
     /** The paint order of notes: higher pitch first, then the earlier start, then the longer note. */
     static bool comparePaintOrder (const NoteData* a, const NoteData* b) noexcept;
 
-    /** True for the primary selected note and for every note in selectedNoteIds. */
-    bool isNoteSelected (int noteId) const noexcept;
-
     /** Rebuilds coveredDuplicateIds and coveringDuplicateIds when the selection or the notes changed. */
     void updateSelectionInfo();
 
@@ -725,9 +728,6 @@ public:
 
     /** The progress ring of a press-and-hold on a point of layer 0 (pitch), 1 (expression) or 2 (CC lanes). */
     void drawHoldRing (juce::Graphics& g, int layer);
-
-    /** True when (note id, index) is a selected pitch point, or one of the two ends of a selected segment. */
-    bool isPointSelected (int noteId, int index) const noexcept;
 
     /** View state the note layer reads (written by the hover code, the key handler and the transport). */
     int hoveredPointNoteId = -1; ///< the pitch point under the pointer: note id and index, -1 none
@@ -1290,9 +1290,7 @@ public:
     /** The bend range in semitones that pitch points are kept within (48 without a processor). */
     int getDragBendRange() const;
 
-    // Selection of curve parts and hints shared by the press, drag and release
-    std::set<std::pair<int, int>> selectedPitchPoints; ///< (note id, point index)
-    std::set<std::pair<int, int>> selectedSegments; ///< (note id, index of the segment's first point)
+    // Hints shared by the press, drag and release
     juce::String dragHintText;
     int auditionNote = -1; ///< note sounding on channel 16, -1 silent
     float maxDragDistance = 0.0f;
@@ -1465,6 +1463,9 @@ private:
     /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
     RollViewport viewport;
 
+    /** The selected notes, the primary note, and the selected pitch points and segments. */
+    RollSelection selection;
+
     // Status line: the text is swapped as one shared object so a reader never sees it half-written
     std::shared_ptr<const juce::String> statusText;
     juce::uint32 statusExpiry = 0;
@@ -1618,7 +1619,6 @@ private:
     */
     bool drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout);
 
-    bool hasSelectedPoints (int noteId) const noexcept;
     std::uint64_t mixSelectedPoints (std::uint64_t hash, int noteId) const noexcept;
 
     /** The hatching of a covered duplicate or the outline of a covering one. */

@@ -105,7 +105,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     {
         const int id = resizePendingNoteId;
         resizePendingNoteId = -1;
-        armResizeAt (id, false, selectedNoteIds.size() >= 2);
+        armResizeAt (id, false, selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor
@@ -202,7 +202,7 @@ void PianoRollEditor::armNoteMove (int noteId, float x, float y, bool duplicate)
     noteDragOriginals.clear();
     noteDragOriginalMicros.clear();
 
-    std::set<int> moved = selectedNoteIds;
+    std::set<int> moved = selection.getNoteIds();
     moved.insert (noteId);
 
     for (const auto& n : notes)

@@ -18,15 +18,15 @@ bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty(
 void PianoRollEditor::refitStackGroupForDrag()
 {
     // Only the point, resize and handle drags of a grouped note re-fit the group first
-    if (noteStore == nullptr || dragMode == 4 || primarySelectedId < 0)
+    if (noteStore == nullptr || dragMode == 4 || ! selection.hasPrimary())
         return;
 
-    const auto note = noteStore->findNote (primarySelectedId);
+    const auto note = noteStore->findNote (selection.getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    noteStore->updateStackGroup (primarySelectedId);
+    noteStore->updateStackGroup (selection.getPrimaryId());
     syncNotesFromStore();
 }
 
@@ -175,7 +175,7 @@ bool PianoRollEditor::makeDuplicatesForDrag()
     if (noteStore == nullptr)
         return false;
 
-    std::set<int> sources = selectedNoteIds;
+    std::set<int> sources = selection.getNoteIds();
     sources.insert (duplicatePrimarySourceId);
     sources = noteStore->withAttachedNotes (sources);
 
@@ -219,12 +219,12 @@ bool PianoRollEditor::makeDuplicatesForDrag()
     if (const auto it = duplicateIdMap.find (duplicatePrimarySourceId); it != duplicateIdMap.end())
     {
         noteDragId = it->second;
-        primarySelectedId = it->second;
+        selection.setPrimaryId (it->second);
     }
 
-    selectedNoteIds.clear();
+    selection.clearNotes();
     for (const auto& [oldId, newId] : duplicateIdMap)
-        selectedNoteIds.insert (newId);
+        selection.selectNote (newId);
 
     duplicateDone = true;
     notifyTutorialAction ("dup");
@@ -301,7 +301,7 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
-    if (auditionNote >= 0 && (selectedNoteIds.size() < 2 || noteDragOriginals.size() < 2))
+    if (auditionNote >= 0 && (selection.noteCount() < 2 || noteDragOriginals.size() < 2))
         if (const auto moved = noteStore->findNote (noteDragId); moved.has_value() && moved->length > 0.0)
         {
             const double t = std::clamp ((viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
@@ -327,9 +327,9 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
         for (const auto& entry : duplicateOriginals)
             moving.push_back (entry.first);
     }
-    else if (selectedNoteIds.size() >= 2 && ! noteDragOriginals.empty())
+    else if (selection.noteCount() >= 2 && ! noteDragOriginals.empty())
     {
-        for (const int id : selectedNoteIds)
+        for (const int id : selection.getNoteIds())
             if (noteDragOriginals.count (id) != 0)
                 moving.push_back (id);
     }

@@ -49,12 +49,8 @@ bool PianoRollEditor::eraseAt (float x, float y, bool& undoTaken)
     spawnDeletePopForNote (id);
     noteStore->removeNoteById (id);
 
-    if (primarySelectedId == id)
-        primarySelectedId = -1;
-
-    selectedNoteIds.erase (id);
-    selectedPitchPoints.clear();
-    selectedSegments.clear();
+    selection.forgetNote (id);
+    selection.clearCurveParts();
     syncNotesFromStore();
     repaint();
     return true;

@@ -36,7 +36,7 @@ bool PianoRollEditor::canMoveToCurveEnd (int index) const
     if (index < 1)
         return true;
 
-    const auto* note = findIn (notes, primarySelectedId);
+    const auto* note = findIn (notes, selection.getPrimaryId());
 
     if (note == nullptr || index - 1 >= (int) note->pitchPoints.size())
         return true;
@@ -48,7 +48,7 @@ bool PianoRollEditor::canMoveToCurveEnd (int index) const
 void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
 {
     syncNotesFromStore();
-    const auto* note = findIn (notes, primarySelectedId);
+    const auto* note = findIn (notes, selection.getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
@@ -66,7 +66,7 @@ void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
     pointDragOriginalSpans.clear();
     pointDragSnapshot.clear();
 
-    for (const auto& [id, i] : selectedPitchPoints)
+    for (const auto& [id, i] : selection.getPoints())
         if (const auto* n = findIn (notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
             pointDragOriginalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
@@ -108,7 +108,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     if (noteStore == nullptr)
         return;
 
-    const auto* found = findIn (notes, primarySelectedId);
+    const auto* found = findIn (notes, selection.getPrimaryId());
 
     if (found == nullptr || pointDragIndex < 0 || pointDragIndex >= (int) found->pitchPoints.size())
         return;
@@ -149,10 +149,10 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove = (currentTool == RollTool::pencil || currentTool == RollTool::point)
-                           && ! selectedPitchPoints.empty() && ! pointDragTimeOnly
-                           && (pointDragRestoreMode || selectedPitchPoints.size() > 2
-                               || (selectedPitchPoints.size() == 2 && pointDragGroupArmed));
+    const bool groupMove =
+        (currentTool == RollTool::pencil || currentTool == RollTool::point) && selection.hasPoints()
+        && ! pointDragTimeOnly
+        && (pointDragRestoreMode || selection.pointCount() > 2 || (selection.pointCount() == 2 && pointDragGroupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
     if (! pointDragUndoPushed && std::abs (v - pointDragStartValue) < 1.0e-9 && std::abs (t - pointDragStartT) < 1.0e-9)
@@ -253,8 +253,8 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 
         if (newIndex >= 0 && newIndex != pointDragIndex)
         {
-            if (selectedPitchPoints.size() == 1 && selectedPitchPoints.count ({ note.id, pointDragIndex }) != 0)
-                selectedPitchPoints = { { note.id, newIndex } };
+            if (selection.pointCount() == 1 && selection.containsPoint (note.id, pointDragIndex))
+                selection.setPoints ({ { note.id, newIndex } });
 
             pointDragIndex = newIndex;
         }
@@ -453,7 +453,7 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
         const int count = (int) points.size();
         const double s0 = span.first;
         const double l0 = span.second;
-        const auto selected = [&] (int i) { return selectedPitchPoints.count ({ id, i }) != 0; };
+        const auto selected = [&] (int i) { return selection.containsPoint (id, i); };
         const auto limited = [&] (double value)
         {
             bool hit = false;

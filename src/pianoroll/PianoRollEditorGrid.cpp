@@ -136,11 +136,11 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
 
     if (scalePredictor)
     {
-        h.add (primarySelectedId);
+        h.add (selection.getPrimaryId());
 
         for (const auto& note : notes)
         {
-            if (note.id == primarySelectedId)
+            if (note.id == selection.getPrimaryId())
             {
                 h.add (note.pitch);
                 h.add (note.customColours ? note.colourTop : 0u);

@@ -509,7 +509,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
         const NoteData* primary = nullptr;
 
         for (const auto& note : notes)
-            if (note.id == primarySelectedId)
+            if (note.id == selection.getPrimaryId())
                 primary = &note;
 
         if (primary != nullptr && primary->pitch >= 0)

@@ -125,7 +125,7 @@ int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeG
         if ((n.ghosted && ! includeGhosted) || isNoteHiddenAttached (n) || ! noteContains (n, x, y, bodyOnly))
             continue;
 
-        if (n.id == primarySelectedId)
+        if (n.id == selection.getPrimaryId())
             return n.id;
 
         if (best == nullptr)
@@ -134,8 +134,8 @@ int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeG
             continue;
         }
 
-        const bool newSelected = selectedNoteIds.count (n.id) > 0;
-        const bool bestSelected = selectedNoteIds.count (best->id) > 0;
+        const bool newSelected = selection.containsNote (n.id);
+        const bool bestSelected = selection.containsNote (best->id);
 
         if (newSelected != bestSelected)
         {
@@ -173,7 +173,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
     if (! note.pitchPoints[(size_t) index].hasHandles())
         return false;
 
-    if (selectedPitchPoints.count ({ note.id, index }) == 0)
+    if (! selection.containsPoint (note.id, index))
         return false;
 
     // The point itself is selected, so the note has a selected point
@@ -208,7 +208,7 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
         if (! p.hasHandles())
             continue;
 
-        const bool armed = pointDragActive && noteId == primarySelectedId && i == pointDragIndex;
+        const bool armed = pointDragActive && noteId == selection.getPrimaryId() && i == pointDragIndex;
 
         if (! armed && ! handlesShown (*note, i))
             continue;
@@ -282,7 +282,7 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
     {
         for (const auto& n : notes)
         {
-            if (n.ghosted || isNoteSelected (n.id) != (pass == 0))
+            if (n.ghosted || selection.isNoteSelected (n.id) != (pass == 0))
                 continue;
 
             if (const int index = visit (n); index >= 0)
@@ -407,7 +407,7 @@ std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
 bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
                                          juce::Rectangle<float>& hitRect) const
 {
-    if (! isNoteSelected (note.id))
+    if (! selection.isNoteSelected (note.id))
         return false;
 
     const bool lfoWithPoints =
@@ -444,7 +444,7 @@ bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<f
 
 int PianoRollEditor::nearestEndBadgeAt (float x, float y) const
 {
-    if (primarySelectedId < 0 && selectedNoteIds.empty())
+    if (selection.isNothingSelected())
         return -1;
 
     const float radius = (float) getAppSettings().getUiScalePercent() / 100.0f * 90.0f;
@@ -472,7 +472,7 @@ int PianoRollEditor::nearestEndBadgeAt (float x, float y) const
 
 int PianoRollEditor::endBadgeAt (float x, float y) const
 {
-    if (primarySelectedId < 0 && selectedNoteIds.empty())
+    if (selection.isNothingSelected())
         return -1;
 
     for (const auto& n : notes)

@@ -291,7 +291,7 @@ bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
     if ((note.id == lfoEditNoteId && lfo == lfoEditIndex) || (note.id == lfoSpanDragNoteId && lfo == lfoSpanDragIndex))
         return true;
 
-    if (selectedSegments.empty())
+    if (! selection.hasSegments())
         return false;
 
     const auto& l = note.lfos[(size_t) lfo];
@@ -316,7 +316,7 @@ bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
     }
 
     for (int i = std::max (0, first); i < end; ++i)
-        if (selectedSegments.count ({ note.id, i }) > 0)
+        if (selection.containsSegment (note.id, i))
             return true;
 
     return false;
@@ -346,7 +346,7 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
 
     for (const auto& n : notes)
     {
-        if (n.id == lfoEditNoteId || n.ghosted || ! isNoteSelected (n.id))
+        if (n.id == lfoEditNoteId || n.ghosted || ! selection.isNoteSelected (n.id))
             continue;
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)

@@ -27,11 +27,6 @@ bool PianoRollEditor::comparePaintOrder (const NoteData* a, const NoteData* b) n
     return a->length > b->length;
 }
 
-bool PianoRollEditor::isNoteSelected (int noteId) const noexcept
-{
-    return (primarySelectedId >= 0 && noteId == primarySelectedId) || selectedNoteIds.count (noteId) != 0;
-}
-
 bool PianoRollEditor::isSoloActive() const noexcept
 {
     // The processor plays what the working copy holds, so a soloed note there is a soloed note in playback
@@ -80,9 +75,9 @@ void PianoRollEditor::updateSelectionInfo()
 {
     // The duplicate sets depend on the selection and the notes: hash both
     std::uint64_t h = fnvStart;
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) primarySelectedId);
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) selection.getPrimaryId());
 
-    for (const int id : selectedNoteIds)
+    for (const int id : selection.getNoteIds())
         h = fnvMix (h, (std::uint64_t) (std::int64_t) id);
 
     h = fnvMix (h, (std::uint64_t) notesVersion);
@@ -433,7 +428,7 @@ void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectan
         if (note.attachedTo > 0 && hideAttached)
             continue;
 
-        (isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
+        (selection.isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
     }
 
     std::stable_sort (layerUnselected.begin(), layerUnselected.end(), comparePaintOrder);
@@ -542,7 +537,7 @@ void PianoRollEditor::drawSoloNotes (juce::Graphics& g, const std::vector<const 
             g.fillRoundedRectangle (x - grow, y - grow, w + 2.0f * grow, rowH + 2.0f * grow, grow + 4.0f);
         }
 
-        drawNote (g, *note, isNoteSelected (note->id));
+        drawNote (g, *note, selection.isNoteSelected (note->id));
         g.setColour (gold.withAlpha (0.9f));
         g.drawRoundedRectangle (x - 1.0f, y - 1.0f, w + 2.0f, rowH + 2.0f, 4.0f, 1.5f);
     }

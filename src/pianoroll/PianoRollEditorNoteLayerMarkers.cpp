@@ -30,29 +30,16 @@ void addGripShape (juce::Path& path, float cx, float cy, float n)
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::isPointSelected (int noteId, int index) const noexcept
-{
-    if (selectedPitchPoints.count ({ noteId, index }) != 0)
-        return true;
-
-    for (auto it = selectedSegments.lower_bound ({ noteId, std::numeric_limits<int>::min() });
-         it != selectedSegments.end() && it->first == noteId; ++it)
-        if (index == it->second || index == it->second + 1)
-            return true;
-
-    return false;
-}
-
 void PianoRollEditor::drawEndGrips (juce::Graphics& g)
 {
-    if (primarySelectedId < 0 || (gripNearNoteId < 0 && gripUnderPointerNoteId < 0))
+    if (! selection.hasPrimary() || (gripNearNoteId < 0 && gripUnderPointerNoteId < 0))
         return;
 
     const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
 
     for (const auto& note : notes)
     {
-        if (! isNoteSelected (note.id) || (note.id != gripNearNoteId && note.id != gripUnderPointerNoteId))
+        if (! selection.isNoteSelected (note.id) || (note.id != gripNearNoteId && note.id != gripUnderPointerNoteId))
             continue;
 
         // The grip of a note being moved stays hidden

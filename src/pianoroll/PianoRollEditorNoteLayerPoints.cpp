@@ -83,7 +83,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < canvasLeft || x > canvasRight)
         return;
 
-    const bool sel = isNoteSelected (note.id);
+    const bool sel = selection.isNoteSelected (note.id);
     const bool pointTool = currentTool == RollTool::point;
     static const juce::String showPointsKey ("showPitchPoints");
     const bool showPoints = getAppSettings().getBool (showPointsKey);
@@ -118,7 +118,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
 
     for (int j = 0; j < n; ++j)
     {
-        if (k >= 2 && j % k != 0 && ! isPointSelected (note.id, j))
+        if (k >= 2 && j % k != 0 && ! selection.isPointSelected (note.id, j))
             continue;
 
         const auto& point = note.pitchPoints[(size_t) j];
@@ -130,10 +130,10 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         const double v = point.isAuto ? note.pitchOffsetAtT (point.t) : point.value;
         const float py = cy0 + viewport.pitchSpanToHeight (base, v);
 
-        const bool pointSel = isPointSelected (note.id, j);
+        const bool pointSel = selection.isPointSelected (note.id, j);
         const bool hovered = note.id == hoveredPointNoteId && j == hoveredPointIndex;
         const bool dragged = pointDragActive
-                             && ((note.id == primarySelectedId && j == pointDragIndex)
+                             && ((note.id == selection.getPrimaryId() && j == pointDragIndex)
                                  || pointDragOriginalPoints.count ({ note.id, j }) != 0);
 
         float D = showPoints ? layout.labelScale * pointSize : 0.0f;

@@ -175,7 +175,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
         {
             juce::Graphics sg (pop.snapshot);
             sg.addTransform (juce::AffineTransform::translation (-left, -regionTop).scaled (s));
-            drawNote (sg, note, isNoteSelected (note.id));
+            drawNote (sg, note, selection.isNoteSelected (note.id));
 
             if (! pitchPointsHidden)
             {

@@ -428,14 +428,14 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     float alpha = (note.ghosted ? 0.3f : 1.0f) * juce::jlimit (0.0f, 1.0f, finiteOr (note.opacity, 1.0f));
-    const bool inSelection = selectedNoteIds.count (note.id) != 0;
+    const bool inSelection = selection.containsNote (note.id);
 
     // 5. Scan dimming: the roll has no analysed scan data of its own yet, so nothing is dimmed here
 
     // 6. Dim colour over unselected notes while others are selected
     juce::Colour dim = juce::Colours::transparentBlack;
 
-    if (look.dimUnselected && ! selected && ! selectedNoteIds.empty() && ! inSelection)
+    if (look.dimUnselected && ! selected && selection.hasNotes() && ! inSelection)
         dim = juce::Colour (look.background).withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.5f));
 
     const bool bent = ! note.pitchPoints.empty();

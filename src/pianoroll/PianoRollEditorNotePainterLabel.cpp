@@ -193,14 +193,14 @@ bool PianoRollEditor::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! showsPointHandles (currentTool))
         return false;
 
-    const bool pointSelected = selectedPitchPoints.count ({ note.id, pointIndex }) != 0;
+    const bool pointSelected = selection.containsPoint (note.id, pointIndex);
     bool noteHasSelectedPoint = false;
 
-    for (auto it = selectedPitchPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() });
-         it != selectedPitchPoints.end() && it->first == note.id; ++it)
+    for (auto it = selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+         it != selection.getPoints().end() && it->first == note.id; ++it)
         noteHasSelectedPoint = true;
 
-    const bool noteSelected = selectedNoteIds.count (note.id) != 0 || primarySelectedId == note.id;
+    const bool noteSelected = selection.containsNote (note.id) || selection.getPrimaryId() == note.id;
 
     if (! pointSelected && ! noteHasSelectedPoint && ! noteSelected)
         return false;
@@ -209,7 +209,7 @@ bool PianoRollEditor::arePointHandlesShown (const NoteData& note, int pointIndex
     if (isNoteDragActive() && getNoteDragId() == note.id)
         return false;
 
-    if (isPointDragActive() && primarySelectedId == note.id
+    if (isPointDragActive() && selection.getPrimaryId() == note.id
         && (pointIndex == getPointDragIndex() || pointIndex == getPointDragIndex() + 1))
         return false;
 
@@ -223,9 +223,9 @@ void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
 
     if (! selected)
     {
-        const auto it = selectedPitchPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() });
+        const auto it = selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
 
-        if (it == selectedPitchPoints.end() || it->first != note.id)
+        if (it == selection.getPoints().end() || it->first != note.id)
             return;
     }
 

@@ -37,16 +37,10 @@ std::uint64_t mixDouble (std::uint64_t h, double v) noexcept
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::hasSelectedPoints (int noteId) const noexcept
-{
-    const auto it = selectedPitchPoints.lower_bound ({ noteId, std::numeric_limits<int>::min() });
-    return it != selectedPitchPoints.end() && it->first == noteId;
-}
-
 std::uint64_t PianoRollEditor::mixSelectedPoints (std::uint64_t h, int noteId) const noexcept
 {
-    for (auto it = selectedPitchPoints.lower_bound ({ noteId, std::numeric_limits<int>::min() });
-         it != selectedPitchPoints.end() && it->first == noteId; ++it)
+    for (auto it = selection.getPoints().lower_bound ({ noteId, std::numeric_limits<int>::min() });
+         it != selection.getPoints().end() && it->first == noteId; ++it)
         h = fnvMix (h, (std::uint64_t) (std::int64_t) it->second);
 
     return fnvMix (h, 0xfffffffful);
@@ -115,7 +109,7 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     h = fnvMix (h, spellWithFlats ? 1u : 0u);
     h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.getMiddleC());
     h = fnvMix (h, (std::uint64_t) (std::int64_t) viewport.getKeyWidth());
-    h = fnvMix (h, selectedNoteIds.empty() ? 1u : 0u);
+    h = fnvMix (h, selection.hasNotes() ? 0u : 1u);
     h = fnvMix (h, instanceTint);
     h = mixFloat (h, noteLayerScale);
     return h;
@@ -283,7 +277,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
     // A selected bent note's handles are part of its picture, except while a drag moves or hides them
-    const bool mayHaveHandles = bent && (selected || hasSelectedPoints (note.id));
+    const bool mayHaveHandles = bent && (selected || selection.hasPointsOn (note.id));
     const bool handlesInside = mayHaveHandles && ! isNoteDragActive() && ! isPointDragActive();
 
     std::uint64_t context = noteSpriteContext;
@@ -417,10 +411,10 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
         || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
-    const bool sel = isNoteSelected (note.id);
+    const bool sel = selection.isNoteSelected (note.id);
 
     // Dots show on selected notes, notes with selected points and every note under the Point tool
-    if (! sel && currentTool != RollTool::point && ! hasSelectedPoints (note.id))
+    if (! sel && currentTool != RollTool::point && ! selection.hasPointsOn (note.id))
         return true;
 
     const float x = viewport.beatToX (note.start);

@@ -167,10 +167,10 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
         if (std::round (moved) < baseLineClickSlop && baseLineNoteAt (e.position.x, e.position.y) == lineNote)
         {
-            selectedNoteIds = savedSelection.noteIds;
-            primarySelectedId = savedSelection.primaryId;
-            selectedPitchPoints = savedSelection.pitchPoints;
-            selectedSegments = savedSelection.segments;
+            selection.setNoteIds (savedSelection.noteIds);
+            selection.setPrimaryId (savedSelection.primaryId);
+            selection.setPoints (savedSelection.pitchPoints);
+            selection.setSegments (savedSelection.segments);
             showBaseNoteMenu (lineNote);
         }
     }

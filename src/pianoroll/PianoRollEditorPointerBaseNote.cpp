@@ -95,15 +95,15 @@ void PianoRollEditor::rebaseEditedNotes()
     if (noteStore == nullptr)
         return;
 
-    std::set<int> touched (selectedNoteIds.begin(), selectedNoteIds.end());
+    std::set<int> touched (selection.getNoteIds().begin(), selection.getNoteIds().end());
 
-    if (primarySelectedId >= 0)
-        touched.insert (primarySelectedId);
+    if (selection.hasPrimary())
+        touched.insert (selection.getPrimaryId());
 
-    for (const auto& p : selectedPitchPoints)
+    for (const auto& p : selection.getPoints())
         touched.insert (p.first);
 
-    for (const auto& s : selectedSegments)
+    for (const auto& s : selection.getSegments())
         touched.insert (s.first);
 
     bool changed = false;
@@ -186,8 +186,8 @@ void PianoRollEditor::showBaseNoteMenu (int noteId)
     // Target notes: the clicked note, then the rest of the selection when it is selected itself
     std::vector<int> targets { noteId };
 
-    if (selectedNoteIds.count (noteId) > 0)
-        for (const int id : selectedNoteIds)
+    if (selection.containsNote (noteId))
+        for (const int id : selection.getNoteIds())
             if (id != noteId)
                 targets.push_back (id);
 

@@ -122,9 +122,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     pressNoteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
-    pressedOnOtherNote = pressNoteId >= 0 && ! isNoteSelected (pressNoteId);
+    pressedOnOtherNote = pressNoteId >= 0 && ! selection.isNoteSelected (pressNoteId);
 
-    if (const auto* primary = findWorkingNote (primarySelectedId))
+    if (const auto* primary = findWorkingNote (selection.getPrimaryId()))
         stampPreviewLength = primary->length;
 
     if (openPanels[(size_t) P::exportPanel])

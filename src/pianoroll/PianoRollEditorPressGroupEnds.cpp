@@ -18,7 +18,7 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
     const int pressedId = hit.first;
     const int pressedIndex = hit.second;
 
-    if (store == nullptr || pressedId < 0 || ! isNoteSelected (pressedId))
+    if (store == nullptr || pressedId < 0 || ! selection.isNoteSelected (pressedId))
         return false;
 
     const auto* pressed = findWorkingNote (pressedId);
@@ -29,8 +29,7 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
     const int pointCount = (int) pressed->pitchPoints.size();
     const int kind = pressedIndex == 0 ? 1 : (pressedIndex == pointCount - 1 ? 2 : 3);
 
-    selectedPitchPoints.clear();
-    selectedSegments.clear();
+    selection.clearCurveParts();
     pointDragSnapshot.clear();
     pointDragOriginalPoints.clear();
     pointDragOriginalSpans.clear();
@@ -38,7 +37,7 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
 
     for (const auto& n : notes)
     {
-        if (! isNoteSelected (n.id))
+        if (! selection.isNoteSelected (n.id))
             continue;
 
         const int count = (int) n.pitchPoints.size();
@@ -49,11 +48,11 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
                 spanOnlyNotes.insert (n.id);
         }
         else if (kind == 1)
-            selectedPitchPoints.insert ({ n.id, 0 });
+            selection.selectPoint (n.id, 0);
         else if (kind == 2)
-            selectedPitchPoints.insert ({ n.id, count - 1 });
+            selection.selectPoint (n.id, count - 1);
         else if (count == pointCount)
-            selectedPitchPoints.insert ({ n.id, pressedIndex });
+            selection.selectPoint (n.id, pressedIndex);
     }
 
     // Automatic points become the user's own at the value the curve shows there; only a press that
@@ -61,7 +60,7 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
     pointDragUndoPushed = false;
     bool changed = false;
 
-    for (const auto& [id, index] : selectedPitchPoints)
+    for (const auto& [id, index] : selection.getPoints())
     {
         const auto* n = findWorkingNote (id);
 
@@ -86,8 +85,8 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
 
     for (const auto& n : notes)
     {
-        const auto first = selectedPitchPoints.lower_bound ({ n.id, std::numeric_limits<int>::min() });
-        const bool hasPoints = first != selectedPitchPoints.end() && first->first == n.id;
+        const auto first = selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const bool hasPoints = first != selection.getPoints().end() && first->first == n.id;
 
         if (! hasPoints && spanOnlyNotes.count (n.id) == 0)
             continue;
@@ -95,7 +94,7 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
         pointDragSnapshot[n.id] = n;
         pointDragOriginalSpans[n.id] = { n.start, n.length };
 
-        for (auto it = first; it != selectedPitchPoints.end() && it->first == n.id; ++it)
+        for (auto it = first; it != selection.getPoints().end() && it->first == n.id; ++it)
             pointDragOriginalPoints[*it] = n.pitchPoints[(size_t) it->second];
     }
 
@@ -105,7 +104,7 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
         pointDragStartValue = d->pitchPoints[(size_t) pressedIndex].value;
     }
 
-    primarySelectedId = pressedId;
+    selection.setPrimaryId (pressedId);
     pointDragActive = true;
     setDragMode (2);
     pointDragGroupArmed = false;

@@ -81,7 +81,7 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
     if (curveLayer != 0 && currentTool == RollTool::pencil && ! right)
         return;
 
-    if (currentTool == RollTool::pencil && curveLayer == 0 && selectedNoteIds.size() >= 2 && mods.isLeftButtonDown()
+    if (currentTool == RollTool::pencil && curveLayer == 0 && selection.noteCount() >= 2 && mods.isLeftButtonDown()
         && ! right && ! mods.isShiftDown() && pressSelectionEndPoint (x, y))
         return;
 
@@ -119,7 +119,7 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
         boxSelectsPoints = false;
 
         if (! mods.isShiftDown())
-            selectedNoteIds.clear();
+            selection.clearNotes();
 
         boxSelecting = true;
         setDragMode (12);
@@ -133,9 +133,8 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
         return;
     }
 
-    primarySelectedId = -1;
-    selectedPitchPoints.clear();
-    selectedSegments.clear();
+    selection.clearPrimary();
+    selection.clearCurveParts();
 
     // Pitch and time under the pointer
     double beat = viewport.xToBeat (x);
@@ -180,7 +179,7 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
                 continue;
 
             store->pushUndoState();
-            primarySelectedId = n.id;
+            selection.setPrimaryId (n.id);
             store->setPitchPointBroken (n.id, point, true);
             handleDrag = true;
             handleDragNoteId = n.id;
@@ -252,10 +251,9 @@ void PianoRollEditor::placeNewNote (int noteNumber, double pitch, double beat, b
     snapNewNoteToTuning (id);
     syncNotesFromStore();
 
-    primarySelectedId = id;
-    selectedNoteIds = { id };
-    selectedPitchPoints.clear();
-    selectedSegments.clear();
+    selection.setPrimaryId (id);
+    selection.setNoteIds ({ id });
+    selection.clearCurveParts();
 
     pencilDrawPressPos = { x, y };
     armPencilDraw (id);

@@ -122,7 +122,7 @@ void PianoRollEditor::auditionSelectionAt (float x)
     bool sent = false;
     releaseHeldNotes (sent);
 
-    if (rollHost == nullptr || selectedNoteIds.size() < 2 || ! getAppSettings().getBool ("previewOnMove")
+    if (rollHost == nullptr || selection.noteCount() < 2 || ! getAppSettings().getBool ("previewOnMove")
         || ! previewsAllowed())
         return;
 
@@ -137,7 +137,7 @@ void PianoRollEditor::auditionSelectionAt (float x)
         if (channel >= firstChordChannel + maxChordVoices)
             break;
 
-        if (selectedNoteIds.count (note.id) == 0 || ! (note.start <= beat && beat < note.start + note.length))
+        if (! selection.containsNote (note.id) || ! (note.start <= beat && beat < note.start + note.length))
             continue;
 
         double offset = note.micro;

@@ -196,10 +196,7 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
                 spawnDeletePopForNote (id);
                 noteStore->removeNoteById (id);
 
-                if (primarySelectedId == id)
-                    primarySelectedId = -1;
-
-                selectedNoteIds.erase (id);
+                selection.forgetNote (id);
                 syncNotesFromStore();
             }
 
@@ -235,7 +232,7 @@ bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
                                          + viewport.getNoteArea().getY() };
     selectNotesInRect (start, e.position, e.mods.isShiftDown());
 
-    if (! selectedNoteIds.empty())
+    if (selection.hasNotes())
         notifyTutorialAction ("select");
 
     repaint();
@@ -273,8 +270,8 @@ bool PianoRollEditor::releaseClickAdd (const juce::MouseEvent& e, int releaseDis
     applyActiveDesignToNote (id);
     snapNewNoteToTuning (id);
 
-    primarySelectedId = id;
-    selectedNoteIds = { id };
+    selection.setPrimaryId (id);
+    selection.setNoteIds ({ id });
     syncNotesFromStore();
     repaint();
     return true;
@@ -287,8 +284,8 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 
     if (! add)
     {
-        selectedNoteIds.clear();
-        primarySelectedId = -1;
+        selection.clearNotes();
+        selection.clearPrimary();
     }
 
     const float rowHeight = viewport.getRowHeight();
@@ -303,20 +300,20 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
                                             rowHeight };
 
         if (body.intersects (box))
-            selectedNoteIds.insert (note.id);
+            selection.selectNote (note.id);
     }
 
-    if (primarySelectedId < 0 && ! selectedNoteIds.empty())
-        primarySelectedId = *selectedNoteIds.begin();
+    if (! selection.hasPrimary() && selection.hasNotes())
+        selection.setPrimaryId (*selection.getNoteIds().begin());
 }
 
 //==============================================================================
 void PianoRollEditor::finishRelease()
 {
     // A primary note of a link group whose curve starts a whole semitone or more away moves by it
-    if (noteStore != nullptr && primarySelectedId >= 0 && noteStore->getVersion() != lastSeenStoreVersion)
+    if (noteStore != nullptr && selection.hasPrimary() && noteStore->getVersion() != lastSeenStoreVersion)
     {
-        const auto* cached = findWorkingNote (primarySelectedId);
+        const auto* cached = findWorkingNote (selection.getPrimaryId());
 
         if (cached != nullptr && cached->stackGroup > 0 && ! cached->pitchPoints.empty())
         {
@@ -324,7 +321,7 @@ void PianoRollEditor::finishRelease()
             {
                 const NoteSequence::ScopedLock lock (noteStore->getMutex());
 
-                if (auto* note = noteStore->findNoteLocked (primarySelectedId))
+                if (auto* note = noteStore->findNoteLocked (selection.getPrimaryId()))
                 {
                     const int whole = (int) std::lround (note->pitchPoints.front().value);
                     const int target = juce::jlimit (0, 127, note->pitch + whole);
@@ -354,7 +351,7 @@ void PianoRollEditor::finishRelease()
 
             if (moved)
             {
-                noteStore->updateStackGroup (primarySelectedId);
+                noteStore->updateStackGroup (selection.getPrimaryId());
                 syncNotesFromStore();
                 repaint();
             }

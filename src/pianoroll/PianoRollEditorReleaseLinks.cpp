@@ -98,16 +98,16 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
     if (result == 1 || result == 5)
     {
-        selectedNoteIds = std::set<int> (state.attachedIds.begin(), state.attachedIds.end());
+        selection.setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
 
         if (result == 5)
         {
-            selectedNoteIds.insert (state.noteId);
-            primarySelectedId = state.noteId;
+            selection.selectNote (state.noteId);
+            selection.setPrimaryId (state.noteId);
         }
         else
         {
-            primarySelectedId = state.attachedIds.empty() ? -1 : state.attachedIds.front();
+            selection.setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
         }
 
         repaint();
@@ -118,8 +118,8 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
     {
         if (state.leadId >= 0)
         {
-            selectedNoteIds = { state.leadId };
-            primarySelectedId = state.leadId;
+            selection.setNoteIds ({ state.leadId });
+            selection.setPrimaryId (state.leadId);
             repaint();
         }
 
@@ -134,7 +134,7 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
         if (hide)
             for (const int id : state.attachedIds)
-                selectedNoteIds.erase (id);
+                selection.deselectNote (id);
 
         syncNotesFromStore();
         repaint();
@@ -227,8 +227,8 @@ void PianoRollEditor::handleSmartCopiesMenuResult (const SmartCopiesMenuState& s
 {
     if (result == 1)
     {
-        selectedNoteIds = state.groupIds;
-        primarySelectedId = state.groupIds.empty() ? -1 : *state.groupIds.begin();
+        selection.setNoteIds (state.groupIds);
+        selection.setPrimaryId (state.groupIds.empty() ? -1 : *state.groupIds.begin());
         repaint();
         return;
     }
@@ -255,7 +255,7 @@ void PianoRollEditor::linkNotesAsSmartCopies (int thisNoteId)
 
     std::vector<int> ids { thisNoteId };
 
-    for (const int id : selectedNoteIds)
+    for (const int id : selection.getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
@@ -291,14 +291,14 @@ void PianoRollEditor::linkNotesAsSmartCopies (int thisNoteId)
 
 void PianoRollEditor::unlinkSelectedNotes()
 {
-    if (noteStore == nullptr || selectedNoteIds.empty())
+    if (noteStore == nullptr || ! selection.hasNotes())
         return;
 
     noteStore->pushUndoState();
     {
         const NoteSequence::ScopedBatch batch (*noteStore);
 
-        for (const int id : selectedNoteIds)
+        for (const int id : selection.getNoteIds())
             noteStore->unlinkNote (id);
     }
     syncNotesFromStore();
@@ -312,7 +312,7 @@ void PianoRollEditor::attachSelectedNotesTo (int thisNoteId, bool followPitch)
 
     std::vector<int> ids;
 
-    for (const int id : selectedNoteIds)
+    for (const int id : selection.getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
@@ -332,11 +332,11 @@ void PianoRollEditor::attachSelectedNotesTo (int thisNoteId, bool followPitch)
 
 void PianoRollEditor::detachSelectedNotes()
 {
-    if (noteStore == nullptr || selectedNoteIds.empty())
+    if (noteStore == nullptr || ! selection.hasNotes())
         return;
 
     noteStore->pushUndoState();
-    noteStore->detachNotes (std::vector<int> (selectedNoteIds.begin(), selectedNoteIds.end()));
+    noteStore->detachNotes (std::vector<int> (selection.getNoteIds().begin(), selection.getNoteIds().end()));
     syncNotesFromStore();
     repaint();
 }
@@ -346,7 +346,7 @@ void PianoRollEditor::attachKeyswitchesToNotes (int thisNoteId)
     if (noteStore == nullptr)
         return;
 
-    const auto pairs = noteStore->findKeyswitchPairs (selectedNoteIds, thisNoteId);
+    const auto pairs = noteStore->findKeyswitchPairs (selection.getNoteIds(), thisNoteId);
     std::map<int, std::vector<int>> byNear;
 
     for (const auto& [far, near] : pairs)

@@ -62,7 +62,7 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& note : notes)
         {
-            const bool selected = note.id == primarySelectedId || selectedNoteIds.count (note.id) != 0;
+            const bool selected = note.id == selection.getPrimaryId() || selection.containsNote (note.id);
 
             if (selected == (pass == 0) && ! note.ghosted && ! isNoteHiddenAttached (note) && matches (note))
                 return note.id;
@@ -105,13 +105,13 @@ void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
 
     resizeFromStart = fromStart;
     resizeNoteId = noteId;
-    primarySelectedId = noteId;
+    selection.setPrimaryId (noteId);
 
     if (! multi)
-        selectedNoteIds = { noteId };
+        selection.setNoteIds ({ noteId });
 
     for (const auto& note : notes)
-        if (note.id == noteId || (multi && selectedNoteIds.count (note.id) != 0))
+        if (note.id == noteId || (multi && selection.containsNote (note.id)))
         {
             resizeOriginalLengths[note.id] = note.length;
 
@@ -167,12 +167,12 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
             }
         }
 
-    const bool nothingSelected = primarySelectedId < 0 && selectedNoteIds.empty();
+    const bool nothingSelected = selection.isNothingSelected();
 
     // 4. Start-edge resize
-    if (startId >= 0 && (nothingSelected || isNoteSelected (startId)))
+    if (startId >= 0 && (nothingSelected || selection.isNoteSelected (startId)))
     {
-        const bool multi = selectedNoteIds.size() >= 2 && selectedNoteIds.count (startId) != 0;
+        const bool multi = selection.noteCount() >= 2 && selection.containsNote (startId);
         armResizeAt (startId, true, multi);
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
@@ -202,7 +202,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // 6. End-edge resize
     if (endId >= 0)
     {
-        const bool multi = selectedNoteIds.size() >= 2 && selectedNoteIds.count (endId) != 0;
+        const bool multi = selection.noteCount() >= 2 && selection.containsNote (endId);
         armResizeAt (endId, false, multi);
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
@@ -253,7 +253,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // The pressed note sounds on the preview channel, bent as the curve is at the pressed spot
     const auto auditionPressedNote = [&] (bool updateAutoExpression)
     {
-        if (rollHost == nullptr || selectedNoteIds.size() >= 2)
+        if (rollHost == nullptr || selection.noteCount() >= 2)
             return;
 
         stopAuditionNote();
@@ -275,15 +275,15 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // 9. Shift press: add to the selection and arm a duplicate of it
     if (e.mods.isShiftDown())
     {
-        if (selectedNoteIds.count (id) == 0)
+        if (! selection.containsNote (id))
         {
-            if (primarySelectedId >= 0)
-                selectedNoteIds.insert (primarySelectedId);
+            if (selection.hasPrimary())
+                selection.selectNote (selection.getPrimaryId());
 
-            selectedNoteIds.insert (id);
+            selection.selectNote (id);
         }
 
-        primarySelectedId = id;
+        selection.setPrimaryId (id);
         armNoteMove (id, x, y, true);
         duplicatePrimarySourceId = id;
         setDragMode (4);
@@ -296,15 +296,14 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // 10. Plain press
     const bool segmentPress = pendingSegmentClick.noteId == id && pendingSegmentClick.segmentIndex >= 0;
 
-    if (selectedNoteIds.count (id) == 0)
-        selectedNoteIds = { id };
+    if (! selection.containsNote (id))
+        selection.setNoteIds ({ id });
 
-    primarySelectedId = id;
+    selection.setPrimaryId (id);
 
     if (! segmentPress)
     {
-        selectedPitchPoints.clear();
-        selectedSegments.clear();
+        selection.clearCurveParts();
     }
 
     setNoteLengthSetting (std::max (1.0 / 32.0, note.length));
@@ -318,14 +317,14 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
 
         if (w > 0.0f && (x - noteX) / w > maxT + 0.02 && maxT < 0.95)
         {
-            armResizeAt (id, false, selectedNoteIds.size() >= 2);
+            armResizeAt (id, false, selection.noteCount() >= 2);
             repaint();
             return true;
         }
     }
     else if (x >= noteX + w - edgeZoneFor (w))
     {
-        armResizeAt (id, false, selectedNoteIds.size() >= 2);
+        armResizeAt (id, false, selection.noteCount() >= 2);
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
         return true;
@@ -342,7 +341,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     auditionPressedNote (true);
 
     // 12. A lone note with a pitch curve: the segment under the press can be grabbed
-    if (note.pitchPoints.size() >= 2 && selectedNoteIds.size() < 2)
+    if (note.pitchPoints.size() >= 2 && selection.noteCount() < 2)
     {
         selectionJustBoxed = false;
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
@@ -357,8 +356,8 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
 
         armSegmentMove (id, a, x, y);
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
-        selectedPitchPoints = { { id, a }, { id, a + 1 } };
-        selectedSegments.clear();
+        selection.setPoints ({ { id, a }, { id, a + 1 } });
+        selection.clearSegments();
     }
 
     repaint();

@@ -32,7 +32,7 @@ bool PianoRollEditor::wantsRepeatSpan() const
     if (boxSelecting)
         return false;
 
-    if (! spanDrag && selectedNoteIds.empty())
+    if (! spanDrag && ! selection.hasNotes())
         return false;
 
     if (currentTool != RollTool::pencil && currentTool != RollTool::highlight)
@@ -78,11 +78,11 @@ double PianoRollEditor::snapUpToGridLine (double x) const
 
 void PianoRollEditor::syncRepeatSpan()
 {
-    std::vector<int> ids (selectedNoteIds.begin(), selectedNoteIds.end());
+    std::vector<int> ids (selection.getNoteIds().begin(), selection.getNoteIds().end());
     double a = 1.0e9, b = -1.0e9;
 
     for (const auto& note : notes)
-        if (selectedNoteIds.count (note.id) != 0)
+        if (selection.containsNote (note.id))
         {
             a = std::min (a, note.start);
             b = std::max (b, note.start + note.length);
@@ -336,10 +336,9 @@ void PianoRollEditor::makeRepeatCopies (int n)
     }
 
     std::sort (lastCopy.begin(), lastCopy.end());
-    selectedNoteIds = std::set<int> (lastCopy.begin(), lastCopy.end());
-    primarySelectedId = lastCopy.empty() ? -1 : lastCopy.front();
-    selectedPitchPoints.clear();
-    selectedSegments.clear();
+    selection.setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
+    selection.setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
+    selection.clearCurveParts();
     syncNotesFromStore();
 
     repeatSpanNoteIds = lastCopy;

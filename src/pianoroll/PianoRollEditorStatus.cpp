@@ -96,7 +96,7 @@ bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
     bool found = false;
     double lo = 0.0, hi = 0.0;
 
-    for (const int id : selectedNoteIds)
+    for (const int id : selection.getNoteIds())
     {
         const NoteSequence::ScopedLock lock (noteStore->getMutex());
 

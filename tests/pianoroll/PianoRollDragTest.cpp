@@ -101,7 +101,7 @@ TEST_F (PianoRollDragFixture, MoveSnapsTimeWithHalfStepDeadZoneAndRoundsPitch)
     {
         store.clearNotes();
         const int id = addNote (70, 4.0);
-        roll.selectedNoteIds.clear();
+        roll.getSelection().clearNotes();
         armed = false;
 
         dragBy (id, c.steps * step, c.rowsUp, c.mods);
@@ -132,8 +132,8 @@ TEST_F (PianoRollDragFixture, MultiNoteMovePublishesOncePerEventAndKeepsOffsets)
     const int a = addNote (70, 0.5);
     const int b = addNote (72, 2.0);
     const int c = addNote (68, 3.25);
-    roll.selectedNoteIds = { a, b, c };
-    roll.primarySelectedId = b;
+    roll.getSelection().setNoteIds ({ a, b, c });
+    roll.getSelection().setPrimaryId (b);
 
     // Two beats left: the leftmost note stops at 0 and the others keep their offsets
     const auto before = store.getVersion();
@@ -156,7 +156,7 @@ TEST_F (PianoRollDragFixture, OneDragIsOneUndoStepAndUndoRestoresExactly)
     const int a = addNote (70, 1.0);
     const int b = addNote (65, 2.5);
     store.setNoteMicro (b, 0.25);
-    roll.selectedNoteIds = { a, b };
+    roll.getSelection().setNoteIds ({ a, b });
     const auto original = snapshotOf (store);
     const int undoStates = store.getNumUndoStates();
 
@@ -245,8 +245,8 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
 {
     const int a = addNote (70, 1.0);
     const int b = addNote (72, 2.0);
-    roll.selectedNoteIds = { a, b };
-    roll.primarySelectedId = a;
+    roll.getSelection().setNoteIds ({ a, b });
+    roll.getSelection().setPrimaryId (a);
     const int undoStates = store.getNumUndoStates();
 
     const auto p = pointOn (a);
@@ -268,7 +268,7 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
     // The sources stay; the copies move and are the selection
     EXPECT_DOUBLE_EQ (store.findNote (a)->start, 1.0);
     EXPECT_EQ (store.findNote (a)->pitch, 70);
-    EXPECT_EQ (roll.selectedNoteIds.count (a), 0u);
+    EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
     const auto copy = store.findNote (roll.getNoteDragId());
     ASSERT_TRUE (copy.has_value());
     EXPECT_DOUBLE_EQ (copy->start, 3.0);
@@ -313,7 +313,7 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
 {
     const int id = addNote (60, 1.0, 2.0);
     store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
-    roll.primarySelectedId = id;
+    roll.getSelection().setPrimaryId (id);
     roll.setView (0.0f, 0.0f, 4.0f, 42.0f); // small rows: 60 semitones fit in the drag
 
     const auto n = *store.findNote (id);
@@ -334,7 +334,7 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const int id = addNote (60, 1.0, 2.0);
     store.setPitchPoints (
         id, { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
-    roll.primarySelectedId = id;
+    roll.getSelection().setPrimaryId (id);
 
     const auto n = *store.findNote (id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 0.5));
@@ -381,9 +381,9 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     for (const int id : { a, b })
         store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
 
-    roll.primarySelectedId = a;
+    roll.getSelection().setPrimaryId (a);
     roll.setCurrentTool (RollTool::point);
-    roll.selectedPitchPoints = { { a, 1 }, { b, 1 }, { b, 2 } };
+    roll.getSelection().setPoints ({ { a, 1 }, { b, 1 }, { b, 2 } });
     const int undoStates = store.getNumUndoStates();
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (2.0));
@@ -487,7 +487,7 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
 {
     const int id = addNote (72, 1.0, 2.0);
     store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
-    roll.primarySelectedId = id;
+    roll.getSelection().setPrimaryId (id);
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (3.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));

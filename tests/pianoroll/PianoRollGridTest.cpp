@@ -184,11 +184,11 @@ TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
     const int b = store.addNoteAt (64, 2.0, 1.0);
     roll.syncNotesFromStore();
     roll.setScalePredictor (true);
-    roll.primarySelectedId = a;
+    roll.getSelection().setPrimaryId (a);
     const auto first = roll.computeGridSignature();
     const auto firstImage = renderBody();
 
-    roll.primarySelectedId = b;
+    roll.getSelection().setPrimaryId (b);
 
     EXPECT_NE (roll.computeGridSignature(), first);
     EXPECT_TRUE (imagesDiffer (renderBody(), firstImage));

@@ -78,8 +78,8 @@ TEST_F (HitTestFixture, NoteIndexAtPrefersSelectionThenLowerPitchLaterStartShort
     for (const auto& c : cases)
     {
         roll.notes = c.notes;
-        roll.selectedNoteIds = c.selected;
-        roll.primarySelectedId = c.primary;
+        roll.getSelection().setNoteIds (c.selected);
+        roll.getSelection().setPrimaryId (c.primary);
         EXPECT_EQ (roll.noteIndexAt (x, c.y), c.expected) << c.name;
     }
 }
@@ -102,14 +102,14 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     // Point 0 at (171, 338) with an out handle 0.5 of the note's width (62.5 px) to the right
     auto note = makeNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
     roll.notes = { note };
-    roll.primarySelectedId = 3;
+    roll.getSelection().setPrimaryId (3);
     roll.setCurrentTool (RollTool::pencil);
     const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
     EXPECT_EQ (roll.pitchPointAt (3, handleX, 338.0f, isIn), -1) << "point not selected: handles hidden";
 
-    roll.selectedPitchPoints = { { 3, 0 } };
+    roll.getSelection().setPoints ({ { 3, 0 } });
     EXPECT_EQ (roll.pitchPointAt (3, handleX + radius - 0.05f, 338.0f, isIn), 0);
     EXPECT_FALSE (isIn);
     EXPECT_EQ (roll.pitchPointAt (3, handleX + radius + 0.05f, 338.0f, isIn), -1);
@@ -163,7 +163,7 @@ TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
     EXPECT_FALSE (roll.curveEndBadgeRect (roll.notes[0], badge, hit)) << "unselected: no badge";
     EXPECT_EQ (roll.pitchPointHit (244.0f, 338.0f), std::make_pair (9, 0));
 
-    roll.primarySelectedId = 9;
+    roll.getSelection().setPrimaryId (9);
     ASSERT_TRUE (roll.curveEndBadgeRect (roll.notes[0], badge, hit));
     EXPECT_EQ (badge, juce::Rectangle<float> (xAt (6) + 11.0f, 338.0f - 10.5f, 21.0f, 21.0f));
     EXPECT_EQ (hit, juce::Rectangle<float> (badge.getX() - 1.0f, badge.getY() - 4.0f, 26.0f, 29.0f));
@@ -257,7 +257,7 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
     EXPECT_FLOAT_EQ (bottom - top, 30.0f);
     EXPECT_EQ (roll.lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (-1, -1)) << "only selected notes";
 
-    roll.primarySelectedId = 22;
+    roll.getSelection().setPrimaryId (22);
     EXPECT_EQ (roll.lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (22, 0));
     EXPECT_EQ (roll.lfoDepthHandleAt (hx + 7.1f, top), std::make_pair (-1, -1));
 

@@ -128,7 +128,7 @@ TEST_F (PianoRollNoteLayerTest, SelectedNotePaintsOverAnOverlappingUnselectedOne
     const int unselected = addNote (60, 2.0, 4.0);
     setNoteColour (selected, 0xffff0000);
     setNoteColour (unselected, 0xff0000ff);
-    roll.selectedNoteIds.insert (selected);
+    roll.getSelection().selectNote (selected);
 
     const auto image = paintLayer();
     const auto p = pixelAt (3.5, 60.0);
@@ -136,7 +136,7 @@ TEST_F (PianoRollNoteLayerTest, SelectedNotePaintsOverAnOverlappingUnselectedOne
     EXPECT_GT (c.getRed(), c.getBlue()) << c.toDisplayString (true);
 
     // Without the selection the later note covers the overlap
-    roll.selectedNoteIds.clear();
+    roll.getSelection().clearNotes();
     const auto plain = paintLayer().getPixelAt (p.x, p.y);
     EXPECT_GT (plain.getBlue(), plain.getRed()) << plain.toDisplayString (true);
 }
@@ -146,8 +146,8 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
     const CurvePointList points { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) };
     const int selected = addNote (60, 1.0, 4.0, points);
     addNote (66, 6.0, 4.0, points);
-    roll.selectedNoteIds.insert (selected);
-    roll.primarySelectedId = selected;
+    roll.getSelection().selectNote (selected);
+    roll.getSelection().setPrimaryId (selected);
 
     roll.pitchPointsHidden = true;
     const auto without = paintLayer();
@@ -171,16 +171,16 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
 
 TEST_F (PianoRollNoteLayerTest, SelectedPointsIncludeBothEndsOfASelectedSegment)
 {
-    roll.selectedPitchPoints.insert ({ 7, 3 });
-    EXPECT_TRUE (roll.isPointSelected (7, 3));
-    EXPECT_FALSE (roll.isPointSelected (7, 4));
+    roll.getSelection().selectPoint (7, 3);
+    EXPECT_TRUE (roll.getSelection().isPointSelected (7, 3));
+    EXPECT_FALSE (roll.getSelection().isPointSelected (7, 4));
 
     // A selected segment selects both of its end points
-    roll.selectedSegments.insert ({ 9, 2 });
-    EXPECT_TRUE (roll.isPointSelected (9, 2));
-    EXPECT_TRUE (roll.isPointSelected (9, 3));
-    EXPECT_FALSE (roll.isPointSelected (9, 4));
-    EXPECT_FALSE (roll.isPointSelected (9, 1));
+    roll.getSelection().selectSegment (9, 2);
+    EXPECT_TRUE (roll.getSelection().isPointSelected (9, 2));
+    EXPECT_TRUE (roll.getSelection().isPointSelected (9, 3));
+    EXPECT_FALSE (roll.getSelection().isPointSelected (9, 4));
+    EXPECT_FALSE (roll.getSelection().isPointSelected (9, 1));
 }
 
 //==============================================================================
@@ -320,7 +320,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     note.solo = true;
     store.replaceNoteById (note);
     roll.syncNotesFromStore();
-    roll.selectedNoteIds.insert (soloed);
+    roll.getSelection().selectNote (soloed);
     roll.revealMode = true;
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (2.0);
@@ -428,8 +428,8 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
 {
     const int bent = addNote (60, 1.0, 2.0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 2.0) });
     const int flat = addNote (66, 1.0, 2.0);
-    roll.primarySelectedId = bent;
-    roll.selectedNoteIds = { bent, flat };
+    roll.getSelection().setPrimaryId (bent);
+    roll.getSelection().setNoteIds ({ bent, flat });
 
     auto gripPixel = [this] (int id)
     {

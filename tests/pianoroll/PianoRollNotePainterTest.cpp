@@ -125,7 +125,7 @@ TEST_F (PianoRollNotePainterTest, SelectedNoteShowsADarkOutlineInsideItsEdge)
 {
     const auto note = makeNote (1, 60, 4.0, 4.0);
     useNotes ({ note });
-    roll.selectedNoteIds.insert (1);
+    roll.getSelection().selectNote (1);
 
     const auto plain = paintNote (note, false);
     const auto selected = paintNote (note, true);
@@ -209,7 +209,7 @@ TEST_F (PianoRollNotePainterTest, NotesOutsideTheViewPaintNothing)
         auto bent = note;
         bent.pitchPoints = { { 0.0, 0.0 }, { 1.0, 3.0 }, { 1.0, 3.0, -0.2, 1.0, 0.0, 0.0 } };
         useNotes ({ note, bent });
-        roll.selectedNoteIds = { note.id };
+        roll.getSelection().setNoteIds ({ note.id });
         EXPECT_EQ (countPainted (paintNote (note, true)), 0) << note.start;
         EXPECT_EQ (countPainted (paintNote (bent, true)), 0) << note.start;
     }

@@ -55,8 +55,8 @@ protected:
         editNote (addNote (58, 0.0, 2.0), [] (NoteData& n) { n.ghosted = true; });
         addNote (56, 1.0, 2.0);
         addNote (56, 1.0, 2.0); // a duplicate: hatched and outlined
-        roll.selectedNoteIds.insert (roll.notes[3].id);
-        roll.selectedNoteIds.insert (roll.notes[0].id);
+        roll.getSelection().selectNote (roll.notes[3].id);
+        roll.getSelection().selectNote (roll.notes[0].id);
     }
 
     juce::Image paintFrame()
@@ -218,11 +218,9 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
     paintFrame();
 
     const std::vector<std::function<void()>> changes {
-        [this] { roll.selectedNoteIds.insert (roll.notes[5].id); },
-        [this] { roll.selectedNoteIds.clear(); },
-        [this] {
-            roll.selectedPitchPoints.insert ({ roll.notes[4].id, 1 });
-        },
+        [this] { roll.getSelection().selectNote (roll.notes[5].id); },
+        [this] { roll.getSelection().clearNotes(); },
+        [this] { roll.getSelection().selectPoint (roll.notes[4].id, 1); },
         [this] { roll.setCurrentTool (RollTool::point); },
         [this] { roll.hoveredNoteId = roll.notes[3].id; },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },

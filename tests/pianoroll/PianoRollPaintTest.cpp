@@ -63,7 +63,7 @@ TEST_F (PianoRollPaintTest, NotesAppearWhereTheGeometryPutsThem)
     store.addNoteAt (70, 1.0, 2.0);
     store.addNoteAt (74, 4.5, 1.0);
     const int selected = store.addNoteAt (66, 6.0, 1.5);
-    roll.selectedNoteIds.insert (selected);
+    roll.getSelection().selectNote (selected);
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
 
     const auto image = paintRoll();

@@ -163,7 +163,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     const int added =
         store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, toInt (BendMode::first)));
 
-    roll.selectedNoteIds = { last, untouched, linked, added };
+    roll.getSelection().setNoteIds ({ last, untouched, linked, added });
     roll.rebaseEditedNotes();
 
     const auto moved = *store.findNote (last);
@@ -334,7 +334,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     roll.baseLineNoteId = id;
     roll.savedSelection.noteIds = { 42 };
     roll.savedSelection.primaryId = 42;
-    roll.primarySelectedId = id;
+    roll.getSelection().setPrimaryId (id);
     store.setPitchPointValue (id, 1, 7.0);
 
     // Released 4 px from the press: no menu, the press's selection stays
@@ -346,8 +346,8 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
 
     EXPECT_EQ (store.findNote (id)->pitch, 67);
     EXPECT_EQ (roll.baseLineNoteId, -1);
-    EXPECT_EQ (roll.selectedNoteIds.count (42), 0u);
-    EXPECT_NE (roll.primarySelectedId, 42);
+    EXPECT_EQ (roll.getSelection().getNoteIds().count (42), 0u);
+    EXPECT_NE (roll.getSelection().getPrimaryId(), 42);
 }
 
 TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)

@@ -112,8 +112,8 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
         EXPECT_NEAR (placed[0].start, c.expectedStart >= 0.0 ? c.expectedStart : roll.getViewport().xToBeat (p.x),
                      1.0e-9);
         EXPECT_DOUBLE_EQ (placed[0].length, c.expectedLength);
-        EXPECT_EQ (roll.primarySelectedId, placed[0].id);
-        EXPECT_EQ (roll.selectedNoteIds, std::set<int> { placed[0].id });
+        EXPECT_EQ (roll.getSelection().getPrimaryId(), placed[0].id);
+        EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { placed[0].id });
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges
 TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderThePointer)
 {
     for (int i = 0; i < 12; ++i)
-        roll.selectedNoteIds.insert (store.addNoteAt (48 + i, 0.0, 4.0));
+        roll.getSelection().selectNote (store.addNoteAt (48 + i, 0.0, 4.0));
 
     store.addNoteAt (80, 0.0, 4.0); // under the pointer but not selected
     roll.syncNotesFromStore();
@@ -379,8 +379,8 @@ protected:
         c = addNote (69, { { 0.0, 0.0 }, { 1.0, 0.5 } });
         d = addNote (52, {});
         roll.syncNotesFromStore();
-        roll.selectedNoteIds = { a, b, c, d };
-        roll.primarySelectedId = a;
+        roll.getSelection().setNoteIds ({ a, b, c, d });
+        roll.getSelection().setPrimaryId (a);
     }
 
     int addNote (int pitch, CurvePointList points)
@@ -408,26 +408,26 @@ protected:
 TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelectedNote)
 {
     ASSERT_TRUE (pressPoint (a, 2));
-    EXPECT_EQ (roll.selectedPitchPoints, (std::set<std::pair<int, int>> { { a, 2 }, { b, 2 }, { c, 1 } }));
+    EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 2 }, { b, 2 }, { c, 1 } }));
     EXPECT_EQ (roll.spanOnlyNotes, std::set<int> { d });
     EXPECT_EQ (roll.getDragMode(), 2);
     EXPECT_EQ (roll.getStatusMessage(), "Moving the last point of every selected note  -  Shift: stretch the notes");
     EXPECT_EQ (store.getNumUndoStates(), 0); // the press itself changes nothing
 
     ASSERT_TRUE (pressPoint (b, 0));
-    EXPECT_EQ (roll.selectedPitchPoints, (std::set<std::pair<int, int>> { { a, 0 }, { b, 0 }, { c, 0 } }));
+    EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 0 }, { b, 0 }, { c, 0 } }));
     EXPECT_EQ (roll.getStatusMessage(), "Moving the first point of every selected note  -  Shift: stretch the notes");
 
     // An inner point: only notes with the same number of points, no span-only notes, no message
     roll.showStatusMessage ({}, 1);
     ASSERT_TRUE (pressPoint (a, 1));
-    EXPECT_EQ (roll.selectedPitchPoints, (std::set<std::pair<int, int>> { { a, 1 }, { b, 1 } }));
+    EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 1 }, { b, 1 } }));
     EXPECT_TRUE (roll.spanOnlyNotes.empty());
     EXPECT_TRUE (roll.getStatusMessage().isEmpty());
 
     // A note outside the selection is not grabbed
-    roll.selectedNoteIds = { b };
-    roll.primarySelectedId = b;
+    roll.getSelection().setNoteIds ({ b });
+    roll.getSelection().setPrimaryId (b);
     EXPECT_FALSE (pressPoint (a, 0));
 }
 
@@ -547,14 +547,14 @@ TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANot
         auto* modifiers = new juce::DynamicObject();
         modifiers->setProperty ("highlightSelect", c.binding);
         getAppSettings().setValue ("modifiers", juce::var (modifiers), false);
-        roll.selectedNoteIds = { kept };
+        roll.getSelection().setNoteIds ({ kept });
         roll.boxSelecting = false;
 
         press (at (2.0, 60), c.mods);
         EXPECT_TRUE (roll.boxSelecting);
         EXPECT_FALSE (roll.boxSelectsPoints);
         EXPECT_EQ (roll.getDragMode(), 12);
-        EXPECT_EQ (roll.selectedNoteIds.size(), c.keepsSelection ? 1u : 0u);
+        EXPECT_EQ (roll.getSelection().getNoteIds().size(), c.keepsSelection ? 1u : 0u);
         EXPECT_EQ (store.copyNotes().size(), 1u);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }

@@ -158,8 +158,8 @@ TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
         ASSERT_EQ (added.size(), 1u);
         EXPECT_EQ (added[0].pitch, 64);
         EXPECT_DOUBLE_EQ (added[0].length, length);
-        EXPECT_EQ (roll.selectedNoteIds, std::set<int> { added[0].id });
-        EXPECT_EQ (roll.primarySelectedId, added[0].id);
+        EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { added[0].id });
+        EXPECT_EQ (roll.getSelection().getPrimaryId(), added[0].id);
     }
 }
 
@@ -168,14 +168,14 @@ TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
 {
     const int a = addNote (60, 2.0, 2.0);
     const int b = addNote (64, 6.0, 2.0);
-    roll.selectedNoteIds = { b };
-    roll.primarySelectedId = b;
+    roll.getSelection().setNoteIds ({ b });
+    roll.getSelection().setPrimaryId (b);
     const auto before = shapesOf (store);
 
     gesture (at (3.0, 60), at (3.0, 60).translated (2.0f, 1.0f));
 
-    EXPECT_EQ (roll.selectedNoteIds, std::set<int> { a });
-    EXPECT_EQ (roll.primarySelectedId, a);
+    EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { a });
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
     EXPECT_FALSE (roll.isNoteDragActive());
     expectUndoRestores (before, 0, 0);
 }
@@ -193,8 +193,8 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
         SCOPED_TRACE (c.mods);
         store.clearNotes();
         store.clearUndoHistory();
-        roll.selectedNoteIds.clear();
-        roll.primarySelectedId = -1;
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearPrimary();
         addNote (60, 2.0, 2.0);
         const auto before = shapesOf (store);
 
@@ -211,13 +211,13 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
 {
     const int a = addNote (60, 2.0, 2.0);
     const int b = addNote (64, 6.0, 2.0);
-    roll.selectedNoteIds = { a };
-    roll.primarySelectedId = a;
+    roll.getSelection().setNoteIds ({ a });
+    roll.getSelection().setPrimaryId (a);
 
     ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
 
-    EXPECT_EQ (roll.selectedNoteIds, (std::set<int> { a, b }));
-    EXPECT_EQ (roll.primarySelectedId, b);
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
     EXPECT_TRUE (roll.isDuplicateOnDragPending());
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -246,8 +246,8 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.x);
-        roll.selectedNoteIds.clear();
-        roll.primarySelectedId = -1;
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearPrimary();
 
         ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
@@ -285,14 +285,14 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     const int b = addNote (62, 6.0, 2.0);
     const int c = addNote (64, 10.0, 2.0);
     const int other = addNote (67, 14.0, 2.0);
-    roll.selectedNoteIds = { a, b, c };
-    roll.primarySelectedId = a;
+    roll.getSelection().setNoteIds ({ a, b, c });
+    roll.getSelection().setPrimaryId (a);
 
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
     ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, p, p, left)));
 
     EXPECT_FALSE (roll.resizeActive);
-    EXPECT_EQ (roll.primarySelectedId, other);
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
 }
 
 //==============================================================================
@@ -310,8 +310,8 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         store.clearNotes();
         store.clearUndoHistory();
         const int id = addNote (60, 2.0, 2.0);
-        roll.selectedNoteIds = { id };
-        roll.primarySelectedId = id;
+        roll.getSelection().setNoteIds ({ id });
+        roll.getSelection().setPrimaryId (id);
         const auto before = shapesOf (store);
         const auto p = at (3.0, 60);
 
@@ -320,8 +320,8 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
 
         EXPECT_FALSE (roll.isNoteHoldArmed());
         EXPECT_EQ (store.hasNote (id), ! c.deletes);
-        EXPECT_EQ (roll.selectedNoteIds.empty(), c.deletes);
-        EXPECT_EQ (roll.primarySelectedId, c.deletes ? -1 : id);
+        EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
+        EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
         expectUndoRestores (before, 0, c.deletes ? 1 : 0);
     }
 }
@@ -346,13 +346,13 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
 
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
-    EXPECT_EQ (roll.selectedNoteIds, (std::set<int> { a, b }));
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_FALSE (roll.boxSelecting);
 
-    roll.selectedNoteIds = { far };
+    roll.getSelection().setNoteIds ({ far });
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, shift));
-    EXPECT_EQ (roll.selectedNoteIds, (std::set<int> { a, b, far }));
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b, far }));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -362,7 +362,7 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     roll.setGridDivision (3, false, false);
     const int a = addNote (60, 0.0, 2.0);
     const int b = addNote (64, 2.0, 2.0);
-    roll.selectedNoteIds = { a, b };
+    roll.getSelection().setNoteIds ({ a, b });
     roll.syncRepeatSpan();
     ASSERT_DOUBLE_EQ (roll.repeatSpanStart, 0.0);
     ASSERT_DOUBLE_EQ (roll.repeatSpanEnd, 4.0);
@@ -378,8 +378,8 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     ASSERT_EQ (after.size(), 4u);
     EXPECT_TRUE ((after[2] == NoteShape { 60, 4.0, 2.0 }));
     EXPECT_TRUE ((after[3] == NoteShape { 64, 6.0, 2.0 }));
-    EXPECT_EQ (roll.selectedNoteIds.size(), 2u);
-    EXPECT_EQ (roll.selectedNoteIds.count (a), 0u);
+    EXPECT_EQ (roll.getSelection().getNoteIds().size(), 2u);
+    EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
     EXPECT_DOUBLE_EQ (roll.repeatSpanStart, 4.0);
     EXPECT_DOUBLE_EQ (roll.repeatSpanEnd, 8.0);
     expectUndoRestores (before, 0, 1);
@@ -389,7 +389,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
 {
     roll.setGridDivision (3, false, false);
     const int a = addNote (60, 6.0, 2.0);
-    roll.selectedNoteIds = { a };
+    roll.getSelection().setNoteIds ({ a });
     roll.syncRepeatSpan();
     ASSERT_DOUBLE_EQ (roll.repeatSpanStart, 6.0);
     ASSERT_DOUBLE_EQ (roll.repeatSpanEnd, 8.0);
@@ -405,7 +405,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
     // Dragging the end handle one beat wider makes copies start every 3 beats
     store.undo();
     roll.syncNotesFromStore();
-    roll.selectedNoteIds = { a };
+    roll.getSelection().setNoteIds ({ a });
     roll.syncRepeatSpan();
     roll.repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
     const juce::Point<float> handle { 403.0f, 110.0f };
@@ -433,7 +433,7 @@ TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
     {
         SCOPED_TRACE (start);
         store.clearNotes();
-        roll.selectedNoteIds = { addNote (60, start, 1.5) };
+        roll.getSelection().setNoteIds ({ addNote (60, start, 1.5) });
         roll.repeatSpanNoteIds.clear();
         roll.syncRepeatSpan();
         EXPECT_NEAR (roll.repeatSpanStart, expected, 1.0e-9);
@@ -444,7 +444,7 @@ TEST_F (PianoRollReleaseFixture, CopiedLeadKeepsItsAttachedNotesTiedWithinEachCo
 {
     const int lead = addNote (60, 0.0, 1.0);
     const int follower = addNote (67, 0.0, 1.0);
-    roll.selectedNoteIds = { lead, follower };
+    roll.getSelection().setNoteIds ({ lead, follower });
     roll.attachSelectedNotesTo (lead, true);
     roll.syncRepeatSpan();
 
@@ -466,7 +466,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
 {
     const int a = addNote (60, 0.0, 1.0);
     const int b = addNote (64, 4.0, 3.0);
-    roll.selectedNoteIds = { a, b };
+    roll.getSelection().setNoteIds ({ a, b });
     roll.linkNotesAsSmartCopies (a);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
@@ -479,7 +479,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
 
     // Attach: the menu shows the lead's notes and toggles follow-pitch for all of them
     const int c = addNote (67, 8.0, 1.0);
-    roll.selectedNoteIds = { a, c };
+    roll.getSelection().setNoteIds ({ a, c });
     roll.attachSelectedNotesTo (a, false);
     roll.syncNotesFromStore();
     EXPECT_EQ (store.withAttachedNotes ({ a }), (std::set<int> { a, c }));
@@ -497,15 +497,15 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
 
     // Selecting changes no note and takes no undo step
     roll.handleAttachedNotesMenuResult (state, 5);
-    EXPECT_EQ (roll.selectedNoteIds, (std::set<int> { a, c }));
-    EXPECT_EQ (roll.primarySelectedId, a);
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, c }));
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }
 
 TEST_F (PianoRollReleaseFixture, LinkingFewerThanTwoNotesTakesNoUndoStep)
 {
     const int a = addNote (60, 0.0, 1.0);
-    roll.selectedNoteIds = { a };
+    roll.getSelection().setNoteIds ({ a });
     roll.linkNotesAsSmartCopies (a);
     EXPECT_EQ (store.findNote (a)->stackGroup, 0);
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -529,11 +529,11 @@ TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesIt
         store.clearNotes();
         const int a = addNote (c.pitch, 0.0, 1.0);
         const int b = addNote (40, 2.0, 1.0);
-        roll.selectedNoteIds = { a, b };
+        roll.getSelection().setNoteIds ({ a, b });
         roll.linkNotesAsSmartCopies (a);
         store.setPitchPoints (a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
         roll.syncNotesFromStore();
-        roll.primarySelectedId = a;
+        roll.getSelection().setPrimaryId (a);
 
         const juce::Point<float> p { 900.0f, 400.0f };
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
@@ -557,8 +557,8 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         const auto p = at (2.0, 60);
         store.pushUndoState();
         const int id = addNote (60, 2.0, 1.0);
-        roll.selectedNoteIds = { id };
-        roll.primarySelectedId = id;
+        roll.getSelection().setNoteIds ({ id });
+        roll.getSelection().setPrimaryId (id);
         roll.pencilDrawPressPos = p;
         roll.armPencilDraw (id);
 
@@ -586,7 +586,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControl
     const auto p = juce::Point<float> (roll.getViewport().beatToX (4.0), at (0.0, 60).y);
     EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), low);
 
-    roll.selectedNoteIds = { high };
+    roll.getSelection().setNoteIds ({ high });
     EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), high);
 
     roll.designPanelHitAreas.fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };

@@ -112,7 +112,7 @@ TEST_F (PianoRollStatusTest, SelectionRangeSkipsDeletedNotes)
     const int a = store.addNoteAt (60, 2.0, 1.0);
     const int b = store.addNoteAt (62, 4.0, 3.0);
     const int c = store.addNoteAt (64, 1.0, 0.5);
-    roll.selectedNoteIds = { a, b, c, 999 };
+    roll.getSelection().setNoteIds ({ a, b, c, 999 });
 
     double start = -1.0, end = -1.0;
     ASSERT_TRUE (roll.getSelectionBeatRange (start, end));
