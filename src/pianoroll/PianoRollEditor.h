@@ -120,9 +120,6 @@ public:
     */
     void restorePlayheadImage();
 
-    bool isQuickBarCollapsed() const noexcept { return quickBarCollapsed; }
-    bool isScanAnchorSnapOn() const noexcept { return scanAnchorSnap; }
-
     //==============================================================================
     // Layout
     void resized() override;
@@ -226,8 +223,6 @@ public:
     double getBeatsPerBar() const noexcept;
     double getBeatUnitLength() const noexcept;
     double getSongLengthBeats() const noexcept;
-    bool hasSongEndHandle() const noexcept { return hasSongLength || ! songUnbounded; }
-    bool isSongBounded() const noexcept { return ! songUnbounded; }
 
     float getViewScrollX() const noexcept { return viewport.getScrollBeat(); }
     float getViewScrollY() const noexcept { return viewport.getScrollRow(); }
@@ -252,12 +247,7 @@ public:
 
     bool isExpressionPanelOpen() const noexcept { return exprPanelOpen; }
     /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
-    void setExpressionPanelOpen (bool open) noexcept
-    {
-        exprPanelOpen = open;
-        exprPanelAnim = open ? 1.0f : 0.0f;
-    }
-    float getExpressionPanelAnimation() const noexcept { return exprPanelAnim; }
+    void setExpressionPanelOpen (bool open) noexcept { exprPanelOpen = open; }
 
     RollTool getCurrentTool() const noexcept { return currentTool; }
     void setCurrentTool (RollTool tool) noexcept { currentTool = tool; }
@@ -287,12 +277,9 @@ public:
     void setNoteLengthSetting (double beats) noexcept { noteLengthSetting = beats; }
     int getKeyboardOctave() const noexcept { return keyboardOctave; }
     void setKeyboardOctave (int octave) noexcept { keyboardOctave = octave; }
-    int getToolFlags() const noexcept { return toolFlags; }
-    void setToolFlags (int newFlags) noexcept { toolFlags = newFlags; }
 
     void setTimeSignature (int numerator, int denominator) noexcept;
     void setSongLength (bool isSet, double beats) noexcept;
-    void setSongUnbounded (bool unbounded) noexcept { songUnbounded = unbounded; }
 
     //==============================================================================
     // Time snapping
@@ -326,7 +313,6 @@ public:
     int pitchBendValueAt (const NoteData& note, double t) const;
 
     void setPitchSnapEnabled (bool on) noexcept { pitchSnapEnabled = on; }
-    bool isPitchSnapEnabled() const noexcept { return pitchSnapEnabled; }
     void setEdoGrid (int divisions, double referencePitch) noexcept;
     void setChordBassOptions (bool addBass, bool bassBelow) noexcept;
 
@@ -345,9 +331,6 @@ public:
 
     /** The same reading at a given millisecond counter value (wrap-safe). */
     juce::String getStatusMessageAt (juce::uint32 nowMs);
-
-    /** The millisecond counter value at which the current message ends. */
-    juce::uint32 getStatusExpiry() const noexcept { return statusExpiry; }
 
     /** The in-canvas panels that take the mouse, wheel and keys while they are open. */
     enum class InCanvasPanel
@@ -388,11 +371,7 @@ public:
     double getPlayStartBeat() const noexcept;
 
     void setPlayCursor (double beat) noexcept { cursorBeat = beat; }
-    double getPlayCursor() const noexcept { return cursorBeat; }
     void setLoopRange (bool on, double start, double end) noexcept;
-
-    bool isTransientMarkShown() const noexcept { return transientMarksShown; }
-    bool isColumnRepaintSkipped() const noexcept { return skipColumnRepaint; }
 
     /** Smallest start and largest end of the selected notes still in the store; false when none. */
     bool getSelectionBeatRange (double& start, double& end) const;
@@ -408,11 +387,6 @@ public:
     };
 
     static constexpr size_t maxVoiceTrailPoints = 8192;
-
-    /** Stores the live voice reading and repaints the key column when it changed. */
-    void setLiveVoicePitch (float pitch, float level);
-    float getLiveVoicePitch() const noexcept { return liveVoicePitch; }
-    float getLiveVoiceLevel() const noexcept { return liveVoiceLevel; }
 
     void beginVoiceTrail (int trailLaneKind);
     void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
@@ -470,13 +444,7 @@ public:
 
     float gridOpacity = 0.65f;
 
-    // Flags read by the editor's timer
-    bool transientMarksShown = false;
-    bool skipColumnRepaint = false;
-
     // Live voice
-    float liveVoicePitch = -1.0f;
-    float liveVoiceLevel = -1.0f;
     std::vector<VoiceTrailPoint> voiceTrail;
     int voiceTrailLaneKind = -1;
 
@@ -484,13 +452,11 @@ public:
     RollTool currentTool = RollTool::pencil;
 
     // Header bands (the header's whole height is the viewport's)
-    bool dockOpen = false;
     int headerStripHeight = 26;
     int rulerHeight = 40;
     int navBarHeight = 22;
     bool navBarVisible = true;
     bool navBarCollapsed = false;
-    juce::uint32 animationStartMs = 0;
     bool layoutGuard = false;
     bool initialScrollDone = false;
 
@@ -502,7 +468,6 @@ public:
     int timeSigDenominator = 4;
     double songLengthBeats = -1.0;
     bool hasSongLength = false;
-    bool autoSongLength = true;
     bool timeSnapEnabled = true;
     std::atomic<double> playheadBeat { 0.0 };
     std::atomic<bool> playing { false };
@@ -627,9 +592,6 @@ public:
 
     /** Scale of note labels and handles from the row height and the "handleSizeMode" setting. */
     float getNoteLabelScale() const;
-
-    /** The notes that the roll paints, with the play position (beats) and a playing flag. */
-    const std::vector<NoteData>& getNotesToDraw (double& playBeat, bool& isPlaying) const;
 
     /** 0 normal, 1 shadow pre-pass, 2 body pass; written only by the note layer. */
     int notePaintPass = 0;
@@ -780,7 +742,6 @@ public:
 
     /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
     void spawnDeletePops (const std::vector<int>& ids);
-    void spawnDeletePopsForIds (const std::vector<int>& ids) { spawnDeletePops (ids); }
     void spawnDeletePopForNote (int noteId) { spawnDeletePops (std::vector<int> { noteId }); }
 
     /** The same at a given millisecond time, whether or not the roll is on screen. */
@@ -915,7 +876,6 @@ public:
     // Wheel and pinch
     bool zoomGestureActive = false;
     float navTutorialAccum = 0.0f;
-    float chordScrollAccum = 0.0f;
     /** Time source of the grid cache (ms); tests replace it. */
     std::function<double()> gridClock;
     // ---- end of grid, zoom and wheel: public ----
@@ -1026,11 +986,9 @@ public:
     bool handlesShown (const NoteData& note, int index) const;
     std::pair<int, int> pitchPointHit (float x, float y) const;
     std::pair<int, int> segmentHit (float x, float y) const;
-    std::pair<int, int> curveSegmentHit (float x, float y) const;
     bool curveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge, juce::Rectangle<float>& hitRect) const;
     int nearestEndBadgeAt (float x, float y) const;
     int endBadgeAt (float x, float y) const;
-    int stackGroupAt (float x, float y) const;
     int noteBadgeAt (float x, float y) const;
     bool isPitchCellOccupied (double pitch, double beat) const;
 
@@ -1040,13 +998,11 @@ public:
     bool lfoRail (const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
     float lfoBandEdgeY (const NoteData& note, int lfo, float x) const;
     bool lfoDepthHandle (const NoteData& note, int lfo, float& x, float& top, float& bottom) const;
-    bool lfoPointPosition (const NoteData& note, int lfo, int j, juce::Point<float>& pos) const;
     std::pair<int, int> pitchLfoAt (float x, float y) const;
     std::pair<int, int> activePitchLfoAt (float x, float y) const;
     std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
     bool isLfoHighlighted (const NoteData& note, int lfo) const;
     bool isOverActiveLfoZone (float x, float y) const;
-    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
 
     // Press-and-hold on curve handles
     void armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e);
@@ -1060,8 +1016,6 @@ public:
     bool runTimeSignatureCommand (int commandId);
     void cycleTool (int step);
     static double snapNearWhole (double v) noexcept;
-    /** Whether the window holding the component is in full screen. */
-    static bool isTopLevelWindowFullScreen (juce::Component* component);
     bool ghostSweepActive = false;
     bool ghostSweepValue = false;
     bool ghostSweepDecided = false;
@@ -1182,17 +1136,6 @@ public:
     /** One drag step of the group end point move, applied to every note of the press snapshot. */
     void applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap);
 
-    /** The best handle so far of a nearest-handle search. */
-    struct HandlePick
-    {
-        int index = -1;
-        int side = 0;
-        double score = -1.0e300;
-    };
-    /** Offers one handle to a nearest-handle search (ignored at or beyond limit px from the pointer). */
-    static void pickNearestHandle (HandlePick& best, int index, int side, juce::Point<float> handle,
-                                   juce::Point<float> point, juce::Point<float> pointer, float limit);
-
     // Press state read by the drag and release handlers
     int dragMode = 0;
     juce::Point<float> lastPressPos;
@@ -1254,15 +1197,6 @@ public:
     /** The erase stroke's test at one point only. */
     bool eraseAt (float x, float y, bool& undoTaken);
 
-    /** The hold-to-erase key while the pointer moves (from mouseMove): true when it took the move. */
-    bool holdKeyHover (const juce::MouseEvent& e);
-
-    /** The hold-to-erase key at a press (from mouseDown): true when the press starts an erase stroke. */
-    bool holdKeyPress (const juce::MouseEvent& e);
-
-    /** Whether the bindable hold-to-erase key is down (not available yet: always false). */
-    bool isHoldShortcutDown() const noexcept { return false; }
-
     /** Ends the erase stroke: the next eraseAlong starts a fresh path. */
     void endEraseStroke() noexcept { eraseMouseDown = false; }
 
@@ -1278,9 +1212,6 @@ public:
 
     /** Scales a handle (x, y) so that |x| stays within max. */
     static void limitHandle (double& x, double& y, double max) noexcept;
-
-    /** True when pitch point index may be moved onto t 1 of the primary note's curve. */
-    bool canMoveToCurveEnd (int index) const;
 
     /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
         16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
@@ -1347,10 +1278,8 @@ public:
 
     //==============================================================================
     // Repeat span: a time range around the selection with a handle at each end and a duplicate button
-    bool wantsRepeatSpan() const;
     void syncRepeatSpan();
     int repeatSpanPartAt (juce::Point<float> position) const;
-    bool hoverRepeatSpan (const juce::MouseEvent& e);
     bool pressRepeatSpan (const juce::MouseEvent& e);
     bool dragRepeatSpan (const juce::MouseEvent& e);
     bool releaseRepeatSpan (const juce::MouseEvent& e);
@@ -1367,7 +1296,7 @@ public:
     std::vector<int> repeatSpanNoteIds;
     double repeatSpanContentStart = 0.0, repeatSpanContentEnd = 0.0;
     bool repeatSpanAuto = true;
-    int repeatSpanHoverPart = 0, repeatSpanDragPart = 0;
+    int repeatSpanDragPart = 0;
     int repeatSpanPendingCopies = 0;
     float repeatSpanPressX = 0.0f;
     juce::Rectangle<float> repeatSpanDuplicateRect, repeatSpanStartHandleRect, repeatSpanEndHandleRect;
@@ -1384,28 +1313,14 @@ public:
         bool shownFollow = false, shownStretch = false;
     };
 
-    /** What a smart-copies menu showed, kept by its result callback. */
-    struct SmartCopiesMenuState
-    {
-        std::set<int> groupIds, linkedChoice;
-    };
-
-    void showAttachedNotesMenu (int noteId);
-    void showSmartCopiesMenu (int noteId, const std::set<int>& chosenIds);
     void handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result);
-    void handleSmartCopiesMenuResult (const SmartCopiesMenuState& state, int result);
 
     /** Builds what the menus show (also used by their result callbacks); false when nothing is shown. */
     bool buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const;
-    bool buildSmartCopiesMenu (int noteId, const std::set<int>& chosenIds, juce::PopupMenu& menu,
-                               SmartCopiesMenuState& state) const;
 
     /** Note-menu link and attach commands; thisNoteId is the note the menu was opened for. */
     void linkNotesAsSmartCopies (int thisNoteId);
-    void unlinkSelectedNotes();
     void attachSelectedNotesTo (int thisNoteId, bool followPitch);
-    void detachSelectedNotes();
-    void attachKeyswitchesToNotes (int thisNoteId);
 
     /** Selects the notes whose rectangles meet the box between the two corners (pixels); with add the
         box adds to the selection. The first selected note becomes primary when none is.
@@ -1478,16 +1393,13 @@ private:
     bool liveScaleLock = false;
     bool scaleFold = false;
     bool scalePredictor = false;
-    bool songUnbounded = false;
     bool exprPanelOpen = false;
-    float exprPanelAnim = 0.0f;
     bool cleanUi = false;
     // Tool options start from the values a saved state without them restores
     QuickRampSettings quickRamp { 7.0, 0.25, false, false };
     StrumSettings strum { 0.125, 0, true };
     double noteLengthSetting = 1.0;
     int keyboardOctave = 3;
-    int toolFlags = 0;
 
     // Grid and groove
     int gridDivisionChoice = -1;
@@ -1503,8 +1415,6 @@ private:
     // Start-up options read from the settings
     bool quickStartPending = false;
     bool releaseNotesSeenBefore = false;
-    bool quickBarCollapsed = false;
-    bool scanAnchorSnap = true;
     int tuningSnapRootSource = 0;
 
     /** Reads the start-up options and installs the process-wide hooks (the constructor's body). */
@@ -1820,10 +1730,8 @@ private:
     bool dragZoomHorizontalDominant = false;
     juce::Point<float> eraseLastPoint;
     bool eraseMouseDown = false;
-    bool eraseDragActive = false; ///< an erase drag of the hold key runs
     bool eraseUndoTaken = false;
     bool holdEraseDragging = false;
-    bool holdKeyUndoTaken = false; ///< one hold of the key is one undo step
     juce::Time dragGestureTime; ///< press time of the gesture the drag state belongs to
 
     // Drag families
@@ -1842,7 +1750,6 @@ private:
 
     /** Target pitch of a moved note: whole-step (or row) offset, clamped, scale-snapped. */
     int movedNotePitch (int pitch, bool rowMode, int rowDelta, int wholeSteps) const;
-    void moveNoteToFractionalPitch (int noteId, int pitch, double offset, double start);
     void restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown);
     bool applyFinePitchMove (int noteId, double offset, bool ctrlDown);
     void shiftPitchCurveBack (int noteId);

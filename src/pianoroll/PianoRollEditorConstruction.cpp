@@ -82,7 +82,6 @@ void PianoRollEditor::initialiseFromSettings()
 
     setWantsKeyboardFocus (true);
     addMouseListener (&foldReleaseWatcher, true);
-    scanAnchorSnap = settings.getBool ("scanAnchorSnap");
     setOpaque (true);
 
     ThemeLibrary::getInstance().reload();
@@ -90,7 +89,6 @@ void PianoRollEditor::initialiseFromSettings()
     quickStartPending = (settings.getBool ("showQuickStartOnOpen") || ! settings.getBool ("tutorialSeen"))
                         && ! quickStartShownInProcess.load();
     releaseNotesSeenBefore = releaseNotesSeenAtStartup();
-    quickBarCollapsed = settings.getBool ("quickBarCollapsed");
 
     refreshThemeMetric();
     navBarVisible = settings.getBool ("navBarVisible");

@@ -60,17 +60,6 @@ int PianoRollEditor::movedNotePitch (int pitch, bool rowMode, int rowDelta, int 
     return snapPitchToScale (std::clamp (target, 0, 127));
 }
 
-void PianoRollEditor::moveNoteToFractionalPitch (int noteId, int pitch, double offset, double start)
-{
-    if (noteStore == nullptr)
-        return;
-
-    const double exact = snapPitchToEdo ((double) pitch + offset);
-    const int whole = (int) std::clamp (std::round (exact), 0.0, 127.0);
-    noteStore->moveNote (noteId, whole, std::max (0.0, start));
-    noteStore->setNoteMicro (noteId, exact - whole);
-}
-
 bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
 {
     if (ctrlDown || noteStore == nullptr)

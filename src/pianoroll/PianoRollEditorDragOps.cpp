@@ -84,50 +84,6 @@ bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
 }
 
 //==============================================================================
-bool PianoRollEditor::holdKeyHover (const juce::MouseEvent& e)
-{
-    if (! isHoldShortcutDown())
-        return false;
-
-    if (! viewport.getNoteArea().contains (e.position))
-    {
-        eraseMouseDown = false;
-        return false;
-    }
-
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-
-    if (getAppSettings().getBool ("holdEraseHover"))
-        eraseAlong (e.position.x, e.position.y, holdKeyUndoTaken);
-
-    return true;
-}
-
-bool PianoRollEditor::holdKeyPress (const juce::MouseEvent& e)
-{
-    holdEraseDragging = false;
-
-    const auto& mods = e.mods;
-    const bool leftAlone = mods.isLeftButtonDown() && ! mods.isRightButtonDown() && ! mods.isMiddleButtonDown()
-                           && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
-
-    if (! isHoldShortcutDown() || ! leftAlone || ! viewport.getNoteArea().contains (e.position))
-        return false;
-
-    if (! hasKeyboardFocus (true))
-        grabKeyboardFocus();
-
-    eraseUndoTaken = getAppSettings().getBool ("holdEraseHover") && holdKeyUndoTaken;
-    eraseAlong (e.position.x, e.position.y, eraseUndoTaken);
-    eraseStrokeActive = true;
-    eraseDragActive = true;
-    holdEraseDragging = true;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
-    return true;
-}
-
-//==============================================================================
 void PianoRollEditor::sweepGhostAt (float x, float y)
 {
     if (noteStore == nullptr)

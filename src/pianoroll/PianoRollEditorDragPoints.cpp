@@ -31,19 +31,6 @@ double PianoRollEditor::limitPointValue (int pitch, double value, bool& bendLimi
     return limited;
 }
 
-bool PianoRollEditor::canMoveToCurveEnd (int index) const
-{
-    if (index < 1)
-        return true;
-
-    const auto* note = findIn (notes, selection.getPrimaryId());
-
-    if (note == nullptr || index - 1 >= (int) note->pitchPoints.size())
-        return true;
-
-    return note->pitchPoints[(size_t) index - 1].t < 0.999;
-}
-
 //==============================================================================
 void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
 {

@@ -341,68 +341,6 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
     return best;
 }
 
-std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
-{
-    const float rowHeight = viewport.getRowHeight();
-    std::pair<int, int> best { -1, -1 };
-    float bestSquared = segmentTolerance * segmentTolerance;
-
-    for (const auto& n : notes)
-    {
-        if (n.lfos.empty() || n.pitchPoints.size() < 2)
-            continue;
-
-        const float centre = noteRowCentreY (n);
-
-        if (std::abs (centre - y) > 6.0f * rowHeight)
-            continue;
-
-        const float nx = noteScreenX (n), nw = noteScreenWidth (n);
-
-        for (const auto& lfo : n.lfos)
-        {
-            if (lfo.renderedPoints.empty())
-                continue;
-
-            const float x0 = nx + (float) lfo.t0 * nw, x1 = nx + (float) lfo.t1 * nw;
-
-            if (x < x0 - segmentTolerance || x > x1 + segmentTolerance)
-                continue;
-
-            for (size_t i = 0; i + 1 < n.pitchPoints.size(); ++i)
-            {
-                const double ta = n.pitchPoints[i].t, tb = n.pitchPoints[i + 1].t;
-
-                if (tb < lfo.t0 - 0.01 || ta > lfo.t1 + 0.01)
-                    continue;
-
-                const float sx0 = nx + (float) ta * nw, sx1 = nx + (float) tb * nw;
-
-                if (x < sx0 - segmentTolerance || x > sx1 + segmentTolerance)
-                    continue;
-
-                const int steps = std::max ((int) ((sx1 - sx0) / 8.0f), 6);
-
-                for (int j = 0; j <= steps; ++j)
-                {
-                    const double t = ta + (tb - ta) * j / steps;
-                    const float sy = centre + pitchOffsetHeight (n, evalPitchCurve (n.pitchPoints, t));
-                    const float dx = nx + (float) t * nw - x, dy = sy - y;
-                    const float squared = dx * dx + dy * dy;
-
-                    if (squared < bestSquared)
-                    {
-                        bestSquared = squared;
-                        best = { n.id, (int) i };
-                    }
-                }
-            }
-        }
-    }
-
-    return best;
-}
-
 //==============================================================================
 bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
                                          juce::Rectangle<float>& hitRect) const
@@ -495,40 +433,6 @@ static float badgeLineY (const PianoRollEditor& roll, const NoteData& note)
         y += roll.pitchOffsetHeight (note, note.pitchPoints.front().value);
 
     return y;
-}
-
-int PianoRollEditor::stackGroupAt (float x, float y) const
-{
-    if (viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat)
-        return -1;
-
-    std::set<int> usedHostKeys;
-    for (const auto& n : notes)
-        if (n.attachedTo > 0)
-            usedHostKeys.insert (n.attachedTo);
-
-    const bool hideAttached = getAppSettings().getBool ("hideAttachedNotes");
-
-    for (const auto& n : notes)
-    {
-        if (n.ghosted)
-            continue;
-
-        const bool attached = n.attachedTo > 0;
-        const bool hosts = n.attachKey > 0 && usedHostKeys.count (n.attachKey) > 0;
-
-        if (attached ? hideAttached : ! hosts)
-            continue;
-
-        const float v = n.attachKey > 0 ? 22.0f : 14.0f;
-        const float left = noteScreenX (n) - (n.stackGroup > 0 ? 24.0f : 5.0f) - v - 3.0f;
-        const juce::Rectangle<float> box (left, badgeLineY (*this, n) - 9.5f, v + 6.0f, 19.0f);
-
-        if (box.contains (x, y))
-            return n.id;
-    }
-
-    return -1;
 }
 
 int PianoRollEditor::noteBadgeAt (float x, float y) const

@@ -196,35 +196,6 @@ bool PianoRollEditor::lfoDepthHandle (const NoteData& note, int lfo, float& x, f
     return true;
 }
 
-bool PianoRollEditor::lfoPointPosition (const NoteData& note, int lfo, int j, juce::Point<float>& pos) const
-{
-    if (! validLfo (note, lfo))
-        return false;
-
-    const auto& l = note.lfos[(size_t) lfo];
-
-    if (j < 0 || j >= (int) l.depthEnv.size())
-        return false;
-
-    const auto& p = l.depthEnv[(size_t) j];
-    const bool below = isLfoRailBelow (note, lfo);
-    const double sign = below ? -1.0 : 1.0;
-    const float centre = noteRowCentreY (note);
-    const double tt = l.t0 + (l.t1 - l.t0) * std::clamp (p.t, 0.0, 1.0);
-
-    pos.x = noteScreenX (note) + (float) tt * noteScreenWidth (note);
-    pos.y = centre
-            + pitchOffsetHeight (note, sign * l.depth * std::clamp (p.value, 0.0, 1.0)
-                                           + evalPitchCurve (note.pitchPoints, tt));
-
-    float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
-
-    if (lfoRail (note, lfo, x0, x1, railY))
-        pos.y += bandShift (*this, note, l, below, railY);
-
-    return true;
-}
-
 //==============================================================================
 std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
 {
@@ -380,30 +351,4 @@ bool PianoRollEditor::isOverActiveLfoZone (float x, float y) const
 
     const float x0 = nx + (float) l.t0 * nw, x1 = nx + (float) l.t1 * nw;
     return x >= x0 - 10.0f && x <= x1 + 10.0f && y >= highest - 22.0f && y <= lowest + 22.0f;
-}
-
-std::pair<int, int> PianoRollEditor::pitchLfoRegionAt (float x, float y) const
-{
-    for (const auto& n : notes)
-    {
-        const float nx = noteScreenX (n), nw = noteScreenWidth (n);
-        const float centre = noteRowCentreY (n);
-
-        for (int i = 0; i < (int) n.lfos.size(); ++i)
-        {
-            const auto& l = n.lfos[(size_t) i];
-
-            if (x < nx + (float) l.t0 * nw || x > nx + (float) l.t1 * nw)
-                continue;
-
-            const double mid = (l.p0 + l.p1) * 0.5;
-            const float a = centre + pitchOffsetHeight (n, mid - l.depth);
-            const float b = centre + pitchOffsetHeight (n, mid + l.depth);
-
-            if (y >= std::min (a, b) - 4.0f && y <= std::max (a, b) + 4.0f)
-                return { n.id, i };
-        }
-    }
-
-    return { -1, -1 };
 }

@@ -348,13 +348,6 @@ juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, float x) co
     return colours.top.interpolatedWith (colours.bottom, 0.5f);
 }
 
-const std::vector<NoteData>& PianoRollEditor::getNotesToDraw (double& playBeat, bool& isPlaying) const
-{
-    playBeat = playheadBeat.load();
-    isPlaying = playing.load();
-    return notes;
-}
-
 //==============================================================================
 const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& note)
 {

@@ -170,20 +170,3 @@ double PianoRollEditor::snapNearWhole (double v) noexcept
     const double r = std::round (v);
     return (r >= 1.0 && std::abs (v - r) <= 0.12) ? r : v;
 }
-
-bool PianoRollEditor::isTopLevelWindowFullScreen (juce::Component* component)
-{
-    if (component == nullptr)
-        return false;
-
-    auto* window = dynamic_cast<juce::ResizableWindow*> (component->getTopLevelComponent());
-
-    if (window == nullptr)
-        return false;
-
-    if (window->isOnDesktop())
-        if (auto* peer = window->getPeer())
-            return peer->isFullScreen();
-
-    return window->isFullScreen();
-}

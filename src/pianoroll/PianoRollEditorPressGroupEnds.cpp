@@ -185,32 +185,3 @@ void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, d
 
     syncNotesFromStore();
 }
-
-//==============================================================================
-void PianoRollEditor::pickNearestHandle (HandlePick& best, int index, int side, juce::Point<float> handle,
-                                         juce::Point<float> point, juce::Point<float> pointer, float limit)
-{
-    const float h = handle.getDistanceFrom (pointer);
-
-    if (h >= limit)
-        return;
-
-    const float l = handle.getDistanceFrom (point);
-    double c = 0.0;
-
-    if (h > 0.5f && l > 0.5f)
-    {
-        const auto toPoint = (point - handle) / l;
-        const auto toPointer = (pointer - handle) / h;
-        c = (double) (toPoint.x * toPointer.x + toPoint.y * toPointer.y);
-    }
-
-    const double score = 3.0 * c - (double) h;
-
-    if (score > best.score)
-    {
-        best.index = index;
-        best.side = side;
-        best.score = score;
-    }
-}

@@ -80,7 +80,6 @@ void PianoRollEditor::resetPointerGestures()
 
         eraseStrokeActive = false;
         eraseUndoTaken = false;
-        eraseDragActive = false;
         endEraseStroke();
     }
 

@@ -74,23 +74,6 @@ bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     return true;
 }
 
-void PianoRollEditor::showAttachedNotesMenu (int noteId)
-{
-    juce::PopupMenu menu;
-    AttachedNotesMenuState state;
-
-    if (! buildAttachedNotesMenu (noteId, menu, state))
-        return;
-
-    juce::Component::SafePointer<PianoRollEditor> safe (this);
-    menu.showMenuAsync (menuOptionsAtPointer (this),
-                        [safe, state] (int result)
-                        {
-                            if (safe != nullptr)
-                                safe->handleAttachedNotesMenuResult (state, result);
-                        });
-}
-
 void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result)
 {
     if (result == 0)
@@ -175,79 +158,6 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 }
 
 //==============================================================================
-bool PianoRollEditor::buildSmartCopiesMenu (int noteId, const std::set<int>& chosenIds, juce::PopupMenu& menu,
-                                            SmartCopiesMenuState& state) const
-{
-    const auto* pressed = findWorkingNote (noteId);
-
-    if (pressed == nullptr || pressed->stackGroup == 0)
-        return false;
-
-    state = {};
-
-    for (const auto& note : notes)
-    {
-        if (note.stackGroup == pressed->stackGroup)
-            state.groupIds.insert (note.id);
-
-        if (chosenIds.count (note.id) != 0 && note.stackGroup > 0)
-            state.linkedChoice.insert (note.id);
-    }
-
-    const int n = (int) state.groupIds.size();
-    const int s = (int) state.linkedChoice.size();
-    menu.addSectionHeader ("Smart copies  -  " + juce::String (n) + " linked notes");
-    menu.addItem (3, "Shares: length, bend, expression, LFOs, chop", false, true);
-    menu.addSeparator();
-    menu.addItem (1, "Select the " + juce::String (n) + " linked notes");
-    menu.addSeparator();
-    menu.addItem (2, s < 2 ? juce::String ("Unlink this note") : "Unlink " + juce::String (s) + " selected notes");
-    menu.addItem (4, "Unlink all " + juce::String (n));
-    return true;
-}
-
-void PianoRollEditor::showSmartCopiesMenu (int noteId, const std::set<int>& chosenIds)
-{
-    juce::PopupMenu menu;
-    SmartCopiesMenuState state;
-
-    if (! buildSmartCopiesMenu (noteId, chosenIds, menu, state))
-        return;
-
-    juce::Component::SafePointer<PianoRollEditor> safe (this);
-    menu.showMenuAsync (menuOptionsAtPointer (this),
-                        [safe, state] (int result)
-                        {
-                            if (safe != nullptr)
-                                safe->handleSmartCopiesMenuResult (state, result);
-                        });
-}
-
-void PianoRollEditor::handleSmartCopiesMenuResult (const SmartCopiesMenuState& state, int result)
-{
-    if (result == 1)
-    {
-        selection.setNoteIds (state.groupIds);
-        selection.setPrimaryId (state.groupIds.empty() ? -1 : *state.groupIds.begin());
-        repaint();
-        return;
-    }
-
-    if ((result == 2 || result == 4) && noteStore != nullptr)
-    {
-        noteStore->pushUndoState();
-        {
-            const NoteSequence::ScopedBatch batch (*noteStore);
-
-            for (const int id : (result == 2 ? state.linkedChoice : state.groupIds))
-                noteStore->unlinkNote (id);
-        }
-        syncNotesFromStore();
-        repaint();
-    }
-}
-
-//==============================================================================
 void PianoRollEditor::linkNotesAsSmartCopies (int thisNoteId)
 {
     if (noteStore == nullptr)
@@ -289,22 +199,6 @@ void PianoRollEditor::linkNotesAsSmartCopies (int thisNoteId)
     repaint();
 }
 
-void PianoRollEditor::unlinkSelectedNotes()
-{
-    if (noteStore == nullptr || ! selection.hasNotes())
-        return;
-
-    noteStore->pushUndoState();
-    {
-        const NoteSequence::ScopedBatch batch (*noteStore);
-
-        for (const int id : selection.getNoteIds())
-            noteStore->unlinkNote (id);
-    }
-    syncNotesFromStore();
-    repaint();
-}
-
 void PianoRollEditor::attachSelectedNotesTo (int thisNoteId, bool followPitch)
 {
     if (noteStore == nullptr)
@@ -326,46 +220,6 @@ void PianoRollEditor::attachSelectedNotesTo (int thisNoteId, bool followPitch)
     const int count = (int) ids.size();
     showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
                            + " - they move, copy and delete with it; drag one alone to set its timing",
-                       4500);
-    repaint();
-}
-
-void PianoRollEditor::detachSelectedNotes()
-{
-    if (noteStore == nullptr || ! selection.hasNotes())
-        return;
-
-    noteStore->pushUndoState();
-    noteStore->detachNotes (std::vector<int> (selection.getNoteIds().begin(), selection.getNoteIds().end()));
-    syncNotesFromStore();
-    repaint();
-}
-
-void PianoRollEditor::attachKeyswitchesToNotes (int thisNoteId)
-{
-    if (noteStore == nullptr)
-        return;
-
-    const auto pairs = noteStore->findKeyswitchPairs (selection.getNoteIds(), thisNoteId);
-    std::map<int, std::vector<int>> byNear;
-
-    for (const auto& [far, near] : pairs)
-        byNear[near].push_back (far);
-
-    if (pairs.empty())
-        return;
-
-    noteStore->pushUndoState();
-    {
-        const NoteSequence::ScopedBatch batch (*noteStore);
-
-        for (const auto& [near, fars] : byNear)
-            noteStore->attachNotes (near, fars, false);
-    }
-
-    syncNotesFromStore();
-    showStatusMessage ("Attached " + juce::String ((int) pairs.size()) + " keyswitches to "
-                           + juce::String ((int) byNear.size()) + " notes - select a note to see its pair",
                        4500);
     repaint();
 }

@@ -24,26 +24,6 @@ const char* const duplicateTip =
     "Duplicate  |  Click: one copy after the span  |  Drag right: more copies  |  Drag left: copies before";
 } // namespace
 
-//==============================================================================
-bool PianoRollEditor::wantsRepeatSpan() const
-{
-    const bool spanDrag = repeatSpanDragPart != 0;
-
-    if (boxSelecting)
-        return false;
-
-    if (! spanDrag && ! selection.hasNotes())
-        return false;
-
-    if (currentTool != RollTool::pencil && currentTool != RollTool::highlight)
-        return false;
-
-    if (! spanDrag && (noteDragActive || pointDragActive || resizeActive || segmentMoveActive))
-        return false;
-
-    return true;
-}
-
 double PianoRollEditor::snapDownToGridLine (double x) const
 {
     const int division = getGridDivisionChoice();
@@ -169,27 +149,6 @@ int PianoRollEditor::repeatSpanCopiesBefore() const
         return 0;
 
     return juce::jlimit (0, maxRepeatCopies, (int) std::floor (repeatSpanContentStart / length + 1.0e-9));
-}
-
-//==============================================================================
-bool PianoRollEditor::hoverRepeatSpan (const juce::MouseEvent& e)
-{
-    const int part = repeatSpanPartAt (e.position);
-
-    if (part != repeatSpanHoverPart)
-    {
-        repeatSpanHoverPart = part;
-        repaint();
-    }
-
-    if (part == 0)
-        return false;
-
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    pointerTipText = part == 3 ? juce::String (duplicateTip)
-                               : "Repeat span " + juce::String (part == 1 ? "start" : "end")
-                                     + "  |  Drag: a gap or an overlap between copies (snaps; Alt = free)";
-    return true;
 }
 
 bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)

@@ -143,18 +143,6 @@ double PianoRollEditor::getEdoReferenceOffset (const NoteData& note) const noexc
     return (double) note.pitch + note.micro - reference;
 }
 
-//==============================================================================
-void PianoRollEditor::setLiveVoicePitch (float pitch, float level)
-{
-    if (pitch == liveVoicePitch && level == liveVoiceLevel)
-        return;
-
-    liveVoicePitch = pitch;
-    liveVoiceLevel = level;
-    const int top = (int) viewport.getNoteArea().getY();
-    repaint (0, top, viewport.getKeyWidth() + 24, std::max (0, getHeight() - top));
-}
-
 void PianoRollEditor::beginVoiceTrail (int trailLaneKind)
 {
     voiceTrail.clear();
