@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Maths.h"
+
 #include "model/NoteData.h" // ColourStop
 
 #include <juce_core/juce_core.h>
@@ -32,8 +34,6 @@ enum class ThemeColourKind
     topBarBackground = 14, ///< "customTopBarBg" (0 = derived from the toolbar)
     rollBottom = 15 ///< "customRollBottom" (0 = no roll gradient)
 };
-
-constexpr int toIndex (ThemeColourKind kind) noexcept { return static_cast<int> (kind); }
 
 constexpr int numThemeColourKinds = 16;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Maths.h"
+
 #include "model/CurvePoint.h"
 #include "model/SnapshotExchange.h"
 
@@ -25,8 +27,6 @@ enum class SynthEffectType
     type3 = 3,
     reverb = 4
 };
-
-constexpr int toInt (SynthEffectType type) noexcept { return static_cast<int> (type); }
 
 constexpr int numSynthEffectLists = 2;
 constexpr int maxSynthEffectItems = 6;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Maths.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -42,8 +44,6 @@ enum class SynthLfoShape
     smoothRandom = 6, ///< a cosine glide from the current to the next random value
     custom = 7 ///< the drawn 512-entry table
 };
-
-constexpr int toInt (SynthLfoShape shape) noexcept { return static_cast<int> (shape); }
 
 /** The value of a shape at x (0..1). Shape 7 reads the table at tablePosition instead (0 without a
     table); values not listed give the sine.

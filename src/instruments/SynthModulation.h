@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Maths.h"
+
 #include "SynthEffects.h"
 #include "SynthLfo.h"
 
@@ -23,8 +25,6 @@ enum class ModSource
     ampEnv = 12,
     pan = 13 ///< per-note pan response
 };
-
-constexpr int toIndex (ModSource source) noexcept { return static_cast<int> (source); }
 
 constexpr int numModSources = 14;
 
@@ -63,8 +63,6 @@ enum class ModTarget
     oscACross = 26,
     oscBCross = 27
 };
-
-constexpr int toIndex (ModTarget target) noexcept { return static_cast<int> (target); }
 
 constexpr int numModTargetSums = 28;
 
@@ -106,8 +104,6 @@ enum class SynthResponseIndex
     slide = 2,
     pan = 3
 };
-
-constexpr int toIndex (SynthResponseIndex index) noexcept { return static_cast<int> (index); }
 
 constexpr int numResponseTables = 4;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Maths.h"
+
 #include "SynthEffectChains.h"
 #include "SynthEnvelopes.h"
 #include "SynthModulation.h"
@@ -17,8 +19,6 @@ enum class UnisonMode
     random = 3
 };
 
-constexpr int toInt (UnisonMode mode) noexcept { return static_cast<int> (mode); }
-
 /** Pitch offsets of the side copies (semitones). */
 enum class StackMode
 {
@@ -33,8 +33,6 @@ enum class StackMode
     wide = 8 ///< 0, 12, 19, 24
 };
 
-constexpr int toInt (StackMode mode) noexcept { return static_cast<int> (mode); }
-
 /** Wave shaping of an oscillator's phase or value. */
 enum class ShapeMode
 {
@@ -47,8 +45,6 @@ enum class ShapeMode
     crush = 6
 };
 
-constexpr int toInt (ShapeMode mode) noexcept { return static_cast<int> (mode); }
-
 /** How an oscillator is modulated by the other one (or the sub). */
 enum class CrossMode
 {
@@ -59,8 +55,6 @@ enum class CrossMode
     subPhase = 4 ///< phase modulation by the sub oscillator
 };
 
-constexpr int toInt (CrossMode mode) noexcept { return static_cast<int> (mode); }
-
 enum class NoiseColour
 {
     white = 0,
@@ -68,8 +62,6 @@ enum class NoiseColour
     brown = 2,
     blue = 3
 };
-
-constexpr int toInt (NoiseColour colour) noexcept { return static_cast<int> (colour); }
 
 //==============================================================================
 /** One unison copy of an oscillator as the last rebuild left it. */

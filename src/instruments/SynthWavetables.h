@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Maths.h"
+
 #include "dsp/Wavetable.h"
 #include "dsp/WavetableGenerators.h"
 
@@ -20,8 +22,6 @@ enum class BasicWaveType
     square = 3,
     pulse = 4
 };
-
-constexpr int toIndex (BasicWaveType type) noexcept { return static_cast<int> (type); }
 
 constexpr int numBasicWaveTypes = 5;
 

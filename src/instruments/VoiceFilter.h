@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Maths.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -18,8 +20,6 @@ enum class FilterType
     combPlus = 8, ///< "Comb +": comb with positive feedback
     combMinus = 9 ///< "Comb -": comb with negative feedback
 };
-
-constexpr int toIndex (FilterType type) noexcept { return static_cast<int> (type); }
 
 constexpr int numFilterTypes = 10;
 

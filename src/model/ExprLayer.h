@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Maths.h"
+
 #include "CurvePoint.h"
 
 #include <vector>
@@ -11,8 +13,6 @@ enum class ExprCombine
     add = 1, ///< c + value
     replace = 2 ///< c
 };
-
-constexpr int toInt (ExprCombine combine) noexcept { return static_cast<int> (combine); }
 
 /** One Expression-tool shape on one note.
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Maths.h"
+
 #include "NoteLfo.h"
 
 /** The expression lanes of a note, in the order every lane index uses. */
@@ -10,8 +12,6 @@ enum class ExprLane
     pan = 2,
     velocity = 3 ///< only expression layers target it
 };
-
-constexpr int toIndex (ExprLane lane) noexcept { return static_cast<int> (lane); }
 
 /** A lane LFO of a note: a wave over a span of its pressure, slide or pan curve.
 

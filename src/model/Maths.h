@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 /** Small numeric helpers shared by the model and the instruments. Free of JUCE, safe on the audio thread. */
 
@@ -21,3 +22,18 @@ inline double clamp01OrZero (double v) noexcept { return std::clamp (finiteOr (v
 
 /** v limited to 0..1, where a value that is not finite (NaN or either infinity) gives 0. */
 inline float clamp01OrZero (float v) noexcept { return std::clamp (finiteOr (v, 0.0f), 0.0f, 1.0f); }
+
+//==============================================================================
+/** The stored number of an enum value (settings, XML and host values keep these numbers). */
+template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
+constexpr int toInt (Enum value) noexcept
+{
+    return static_cast<int> (value);
+}
+
+/** The table or array index of an enum value whose values count slots from 0. */
+template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
+constexpr int toIndex (Enum value) noexcept
+{
+    return static_cast<int> (value);
+}

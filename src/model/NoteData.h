@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Maths.h"
+
 #include "CurvePoint.h"
 #include "ExprLayer.h"
 #include "ExprLfo.h"
@@ -30,8 +32,6 @@ enum class BendMode
     manual = 3 ///< the note's own pitch
 };
 
-constexpr int toInt (BendMode mode) noexcept { return static_cast<int> (mode); }
-
 /** Sources of a note's expression colour and width. */
 enum class NoteExprSource
 {
@@ -44,8 +44,6 @@ enum class NoteExprSource
     pan = 6,
     ccLane = 7
 };
-
-constexpr int toInt (NoteExprSource source) noexcept { return static_cast<int> (source); }
 
 /** One note: a plain value. Copy, assignment and move copy every list deeply.
 

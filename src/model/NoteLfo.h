@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Maths.h"
+
 #include "CurvePoint.h"
 
 /** One fade of an LFO's edge envelope (lengths and positions in cycles). */
@@ -42,8 +44,6 @@ enum class LfoSpeedAnchor
     end = 1,
     both = 2
 };
-
-constexpr int toInt (LfoSpeedAnchor anchor) noexcept { return static_cast<int> (anchor); }
 
 /** A pitch LFO of a note: a wave laid over a span of the pitch curve between two anchor points.
 
