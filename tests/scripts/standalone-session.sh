@@ -90,28 +90,33 @@ w=$(window_of)
 if [ -z "$w" ]; then
     fail "no window titled $title"
 else
-    # The button opens its menu on mouse-down; its first item opens the device settings
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    menu=
-    for _ in $(seq 1 5); do
-        xdotool mousemove --window "$w" 30 16 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1
-        for _ in $(seq 1 30); do
-            menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
-            [ -n "$menu" ] && break 2
+    # The button opens its menu on mouse-down; its first item opens the device settings. A busy machine can
+    # lose a click, so the whole round is tried a few times, closing a stray menu in between.
+    dialog=
+    for _ in $(seq 1 4); do
+        xdotool windowactivate --sync "$w" 2>/dev/null
+        menu=
+        for _ in $(seq 1 5); do
+            xdotool mousemove --window "$w" 30 16 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1
+            for _ in $(seq 1 30); do
+                menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
+                [ -n "$menu" ] && break 2
+                sleep 0.1
+            done
+        done
+        if [ -n "$menu" ]; then
+            sleep 0.5
+            xdotool mousemove --window "$menu" 40 12
+            sleep 0.3
+            xdotool click 1
+        fi
+        for _ in $(seq 1 50); do
+            dialog=$(xdotool search --onlyvisible --name "^Audio/MIDI Settings\$" 2>/dev/null | head -n 1)
+            [ -n "$dialog" ] && break 2
             sleep 0.1
         done
-    done
-    if [ -n "$menu" ]; then
+        xdotool key Escape 2>/dev/null
         sleep 0.5
-        xdotool mousemove --window "$menu" 40 12
-        sleep 0.3
-        xdotool click 1
-    fi
-    dialog=
-    for _ in $(seq 1 50); do
-        dialog=$(xdotool search --onlyvisible --name "^Audio/MIDI Settings\$" 2>/dev/null | head -n 1)
-        [ -n "$dialog" ] && break
-        sleep 0.1
     done
     if [ -n "$dialog" ]; then
         echo "device settings opened"
