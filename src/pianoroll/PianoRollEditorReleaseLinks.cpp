@@ -1,16 +1,6 @@
 #include "PianoRollEditor.h"
 #include "app/AppSettings.h"
 
-namespace
-{
-juce::PopupMenu::Options menuOptionsAtPointer (juce::Component* target)
-{
-    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
-    return juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea (
-        { pointer.x, pointer.y, 1, 1 });
-}
-} // namespace
-
 //==============================================================================
 bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
 {
