@@ -4,6 +4,7 @@
 
 #include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
+#include "RollGesture.h"
 #include "RollLayerList.h"
 #include "RollSelection.h"
 #include "RollTool.h"
@@ -201,6 +202,13 @@ public:
 
     /** The selection, to change it (the canvas does not repaint by itself). */
     RollSelection& getSelection() noexcept { return selection; }
+
+    //==============================================================================
+    // Gesture: what a press armed, what the drag continues and what the release finishes
+    const RollGesture& getGesture() const noexcept { return gesture; }
+
+    /** The gesture state, to change it (the canvas does not repaint by itself). */
+    RollGesture& getGesture() noexcept { return gesture; }
 
     bool usesEdoGrid() const noexcept;
     double getEdoStepSemitones() const noexcept;
@@ -897,42 +905,10 @@ public:
     /** Hides the modifier tip shown next to the pointer. */
     void hideModifierTip();
 
-    /** Ends a stroke drawn over the expression panel's lane (laneStroke). */
+    /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
     void finishLaneStroke();
 
-    /** The selection as it was before a press on a base-pitch line. */
-    struct SavedSelection
-    {
-        std::set<int> noteIds;
-        int primaryId = -1;
-        std::set<std::pair<int, int>> pitchPoints, segments;
-    };
-
-    // Press bookkeeping for the release
-    std::int64_t pressStoreVersion = 0;
-    std::unordered_map<int, std::uint64_t> pressPointHashes;
-    int baseLineNoteId = -1;
-    SavedSelection savedSelection;
-
-    /** A stroke over the expression panel's lane waiting for its release. */
-    struct LaneStroke
-    {
-        bool active = false;
-        int mode = 0;
-        int laneId = -1;
-        std::vector<juce::Point<float>> points;
-    };
-    LaneStroke laneStroke;
-
-    // Hover marks cleared by mouseExit
-    int pressedToolPill = -1;
-    int hoveredTriggerCell = -1;
-    int hoveredPlaybackBarButton = 0;
-    int hoveredNoteId = -1;
-    int hoveredRepeatHandle = 0;
-    std::array<int, 3> performHoverRow { { std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
-                                           std::numeric_limits<int>::min() } }; ///< row, label x, label y
-    bool hasLastPressPos = false;
+    // Hover geometry and the explanation card
     int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
     juce::Rectangle<float> playbackBarButtonRects[2];
 
@@ -945,22 +921,13 @@ public:
     };
     HoverCard hoverCard;
 
-    // Gesture flags the release slot reads (set by the press and drag handlers)
-    bool eraseStrokeActive = false;
-    bool resizeActive = false;
-    bool segmentBend = false;
-    int segmentBendNoteId = -1;
-    int segmentBendIndex = -1;
-    bool handScrollActive = false;
-    bool designModalOpen = false;
+    bool designModalOpen = false; ///< the note design panel is open (the release then re-reads the theme)
 
-    // Pitch LFO edited on the canvas, and the LFO of a running span drag (note id -1: none)
+    // Pitch LFO edited on the canvas (note id -1: none)
     int lfoEditNoteId = -1;
     int lfoEditIndex = -1;
     NoteSequence* lfoEditStore = nullptr;
     int lfoEditReloadCount = -1;
-    int lfoSpanDragNoteId = -1;
-    int lfoSpanDragIndex = -1;
     juce::Rectangle<float> lfoSpeedBox, lfoRateBox;
     /** Opens a pitch LFO for on-canvas editing (note id -1 closes it); remembers the store it belongs to. */
     void setLfoEditTarget (int noteId, int lfoIndex);
@@ -1016,10 +983,6 @@ public:
     bool runTimeSignatureCommand (int commandId);
     void cycleTool (int step);
     static double snapNearWhole (double v) noexcept;
-    bool ghostSweepActive = false;
-    bool ghostSweepValue = false;
-    bool ghostSweepDecided = false;
-    std::set<int> ghostSweepDone;
 
     // Base notes
     int baseLineNoteAt (float x, float y) const;
@@ -1046,12 +1009,9 @@ public:
     /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
     void handlePress (const juce::MouseEvent& e);
 
-    /** What the following drag does (0 none, 1 playhead, 2 pitch points, 3 note resize, 4 note move,
-        5 handle or segment, 6 ruler range, 7 lane point, 8 pressure, 9 slide, 10 pan, 11 markers,
-        12 rubber band, 13 ghost sweep, 14 brush stroke, 15 panel resize, 16 scan layer move).
-    */
-    void setDragMode (int mode) noexcept;
-    int getDragMode() const noexcept { return dragMode; }
+    /** What the following drag does. */
+    void setDragMode (RollGesture::DragMode mode) noexcept { gesture.setDragMode (mode); }
+    RollGesture::DragMode getDragMode() const noexcept { return gesture.getDragMode(); }
 
     // Previews: the channel-16 preview voice and the chord preview (all through the UI MIDI ring)
     /** False while playback runs, unless "auditionWhilePlaying" is on. */
@@ -1107,12 +1067,6 @@ public:
     bool navDockOpen = false;
     juce::Point<float> navDockPos;
     float navDockWidth = 300.0f, navDockHeight = 180.0f;
-    bool navDockMoving = false, navDockResizing = false, navPanActive = false, navEdgeDrag = false;
-    int navEdgeMode = 0;
-    juce::Point<float> navDockGrab, navPressPos;
-    juce::Rectangle<float> navDockPressBounds;
-    float navPanScrollBeat = 0.0f, navPanScrollRow = 0.0f;
-    bool navPanInDock = false;
 
     /** The dock's pitch range from the visible notes and their curves, widened by 5 and kept in 0..127. */
     juce::Range<int> getNavDockPitchRange() const;
@@ -1136,22 +1090,9 @@ public:
     /** One drag step of the group end point move, applied to every note of the press snapshot. */
     void applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap);
 
-    // Press state read by the drag and release handlers
-    int dragMode = 0;
-    juce::Point<float> lastPressPos;
-    int pressNoteId = -1;
-    bool pressedOnOtherNote = false;
-    bool scrubbing = false;
-    float scrubStartX = 0.0f;
-    int curveLayer = 0; ///< 0 pitch, 1 pan, 2 pressure, 3 slide
-    juce::Point<float> pencilDrawPressPos;
-    bool boxSelecting = false;
-    bool boxSelectsPoints = false;
-    juce::Point<float> boxStart, boxEnd;
-    double boxStartBeat = 0.0, boxStartRow = 0.0;
+    // Tool state the press keeps
     int tutorialFirstNoteId = -1;
     double stampPreviewLength = 1.0;
-    std::set<int> spanOnlyNotes; ///< group end point move: selected notes without pitch points
     int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
     bool triggerCardExpanded = false;
     // ---- end of press: public ----
@@ -1179,14 +1120,14 @@ public:
     /** Clears every drag state armed here (the release calls it after finishing the gesture). */
     void clearNoteDragState();
 
-    bool isNoteDragActive() const noexcept { return noteDragActive; }
-    bool isPointDragActive() const noexcept { return pointDragActive; }
-    bool isNoteDragClickPending() const noexcept { return noteDragClickPending; }
-    bool isDuplicateDone() const noexcept { return duplicateDone; }
-    bool isDuplicateOnDragPending() const noexcept { return duplicateOnDragPending; }
-    bool wasNoteMovedBySemitone() const noexcept { return noteMovedBySemitone; }
-    int getNoteDragId() const noexcept { return noteDragId; }
-    int getPointDragIndex() const noexcept { return pointDragIndex; }
+    bool isNoteDragActive() const noexcept { return gesture.noteMove().active; }
+    bool isPointDragActive() const noexcept { return gesture.pointMove().active; }
+    bool isNoteDragClickPending() const noexcept { return gesture.noteMove().clickPending; }
+    bool isDuplicateDone() const noexcept { return gesture.noteMove().duplicateDone; }
+    bool isDuplicateOnDragPending() const noexcept { return gesture.noteMove().duplicatePending; }
+    bool wasNoteMovedBySemitone() const noexcept { return gesture.noteMove().movedBySemitone; }
+    int getNoteDragId() const noexcept { return gesture.noteMove().noteId; }
+    int getPointDragIndex() const noexcept { return gesture.pointMove().index; }
 
     /** The erase stroke: deletes the notes under the path from the last erase point to (x, y), in
         steps of 3 px (at most 400). The first deletion pushes one undo state and sets undoTaken.
@@ -1198,7 +1139,7 @@ public:
     bool eraseAt (float x, float y, bool& undoTaken);
 
     /** Ends the erase stroke: the next eraseAlong starts a fresh path. */
-    void endEraseStroke() noexcept { eraseMouseDown = false; }
+    void endEraseStroke() noexcept { gesture.erase().mouseDown = false; }
 
     /** The middle-button drag zoom around its anchor (amount = pixels x speed x 0.004). */
     void dragZoomHorizontal (float amount);
@@ -1216,19 +1157,16 @@ public:
     /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
         16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
     */
-    bool isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept;
+    bool isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept
+    {
+        return gesture.isLaneApplyDue (nowMs, pointHandle);
+    }
 
     /** The bend range in semitones that pitch points are kept within (48 without a processor). */
     int getDragBendRange() const;
 
-    // Hints shared by the press, drag and release
-    juce::String dragHintText;
     int auditionNote = -1; ///< note sounding on channel 16, -1 silent
-    float maxDragDistance = 0.0f;
-    bool dragOutArmed = false;
-    bool dragOutActive = false;
     bool snapToTuningOn = false;
-    std::int64_t lastLaneApplyMs = 0;
     // ---- end of drag: public ----
 
     //==============================================================================
@@ -1240,19 +1178,22 @@ public:
     void restoreToolCursor();
 
     /** Arms the note that a left click on empty canvas adds at its release. */
-    void armClickAdd() noexcept { clickAddPending = true; }
+    void armClickAdd() noexcept { gesture.setClickAddPending (true); }
 
     /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
         250 ms deletes the note, a later one opens the note menu.
     */
-    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept;
+    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept
+    {
+        gesture.armNoteHold (noteId, pressPosition, pressMs);
+    }
 
     /** True while a right press on a note waits for its release (a note menu or a hold). */
-    bool isNoteHoldArmed() const noexcept { return noteHold || pendingNoteMenu; }
+    bool isNoteHoldArmed() const noexcept { return gesture.isNoteHoldArmed(); }
 
     /** The note whose edge a press armed for resizing (-1 when none), and whether it is the start edge. */
-    int getResizeNoteId() const noexcept { return resizeNoteId; }
-    bool isResizeFromStart() const noexcept { return resizeFromStart; }
+    int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
+    bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
 
     /** The default press on a note or a note's edge: selects the note and arms its move, its resize
         from either edge, or its duplicate (Shift). Takes no note edit itself beyond the undo snapshot
@@ -1296,9 +1237,6 @@ public:
     std::vector<int> repeatSpanNoteIds;
     double repeatSpanContentStart = 0.0, repeatSpanContentEnd = 0.0;
     bool repeatSpanAuto = true;
-    int repeatSpanDragPart = 0;
-    int repeatSpanPendingCopies = 0;
-    float repeatSpanPressX = 0.0f;
     juce::Rectangle<float> repeatSpanDuplicateRect, repeatSpanStartHandleRect, repeatSpanEndHandleRect;
     juce::String pointerTipText;
 
@@ -1380,6 +1318,9 @@ private:
 
     /** The selected notes, the primary note, and the selected pitch points and segments. */
     RollSelection selection;
+
+    /** The press, drag and release state of every gesture family. */
+    RollGesture gesture;
 
     // Status line: the text is swapped as one shared object so a reader never sees it half-written
     std::shared_ptr<const juce::String> statusText;
@@ -1564,59 +1505,11 @@ private:
 
     // ---- Pointer slots and hit testing: private ----
 public:
-    /** The press-and-hold record (kind 0: nothing armed; 1 pitch handle, 3 note-lane handle, 5 CC handle). */
-    struct PointTap
-    {
-        int kind = 0;
-        int target = -1;
-        int index = -1;
-        std::uint8_t side = 0;
-        juce::Point<float> pos;
-        juce::uint32 timeMs = 0;
-    };
-    PointTap pointTap;
-
-    /** Ticks the press-and-hold while one is armed (the canvas has no timer of its own yet). */
-    class PointTapTimer : public juce::Timer
-    {
-    public:
-        explicit PointTapTimer (PianoRollEditor& canvas)
-            : owner (canvas)
-        {
-        }
-        void timerCallback() override { owner.pollPointTap(); }
-
-    private:
-        PianoRollEditor& owner;
-    };
-    PointTapTimer pointTapTimer { *this };
-
-    /** Clock used by the hold (replaceable in tests). */
-    std::function<juce::uint32()> pointTapClock;
+    /** Clock used by the hold (replaceable in tests through the gesture). */
     juce::uint32 pointTapNow() const;
 
     /** The hold as the timer runs it, at a given millisecond clock value. */
     void pollPointTapAt (juce::uint32 nowMs);
-
-    // Handle drags that the hold checks before it fires (set by the press and drag handlers)
-    bool handleDrag = false;
-    int handleDragNoteId = -1;
-    int handleDragIndex = -1;
-    std::pair<int, int> handleDetachPair { -1, -1 };
-
-    /** Handle drag of a point of a note's lane curve (pressure, slide or pan by laneKind) or of a CC lane. */
-    struct LaneHandleDrag
-    {
-        bool active = false;
-        int target = -1; ///< note id or CC lane id
-        int index = -1;
-        bool isIn = false;
-        bool pullPending = false;
-        bool detach = false;
-        juce::Point<float> pressPos;
-    };
-    LaneHandleDrag noteLaneHandleDrag, ccHandleDrag;
-    int laneKind = 0; ///< 1 pressure, 2 slide, otherwise pan
 
     /** The rail side chosen for each pitch LFO last time, and the rail y the painter placed. */
     mutable std::map<std::pair<int, int>, bool> lfoInvertedCache;
@@ -1654,86 +1547,9 @@ private:
     void snapNewNoteToTuning (int) {}
     void sendLiveExpressionState (int) {}
 
-    // Records armed by an empty-spot press for the handle and pitch LFO drags
-    std::uint8_t handleDragSide = 0; ///< 1 in-handle, 0 out-handle
-    bool handleDragPointMode = false;
-    int lfoSpanDragPart = 0; ///< 0 the whole span
-    juce::Point<float> lfoSpanPressPos;
-    struct LfoSpanBackup
-    {
-        NoteLfo lfo;
-        CurvePointList pitchPoints;
-    };
-    LfoSpanBackup lfoSpanBackup;
     // ---- end of press: private ----
 
     // ---- Drag: private ----
-    /** The primary note of a move as it was at the press. */
-    struct NoteDragOrigin
-    {
-        int pitch = 60;
-        double micro = 0.0;
-        double start = 0.0;
-    };
-
-    // Note move, duplicate and Pencil draw
-    bool noteDragActive = false;
-    int noteDragId = -1;
-    NoteDragOrigin noteDragOrigin;
-    float noteDragPressX = 0.0f, noteDragPressY = 0.0f;
-    double noteDragPressBeat = 0.0;
-    double noteDragPressPitch = 0.0;
-    double noteDragAppliedFraction = 0.0;
-    bool noteDragClickPending = false;
-    std::map<int, std::pair<int, double>> noteDragOriginals; ///< id -> (pitch, start) at the press
-    std::map<int, double> noteDragOriginalMicros;
-    bool duplicateOnDragPending = false;
-    bool duplicateDone = false;
-    int duplicatePrimarySourceId = -1;
-    std::map<int, int> duplicateIdMap;
-    std::map<int, std::pair<int, double>> duplicateOriginals;
-    bool pencilDrawActive = false;
-    int pencilDrawId = -1;
-    bool pencilDrawLengthChanged = false;
-    double pencilDrawFraction = 0.0;
-    bool noteMovedBySemitone = false;
-    bool noteDragUndoPushed = false; ///< the move's one undo state is taken
-    int noteDragWholeOffset = 0;
-    double noteDragFraction = 0.0;
-
-    // Pitch point and segment moves
-    bool pointDragActive = false;
-    int pointDragIndex = -1;
-    int pointDragPressX = 0, pointDragPressY = 0;
-    double pointDragStartT = 0.0;
-    double pointDragStartValue = 0.0;
-    bool pointDragGroupArmed = false;
-    bool pointDragRestoreMode = false;
-    int pointDragGroupKind = 0;
-    bool pointDragTimeOnly = false;
-    bool pointDragUndoPushed = false;
-    std::map<int, NoteData> pointDragSnapshot;
-    std::map<std::pair<int, int>, CurvePoint> pointDragOriginalPoints;
-    std::map<int, std::pair<double, double>> pointDragOriginalSpans; ///< id -> (start, length)
-    bool segmentMoveActive = false;
-    int segmentMoveNoteId = -1;
-    int segmentMoveIndexA = -1, segmentMoveIndexB = -1;
-    float segmentMovePressX = 0.0f, segmentMovePressY = 0.0f;
-    double segmentMoveStartValueA = 0.0, segmentMoveStartValueB = 0.0;
-    double segmentMoveStartTA = 0.0, segmentMoveStartTB = 0.0;
-    double segmentMoveNoteStart = 0.0, segmentMoveNoteLength = 1.0;
-    std::vector<std::pair<double, double>> segmentMovePointBeats; ///< (beat, value) at the press
-
-    // Middle-button drag zoom and the erase stroke
-    float dragZoomAnchorX = 0.0f, dragZoomAnchorY = 0.0f;
-    float dragZoomAnchorBeat = 0.0f, dragZoomAnchorRow = 0.0f;
-    bool dragZoomHorizontalDominant = false;
-    juce::Point<float> eraseLastPoint;
-    bool eraseMouseDown = false;
-    bool eraseUndoTaken = false;
-    bool holdEraseDragging = false;
-    juce::Time dragGestureTime; ///< press time of the gesture the drag state belongs to
-
     // Drag families
     void dragNoteMove (const juce::MouseEvent& e);
     void dragPencilNote (const juce::MouseEvent& e);
@@ -1757,44 +1573,7 @@ private:
     // ---- end of drag: private ----
 
     // ---- Release: private ----
-    // Note resize armed by a press on a note's edge (resizeActive is shared with the pointer slots)
-    bool resizeFromStart = false;
-    int resizeNoteId = -1;
-    double resizeGrabOffset = 0.0;
-    std::map<int, double> resizeOriginalLengths, resizeOriginalStarts;
-    std::map<int, NoteData> resizeOriginalNotes;
-    std::map<int, double> resizeEndOffsets;
-    std::map<int, int> resizeEndPointIndex;
-    int resizePendingNoteId = -1;
-
-    // Alt press on a note and the segment it hit
-    int altPressNote = -1;
-    juce::Point<float> altPressPos;
-    struct PendingSegmentClick
-    {
-        int noteId = -1, segmentIndex = -1;
-        float x = 0.0f, y = 0.0f;
-    };
-    PendingSegmentClick pendingSegmentClick;
-
-    bool selectionJustBoxed = false;
     std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan
-
-    // A left click on empty canvas that adds a note on release (armed by the press)
-    bool clickAddPending = false;
-
-    // A right press on a note: the note menu on release, or (press-and-hold mode) a quick delete
-    bool pendingNoteMenu = false;
-    int pendingNoteMenuNote = -1;
-    juce::Point<float> pendingNoteMenuPos;
-    bool noteHold = false;
-    int noteHoldNote = -1;
-    juce::Point<float> noteHoldPos;
-    juce::int64 noteHoldTime = 0; ///< wall-clock milliseconds of the press
-
-    // The undo step a resize press took: given back at the release when the gesture changed nothing
-    std::uint64_t resizeUndoVersion = 0, resizeUndoSerial = 0;
-    bool resizeUndoTaken = false;
 
     // Release helpers
     bool releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance);
@@ -1805,11 +1584,8 @@ private:
     bool releaseNoteRightClick (const juce::MouseEvent& e);
     void resetPointerGestures();
     void giveBackUnusedUndoStep();
-    /** Forgets the lengths, starts and end points a resize kept from its press. */
-    void clearResizeOriginals();
     void armResizeAt (int noteId, bool fromStart, bool multi);
     void finishRelease();
-    std::uint64_t lastSeenStoreVersion = 0;
     // ---- end of release: private ----
 
     //==============================================================================

@@ -48,6 +48,7 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : noteStore (&store)
 {
+    gesture.holdTicker().onTick = [this] { pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();
 }

@@ -12,38 +12,37 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     const float y = e.position.y;
     const auto mods = e.mods;
     const auto distance = (float) e.getDistanceFromDragStart();
-    maxDragDistance = std::max (maxDragDistance, distance);
+    gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
 
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
-    if (e.mouseDownTime != dragGestureTime)
+    if (gesture.beginDragIfNew (e.mouseDownTime))
     {
-        dragGestureTime = e.mouseDownTime;
-        dragZoomAnchorX = e.mouseDownPosition.x;
-        dragZoomAnchorY = e.mouseDownPosition.y;
-        dragZoomAnchorBeat = viewport.getScrollBeat();
-        dragZoomAnchorRow = viewport.getScrollRow();
+        gesture.handScroll().anchorX = e.mouseDownPosition.x;
+        gesture.handScroll().anchorY = e.mouseDownPosition.y;
+        gesture.handScroll().anchorBeat = viewport.getScrollBeat();
+        gesture.handScroll().anchorRow = viewport.getScrollRow();
 
         // A new stroke takes its own undo step (the hold key's press has already decided it)
-        if (! holdEraseDragging)
-            eraseUndoTaken = false;
+        if (! gesture.erase().holdDragging)
+            gesture.erase().undoTaken = false;
 
-        if (eraseStrokeActive && ! eraseMouseDown)
+        if (gesture.erase().strokeActive && ! gesture.erase().mouseDown)
         {
-            eraseLastPoint = e.mouseDownPosition;
-            eraseMouseDown = true;
+            gesture.erase().lastPoint = e.mouseDownPosition;
+            gesture.erase().mouseDown = true;
         }
     }
 
     // The framework owns the external drag once it has started
-    if (dragOutActive)
+    if (gesture.dragOut().active)
         return;
 
-    if (dragOutArmed)
+    if (gesture.dragOut().armed)
     {
         if (distance > 4.0f)
         {
-            dragOutArmed = false;
-            dragOutActive = true;
+            gesture.dragOut().armed = false;
+            gesture.dragOut().active = true;
             startMidiDragOut();
         }
 
@@ -59,40 +58,41 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px
-    if (altPressNote >= 0 && (std::abs (x - altPressPos.x) > 4.0f || std::abs (y - altPressPos.y) > 4.0f))
-        altPressNote = -1;
+    if (gesture.altPress().noteId >= 0
+        && (std::abs (x - gesture.altPress().pos.x) > 4.0f || std::abs (y - gesture.altPress().pos.y) > 4.0f))
+        gesture.altPress().noteId = -1;
 
     // The navigation bar scrolls through the song
     if (navBarDrag (x, y))
         return;
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
-    if (dragMode == 2 || dragMode == 3 || dragMode == 5)
+    if (gesture.refitsStackGroup())
         refitStackGroupForDrag();
 
-    if (pencilDrawActive)
+    if (gesture.pencilDraw().active)
     {
         dragPencilNote (e);
         return;
     }
 
-    if (ghostSweepActive)
+    if (gesture.ghostSweep().active)
     {
         sweepGhostAt (x, y);
         return;
     }
 
-    if (eraseStrokeActive)
+    if (gesture.erase().strokeActive)
     {
-        eraseAlong (x, y, eraseUndoTaken);
+        eraseAlong (x, y, gesture.erase().undoTaken);
         return;
     }
 
     // Middle-button drag zoom around the press point
-    if (handScrollActive && mods.isMiddleButtonDown())
+    if (gesture.handScroll().active && mods.isMiddleButtonDown())
     {
-        const float dx = x - dragZoomAnchorX;
-        const float dy = y - dragZoomAnchorY;
+        const float dx = x - gesture.handScroll().anchorX;
+        const float dy = y - gesture.handScroll().anchorY;
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
         dragZoomHorizontal (dx * speed);
         dragZoomVertical (-dy * speed);
@@ -101,30 +101,31 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // A press on a resize grip becomes the resize once the pointer has moved 4 px
-    if (resizePendingNoteId >= 0 && distance > 4.0f)
+    if (gesture.resize().pendingNoteId >= 0 && distance > 4.0f)
     {
-        const int id = resizePendingNoteId;
-        resizePendingNoteId = -1;
+        const int id = gesture.resize().pendingNoteId;
+        gesture.resize().pendingNoteId = -1;
         armResizeAt (id, false, selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor
-    if (noteDragActive || pointDragActive || segmentMoveActive || resizeActive)
+    if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
+        || gesture.resize().active)
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
-    if (noteDragActive)
+    if (gesture.noteMove().active)
     {
         dragNoteMove (e);
         return;
     }
 
-    if (pointDragActive)
+    if (gesture.pointMove().active)
     {
         dragPointMove (e);
         return;
     }
 
-    if (segmentMoveActive)
+    if (gesture.segmentMove().active)
         dragSegmentMove (e);
 }
 
@@ -142,26 +143,15 @@ void PianoRollEditor::finishDragWithAutoScroll (float x, float y, bool horizonta
 
     if (dx != 0.0f || dy != 0.0f)
     {
-        noteDragPressX -= dx;
-        noteDragPressY -= dy;
-        pointDragPressX -= juce::roundToInt (dx);
-        pointDragPressY -= juce::roundToInt (dy);
-        segmentMovePressX -= dx;
-        segmentMovePressY -= dy;
+        gesture.noteMove().pressX -= dx;
+        gesture.noteMove().pressY -= dy;
+        gesture.pointMove().pressX -= juce::roundToInt (dx);
+        gesture.pointMove().pressY -= juce::roundToInt (dy);
+        gesture.segmentMove().pressX -= dx;
+        gesture.segmentMove().pressY -= dy;
     }
 
     repaint();
-}
-
-bool PianoRollEditor::isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept
-{
-    const auto elapsed = nowMs - lastLaneApplyMs;
-
-    if (pointHandle ? elapsed < 17 : elapsed <= 16)
-        return false;
-
-    lastLaneApplyMs = nowMs;
-    return true;
 }
 
 void PianoRollEditor::pushDragUndoOnce (bool& taken)
@@ -184,23 +174,24 @@ void PianoRollEditor::armNoteMove (int noteId, float x, float y, bool duplicate)
     if (found == notes.end())
         return;
 
-    noteDragActive = true;
-    noteDragId = noteId;
-    noteDragOrigin = { found->pitch, found->micro, found->start };
-    noteDragPressX = x;
-    noteDragPressY = y;
-    noteDragPressBeat = viewport.xToBeat (x);
-    noteDragPressPitch = viewport.yToPitch (y);
-    noteDragAppliedFraction = 0.0;
-    noteDragClickPending = true;
-    noteDragUndoPushed = false;
-    noteMovedBySemitone = false;
-    noteDragWholeOffset = 0;
-    noteDragFraction = 0.0;
+    auto& move = gesture.noteMove();
+    move.active = true;
+    move.noteId = noteId;
+    move.origin = { found->pitch, found->micro, found->start };
+    move.pressX = x;
+    move.pressY = y;
+    move.pressBeat = viewport.xToBeat (x);
+    move.pressPitch = viewport.yToPitch (y);
+    move.appliedFraction = 0.0;
+    move.clickPending = true;
+    move.undoPushed = false;
+    move.movedBySemitone = false;
+    move.wholeOffset = 0;
+    move.fraction = 0.0;
 
     // Every note the move takes along, as it was at the press
-    noteDragOriginals.clear();
-    noteDragOriginalMicros.clear();
+    move.originals.clear();
+    move.originalMicros.clear();
 
     std::set<int> moved = selection.getNoteIds();
     moved.insert (noteId);
@@ -208,60 +199,24 @@ void PianoRollEditor::armNoteMove (int noteId, float x, float y, bool duplicate)
     for (const auto& n : notes)
         if (moved.count (n.id) != 0)
         {
-            noteDragOriginals[n.id] = { n.pitch, n.start };
-            noteDragOriginalMicros[n.id] = n.micro;
+            move.originals[n.id] = { n.pitch, n.start };
+            move.originalMicros[n.id] = n.micro;
         }
 
-    duplicateOnDragPending = duplicate;
-    duplicateDone = false;
-    duplicatePrimarySourceId = noteId;
-    duplicateIdMap.clear();
-    duplicateOriginals.clear();
+    move.duplicatePending = duplicate;
+    move.duplicateDone = false;
+    move.duplicatePrimarySourceId = noteId;
+    move.duplicateIdMap.clear();
+    move.duplicateOriginals.clear();
 }
 
 void PianoRollEditor::armPencilDraw (int noteId)
 {
-    pencilDrawActive = true;
-    pencilDrawId = noteId;
-    pencilDrawLengthChanged = false;
-    pencilDrawFraction = 0.0;
+    auto& draw = gesture.pencilDraw();
+    draw.active = true;
+    draw.noteId = noteId;
+    draw.lengthChanged = false;
+    draw.fraction = 0.0;
 }
 
-void PianoRollEditor::clearNoteDragState()
-{
-    noteDragActive = false;
-    noteDragId = -1;
-    noteDragClickPending = false;
-    noteDragOriginals.clear();
-    noteDragOriginalMicros.clear();
-    noteDragAppliedFraction = 0.0;
-    noteDragUndoPushed = false;
-    duplicateOnDragPending = false;
-    duplicateDone = false;
-    duplicatePrimarySourceId = -1;
-    duplicateIdMap.clear();
-    duplicateOriginals.clear();
-    noteMovedBySemitone = false;
-
-    pencilDrawActive = false;
-    pencilDrawId = -1;
-    pencilDrawLengthChanged = false;
-    pencilDrawFraction = 0.0;
-
-    pointDragActive = false;
-    pointDragIndex = -1;
-    pointDragGroupArmed = false;
-    pointDragRestoreMode = false;
-    pointDragTimeOnly = false;
-    pointDragUndoPushed = false;
-    pointDragSnapshot.clear();
-    pointDragOriginalPoints.clear();
-    pointDragOriginalSpans.clear();
-
-    segmentMoveActive = false;
-    segmentMoveNoteId = -1;
-    segmentMovePointBeats.clear();
-
-    eraseMouseDown = false;
-    dragHintText.clear();
-}
+void PianoRollEditor::clearNoteDragState() { gesture.clearDragRecords(); }

@@ -18,7 +18,7 @@ bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty(
 void PianoRollEditor::refitStackGroupForDrag()
 {
     // Only the point, resize and handle drags of a grouped note re-fit the group first
-    if (noteStore == nullptr || dragMode == 4 || ! selection.hasPrimary())
+    if (noteStore == nullptr || gesture.getDragMode() == RollGesture::DragMode::noteMove || ! selection.hasPrimary())
         return;
 
     const auto note = noteStore->findNote (selection.getPrimaryId());
@@ -70,9 +70,9 @@ bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDo
     if (! note.has_value() || hasCurve (*note))
         return false;
 
-    const auto stored = noteDragOriginalMicros.find (noteId);
-    const bool hasStored = stored != noteDragOriginalMicros.end();
-    double micro = hasStored ? stored->second + offset : offset - noteDragAppliedFraction + note->micro;
+    const auto stored = gesture.noteMove().originalMicros.find (noteId);
+    const bool hasStored = stored != gesture.noteMove().originalMicros.end();
+    double micro = hasStored ? stored->second + offset : offset - gesture.noteMove().appliedFraction + note->micro;
 
     // The micro offset carries into the next semitone unless the scale holds the pitch
     const bool scaleHolds = scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid();
@@ -106,7 +106,7 @@ void PianoRollEditor::shiftPitchCurveBack (int noteId)
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    noteStore->shiftPitchCurve (noteId, -noteDragAppliedFraction);
+    noteStore->shiftPitchCurve (noteId, -gesture.noteMove().appliedFraction);
 }
 
 void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
@@ -114,8 +114,8 @@ void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edo
     if (noteStore == nullptr)
         return;
 
-    if (noteDragWholeOffset != 0)
-        noteMovedBySemitone = true;
+    if (gesture.noteMove().wholeOffset != 0)
+        gesture.noteMove().movedBySemitone = true;
 
     const auto note = noteStore->findNote (noteId);
 
@@ -129,15 +129,16 @@ void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edo
 
         double keep = 0.0;
 
-        if (noteId == noteDragId && singleNote)
-            keep = noteDragOrigin.micro;
-        else if (const auto it = noteDragOriginalMicros.find (noteId); it != noteDragOriginalMicros.end())
+        if (noteId == gesture.noteMove().noteId && singleNote)
+            keep = gesture.noteMove().origin.micro;
+        else if (const auto it = gesture.noteMove().originalMicros.find (noteId);
+                 it != gesture.noteMove().originalMicros.end())
             keep = it->second;
 
         // A fraction left by fine mode earlier in the drag goes too: the micro follows the press snapshot
         if (! hasCurve (*note))
         {
-            const double target = noteMovedBySemitone ? 0.0 : keep;
+            const double target = gesture.noteMove().movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
                 noteStore->setNoteMicro (noteId, target);
@@ -146,15 +147,15 @@ void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edo
         return;
     }
 
-    if (applyFinePitchMove (noteId, noteDragFraction, ctrlDown))
+    if (applyFinePitchMove (noteId, gesture.noteMove().fraction, ctrlDown))
         return;
 
-    if (std::abs (noteDragFraction - noteDragAppliedFraction) > fractionEpsilon)
+    if (std::abs (gesture.noteMove().fraction - gesture.noteMove().appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
             noteStore->addPitchStartPoint (noteId);
 
-        noteStore->shiftPitchCurve (noteId, noteDragFraction - noteDragAppliedFraction);
+        noteStore->shiftPitchCurve (noteId, gesture.noteMove().fraction - gesture.noteMove().appliedFraction);
     }
 }
 
@@ -165,17 +166,17 @@ bool PianoRollEditor::makeDuplicatesForDrag()
         return false;
 
     std::set<int> sources = selection.getNoteIds();
-    sources.insert (duplicatePrimarySourceId);
+    sources.insert (gesture.noteMove().duplicatePrimarySourceId);
     sources = noteStore->withAttachedNotes (sources);
 
-    pushDragUndoOnce (noteDragUndoPushed);
+    pushDragUndoOnce (gesture.noteMove().undoPushed);
 
     NoteRemapContext context;
     context.store = noteStore;
     context.inPlace = true;
 
-    duplicateIdMap.clear();
-    duplicateOriginals.clear();
+    gesture.noteMove().duplicateIdMap.clear();
+    gesture.noteMove().duplicateOriginals.clear();
 
     {
         NoteSequence::ScopedBatch batch (*noteStore);
@@ -195,27 +196,28 @@ bool PianoRollEditor::makeDuplicatesForDrag()
             if (newId < 0)
                 continue;
 
-            duplicateIdMap[id] = newId;
-            duplicateOriginals[newId] = { copy->pitch, copy->start };
+            gesture.noteMove().duplicateIdMap[id] = newId;
+            gesture.noteMove().duplicateOriginals[newId] = { copy->pitch, copy->start };
         }
     }
 
-    duplicateOnDragPending = false;
+    gesture.noteMove().duplicatePending = false;
 
-    if (duplicateIdMap.empty())
+    if (gesture.noteMove().duplicateIdMap.empty())
         return false;
 
-    if (const auto it = duplicateIdMap.find (duplicatePrimarySourceId); it != duplicateIdMap.end())
+    if (const auto it = gesture.noteMove().duplicateIdMap.find (gesture.noteMove().duplicatePrimarySourceId);
+        it != gesture.noteMove().duplicateIdMap.end())
     {
-        noteDragId = it->second;
+        gesture.noteMove().noteId = it->second;
         selection.setPrimaryId (it->second);
     }
 
     selection.clearNotes();
-    for (const auto& [oldId, newId] : duplicateIdMap)
+    for (const auto& [oldId, newId] : gesture.noteMove().duplicateIdMap)
         selection.selectNote (newId);
 
-    duplicateDone = true;
+    gesture.noteMove().duplicateDone = true;
     notifyTutorialAction ("dup");
     syncNotesFromStore();
     return true;
@@ -231,29 +233,30 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     const float y = e.position.y;
     const auto mods = e.mods;
 
-    if (noteDragClickPending && (std::abs (x - noteDragPressX) > 3.0f || std::abs (y - noteDragPressY) > 3.0f))
-        noteDragClickPending = false;
+    if (gesture.noteMove().clickPending
+        && (std::abs (x - gesture.noteMove().pressX) > 3.0f || std::abs (y - gesture.noteMove().pressY) > 3.0f))
+        gesture.noteMove().clickPending = false;
 
-    if (segmentMoveActive)
+    if (gesture.segmentMove().active)
     {
         dragSegmentMove (e);
         return;
     }
 
-    if (duplicateOnDragPending)
+    if (gesture.noteMove().duplicatePending)
     {
-        if (std::hypot (x - noteDragPressX, y - noteDragPressY) < 5.0f)
+        if (std::hypot (x - gesture.noteMove().pressX, y - gesture.noteMove().pressY) < 5.0f)
             return;
 
         makeDuplicatesForDrag();
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! noteStore->hasNote (noteDragId))
+    if (! noteStore->hasNote (gesture.noteMove().noteId))
         return;
 
-    double beatDelta = viewport.xToBeat (x) - noteDragPressBeat;
-    const double pitchDelta = viewport.yToPitch (y) - noteDragPressPitch;
+    double beatDelta = viewport.xToBeat (x) - gesture.noteMove().pressBeat;
+    const double pitchDelta = viewport.yToPitch (y) - gesture.noteMove().pressPitch;
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
@@ -274,7 +277,7 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
 
     const bool edoMode = usesEdoGrid() && ! fineMode;
     const bool rowMode = viewport.hasFoldedRows() && ! fineMode;
-    const int rowDelta = rowMode ? (int) std::round (viewport.pitchToRowPosition (noteDragPressPitch)
+    const int rowDelta = rowMode ? (int) std::round (viewport.pitchToRowPosition (gesture.noteMove().pressPitch)
                                                      - viewport.pitchToRowPosition (viewport.yToPitch (y)))
                                  : 0;
 
@@ -284,14 +287,15 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
         if (timeSnapEnabled && std::abs (beatDelta) < getGridStepBeats() * 0.5)
             beatDelta = 0.0;
         else
-            beatDelta = snapBeat (noteDragOrigin.start + beatDelta, false) - noteDragOrigin.start;
+            beatDelta = snapBeat (gesture.noteMove().origin.start + beatDelta, false) - gesture.noteMove().origin.start;
     }
 
     moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
-    if (auditionNote >= 0 && (selection.noteCount() < 2 || noteDragOriginals.size() < 2))
-        if (const auto moved = noteStore->findNote (noteDragId); moved.has_value() && moved->length > 0.0)
+    if (auditionNote >= 0 && (selection.noteCount() < 2 || gesture.noteMove().originals.size() < 2))
+        if (const auto moved = noteStore->findNote (gesture.noteMove().noteId);
+            moved.has_value() && moved->length > 0.0)
         {
             const double t = std::clamp ((viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
             followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t), moved->velocity);
@@ -304,29 +308,30 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
 void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
                                         bool edoMode, int rowDelta, bool rowMode)
 {
-    noteDragWholeOffset = wholeSteps;
-    noteDragFraction = fraction;
+    gesture.noteMove().wholeOffset = wholeSteps;
+    gesture.noteMove().fraction = fraction;
 
     // The moving set and where each one started
-    const auto& origins = duplicateDone ? duplicateOriginals : noteDragOriginals;
+    const auto& origins =
+        gesture.noteMove().duplicateDone ? gesture.noteMove().duplicateOriginals : gesture.noteMove().originals;
     std::vector<int> moving;
 
-    if (duplicateDone)
+    if (gesture.noteMove().duplicateDone)
     {
-        for (const auto& entry : duplicateOriginals)
+        for (const auto& entry : gesture.noteMove().duplicateOriginals)
             moving.push_back (entry.first);
     }
-    else if (selection.noteCount() >= 2 && ! noteDragOriginals.empty())
+    else if (selection.noteCount() >= 2 && ! gesture.noteMove().originals.empty())
     {
         for (const int id : selection.getNoteIds())
-            if (noteDragOriginals.count (id) != 0)
+            if (gesture.noteMove().originals.count (id) != 0)
                 moving.push_back (id);
     }
 
     const bool single = moving.empty();
 
     if (single)
-        moving.push_back (noteDragId);
+        moving.push_back (gesture.noteMove().noteId);
 
     // No moved note may start before beat 0; the others keep their offsets
     if (! single)
@@ -339,22 +344,22 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
     const auto originOf = [&] (int id) -> std::pair<int, double>
     {
-        if (single && ! duplicateDone && id == noteDragId)
-            return { noteDragOrigin.pitch, noteDragOrigin.start };
+        if (single && ! gesture.noteMove().duplicateDone && id == gesture.noteMove().noteId)
+            return { gesture.noteMove().origin.pitch, gesture.noteMove().origin.start };
 
         if (const auto it = origins.find (id); it != origins.end())
             return it->second;
 
-        return { noteDragOrigin.pitch, noteDragOrigin.start };
+        return { gesture.noteMove().origin.pitch, gesture.noteMove().origin.start };
     };
 
     const auto microOf = [&] (int id)
     {
-        if (single && id == noteDragId)
-            return noteDragOrigin.micro;
+        if (single && id == gesture.noteMove().noteId)
+            return gesture.noteMove().origin.micro;
 
-        const auto it = noteDragOriginalMicros.find (id);
-        return it != noteDragOriginalMicros.end() ? it->second : 0.0;
+        const auto it = gesture.noteMove().originalMicros.find (id);
+        return it != gesture.noteMove().originalMicros.end() ? it->second : 0.0;
     };
 
     const double fullDelta = wholeSteps + fraction;
@@ -370,7 +375,7 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
     std::vector<Target> targets;
     targets.reserve (moving.size());
-    bool changes = std::abs (fraction - noteDragAppliedFraction) > fractionEpsilon;
+    bool changes = std::abs (fraction - gesture.noteMove().appliedFraction) > fractionEpsilon;
 
     for (const int id : moving)
     {
@@ -382,7 +387,7 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
         const auto [pitch0, start0] = originOf (id);
         Target t { id, pitch0, std::max (0.0, start0 + beatDelta), 0.0 };
 
-        if (edoMode && ! duplicateDone)
+        if (edoMode && ! gesture.noteMove().duplicateDone)
         {
             t.exact = snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
             t.pitch = (int) std::clamp (std::round (t.exact), 0.0, 127.0);
@@ -401,24 +406,25 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
     if (! changes || targets.empty())
         return;
 
-    pushDragUndoOnce (noteDragUndoPushed);
+    pushDragUndoOnce (gesture.noteMove().undoPushed);
 
     NoteSequence::ScopedBatch batch (*noteStore);
 
     // Coming back from fine mode takes the fraction off the curves first
-    if (! fineMode && std::abs (noteDragAppliedFraction) > fractionEpsilon && ! duplicateDone)
+    if (! fineMode && std::abs (gesture.noteMove().appliedFraction) > fractionEpsilon
+        && ! gesture.noteMove().duplicateDone)
     {
         for (const auto& t : targets)
             shiftPitchCurveBack (t.id);
 
-        noteDragAppliedFraction = 0.0;
+        gesture.noteMove().appliedFraction = 0.0;
     }
 
     for (const auto& t : targets)
     {
         noteStore->moveNote (t.id, t.pitch, t.start);
 
-        if (duplicateDone)
+        if (gesture.noteMove().duplicateDone)
             continue;
 
         if (edoMode)
@@ -431,8 +437,8 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
             restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
     }
 
-    if (fineMode && ! duplicateDone && ! edoMode && ! snapToTuningOn)
-        noteDragAppliedFraction = fraction;
+    if (fineMode && ! gesture.noteMove().duplicateDone && ! edoMode && ! snapToTuningOn)
+        gesture.noteMove().appliedFraction = fraction;
 }
 
 //==============================================================================
@@ -441,7 +447,7 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
     if (noteStore == nullptr)
         return;
 
-    const auto note = noteStore->findNote (pencilDrawId);
+    const auto note = noteStore->findNote (gesture.pencilDraw().noteId);
 
     if (! note.has_value())
         return;
@@ -464,13 +470,13 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
 
         {
             NoteSequence::ScopedBatch batch (*noteStore);
-            noteStore->setNoteLengthScaled (pencilDrawId, length);
+            noteStore->setNoteLengthScaled (gesture.pencilDraw().noteId, length);
 
             if (! note->pitchPoints.empty())
-                noteStore->addPitchStartPoint (pencilDrawId);
+                noteStore->addPitchStartPoint (gesture.pencilDraw().noteId);
         }
 
-        pencilDrawLengthChanged = true;
+        gesture.pencilDraw().lengthChanged = true;
         syncNotesFromStore();
         finishDragWithAutoScroll (x, y, false);
         return;
@@ -490,30 +496,30 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
 
     {
         NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->moveNote (pencilDrawId, whole, std::max (0.0, beat));
+        noteStore->moveNote (gesture.pencilDraw().noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                noteStore->addPitchStartPoint (pencilDrawId);
+                noteStore->addPitchStartPoint (gesture.pencilDraw().noteId);
 
             const double fraction = pitch - whole;
-            noteStore->shiftPitchCurve (pencilDrawId, fraction - pencilDrawFraction);
-            pencilDrawFraction = fraction;
+            noteStore->shiftPitchCurve (gesture.pencilDraw().noteId, fraction - gesture.pencilDraw().fraction);
+            gesture.pencilDraw().fraction = fraction;
 
             if (usesEdoGrid())
-                noteStore->setNoteMicro (pencilDrawId, 0.0);
+                noteStore->setNoteMicro (gesture.pencilDraw().noteId, 0.0);
         }
         else
         {
-            if (std::abs (pencilDrawFraction) > 0.0)
+            if (std::abs (gesture.pencilDraw().fraction) > 0.0)
             {
-                noteStore->shiftPitchCurve (pencilDrawId, -pencilDrawFraction);
-                pencilDrawFraction = 0.0;
+                noteStore->shiftPitchCurve (gesture.pencilDraw().noteId, -gesture.pencilDraw().fraction);
+                gesture.pencilDraw().fraction = 0.0;
             }
 
             if (usesEdoGrid())
-                noteStore->setNoteMicro (pencilDrawId, pitch - whole);
+                noteStore->setNoteMicro (gesture.pencilDraw().noteId, pitch - whole);
         }
     }
 

@@ -60,10 +60,10 @@ bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
 {
     bool erased = false;
 
-    if (eraseMouseDown)
+    if (gesture.erase().mouseDown)
     {
         // The path is walked in steps of 3 px, never more than 400 in one call
-        const auto from = eraseLastPoint;
+        const auto from = gesture.erase().lastPoint;
         const float distance = from.getDistanceFrom ({ x, y });
         const int steps = std::clamp ((int) std::ceil (distance / 3.0f), 1, 400);
 
@@ -78,8 +78,8 @@ bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
         erased = eraseAt (x, y, undoTaken);
     }
 
-    eraseLastPoint = { x, y };
-    eraseMouseDown = true;
+    gesture.erase().lastPoint = { x, y };
+    gesture.erase().mouseDown = true;
     return erased;
 }
 
@@ -91,7 +91,7 @@ void PianoRollEditor::sweepGhostAt (float x, float y)
 
     const int id = noteIndexAt (x, y, false, true);
 
-    if (id < 0 || ghostSweepDone.count (id) != 0)
+    if (id < 0 || gesture.ghostSweep().done.count (id) != 0)
         return;
 
     const auto note = noteStore->findNote (id);
@@ -100,17 +100,17 @@ void PianoRollEditor::sweepGhostAt (float x, float y)
         return;
 
     // The first note touched decides whether the sweep ghosts or restores
-    if (! ghostSweepDecided)
+    if (! gesture.ghostSweep().decided)
     {
-        ghostSweepValue = ! note->ghosted;
-        ghostSweepDecided = true;
+        gesture.ghostSweep().value = ! note->ghosted;
+        gesture.ghostSweep().decided = true;
     }
 
-    if (ghostSweepDone.empty())
+    if (gesture.ghostSweep().done.empty())
         noteStore->pushUndoState();
 
-    ghostSweepDone.insert (id);
-    noteStore->setNoteGhosted (id, ghostSweepValue);
+    gesture.ghostSweep().done.insert (id);
+    noteStore->setNoteGhosted (id, gesture.ghostSweep().value);
     syncNotesFromStore();
     repaint();
 }
@@ -125,7 +125,7 @@ void PianoRollEditor::dragZoomHorizontal (float amount)
 
     const float beatsBefore = viewport.getScrollBeat();
     juce::ignoreUnused (beatsBefore);
-    zoomHorizontalAt (dragZoomAnchorX, factor);
+    zoomHorizontalAt (gesture.handScroll().anchorX, factor);
 }
 
 void PianoRollEditor::dragZoomVertical (float amount)
@@ -135,16 +135,16 @@ void PianoRollEditor::dragZoomVertical (float amount)
     if (! (factor > 0.0f))
         return;
 
-    zoomVerticalAt (dragZoomAnchorY, factor);
+    zoomVerticalAt (gesture.handScroll().anchorY, factor);
 }
 
 void PianoRollEditor::reanchorDragZoom (float x, float y, float dx, float dy)
 {
-    dragZoomHorizontalDominant = std::abs (dx) > std::abs (dy);
-    dragZoomAnchorX = x;
-    dragZoomAnchorY = y;
-    dragZoomAnchorBeat = viewport.getScrollBeat();
-    dragZoomAnchorRow = viewport.getScrollRow();
+    gesture.handScroll().horizontalDominant = std::abs (dx) > std::abs (dy);
+    gesture.handScroll().anchorX = x;
+    gesture.handScroll().anchorY = y;
+    gesture.handScroll().anchorBeat = viewport.getScrollBeat();
+    gesture.handScroll().anchorRow = viewport.getScrollRow();
     repaint();
 }
 

@@ -40,25 +40,25 @@ void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
 
-    pointDragActive = true;
-    pointDragIndex = index;
-    pointDragPressX = x;
-    pointDragPressY = y;
-    pointDragStartT = note->pitchPoints[(size_t) index].t;
-    pointDragStartValue = note->pitchPoints[(size_t) index].value;
-    pointDragGroupArmed = groupArmed;
-    pointDragUndoPushed = false;
+    gesture.pointMove().active = true;
+    gesture.pointMove().index = index;
+    gesture.pointMove().pressX = x;
+    gesture.pointMove().pressY = y;
+    gesture.pointMove().startT = note->pitchPoints[(size_t) index].t;
+    gesture.pointMove().startValue = note->pitchPoints[(size_t) index].value;
+    gesture.pointMove().groupArmed = groupArmed;
+    gesture.pointMove().undoPushed = false;
 
-    pointDragOriginalPoints.clear();
-    pointDragOriginalSpans.clear();
-    pointDragSnapshot.clear();
+    gesture.pointMove().originalPoints.clear();
+    gesture.pointMove().originalSpans.clear();
+    gesture.pointMove().snapshot.clear();
 
     for (const auto& [id, i] : selection.getPoints())
         if (const auto* n = findIn (notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
-            pointDragOriginalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
-            pointDragOriginalSpans[id] = { n->start, n->length };
-            pointDragSnapshot[id] = *n;
+            gesture.pointMove().originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
+            gesture.pointMove().originalSpans[id] = { n->start, n->length };
+            gesture.pointMove().snapshot[id] = *n;
         }
 }
 
@@ -70,23 +70,23 @@ void PianoRollEditor::armSegmentMove (int noteId, int index, float x, float y)
     if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
 
-    segmentMoveActive = true;
-    segmentMoveNoteId = noteId;
-    segmentMoveIndexA = index;
-    segmentMoveIndexB = index + 1;
-    segmentMovePressX = x;
-    segmentMovePressY = y;
-    segmentMoveStartValueA = note->pitchPoints[(size_t) index].value;
-    segmentMoveStartValueB = note->pitchPoints[(size_t) index + 1].value;
-    segmentMoveStartTA = note->pitchPoints[(size_t) index].t;
-    segmentMoveStartTB = note->pitchPoints[(size_t) index + 1].t;
-    segmentMoveNoteStart = note->start;
-    segmentMoveNoteLength = note->length;
-    pointDragUndoPushed = false;
+    gesture.segmentMove().active = true;
+    gesture.segmentMove().noteId = noteId;
+    gesture.segmentMove().indexA = index;
+    gesture.segmentMove().indexB = index + 1;
+    gesture.segmentMove().pressX = x;
+    gesture.segmentMove().pressY = y;
+    gesture.segmentMove().startValueA = note->pitchPoints[(size_t) index].value;
+    gesture.segmentMove().startValueB = note->pitchPoints[(size_t) index + 1].value;
+    gesture.segmentMove().startTA = note->pitchPoints[(size_t) index].t;
+    gesture.segmentMove().startTB = note->pitchPoints[(size_t) index + 1].t;
+    gesture.segmentMove().noteStart = note->start;
+    gesture.segmentMove().noteLength = note->length;
+    gesture.pointMove().undoPushed = false;
 
-    segmentMovePointBeats.clear();
+    gesture.segmentMove().pointBeats.clear();
     for (const auto& p : note->pitchPoints)
-        segmentMovePointBeats.emplace_back (note->start + p.t * note->length, p.value);
+        gesture.segmentMove().pointBeats.emplace_back (note->start + p.t * note->length, p.value);
 }
 
 //==============================================================================
@@ -97,7 +97,8 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 
     const auto* found = findIn (notes, selection.getPrimaryId());
 
-    if (found == nullptr || pointDragIndex < 0 || pointDragIndex >= (int) found->pitchPoints.size())
+    if (found == nullptr || gesture.pointMove().index < 0
+        || gesture.pointMove().index >= (int) found->pitchPoints.size())
         return;
 
     const NoteData note = *found;
@@ -114,7 +115,8 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     if (! mods.isAltDown())
         t = (snapBeat (note.start + t * note.length, false) - note.start) / note.length;
 
-    double v = pointDragStartValue + viewport.heightToPitchSpanLinear (y - (float) pointDragPressY);
+    double v =
+        gesture.pointMove().startValue + viewport.heightToPitchSpanLinear (y - (float) gesture.pointMove().pressY);
 
     if (! mods.isCtrlDown() && pitchSnapEnabled)
         v = snapPitchOffsetToEdo (note.pitch + note.micro, v);
@@ -123,38 +125,39 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     v = limitPointValue (note.pitch, v, bendLimited);
 
     if (bendLimited)
-        dragHintText = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
-                       + getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
+        gesture.hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
+                             + getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
     else
-        dragHintText.clear();
+        gesture.hintText().clear();
 
     if (scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid() && ! mods.isCtrlDown())
         v = (double) (snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
 
-    if (pointDragTimeOnly)
-        v = pointDragStartValue;
+    if (gesture.pointMove().timeOnly)
+        v = gesture.pointMove().startValue;
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove =
-        (currentTool == RollTool::pencil || currentTool == RollTool::point) && selection.hasPoints()
-        && ! pointDragTimeOnly
-        && (pointDragRestoreMode || selection.pointCount() > 2 || (selection.pointCount() == 2 && pointDragGroupArmed));
+    const bool groupMove = (currentTool == RollTool::pencil || currentTool == RollTool::point) && selection.hasPoints()
+                           && ! gesture.pointMove().timeOnly
+                           && (gesture.pointMove().restoreMode || selection.pointCount() > 2
+                               || (selection.pointCount() == 2 && gesture.pointMove().groupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
-    if (! pointDragUndoPushed && std::abs (v - pointDragStartValue) < 1.0e-9 && std::abs (t - pointDragStartT) < 1.0e-9)
+    if (! gesture.pointMove().undoPushed && std::abs (v - gesture.pointMove().startValue) < 1.0e-9
+        && std::abs (t - gesture.pointMove().startT) < 1.0e-9)
     {
         finishDragWithAutoScroll (x, y, false);
         return;
     }
 
-    pushDragUndoOnce (pointDragUndoPushed);
+    pushDragUndoOnce (gesture.pointMove().undoPushed);
 
     if (groupMove)
     {
         moveSelectedPointGroup (e, note, v);
     }
-    else if (pointDragIndex == count - 1 && count >= 2)
+    else if (gesture.pointMove().index == count - 1 && count >= 2)
     {
         // The last point moves the note's end; the other points keep their beats
         const double end0 = note.start + note.length;
@@ -192,7 +195,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
         noteStore->setNoteLengthScaled (note.id, length);
         noteStore->setPitchPoints (note.id, rebuilt);
     }
-    else if (pointDragIndex == 0 && count >= 2)
+    else if (gesture.pointMove().index == 0 && count >= 2)
     {
         // The first point moves the note's start; the end stays
         const double end = note.start + note.length;
@@ -232,29 +235,29 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     else
     {
         // A middle point stays between its neighbours unless Alt frees the order
-        if (! mods.isAltDown() && pointDragIndex > 0 && pointDragIndex < count - 1)
-            t = std::clamp (t, points[(size_t) pointDragIndex - 1].t + 0.0001,
-                            points[(size_t) pointDragIndex + 1].t - 0.0001);
+        if (! mods.isAltDown() && gesture.pointMove().index > 0 && gesture.pointMove().index < count - 1)
+            t = std::clamp (t, points[(size_t) gesture.pointMove().index - 1].t + 0.0001,
+                            points[(size_t) gesture.pointMove().index + 1].t - 0.0001);
 
-        const int newIndex = noteStore->movePitchPoint (note.id, pointDragIndex, t, v);
+        const int newIndex = noteStore->movePitchPoint (note.id, gesture.pointMove().index, t, v);
 
-        if (newIndex >= 0 && newIndex != pointDragIndex)
+        if (newIndex >= 0 && newIndex != gesture.pointMove().index)
         {
-            if (selection.pointCount() == 1 && selection.containsPoint (note.id, pointDragIndex))
+            if (selection.pointCount() == 1 && selection.containsPoint (note.id, gesture.pointMove().index))
                 selection.setPoints ({ { note.id, newIndex } });
 
-            pointDragIndex = newIndex;
+            gesture.pointMove().index = newIndex;
         }
     }
 
     // Whole semitones of the start offset go into the note's pitch under the "first point" rule
-    if (! groupMove && pointDragIndex == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
+    if (! groupMove && gesture.pointMove().index == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
     {
         const int pitchBefore = note.pitch;
 
         if (noteStore->foldPitchOffset (note.id))
             if (const auto folded = noteStore->findNote (note.id))
-                pointDragStartValue -= folded->pitch - pitchBefore;
+                gesture.pointMove().startValue -= folded->pitch - pitchBefore;
     }
 
     // The sounding note bends to the dragged point's pitch
@@ -276,9 +279,9 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
         return;
 
     syncNotesFromStore();
-    const auto* found = findIn (notes, segmentMoveNoteId);
+    const auto* found = findIn (notes, gesture.segmentMove().noteId);
 
-    if (found == nullptr || segmentMoveIndexB >= (int) found->pitchPoints.size())
+    if (found == nullptr || gesture.segmentMove().indexB >= (int) found->pitchPoints.size())
         return;
 
     const NoteData note = *found;
@@ -288,19 +291,21 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     if (! (ppb > 0.0))
         return;
 
-    double dv = viewport.heightToPitchSpanLinear (e.position.y - segmentMovePressY);
+    double dv = viewport.heightToPitchSpanLinear (e.position.y - gesture.segmentMove().pressY);
     const bool freePitch = mods.isCtrlDown() || ! pitchSnapEnabled;
 
     if (! freePitch)
         dv = std::round (dv);
 
-    double db = (e.position.x - segmentMovePressX) / ppb;
+    double db = (e.position.x - gesture.segmentMove().pressX) / ppb;
 
     if (! mods.isAltDown())
         db = snapBeatToGrid (db);
 
-    const double a = std::max (0.0, segmentMoveNoteStart + segmentMoveNoteLength * segmentMoveStartTA + db);
-    const double b = std::max (0.0, segmentMoveNoteStart + segmentMoveNoteLength * segmentMoveStartTB + db);
+    const double a = std::max (0.0, gesture.segmentMove().noteStart
+                                        + gesture.segmentMove().noteLength * gesture.segmentMove().startTA + db);
+    const double b = std::max (0.0, gesture.segmentMove().noteStart
+                                        + gesture.segmentMove().noteLength * gesture.segmentMove().startTB + db);
 
     const double range = (double) getDragBendRange();
     const auto limit = [&] (double value, bool& changed)
@@ -311,9 +316,9 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     };
 
     bool changed = false;
-    double vA = limit (segmentMoveStartValueA + dv, changed);
-    double vB = limit (segmentMoveStartValueB + dv, changed);
-    dragHintText =
+    double vA = limit (gesture.segmentMove().startValueA + dv, changed);
+    double vB = limit (gesture.segmentMove().startValueB + dv, changed);
+    gesture.hintText() =
         changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
 
     if (scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid() && ! freePitch)
@@ -322,45 +327,47 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
         vB = (double) (snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
     }
 
-    const int count = (int) segmentMovePointBeats.size();
+    const int count = (int) gesture.segmentMove().pointBeats.size();
 
     if (count != (int) note.pitchPoints.size())
         return;
 
     // The span covers both moved points and every other point where it was at the press
-    double start = segmentMoveIndexA == 0 ? a : segmentMoveNoteStart;
-    double end = segmentMoveIndexB == count - 1 ? b : segmentMoveNoteStart + segmentMoveNoteLength;
+    double start = gesture.segmentMove().indexA == 0 ? a : gesture.segmentMove().noteStart;
+    double end = gesture.segmentMove().indexB == count - 1
+                     ? b
+                     : gesture.segmentMove().noteStart + gesture.segmentMove().noteLength;
     start = std::min ({ start, a, b });
     end = std::max ({ end, a, b });
 
     for (int i = 0; i < count; ++i)
-        if (i != segmentMoveIndexA && i != segmentMoveIndexB)
+        if (i != gesture.segmentMove().indexA && i != gesture.segmentMove().indexB)
         {
-            start = std::min (start, segmentMovePointBeats[(size_t) i].first);
-            end = std::max (end, segmentMovePointBeats[(size_t) i].first);
+            start = std::min (start, gesture.segmentMove().pointBeats[(size_t) i].first);
+            end = std::max (end, gesture.segmentMove().pointBeats[(size_t) i].first);
         }
 
     start = std::max (0.0, start);
     const double length = std::max (minNoteLength, end - start);
 
     // Nothing is written (and no undo state taken) until the segment leaves its place
-    if (! pointDragUndoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
+    if (! gesture.pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
         return;
 
-    pushDragUndoOnce (pointDragUndoPushed);
+    pushDragUndoOnce (gesture.pointMove().undoPushed);
     CurvePointList rebuilt = note.pitchPoints;
 
     for (int i = 0; i < count; ++i)
     {
-        double beat = segmentMovePointBeats[(size_t) i].first;
-        double value = segmentMovePointBeats[(size_t) i].second;
+        double beat = gesture.segmentMove().pointBeats[(size_t) i].first;
+        double value = gesture.segmentMove().pointBeats[(size_t) i].second;
 
-        if (i == segmentMoveIndexA)
+        if (i == gesture.segmentMove().indexA)
         {
             beat = a;
             value = vA;
         }
-        else if (i == segmentMoveIndexB)
+        else if (i == gesture.segmentMove().indexB)
         {
             beat = b;
             value = vB;
@@ -385,17 +392,17 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
 {
     const auto mods = e.mods;
     const double ppb = viewport.getPixelsPerBeat();
-    double beatDelta = (e.position.x - (float) pointDragPressX) / ppb;
-    const double pressBeat = note.start + pointDragStartT * note.length;
+    double beatDelta = (e.position.x - (float) gesture.pointMove().pressX) / ppb;
+    const double pressBeat = note.start + gesture.pointMove().startT * note.length;
 
     if (! mods.isAltDown())
         beatDelta = snapBeat (pressBeat + beatDelta, false) - pressBeat;
 
-    double valueDelta = v - pointDragStartValue;
+    double valueDelta = v - gesture.pointMove().startValue;
 
-    if (pointDragRestoreMode)
+    if (gesture.pointMove().restoreMode)
     {
-        const double raw = viewport.heightToPitchSpanLinear (e.position.y - (float) pointDragPressY);
+        const double raw = viewport.heightToPitchSpanLinear (e.position.y - (float) gesture.pointMove().pressY);
 
         if (mods.isCtrlDown() || ! pitchSnapEnabled)
             valueDelta = raw;
@@ -408,15 +415,15 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
 
     NoteSequence::ScopedBatch batch (*noteStore);
 
-    if (pointDragRestoreMode)
+    if (gesture.pointMove().restoreMode)
     {
         // Every note starts again from the press so that the total offsets apply once
-        for (const auto& [id, snapshot] : pointDragSnapshot)
+        for (const auto& [id, snapshot] : gesture.pointMove().snapshot)
             noteStore->replaceNoteById (id, snapshot);
 
         syncNotesFromStore();
 
-        if (pointDragGroupKind != 3)
+        if (gesture.pointMove().groupPoint != RollGesture::GroupPoint::inner)
         {
             applyGroupEndPointMove (mods.isShiftDown(), beatDelta, valueDelta, mods.isCtrlDown());
 
@@ -425,14 +432,14 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
         }
     }
 
-    for (const auto& entry : pointDragOriginalSpans)
+    for (const auto& entry : gesture.pointMove().originalSpans)
     {
         // A plain copy of the key: the lambdas below capture it, which C++17 allows for no structured binding
         const auto id = entry.first;
         const auto& span = entry.second;
-        const auto snapshot = pointDragSnapshot.find (id);
+        const auto snapshot = gesture.pointMove().snapshot.find (id);
 
-        if (snapshot == pointDragSnapshot.end() || ! noteStore->hasNote (id))
+        if (snapshot == gesture.pointMove().snapshot.end() || ! noteStore->hasNote (id))
             continue;
 
         const auto& base = snapshot->second;

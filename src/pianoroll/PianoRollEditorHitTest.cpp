@@ -177,13 +177,14 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
         return false;
 
     // The point itself is selected, so the note has a selected point
-    if (note.id == lfoEditNoteId || note.id == lfoSpanDragNoteId)
+    if (note.id == lfoEditNoteId || note.id == gesture.lfoSpanDrag().noteId)
         return false;
 
     if (! showsPointHandles (currentTool))
         return false;
 
-    if (segmentBend && segmentBendNoteId == note.id && (index == segmentBendIndex || index == segmentBendIndex + 1))
+    if (gesture.segmentBend().active && gesture.segmentBend().noteId == note.id
+        && (index == gesture.segmentBend().index || index == gesture.segmentBend().index + 1))
         return false;
 
     return true;
@@ -208,7 +209,8 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
         if (! p.hasHandles())
             continue;
 
-        const bool armed = pointDragActive && noteId == selection.getPrimaryId() && i == pointDragIndex;
+        const bool armed =
+            gesture.pointMove().active && noteId == selection.getPrimaryId() && i == gesture.pointMove().index;
 
         if (! armed && ! handlesShown (*note, i))
             continue;

@@ -259,7 +259,8 @@ bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
     if (! validLfo (note, lfo))
         return false;
 
-    if ((note.id == lfoEditNoteId && lfo == lfoEditIndex) || (note.id == lfoSpanDragNoteId && lfo == lfoSpanDragIndex))
+    if ((note.id == lfoEditNoteId && lfo == lfoEditIndex)
+        || (note.id == gesture.lfoSpanDrag().noteId && lfo == gesture.lfoSpanDrag().index))
         return true;
 
     if (! selection.hasSegments())

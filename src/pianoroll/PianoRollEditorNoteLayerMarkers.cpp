@@ -43,7 +43,8 @@ void PianoRollEditor::drawEndGrips (juce::Graphics& g)
             continue;
 
         // The grip of a note being moved stays hidden
-        if (noteDragActive && (note.id == noteDragId || noteDragOriginals.count (note.id) != 0))
+        if (gesture.noteMove().active
+            && (note.id == gesture.noteMove().noteId || gesture.noteMove().originals.count (note.id) != 0))
             continue;
 
         // Notes with a flat curve have no grip (the box is the one the grip hit tests use)

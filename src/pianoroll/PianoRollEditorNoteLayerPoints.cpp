@@ -132,9 +132,9 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
 
         const bool pointSel = selection.isPointSelected (note.id, j);
         const bool hovered = note.id == hoveredPointNoteId && j == hoveredPointIndex;
-        const bool dragged = pointDragActive
-                             && ((note.id == selection.getPrimaryId() && j == pointDragIndex)
-                                 || pointDragOriginalPoints.count ({ note.id, j }) != 0);
+        const bool dragged = gesture.pointMove().active
+                             && ((note.id == selection.getPrimaryId() && j == gesture.pointMove().index)
+                                 || gesture.pointMove().originalPoints.count ({ note.id, j }) != 0);
 
         float D = showPoints ? layout.labelScale * pointSize : 0.0f;
         float U = D / 2.0f;
@@ -188,7 +188,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
             if (! sel)
                 a = 1.0f;
         }
-        else if (! (sel || note.id == hoveredNoteId))
+        else if (! (sel || note.id == gesture.hover().noteId))
         {
             continue;
         }
@@ -378,12 +378,12 @@ void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData
 void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
 {
     // The hold record of the pointer code: kinds 1, 3 and 5 hold a handle, 2, 4 and 6 a point
-    const int holdKind = pointTap.kind;
-    const int holdNoteId = pointTap.target;
-    const int holdPointIndex = pointTap.index;
-    const bool holdUsesInHandle = pointTap.side == 1;
+    const int holdKind = toInt (gesture.hold().kind);
+    const int holdNoteId = gesture.hold().target;
+    const int holdPointIndex = gesture.hold().index;
+    const bool holdUsesInHandle = gesture.hold().side == RollGesture::HandleSide::in;
     const bool holdFired = false; // the hold clears its record as it fires
-    const int holdLaneKind = laneKind;
+    const int holdLaneKind = toInt (gesture.getLaneKind());
 
     if (holdKind == 0)
         return;
@@ -393,7 +393,7 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
     if (kindLayer != layer)
         return;
 
-    const auto elapsed = (juce::uint32) (pointTapNow() - pointTap.timeMs);
+    const auto elapsed = (juce::uint32) (pointTapNow() - gesture.hold().timeMs);
 
     if (! holdFired && elapsed < 120u)
         return;

@@ -407,7 +407,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
         return false;
 
     // A hovered or dragged point is drawn as it changes
-    if (note.id == hoveredNoteId || note.id == hoveredPointNoteId || pointDragActive
+    if (note.id == gesture.hover().noteId || note.id == hoveredPointNoteId || gesture.pointMove().active
         || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 

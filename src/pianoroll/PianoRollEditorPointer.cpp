@@ -18,37 +18,39 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
-    hasLastPressPos = false;
+    gesture.press().hasPos = false;
     hideModifierTip();
 
-    if (hoveredRepeatHandle != 0)
+    auto& hover = gesture.hover();
+
+    if (hover.repeatHandle != 0)
     {
-        hoveredRepeatHandle = 0;
+        hover.repeatHandle = 0;
         repaint();
     }
 
-    if (hoveredPlaybackBarButton != 0)
+    if (hover.playbackBarButton != 0)
     {
-        hoveredPlaybackBarButton = 0;
+        hover.playbackBarButton = 0;
         const auto area = playbackBarButtonRects[0].getUnion (playbackBarButtonRects[1]).toNearestInt().expanded (2);
         repaint (area.getX(), area.getY(), std::max (0, area.getWidth()), std::max (0, area.getHeight()));
     }
 
-    if (hoveredTriggerCell != -1)
+    if (hover.triggerCell != -1)
     {
-        hoveredTriggerCell = -1;
+        hover.triggerCell = -1;
         repaint (0, 0, getWidth(), toolPillStripHeight);
     }
 
-    if (pressedToolPill >= 0)
+    if (hover.pressedToolPill >= 0)
     {
-        pressedToolPill = -1;
+        hover.pressedToolPill = -1;
         repaint (0, 0, getWidth(), toolPillStripHeight);
     }
 
-    if (hoveredNoteId >= 0)
+    if (hover.noteId >= 0)
     {
-        hoveredNoteId = -1;
+        hover.noteId = -1;
         repaint();
     }
 
@@ -61,13 +63,13 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
     if (currentTool != RollTool::perform)
         return;
 
-    const bool rowSet = performHoverRow[0] != noValue;
-    const bool labelSet = performHoverRow[1] != noValue && performHoverRow[2] != noValue;
+    const bool rowSet = hover.performRow[0] != noValue;
+    const bool labelSet = hover.performRow[1] != noValue && hover.performRow[2] != noValue;
 
     if (rowSet)
     {
         const float rowHeight = viewport.getRowHeight();
-        repaint (viewport.getKeyWidth(), (int) (viewport.pitchToY ((double) performHoverRow[0]) - 2.0f),
+        repaint (viewport.getKeyWidth(), (int) (viewport.pitchToY ((double) hover.performRow[0]) - 2.0f),
                  getWidth() - viewport.getKeyWidth(), (int) rowHeight + 5);
     }
     else if (! labelSet)
@@ -76,9 +78,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
     }
 
     if (labelSet)
-        repaint (performHoverRow[1] + 8, performHoverRow[2] - 20, 220, 42);
+        repaint (hover.performRow[1] + 8, hover.performRow[2] - 20, 220, 42);
 
-    performHoverRow = { { noValue, noValue, noValue } };
+    hover.performRow = { { noValue, noValue, noValue } };
 }
 
 //==============================================================================
@@ -115,33 +117,29 @@ void PianoRollEditor::recordPressState()
 {
     dropStaleLfoEditTarget();
 
-    pressStoreVersion = noteStore != nullptr ? (std::int64_t) noteStore->getVersion() : 0;
-    baseLineNoteId = -1;
-
-    if (laneStroke.active)
-        laneStroke = {};
-
-    pressPointHashes.clear();
+    std::unordered_map<int, std::uint64_t> pointHashes;
     for (const auto& n : notes)
         if (! n.pitchPoints.empty())
-            pressPointHashes[n.id] = hashPitchPoints (n.pitchPoints);
+            pointHashes[n.id] = hashPitchPoints (n.pitchPoints);
+
+    gesture.recordPressStore (noteStore != nullptr ? (std::int64_t) noteStore->getVersion() : 0,
+                              std::move (pointHashes));
 }
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (pressedToolPill >= 0)
+    if (gesture.hover().pressedToolPill >= 0)
     {
-        pressedToolPill = -1;
+        gesture.hover().pressedToolPill = -1;
         repaint (0, 0, getWidth(), toolPillStripHeight);
     }
 
     // The release clears the gesture flags, so decide on the hover pass first
-    const bool hoverAfter = e.mods.isRightButtonDown() || eraseStrokeActive || ghostSweepActive || pencilDrawActive
-                            || pointDragActive || noteDragActive || resizeActive || segmentBend || handScrollActive;
+    const bool hoverAfter = e.mods.isRightButtonDown() || gesture.isEditGestureActive();
 
     juce::Component::SafePointer<PianoRollEditor> safeThis (this);
 
-    if (laneStroke.active)
+    if (gesture.laneStroke().active)
     {
         finishLaneStroke();
         repaint();
@@ -153,24 +151,26 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
         return;
 
     // A release always ends a press-and-hold that did not fire
-    pointTap = {};
+    gesture.cancelHold();
 
-    if (noteStore != nullptr && (std::int64_t) noteStore->getVersion() != pressStoreVersion)
+    if (noteStore != nullptr && (std::int64_t) noteStore->getVersion() != gesture.press().storeVersion)
         rebaseEditedNotes();
 
-    if (baseLineNoteId >= 0)
+    if (gesture.baseLinePress().noteId >= 0)
     {
-        const int lineNote = baseLineNoteId;
-        baseLineNoteId = -1;
+        auto& linePress = gesture.baseLinePress();
+        const int lineNote = linePress.noteId;
+        linePress.noteId = -1;
 
         const float moved = e.mouseDownPosition.getDistanceFrom (e.position);
 
         if (std::round (moved) < baseLineClickSlop && baseLineNoteAt (e.position.x, e.position.y) == lineNote)
         {
-            selection.setNoteIds (savedSelection.noteIds);
-            selection.setPrimaryId (savedSelection.primaryId);
-            selection.setPoints (savedSelection.pitchPoints);
-            selection.setSegments (savedSelection.segments);
+            const auto& saved = linePress.savedSelection;
+            selection.setNoteIds (saved.noteIds);
+            selection.setPrimaryId (saved.primaryId);
+            selection.setPoints (saved.pitchPoints);
+            selection.setSegments (saved.segments);
             showBaseNoteMenu (lineNote);
         }
     }
@@ -193,5 +193,5 @@ void PianoRollEditor::hideModifierTip() {}
 void PianoRollEditor::finishLaneStroke()
 {
     // Strokes over the lane are applied by a later part of the roll; the pending stroke is dropped.
-    laneStroke = {};
+    gesture.laneStroke() = {};
 }

@@ -127,7 +127,8 @@ void PianoRollEditor::rebaseEditedNotes()
                 rule = n->bendMode >= 0 ? n->bendMode : currentGlobalRule();
             }
 
-            if (const auto found = pressPointHashes.find (id); found != pressPointHashes.end() && found->second == hash)
+            if (const auto found = gesture.press().pointHashes.find (id);
+                found != gesture.press().pointHashes.end() && found->second == hash)
                 continue;
 
             if (rule < 0 || rule > 2)
@@ -145,7 +146,7 @@ void PianoRollEditor::rebaseEditedNotes()
 
     if (changed)
     {
-        pressStoreVersion = (std::int64_t) noteStore->getVersion();
+        gesture.press().storeVersion = (std::int64_t) noteStore->getVersion();
         syncNotesFromStore();
         repaint();
     }

@@ -44,18 +44,12 @@ bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
 } // namespace
 
 //==============================================================================
-juce::uint32 PianoRollEditor::pointTapNow() const
-{
-    return pointTapClock ? pointTapClock() : juce::Time::getMillisecondCounter();
-}
+juce::uint32 PianoRollEditor::pointTapNow() const { return gesture.holdNow(); }
 
 void PianoRollEditor::armPointTap (int kind, int target, int index, int side, float x, float y,
                                    const juce::MouseEvent& e)
 {
-    pointTap = {};
-
-    if (kind != 1 && kind != 3 && kind != 5)
-        return;
+    gesture.cancelHold();
 
     const auto& m = e.mods;
     const bool plainLeft = m.isLeftButtonDown() && ! m.isShiftDown() && ! m.isCtrlDown() && ! m.isAltDown()
@@ -64,29 +58,23 @@ void PianoRollEditor::armPointTap (int kind, int target, int index, int side, fl
     if (! plainLeft || e.getNumberOfClicks() > 1 || target < 0 || index < 0)
         return;
 
-    pointTap.kind = kind;
-    pointTap.target = target;
-    pointTap.index = index;
-    pointTap.side = (std::uint8_t) (side != 0 ? 1 : 0);
-    pointTap.pos = { x, y };
-    pointTap.timeMs = pointTapNow();
+    gesture.armHold (kind, target, index, side, { x, y }, pointTapNow());
 
-    if (! pointTapTimer.isTimerRunning())
-        pointTapTimer.startTimer (holdTickMs);
+    if (gesture.isHoldArmed() && ! gesture.holdTicker().isTimerRunning())
+        gesture.holdTicker().startTimer (holdTickMs);
 }
 
 void PianoRollEditor::pollPointTap() { pollPointTapAt (pointTapNow()); }
 
 void PianoRollEditor::pollPointTapAt (juce::uint32 nowMs)
 {
-    if (pointTap.kind == 0)
+    if (! gesture.isHoldArmed())
     {
-        pointTapTimer.stopTimer();
+        gesture.holdTicker().stopTimer();
         return;
     }
 
-    // Unsigned difference: correct across a wrap of the millisecond counter
-    if ((juce::uint32) (nowMs - pointTap.timeMs) >= holdMs)
+    if (gesture.isHoldDue (nowMs, holdMs))
         firePointTap();
 
     repaint();
@@ -94,13 +82,12 @@ void PianoRollEditor::pollPointTapAt (juce::uint32 nowMs)
 
 bool PianoRollEditor::trackPointTapMove (float x, float y)
 {
-    if (pointTap.kind == 0)
+    if (! gesture.isHoldArmed())
         return false;
 
-    if (pointTap.pos.getDistanceFrom ({ x, y }) <= holdDriftPx)
+    if (gesture.holdSwallowsMove ({ x, y }, holdDriftPx))
         return true;
 
-    pointTap = {};
     repaint();
     return false;
 }
@@ -108,9 +95,14 @@ bool PianoRollEditor::trackPointTapMove (float x, float y)
 //==============================================================================
 void PianoRollEditor::firePointTap()
 {
-    const auto tap = pointTap;
-    pointTap = {};
-    const bool inSide = tap.side != 0;
+    const auto tap = gesture.hold();
+    gesture.cancelHold();
+    const bool inSide = tap.side == RollGesture::HandleSide::in;
+    using HoldKind = RollGesture::HoldKind;
+    using LaneKind = RollGesture::LaneKind;
+    auto& handle = gesture.handleDrag();
+    auto& noteLane = gesture.noteLaneHandleDrag();
+    auto& cc = gesture.ccHandleDrag();
 
     if (noteStore == nullptr)
     {
@@ -118,9 +110,9 @@ void PianoRollEditor::firePointTap()
         return;
     }
 
-    if (tap.kind == 1 && handleDrag && handleDragNoteId == tap.target && handleDragIndex == tap.index)
+    if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
     {
-        handleDetachPair = { -1, -1 };
+        handle.detachPair = { -1, -1 };
         const auto note = noteStore->findNote (tap.target);
 
         if (note && tap.index < (int) note->pitchPoints.size())
@@ -147,33 +139,33 @@ void PianoRollEditor::firePointTap()
             syncNotesFromStore();
         }
     }
-    else if (tap.kind == 3 && noteLaneHandleDrag.active && noteLaneHandleDrag.target == tap.target
-             && noteLaneHandleDrag.index == tap.index)
+    else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
+             && noteLane.index == tap.index)
     {
         const auto note = noteStore->findNote (tap.target);
-        auto curve = ! note          ? CurvePointList()
-                     : laneKind == 1 ? note->pressurePoints
-                     : laneKind == 2 ? note->slidePoints
-                                     : note->panPoints;
+        const auto laneKind = gesture.getLaneKind();
+        auto curve = ! note                           ? CurvePointList()
+                     : laneKind == LaneKind::pressure ? note->pressurePoints
+                     : laneKind == LaneKind::slide    ? note->slidePoints
+                                                      : note->panPoints;
 
         if (tap.index < (int) curve.size())
         {
             const bool linked = toggleLaneHandleLink (curve[(size_t) tap.index], inSide);
 
-            const int lane = laneKind == 1   ? toIndex (ExprLane::pressure)
-                             : laneKind == 2 ? toIndex (ExprLane::slide)
-                                             : toIndex (ExprLane::pan);
+            const int lane = laneKind == LaneKind::pressure ? toIndex (ExprLane::pressure)
+                             : laneKind == LaneKind::slide  ? toIndex (ExprLane::slide)
+                                                            : toIndex (ExprLane::pan);
             noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
 
-            noteLaneHandleDrag.detach = false;
+            noteLane.detach = false;
             syncNotesFromStore();
             noteStore->refreshExprLfos (tap.target);
             syncNotesFromStore();
             showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }
-    else if (tap.kind == 5 && ccHandleDrag.active && ccHandleDrag.target == tap.target
-             && ccHandleDrag.index == tap.index)
+    else if (tap.kind == HoldKind::ccHandle && cc.active && cc.target == tap.target && cc.index == tap.index)
     {
         bool found = false, linked = false;
 
@@ -191,7 +183,7 @@ void PianoRollEditor::firePointTap()
         if (found)
         {
             noteStore->publishLanesIfChanged();
-            ccHandleDrag.detach = false;
+            cc.detach = false;
             ccLanes = noteStore->copyLanes();
             showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }

@@ -46,15 +46,15 @@ void PianoRollEditor::toggleGhostAt (int noteId)
         }
     }
 
-    if (! ghostSweepDecided)
+    if (! gesture.ghostSweep().decided)
     {
-        ghostSweepValue = anyVisible;
-        ghostSweepDecided = true;
+        gesture.ghostSweep().value = anyVisible;
+        gesture.ghostSweep().decided = true;
     }
 
     for (const int id : ids)
-        if (ghostSweepDone.insert (id).second)
-            noteStore->setNoteGhosted (id, ghostSweepValue);
+        if (gesture.ghostSweep().done.insert (id).second)
+            noteStore->setNoteGhosted (id, gesture.ghostSweep().value);
 }
 
 void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
@@ -104,7 +104,7 @@ void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
 
     syncNotesFromStore();
     noteStore->updateStackGroup (lfoEditNoteId);
-    dragHintText = juce::String ("Speed lock: ") + speedLockName (next);
+    gesture.hintText() = juce::String ("Speed lock: ") + speedLockName (next);
     repaint();
 }
 

@@ -13,8 +13,6 @@ constexpr int probeMessageMs = 4000;
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::setDragMode (int mode) noexcept { dragMode = mode; }
-
 juce::String PianoRollEditor::buildPaintProbeText (juce::Point<float> p) const
 {
     const auto area = viewport.getNoteArea();
@@ -65,14 +63,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     const float y = (float) e.getPosition().y;
     const auto area = viewport.getNoteArea();
 
-    lastPressPos = { x, y };
-    hasLastPressPos = true;
-    dragOutArmed = false;
-    dragOutActive = false;
+    gesture.beginPress ({ x, y });
     hideModifierTip();
-
-    maxDragDistance = 0.0f;
-    pointTap = {};
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {
@@ -83,8 +75,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (mods.isRightButtonDown() && mods.isAltDown() && ! isOverlayOpen() && x >= area.getX() && y >= area.getY())
     {
-        scrubbing = true;
-        scrubStartX = x;
+        gesture.scrub().active = true;
+        gesture.scrub().startX = x;
         scrubToBeat (std::max (0.0, viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
@@ -100,11 +92,11 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (animationTimerMs == 0)
             animationTimerMs = pressTimerMs;
 
-        pressNoteId = -1;
+        gesture.press().noteId = -1;
     }
     else if (pressRepeatSpan (e) || navBarPress (x, y))
     {
-        pressNoteId = -1;
+        gesture.press().noteId = -1;
         return;
     }
 
@@ -121,8 +113,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         }
     }
 
-    pressNoteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
-    pressedOnOtherNote = pressNoteId >= 0 && ! selection.isNoteSelected (pressNoteId);
+    gesture.press().noteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
+    gesture.press().onOtherNote = gesture.press().noteId >= 0 && ! selection.isNoteSelected (gesture.press().noteId);
 
     if (const auto* primary = findWorkingNote (selection.getPrimaryId()))
         stampPreviewLength = primary->length;
@@ -136,7 +128,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (dragOutButtonRect.contains (x, y))
     {
         if (! mods.isRightButtonDown())
-            dragOutArmed = true;
+            gesture.dragOut().armed = true;
 
         repaint (dragOutButtonRect.getSmallestIntegerContainer().expanded (2));
         return;

@@ -27,13 +27,16 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
         return false;
 
     const int pointCount = (int) pressed->pitchPoints.size();
-    const int kind = pressedIndex == 0 ? 1 : (pressedIndex == pointCount - 1 ? 2 : 3);
+    using GroupPoint = RollGesture::GroupPoint;
+    const auto kind =
+        pressedIndex == 0 ? GroupPoint::first : (pressedIndex == pointCount - 1 ? GroupPoint::last : GroupPoint::inner);
+    auto& move = gesture.pointMove();
 
     selection.clearCurveParts();
-    pointDragSnapshot.clear();
-    pointDragOriginalPoints.clear();
-    pointDragOriginalSpans.clear();
-    spanOnlyNotes.clear();
+    move.snapshot.clear();
+    move.originalPoints.clear();
+    move.originalSpans.clear();
+    move.spanOnlyNotes.clear();
 
     for (const auto& n : notes)
     {
@@ -44,12 +47,12 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
 
         if (count == 0)
         {
-            if (kind != 3)
-                spanOnlyNotes.insert (n.id);
+            if (kind != GroupPoint::inner)
+                move.spanOnlyNotes.insert (n.id);
         }
-        else if (kind == 1)
+        else if (kind == GroupPoint::first)
             selection.selectPoint (n.id, 0);
-        else if (kind == 2)
+        else if (kind == GroupPoint::last)
             selection.selectPoint (n.id, count - 1);
         else if (count == pointCount)
             selection.selectPoint (n.id, pressedIndex);
@@ -57,7 +60,7 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
 
     // Automatic points become the user's own at the value the curve shows there; only a press that
     // changes a note this way takes the gesture's undo step now, otherwise the drag takes it
-    pointDragUndoPushed = false;
+    move.undoPushed = false;
     bool changed = false;
 
     for (const auto& [id, index] : selection.getPoints())
@@ -67,10 +70,10 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
         if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto)
             continue;
 
-        if (! pointDragUndoPushed)
+        if (! move.undoPushed)
         {
             store->pushUndoState();
-            pointDragUndoPushed = true;
+            move.undoPushed = true;
         }
 
         auto points = n->pitchPoints;
@@ -88,36 +91,36 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
         const auto first = selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
         const bool hasPoints = first != selection.getPoints().end() && first->first == n.id;
 
-        if (! hasPoints && spanOnlyNotes.count (n.id) == 0)
+        if (! hasPoints && move.spanOnlyNotes.count (n.id) == 0)
             continue;
 
-        pointDragSnapshot[n.id] = n;
-        pointDragOriginalSpans[n.id] = { n.start, n.length };
+        move.snapshot[n.id] = n;
+        move.originalSpans[n.id] = { n.start, n.length };
 
         for (auto it = first; it != selection.getPoints().end() && it->first == n.id; ++it)
-            pointDragOriginalPoints[*it] = n.pitchPoints[(size_t) it->second];
+            move.originalPoints[*it] = n.pitchPoints[(size_t) it->second];
     }
 
     if (const auto* d = findWorkingNote (pressedId))
     {
-        pointDragStartT = d->pitchPoints[(size_t) pressedIndex].t;
-        pointDragStartValue = d->pitchPoints[(size_t) pressedIndex].value;
+        move.startT = d->pitchPoints[(size_t) pressedIndex].t;
+        move.startValue = d->pitchPoints[(size_t) pressedIndex].value;
     }
 
     selection.setPrimaryId (pressedId);
-    pointDragActive = true;
-    setDragMode (2);
-    pointDragGroupArmed = false;
-    pointDragRestoreMode = true;
-    pointDragGroupKind = kind;
-    pointDragIndex = pressedIndex;
-    pointDragPressX = (int) x;
-    pointDragPressY = (int) y;
+    move.active = true;
+    setDragMode (RollGesture::DragMode::pitchPoints);
+    move.groupArmed = false;
+    move.restoreMode = true;
+    move.groupPoint = kind;
+    move.index = pressedIndex;
+    move.pressX = (int) x;
+    move.pressY = (int) y;
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
 
-    if (kind == 2)
+    if (kind == GroupPoint::last)
         showStatusMessage ("Moving the last point of every selected note  -  Shift: stretch the notes", groupStatusMs);
-    else if (kind == 1)
+    else if (kind == GroupPoint::first)
         showStatusMessage ("Moving the first point of every selected note  -  Shift: stretch the notes", groupStatusMs);
 
     repaint();
@@ -128,22 +131,24 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
 void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap)
 {
     auto* store = getNoteSequence();
+    const auto& move = gesture.pointMove();
 
-    if (store == nullptr || pointDragSnapshot.empty())
+    if (store == nullptr || move.snapshot.empty())
         return;
 
-    const int kind = pointDragGroupKind;
+    using GroupPoint = RollGesture::GroupPoint;
+    const auto kind = move.groupPoint;
     const double range = (double) getDragBendRange();
 
     {
         NoteSequence::ScopedBatch batch (*store);
 
-        for (const auto& [id, s] : pointDragSnapshot)
+        for (const auto& [id, s] : move.snapshot)
         {
             double start = s.start;
             double length = s.length;
 
-            if (kind == 2)
+            if (kind == GroupPoint::last)
             {
                 length = std::max (s.length + deltaBeats, shortestSpan);
             }
@@ -153,9 +158,9 @@ void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, d
                 length = s.length + s.start - start;
             }
 
-            if (spanOnlyNotes.count (id) != 0)
+            if (move.spanOnlyNotes.count (id) != 0)
             {
-                if (kind == 2)
+                if (kind == GroupPoint::last)
                     store->setNoteLengthScaled (id, length);
                 else
                     store->resizeNote (id, start, length);
@@ -170,8 +175,8 @@ void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, d
             moved.start = start;
             moved.length = length;
 
-            auto& end = kind == 2 ? moved.pitchPoints.back() : moved.pitchPoints.front();
-            const auto& original = kind == 2 ? s.pitchPoints.back() : s.pitchPoints.front();
+            auto& end = kind == GroupPoint::last ? moved.pitchPoints.back() : moved.pitchPoints.front();
+            const auto& original = kind == GroupPoint::last ? s.pitchPoints.back() : s.pitchPoints.front();
             double v = std::clamp (original.value + deltaPitch, -range, range);
             v = std::clamp (v, (double) -s.pitch, 127.0 - s.pitch);
 

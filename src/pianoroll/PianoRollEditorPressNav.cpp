@@ -16,18 +16,20 @@ constexpr float minDockHeight = 120.0f, maxDockHeight = 500.0f;
 constexpr float stepBeats = 4.0f;
 
 /** Edge or corner of a box under a point: 1 left, 2 right, 3 top, 4 bottom, 5..8 the corners, 0 inside. */
-int boxEdgeAt (const juce::Rectangle<float>& box, float x, float y, float tol) noexcept
+using NavEdge = RollGesture::NavEdge;
+
+NavEdge boxEdgeAt (const juce::Rectangle<float>& box, float x, float y, float tol) noexcept
 {
     const bool nearLeft = std::abs (x - box.getX()) <= tol;
     const bool nearRight = std::abs (x - box.getRight()) <= tol;
 
     if (std::abs (y - box.getY()) <= tol)
-        return nearLeft ? 5 : (nearRight ? 6 : 3);
+        return nearLeft ? NavEdge::topLeft : (nearRight ? NavEdge::topRight : NavEdge::top);
 
     if (std::abs (y - box.getBottom()) <= tol)
-        return nearLeft ? 7 : (nearRight ? 8 : 4);
+        return nearLeft ? NavEdge::bottomLeft : (nearRight ? NavEdge::bottomRight : NavEdge::bottom);
 
-    return nearLeft ? 1 : (nearRight ? 2 : 0);
+    return nearLeft ? NavEdge::left : (nearRight ? NavEdge::right : NavEdge::none);
 }
 } // namespace
 
@@ -108,6 +110,7 @@ bool PianoRollEditor::navBarPress (float x, float y)
         return false;
 
     const auto& a = navAreas;
+    auto& nav = gesture.navigation();
 
     if (navDockOpen)
     {
@@ -124,20 +127,20 @@ bool PianoRollEditor::navBarPress (float x, float y)
         }
         else if (a.dockViewBox.expanded (dockEdgeTolerance).contains (x, y))
         {
-            if (const int edge = boxEdgeAt (a.dockViewBox, x, y, dockEdgeTolerance); edge > 0)
+            if (const auto edge = boxEdgeAt (a.dockViewBox, x, y, dockEdgeTolerance); edge != NavEdge::none)
             {
-                navEdgeDrag = true;
-                navEdgeMode = edge;
+                nav.edgeDrag = true;
+                nav.edge = edge;
             }
             else
             {
-                navPanActive = true;
-                navPanInDock = true;
+                nav.panActive = true;
+                nav.panInDock = true;
             }
 
-            navPressPos = { x, y };
-            navPanScrollBeat = viewport.getScrollBeat();
-            navPanScrollRow = viewport.getScrollRow();
+            nav.pressPos = { x, y };
+            nav.panScrollBeat = viewport.getScrollBeat();
+            nav.panScrollRow = viewport.getScrollRow();
         }
         else if (a.dockMap.contains (x, y))
         {
@@ -155,15 +158,15 @@ bool PianoRollEditor::navBarPress (float x, float y)
         }
         else if (y < dock.getY() + 22.0f * uiScale && dock.contains (x, y))
         {
-            navDockMoving = true;
-            navDockGrab = { x - navDockPos.x, y - navDockPos.y };
+            nav.dockMoving = true;
+            nav.dockGrab = { x - navDockPos.x, y - navDockPos.y };
         }
         else if (dock.contains (x, y) && x >= dock.getRight() - dockResizeCorner
                  && y >= dock.getBottom() - dockResizeCorner)
         {
-            navDockResizing = true;
-            navPressPos = { x, y };
-            navDockPressBounds = dock;
+            nav.dockResizing = true;
+            nav.pressPos = { x, y };
+            nav.dockPressBounds = dock;
         }
         else if (! dock.contains (x, y))
         {
@@ -201,18 +204,18 @@ bool PianoRollEditor::navBarPress (float x, float y)
     else if (a.barViewBox.contains (x, y))
     {
         if (std::abs (x - a.barViewBox.getX()) <= barEdgeTolerance)
-            navEdgeMode = 1;
+            nav.edge = NavEdge::left;
         else if (std::abs (x - a.barViewBox.getRight()) <= barEdgeTolerance)
-            navEdgeMode = 2;
+            nav.edge = NavEdge::right;
         else
-            navEdgeMode = 0;
+            nav.edge = NavEdge::none;
 
-        navEdgeDrag = navEdgeMode > 0;
-        navPanActive = navEdgeMode == 0;
-        navPanInDock = false;
-        navPressPos = { x, y };
-        navPanScrollBeat = viewport.getScrollBeat();
-        navPanScrollRow = viewport.getScrollRow();
+        nav.edgeDrag = nav.edge != NavEdge::none;
+        nav.panActive = nav.edge == NavEdge::none;
+        nav.panInDock = false;
+        nav.pressPos = { x, y };
+        nav.panScrollBeat = viewport.getScrollBeat();
+        nav.panScrollRow = viewport.getScrollRow();
     }
     else if (a.barMap.contains (x, y))
     {
@@ -267,38 +270,39 @@ void PianoRollEditor::applyNavSnapChoice (int item)
 bool PianoRollEditor::navBarDrag (float x, float y)
 {
     const auto& a = navAreas;
+    auto& nav = gesture.navigation();
 
-    if (navPanActive)
+    if (nav.panActive)
     {
         if (isViewFollowingPlayhead())
         {
-            navPanActive = false;
+            nav.panActive = false;
             return true;
         }
 
-        const auto map = navPanInDock ? a.dockMap : a.barMap;
+        const auto map = nav.panInDock ? a.dockMap : a.barMap;
         const double song = computeContentEndBeat();
-        const float travel = x - navPressPos.x;
+        const float travel = x - nav.pressPos.x;
         const double beats = map.getWidth() > 0.0f ? travel * song / map.getWidth() : 0.0;
-        viewport.setScrollBeat (clampHorizontalScroll ((float) (navPanScrollBeat + beats), getMaxHorizontalScroll()));
+        viewport.setScrollBeat (clampHorizontalScroll ((float) (nav.panScrollBeat + beats), getMaxHorizontalScroll()));
 
-        if (navPanInDock && map.getHeight() > 10.0f)
+        if (nav.panInDock && map.getHeight() > 10.0f)
         {
             const auto range = getNavDockPitchRange();
             const double rowsPerPixel = (range.getLength() + 1) / (double) map.getHeight();
             viewport.setScrollRow (
-                viewport.clampVerticalScroll ((float) (navPanScrollRow + (y - navPressPos.y) * rowsPerPixel)));
+                viewport.clampVerticalScroll ((float) (nav.panScrollRow + (y - nav.pressPos.y) * rowsPerPixel)));
         }
 
         repaint();
         return true;
     }
 
-    if (navEdgeDrag)
+    if (nav.edgeDrag)
     {
         if (isViewFollowingPlayhead())
         {
-            navEdgeDrag = false;
+            nav.edgeDrag = false;
             return true;
         }
 
@@ -308,12 +312,12 @@ bool PianoRollEditor::navBarDrag (float x, float y)
         const double beat = std::clamp (f * song, 0.0, song);
         const double left = viewport.getScrollBeat();
         const double right = viewport.getScrollBeat() + viewport.getVisibleBeatCount();
-        const int m = navEdgeMode;
+        const auto m = nav.edge;
         double newLeft = left, newRight = right;
 
-        if (m == 1 || m == 5 || m == 7)
+        if (m == NavEdge::left || m == NavEdge::topLeft || m == NavEdge::bottomLeft)
             newLeft = beat;
-        else if (m == 2 || m == 6 || m == 8)
+        else if (m == NavEdge::right || m == NavEdge::topRight || m == NavEdge::bottomRight)
             newRight = beat;
 
         if (newRight - newLeft > 2.0 && (newLeft != left || newRight != right))
@@ -325,8 +329,8 @@ bool PianoRollEditor::navBarDrag (float x, float y)
         }
 
         // Top and bottom edges change the visible rows against the dock's pitch range
-        const bool top = m == 3 || m == 5 || m == 6;
-        const bool bottom = m == 4 || m == 7 || m == 8;
+        const bool top = m == NavEdge::top || m == NavEdge::topLeft || m == NavEdge::topRight;
+        const bool bottom = m == NavEdge::bottom || m == NavEdge::bottomLeft || m == NavEdge::bottomRight;
 
         if ((top || bottom) && a.dockMap.getHeight() > 0.0f)
         {
@@ -347,17 +351,18 @@ bool PianoRollEditor::navBarDrag (float x, float y)
         return true;
     }
 
-    if (navDockMoving)
+    if (nav.dockMoving)
     {
-        navDockPos = { x - navDockGrab.x, y - navDockGrab.y };
+        navDockPos = { x - nav.dockGrab.x, y - nav.dockGrab.y };
         repaint();
         return true;
     }
 
-    if (navDockResizing)
+    if (nav.dockResizing)
     {
-        navDockWidth = std::clamp (navDockPressBounds.getWidth() + (x - navPressPos.x), minDockWidth, maxDockWidth);
-        navDockHeight = std::clamp (navDockPressBounds.getHeight() + (y - navPressPos.y), minDockHeight, maxDockHeight);
+        navDockWidth = std::clamp (nav.dockPressBounds.getWidth() + (x - nav.pressPos.x), minDockWidth, maxDockWidth);
+        navDockHeight =
+            std::clamp (nav.dockPressBounds.getHeight() + (y - nav.pressPos.y), minDockHeight, maxDockHeight);
         repaint();
         return true;
     }
@@ -365,9 +370,4 @@ bool PianoRollEditor::navBarDrag (float x, float y)
     return false;
 }
 
-bool PianoRollEditor::endNavDrag()
-{
-    const bool any = navPanActive || navEdgeDrag || navDockMoving || navDockResizing;
-    navPanActive = navEdgeDrag = navDockMoving = navDockResizing = false;
-    return any;
-}
+bool PianoRollEditor::endNavDrag() { return gesture.endNavigation(); }

@@ -74,15 +74,17 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
     if (getBottomBarBounds().toFloat().contains (x, y) || getLanesAreaBounds().toFloat().contains (x, y))
         return;
 
-    if (e.getNumberOfClicks() >= 2 && ! (right && curveLayer == 0 && pitchPointHit (x, y).first >= 0))
+    if (e.getNumberOfClicks() >= 2
+        && ! (right && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && pitchPointHit (x, y).first >= 0))
         return;
 
     // Pressure, slide and pan points of the Pencil: their presses are not handled here yet
-    if (curveLayer != 0 && currentTool == RollTool::pencil && ! right)
+    if (gesture.getCurveLayer() != RollGesture::CurveLayer::pitch && currentTool == RollTool::pencil && ! right)
         return;
 
-    if (currentTool == RollTool::pencil && curveLayer == 0 && selection.noteCount() >= 2 && mods.isLeftButtonDown()
-        && ! right && ! mods.isShiftDown() && pressSelectionEndPoint (x, y))
+    if (currentTool == RollTool::pencil && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
+        && pressSelectionEndPoint (x, y))
         return;
 
     // Right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end the
@@ -116,17 +118,18 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && mods.isLeftButtonDown())
     {
-        boxSelectsPoints = false;
+        auto& box = gesture.box();
+        box.selectsPoints = false;
 
         if (! mods.isShiftDown())
             selection.clearNotes();
 
-        boxSelecting = true;
-        setDragMode (12);
-        boxStart = boxEnd = { x, y };
-        boxStartBeat = viewport.xToBeat (x);
+        box.active = true;
+        setDragMode (RollGesture::DragMode::rubberBand);
+        box.start = box.end = { x, y };
+        box.startBeat = viewport.xToBeat (x);
         const float rowHeight = viewport.getRowHeight();
-        boxStartRow =
+        box.startRow =
             (rowHeight > 0.0f ? (y - viewport.getNoteArea().getY()) / rowHeight : 0.0f) + viewport.getScrollRow();
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
         repaint();
@@ -181,12 +184,13 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
             store->pushUndoState();
             selection.setPrimaryId (n.id);
             store->setPitchPointBroken (n.id, point, true);
-            handleDrag = true;
-            handleDragNoteId = n.id;
-            handleDragIndex = point;
-            handleDragSide = isIn ? 1 : 0;
-            handleDragPointMode = false;
-            setDragMode (5);
+            auto& handle = gesture.handleDrag();
+            handle.active = true;
+            handle.noteId = n.id;
+            handle.index = point;
+            handle.side = isIn ? RollGesture::HandleSide::in : RollGesture::HandleSide::out;
+            handle.pointMode = false;
+            setDragMode (RollGesture::DragMode::handleOrSegment);
             syncNotesFromStore();
             repaint();
             return;
@@ -198,12 +202,14 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
         if (const auto* n = findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
         {
             store->pushUndoState();
-            lfoSpanDragNoteId = lfo.first;
-            lfoSpanDragIndex = lfo.second;
-            lfoSpanDragPart = 0;
-            lfoSpanPressPos = { x, y };
-            lfoSpanBackup = { n->lfos[(size_t) lfo.second], n->pitchPoints };
-            setDragMode (2);
+            auto& span = gesture.lfoSpanDrag();
+            span.noteId = lfo.first;
+            span.index = lfo.second;
+            span.part = 0;
+            span.pressPos = { x, y };
+            span.lfoBackup = n->lfos[(size_t) lfo.second];
+            span.pitchPointsBackup = n->pitchPoints;
+            setDragMode (RollGesture::DragMode::pitchPoints);
             repaint();
             return;
         }
@@ -255,7 +261,7 @@ void PianoRollEditor::placeNewNote (int noteNumber, double pitch, double beat, b
     selection.setNoteIds ({ id });
     selection.clearCurveParts();
 
-    pencilDrawPressPos = { x, y };
+    gesture.pencilDraw().pressPos = { x, y };
     armPencilDraw (id);
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 

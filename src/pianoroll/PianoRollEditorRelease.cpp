@@ -14,14 +14,12 @@ int releaseDistanceOf (const juce::MouseEvent& e)
 //==============================================================================
 void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
-    handleDetachPair = { -1, -1 };
+    gesture.handleDrag().detachPair = { -1, -1 };
 
     // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
-    if (dragOutActive || dragOutArmed)
+    if (gesture.dragOut().active || gesture.dragOut().armed)
     {
-        const bool clicked = ! dragOutActive && dragOutButtonRect.contains (e.position);
-        dragOutActive = false;
-        dragOutArmed = false;
+        const bool clicked = gesture.endDragOut() && dragOutButtonRect.contains (e.position);
 
         if (clicked)
             notifyTutorialAction ("dragout");
@@ -73,31 +71,25 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 void PianoRollEditor::resetPointerGestures()
 {
     // The erase stroke took its own undo step with its first deletion
-    if (eraseStrokeActive)
+    if (gesture.erase().strokeActive)
     {
-        if (eraseUndoTaken)
+        if (gesture.erase().undoTaken)
             notifyTutorialAction ("erase");
 
-        eraseStrokeActive = false;
-        eraseUndoTaken = false;
+        gesture.erase().strokeActive = false;
+        gesture.erase().undoTaken = false;
         endEraseStroke();
     }
 
     // Whatever the press armed and no branch above finished ends with the button
-    if (pencilDrawActive || pointDragActive || segmentMoveActive || noteDragActive)
+    if (gesture.pencilDraw().active || gesture.pointMove().active || gesture.segmentMove().active
+        || gesture.noteMove().active)
     {
         clearNoteDragState();
         syncNotesFromStore();
     }
 
-    ghostSweepActive = false;
-    ghostSweepDone.clear();
-    handScrollActive = false;
-    boxSelecting = false;
-    boxSelectsPoints = false;
-    altPressNote = -1;
-    pendingSegmentClick = {};
-    setDragMode (0);
+    gesture.endPointerGestures();
     repaint();
 }
 
@@ -121,18 +113,13 @@ bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releas
 
 bool PianoRollEditor::releaseNoteResize()
 {
-    if (! resizeActive && resizePendingNoteId < 0)
+    if (! gesture.resize().active && gesture.resize().pendingNoteId < 0)
         return false;
 
-    const bool wasActive = resizeActive;
-    const int noteId = resizeNoteId;
+    const bool wasActive = gesture.resize().active;
+    const int noteId = gesture.resize().noteId;
 
-    resizeActive = false;
-    resizePendingNoteId = -1;
-    resizeFromStart = false;
-    resizeNoteId = -1;
-    resizeGrabOffset = 0.0;
-    clearResizeOriginals();
+    gesture.endResize();
 
     giveBackUnusedUndoStep();
     syncNotesFromStore();
@@ -142,7 +129,7 @@ bool PianoRollEditor::releaseNoteResize()
         if (const auto* note = findWorkingNote (noteId))
             setNoteLengthSetting (std::max (0.03125, note->length));
 
-    setDragMode (0);
+    setDragMode (RollGesture::DragMode::none);
     restoreToolCursor();
     repaint();
     return true;
@@ -150,19 +137,20 @@ bool PianoRollEditor::releaseNoteResize()
 
 void PianoRollEditor::giveBackUnusedUndoStep()
 {
-    if (! resizeUndoTaken || noteStore == nullptr)
+    if (! gesture.resize().undoTaken || noteStore == nullptr)
         return;
 
-    resizeUndoTaken = false;
+    gesture.resize().undoTaken = false;
 
     // A press on an edge that ended without a change leaves no undo step behind
-    if (noteStore->getVersion() == resizeUndoVersion && noteStore->newestUndoSerial() == resizeUndoSerial)
+    if (noteStore->getVersion() == gesture.resize().undoVersion
+        && noteStore->newestUndoSerial() == gesture.resize().undoSerial)
         noteStore->revertToLastUndoState();
 }
 
 bool PianoRollEditor::releaseNoteMove (int releaseDistance)
 {
-    if (! noteDragActive)
+    if (! gesture.noteMove().active)
         return false;
 
     const bool copied = isDuplicateDone();
@@ -171,7 +159,7 @@ bool PianoRollEditor::releaseNoteMove (int releaseDistance)
         notifyTutorialAction (copied ? "dup" : "move");
 
     clearNoteDragState();
-    setDragMode (0);
+    setDragMode (RollGesture::DragMode::none);
     syncNotesFromStore();
     restoreToolCursor();
     repaint();
@@ -180,14 +168,14 @@ bool PianoRollEditor::releaseNoteMove (int releaseDistance)
 
 bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
 {
-    if (noteHold)
+    if (gesture.rightPress().hold)
     {
-        noteHold = false;
-        const int id = noteHoldNote;
-        noteHoldNote = -1;
+        gesture.rightPress().hold = false;
+        const int id = gesture.rightPress().holdNoteId;
+        gesture.rightPress().holdNoteId = -1;
 
         // A quick right-click deletes the note; a longer one opens its menu instead
-        if (e.eventTime.toMilliseconds() - noteHoldTime < 250)
+        if (e.eventTime.toMilliseconds() - gesture.rightPress().holdTimeMs < 250)
         {
             if (noteStore != nullptr && noteStore->hasNote (id))
             {
@@ -203,31 +191,32 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
             return true;
         }
 
-        pendingNoteMenu = true;
-        pendingNoteMenuNote = id;
-        pendingNoteMenuPos = noteHoldPos;
+        gesture.rightPress().menuPending = true;
+        gesture.rightPress().menuNoteId = id;
+        gesture.rightPress().menuPos = gesture.rightPress().holdPos;
     }
 
-    if (! pendingNoteMenu)
+    if (! gesture.rightPress().menuPending)
         return false;
 
-    pendingNoteMenu = false;
-    showNoteContextMenu (pendingNoteMenuNote, pendingNoteMenuPos);
-    pendingNoteMenuNote = -1;
+    gesture.rightPress().menuPending = false;
+    showNoteContextMenu (gesture.rightPress().menuNoteId, gesture.rightPress().menuPos);
+    gesture.rightPress().menuNoteId = -1;
     return true;
 }
 
 bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
 {
-    if (! boxSelecting || boxSelectsPoints || currentTool == RollTool::point)
+    if (! gesture.box().active || gesture.box().selectsPoints || currentTool == RollTool::point)
         return false;
 
-    boxSelecting = false;
-    setDragMode (0);
+    gesture.box().active = false;
+    setDragMode (RollGesture::DragMode::none);
 
     // The view may have scrolled since the press: the start corner follows its beat and row
-    const juce::Point<float> start { viewport.beatToX (boxStartBeat),
-                                     (float) ((boxStartRow - viewport.getScrollRow()) * viewport.getRowHeight())
+    const juce::Point<float> start { viewport.beatToX (gesture.box().startBeat),
+                                     (float) ((gesture.box().startRow - viewport.getScrollRow())
+                                              * viewport.getRowHeight())
                                          + viewport.getNoteArea().getY() };
     selectNotesInRect (start, e.position, e.mods.isShiftDown());
 
@@ -240,10 +229,10 @@ bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
 
 bool PianoRollEditor::releaseClickAdd (const juce::MouseEvent& e, int releaseDistance)
 {
-    if (! clickAddPending)
+    if (! gesture.isClickAddPending())
         return false;
 
-    clickAddPending = false;
+    gesture.setClickAddPending (false);
 
     if (releaseDistance >= 4 || noteStore == nullptr)
         return true;
@@ -310,7 +299,8 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 void PianoRollEditor::finishRelease()
 {
     // A primary note of a link group whose curve starts a whole semitone or more away moves by it
-    if (noteStore != nullptr && selection.hasPrimary() && noteStore->getVersion() != lastSeenStoreVersion)
+    if (noteStore != nullptr && selection.hasPrimary()
+        && noteStore->getVersion() != gesture.press().lastSeenStoreVersion)
     {
         const auto* cached = findWorkingNote (selection.getPrimaryId());
 
@@ -356,7 +346,7 @@ void PianoRollEditor::finishRelease()
             }
         }
 
-        lastSeenStoreVersion = noteStore->getVersion();
+        gesture.press().lastSeenStoreVersion = noteStore->getVersion();
     }
 
     bool sent = false;
@@ -364,14 +354,6 @@ void PianoRollEditor::finishRelease()
 }
 
 //==============================================================================
-void PianoRollEditor::armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept
-{
-    noteHold = true;
-    noteHoldNote = noteId;
-    noteHoldPos = pressPosition;
-    noteHoldTime = pressMs;
-}
-
 void PianoRollEditor::restoreToolCursor()
 {
     switch (currentTool)
@@ -398,13 +380,4 @@ void PianoRollEditor::restoreToolCursor()
             setMouseCursor (juce::MouseCursor::NormalCursor);
             break;
     }
-}
-
-void PianoRollEditor::clearResizeOriginals()
-{
-    resizeOriginalLengths.clear();
-    resizeOriginalStarts.clear();
-    resizeOriginalNotes.clear();
-    resizeEndOffsets.clear();
-    resizeEndPointIndex.clear();
 }

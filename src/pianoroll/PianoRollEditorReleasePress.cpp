@@ -90,21 +90,23 @@ bool PianoRollEditor::designPanelControlAt (float x, float y) const
 //==============================================================================
 void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
 {
+    auto& resize = gesture.resize();
+
     if (noteStore != nullptr)
     {
         noteStore->pushUndoState();
-        resizeUndoTaken = true;
-        resizeUndoVersion = noteStore->getVersion();
-        resizeUndoSerial = noteStore->newestUndoSerial();
+        resize.undoTaken = true;
+        resize.undoVersion = noteStore->getVersion();
+        resize.undoSerial = noteStore->newestUndoSerial();
     }
 
-    resizeActive = true;
-    resizeGrabOffset = 0.0;
-    clearResizeOriginals();
-    setDragMode (3);
+    resize.active = true;
+    resize.grabOffset = 0.0;
+    resize.clearOriginals();
+    setDragMode (RollGesture::DragMode::noteResize);
 
-    resizeFromStart = fromStart;
-    resizeNoteId = noteId;
+    resize.fromStart = fromStart;
+    resize.noteId = noteId;
     selection.setPrimaryId (noteId);
 
     if (! multi)
@@ -113,10 +115,10 @@ void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
     for (const auto& note : notes)
         if (note.id == noteId || (multi && selection.containsNote (note.id)))
         {
-            resizeOriginalLengths[note.id] = note.length;
+            resize.originalLengths[note.id] = note.length;
 
             if (fromStart)
-                resizeOriginalStarts[note.id] = note.start;
+                resize.originalStarts[note.id] = note.start;
         }
 }
 
@@ -191,7 +193,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
 
                 if (hit.contains (e.position))
                 {
-                    resizePendingNoteId = note.id;
+                    gesture.resize().pendingNoteId = note.id;
                     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
                     repaint();
                     return true;
@@ -224,8 +226,8 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, e.mods) && ! e.mods.isCtrlDown())
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
-        altPressNote = id;
-        altPressPos = e.position;
+        gesture.altPress().noteId = id;
+        gesture.altPress().pos = e.position;
 
         const int count = (int) note.pitchPoints.size();
 
@@ -240,7 +242,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
                     break;
                 }
 
-            pendingSegmentClick = { id, segment, x, y };
+            gesture.altPress().segmentClick = { id, segment, x, y };
         }
 
         if (! e.mods.isShiftDown())
@@ -285,8 +287,8 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
 
         selection.setPrimaryId (id);
         armNoteMove (id, x, y, true);
-        duplicatePrimarySourceId = id;
-        setDragMode (4);
+        gesture.noteMove().duplicatePrimarySourceId = id;
+        setDragMode (RollGesture::DragMode::noteMove);
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         auditionPressedNote (false);
         repaint();
@@ -294,7 +296,8 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     }
 
     // 10. Plain press
-    const bool segmentPress = pendingSegmentClick.noteId == id && pendingSegmentClick.segmentIndex >= 0;
+    const auto& segmentClick = gesture.altPress().segmentClick;
+    const bool segmentPress = segmentClick.noteId == id && segmentClick.segmentIndex >= 0;
 
     if (! selection.containsNote (id))
         selection.setNoteIds ({ id });
@@ -332,10 +335,11 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
 
     // The move takes its undo step with its first motion, so a plain click on a note leaves none
     armNoteMove (id, x, y, false);
-    setDragMode (4);
+    setDragMode (RollGesture::DragMode::noteMove);
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    altPressNote = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && curveLayer == 0) ? id : -1;
-    altPressPos = e.position;
+    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    gesture.altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
+    gesture.altPress().pos = e.position;
 
     // 11. Audition of the pressed note
     auditionPressedNote (true);
@@ -343,7 +347,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // 12. A lone note with a pitch curve: the segment under the press can be grabbed
     if (note.pitchPoints.size() >= 2 && selection.noteCount() < 2)
     {
-        selectionJustBoxed = false;
+        gesture.box().justBoxed = false;
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
         int a = 0;
 

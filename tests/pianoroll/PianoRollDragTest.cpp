@@ -238,7 +238,7 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
 
     roll.mouseDrag (dragEvent (roll, p, p.translated (0.0f, 4.0f)));
     EXPECT_FALSE (roll.isNoteDragClickPending());
-    EXPECT_GE (roll.maxDragDistance, 4.0f);
+    EXPECT_GE (roll.getGesture().press().maxDragDistance, 4.0f);
 }
 
 TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
@@ -325,8 +325,8 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
 
     EXPECT_DOUBLE_EQ (store.findNote (id)->pitchPoints[1].value, 48.0);
-    EXPECT_TRUE (roll.dragHintText.startsWith ("Max bend reached: +/-48 st from "));
-    EXPECT_TRUE (roll.dragHintText.endsWith (" - drag the note's body to move the whole note"));
+    EXPECT_TRUE (roll.getGesture().hintText().startsWith ("Max bend reached: +/-48 st from "));
+    EXPECT_TRUE (roll.getGesture().hintText().endsWith (" - drag the note's body to move the whole note"));
 }
 
 TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld)
@@ -422,11 +422,11 @@ TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoSte
     {
         const float y = roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
         const juce::Point<float> down (roll.getViewport().beatToX (1.0), y), to (roll.getViewport().beatToX (4.0), y);
-        roll.eraseStrokeActive = true;
+        roll.getGesture().erase().strokeActive = true;
         roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to,
                                           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f,
                                           0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, down, pressTime, 1, true));
-        roll.eraseStrokeActive = false;
+        roll.getGesture().erase().strokeActive = false;
         roll.endEraseStroke();
     };
 
@@ -470,7 +470,7 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
 
 TEST_F (PianoRollDragFixture, MiddleDragZoomKeepsTheBeatUnderThePress)
 {
-    roll.handScrollActive = true;
+    roll.getGesture().handScroll().active = true;
     const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
     const float zoomBefore = roll.getViewZoomX();
     const auto now = juce::Time::getCurrentTime();

@@ -363,11 +363,11 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 {
     const int id = addNote (60, 2.0, 4.0, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
     juce::uint32 now = 10000;
-    roll.pointTapClock = [&now] { return now; };
-    roll.pointTap.kind = 1;
-    roll.pointTap.target = id;
-    roll.pointTap.index = 1;
-    roll.pointTap.timeMs = 10000;
+    roll.getGesture().setHoldClock ([&now] { return now; });
+    roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
+    roll.getGesture().hold().target = id;
+    roll.getGesture().hold().index = 1;
+    roll.getGesture().hold().timeMs = 10000;
 
     auto ringImage = [this] (int layer)
     {
@@ -397,8 +397,8 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 
     // Another layer's painter leaves a pitch-point hold alone
     EXPECT_EQ (alphaAt (ringImage (1), leftOfPoint), 0);
-    roll.pointTapClock = nullptr;
-    roll.pointTap = {};
+    roll.getGesture().setHoldClock (nullptr);
+    roll.getGesture().hold() = {};
 }
 
 TEST_F (PianoRollNoteLayerTest, DuplicatesAreFoundAmongOverlappingNotesOfOnePitch)

@@ -222,7 +222,7 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this] { roll.getSelection().clearNotes(); },
         [this] { roll.getSelection().selectPoint (roll.notes[4].id, 1); },
         [this] { roll.setCurrentTool (RollTool::point); },
-        [this] { roll.hoveredNoteId = roll.notes[3].id; },
+        [this] { roll.getGesture().hover().noteId = roll.notes[3].id; },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomY (6.4f); }); },
         [this] { roll.setCleanUi (true); },

@@ -36,15 +36,15 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        roll.pointTapClock = [this] { return clock; };
+        roll.getGesture().setHoldClock ([this] { return clock; });
     }
 
     /** Arms a hold on the out-handle of point 0 of note id at (100, 100). */
     void armOutHandle (int id)
     {
-        roll.handleDrag = true;
-        roll.handleDragNoteId = id;
-        roll.handleDragIndex = 0;
+        roll.getGesture().handleDrag().active = true;
+        roll.getGesture().handleDrag().noteId = id;
+        roll.getGesture().handleDrag().index = 0;
         roll.armPointTap (1, id, 0, 0, 100.0f, 100.0f, pressEvent (roll, { 100.0f, 100.0f }, left));
     }
 
@@ -55,14 +55,14 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
     armOutHandle (id);
-    ASSERT_EQ (roll.pointTap.kind, 1);
+    ASSERT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
     EXPECT_TRUE (roll.trackPointTapMove (103.0f, 100.0f)) << "3 px keeps the hold and swallows the drag";
     roll.pollPointTapAt (clock + 399);
-    EXPECT_EQ (roll.pointTap.kind, 1);
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
     roll.pollPointTapAt (clock + 400);
-    EXPECT_EQ (roll.pointTap.kind, 0);
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
     const auto p = store.findNote (id)->pitchPoints[0];
@@ -85,7 +85,7 @@ TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
     armOutHandle (id);
 
     EXPECT_FALSE (roll.trackPointTapMove (103.1f, 100.0f));
-    EXPECT_EQ (roll.pointTap.kind, 0);
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
     EXPECT_FALSE (roll.trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
 
     roll.pollPointTapAt (clock + 1000);
@@ -113,14 +113,14 @@ TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
 
     for (const auto& c : cases)
     {
-        roll.pointTap.kind = 1;
+        roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
         roll.armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
-        EXPECT_EQ (roll.pointTap.kind, 0) << c.name;
+        EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0) << c.name;
     }
 
     roll.armPointTap (5, 3, 2, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, left));
-    EXPECT_EQ (roll.pointTap.kind, 5);
-    EXPECT_EQ (roll.pointTap.side, 1);
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 5);
+    EXPECT_EQ (toInt (roll.getGesture().hold().side), 1);
 }
 
 TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
@@ -129,10 +129,10 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     note.pressurePoints = { CurvePoint (0, 0.9, -0.1, 0.0, 0.1, 0.3, true), CurvePoint (1, 0.5) };
     const int id = store.addNote (note);
 
-    roll.laneKind = 1;
-    roll.noteLaneHandleDrag.active = true;
-    roll.noteLaneHandleDrag.target = id;
-    roll.noteLaneHandleDrag.index = 0;
+    roll.getGesture().setLaneKind (RollGesture::LaneKind::pressure);
+    roll.getGesture().noteLaneHandleDrag().active = true;
+    roll.getGesture().noteLaneHandleDrag().target = id;
+    roll.getGesture().noteLaneHandleDrag().index = 0;
     roll.armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
     roll.pollPointTapAt (clock + 400);
 
@@ -155,7 +155,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     roll.syncNotesFromStore();
 
     roll.recordPressState();
-    EXPECT_EQ (roll.pressPointHashes.size(), 3u);
+    EXPECT_EQ (roll.getGesture().press().pointHashes.size(), 3u);
 
     // During the press: one curve goes up to +7, the linked one too; a new note arrives
     store.setPitchPointValue (last, 1, 7.0);
@@ -173,7 +173,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     EXPECT_EQ (store.findNote (untouched)->pitch, 60) << "points unchanged since the press";
     EXPECT_EQ (store.findNote (linked)->pitch, 60) << "link-group notes keep their key";
     EXPECT_EQ (store.findNote (added)->pitch, 63) << "no hash: treated as changed";
-    EXPECT_EQ (roll.pressStoreVersion, (std::int64_t) store.getVersion());
+    EXPECT_EQ (roll.getGesture().press().storeVersion, (std::int64_t) store.getVersion());
 }
 
 TEST (PianoRollPointerHash, PointHashCoversValuesAndHandlesButNotFlags)
@@ -212,8 +212,8 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     EXPECT_FALSE (store.findNote (a)->ghosted) << "each note is written once per sweep";
 
     // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
-    roll.ghostSweepDecided = false;
-    roll.ghostSweepDone.clear();
+    roll.getGesture().ghostSweep().decided = false;
+    roll.getGesture().ghostSweep().done.clear();
     roll.syncNotesFromStore();
     roll.toggleGhostAt (b);
     roll.toggleGhostAt (twin);
@@ -240,7 +240,7 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
 
     roll.toggleLfoSpeedLock (1); // BOTH -> START
     EXPECT_EQ (store.findNote (id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
-    EXPECT_EQ (roll.dragHintText, "Speed lock: START - the wave leaves the start cleanly");
+    EXPECT_EQ (roll.getGesture().hintText(), "Speed lock: START - the wave leaves the start cleanly");
 
     const int depth = store.undoDepth();
     roll.toggleLfoSpeedLock (1); // START -> BOTH
@@ -313,14 +313,14 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
 {
     constexpr int none = std::numeric_limits<int>::min();
     roll.setCurrentTool (RollTool::perform);
-    roll.performHoverRow = { { none, 300, 200 } };
-    roll.hoveredNoteId = 4;
+    roll.getGesture().hover().performRow = { { none, 300, 200 } };
+    roll.getGesture().hover().noteId = 4;
     roll.hoverCard.title = "Card";
 
     roll.mouseExit (pressEvent (roll, { 10.0f, 10.0f }, 0));
 
-    EXPECT_EQ (roll.performHoverRow, (std::array<int, 3> { { none, none, none } }));
-    EXPECT_EQ (roll.hoveredNoteId, -1);
+    EXPECT_EQ (roll.getGesture().hover().performRow, (std::array<int, 3> { { none, none, none } }));
+    EXPECT_EQ (roll.getGesture().hover().noteId, -1);
     EXPECT_TRUE (roll.hoverCard.title.isEmpty());
 }
 
@@ -331,9 +331,9 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     roll.recordPressState();
 
     // The press hit the note's base line: it saved the selection and cleared it
-    roll.baseLineNoteId = id;
-    roll.savedSelection.noteIds = { 42 };
-    roll.savedSelection.primaryId = 42;
+    roll.getGesture().baseLinePress().noteId = id;
+    roll.getGesture().baseLinePress().savedSelection.noteIds = { 42 };
+    roll.getGesture().baseLinePress().savedSelection.primaryId = 42;
     roll.getSelection().setPrimaryId (id);
     store.setPitchPointValue (id, 1, 7.0);
 
@@ -345,7 +345,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     roll.mouseUp (release);
 
     EXPECT_EQ (store.findNote (id)->pitch, 67);
-    EXPECT_EQ (roll.baseLineNoteId, -1);
+    EXPECT_EQ (roll.getGesture().baseLinePress().noteId, -1);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (42), 0u);
     EXPECT_NE (roll.getSelection().getPrimaryId(), 42);
 }

@@ -353,7 +353,7 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
         const juce::Point<float> corner (roll.navDockPos.x + 298.0f, roll.navDockPos.y + 178.0f);
 
         ASSERT_TRUE (roll.navBarPress (corner.x, corner.y));
-        ASSERT_TRUE (roll.navDockResizing);
+        ASSERT_TRUE (roll.getGesture().navigation().dockResizing);
         EXPECT_TRUE (roll.navBarDrag (corner.x + c.dx, corner.y + c.dy));
         EXPECT_FLOAT_EQ (roll.navDockWidth, c.width);
         EXPECT_FLOAT_EQ (roll.navDockHeight, c.height);
@@ -409,8 +409,8 @@ TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelected
 {
     ASSERT_TRUE (pressPoint (a, 2));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 2 }, { b, 2 }, { c, 1 } }));
-    EXPECT_EQ (roll.spanOnlyNotes, std::set<int> { d });
-    EXPECT_EQ (roll.getDragMode(), 2);
+    EXPECT_EQ (roll.getGesture().pointMove().spanOnlyNotes, std::set<int> { d });
+    EXPECT_EQ (toInt (roll.getDragMode()), 2);
     EXPECT_EQ (roll.getStatusMessage(), "Moving the last point of every selected note  -  Shift: stretch the notes");
     EXPECT_EQ (store.getNumUndoStates(), 0); // the press itself changes nothing
 
@@ -422,7 +422,7 @@ TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelected
     roll.showStatusMessage ({}, 1);
     ASSERT_TRUE (pressPoint (a, 1));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 1 }, { b, 1 } }));
-    EXPECT_TRUE (roll.spanOnlyNotes.empty());
+    EXPECT_TRUE (roll.getGesture().pointMove().spanOnlyNotes.empty());
     EXPECT_TRUE (roll.getStatusMessage().isEmpty());
 
     // A note outside the selection is not grabbed
@@ -491,17 +491,17 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     press (at (2.0, 60));
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
-    EXPECT_EQ (roll.pressNoteId, -1);
+    EXPECT_EQ (roll.getGesture().press().noteId, -1);
 
     // Alt + right goes to the open panel instead of scrubbing
     press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    EXPECT_FALSE (roll.scrubbing);
+    EXPECT_FALSE (roll.getGesture().scrub().active);
 
     roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
-    EXPECT_TRUE (roll.hasLastPressPos);
-    EXPECT_EQ (roll.lastPressPos, at (2.0, 60));
+    EXPECT_TRUE (roll.getGesture().press().hasPos);
+    EXPECT_EQ (roll.getGesture().press().pos, at (2.0, 60));
 }
 
 TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
@@ -512,7 +512,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     roll.syncNotesFromStore();
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    EXPECT_TRUE (roll.scrubbing);
+    EXPECT_TRUE (roll.getGesture().scrub().active);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x9f, 60, 80 }, { 0x9f, 64, 80 } }));
 
     roll.scrubToBeat (3.5);
@@ -548,12 +548,12 @@ TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANot
         modifiers->setProperty ("highlightSelect", c.binding);
         getAppSettings().setValue ("modifiers", juce::var (modifiers), false);
         roll.getSelection().setNoteIds ({ kept });
-        roll.boxSelecting = false;
+        roll.getGesture().box().active = false;
 
         press (at (2.0, 60), c.mods);
-        EXPECT_TRUE (roll.boxSelecting);
-        EXPECT_FALSE (roll.boxSelectsPoints);
-        EXPECT_EQ (roll.getDragMode(), 12);
+        EXPECT_TRUE (roll.getGesture().box().active);
+        EXPECT_FALSE (roll.getGesture().box().selectsPoints);
+        EXPECT_EQ (toInt (roll.getDragMode()), 12);
         EXPECT_EQ (roll.getSelection().getNoteIds().size(), c.keepsSelection ? 1u : 0u);
         EXPECT_EQ (store.copyNotes().size(), 1u);
         EXPECT_EQ (store.getNumUndoStates(), 0);

@@ -251,13 +251,13 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
 
         ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
-        EXPECT_TRUE (roll.resizeActive);
+        EXPECT_TRUE (roll.getGesture().resize().active);
         EXPECT_EQ (roll.getResizeNoteId(), c.note);
         EXPECT_EQ (roll.isResizeFromStart(), c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
         roll.mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
-        EXPECT_FALSE (roll.resizeActive);
+        EXPECT_FALSE (roll.getGesture().resize().active);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }
@@ -291,7 +291,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
     ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, p, p, left)));
 
-    EXPECT_FALSE (roll.resizeActive);
+    EXPECT_FALSE (roll.getGesture().resize().active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
 }
 
@@ -337,17 +337,18 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
 
     const auto armBox = [&]
     {
-        roll.boxSelecting = true;
-        roll.boxSelectsPoints = false;
-        roll.boxStartBeat = roll.getViewport().xToBeat (boxFrom.x);
-        roll.boxStartRow = (boxFrom.y - roll.getViewport().getNoteArea().getY()) / roll.getViewport().getRowHeight()
-                           + roll.getViewport().getScrollRow();
+        roll.getGesture().box().active = true;
+        roll.getGesture().box().selectsPoints = false;
+        roll.getGesture().box().startBeat = roll.getViewport().xToBeat (boxFrom.x);
+        roll.getGesture().box().startRow =
+            (boxFrom.y - roll.getViewport().getNoteArea().getY()) / roll.getViewport().getRowHeight()
+            + roll.getViewport().getScrollRow();
     };
 
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
-    EXPECT_FALSE (roll.boxSelecting);
+    EXPECT_FALSE (roll.getGesture().box().active);
 
     roll.getSelection().setNoteIds ({ far });
     armBox();
@@ -559,7 +560,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         const int id = addNote (60, 2.0, 1.0);
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
-        roll.pencilDrawPressPos = p;
+        roll.getGesture().pencilDraw().pressPos = p;
         roll.armPencilDraw (id);
 
         if (dragBy > 0.0f)
@@ -568,7 +569,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         roll.mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
         EXPECT_EQ (store.noteCount(), 1);
-        EXPECT_EQ (roll.getDragMode(), 0);
+        EXPECT_EQ (toInt (roll.getDragMode()), 0);
         expectUndoRestores ({}, 0, 1);
 
         // A later drag without a press draws nothing
