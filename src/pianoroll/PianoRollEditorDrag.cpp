@@ -8,6 +8,10 @@
 //==============================================================================
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
+    auto& scroll = gesture.handScroll();
+    auto& dragOut = gesture.dragOut();
+    auto& altPress = gesture.altPress();
+
     const float x = e.position.x;
     const float y = e.position.y;
     const auto mods = e.mods;
@@ -17,10 +21,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
     if (gesture.beginDragIfNew (e.mouseDownTime))
     {
-        gesture.handScroll().anchorX = e.mouseDownPosition.x;
-        gesture.handScroll().anchorY = e.mouseDownPosition.y;
-        gesture.handScroll().anchorBeat = viewport.getScrollBeat();
-        gesture.handScroll().anchorRow = viewport.getScrollRow();
+        scroll.anchorX = e.mouseDownPosition.x;
+        scroll.anchorY = e.mouseDownPosition.y;
+        scroll.anchorBeat = viewport.getScrollBeat();
+        scroll.anchorRow = viewport.getScrollRow();
 
         // A new stroke takes its own undo step (the hold key's press has already decided it)
         if (! gesture.erase().holdDragging)
@@ -34,15 +38,15 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // The framework owns the external drag once it has started
-    if (gesture.dragOut().active)
+    if (dragOut.active)
         return;
 
-    if (gesture.dragOut().armed)
+    if (dragOut.armed)
     {
         if (distance > 4.0f)
         {
-            gesture.dragOut().armed = false;
-            gesture.dragOut().active = true;
+            dragOut.armed = false;
+            dragOut.active = true;
             startMidiDragOut();
         }
 
@@ -58,9 +62,8 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px
-    if (gesture.altPress().noteId >= 0
-        && (std::abs (x - gesture.altPress().pos.x) > 4.0f || std::abs (y - gesture.altPress().pos.y) > 4.0f))
-        gesture.altPress().noteId = -1;
+    if (altPress.noteId >= 0 && (std::abs (x - altPress.pos.x) > 4.0f || std::abs (y - altPress.pos.y) > 4.0f))
+        altPress.noteId = -1;
 
     // The navigation bar scrolls through the song
     if (navBarDrag (x, y))
@@ -89,10 +92,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // Middle-button drag zoom around the press point
-    if (gesture.handScroll().active && mods.isMiddleButtonDown())
+    if (scroll.active && mods.isMiddleButtonDown())
     {
-        const float dx = x - gesture.handScroll().anchorX;
-        const float dy = y - gesture.handScroll().anchorY;
+        const float dx = x - scroll.anchorX;
+        const float dy = y - scroll.anchorY;
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
         dragZoomHorizontal (dx * speed);
         dragZoomVertical (-dy * speed);

@@ -62,6 +62,8 @@ int PianoRollEditor::movedNotePitch (int pitch, bool rowMode, int rowDelta, int 
 
 bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
 {
+    auto& move = gesture.noteMove();
+
     if (ctrlDown || noteStore == nullptr)
         return false;
 
@@ -70,9 +72,9 @@ bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDo
     if (! note.has_value() || hasCurve (*note))
         return false;
 
-    const auto stored = gesture.noteMove().originalMicros.find (noteId);
-    const bool hasStored = stored != gesture.noteMove().originalMicros.end();
-    double micro = hasStored ? stored->second + offset : offset - gesture.noteMove().appliedFraction + note->micro;
+    const auto stored = move.originalMicros.find (noteId);
+    const bool hasStored = stored != move.originalMicros.end();
+    double micro = hasStored ? stored->second + offset : offset - move.appliedFraction + note->micro;
 
     // The micro offset carries into the next semitone unless the scale holds the pitch
     const bool scaleHolds = scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid();
@@ -111,11 +113,13 @@ void PianoRollEditor::shiftPitchCurveBack (int noteId)
 
 void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
 {
+    auto& move = gesture.noteMove();
+
     if (noteStore == nullptr)
         return;
 
-    if (gesture.noteMove().wholeOffset != 0)
-        gesture.noteMove().movedBySemitone = true;
+    if (move.wholeOffset != 0)
+        move.movedBySemitone = true;
 
     const auto note = noteStore->findNote (noteId);
 
@@ -129,16 +133,15 @@ void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edo
 
         double keep = 0.0;
 
-        if (noteId == gesture.noteMove().noteId && singleNote)
-            keep = gesture.noteMove().origin.micro;
-        else if (const auto it = gesture.noteMove().originalMicros.find (noteId);
-                 it != gesture.noteMove().originalMicros.end())
+        if (noteId == move.noteId && singleNote)
+            keep = move.origin.micro;
+        else if (const auto it = move.originalMicros.find (noteId); it != move.originalMicros.end())
             keep = it->second;
 
         // A fraction left by fine mode earlier in the drag goes too: the micro follows the press snapshot
         if (! hasCurve (*note))
         {
-            const double target = gesture.noteMove().movedBySemitone ? 0.0 : keep;
+            const double target = move.movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
                 noteStore->setNoteMicro (noteId, target);
@@ -147,15 +150,15 @@ void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edo
         return;
     }
 
-    if (applyFinePitchMove (noteId, gesture.noteMove().fraction, ctrlDown))
+    if (applyFinePitchMove (noteId, move.fraction, ctrlDown))
         return;
 
-    if (std::abs (gesture.noteMove().fraction - gesture.noteMove().appliedFraction) > fractionEpsilon)
+    if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
             noteStore->addPitchStartPoint (noteId);
 
-        noteStore->shiftPitchCurve (noteId, gesture.noteMove().fraction - gesture.noteMove().appliedFraction);
+        noteStore->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
     }
 }
 
@@ -226,6 +229,8 @@ bool PianoRollEditor::makeDuplicatesForDrag()
 //==============================================================================
 void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
 {
+    auto& move = gesture.noteMove();
+
     if (noteStore == nullptr)
         return;
 
@@ -233,9 +238,8 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     const float y = e.position.y;
     const auto mods = e.mods;
 
-    if (gesture.noteMove().clickPending
-        && (std::abs (x - gesture.noteMove().pressX) > 3.0f || std::abs (y - gesture.noteMove().pressY) > 3.0f))
-        gesture.noteMove().clickPending = false;
+    if (move.clickPending && (std::abs (x - move.pressX) > 3.0f || std::abs (y - move.pressY) > 3.0f))
+        move.clickPending = false;
 
     if (gesture.segmentMove().active)
     {
@@ -243,20 +247,20 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
         return;
     }
 
-    if (gesture.noteMove().duplicatePending)
+    if (move.duplicatePending)
     {
-        if (std::hypot (x - gesture.noteMove().pressX, y - gesture.noteMove().pressY) < 5.0f)
+        if (std::hypot (x - move.pressX, y - move.pressY) < 5.0f)
             return;
 
         makeDuplicatesForDrag();
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! noteStore->hasNote (gesture.noteMove().noteId))
+    if (! noteStore->hasNote (move.noteId))
         return;
 
-    double beatDelta = viewport.xToBeat (x) - gesture.noteMove().pressBeat;
-    const double pitchDelta = viewport.yToPitch (y) - gesture.noteMove().pressPitch;
+    double beatDelta = viewport.xToBeat (x) - move.pressBeat;
+    const double pitchDelta = viewport.yToPitch (y) - move.pressPitch;
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
@@ -277,7 +281,7 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
 
     const bool edoMode = usesEdoGrid() && ! fineMode;
     const bool rowMode = viewport.hasFoldedRows() && ! fineMode;
-    const int rowDelta = rowMode ? (int) std::round (viewport.pitchToRowPosition (gesture.noteMove().pressPitch)
+    const int rowDelta = rowMode ? (int) std::round (viewport.pitchToRowPosition (move.pressPitch)
                                                      - viewport.pitchToRowPosition (viewport.yToPitch (y)))
                                  : 0;
 
@@ -287,15 +291,14 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
         if (timeSnapEnabled && std::abs (beatDelta) < getGridStepBeats() * 0.5)
             beatDelta = 0.0;
         else
-            beatDelta = snapBeat (gesture.noteMove().origin.start + beatDelta, false) - gesture.noteMove().origin.start;
+            beatDelta = snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
     }
 
     moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
-    if (auditionNote >= 0 && (selection.noteCount() < 2 || gesture.noteMove().originals.size() < 2))
-        if (const auto moved = noteStore->findNote (gesture.noteMove().noteId);
-            moved.has_value() && moved->length > 0.0)
+    if (auditionNote >= 0 && (selection.noteCount() < 2 || move.originals.size() < 2))
+        if (const auto moved = noteStore->findNote (move.noteId); moved.has_value() && moved->length > 0.0)
         {
             const double t = std::clamp ((viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
             followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t), moved->velocity);
@@ -308,30 +311,31 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
 void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
                                         bool edoMode, int rowDelta, bool rowMode)
 {
-    gesture.noteMove().wholeOffset = wholeSteps;
-    gesture.noteMove().fraction = fraction;
+    auto& move = gesture.noteMove();
+
+    move.wholeOffset = wholeSteps;
+    move.fraction = fraction;
 
     // The moving set and where each one started
-    const auto& origins =
-        gesture.noteMove().duplicateDone ? gesture.noteMove().duplicateOriginals : gesture.noteMove().originals;
+    const auto& origins = move.duplicateDone ? move.duplicateOriginals : move.originals;
     std::vector<int> moving;
 
-    if (gesture.noteMove().duplicateDone)
+    if (move.duplicateDone)
     {
-        for (const auto& entry : gesture.noteMove().duplicateOriginals)
+        for (const auto& entry : move.duplicateOriginals)
             moving.push_back (entry.first);
     }
-    else if (selection.noteCount() >= 2 && ! gesture.noteMove().originals.empty())
+    else if (selection.noteCount() >= 2 && ! move.originals.empty())
     {
         for (const int id : selection.getNoteIds())
-            if (gesture.noteMove().originals.count (id) != 0)
+            if (move.originals.count (id) != 0)
                 moving.push_back (id);
     }
 
     const bool single = moving.empty();
 
     if (single)
-        moving.push_back (gesture.noteMove().noteId);
+        moving.push_back (move.noteId);
 
     // No moved note may start before beat 0; the others keep their offsets
     if (! single)
@@ -344,22 +348,22 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
     const auto originOf = [&] (int id) -> std::pair<int, double>
     {
-        if (single && ! gesture.noteMove().duplicateDone && id == gesture.noteMove().noteId)
-            return { gesture.noteMove().origin.pitch, gesture.noteMove().origin.start };
+        if (single && ! move.duplicateDone && id == move.noteId)
+            return { move.origin.pitch, move.origin.start };
 
         if (const auto it = origins.find (id); it != origins.end())
             return it->second;
 
-        return { gesture.noteMove().origin.pitch, gesture.noteMove().origin.start };
+        return { move.origin.pitch, move.origin.start };
     };
 
     const auto microOf = [&] (int id)
     {
-        if (single && id == gesture.noteMove().noteId)
-            return gesture.noteMove().origin.micro;
+        if (single && id == move.noteId)
+            return move.origin.micro;
 
-        const auto it = gesture.noteMove().originalMicros.find (id);
-        return it != gesture.noteMove().originalMicros.end() ? it->second : 0.0;
+        const auto it = move.originalMicros.find (id);
+        return it != move.originalMicros.end() ? it->second : 0.0;
     };
 
     const double fullDelta = wholeSteps + fraction;
@@ -375,7 +379,7 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
     std::vector<Target> targets;
     targets.reserve (moving.size());
-    bool changes = std::abs (fraction - gesture.noteMove().appliedFraction) > fractionEpsilon;
+    bool changes = std::abs (fraction - move.appliedFraction) > fractionEpsilon;
 
     for (const int id : moving)
     {
@@ -387,7 +391,7 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
         const auto [pitch0, start0] = originOf (id);
         Target t { id, pitch0, std::max (0.0, start0 + beatDelta), 0.0 };
 
-        if (edoMode && ! gesture.noteMove().duplicateDone)
+        if (edoMode && ! move.duplicateDone)
         {
             t.exact = snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
             t.pitch = (int) std::clamp (std::round (t.exact), 0.0, 127.0);
@@ -406,25 +410,24 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
     if (! changes || targets.empty())
         return;
 
-    pushDragUndoOnce (gesture.noteMove().undoPushed);
+    pushDragUndoOnce (move.undoPushed);
 
     NoteSequence::ScopedBatch batch (*noteStore);
 
     // Coming back from fine mode takes the fraction off the curves first
-    if (! fineMode && std::abs (gesture.noteMove().appliedFraction) > fractionEpsilon
-        && ! gesture.noteMove().duplicateDone)
+    if (! fineMode && std::abs (move.appliedFraction) > fractionEpsilon && ! move.duplicateDone)
     {
         for (const auto& t : targets)
             shiftPitchCurveBack (t.id);
 
-        gesture.noteMove().appliedFraction = 0.0;
+        move.appliedFraction = 0.0;
     }
 
     for (const auto& t : targets)
     {
         noteStore->moveNote (t.id, t.pitch, t.start);
 
-        if (gesture.noteMove().duplicateDone)
+        if (move.duplicateDone)
             continue;
 
         if (edoMode)
@@ -437,17 +440,19 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
             restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
     }
 
-    if (fineMode && ! gesture.noteMove().duplicateDone && ! edoMode && ! snapToTuningOn)
-        gesture.noteMove().appliedFraction = fraction;
+    if (fineMode && ! move.duplicateDone && ! edoMode && ! snapToTuningOn)
+        move.appliedFraction = fraction;
 }
 
 //==============================================================================
 void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
 {
+    auto& draw = gesture.pencilDraw();
+
     if (noteStore == nullptr)
         return;
 
-    const auto note = noteStore->findNote (gesture.pencilDraw().noteId);
+    const auto note = noteStore->findNote (draw.noteId);
 
     if (! note.has_value())
         return;
@@ -470,13 +475,13 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
 
         {
             NoteSequence::ScopedBatch batch (*noteStore);
-            noteStore->setNoteLengthScaled (gesture.pencilDraw().noteId, length);
+            noteStore->setNoteLengthScaled (draw.noteId, length);
 
             if (! note->pitchPoints.empty())
-                noteStore->addPitchStartPoint (gesture.pencilDraw().noteId);
+                noteStore->addPitchStartPoint (draw.noteId);
         }
 
-        gesture.pencilDraw().lengthChanged = true;
+        draw.lengthChanged = true;
         syncNotesFromStore();
         finishDragWithAutoScroll (x, y, false);
         return;
@@ -496,30 +501,30 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
 
     {
         NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->moveNote (gesture.pencilDraw().noteId, whole, std::max (0.0, beat));
+        noteStore->moveNote (draw.noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                noteStore->addPitchStartPoint (gesture.pencilDraw().noteId);
+                noteStore->addPitchStartPoint (draw.noteId);
 
             const double fraction = pitch - whole;
-            noteStore->shiftPitchCurve (gesture.pencilDraw().noteId, fraction - gesture.pencilDraw().fraction);
-            gesture.pencilDraw().fraction = fraction;
+            noteStore->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
+            draw.fraction = fraction;
 
             if (usesEdoGrid())
-                noteStore->setNoteMicro (gesture.pencilDraw().noteId, 0.0);
+                noteStore->setNoteMicro (draw.noteId, 0.0);
         }
         else
         {
-            if (std::abs (gesture.pencilDraw().fraction) > 0.0)
+            if (std::abs (draw.fraction) > 0.0)
             {
-                noteStore->shiftPitchCurve (gesture.pencilDraw().noteId, -gesture.pencilDraw().fraction);
-                gesture.pencilDraw().fraction = 0.0;
+                noteStore->shiftPitchCurve (draw.noteId, -draw.fraction);
+                draw.fraction = 0.0;
             }
 
             if (usesEdoGrid())
-                noteStore->setNoteMicro (gesture.pencilDraw().noteId, pitch - whole);
+                noteStore->setNoteMicro (draw.noteId, pitch - whole);
         }
     }
 

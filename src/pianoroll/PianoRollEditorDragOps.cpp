@@ -58,12 +58,14 @@ bool PianoRollEditor::eraseAt (float x, float y, bool& undoTaken)
 
 bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
 {
+    auto& erase = gesture.erase();
+
     bool erased = false;
 
-    if (gesture.erase().mouseDown)
+    if (erase.mouseDown)
     {
         // The path is walked in steps of 3 px, never more than 400 in one call
-        const auto from = gesture.erase().lastPoint;
+        const auto from = erase.lastPoint;
         const float distance = from.getDistanceFrom ({ x, y });
         const int steps = std::clamp ((int) std::ceil (distance / 3.0f), 1, 400);
 
@@ -78,8 +80,8 @@ bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
         erased = eraseAt (x, y, undoTaken);
     }
 
-    gesture.erase().lastPoint = { x, y };
-    gesture.erase().mouseDown = true;
+    erase.lastPoint = { x, y };
+    erase.mouseDown = true;
     return erased;
 }
 
@@ -140,11 +142,13 @@ void PianoRollEditor::dragZoomVertical (float amount)
 
 void PianoRollEditor::reanchorDragZoom (float x, float y, float dx, float dy)
 {
-    gesture.handScroll().horizontalDominant = std::abs (dx) > std::abs (dy);
-    gesture.handScroll().anchorX = x;
-    gesture.handScroll().anchorY = y;
-    gesture.handScroll().anchorBeat = viewport.getScrollBeat();
-    gesture.handScroll().anchorRow = viewport.getScrollRow();
+    auto& scroll = gesture.handScroll();
+
+    scroll.horizontalDominant = std::abs (dx) > std::abs (dy);
+    scroll.anchorX = x;
+    scroll.anchorY = y;
+    scroll.anchorBeat = viewport.getScrollBeat();
+    scroll.anchorRow = viewport.getScrollRow();
     repaint();
 }
 

@@ -34,71 +34,76 @@ double PianoRollEditor::limitPointValue (int pitch, double value, bool& bendLimi
 //==============================================================================
 void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
 {
+    auto& pointDrag = gesture.pointMove();
+
     syncNotesFromStore();
     const auto* note = findIn (notes, selection.getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
 
-    gesture.pointMove().active = true;
-    gesture.pointMove().index = index;
-    gesture.pointMove().pressX = x;
-    gesture.pointMove().pressY = y;
-    gesture.pointMove().startT = note->pitchPoints[(size_t) index].t;
-    gesture.pointMove().startValue = note->pitchPoints[(size_t) index].value;
-    gesture.pointMove().groupArmed = groupArmed;
-    gesture.pointMove().undoPushed = false;
+    pointDrag.active = true;
+    pointDrag.index = index;
+    pointDrag.pressX = x;
+    pointDrag.pressY = y;
+    pointDrag.startT = note->pitchPoints[(size_t) index].t;
+    pointDrag.startValue = note->pitchPoints[(size_t) index].value;
+    pointDrag.groupArmed = groupArmed;
+    pointDrag.undoPushed = false;
 
-    gesture.pointMove().originalPoints.clear();
-    gesture.pointMove().originalSpans.clear();
-    gesture.pointMove().snapshot.clear();
+    pointDrag.originalPoints.clear();
+    pointDrag.originalSpans.clear();
+    pointDrag.snapshot.clear();
 
     for (const auto& [id, i] : selection.getPoints())
         if (const auto* n = findIn (notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
-            gesture.pointMove().originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
-            gesture.pointMove().originalSpans[id] = { n->start, n->length };
-            gesture.pointMove().snapshot[id] = *n;
+            pointDrag.originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
+            pointDrag.originalSpans[id] = { n->start, n->length };
+            pointDrag.snapshot[id] = *n;
         }
 }
 
 void PianoRollEditor::armSegmentMove (int noteId, int index, float x, float y)
 {
+    auto& segmentDrag = gesture.segmentMove();
+
     syncNotesFromStore();
     const auto* note = findIn (notes, noteId);
 
     if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
 
-    gesture.segmentMove().active = true;
-    gesture.segmentMove().noteId = noteId;
-    gesture.segmentMove().indexA = index;
-    gesture.segmentMove().indexB = index + 1;
-    gesture.segmentMove().pressX = x;
-    gesture.segmentMove().pressY = y;
-    gesture.segmentMove().startValueA = note->pitchPoints[(size_t) index].value;
-    gesture.segmentMove().startValueB = note->pitchPoints[(size_t) index + 1].value;
-    gesture.segmentMove().startTA = note->pitchPoints[(size_t) index].t;
-    gesture.segmentMove().startTB = note->pitchPoints[(size_t) index + 1].t;
-    gesture.segmentMove().noteStart = note->start;
-    gesture.segmentMove().noteLength = note->length;
+    segmentDrag.active = true;
+    segmentDrag.noteId = noteId;
+    segmentDrag.indexA = index;
+    segmentDrag.indexB = index + 1;
+    segmentDrag.pressX = x;
+    segmentDrag.pressY = y;
+    segmentDrag.startValueA = note->pitchPoints[(size_t) index].value;
+    segmentDrag.startValueB = note->pitchPoints[(size_t) index + 1].value;
+    segmentDrag.startTA = note->pitchPoints[(size_t) index].t;
+    segmentDrag.startTB = note->pitchPoints[(size_t) index + 1].t;
+    segmentDrag.noteStart = note->start;
+    segmentDrag.noteLength = note->length;
     gesture.pointMove().undoPushed = false;
 
-    gesture.segmentMove().pointBeats.clear();
+    segmentDrag.pointBeats.clear();
     for (const auto& p : note->pitchPoints)
-        gesture.segmentMove().pointBeats.emplace_back (note->start + p.t * note->length, p.value);
+        segmentDrag.pointBeats.emplace_back (note->start + p.t * note->length, p.value);
 }
 
 //==============================================================================
 void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 {
+    auto& pointDrag = gesture.pointMove();
+
     if (noteStore == nullptr)
         return;
 
     const auto* found = findIn (notes, selection.getPrimaryId());
 
-    if (found == nullptr || gesture.pointMove().index < 0
-        || gesture.pointMove().index >= (int) found->pitchPoints.size())
+    if (found == nullptr || pointDrag.index < 0 || pointDrag.index >= (int) found->pitchPoints.size())
         return;
 
     const NoteData note = *found;
@@ -115,8 +120,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     if (! mods.isAltDown())
         t = (snapBeat (note.start + t * note.length, false) - note.start) / note.length;
 
-    double v =
-        gesture.pointMove().startValue + viewport.heightToPitchSpanLinear (y - (float) gesture.pointMove().pressY);
+    double v = pointDrag.startValue + viewport.heightToPitchSpanLinear (y - (float) pointDrag.pressY);
 
     if (! mods.isCtrlDown() && pitchSnapEnabled)
         v = snapPitchOffsetToEdo (note.pitch + note.micro, v);
@@ -133,31 +137,31 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     if (scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid() && ! mods.isCtrlDown())
         v = (double) (snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
 
-    if (gesture.pointMove().timeOnly)
-        v = gesture.pointMove().startValue;
+    if (pointDrag.timeOnly)
+        v = pointDrag.startValue;
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
     const bool groupMove = (currentTool == RollTool::pencil || currentTool == RollTool::point) && selection.hasPoints()
-                           && ! gesture.pointMove().timeOnly
-                           && (gesture.pointMove().restoreMode || selection.pointCount() > 2
-                               || (selection.pointCount() == 2 && gesture.pointMove().groupArmed));
+                           && ! pointDrag.timeOnly
+                           && (pointDrag.restoreMode || selection.pointCount() > 2
+                               || (selection.pointCount() == 2 && pointDrag.groupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
-    if (! gesture.pointMove().undoPushed && std::abs (v - gesture.pointMove().startValue) < 1.0e-9
-        && std::abs (t - gesture.pointMove().startT) < 1.0e-9)
+    if (! pointDrag.undoPushed && std::abs (v - pointDrag.startValue) < 1.0e-9
+        && std::abs (t - pointDrag.startT) < 1.0e-9)
     {
         finishDragWithAutoScroll (x, y, false);
         return;
     }
 
-    pushDragUndoOnce (gesture.pointMove().undoPushed);
+    pushDragUndoOnce (pointDrag.undoPushed);
 
     if (groupMove)
     {
         moveSelectedPointGroup (e, note, v);
     }
-    else if (gesture.pointMove().index == count - 1 && count >= 2)
+    else if (pointDrag.index == count - 1 && count >= 2)
     {
         // The last point moves the note's end; the other points keep their beats
         const double end0 = note.start + note.length;
@@ -195,7 +199,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
         noteStore->setNoteLengthScaled (note.id, length);
         noteStore->setPitchPoints (note.id, rebuilt);
     }
-    else if (gesture.pointMove().index == 0 && count >= 2)
+    else if (pointDrag.index == 0 && count >= 2)
     {
         // The first point moves the note's start; the end stays
         const double end = note.start + note.length;
@@ -235,29 +239,29 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     else
     {
         // A middle point stays between its neighbours unless Alt frees the order
-        if (! mods.isAltDown() && gesture.pointMove().index > 0 && gesture.pointMove().index < count - 1)
-            t = std::clamp (t, points[(size_t) gesture.pointMove().index - 1].t + 0.0001,
-                            points[(size_t) gesture.pointMove().index + 1].t - 0.0001);
+        if (! mods.isAltDown() && pointDrag.index > 0 && pointDrag.index < count - 1)
+            t = std::clamp (t, points[(size_t) pointDrag.index - 1].t + 0.0001,
+                            points[(size_t) pointDrag.index + 1].t - 0.0001);
 
-        const int newIndex = noteStore->movePitchPoint (note.id, gesture.pointMove().index, t, v);
+        const int newIndex = noteStore->movePitchPoint (note.id, pointDrag.index, t, v);
 
-        if (newIndex >= 0 && newIndex != gesture.pointMove().index)
+        if (newIndex >= 0 && newIndex != pointDrag.index)
         {
-            if (selection.pointCount() == 1 && selection.containsPoint (note.id, gesture.pointMove().index))
+            if (selection.pointCount() == 1 && selection.containsPoint (note.id, pointDrag.index))
                 selection.setPoints ({ { note.id, newIndex } });
 
-            gesture.pointMove().index = newIndex;
+            pointDrag.index = newIndex;
         }
     }
 
     // Whole semitones of the start offset go into the note's pitch under the "first point" rule
-    if (! groupMove && gesture.pointMove().index == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
+    if (! groupMove && pointDrag.index == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
     {
         const int pitchBefore = note.pitch;
 
         if (noteStore->foldPitchOffset (note.id))
             if (const auto folded = noteStore->findNote (note.id))
-                gesture.pointMove().startValue -= folded->pitch - pitchBefore;
+                pointDrag.startValue -= folded->pitch - pitchBefore;
     }
 
     // The sounding note bends to the dragged point's pitch
@@ -275,13 +279,15 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 //==============================================================================
 void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
 {
+    auto& segmentDrag = gesture.segmentMove();
+
     if (noteStore == nullptr)
         return;
 
     syncNotesFromStore();
-    const auto* found = findIn (notes, gesture.segmentMove().noteId);
+    const auto* found = findIn (notes, segmentDrag.noteId);
 
-    if (found == nullptr || gesture.segmentMove().indexB >= (int) found->pitchPoints.size())
+    if (found == nullptr || segmentDrag.indexB >= (int) found->pitchPoints.size())
         return;
 
     const NoteData note = *found;
@@ -291,21 +297,19 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     if (! (ppb > 0.0))
         return;
 
-    double dv = viewport.heightToPitchSpanLinear (e.position.y - gesture.segmentMove().pressY);
+    double dv = viewport.heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
     const bool freePitch = mods.isCtrlDown() || ! pitchSnapEnabled;
 
     if (! freePitch)
         dv = std::round (dv);
 
-    double db = (e.position.x - gesture.segmentMove().pressX) / ppb;
+    double db = (e.position.x - segmentDrag.pressX) / ppb;
 
     if (! mods.isAltDown())
         db = snapBeatToGrid (db);
 
-    const double a = std::max (0.0, gesture.segmentMove().noteStart
-                                        + gesture.segmentMove().noteLength * gesture.segmentMove().startTA + db);
-    const double b = std::max (0.0, gesture.segmentMove().noteStart
-                                        + gesture.segmentMove().noteLength * gesture.segmentMove().startTB + db);
+    const double a = std::max (0.0, segmentDrag.noteStart + segmentDrag.noteLength * segmentDrag.startTA + db);
+    const double b = std::max (0.0, segmentDrag.noteStart + segmentDrag.noteLength * segmentDrag.startTB + db);
 
     const double range = (double) getDragBendRange();
     const auto limit = [&] (double value, bool& changed)
@@ -316,8 +320,8 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     };
 
     bool changed = false;
-    double vA = limit (gesture.segmentMove().startValueA + dv, changed);
-    double vB = limit (gesture.segmentMove().startValueB + dv, changed);
+    double vA = limit (segmentDrag.startValueA + dv, changed);
+    double vB = limit (segmentDrag.startValueB + dv, changed);
     gesture.hintText() =
         changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
 
@@ -327,24 +331,22 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
         vB = (double) (snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
     }
 
-    const int count = (int) gesture.segmentMove().pointBeats.size();
+    const int count = (int) segmentDrag.pointBeats.size();
 
     if (count != (int) note.pitchPoints.size())
         return;
 
     // The span covers both moved points and every other point where it was at the press
-    double start = gesture.segmentMove().indexA == 0 ? a : gesture.segmentMove().noteStart;
-    double end = gesture.segmentMove().indexB == count - 1
-                     ? b
-                     : gesture.segmentMove().noteStart + gesture.segmentMove().noteLength;
+    double start = segmentDrag.indexA == 0 ? a : segmentDrag.noteStart;
+    double end = segmentDrag.indexB == count - 1 ? b : segmentDrag.noteStart + segmentDrag.noteLength;
     start = std::min ({ start, a, b });
     end = std::max ({ end, a, b });
 
     for (int i = 0; i < count; ++i)
-        if (i != gesture.segmentMove().indexA && i != gesture.segmentMove().indexB)
+        if (i != segmentDrag.indexA && i != segmentDrag.indexB)
         {
-            start = std::min (start, gesture.segmentMove().pointBeats[(size_t) i].first);
-            end = std::max (end, gesture.segmentMove().pointBeats[(size_t) i].first);
+            start = std::min (start, segmentDrag.pointBeats[(size_t) i].first);
+            end = std::max (end, segmentDrag.pointBeats[(size_t) i].first);
         }
 
     start = std::max (0.0, start);
@@ -359,15 +361,15 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
 
     for (int i = 0; i < count; ++i)
     {
-        double beat = gesture.segmentMove().pointBeats[(size_t) i].first;
-        double value = gesture.segmentMove().pointBeats[(size_t) i].second;
+        double beat = segmentDrag.pointBeats[(size_t) i].first;
+        double value = segmentDrag.pointBeats[(size_t) i].second;
 
-        if (i == gesture.segmentMove().indexA)
+        if (i == segmentDrag.indexA)
         {
             beat = a;
             value = vA;
         }
-        else if (i == gesture.segmentMove().indexB)
+        else if (i == segmentDrag.indexB)
         {
             beat = b;
             value = vB;
@@ -390,19 +392,21 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
 //==============================================================================
 void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
 {
+    auto& pointDrag = gesture.pointMove();
+
     const auto mods = e.mods;
     const double ppb = viewport.getPixelsPerBeat();
-    double beatDelta = (e.position.x - (float) gesture.pointMove().pressX) / ppb;
-    const double pressBeat = note.start + gesture.pointMove().startT * note.length;
+    double beatDelta = (e.position.x - (float) pointDrag.pressX) / ppb;
+    const double pressBeat = note.start + pointDrag.startT * note.length;
 
     if (! mods.isAltDown())
         beatDelta = snapBeat (pressBeat + beatDelta, false) - pressBeat;
 
-    double valueDelta = v - gesture.pointMove().startValue;
+    double valueDelta = v - pointDrag.startValue;
 
-    if (gesture.pointMove().restoreMode)
+    if (pointDrag.restoreMode)
     {
-        const double raw = viewport.heightToPitchSpanLinear (e.position.y - (float) gesture.pointMove().pressY);
+        const double raw = viewport.heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
 
         if (mods.isCtrlDown() || ! pitchSnapEnabled)
             valueDelta = raw;
@@ -415,15 +419,15 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
 
     NoteSequence::ScopedBatch batch (*noteStore);
 
-    if (gesture.pointMove().restoreMode)
+    if (pointDrag.restoreMode)
     {
         // Every note starts again from the press so that the total offsets apply once
-        for (const auto& [id, snapshot] : gesture.pointMove().snapshot)
+        for (const auto& [id, snapshot] : pointDrag.snapshot)
             noteStore->replaceNoteById (id, snapshot);
 
         syncNotesFromStore();
 
-        if (gesture.pointMove().groupPoint != RollGesture::GroupPoint::inner)
+        if (pointDrag.groupPoint != RollGesture::GroupPoint::inner)
         {
             applyGroupEndPointMove (mods.isShiftDown(), beatDelta, valueDelta, mods.isCtrlDown());
 
@@ -432,14 +436,14 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
         }
     }
 
-    for (const auto& entry : gesture.pointMove().originalSpans)
+    for (const auto& entry : pointDrag.originalSpans)
     {
         // A plain copy of the key: the lambdas below capture it, which C++17 allows for no structured binding
         const auto id = entry.first;
         const auto& span = entry.second;
-        const auto snapshot = gesture.pointMove().snapshot.find (id);
+        const auto snapshot = pointDrag.snapshot.find (id);
 
-        if (snapshot == gesture.pointMove().snapshot.end() || ! noteStore->hasNote (id))
+        if (snapshot == pointDrag.snapshot.end() || ! noteStore->hasNote (id))
             continue;
 
         const auto& base = snapshot->second;

@@ -27,6 +27,8 @@ const char* speedLockName (int value)
 //==============================================================================
 void PianoRollEditor::toggleGhostAt (int noteId)
 {
+    auto& sweep = gesture.ghostSweep();
+
     const NoteData* note = findWorkingNote (noteId);
 
     if (note == nullptr || noteStore == nullptr)
@@ -46,15 +48,15 @@ void PianoRollEditor::toggleGhostAt (int noteId)
         }
     }
 
-    if (! gesture.ghostSweep().decided)
+    if (! sweep.decided)
     {
-        gesture.ghostSweep().value = anyVisible;
-        gesture.ghostSweep().decided = true;
+        sweep.value = anyVisible;
+        sweep.decided = true;
     }
 
     for (const int id : ids)
-        if (gesture.ghostSweep().done.insert (id).second)
-            noteStore->setNoteGhosted (id, gesture.ghostSweep().value);
+        if (sweep.done.insert (id).second)
+            noteStore->setNoteGhosted (id, sweep.value);
 }
 
 void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)

@@ -168,14 +168,16 @@ bool PianoRollEditor::releaseNoteMove (int releaseDistance)
 
 bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
 {
-    if (gesture.rightPress().hold)
+    auto& rightPress = gesture.rightPress();
+
+    if (rightPress.hold)
     {
-        gesture.rightPress().hold = false;
-        const int id = gesture.rightPress().holdNoteId;
-        gesture.rightPress().holdNoteId = -1;
+        rightPress.hold = false;
+        const int id = rightPress.holdNoteId;
+        rightPress.holdNoteId = -1;
 
         // A quick right-click deletes the note; a longer one opens its menu instead
-        if (e.eventTime.toMilliseconds() - gesture.rightPress().holdTimeMs < 250)
+        if (e.eventTime.toMilliseconds() - rightPress.holdTimeMs < 250)
         {
             if (noteStore != nullptr && noteStore->hasNote (id))
             {
@@ -191,32 +193,33 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
             return true;
         }
 
-        gesture.rightPress().menuPending = true;
-        gesture.rightPress().menuNoteId = id;
-        gesture.rightPress().menuPos = gesture.rightPress().holdPos;
+        rightPress.menuPending = true;
+        rightPress.menuNoteId = id;
+        rightPress.menuPos = rightPress.holdPos;
     }
 
-    if (! gesture.rightPress().menuPending)
+    if (! rightPress.menuPending)
         return false;
 
-    gesture.rightPress().menuPending = false;
-    showNoteContextMenu (gesture.rightPress().menuNoteId, gesture.rightPress().menuPos);
-    gesture.rightPress().menuNoteId = -1;
+    rightPress.menuPending = false;
+    showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
+    rightPress.menuNoteId = -1;
     return true;
 }
 
 bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
 {
-    if (! gesture.box().active || gesture.box().selectsPoints || currentTool == RollTool::point)
+    auto& box = gesture.box();
+
+    if (! box.active || box.selectsPoints || currentTool == RollTool::point)
         return false;
 
-    gesture.box().active = false;
+    box.active = false;
     setDragMode (RollGesture::DragMode::none);
 
     // The view may have scrolled since the press: the start corner follows its beat and row
-    const juce::Point<float> start { viewport.beatToX (gesture.box().startBeat),
-                                     (float) ((gesture.box().startRow - viewport.getScrollRow())
-                                              * viewport.getRowHeight())
+    const juce::Point<float> start { viewport.beatToX (box.startBeat),
+                                     (float) ((box.startRow - viewport.getScrollRow()) * viewport.getRowHeight())
                                          + viewport.getNoteArea().getY() };
     selectNotesInRect (start, e.position, e.mods.isShiftDown());
 

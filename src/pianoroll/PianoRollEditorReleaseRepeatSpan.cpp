@@ -153,6 +153,8 @@ int PianoRollEditor::repeatSpanCopiesBefore() const
 
 bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)
 {
+    auto& spanDrag = gesture.repeatSpanDrag();
+
     if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
 
@@ -161,9 +163,9 @@ bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)
     if (part == 0)
         return false;
 
-    gesture.repeatSpanDrag().part = part;
-    gesture.repeatSpanDrag().pendingCopies = 0;
-    gesture.repeatSpanDrag().pressX = e.position.x;
+    spanDrag.part = part;
+    spanDrag.pendingCopies = 0;
+    spanDrag.pressX = e.position.x;
     pointerTipText = part == 3 ? juce::String (duplicateTip)
                                : juce::String ("Repeat span  |  Drag to add a gap or an overlap  |  Alt: no snap");
     repaint();
@@ -172,20 +174,22 @@ bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)
 
 bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
 {
-    if (gesture.repeatSpanDrag().part == 0)
+    auto& spanDrag = gesture.repeatSpanDrag();
+
+    if (spanDrag.part == 0)
         return false;
 
-    if (gesture.repeatSpanDrag().part == 3)
+    if (spanDrag.part == 3)
     {
         const float w = std::max (viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
-        int n = (int) std::floor ((e.position.x - gesture.repeatSpanDrag().pressX) / w + 0.5f);
+        int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
-        gesture.repeatSpanDrag().pendingCopies = n;
+        spanDrag.pendingCopies = n;
 
         if (n != 0)
             pointerTipText = "Release: " + juce::String (std::abs (n)) + (std::abs (n) == 1 ? " copy" : " copies")
                              + (n < 0 ? " before" : "");
-        else if (e.position.x < gesture.repeatSpanDrag().pressX - w * 0.5f)
+        else if (e.position.x < spanDrag.pressX - w * 0.5f)
             pointerTipText = "No room before the song start  |  Drag right for copies after";
         else
             pointerTipText = "Drag right: copies after  |  Drag left: copies before  |  Back here: none";
@@ -206,7 +210,7 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
     const double beat = std::max (0.0, snapBeat (viewport.xToBeat (e.position.x), e.mods.isAltDown()));
     repeatSpanAuto = false;
 
-    if (gesture.repeatSpanDrag().part == 1)
+    if (spanDrag.part == 1)
         repeatSpanStart = std::min (repeatSpanEnd - minimum, beat);
     else
         repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
@@ -218,17 +222,19 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
 
 bool PianoRollEditor::releaseRepeatSpan (const juce::MouseEvent& e)
 {
-    if (gesture.repeatSpanDrag().part == 0)
+    auto& spanDrag = gesture.repeatSpanDrag();
+
+    if (spanDrag.part == 0)
         return false;
 
-    const int part = gesture.repeatSpanDrag().part;
-    gesture.repeatSpanDrag().part = 0;
+    const int part = spanDrag.part;
+    spanDrag.part = 0;
 
     const int d = juce::roundToInt (e.mouseDownPosition.getDistanceFrom (e.position));
 
     if (part == 3)
     {
-        makeRepeatCopies (d < 4 ? 1 : gesture.repeatSpanDrag().pendingCopies);
+        makeRepeatCopies (d < 4 ? 1 : spanDrag.pendingCopies);
         notifyTutorialAction ("repeat");
     }
     else if (d > 3)
@@ -236,7 +242,7 @@ bool PianoRollEditor::releaseRepeatSpan (const juce::MouseEvent& e)
         notifyTutorialAction ("repeatspan");
     }
 
-    gesture.repeatSpanDrag().pendingCopies = 0;
+    spanDrag.pendingCopies = 0;
     pointerTipText.clear();
     repaint();
     return true;
