@@ -921,7 +921,7 @@ public:
     };
     HoverCard hoverCard;
 
-    bool designModalOpen = false; ///< the note design panel is open (the release then re-reads the theme)
+    bool designModalOpen = false;
 
     // Pitch LFO edited on the canvas (note id -1: none)
     int lfoEditNoteId = -1;
