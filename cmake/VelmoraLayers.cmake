@@ -1,15 +1,20 @@
-# Our code in three static libraries, each linking the one below it:
+# Our code in four static libraries, each linking the one below it:
 #
-#   velmora_model   the note model, tuning maths, the platform layer (folders, clock, shared memory, safe text
-#                   and XML readers); JUCE's core, events and data structures.
-#   velmora_engine  the note engine, DSP, instruments, the processor, and the settings, folders and theme state
-#                   it reads; JUCE's audio modules.
-#   velmora_ui      everything that draws.
+#   velmora_model      the note model, tuning maths, the platform layer (folders, clock, shared memory, safe
+#                      text and XML readers); JUCE's core, events and data structures.
+#   velmora_engine     the note engine, DSP, instruments, voice input, and the settings, folders and theme state
+#                      they read; JUCE's audio modules that need no GUI (audio basics, devices, formats,
+#                      cryptography, DSP).
+#   velmora_processor  the plug-in processor, its parameters and state block, and the hosting of outside
+#                      plug-ins; JUCE's audio processors, and the graphics and GUI modules it depends on (a
+#                      processor has an editor), whose headers our sources here still don't include.
+#   velmora_ui         everything that draws.
 #
 # Every JUCE module compiles once, in the lowest layer that needs it (its sources PRIVATE); each layer
 # re-exports the modules' include paths and definitions to the layers and targets above it. Plug-ins, the
-# benchmarks and the UI tests link velmora_ui; the model and engine tests link only their own layer.
-# tests/scripts/check-layers.py checks the layers' includes against each other.
+# benchmarks and the UI tests link velmora_ui; the other tests link only the layer they test.
+# tests/scripts/check-layers.py checks the layers' includes against each other, and that the model and
+# engine compile no graphics or GUI module.
 
 pkg_check_modules(VELMORA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac vorbisenc vorbisfile vorbis ogg libpng libjpeg zlib libcurl)
@@ -31,16 +36,19 @@ list(FILTER velmora_sources EXCLUDE REGEX "/src/standalone/")
 
 #===================================================================================================
 # The layer of a source file: by folder, then by file where a folder holds parts of more than one layer.
-# Files that match none of these are UI; a file that matches both goes to the lower layer.
+# Files that match none of these are UI; a file that matches more than one goes to the lowest layer.
 set(velmora_model_files
     "src/(model|platform)/"
     "src/tuning/ScaleType\\.")
 set(velmora_engine_files
-    "src/(dsp|instruments|processor|voice)/"
+    "src/(dsp|instruments|voice)/"
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
+    "src/playlist/(Arrangement|MpeChannelAllocator)\\.h$"
+    "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing)")
+set(velmora_processor_files
+    "src/processor/"
     "src/hosting/(FxChain|MidiGeneratorSlot|SynthHost)\\.h$"
     "src/pianoroll/RollHost\\.h$"
-    "src/playlist/(Arrangement|MpeChannelAllocator)\\.h$"
     "src/rack/Rack\\.h$")
 # The GUI parts of the folders above.
 set(velmora_ui_files
@@ -58,38 +66,44 @@ endfunction()
 velmora_files_matching(velmora_ui_only_sources ${velmora_ui_files})
 velmora_files_matching(velmora_model_sources ${velmora_model_files})
 velmora_files_matching(velmora_engine_sources ${velmora_engine_files})
+velmora_files_matching(velmora_processor_sources ${velmora_processor_files})
 set(velmora_ui_sources ${velmora_sources})
 
+# Each file stays in the lowest layer that claims it; the UI keeps the files no lower layer claims.
 foreach(source IN LISTS velmora_sources)
+    set(claimed FALSE)
+
     if(source IN_LIST velmora_ui_only_sources)
-        list(REMOVE_ITEM velmora_model_sources "${source}")
-        list(REMOVE_ITEM velmora_engine_sources "${source}")
-    elseif(source IN_LIST velmora_model_sources)
-        list(REMOVE_ITEM velmora_engine_sources "${source}")
-        list(REMOVE_ITEM velmora_ui_sources "${source}")
-    elseif(source IN_LIST velmora_engine_sources)
-        list(REMOVE_ITEM velmora_ui_sources "${source}")
+        set(claimed TRUE)
     endif()
+
+    foreach(layer IN ITEMS model engine processor)
+        if(claimed)
+            list(REMOVE_ITEM velmora_${layer}_sources "${source}")
+        elseif(source IN_LIST velmora_${layer}_sources)
+            set(claimed TRUE)
+            list(REMOVE_ITEM velmora_ui_sources "${source}")
+        endif()
+    endforeach()
 endforeach()
 
-# The layer of every file, for the include check.
+# What each layer's library compiles, ours and JUCE's, one "<layer> <path>" a line, for the source_layers
+# test: the include check, and the check that the model and engine compile no graphics or GUI module.
 set(velmora_layer_lines "")
-foreach(layer IN ITEMS model engine ui)
-    foreach(source IN LISTS velmora_${layer}_sources)
-        file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
-        string(APPEND velmora_layer_lines "${layer} ${relative}\n")
-    endforeach()
+foreach(layer IN ITEMS model engine processor ui)
+    string(APPEND velmora_layer_lines
+        "${layer} $<JOIN:$<TARGET_PROPERTY:velmora_${layer},SOURCES>,\n${layer} >\n")
 endforeach()
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/velmora-layers.txt" CONTENT "${velmora_layer_lines}")
 
 #===================================================================================================
-# The JUCE modules of each layer. juce_audio_processors declares juce_gui_extra as a dependency (a
-# processor has an editor), so the engine layer compiles the graphics and GUI modules too; its sources
-# include none of their headers (check-layers.py) and its tests run without a display.
+# The JUCE modules of each layer. The engine's modules depend on no graphics or GUI module, so the engine and
+# everything that links only it (its tests) carry no GUI code. juce_audio_processors declares juce_gui_extra
+# as a dependency (a processor has an editor), so the processor layer compiles the graphics and GUI modules
+# with it; its sources include none of their headers (check-layers.py) and its tests run without a display.
 set(velmora_model_modules juce_core juce_events juce_data_structures)
-set(velmora_engine_modules
-    juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography juce_dsp
-    juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors)
+set(velmora_engine_modules juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography juce_dsp)
+set(velmora_processor_modules juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors)
 set(velmora_ui_modules juce_audio_utils)
 
 # Compiles one JUCE module's own sources into the target, PRIVATE, with its include paths, definitions and
@@ -198,7 +212,8 @@ endfunction()
 
 velmora_add_layer(velmora_model model)
 velmora_add_layer(velmora_engine engine velmora_model)
-velmora_add_layer(velmora_ui ui velmora_engine velmora_fonts)
+velmora_add_layer(velmora_processor processor velmora_engine)
+velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
 
 # The layers above see these through the model.
 target_compile_definitions(velmora_model PUBLIC ${velmora_definitions})

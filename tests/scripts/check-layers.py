@@ -3,27 +3,40 @@
 
 Usage: check-layers.py <source root> <layers file>
 
-The layers file (written by cmake/VelmoraLayers.cmake) names the layer of every source file, one
-"<layer> <path>" a line. The check fails when
+The layers file (written by cmake/VelmoraLayers.cmake) names what each layer's library compiles, one
+"<layer> <path>" a line: our sources, and the JUCE module sources the layer compiles. The check fails when
   - the folders of src/ include each other in a cycle (through #include "...");
-  - a file includes a file of a higher layer (model < engine < ui);
-  - a model file includes a JUCE module other than juce_core, juce_events and juce_data_structures, or an
-    engine file includes a graphics or GUI module.
+  - a file includes a file of a higher layer (model < engine < processor < ui);
+  - a model file includes a JUCE module other than juce_core, juce_events and juce_data_structures, an
+    engine file includes juce_audio_processors, the plug-in client or a graphics or GUI module, or a
+    processor file includes a graphics or GUI module;
+  - the model or engine library compiles a JUCE module other than its own (the engine's: audio basics,
+    devices, formats, cryptography and DSP), in particular a graphics or GUI module.
 """
 
 import pathlib
 import re
 import sys
 
-LAYERS = ["model", "engine", "ui"]
+LAYERS = ["model", "engine", "processor", "ui"]
 MODEL_MODULES = {"juce_core", "juce_events", "juce_data_structures"}
+ENGINE_MODULES = MODEL_MODULES | {"juce_audio_basics", "juce_audio_devices", "juce_audio_formats",
+                                  "juce_cryptography", "juce_dsp"}
 GUI_MODULES = {"juce_graphics", "juce_gui_basics", "juce_gui_extra", "juce_audio_utils", "juce_opengl"}
+# The JUCE modules whose headers a layer's sources may include, and whose sources its library may compile.
+ALLOWED_MODULES = {"model": MODEL_MODULES, "engine": ENGINE_MODULES}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def folder_of(path):
     """The src/ folder of a path relative to the source root ("src/model/NoteData.h" -> "model")."""
     return path.parts[1] if len(path.parts) > 2 else ""
+
+
+def juce_module_of(path):
+    """The JUCE module a compiled source belongs to ("/usr/share/juce/modules/juce_dsp/juce_dsp.cpp" ->
+    "juce_dsp"), or None for a source of ours."""
+    return next((part for part in reversed(path.parts[:-1]) if part.startswith("juce_")), None)
 
 
 def find_cycles(graph):
@@ -66,14 +79,25 @@ def find_cycles(graph):
 def main():
     root = pathlib.Path(sys.argv[1]).resolve()
     layers = {}
+    problems = []
 
     for line in pathlib.Path(sys.argv[2]).read_text().splitlines():
-        if line.strip():
-            layer, path = line.split(" ", 1)
-            layers[pathlib.Path(path)] = layer
+        if not line.strip():
+            continue
+
+        layer, path = line.split(" ", 1)
+        path = pathlib.Path(path)
+
+        if path.is_absolute() and path.is_relative_to(root):
+            layers[path.relative_to(root)] = layer
+            continue
+
+        module = juce_module_of(path)
+
+        if module and layer in ALLOWED_MODULES and module not in ALLOWED_MODULES[layer]:
+            problems.append(f"{path}: the {layer} library compiles no {module}")
 
     src = root / "src"
-    problems = []
     graph = {}
     examples = {}
 
@@ -94,10 +118,10 @@ def main():
             if kind == "<":
                 module = name.split("/", 1)[0]
 
-                if layer == "model" and module.startswith("juce_") and module not in MODEL_MODULES:
-                    problems.append(f"{where}: the model layer links no {module}")
-                elif layer == "engine" and module in GUI_MODULES:
-                    problems.append(f"{where}: the engine layer includes no graphics or GUI module")
+                if layer in ALLOWED_MODULES and module.startswith("juce_") and module not in ALLOWED_MODULES[layer]:
+                    problems.append(f"{where}: the {layer} layer links no {module}")
+                elif layer == "processor" and module in GUI_MODULES:
+                    problems.append(f"{where}: the processor layer includes no graphics or GUI module")
 
                 continue
 
@@ -131,8 +155,8 @@ def main():
         return 1
 
     counts = {layer: sum(1 for value in layers.values() if value == layer) for layer in LAYERS}
-    print(f"layers: {counts['model']} model, {counts['engine']} engine, {counts['ui']} ui files; "
-          f"{len(graph)} folders include others, no cycle")
+    print(f"layers: {counts['model']} model, {counts['engine']} engine, {counts['processor']} processor, "
+          f"{counts['ui']} ui files; {len(graph)} folders include others, no cycle")
     return 0
 
 
