@@ -2,7 +2,10 @@
 
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
+#include "ProcessorMetronome.h"
+#include "ProcessorPlaybackState.h"
 #include "ProcessorRollHost.h"
+#include "ProcessorStageCosts.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
 
@@ -106,21 +109,6 @@ public:
         bool playRangeActive = false;
         double playRangeStart = 0.0;
         double playRangeEnd = 0.0;
-    };
-
-    /** Keeps a slowly decaying peak of a stage's cost in milliseconds while enabled. */
-    class ScopedPeakTimer
-    {
-    public:
-        ScopedPeakTimer (std::atomic<float>& targetMs, bool isEnabled) noexcept;
-        ~ScopedPeakTimer();
-
-    private:
-        std::atomic<float>& target;
-        bool enabled;
-        double startMs = 0.0;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedPeakTimer)
     };
 
     /** A capture voice of live input: start time, channel and (time, value) lists per lane. */
@@ -259,12 +247,12 @@ public:
     int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
     std::int64_t getSampleClock() const noexcept { return sampleClock.load(); }
     std::int64_t getBlocksProcessed() const noexcept { return blocksProcessed.load(); }
-    double getHostPosition() const noexcept { return hostPosition.load(); }
-    bool isHostPlaying() const noexcept { return hostPlaying.load(); }
+    double getHostPosition() const noexcept { return host.position.load(); }
+    bool isHostPlaying() const noexcept { return host.playing.load(); }
     double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
 
     /** The last beat position the host reported, or -1 before the first block with a play head. */
-    double getLastHostBeat() const noexcept { return hostHasPosition.load() ? hostPosition.load() : -1.0; }
+    double getLastHostBeat() const noexcept { return host.hasPosition.load() ? host.position.load() : -1.0; }
 
     /** Notes 0..63 and 64..127 that sound on any channel. */
     std::uint64_t getNoteMaskLow() const noexcept { return noteMaskLow.load(); }
@@ -274,20 +262,15 @@ public:
     void setInternalClockRunning (bool shouldRun);
 
     /** The metronome switch (header button). */
-    void setMetronomeOn (bool shouldBeOn) noexcept { metronomeOn.store (shouldBeOn); }
-    bool isMetronomeOn() const noexcept { return metronomeOn.load(); }
+    void setMetronomeOn (bool shouldBeOn) noexcept { metronome.setOn (shouldBeOn); }
+    bool isMetronomeOn() const noexcept { return metronome.isOn(); }
 
     /** One metronome click as the editor shows it: when it sounds (ms, high-resolution clock), its beat in the bar. */
-    struct ClickTime
-    {
-        double timeMs = 0.0;
-        int beatInBar = -1;
-        int beatsPerBar = 4;
-    };
+    using ClickTime = ProcessorMetronome::ClickTime;
 
     /** The click ring entry `index` (0..7) and the ring's write count. */
-    ClickTime getClickTime (int index) const noexcept;
-    int getClickWriteCount() const noexcept { return clickWriteCount.load(); }
+    ClickTime getClickTime (int index) const noexcept { return metronome.getClickTime (index); }
+    int getClickWriteCount() const noexcept { return metronome.getClickWriteCount(); }
 
     /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
     void startTestTone (int numSamples) noexcept { testToneSamples.store (juce::jmax (0, numSamples)); }
@@ -315,7 +298,7 @@ public:
     //==============================================================================
     // ---- Editor timer accessors ----
     /** True while the processor's own clock (the preview transport) runs. */
-    bool isInternalClockRunning() const noexcept { return previewStarted.load(); }
+    bool isInternalClockRunning() const noexcept { return preview.started.load(); }
 
     /** Channels 1..16 (bits 0..15) that carry a sounding note, and that note's pitch in semitones
         (note number plus bend) on a channel of the mask.
@@ -344,7 +327,7 @@ public:
 
     // ---- roll pointer: host time signature ----
     /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
-    int getHostTimeSignaturePacked() const noexcept { return hostTimeSig.load(); }
+    int getHostTimeSignaturePacked() const noexcept { return host.timeSignature.load(); }
     // ---- end of roll pointer: host time signature ----
 
     /** What the piano roll reaches this processor through (lives as long as the processor). */
@@ -490,6 +473,9 @@ private:
     // The play head given to hosted plug-ins (written by the block).
     VelmoraPlayHead playHead;
 
+    // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
+    ProcessorMetronome metronome;
+
     const std::vector<NoteData> emptyNoteList;
 
     //==============================================================================
@@ -513,35 +499,8 @@ private:
     // The loop settings last read under transportSeq.
     TransportRecord cachedTransport;
 
-    // The beat window: the previous block's position and play state, the offset, state switches.
-    bool wasPlaying = false;
-    bool loopWrappedPrev = false;
-    bool loopSplitPrev = false;
-    bool barLineNext = false;
-    double prevBlockStart = -1.0;
-    double prevWindowStart = -1.0;
-    double expectedNextStart = -1.0;
-    bool discontinuity = false;
-    int prevOffsetMs = 0;
-    double offsetBeats = 0.0;
-    int lastStateParamIndex = 0;
-    bool stateSwitchLanded = false;
-    const void* landedStateTag = nullptr;
-    const void* lastNotesList = nullptr;
-    std::uint64_t lastNotesVersion = 0;
-    int stopTailSamples = 0;
-    bool wasEffectivelyPlaying = false;
-    bool lastMultiChannel = false;
-
-    // The metronome's click positions and a note-off waiting for a later block.
-    int lastClickBeatIndex = -1;
-    int clickPos = -1, accentPos = -1, clickStart = 0, accentStart = 0;
-    struct CarriedNoteOff
-    {
-        int samplesLeft = -1;
-        int note = 0;
-        int channel = 0;
-    } carriedNoteOff;
+    // The beat window: what it keeps from one block to the next.
+    BeatWindowState beatWindow;
 
     // Sounding notes per channel, the channels' bends, the test tone's phase.
     std::bitset<17 * 256> soundingNotes;
@@ -552,18 +511,7 @@ private:
     // Shared atomics: written on one thread, read on others.
 
     // Preview and merged-overlay playback (the message thread starts them, the block plays and reports).
-    std::atomic<bool> previewActive { false };
-    std::atomic<bool> previewStarted { false };
-    std::atomic<bool> previewStopped { false };
-    std::atomic<double> previewPosition { 0.0 };
-    std::atomic<double> previewStart { 0.0 };
-    std::atomic<double> previewEnd { 0.0 };
-    std::atomic<bool> previewLoops { false };
-    std::atomic<int> previewGeneration { 0 };
-    std::atomic<int> previewTimelineMode { 0 };
-    std::atomic<std::uint64_t> previewAwaitVersion { 0 };
-    std::atomic<bool> mergedActive { false };
-    std::atomic<std::uint64_t> mergedAwaitVersion { 0 };
+    PreviewPlayback preview;
 
     // Whether any MIDI input device is open.
     std::atomic<bool> anyInputOpen { false };
@@ -585,10 +533,8 @@ private:
     std::atomic<bool> muteOutput { false };
     std::atomic<int> testToneSamples { 0 };
 
-    // The stages' costs, measured while statsEnabled.
-    std::atomic<bool> statsEnabled { false };
-    std::atomic<float> instrumentPeakMs { 0.0f }, effectsPeakMs { 0.0f }, triggerCopyPeakMs { 0.0f },
-        renderPeakMs { 0.0f };
+    // The stages' costs, measured while enabled.
+    StageCosts stageCosts;
 
     // Copies of settings for the MIDI output, and latencies.
     std::atomic<int> previewsToMidiOut { 0 };
@@ -605,14 +551,6 @@ private:
     std::atomic<const void*> pendingStateTag { nullptr };
     std::atomic<int> stateSwitchTiming { 0 };
     std::atomic<bool> stateLandedFlag { false };
-
-    // The metronome switch and the ring of clicks the editor shows.
-    std::atomic<bool> metronomeOn { false };
-    std::array<std::atomic<double>, 8> clickTimeMs {};
-    std::array<std::atomic<int>, 8> clickBeatInBar {};
-    std::array<std::atomic<int>, 8> clickBeatsPerBar {};
-    std::atomic<int> clickWriteCount { 0 };
-    std::atomic<double> clickLatencyMs { 0.0 };
 
     // The block format of prepareToPlay.
     std::atomic<double> currentSampleRate { 44100.0 };
@@ -631,15 +569,10 @@ private:
     std::atomic<std::int64_t> lastAudioCallbackTime { 0 };
     std::atomic<int> lastHostNoteTime { 0 };
 
-    // The host's position, loop and time signature, and where playing started.
-    std::atomic<double> hostPosition { 0.0 };
-    std::atomic<bool> hostHasPosition { false };
-    std::atomic<bool> hostPlaying { false };
-    std::atomic<bool> hostLooping { false };
-    std::atomic<double> hostLoopStart { 0.0 };
-    std::atomic<double> hostLoopEnd { 0.0 };
-    std::atomic<bool> hostHasLoop { false };
-    std::atomic<int> hostTimeSig { 0 };
+    // The host's position, loop and time signature (written by the block).
+    HostTransport host;
+
+    // Where playing started, and the pattern's channel.
     std::atomic<double> playStartBeat { -1.0 };
     std::atomic<double> internalPlayStart { 0.0 };
     std::atomic<int> patternChannel { 0 };

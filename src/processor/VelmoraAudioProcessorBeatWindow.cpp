@@ -17,7 +17,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
         const auto songStart = songLoopStart.load();
         const auto songEnd = songLoopEnd.load();
 
-        if (! wasPlaying && songLoopOn.load() && songStart + 1.0 <= songEnd)
+        if (! beatWindow.wasPlaying && songLoopOn.load() && songStart + 1.0 <= songEnd)
         {
             start = songStart;
             end = songEnd;
@@ -43,16 +43,16 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     NoteSequence* chosen = &mainSequence;
     std::atomic<std::uint64_t>* awaited = nullptr;
 
-    if (previewActive.load())
+    if (preview.active.load())
     {
         chosen = &previewSequence;
-        awaited = &previewAwaitVersion;
+        awaited = &preview.awaitVersion;
         w.sequenceIsPreview = true;
     }
-    else if (mergedActive.load())
+    else if (preview.mergedActive.load())
     {
         chosen = &mergedSequence;
-        awaited = &mergedAwaitVersion;
+        awaited = &preview.mergedAwaitVersion;
     }
     else if (arrangementPlaybackActive.load())
     {
@@ -82,38 +82,38 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
         const void* tag = snapshot->stateTag();
         const auto timing = stateSwitchTiming.load();
         const auto matches = tag != nullptr && tag == pendingStateTag.load();
-        const auto fires =
-            loopWrappedPrev || ! wasPlaying || (matches && (timing == 0 || (timing == 1 && barLineNext)));
+        const auto fires = beatWindow.loopWrappedPrev || ! beatWindow.wasPlaying
+                           || (matches && (timing == 0 || (timing == 1 && beatWindow.barLineNext)));
 
         if (tag == nullptr)
         {
-            stateSwitchLanded = false;
-            landedStateTag = nullptr;
+            beatWindow.stateSwitchLanded = false;
+            beatWindow.landedStateTag = nullptr;
         }
-        else if (stateSwitchLanded)
+        else if (beatWindow.stateSwitchLanded)
         {
-            if (matches && timing == 0 && tag != landedStateTag)
+            if (matches && timing == 0 && tag != beatWindow.landedStateTag)
             {
-                landedStateTag = tag;
+                beatWindow.landedStateTag = tag;
 
-                if (wasPlaying)
+                if (beatWindow.wasPlaying)
                     noteEngine.retriggerRequest.store (true);
             }
         }
         else if (fires)
         {
-            stateSwitchLanded = true;
-            landedStateTag = tag;
+            beatWindow.stateSwitchLanded = true;
+            beatWindow.landedStateTag = tag;
 
-            const auto instant = matches && timing == 0 && wasPlaying && ! loopWrappedPrev;
+            const auto instant = matches && timing == 0 && beatWindow.wasPlaying && ! beatWindow.loopWrappedPrev;
 
-            if (instant || (wasPlaying && (offsetBeats != 0.0 || loopSplitPrev)))
+            if (instant || (beatWindow.wasPlaying && (beatWindow.offsetBeats != 0.0 || beatWindow.loopSplitPrev)))
                 noteEngine.retriggerRequest.store (true);
 
             stateLandedFlag.store (true, std::memory_order_release);
         }
 
-        if (stateSwitchLanded && snapshot->stateNotes != nullptr)
+        if (beatWindow.stateSwitchLanded && snapshot->stateNotes != nullptr)
             w.notes = snapshot->stateNotes.get();
     }
     else if (awaited != nullptr)
@@ -124,10 +124,10 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
             noteEngine.retriggerRequest.store (true);
     }
 
-    if ((const void*) w.notes != lastNotesList || snapshot->version != lastNotesVersion)
+    if ((const void*) w.notes != beatWindow.lastNotesList || snapshot->version != beatWindow.lastNotesVersion)
     {
-        lastNotesList = w.notes;
-        lastNotesVersion = snapshot->version;
+        beatWindow.lastNotesList = w.notes;
+        beatWindow.lastNotesVersion = snapshot->version;
     }
 }
 
@@ -141,15 +141,15 @@ void VelmoraAudioProcessor::readHostParameters()
 
         if (value >= 0.5f && previous < 0.5f)
         {
-            previewStopped.store (false);
-            previewPosition.store (0.0);
-            previewStarted.store (true);
+            preview.stopped.store (false);
+            preview.position.store (0.0);
+            preview.started.store (true);
             clockStartedByTrigger.store (0);
         }
         else if (value < 0.5f && previous >= 0.5f)
         {
-            previewStarted.store (false);
-            previewStopped.store (true);
+            preview.started.store (false);
+            preview.stopped.store (true);
         }
     }
 
@@ -157,9 +157,9 @@ void VelmoraAudioProcessor::readHostParameters()
     {
         const auto n = juce::jlimit (0, 8, (int) std::round (stateParam->get() * 8.0f));
 
-        if (n != lastStateParamIndex)
+        if (n != beatWindow.lastStateParamIndex)
         {
-            lastStateParamIndex = n;
+            beatWindow.lastStateParamIndex = n;
 
             if (n >= 1)
                 requestedStateIndex.store (n);
@@ -198,14 +198,14 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
             {
                 w.hostLoopStartBeat = loop->ppqStart;
                 w.hostLoopEndBeat = loop->ppqEnd;
-                hostLoopStart.store (loop->ppqStart);
-                hostLoopEnd.store (loop->ppqEnd);
-                hostHasLoop.store (true);
+                host.loopStart.store (loop->ppqStart);
+                host.loopEnd.store (loop->ppqEnd);
+                host.hasLoop.store (true);
             }
             else
             {
                 w.hostIsLooping = false;
-                hostHasLoop.store (false);
+                host.hasLoop.store (false);
             }
 
             int packed = 0;
@@ -214,14 +214,14 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
                 if (isValidTimeSignature (sig->numerator, sig->denominator))
                     packed = packTimeSignature (sig->numerator, sig->denominator);
 
-            hostTimeSig.store (packed);
+            host.timeSignature.store (packed);
         }
     }
 
-    hostHasPosition.store (w.hostHasPpq);
-    hostPosition.store (w.hostHasPpq ? w.ppq : 0.0);
-    hostPlaying.store (w.hostIsPlaying);
-    hostLooping.store (w.hostIsLooping);
+    host.hasPosition.store (w.hostHasPpq);
+    host.position.store (w.hostHasPpq ? w.ppq : 0.0);
+    host.playing.store (w.hostIsPlaying);
+    host.looping.store (w.hostIsLooping);
 
     const auto sampleRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
 
@@ -236,27 +236,27 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         if (pos >= 0.0)
             pos = wrapIntoRange (w, pos, false);
 
-        if (w.hostIsPlaying && previewStarted.load())
+        if (w.hostIsPlaying && preview.started.load())
         {
-            previewStarted.store (false);
-            previewActive.store (false);
-            previewStopped.store (true);
+            preview.started.store (false);
+            preview.active.store (false);
+            preview.stopped.store (true);
             playStartBeat.store (pos);
         }
 
-        w.clockRunning = previewStarted.load();
+        w.clockRunning = preview.started.load();
 
         if (! w.hostIsPlaying && w.clockRunning)
-            pos = previewPosition.load();
+            pos = preview.position.load();
 
         w.effectivelyPlaying = w.hostIsPlaying || (w.clockRunning && ! w.hostIsPlaying);
     }
     else
     {
         w.offsetStart = 0.0;
-        w.clockRunning = previewStarted.load();
+        w.clockRunning = preview.started.load();
         w.effectivelyPlaying = w.clockRunning;
-        pos = previewPosition.load();
+        pos = preview.position.load();
     }
 
     // The block's length in beats.
@@ -266,14 +266,14 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     if (w.clockRunning && (w.playbackMode == PlaybackMode::trigger || ! w.hostIsPlaying))
     {
         auto next = pos + w.blockBeats;
-        const auto pStart = previewStart.load();
-        const auto pEnd = previewEnd.load();
+        const auto pStart = preview.start.load();
+        const auto pEnd = preview.end.load();
 
-        if (previewActive.load())
+        if (preview.active.load())
         {
             if (pStart + 1.0e-9 < pEnd && next >= pEnd)
             {
-                if (previewLoops.load())
+                if (preview.loops.load())
                 {
                     next = pStart + std::fmod (next - pStart, pEnd - pStart);
                 }
@@ -281,10 +281,10 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
                 {
                     auto expected = true;
 
-                    if (previewActive.compare_exchange_strong (expected, false))
+                    if (preview.active.compare_exchange_strong (expected, false))
                     {
-                        previewStarted.store (false);
-                        previewStopped.store (true);
+                        preview.started.store (false);
+                        preview.stopped.store (true);
                     }
                 }
             }
@@ -295,27 +295,27 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
             next = wrapIntoRange (w, next, true);
 
             if (next < unwrapped && w.playbackMode == PlaybackMode::automatic)
-                discontinuity = true;
+                beatWindow.discontinuity = true;
         }
 
-        previewPosition.store (next);
+        preview.position.store (next);
     }
 
     // The voice recorder follows the play position.
     if (inputRecorder.isActive())
-        inputRecorder.setPlayPosition (w.effectivelyPlaying ? pos + w.blockBeats : previewPosition.load());
+        inputRecorder.setPlayPosition (w.effectivelyPlaying ? pos + w.blockBeats : preview.position.load());
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;
 
     if (w.effectivelyPlaying)
     {
-        stopTailSamples = 0;
+        beatWindow.stopTailSamples = 0;
     }
     else
     {
-        if (wasEffectivelyPlaying)
-            stopTailSamples = (int) (4.0 * juce::jmax (8000.0, sampleRate));
+        if (beatWindow.wasEffectivelyPlaying)
+            beatWindow.stopTailSamples = (int) (4.0 * juce::jmax (8000.0, sampleRate));
 
         if (w.playbackMode == PlaybackMode::trigger)
         {
@@ -323,12 +323,12 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         }
         else
         {
-            headPlaying = stopTailSamples >= 1;
-            stopTailSamples = juce::jmax (0, stopTailSamples - numSamples);
+            headPlaying = beatWindow.stopTailSamples >= 1;
+            beatWindow.stopTailSamples = juce::jmax (0, beatWindow.stopTailSamples - numSamples);
         }
     }
 
-    wasEffectivelyPlaying = w.effectivelyPlaying;
+    beatWindow.wasEffectivelyPlaying = w.effectivelyPlaying;
 
     // Publish the play head and the voice path's values.
     playHead.bpm.store (w.tempo);
@@ -389,31 +389,31 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     auto length = w.blockBeats;
 
     // The playback offset.
-    if (playing && ! wasPlaying)
+    if (playing && ! beatWindow.wasPlaying)
         playStartBeat.store (pos);
 
     const auto offsetMs = (int) scrivetState.settings.playOffsetMs.load();
     const auto offset = (playing && isAuto && ! previewPlays) ? -offsetMs * 0.001 * w.tempo / 60.0 : 0.0;
-    const auto offsetUnchanged = offsetMs == prevOffsetMs;
+    const auto offsetUnchanged = offsetMs == beatWindow.prevOffsetMs;
 
     if (! offsetUnchanged && playing)
         noteEngine.retriggerRequest.store (true);
 
-    prevOffsetMs = offsetMs;
-    offsetBeats = offset;
+    beatWindow.prevOffsetMs = offsetMs;
+    beatWindow.offsetBeats = offset;
 
     if (! playing)
     {
-        discontinuity = false;
-        expectedNextStart = -1.0;
-        prevBlockStart = -1.0;
+        beatWindow.discontinuity = false;
+        beatWindow.expectedNextStart = -1.0;
+        beatWindow.prevBlockStart = -1.0;
     }
     else
     {
-        if (prevBlockStart >= 0.0 && prevBlockStart > pos + 1.0e-6)
-            discontinuity = true;
+        if (beatWindow.prevBlockStart >= 0.0 && beatWindow.prevBlockStart > pos + 1.0e-6)
+            beatWindow.discontinuity = true;
 
-        prevBlockStart = pos;
+        beatWindow.prevBlockStart = pos;
     }
 
     // The range a split wraps in.
@@ -460,14 +460,16 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
         {
             if (shifted >= wrapEnd && wrapEnd > pos)
                 shifted = wrapStart + std::fmod (shifted - wrapStart, wrapLength);
-            else if (shifted < wrapStart && pos >= wrapStart && discontinuity)
+            else if (shifted < wrapStart && pos >= wrapStart && beatWindow.discontinuity)
                 shifted = wrapEnd - std::fmod (wrapStart - shifted, wrapLength);
         }
 
-        if (offsetUnchanged && expectedNextStart >= 0.0 && std::abs (shifted - expectedNextStart) < 0.01)
-            shifted = expectedNextStart;
+        if (offsetUnchanged && beatWindow.expectedNextStart >= 0.0
+            && std::abs (shifted - beatWindow.expectedNextStart) < 0.01)
+            shifted = beatWindow.expectedNextStart;
 
-        const auto continuous = expectedNextStart >= 0.0 && std::abs (shifted - expectedNextStart) <= 1.0e-9;
+        const auto continuous =
+            beatWindow.expectedNextStart >= 0.0 && std::abs (shifted - beatWindow.expectedNextStart) <= 1.0e-9;
 
         if (offset > 0.0 && offsetUnchanged && ! continuous && shifted - pos > 0.0 && shifted - pos <= offset + 1.0e-6)
         {
@@ -486,7 +488,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     {
         const auto unshifted = w.ppq - w.offsetStart + offset;
         const auto lastPassReached = wrapEnd - pos + unshifted >= lastPassLimit - 1.0e-9;
-        const auto statePending = pendingStateTag.load() != nullptr && ! stateSwitchLanded;
+        const auto statePending = pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
 
         split = ! lastPassReached && ! (offset == 0.0 && (hostRange || statePending));
     }
@@ -526,30 +528,31 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
             outMidi.addEvent (meta.data, meta.numBytes, juce::jmin (numSamples - 1, first + meta.samplePosition));
 
         splitScratch.clear();
-        discontinuity = true;
+        beatWindow.discontinuity = true;
     }
 
     noteEngine.startOrder = nullptr;
     noteEngine.startOrderSize = 0;
-    expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
+    beatWindow.expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
 
     // Flags for the next block.
-    loopWrappedPrev = split || (playing && offset == 0.0 && w.clockRunning && pos > previewPosition.load() + 1.0e-9)
-                      || (prevWindowStart >= 0.0 && prevWindowStart > pos + 1.0e-9);
+    beatWindow.loopWrappedPrev =
+        split || (playing && offset == 0.0 && w.clockRunning && pos > preview.position.load() + 1.0e-9)
+        || (beatWindow.prevWindowStart >= 0.0 && beatWindow.prevWindowStart > pos + 1.0e-9);
 
-    barLineNext = false;
+    beatWindow.barLineNext = false;
 
-    if (lastStateParamIndex >= 1 && playing && w.beatsPerBar > 0.0)
+    if (beatWindow.lastStateParamIndex >= 1 && playing && w.beatsPerBar > 0.0)
     {
         const auto bar = w.beatsPerBar;
         const auto e = pos + w.blockBeats;
         const auto ratio = e / bar;
 
-        barLineNext = std::abs (ratio - std::round (ratio)) < 1.0e-6
-                      || std::floor ((e + w.blockBeats) / bar - 1.0e-9) > std::floor (e / bar - 1.0e-9);
+        beatWindow.barLineNext = std::abs (ratio - std::round (ratio)) < 1.0e-6
+                                 || std::floor ((e + w.blockBeats) / bar - 1.0e-9) > std::floor (e / bar - 1.0e-9);
     }
 
-    prevWindowStart = playing ? pos : -1.0;
-    loopSplitPrev = playing && split;
-    wasPlaying = playing;
+    beatWindow.prevWindowStart = playing ? pos : -1.0;
+    beatWindow.loopSplitPrev = playing && split;
+    beatWindow.wasPlaying = playing;
 }

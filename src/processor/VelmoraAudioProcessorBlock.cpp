@@ -189,10 +189,10 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
         return;
     }
 
-    if (previewStarted.exchange (false))
-        previewStopped.store (true);
+    if (preview.started.exchange (false))
+        preview.stopped.store (true);
 
-    previewActive.store (false);
+    preview.active.store (false);
     fadeOutPending.store (true);
 }
 
@@ -200,12 +200,12 @@ void VelmoraAudioProcessor::setInternalClockRunning (bool shouldRun)
 {
     if (shouldRun)
     {
-        previewStopped.store (false);
-        previewStarted.store (true);
+        preview.stopped.store (false);
+        preview.started.store (true);
     }
-    else if (previewStarted.exchange (false))
+    else if (preview.started.exchange (false))
     {
-        previewStopped.store (true);
+        preview.stopped.store (true);
     }
 }
 
@@ -312,8 +312,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
             silenceLatched = true;
             bypassReleasePending = true;
 
-            if (previewStarted.exchange (false))
-                previewStopped.store (true);
+            if (preview.started.exchange (false))
+                preview.stopped.store (true);
         }
 
         // A block without samples has no place for the note-offs: they wait for one that has.
@@ -387,7 +387,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         return;
     }
 
-    if (previewStopped.exchange (false))
+    if (preview.stopped.exchange (false))
     {
         bool blockDone = false;
         runStopPath (audio, hostMidi, blockDone);
@@ -430,7 +430,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     applyEngineSettings();
 
     {
-        const ScopedPeakTimer timer (renderPeakMs, statsEnabled.load());
+        const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());
         renderNoteWindow (w, notes != nullptr ? *notes : emptyNoteList, numSamples);
 
         // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.

@@ -127,12 +127,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         arrSaveTimer->startTimer (100);
-
-    for (size_t i = 0; i < clickBeatInBar.size(); ++i)
-    {
-        clickBeatInBar[i].store (-1);
-        clickBeatsPerBar[i].store (4);
-    }
 }
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()

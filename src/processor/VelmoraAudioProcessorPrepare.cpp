@@ -202,19 +202,3 @@ void VelmoraAudioProcessor::applyRecordedCurves (const RecordedNote& recorded, N
         note.panEdited = true;
     }
 }
-
-//==============================================================================
-VelmoraAudioProcessor::ScopedPeakTimer::ScopedPeakTimer (std::atomic<float>& targetMs, bool isEnabled) noexcept
-    : target (targetMs)
-    , enabled (isEnabled)
-{
-    if (enabled)
-        startMs = juce::Time::getMillisecondCounterHiRes();
-}
-
-VelmoraAudioProcessor::ScopedPeakTimer::~ScopedPeakTimer()
-{
-    if (enabled)
-        target.store (
-            juce::jmax (target.load() * 0.995f, (float) (juce::Time::getMillisecondCounterHiRes() - startMs)));
-}

@@ -100,108 +100,23 @@ void VelmoraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& out) noexcep
 
 void VelmoraAudioProcessor::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept
 {
-    if (carriedNoteOff.samplesLeft < 0)
-        return;
-
-    const auto numSamples = auxOutputs.lastBlockSize;
-
-    if (samplePos < 0 && carriedNoteOff.samplesLeft >= numSamples)
-    {
-        carriedNoteOff.samplesLeft -= numSamples;
-        return;
-    }
-
-    const auto at = samplePos >= 0 ? samplePos : carriedNoteOff.samplesLeft;
-    out.addEvent (juce::MidiMessage::noteOff (carriedNoteOff.channel, carriedNoteOff.note, (std::uint8_t) 0),
-                  juce::jlimit (0, juce::jmax (0, numSamples - 1), at));
-    carriedNoteOff.samplesLeft = -1;
+    metronome.sendCarriedNoteOff (out, samplePos, auxOutputs.lastBlockSize);
 }
 
 void VelmoraAudioProcessor::runMetronome (const BlockWindow& w, int numSamples) noexcept
 {
     if (! w.effectivelyPlaying)
     {
-        lastClickBeatIndex = -1;
+        metronome.stop();
         return;
     }
 
-    if (previewActive.load() && previewTimelineMode.load() == 1)
+    if (preview.active.load() && preview.timelineMode.load() == 1)
         return;
 
     const auto [num, den] = getTimeSignature();
-    const auto unit = 4.0 / den;
-    const auto start = w.pos;
-    const auto k = (int) std::ceil (start / unit - 1.0e-9);
-    const auto beat = k * unit;
-
-    if (k < 0 || k == lastClickBeatIndex || beat >= start + w.blockBeats)
-        return;
-
-    lastClickBeatIndex = k;
-    const auto accent = k % juce::jmax (1, num) == 0;
-    const auto offset =
-        w.blockBeats > 1.0e-9
-            ? juce::jlimit (0, numSamples - 1, (int) std::lround ((beat - start) / w.blockBeats * numSamples))
-            : 0;
-    const auto rate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
-
-    // The editor's click ring: when the click is heard and where it falls in the bar.
-    const auto slot = (size_t) (clickWriteCount.load() & 7);
-    clickTimeMs[slot].store (juce::Time::getMillisecondCounterHiRes() + (offset + numSamples) * 1000.0 / rate
-                             + clickLatencyMs.load());
-    clickBeatInBar[slot].store (k % juce::jmax (1, num));
-    clickBeatsPerBar[slot].store (num);
-    clickWriteCount.fetch_add (1);
-
-    if (! metronomeOn.load())
-        return;
-
-    if (scrivetState.settings.metroSound.load() == 2)
-    {
-        sendCarriedNoteOff (outMidi, offset);
-
-        const auto channel = juce::jlimit (1, 16, scrivetState.settings.midiClickCh.load());
-        const auto note = juce::jlimit (0, 127, scrivetState.settings.midiClickNote.load() + (accent ? 7 : 0));
-
-        if (channel == 16)
-            outMidi.addEvent (juce::MidiMessage::pitchWheel (16, 8192), offset);
-
-        outMidi.addEvent (juce::MidiMessage::noteOn (channel, note, (std::uint8_t) (accent ? 110 : 80)), offset);
-
-        const auto seconds = juce::jlimit (0.04, 0.12, unit * 60.0 / juce::jmax (20.0, w.tempo) * 0.25);
-        const auto offAt = offset + (int) std::lround (seconds * rate);
-
-        if (offAt < numSamples)
-        {
-            outMidi.addEvent (juce::MidiMessage::noteOff (channel, note, (std::uint8_t) 0), offAt);
-        }
-        else
-        {
-            carriedNoteOff.samplesLeft = offAt - numSamples;
-            carriedNoteOff.note = note;
-            carriedNoteOff.channel = channel;
-        }
-
-        return;
-    }
-
-    // The click sounds restart at the offset (the sample sets are filled by the metronome sounds).
-    if (accent)
-    {
-        accentPos = 0;
-        accentStart = offset;
-    }
-    else
-    {
-        clickPos = 0;
-        clickStart = offset;
-    }
-}
-
-VelmoraAudioProcessor::ClickTime VelmoraAudioProcessor::getClickTime (int index) const noexcept
-{
-    const auto i = (size_t) (index & 7);
-    return { clickTimeMs[i].load(), clickBeatInBar[i].load(), clickBeatsPerBar[i].load() };
+    metronome.run ({ w.pos, w.blockBeats, w.tempo, num, den }, numSamples, currentSampleRate.load(),
+                   scrivetState.settings, outMidi);
 }
 
 //==============================================================================
@@ -230,7 +145,7 @@ void VelmoraAudioProcessor::renderBuiltInInstrument (InstrumentSource source, ju
 
 void VelmoraAudioProcessor::renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    const ScopedPeakTimer timer (instrumentPeakMs, statsEnabled.load());
+    const ScopedPeakTimer timer (stageCosts.instrumentPeakMs, stageCosts.enabled.load());
     const auto source = getInstrumentSource();
 
     if (synthHost.isPluginReady())
@@ -298,12 +213,12 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     else
         noteEngine.releaseHeldChannels (outMidi);
 
-    prevBlockStart = -1.0;
-    expectedNextStart = -1.0;
-    discontinuity = false;
+    beatWindow.prevBlockStart = -1.0;
+    beatWindow.expectedNextStart = -1.0;
+    beatWindow.discontinuity = false;
 
-    if (previewStarted.load())
-        previewPosition.store (previewActive.load() ? previewStart.load() : internalPlayStart.load());
+    if (preview.started.load())
+        preview.position.store (preview.active.load() ? preview.start.load() : internalPlayStart.load());
 
     releaseSoundingNotes (outMidi);
     mpeAllocator.reset();
@@ -327,18 +242,18 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     handOutMidi (outMidi, hostMidi, hostMidi);
     mainSequence.resetLaneOutputCache();
 
-    const ScopedPeakTimer timer (effectsPeakMs, statsEnabled.load());
+    const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
     fxChain.processBlock (audio, &playHead, nullptr);
 }
 
 void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    hostPlaying.store (false);
+    host.playing.store (false);
     uiMidiRing.clear();
     silenceBlock (audio);
     hostMidi.clear();
 
-    if (carriedNoteOff.samplesLeft < 0)
+    if (! metronome.hasCarriedNoteOff())
         return;
 
     sendCarriedNoteOff (outMidi, 0);
@@ -431,7 +346,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     // The effect chain.
     {
-        const ScopedPeakTimer timer (effectsPeakMs, statsEnabled.load());
+        const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
         fxChain.processBlock (audio, &playHead, fxTakesMidi ? &fxChain.midiBuffer : nullptr);
     }
 
