@@ -2,9 +2,11 @@
 
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
+#include "ProcessorBlockState.h"
 #include "ProcessorMetronome.h"
-#include "ProcessorPlaybackState.h"
+#include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
+#include "ProcessorSharedState.h"
 #include "ProcessorStageCosts.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
@@ -83,7 +85,7 @@ public:
     };
 
     static constexpr int numMappableParameters = 128;
-    static constexpr int numRackLayers = 8;
+    static constexpr int numRackLayers = ProcessorRacks::numLayers;
     static constexpr double tailLengthSeconds = 10.0;
 
     //==============================================================================
@@ -214,7 +216,7 @@ public:
 
     //==============================================================================
     // Block utilities.
-    /** The MIDI that goes to the host and the output port: outMidi, or the echo merge of it. */
+    /** The MIDI that goes to the host and the output port: buffers.outMidi, or the echo merge of it. */
     juce::MidiBuffer& mergeOutputMidi();
 
     static void appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
@@ -245,8 +247,8 @@ public:
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
     int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
-    std::int64_t getSampleClock() const noexcept { return sampleClock.load(); }
-    std::int64_t getBlocksProcessed() const noexcept { return blocksProcessed.load(); }
+    std::int64_t getSampleClock() const noexcept { return counters.sampleClock.load(); }
+    std::int64_t getBlocksProcessed() const noexcept { return counters.blocksProcessed.load(); }
     double getHostPosition() const noexcept { return host.position.load(); }
     bool isHostPlaying() const noexcept { return host.playing.load(); }
     double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
@@ -255,8 +257,8 @@ public:
     double getLastHostBeat() const noexcept { return host.hasPosition.load() ? host.position.load() : -1.0; }
 
     /** Notes 0..63 and 64..127 that sound on any channel. */
-    std::uint64_t getNoteMaskLow() const noexcept { return noteMaskLow.load(); }
-    std::uint64_t getNoteMaskHigh() const noexcept { return noteMaskHigh.load(); }
+    std::uint64_t getNoteMaskLow() const noexcept { return display.noteMaskLow.load(); }
+    std::uint64_t getNoteMaskHigh() const noexcept { return display.noteMaskHigh.load(); }
 
     /** Starts or stops the processor's own clock (the preview transport). */
     void setInternalClockRunning (bool shouldRun);
@@ -273,10 +275,10 @@ public:
     int getClickWriteCount() const noexcept { return metronome.getClickWriteCount(); }
 
     /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
-    void startTestTone (int numSamples) noexcept { testToneSamples.store (juce::jmax (0, numSamples)); }
+    void startTestTone (int numSamples) noexcept { requests.testToneSamples.store (juce::jmax (0, numSamples)); }
 
     /** Asks the next block for an all-notes-off. */
-    void requestPanic() noexcept { panicPending.store (true); }
+    void requestPanic() noexcept { requests.panicPending.store (true); }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */
     void setInstrumentSource (InstrumentSource source) noexcept
@@ -303,10 +305,10 @@ public:
     /** Channels 1..16 (bits 0..15) that carry a sounding note, and that note's pitch in semitones
         (note number plus bend) on a channel of the mask.
     */
-    int getChannelPitchMask() const noexcept { return channelPitchMask.load(); }
+    int getChannelPitchMask() const noexcept { return display.channelPitchMask.load(); }
     float getChannelPitch (int channelIndex) const noexcept
     {
-        return juce::isPositiveAndBelow (channelIndex, 16) ? channelPitch[(size_t) channelIndex].load() : 0.0f;
+        return juce::isPositiveAndBelow (channelIndex, 16) ? display.channelPitch[(size_t) channelIndex].load() : 0.0f;
     }
     // ---- end of editor timer accessors ----
 
@@ -439,14 +441,7 @@ private:
     MpeChannelAllocator mpeAllocator;
 
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
-    std::array<rack::Rack, numRackLayers> racks;
-    rack::Rack* mainRack = nullptr;
-    rack::RangeRecord keyRangeRecord, velocityRangeRecord;
-    rack::Workers rackWorkers;
-    juce::UndoManager rackUndoManager { 30000, 200 };
-    juce::ValueTree rackGraph { "RackGraph" };
-    std::unique_ptr<juce::XmlElement> pendingRackState;
-    juce::MemoryBlock pendingHostedState;
+    ProcessorRacks rackSet;
 
     // The timed MIDI ring and the lists of the output merge.
     SpscRing<ShortMidi, 256> timedMidiRing;
@@ -461,14 +456,7 @@ private:
     std::array<MappableParameter*, numMappableParameters> mappableParams {};
 
     // The block's MIDI and audio work buffers, sized before the audio thread uses them.
-    juce::MidiBuffer outMidi;
-    juce::MidiBuffer splitScratch;
-    juce::MidiBuffer instrumentScratch;
-    juce::MidiBuffer allocScratch;
-    juce::MidiBuffer allocEcho;
-    juce::MidiBuffer carriedHostNoteOffs;
-    juce::MidiBuffer bypassMidi;
-    juce::AudioBuffer<float> renderBuffer;
+    BlockBuffers buffers;
 
     // The play head given to hosted plug-ins (written by the block).
     VelmoraPlayHead playHead;
@@ -517,40 +505,19 @@ private:
     std::atomic<bool> anyInputOpen { false };
 
     // Arrangement playback and the song loop.
-    std::atomic<bool> arrSeqHasNotes { false };
-    std::atomic<bool> followArrangement { false };
-    std::atomic<bool> arrangementPlaybackActive { false };
-    std::atomic<bool> songLoopOn { false };
-    std::atomic<double> songLoopStart { 0.0 };
-    std::atomic<double> songLoopEnd { 0.0 };
+    ArrangementPlayback arrangementPlay;
 
-    // Requests to the next block: fades, panic, the render gate, muting, the test tone.
-    std::atomic<int> instrumentChangeCounter { 0 };
-    std::atomic<bool> fadeInPending { false };
-    std::atomic<bool> fadeOutPending { false };
-    std::atomic<bool> panicPending { false };
-    std::atomic<bool> renderBlocked { false };
-    std::atomic<bool> muteOutput { false };
-    std::atomic<int> testToneSamples { 0 };
+    // Requests to the next block.
+    BlockRequests requests;
 
     // The stages' costs, measured while enabled.
     StageCosts stageCosts;
 
-    // Copies of settings for the MIDI output, and latencies.
-    std::atomic<int> previewsToMidiOut { 0 };
-    std::atomic<bool> previewsOnCh16 { false };
-    std::atomic<bool> livePerNoteExpression { false };
-    std::atomic<bool> mpeAllocForced { false };
-    std::atomic<int> fxLatency { 0 };
-    std::atomic<int> lastLatencyTotal { -1 };
+    // Copies of settings for the MIDI output that the block reads, and latencies.
+    OutputSettingsCopy outputCopies;
 
-    // The "Play Trigger" and "State" parameters and the named-state switch they start.
-    std::atomic<float> lastPlayTriggerValue { 0.0f };
-    std::atomic<int> requestedStateIndex { 0 };
-    std::atomic<int> clockStartedByTrigger { 0 };
-    std::atomic<const void*> pendingStateTag { nullptr };
-    std::atomic<int> stateSwitchTiming { 0 };
-    std::atomic<bool> stateLandedFlag { false };
+    // The "Play Trigger" and "State" parameters' last values and the named-state switch they start.
+    TriggerStateSwitch triggerSwitch;
 
     // The block format of prepareToPlay.
     std::atomic<double> currentSampleRate { 44100.0 };
@@ -563,11 +530,7 @@ private:
     std::atomic<double> playRangeEnd { 0.0 };
 
     // Clocks and counters of the block, and when audio and host notes last arrived.
-    std::atomic<std::int64_t> sampleClock { 0 };
-    std::atomic<std::int64_t> blocksProcessed { 0 };
-    std::atomic<bool> bypassedOrSuspended { false };
-    std::atomic<std::int64_t> lastAudioCallbackTime { 0 };
-    std::atomic<int> lastHostNoteTime { 0 };
+    BlockCounters counters;
 
     // The host's position, loop and time signature (written by the block).
     HostTransport host;
@@ -578,18 +541,13 @@ private:
     std::atomic<int> patternChannel { 0 };
 
     // The voice path's tempo and play position.
-    std::atomic<float> voiceTempo { 120.0f };
-    std::atomic<double> voiceBlockBeat { 0.0 };
-    std::atomic<bool> voiceEffectivePlaying { false };
+    VoicePathPosition voicePath;
 
-    // Display values: sounding notes, channel pitches, output peaks.
-    std::atomic<std::uint64_t> noteMaskLow { 0 }, noteMaskHigh { 0 };
-    std::array<std::atomic<float>, 16> channelPitch {};
-    std::atomic<int> channelPitchMask { 0 };
-    std::atomic<float> outPeak { 0.0f }, outPeakLeft { 0.0f }, outPeakRight { 0.0f };
+    // What the editor shows of the block: sounding notes, channel pitches, output peaks.
+    DisplayValues display;
 
-    // Load generations of the deferred instrument loads (message thread).
-    std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
+    // Load generations of the deferred instrument loads.
+    LoadGenerations loadGenerations;
 
     ProcessorRollHost rollHost { *this };
 

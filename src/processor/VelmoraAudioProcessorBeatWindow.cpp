@@ -12,12 +12,13 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     // The range playback wraps in.
     double start = 0.0, end = 0.0;
 
-    if (followArrangement.load() && arrangementPlaybackActive.load() && w.playbackMode == PlaybackMode::automatic)
+    if (arrangementPlay.followArrangement.load() && arrangementPlay.arrangementPlaybackActive.load()
+        && w.playbackMode == PlaybackMode::automatic)
     {
-        const auto songStart = songLoopStart.load();
-        const auto songEnd = songLoopEnd.load();
+        const auto songStart = arrangementPlay.songLoopStart.load();
+        const auto songEnd = arrangementPlay.songLoopEnd.load();
 
-        if (! beatWindow.wasPlaying && songLoopOn.load() && songStart + 1.0 <= songEnd)
+        if (! beatWindow.wasPlaying && arrangementPlay.songLoopOn.load() && songStart + 1.0 <= songEnd)
         {
             start = songStart;
             end = songEnd;
@@ -54,7 +55,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
         chosen = &mergedSequence;
         awaited = &preview.mergedAwaitVersion;
     }
-    else if (arrangementPlaybackActive.load())
+    else if (arrangementPlay.arrangementPlaybackActive.load())
     {
         chosen = &arrangementSequence;
         w.sequenceTakesStates = true;
@@ -80,8 +81,8 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     if (w.sequenceTakesStates)
     {
         const void* tag = snapshot->stateTag();
-        const auto timing = stateSwitchTiming.load();
-        const auto matches = tag != nullptr && tag == pendingStateTag.load();
+        const auto timing = triggerSwitch.stateSwitchTiming.load();
+        const auto matches = tag != nullptr && tag == triggerSwitch.pendingStateTag.load();
         const auto fires = beatWindow.loopWrappedPrev || ! beatWindow.wasPlaying
                            || (matches && (timing == 0 || (timing == 1 && beatWindow.barLineNext)));
 
@@ -110,7 +111,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
             if (instant || (beatWindow.wasPlaying && (beatWindow.offsetBeats != 0.0 || beatWindow.loopSplitPrev)))
                 noteEngine.retriggerRequest.store (true);
 
-            stateLandedFlag.store (true, std::memory_order_release);
+            triggerSwitch.stateLandedFlag.store (true, std::memory_order_release);
         }
 
         if (beatWindow.stateSwitchLanded && snapshot->stateNotes != nullptr)
@@ -137,14 +138,14 @@ void VelmoraAudioProcessor::readHostParameters()
     if (playTriggerParam != nullptr)
     {
         const auto value = playTriggerParam->get();
-        const auto previous = lastPlayTriggerValue.exchange (value);
+        const auto previous = triggerSwitch.lastPlayTriggerValue.exchange (value);
 
         if (value >= 0.5f && previous < 0.5f)
         {
             preview.stopped.store (false);
             preview.position.store (0.0);
             preview.started.store (true);
-            clockStartedByTrigger.store (0);
+            triggerSwitch.clockStartedByTrigger.store (0);
         }
         else if (value < 0.5f && previous >= 0.5f)
         {
@@ -162,7 +163,7 @@ void VelmoraAudioProcessor::readHostParameters()
             beatWindow.lastStateParamIndex = n;
 
             if (n >= 1)
-                requestedStateIndex.store (n);
+                triggerSwitch.requestedStateIndex.store (n);
         }
     }
 }
@@ -335,9 +336,9 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     playHead.ppqPosition.store (pos);
     playHead.isPlaying.store (headPlaying);
     playHead.sampleRate.store (sampleRate);
-    voiceTempo.store ((float) w.tempo);
-    voiceBlockBeat.store (pos);
-    voiceEffectivePlaying.store (w.effectivelyPlaying);
+    voicePath.voiceTempo.store ((float) w.tempo);
+    voicePath.voiceBlockBeat.store (pos);
+    voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
 
     w.pos = pos;
 }
@@ -375,7 +376,7 @@ const std::vector<NoteData>* VelmoraAudioProcessor::buildEngineNoteList (BlockWi
     // Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
     //     pattern's channel: the engine fills it in as it reads them, so the list is never copied.
     noteEngine.keepVoicesOnChase.store (false);
-    noteEngine.defaultChannel = followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
+    noteEngine.defaultChannel = arrangementPlay.followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
     return w.notes;
 }
 
@@ -488,7 +489,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     {
         const auto unshifted = w.ppq - w.offsetStart + offset;
         const auto lastPassReached = wrapEnd - pos + unshifted >= lastPassLimit - 1.0e-9;
-        const auto statePending = pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
+        const auto statePending = triggerSwitch.pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
 
         split = ! lastPassReached && ! (offset == 0.0 && (hostRange || statePending));
     }
@@ -509,25 +510,26 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
 
     if (! split)
     {
-        noteEngine.renderNotes (outMidi, notes, pos, pos + length, numSamples, playing);
+        noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing);
     }
     else
     {
         const auto first =
             juce::jlimit (1, juce::jmax (1, numSamples - 1), (int) std::lround ((wrapEnd - pos) / length * numSamples));
 
-        noteEngine.renderNotes (outMidi, notes, pos, wrapEnd, first, playing);
+        noteEngine.renderNotes (buffers.outMidi, notes, pos, wrapEnd, first, playing);
 
-        splitScratch.clear();
+        buffers.splitScratch.clear();
         noteEngine.setSegmentOffset (first);
-        noteEngine.renderNotes (splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
+        noteEngine.renderNotes (buffers.splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
                                 numSamples - first, playing);
         noteEngine.setSegmentOffset (0);
 
-        for (const auto meta : splitScratch)
-            outMidi.addEvent (meta.data, meta.numBytes, juce::jmin (numSamples - 1, first + meta.samplePosition));
+        for (const auto meta : buffers.splitScratch)
+            buffers.outMidi.addEvent (meta.data, meta.numBytes,
+                                      juce::jmin (numSamples - 1, first + meta.samplePosition));
 
-        splitScratch.clear();
+        buffers.splitScratch.clear();
         beatWindow.discontinuity = true;
     }
 

@@ -134,7 +134,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auxOutputs.clearFlags();
 
     // The running sample clock.
-    sampleClock.fetch_add (numSamples);
+    counters.sampleClock.fetch_add (numSamples);
 
     // Output fades.
     applyOutputFades (buffer);
@@ -154,15 +154,15 @@ void VelmoraAudioProcessor::applyOutputFades (juce::AudioBuffer<float>& buffer) 
     if (n <= 0)
         return;
 
-    if (fadeInPending.exchange (false))
+    if (requests.fadeInPending.exchange (false))
         applyRamp (buffer, 0.0f, 1.0f / (float) n);
 
-    if (fadeOutPending.load() && scrivetState.settings.outputEnabled.load())
+    if (requests.fadeOutPending.load() && scrivetState.settings.outputEnabled.load())
     {
         applyRamp (buffer, 1.0f, -1.0f / (float) n);
-        fadeOutPending.exchange (false);
+        requests.fadeOutPending.exchange (false);
         scrivetState.settings.outputEnabled.exchange (false);
-        panicPending.exchange (true);
+        requests.panicPending.exchange (true);
     }
 }
 
@@ -183,8 +183,8 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
 {
     if (shouldBeEnabled)
     {
-        fadeOutPending.store (false);
-        fadeInPending.store (true);
+        requests.fadeOutPending.store (false);
+        requests.fadeInPending.store (true);
         scrivetState.settings.outputEnabled.store (true);
         return;
     }
@@ -193,7 +193,7 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
         preview.stopped.store (true);
 
     preview.active.store (false);
-    fadeOutPending.store (true);
+    requests.fadeOutPending.store (true);
 }
 
 void VelmoraAudioProcessor::setInternalClockRunning (bool shouldRun)
@@ -231,7 +231,7 @@ void VelmoraAudioProcessor::keepNoteOffsForNextBlock (const juce::MidiBuffer& ho
 
         if (isNoteOffLike (meta.data, meta.numBytes))
         {
-            carriedHostNoteOffs.addEvent (meta.data, meta.numBytes, 0);
+            buffers.carriedHostNoteOffs.addEvent (meta.data, meta.numBytes, 0);
             ++carriedNoteOffCount;
         }
     }
@@ -242,7 +242,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 {
     // Block counters and the window's settings: mode, bar length, loop, transport.
     juce::ScopedNoDenormals noDenormals;
-    blocksProcessed.fetch_add (1);
+    counters.blocksProcessed.fetch_add (1);
     ++blockCounter;
 
     const auto numSamples = audio.getNumSamples();
@@ -273,7 +273,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
         if (meta.numBytes >= 3 && (status == 0x80 || status == 0x90))
         {
-            lastHostNoteTime.store (nowMs);
+            counters.lastHostNoteTime.store (nowMs);
             break;
         }
     }
@@ -298,14 +298,14 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     // Bypass and suspension.
     if (numSamples > 0)
-        lastAudioCallbackTime.store (juce::Time::currentTimeMillis());
+        counters.lastAudioCallbackTime.store (juce::Time::currentTimeMillis());
 
     const auto* bypass = getBypassParameter();
     const auto bypassed = hostBypassActive || (bypass != nullptr && bypass->getValue() >= 0.5f) || isSuspended();
 
     if (bypassed)
     {
-        bypassedOrSuspended.store (true);
+        counters.bypassedOrSuspended.store (true);
 
         if (! silenceLatched)
         {
@@ -326,12 +326,12 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         return;
     }
 
-    bypassedOrSuspended.store (false);
+    counters.bypassedOrSuspended.store (false);
     silenceLatched = false;
     bypassReleasePending = false;
 
     // The render lock: a busy lock never waits.
-    if (renderBlocked.load())
+    if (requests.renderBlocked.load())
     {
         keepNoteOffsForNextBlock (hostMidi);
         silenceBlock (audio);
@@ -341,7 +341,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     const juce::ScopedTryLock tryLock (renderLock);
 
-    if (! tryLock.isLocked() || renderBlocked.load())
+    if (! tryLock.isLocked() || requests.renderBlocked.load())
     {
         keepNoteOffsForNextBlock (hostMidi);
         silenceBlock (audio);
@@ -358,12 +358,12 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     // Note-offs of blocks that could not render go first, ahead of this block's own events.
     if (carriedNoteOffCount > 0)
     {
-        splitScratch.clear();
-        splitScratch.addEvents (carriedHostNoteOffs, 0, -1, 0);
-        splitScratch.addEvents (hostMidi, 0, -1, 0);
-        replaceContents (hostMidi, splitScratch);
-        splitScratch.clear();
-        carriedHostNoteOffs.clear();
+        buffers.splitScratch.clear();
+        buffers.splitScratch.addEvents (buffers.carriedHostNoteOffs, 0, -1, 0);
+        buffers.splitScratch.addEvents (hostMidi, 0, -1, 0);
+        replaceContents (hostMidi, buffers.splitScratch);
+        buffers.splitScratch.clear();
+        buffers.carriedHostNoteOffs.clear();
         carriedNoteOffCount = 0;
     }
 
@@ -379,9 +379,9 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     }
 
     // A panic, or a preview that stopped, may finish the block on its own path.
-    outMidi.clear();
+    buffers.outMidi.clear();
 
-    if (panicPending.exchange (false))
+    if (requests.panicPending.exchange (false))
     {
         runPanicPath (audio, hostMidi);
         return;
@@ -437,7 +437,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         while (uiMidiRing.pop (ring))
             hostMidi.addEvent (ring.bytes, ring.size, 0);
 
-        sendCarriedNoteOff (outMidi, w.effectivelyPlaying ? -1 : 0);
+        sendCarriedNoteOff (buffers.outMidi, w.effectivelyPlaying ? -1 : 0);
         runMetronome (w, numSamples);
 
         // Instrument render and output.
@@ -454,7 +454,7 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
     // bypassed: the first bypassed block that gets the render lock sends their note-offs.
     const juce::ScopedTryLock tryLock (renderLock);
 
-    if (! tryLock.isLocked() || renderBlocked.load())
+    if (! tryLock.isLocked() || requests.renderBlocked.load())
     {
         keepNoteOffsForNextBlock (hostMidi);
         hostMidi.clear();
@@ -462,26 +462,26 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
     }
 
     bypassReleasePending = false;
-    bypassMidi.clear();
-    noteEngine.reset (bypassMidi);
-    releaseSoundingNotes (bypassMidi);
+    buffers.bypassMidi.clear();
+    noteEngine.reset (buffers.bypassMidi);
+    releaseSoundingNotes (buffers.bypassMidi);
 
     if (carriedNoteOffCount > 0)
     {
-        bypassMidi.addEvents (carriedHostNoteOffs, 0, -1, 0);
-        carriedHostNoteOffs.clear();
+        buffers.bypassMidi.addEvents (buffers.carriedHostNoteOffs, 0, -1, 0);
+        buffers.carriedHostNoteOffs.clear();
         carriedNoteOffCount = 0;
     }
 
     // The instrument hears the note-offs too, so that its voices end.
-    renderInstrumentAudio (audio, bypassMidi);
+    renderInstrumentAudio (audio, buffers.bypassMidi);
 
-    midiBridge->push (bypassMidi, hostMidi);
+    midiBridge->push (buffers.bypassMidi, hostMidi);
 
     if (scrivetState.settings.midiOutputEnabled.load())
-        replaceContents (hostMidi, bypassMidi);
+        replaceContents (hostMidi, buffers.bypassMidi);
     else
         hostMidi.clear();
 
-    bypassMidi.clear();
+    buffers.bypassMidi.clear();
 }

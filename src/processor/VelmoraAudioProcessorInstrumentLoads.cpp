@@ -27,7 +27,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // Kit: the element (a shared copy, the block's tree is gone by the time the job runs) or a new kit.
     {
-        const int generation = kitLoadGeneration.fetch_add (1) + 1;
+        const int generation = loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
         std::shared_ptr<const juce::XmlElement> kit;
 
         if (auto* element = root.getChildByName ("BisKit"))
@@ -36,7 +36,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         runOnMessageThread (
             [this, handle, generation, kit]
             {
-                if (handle.expired() || kitLoadGeneration.load() != generation)
+                if (handle.expired() || loadGenerations.kitLoadGeneration.load() != generation)
                     return;
 
                 if (kit == nullptr)
@@ -55,7 +55,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // SoundFont: the plain values were set by the read; the font always loads later.
     {
-        const int generation = soundFontLoadGeneration.fetch_add (1) + 1;
+        const int generation = loadGenerations.soundFontLoadGeneration.fetch_add (1) + 1;
 
         if (root.hasAttribute ("bisSfPreset"))
         {
@@ -65,7 +65,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             runOnMessageThread (
                 [this, handle, generation, storedPath, preset]
                 {
-                    if (handle.expired() || soundFontLoadGeneration.load() != generation)
+                    if (handle.expired() || loadGenerations.soundFontLoadGeneration.load() != generation)
                         return;
 
                     if (storedPath.isEmpty())
@@ -103,7 +103,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // Sampler: the play settings were set by the read; the sample file loads later.
     {
-        const int generation = samplerLoadGeneration.fetch_add (1) + 1;
+        const int generation = loadGenerations.samplerLoadGeneration.fetch_add (1) + 1;
         const auto storedPath = root.getStringAttribute ("bisSmpFile");
 
         struct SampleSettings
@@ -121,7 +121,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         runOnMessageThread (
             [this, handle, generation, storedPath, settings]
             {
-                if (handle.expired() || samplerLoadGeneration.load() != generation)
+                if (handle.expired() || loadGenerations.samplerLoadGeneration.load() != generation)
                     return;
 
                 if (storedPath.isNotEmpty())

@@ -69,23 +69,23 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
             return;
     };
 
-    mainRack = &racks[0];
-    racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
+    rackSet.mainRack = &rackSet.racks[0];
+    rackSet.racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
 
-    for (auto& r : racks)
+    for (auto& r : rackSet.racks)
     {
-        r.keyRange = &keyRangeRecord;
-        r.velocityRange = &velocityRangeRecord;
+        r.keyRange = &rackSet.keyRangeRecord;
+        r.velocityRange = &rackSet.velocityRangeRecord;
     }
 
     // MIDI work buffers, so that the audio thread does not allocate.
-    outMidi.ensureSize (64 * 1024);
+    buffers.outMidi.ensureSize (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
     echoPrefix.ensureSize (4 * 1024);
     echoConsumed.ensureSize (4 * 1024);
 
     for (int layer = 1; layer < numRackLayers; ++layer)
-        racks[(size_t) layer].processorGetter = [] { return static_cast<juce::AudioProcessor*> (nullptr); };
+        rackSet.racks[(size_t) layer].processorGetter = [] { return static_cast<juce::AudioProcessor*> (nullptr); };
 
     // The auxiliary outputs go to the kit player and the hosted synth.
     kitPlayer.setAuxOutputs (&auxOutputs);
@@ -105,22 +105,22 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // Output mode for the hosted synth, more MIDI buffers, the channel range.
     synthHost.setOutputModeSources (&scrivetState.settings.midiOutputMode, &scrivetState.settings.multiChannelOut);
-    splitScratch.ensureSize (32 * 1024);
-    instrumentScratch.ensureSize (32 * 1024);
-    allocScratch.ensureSize (16 * 1024);
-    allocEcho.ensureSize (64 * 1024);
-    carriedHostNoteOffs.ensureSize (4 * 1024);
-    bypassMidi.ensureSize (16 * 1024);
+    buffers.splitScratch.ensureSize (32 * 1024);
+    buffers.instrumentScratch.ensureSize (32 * 1024);
+    buffers.allocScratch.ensureSize (16 * 1024);
+    buffers.allocEcho.ensureSize (64 * 1024);
+    buffers.carriedHostNoteOffs.ensureSize (4 * 1024);
+    buffers.bypassMidi.ensureSize (16 * 1024);
 
     // Copies of application settings (reading only).
     auto& settings = getAppSettings();
     scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
-    livePerNoteExpression.store (scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
-    previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
-    previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
+    outputCopies.livePerNoteExpression.store (scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
+    outputCopies.previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
+    outputCopies.previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
 
     // The arrangement-snapshot timer, the live-through-engine copy.
-    mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
+    outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
     midiBridge = std::make_unique<MidiBridgeOut>();
     stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);

@@ -18,7 +18,7 @@ public:
 
     void handleAsyncUpdate() override
     {
-        const auto index = processor.requestedStateIndex.exchange (0);
+        const auto index = processor.triggerSwitch.requestedStateIndex.exchange (0);
 
         if (index <= 0)
             return;
@@ -47,7 +47,7 @@ public:
 
     void timerCallback() override
     {
-        if (processor.requestedStateIndex.load() > 0 && processor.stateSwitchAsync != nullptr)
+        if (processor.triggerSwitch.requestedStateIndex.load() > 0 && processor.stateSwitchAsync != nullptr)
             processor.stateSwitchAsync->triggerAsyncUpdate();
     }
 

@@ -19,7 +19,7 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 //==============================================================================
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    carriedHostNoteOffs.ensureSize (16 * 1024);
+    buffers.carriedHostNoteOffs.ensureSize (16 * 1024);
 
     const juce::ScopedLock sl (renderLock);
 
@@ -27,7 +27,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     currentBlockSize.store (samplesPerBlock);
 
     const auto renderSamples = juce::jmax (4096, samplesPerBlock);
-    sizeBuffer (renderBuffer, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
+    sizeBuffer (buffers.renderBuffer, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
 
     // The note engine starts from silence at the new rate.
     noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
@@ -56,14 +56,14 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
 
     // Everything the block fills is sized here, so that a block never allocates.
-    outMidi.ensureSize (64 * 1024);
+    buffers.outMidi.ensureSize (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
-    allocEcho.ensureSize (64 * 1024);
-    splitScratch.ensureSize (64 * 1024);
-    instrumentScratch.ensureSize (64 * 1024);
-    bypassMidi.ensureSize (64 * 1024);
+    buffers.allocEcho.ensureSize (64 * 1024);
+    buffers.splitScratch.ensureSize (64 * 1024);
+    buffers.instrumentScratch.ensureSize (64 * 1024);
+    buffers.bypassMidi.ensureSize (64 * 1024);
     fxChain.midiBuffer.ensureSize (64 * 1024);
-    allocScratch.ensureSize (32 * 1024);
+    buffers.allocScratch.ensureSize (32 * 1024);
     echoPrefix.ensureSize (4 * 1024);
     echoConsumed.ensureSize (4 * 1024);
 }
@@ -84,7 +84,7 @@ void VelmoraAudioProcessor::releaseResources()
 juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
 {
     if (echoConsumed.isEmpty() && echoPrefix.isEmpty())
-        return outMidi;
+        return buffers.outMidi;
 
     echoMerged.clear();
 
@@ -94,7 +94,7 @@ juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
     auto cursor = echoConsumed.cbegin();
     const auto end = echoConsumed.cend();
 
-    for (const auto meta : outMidi)
+    for (const auto meta : buffers.outMidi)
     {
         if (meta.samplePosition == 0 && cursor != end)
         {

@@ -116,7 +116,7 @@ void VelmoraAudioProcessor::runMetronome (const BlockWindow& w, int numSamples) 
 
     const auto [num, den] = getTimeSignature();
     metronome.run ({ w.pos, w.blockBeats, w.tempo, num, den }, numSamples, currentSampleRate.load(),
-                   scrivetState.settings, outMidi);
+                   scrivetState.settings, buffers.outMidi);
 }
 
 //==============================================================================
@@ -161,10 +161,10 @@ void VelmoraAudioProcessor::renderInstrumentAudio (juce::AudioBuffer<float>& aud
 
 void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio)
 {
-    instrumentScratch.clear();
-    addAllSoundOff (instrumentScratch, 0);
-    renderBuiltInInstrument (source, audio, instrumentScratch);
-    instrumentScratch.clear();
+    buffers.instrumentScratch.clear();
+    addAllSoundOff (buffers.instrumentScratch, 0);
+    renderBuiltInInstrument (source, audio, buffers.instrumentScratch);
+    buffers.instrumentScratch.clear();
     silenceBlock (audio);
 }
 
@@ -182,21 +182,21 @@ void VelmoraAudioProcessor::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuf
 //==============================================================================
 void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    noteEngine.reset (outMidi);
-    releaseSoundingNotes (outMidi);
+    noteEngine.reset (buffers.outMidi);
+    releaseSoundingNotes (buffers.outMidi);
     mpeAllocator.reset();
-    addAllSoundOff (outMidi, 0);
+    addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
     const auto keepAudio =
         scrivetState.settings.internalAudioEnabled.load()
         && ! (! synthHost.isPluginReady() && getInstrumentSource() == InstrumentSource::hostedPlugin);
-    renderInstrumentAudio (audio, outMidi);
+    renderInstrumentAudio (audio, buffers.outMidi);
 
     if (! keepAudio)
         silenceBlock (audio);
 
-    handOutMidi (outMidi, hostMidi, hostMidi);
+    handOutMidi (buffers.outMidi, hostMidi, hostMidi);
     mainSequence.resetLaneOutputCache();
 
     if (! scrivetState.settings.outputEnabled.load())
@@ -209,9 +209,9 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
         static_cast<PlaybackMode> (scrivetState.settings.playbackMode.load()) == PlaybackMode::automatic;
 
     if (isAuto)
-        noteEngine.reset (outMidi);
+        noteEngine.reset (buffers.outMidi);
     else
-        noteEngine.releaseHeldChannels (outMidi);
+        noteEngine.releaseHeldChannels (buffers.outMidi);
 
     beatWindow.prevBlockStart = -1.0;
     beatWindow.expectedNextStart = -1.0;
@@ -220,9 +220,9 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     if (preview.started.load())
         preview.position.store (preview.active.load() ? preview.start.load() : internalPlayStart.load());
 
-    releaseSoundingNotes (outMidi);
+    releaseSoundingNotes (buffers.outMidi);
     mpeAllocator.reset();
-    sendCarriedNoteOff (outMidi, 0);
+    sendCarriedNoteOff (buffers.outMidi, 0);
 
     if (! isAuto)
         return;
@@ -233,13 +233,13 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     if (synthHost.isPluginReady() || getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
-        renderInstrumentAudio (audio, outMidi);
+        renderInstrumentAudio (audio, buffers.outMidi);
     }
 
     if (! scrivetState.settings.internalAudioEnabled.load())
         silenceBlock (audio);
 
-    handOutMidi (outMidi, hostMidi, hostMidi);
+    handOutMidi (buffers.outMidi, hostMidi, hostMidi);
     mainSequence.resetLaneOutputCache();
 
     const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
@@ -256,13 +256,13 @@ void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, j
     if (! metronome.hasCarriedNoteOff())
         return;
 
-    sendCarriedNoteOff (outMidi, 0);
-    renderInstrumentAudio (audio, outMidi);
+    sendCarriedNoteOff (buffers.outMidi, 0);
+    renderInstrumentAudio (audio, buffers.outMidi);
     silenceBlock (audio);
-    midiBridge->push (outMidi, hostMidi);
+    midiBridge->push (buffers.outMidi, hostMidi);
 
     if (scrivetState.settings.midiOutputEnabled.load())
-        replaceContents (hostMidi, outMidi);
+        replaceContents (hostMidi, buffers.outMidi);
 }
 
 //==============================================================================
@@ -276,7 +276,7 @@ void VelmoraAudioProcessor::passHostMidiToOutput (const juce::MidiBuffer& hostMi
     {
         if (meta.numBytes > 3)
         {
-            outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+            buffers.outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
             continue;
         }
 
@@ -284,7 +284,7 @@ void VelmoraAudioProcessor::passHostMidiToOutput (const juce::MidiBuffer& hostMi
 
         // While stopped in single-channel output, a channel-1 note starts from a centred wheel.
         if (singleChannelStopped && message.isNoteOn() && message.getChannel() == 1)
-            outMidi.addEvent (juce::MidiMessage::pitchWheel (1, 8192), meta.samplePosition);
+            buffers.outMidi.addEvent (juce::MidiMessage::pitchWheel (1, 8192), meta.samplePosition);
 
         if (allocating)
         {
@@ -292,7 +292,7 @@ void VelmoraAudioProcessor::passHostMidiToOutput (const juce::MidiBuffer& hostMi
             continue;
         }
 
-        outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        buffers.outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
         trackSoundingNote (message);
     }
 
@@ -323,23 +323,23 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
 
         if (internalAudio)
-            renderInstrumentAudio (audio, outMidi);
+            renderInstrumentAudio (audio, buffers.outMidi);
     }
 
     if (fxTakesMidi)
     {
         fxChain.midiBuffer.clear();
-        fxChain.midiBuffer.addEvents (outMidi, 0, -1, 0);
+        fxChain.midiBuffer.addEvents (buffers.outMidi, 0, -1, 0);
     }
 
     // Merge, send to the port and to the host.
     auto& toSend = mergeOutputMidi();
-    handOutMidi (toSend, hostMidi, mpeAllocActive ? allocEcho : hostMidi);
+    handOutMidi (toSend, hostMidi, mpeAllocActive ? buffers.allocEcho : hostMidi);
     echoConsumed.clear();
     echoPrefix.clear();
 
-    if (&toSend != &outMidi)
-        outMidi.clear();
+    if (&toSend != &buffers.outMidi)
+        buffers.outMidi.clear();
 
     // Display values.
     updateDisplayValues();
@@ -356,12 +356,13 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
 
-    outPeak.store (peak);
-    outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
-    outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples) : outPeakLeft.load());
+    display.outPeak.store (peak);
+    display.outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
+    display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
+                                                           : display.outPeakLeft.load());
 
     // Muted output keeps its MIDI.
-    if (muteOutput.load())
+    if (requests.muteOutput.load())
         silenceBlock (audio);
 
     // Test tone.
@@ -370,7 +371,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
 void VelmoraAudioProcessor::addTestTone (juce::AudioBuffer<float>& audio) noexcept
 {
-    auto remaining = testToneSamples.load();
+    auto remaining = requests.testToneSamples.load();
 
     if (remaining <= 0)
         return;
@@ -396,7 +397,7 @@ void VelmoraAudioProcessor::addTestTone (juce::AudioBuffer<float>& audio) noexce
     }
 
     remaining -= n;
-    testToneSamples.store (juce::jmax (0, remaining));
+    requests.testToneSamples.store (juce::jmax (0, remaining));
 
     if (remaining <= 0)
         testTonePhase = 0.0;
@@ -430,14 +431,14 @@ void VelmoraAudioProcessor::updateDisplayValues() noexcept
         if (ch != foundChannel)
         {
             foundChannel = ch;
-            channelPitch[(size_t) (ch - 1)].store ((float) note + channelBend[(size_t) ch] * (float) bendRange);
+            display.channelPitch[(size_t) (ch - 1)].store ((float) note + channelBend[(size_t) ch] * (float) bendRange);
             mask |= 1 << (ch - 1);
         }
     }
 
-    noteMaskLow.store (low);
-    noteMaskHigh.store (high);
-    channelPitchMask.store (mask);
+    display.noteMaskLow.store (low);
+    display.noteMaskHigh.store (high);
+    display.channelPitchMask.store (mask);
 }
 
 //==============================================================================
@@ -446,10 +447,10 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
     auto& s = scrivetState.settings;
     bool layerWants = false;
 
-    for (const auto& r : racks)
+    for (const auto& r : rackSet.racks)
         layerWants = layerWants || r.wantsMpeAllocation();
 
-    const auto needed = (mpeAllocForced.load() || layerWants) && ! (bool) s.multiChannelOut.load();
+    const auto needed = (outputCopies.mpeAllocForced.load() || layerWants) && ! (bool) s.multiChannelOut.load();
     const auto mpeMode = (int) s.midiOutputMode.load() != 1;
 
     if (needed && mpeAllocInitialised && mpeAllocator.mpeMode != mpeMode && mpeAllocator.holdsVoices())
@@ -466,9 +467,9 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
                 if (! v.active)
                     continue;
 
-                outMidi.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, v.channel),
-                                                              juce::jlimit (0, 127, v.note), (std::uint8_t) 0),
-                                  0);
+                buffers.outMidi.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, v.channel),
+                                                                      juce::jlimit (0, 127, v.note), (std::uint8_t) 0),
+                                          0);
                 soundingNotes.reset ((size_t) (juce::jlimit (1, 16, v.channel) * 256 + juce::jlimit (0, 127, v.note)));
             }
 
@@ -491,7 +492,7 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
         mpeAllocInitialised = true;
     }
 
-    allocScratch.clear();
+    buffers.allocScratch.clear();
     return true;
 }
 
@@ -500,7 +501,8 @@ void VelmoraAudioProcessor::mpeAllocateEvent (const juce::MidiMessage& message, 
 {
     static constexpr double noGestures[6] {};
     const auto fraction = numSamples > 0 ? (double) samplePos / numSamples : 0.0;
-    const auto channel = mpeAllocator.allocate (message, samplePos, fraction, allocScratch, beat, noGestures, false);
+    const auto channel =
+        mpeAllocator.allocate (message, samplePos, fraction, buffers.allocScratch, beat, noGestures, false);
 
     if (channel <= 0)
         return;
@@ -521,12 +523,12 @@ void VelmoraAudioProcessor::mpeAllocatorEndBlock (int numSamples, const juce::Mi
         return;
 
     static constexpr double noGestures[6] {};
-    mpeAllocator.endBlock (allocScratch, numSamples, noGestures, false);
-    outMidi.addEvents (allocScratch, 0, -1, 0);
+    mpeAllocator.endBlock (buffers.allocScratch, numSamples, noGestures, false);
+    buffers.outMidi.addEvents (buffers.allocScratch, 0, -1, 0);
 
-    allocEcho.clear();
-    allocEcho.addEvents (hostMidi, 0, -1, 0);
-    allocEcho.addEvents (allocScratch, 0, -1, 0);
+    buffers.allocEcho.clear();
+    buffers.allocEcho.addEvents (hostMidi, 0, -1, 0);
+    buffers.allocEcho.addEvents (buffers.allocScratch, 0, -1, 0);
 
     std::uint32_t mask = 0;
 
@@ -535,5 +537,5 @@ void VelmoraAudioProcessor::mpeAllocatorEndBlock (int numSamples, const juce::Mi
             mask |= 1u << v.channel;
 
     noteEngine.reservedChannelMask = mask;
-    allocScratch.clear();
+    buffers.allocScratch.clear();
 }
