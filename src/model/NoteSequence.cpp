@@ -422,8 +422,8 @@ void NoteSequence::publishNowLocked()
                       [&list = snapshot->notes] (int a, int b)
                       { return list[(size_t) a].start < list[(size_t) b].start; });
 
-    if (pendingStateId > 0)
-        snapshot->stateNotes = pendingStateNotes;
+    if (named.pendingId > 0)
+        snapshot->stateNotes = named.pendingNotes;
 
     notesExchange.publish (std::move (snapshot));
     notesVersion.fetch_add (1);

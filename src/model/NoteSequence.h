@@ -1,13 +1,14 @@
 #pragma once
 
+#include "NamedStateBook.h"
 #include "NoteStoreTypes.h"
 #include "SnapshotExchange.h"
+#include "UndoHistory.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,7 @@ public:
     using StateList = notestore::StateList;
     using StateListPtr = notestore::StateListPtr;
     using SequenceState = notestore::SequenceState;
+    using UndoHistory = notestore::UndoHistory;
     using GrooveValues = notestore::GrooveValues;
     using PitchPointEdit = notestore::PitchPointEdit;
 
@@ -86,8 +88,7 @@ public:
     private:
         NoteSequence& sequence;
 
-        ScopedBatch (const ScopedBatch&) = delete;
-        ScopedBatch& operator= (const ScopedBatch&) = delete;
+        JUCE_DECLARE_NON_COPYABLE (ScopedBatch)
     };
 
     //==============================================================================
@@ -550,13 +551,9 @@ private:
     // Undo and states
     SequenceState captureStateLocked (std::uint64_t stateSerial) const;
     void restoreFromEntryLocked (SequenceState& entry);
-    void restoreNamedStatesLocked (const SequenceState& entry);
-    static void trimHistory (std::deque<SequenceState>& history);
 
     /** Restores the newest entry of one history, keeping the live state in the other. */
-    void stepHistoryLocked (std::deque<SequenceState>& from, std::deque<SequenceState>& to);
-    const NamedState* findStateLocked (int id) const;
-    void clearPendingSwitchLocked();
+    void stepHistoryLocked (UndoHistory::Direction direction);
 
     // Lanes
     CCAutomationLane* findLaneLocked (int laneId) noexcept;
@@ -574,7 +571,6 @@ private:
 
     int nextNoteId = 1;
     int nextLaneId = 1;
-    int nextStateIdCounter = 1;
     int nextStackGroupId = 1;
     int fallbackStackGroupId = 0; // the last group handed out once nextStackGroupId reached INT_MAX
     int attachCounter = 0;
@@ -596,15 +592,9 @@ private:
     SnapshotExchange<PublishedCCLanes> lanesExchange;
     std::map<int, std::unique_ptr<LaneOutput>> laneOutputs;
 
-    StateListPtr states;
-    int currentState = 0;
-    int pendingStateId = 0;
-    SharedNotes pendingStateNotes;
-    int keptState = 0;
+    notestore::NamedStateBook named;
 
-    std::deque<SequenceState> undoHistory;
-    std::deque<SequenceState> redoHistory;
+    UndoHistory history { maxHistoryStates };
 
-    NoteSequence (const NoteSequence&) = delete;
-    NoteSequence& operator= (const NoteSequence&) = delete;
+    JUCE_DECLARE_NON_COPYABLE (NoteSequence)
 };

@@ -38,52 +38,34 @@ juce::String NoteSequence::defaultStateName (int count)
     return "S" + juce::String (count + 1);
 }
 
-const NoteSequence::NamedState* NoteSequence::findStateLocked (int id) const
-{
-    if (states == nullptr || id <= 0)
-        return nullptr;
-
-    for (auto& state : *states)
-        if (state.id == id)
-            return &state;
-
-    return nullptr;
-}
-
-void NoteSequence::clearPendingSwitchLocked()
-{
-    pendingStateId = 0;
-    pendingStateNotes.reset();
-}
-
 NoteSequence::StateListPtr NoteSequence::getStates() const
 {
     ScopedLock lock (mutex);
-    return states;
+    return named.list;
 }
 
 int NoteSequence::currentStateId() const
 {
     ScopedLock lock (mutex);
-    return currentState;
+    return named.current;
 }
 
 int NoteSequence::nextStateId() const
 {
     ScopedLock lock (mutex);
-    return nextStateIdCounter;
+    return named.nextId;
 }
 
 int NoteSequence::pendingStateSwitch() const
 {
     ScopedLock lock (mutex);
-    return pendingStateId;
+    return named.pendingId;
 }
 
 int NoteSequence::keptStateId() const
 {
     ScopedLock lock (mutex);
-    return keptState;
+    return named.kept;
 }
 
 void NoteSequence::storeLiveIntoState (StateList& list, int id) const
@@ -102,19 +84,19 @@ void NoteSequence::storeLiveIntoState (StateList& list, int id) const
 bool NoteSequence::requestStateSwitch (int id)
 {
     ScopedLock lock (mutex);
-    const auto* state = findStateLocked (id);
+    const auto* state = named.find (id);
 
     if (state == nullptr || state->notes == nullptr)
         return false;
 
-    if (id == currentState)
+    if (id == named.current)
     {
-        clearPendingSwitchLocked();
+        named.clearPendingSwitch();
     }
     else
     {
-        pendingStateId = id;
-        pendingStateNotes = state->notes;
+        named.pendingId = id;
+        named.pendingNotes = state->notes;
     }
 
     publish();
@@ -125,14 +107,14 @@ bool NoteSequence::applyPendingStateSwitch()
 {
     ScopedLock lock (mutex);
 
-    if (pendingStateId == 0)
+    if (named.pendingId == 0)
         return false;
 
-    if (switchStateNow (pendingStateId))
+    if (switchStateNow (named.pendingId))
         return true;
 
     // The target went away (or there is no room to keep the live notes): the switch is dropped.
-    clearPendingSwitchLocked();
+    named.clearPendingSwitch();
     publish();
     return false;
 }
@@ -141,10 +123,10 @@ void NoteSequence::cancelStateSwitch()
 {
     ScopedLock lock (mutex);
 
-    if (pendingStateId == 0 && pendingStateNotes == nullptr)
+    if (named.pendingId == 0 && named.pendingNotes == nullptr)
         return;
 
-    clearPendingSwitchLocked();
+    named.clearPendingSwitch();
     publish();
 }
 
@@ -156,18 +138,18 @@ bool NoteSequence::switchToState (int id)
 
 bool NoteSequence::switchStateNow (int id)
 {
-    const auto held = states; // keeps the target alive while the list is replaced
-    const auto* targetEntry = findStateLocked (id);
+    const auto held = named.list; // keeps the target alive while the list is replaced
+    const auto* targetEntry = named.find (id);
 
     if (targetEntry == nullptr || targetEntry->notes == nullptr)
         return false;
 
     const NamedState target = *targetEntry;
-    keptState = 0;
+    named.kept = 0;
 
     auto list = std::make_shared<StateList> (held != nullptr ? *held : StateList());
 
-    if (currentState == 0 && ! notes.empty())
+    if (named.current == 0 && ! notes.empty())
     {
         if ((int) list->size() >= maxNamedStates)
             return false;
@@ -175,13 +157,13 @@ bool NoteSequence::switchStateNow (int id)
         pushUndoStateLocked();
 
         NamedState kept;
-        kept.id = takeStateId (nextStateIdCounter, list.get());
+        kept.id = takeStateId (named.nextId, list.get());
         kept.name = defaultStateName ((int) list->size());
         kept.notes = std::make_shared<const NoteList> (notes);
         kept.lanes = std::make_shared<const LaneList> (lanes);
         kept.logged = false;
         list->push_back (kept);
-        keptState = kept.id;
+        named.kept = kept.id;
     }
     else
     {
@@ -192,11 +174,11 @@ bool NoteSequence::switchStateNow (int id)
     SharedNotes loadNotes = target.notes;
     SharedLanes loadLanes = target.lanes;
 
-    if (currentState != 0)
+    if (named.current != 0)
     {
-        storeLiveIntoState (*list, currentState);
+        storeLiveIntoState (*list, named.current);
 
-        if (currentState == id)
+        if (named.current == id)
         {
             for (auto& state : *list)
             {
@@ -209,7 +191,7 @@ bool NoteSequence::switchStateNow (int id)
         }
     }
 
-    states = std::move (list);
+    named.list = std::move (list);
     notes = *loadNotes;
     lanes = loadLanes != nullptr ? *loadLanes : LaneList();
 
@@ -217,8 +199,8 @@ bool NoteSequence::switchStateNow (int id)
     raiseNextLaneIdLocked();
     stacksToRefresh.clear();
 
-    currentState = id;
-    clearPendingSwitchLocked();
+    named.current = id;
+    named.clearPendingSwitch();
 
     laneVersion.fetch_add (1);
     publishLanesLocked();
@@ -230,24 +212,24 @@ bool NoteSequence::switchStateNow (int id)
 int NoteSequence::logState (const juce::String& name)
 {
     ScopedLock lock (mutex);
-    const int count = states != nullptr ? (int) states->size() : 0;
+    const int count = named.list != nullptr ? (int) named.list->size() : 0;
 
     if (count >= maxNamedStates)
         return 0;
 
     NamedState state;
-    state.id = takeStateId (nextStateIdCounter, states.get());
+    state.id = takeStateId (named.nextId, named.list.get());
     state.name = name.isEmpty() ? defaultStateName (count) : name;
     state.notes = std::make_shared<const NoteList> (notes);
     state.lanes = std::make_shared<const LaneList> (lanes);
     state.logged = true;
 
-    auto list = std::make_shared<StateList> (states != nullptr ? *states : StateList());
+    auto list = std::make_shared<StateList> (named.list != nullptr ? *named.list : StateList());
     list->push_back (state);
-    states = std::move (list);
+    named.list = std::move (list);
 
-    currentState = state.id;
-    clearPendingSwitchLocked();
+    named.current = state.id;
+    named.clearPendingSwitch();
     publish();
     return state.id;
 }
@@ -256,27 +238,27 @@ bool NoteSequence::deleteState (int id)
 {
     ScopedLock lock (mutex);
 
-    if (findStateLocked (id) == nullptr)
+    if (named.find (id) == nullptr)
         return false;
 
     pushUndoStateLocked();
 
     auto list = std::make_shared<StateList>();
 
-    for (auto& state : *states)
+    for (auto& state : *named.list)
         if (state.id != id)
             list->push_back (state);
 
-    states = std::move (list);
+    named.list = std::move (list);
 
-    if (currentState == id)
-        currentState = 0;
+    if (named.current == id)
+        named.current = 0;
 
-    if (pendingStateId == id)
-        clearPendingSwitchLocked();
+    if (named.pendingId == id)
+        named.clearPendingSwitch();
 
-    if (keptState == id)
-        keptState = 0;
+    if (named.kept == id)
+        named.kept = 0;
 
     publish();
     return true;
@@ -286,15 +268,15 @@ bool NoteSequence::keepOnlyState (int id)
 {
     ScopedLock lock (mutex);
 
-    if (findStateLocked (id) == nullptr)
+    if (named.find (id) == nullptr)
         return false;
 
-    if (id == currentState)
+    if (id == named.current)
     {
         pushUndoStateLocked();
-        auto list = std::make_shared<StateList> (*states);
+        auto list = std::make_shared<StateList> (*named.list);
         storeLiveIntoState (*list, id);
-        states = std::move (list);
+        named.list = std::move (list);
     }
     else if (! switchStateNow (id))
     {
@@ -303,14 +285,14 @@ bool NoteSequence::keepOnlyState (int id)
 
     auto only = std::make_shared<StateList>();
 
-    for (auto& state : *states)
+    for (auto& state : *named.list)
         if (state.id == id)
             only->push_back (state);
 
-    states = std::move (only);
+    named.list = std::move (only);
 
-    if (keptState != id)
-        keptState = 0;
+    if (named.kept != id)
+        named.kept = 0;
 
     publish();
     return true;
@@ -320,16 +302,16 @@ bool NoteSequence::renameState (int id, const juce::String& name)
 {
     ScopedLock lock (mutex);
 
-    if (findStateLocked (id) == nullptr)
+    if (named.find (id) == nullptr)
         return false;
 
-    auto list = std::make_shared<StateList> (*states);
+    auto list = std::make_shared<StateList> (*named.list);
 
     for (auto& state : *list)
         if (state.id == id)
             state.name = name;
 
-    states = std::move (list);
+    named.list = std::move (list);
     return true;
 }
 
@@ -340,17 +322,17 @@ void NoteSequence::setNamedStates (StateListPtr newStates, int currentId, int ne
     if (newStates != nullptr && (int) newStates->size() > maxNamedStates)
         newStates = std::make_shared<const StateList> (newStates->begin(), newStates->begin() + maxNamedStates);
 
-    states = std::move (newStates);
+    named.list = std::move (newStates);
 
     int highest = 0;
 
-    if (states != nullptr)
-        for (auto& state : *states)
+    if (named.list != nullptr)
+        for (auto& state : *named.list)
             highest = std::max (highest, state.id);
 
-    nextStateIdCounter = std::max ({ nextId, idAfter (highest), 1 });
-    currentState = findStateLocked (currentId) != nullptr ? currentId : 0;
-    keptState = 0;
-    clearPendingSwitchLocked();
+    named.nextId = std::max ({ nextId, idAfter (highest), 1 });
+    named.current = named.find (currentId) != nullptr ? currentId : 0;
+    named.kept = 0;
+    named.clearPendingSwitch();
     publish();
 }

@@ -22,16 +22,10 @@ NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stat
     state.grooveTighten = groove.tighten;
     state.grooveDivisions = groove.divisions;
     state.grooveActive = groove.active;
-    state.namedStates = states;
-    state.currentStateId = currentState;
-    state.nextStateId = nextStateIdCounter;
+    state.namedStates = named.list;
+    state.currentStateId = named.current;
+    state.nextStateId = named.nextId;
     return state;
-}
-
-void NoteSequence::trimHistory (std::deque<SequenceState>& history)
-{
-    while ((int) history.size() > maxHistoryStates)
-        history.pop_front();
 }
 
 void NoteSequence::pushUndoState()
@@ -42,9 +36,7 @@ void NoteSequence::pushUndoState()
 
 void NoteSequence::pushUndoStateLocked()
 {
-    undoHistory.push_back (captureStateLocked (++undoSerialCounter));
-    trimHistory (undoHistory);
-    redoHistory.clear();
+    history.push (captureStateLocked (++undoSerialCounter));
     ++undoCounter;
 }
 
@@ -57,7 +49,7 @@ void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
     groove.divisions = entry.grooveDivisions;
     groove.active = entry.grooveActive;
 
-    restoreNamedStatesLocked (entry);
+    named.restore (entry, maxNamedStates);
 
     // The id counters only move up, so a restored note never shares an id with a later one.
     raiseCountersPastNotesLocked();
@@ -69,92 +61,48 @@ void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
     publish();
 }
 
-void NoteSequence::restoreNamedStatesLocked (const SequenceState& entry)
+void NoteSequence::stepHistoryLocked (UndoHistory::Direction direction)
 {
-    const StateList none;
-    const StateList& restored = entry.namedStates != nullptr ? *entry.namedStates : none;
-    std::shared_ptr<StateList> carried;
-
-    // Logged states added after the entry was saved survive the step (up to the limit).
-    if (states != nullptr)
-    {
-        for (auto& state : *states)
-        {
-            const bool newer = state.id >= entry.nextStateId && state.logged;
-            const bool present =
-                std::any_of (restored.begin(), restored.end(), [&] (const NamedState& s) { return s.id == state.id; });
-
-            if (! newer || present)
-                continue;
-
-            if (carried == nullptr)
-                carried = std::make_shared<StateList> (restored);
-
-            if ((int) carried->size() < maxNamedStates)
-                carried->push_back (state);
-        }
-    }
-
-    if (carried != nullptr)
-        states = std::move (carried);
-    else if (entry.namedStates != nullptr)
-        states = entry.namedStates;
-    else
-        states = std::make_shared<const StateList>();
-
-    const bool currentExists = std::any_of (states->begin(), states->end(),
-                                            [&] (const NamedState& s) { return s.id == entry.currentStateId; });
-    currentState = currentExists ? entry.currentStateId : 0;
-    clearPendingSwitchLocked();
-}
-
-void NoteSequence::stepHistoryLocked (std::deque<SequenceState>& from, std::deque<SequenceState>& to)
-{
-    if (from.empty())
+    if (! history.canStep (direction))
         return;
 
     // The live state goes to the other history under the serial of the entry it is replaced by.
-    to.push_back (captureStateLocked (from.back().serial));
-    trimHistory (to);
-
-    auto entry = std::move (from.back());
-    from.pop_back();
+    auto entry = history.step (direction, captureStateLocked (history.newestSerial (direction)));
     restoreFromEntryLocked (entry);
 }
 
 void NoteSequence::undo()
 {
     ScopedLock lock (mutex);
-    stepHistoryLocked (undoHistory, redoHistory);
+    stepHistoryLocked (UndoHistory::Direction::undo);
 }
 
 void NoteSequence::redo()
 {
     ScopedLock lock (mutex);
-    stepHistoryLocked (redoHistory, undoHistory);
+    stepHistoryLocked (UndoHistory::Direction::redo);
 }
 
 bool NoteSequence::canUndo() const
 {
     ScopedLock lock (mutex);
-    return ! undoHistory.empty();
+    return history.canStep (UndoHistory::Direction::undo);
 }
 
 bool NoteSequence::canRedo() const
 {
     ScopedLock lock (mutex);
-    return ! redoHistory.empty();
+    return history.canStep (UndoHistory::Direction::redo);
 }
 
 void NoteSequence::revertToLastUndoState()
 {
     ScopedLock lock (mutex);
 
-    if (undoHistory.empty())
+    if (! history.canStep (UndoHistory::Direction::undo))
         return;
 
-    auto entry = std::move (undoHistory.back());
-    undoHistory.pop_back();
+    auto entry = history.takeNewestUndo();
 
     notes = std::move (entry.notes);
     lanes = std::move (entry.lanes);
@@ -175,24 +123,23 @@ void NoteSequence::revertToLastUndoState()
 void NoteSequence::clearUndoHistory()
 {
     ScopedLock lock (mutex);
-    undoHistory.clear();
-    redoHistory.clear();
+    history.clear();
 }
 
 int NoteSequence::getNumUndoStates() const
 {
     ScopedLock lock (mutex);
-    return (int) undoHistory.size();
+    return history.numStates (UndoHistory::Direction::undo);
 }
 
 int NoteSequence::getNumRedoStates() const
 {
     ScopedLock lock (mutex);
-    return (int) redoHistory.size();
+    return history.numStates (UndoHistory::Direction::redo);
 }
 
 std::uint64_t NoteSequence::newestUndoSerial() const
 {
     ScopedLock lock (mutex);
-    return undoHistory.empty() ? 0 : undoHistory.back().serial;
+    return history.newestSerial (UndoHistory::Direction::undo);
 }
