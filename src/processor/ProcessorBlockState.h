@@ -4,6 +4,19 @@
 
 #include <cstdint>
 
+/** What the block's entry keeps (audio thread only): the input copy of the block under way, the block count,
+    bypass, and how many note-offs are carried over from blocks that could not render.
+*/
+struct BlockEntryState
+{
+    juce::AudioBuffer<float>* currentInputCopy = nullptr;
+    int blockCounter = 0;
+    bool silenceLatched = false;
+    bool bypassReleasePending = false;
+    bool hostBypassActive = false;
+    int carriedNoteOffCount = 0;
+};
+
 /** What the block's beat window keeps from one block to the next (audio thread only): the previous block's
     position and play state, the output offset, and the named-state switches that landed.
 */

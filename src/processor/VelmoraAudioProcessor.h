@@ -7,7 +7,9 @@
 #include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
 #include "ProcessorSharedState.h"
+#include "ProcessorSoundingNotes.h"
 #include "ProcessorStageCosts.h"
+#include "ProcessorTransportRanges.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
 
@@ -104,14 +106,7 @@ public:
     };
 
     /** A consistent copy of the loop settings, read by the block under the sequence counter. */
-    struct TransportRecord
-    {
-        double loopWrapStart = 0.0;
-        double loopEndEffective = 16.0;
-        bool playRangeActive = false;
-        double playRangeStart = 0.0;
-        double playRangeEnd = 0.0;
-    };
+    using TransportRecord = TransportRanges::Record;
 
     /** A capture voice of live input: start time, channel and (time, value) lists per lane. */
     struct RecordedNote
@@ -200,10 +195,16 @@ public:
 
     //==============================================================================
     // Transport (message thread writes, the block reads).
-    void setLoopRange (double wrapStart, double effectiveEnd);
-    void setTransportRange (bool active, double start, double end);
+    void setLoopRange (double wrapStart, double effectiveEnd)
+    {
+        transportRanges.setLoopRange (wrapStart, effectiveEnd);
+    }
+    void setTransportRange (bool active, double start, double end)
+    {
+        transportRanges.setPlayRange (active, start, end);
+    }
     /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
-    TransportRecord readTransport() noexcept;
+    TransportRecord readTransport() noexcept { return transportRanges.read(); }
 
     std::pair<int, int> getTimeSignature() const noexcept;
     double getBeatsPerBar() const noexcept;
@@ -372,7 +373,6 @@ private:
     void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);
     void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
-    void releaseSoundingNotes (juce::MidiBuffer& out) noexcept;
     void updateDisplayValues() noexcept;
     void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
     void runMetronome (const BlockWindow& w, int numSamples) noexcept;
@@ -380,8 +380,6 @@ private:
     bool mpeAllocatorBeginBlock();
     void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
     void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
-
-    void trackSoundingNote (const juce::MidiMessage& message) noexcept;
 
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
@@ -470,12 +468,7 @@ private:
     // Audio thread only: what the block keeps from one block to the next.
 
     // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
-    juce::AudioBuffer<float>* currentInputCopy = nullptr;
-    int blockCounter = 0;
-    bool silenceLatched = false;
-    bool bypassReleasePending = false;
-    bool hostBypassActive = false;
-    int carriedNoteOffCount = 0;
+    BlockEntryState blockEntry;
     static constexpr int maxCarriedNoteOffs = 1024;
 
     // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
@@ -484,15 +477,11 @@ private:
     bool mpeAllocActive = false;
     bool mpeAllocInitialised = false;
 
-    // The loop settings last read under transportSeq.
-    TransportRecord cachedTransport;
-
     // The beat window: what it keeps from one block to the next.
     BeatWindowState beatWindow;
 
-    // Sounding notes per channel, the channels' bends, the test tone's phase.
-    std::bitset<17 * 256> soundingNotes;
-    std::array<float, 17> channelBend {};
+    // Sounding notes per channel and the channels' bends; the test tone's phase.
+    SoundingNotes soundingNotes;
     double testTonePhase = 0.0;
 
     //==============================================================================
@@ -523,11 +512,8 @@ private:
     std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<int> currentBlockSize { 512 };
 
-    // Loop and play ranges, written by the message thread under the sequence counter transportSeq.
-    std::atomic<std::int32_t> transportSeq { 0 };
-    std::atomic<bool> playRangeActive { false };
-    std::atomic<double> playRangeStart { 0.0 };
-    std::atomic<double> playRangeEnd { 0.0 };
+    // Loop and play ranges, written by the message thread under a sequence counter.
+    TransportRanges transportRanges { scrivetState.settings };
 
     // Clocks and counters of the block, and when audio and host notes last arrived.
     BlockCounters counters;

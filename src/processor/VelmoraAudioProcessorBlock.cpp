@@ -91,17 +91,17 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (k > inputCopy.getNumChannels() || numSamples > inputCopy.getNumSamples())
         {
             auxOutputs.clearFlags();
-            currentInputCopy = nullptr;
+            blockEntry.currentInputCopy = nullptr;
             processBlockInternal (buffer, midi);
         }
         else
         {
             copyInputChannels (inputCopy, buffer, k, numSamples);
-            currentInputCopy = &inputCopy;
+            blockEntry.currentInputCopy = &inputCopy;
 
             auto mainView = getBusBuffer (buffer, false, 0);
             processBlockInternal (mainView, midi);
-            currentInputCopy = nullptr;
+            blockEntry.currentInputCopy = nullptr;
 
             for (int n = 1; n <= AuxOutputs::numBuses && n < numOutputBuses; ++n)
             {
@@ -126,7 +126,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
     else
     {
-        currentInputCopy = nullptr;
+        blockEntry.currentInputCopy = nullptr;
         processBlockInternal (buffer, midi);
     }
 
@@ -142,9 +142,9 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void VelmoraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    hostBypassActive = true;
+    blockEntry.hostBypassActive = true;
     processBlock (buffer, midi);
-    hostBypassActive = false;
+    blockEntry.hostBypassActive = false;
 }
 
 void VelmoraAudioProcessor::applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept
@@ -226,13 +226,13 @@ void VelmoraAudioProcessor::keepNoteOffsForNextBlock (const juce::MidiBuffer& ho
     // prepareToPlay; beyond maxCarriedNoteOffs the oldest are kept and the rest dropped.
     for (const auto meta : hostMidi)
     {
-        if (carriedNoteOffCount >= maxCarriedNoteOffs)
+        if (blockEntry.carriedNoteOffCount >= maxCarriedNoteOffs)
             break;
 
         if (isNoteOffLike (meta.data, meta.numBytes))
         {
             buffers.carriedHostNoteOffs.addEvent (meta.data, meta.numBytes, 0);
-            ++carriedNoteOffCount;
+            ++blockEntry.carriedNoteOffCount;
         }
     }
 }
@@ -243,7 +243,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     // Block counters and the window's settings: mode, bar length, loop, transport.
     juce::ScopedNoDenormals noDenormals;
     counters.blocksProcessed.fetch_add (1);
-    ++blockCounter;
+    ++blockEntry.blockCounter;
 
     const auto numSamples = audio.getNumSamples();
 
@@ -301,23 +301,24 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         counters.lastAudioCallbackTime.store (juce::Time::currentTimeMillis());
 
     const auto* bypass = getBypassParameter();
-    const auto bypassed = hostBypassActive || (bypass != nullptr && bypass->getValue() >= 0.5f) || isSuspended();
+    const auto bypassed =
+        blockEntry.hostBypassActive || (bypass != nullptr && bypass->getValue() >= 0.5f) || isSuspended();
 
     if (bypassed)
     {
         counters.bypassedOrSuspended.store (true);
 
-        if (! silenceLatched)
+        if (! blockEntry.silenceLatched)
         {
-            silenceLatched = true;
-            bypassReleasePending = true;
+            blockEntry.silenceLatched = true;
+            blockEntry.bypassReleasePending = true;
 
             if (preview.started.exchange (false))
                 preview.stopped.store (true);
         }
 
         // A block without samples has no place for the note-offs: they wait for one that has.
-        if (bypassReleasePending && numSamples > 0)
+        if (blockEntry.bypassReleasePending && numSamples > 0)
             releaseSoundingNotesForBypass (audio, hostMidi);
         else
             hostMidi.clear();
@@ -327,8 +328,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     }
 
     counters.bypassedOrSuspended.store (false);
-    silenceLatched = false;
-    bypassReleasePending = false;
+    blockEntry.silenceLatched = false;
+    blockEntry.bypassReleasePending = false;
 
     // The render lock: a busy lock never waits.
     if (requests.renderBlocked.load())
@@ -356,7 +357,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     }
 
     // Note-offs of blocks that could not render go first, ahead of this block's own events.
-    if (carriedNoteOffCount > 0)
+    if (blockEntry.carriedNoteOffCount > 0)
     {
         buffers.splitScratch.clear();
         buffers.splitScratch.addEvents (buffers.carriedHostNoteOffs, 0, -1, 0);
@@ -364,7 +365,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         replaceContents (hostMidi, buffers.splitScratch);
         buffers.splitScratch.clear();
         buffers.carriedHostNoteOffs.clear();
-        carriedNoteOffCount = 0;
+        blockEntry.carriedNoteOffCount = 0;
     }
 
     // A change of instrument silences the previous built-in instrument once.
@@ -461,16 +462,16 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
         return;
     }
 
-    bypassReleasePending = false;
+    blockEntry.bypassReleasePending = false;
     buffers.bypassMidi.clear();
     noteEngine.reset (buffers.bypassMidi);
-    releaseSoundingNotes (buffers.bypassMidi);
+    soundingNotes.releaseAll (buffers.bypassMidi);
 
-    if (carriedNoteOffCount > 0)
+    if (blockEntry.carriedNoteOffCount > 0)
     {
         buffers.bypassMidi.addEvents (buffers.carriedHostNoteOffs, 0, -1, 0);
         buffers.carriedHostNoteOffs.clear();
-        carriedNoteOffCount = 0;
+        blockEntry.carriedNoteOffCount = 0;
     }
 
     // The instrument hears the note-offs too, so that its voices end.

@@ -52,51 +52,6 @@ void VelmoraAudioProcessor::applyEngineSettings()
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::trackSoundingNote (const juce::MidiMessage& m) noexcept
-{
-    const auto ch = m.getChannel();
-
-    if (ch < 1 || ch > 16)
-        return;
-
-    if (m.isNoteOn())
-    {
-        soundingNotes.set ((size_t) (ch * 256 + m.getNoteNumber()));
-    }
-    else if (m.isNoteOff())
-    {
-        const auto key = (size_t) (ch * 256 + m.getNoteNumber());
-
-        if (soundingNotes.test (key))
-        {
-            soundingNotes.reset (key);
-        }
-        else
-        {
-            for (int c = 1; c <= 16; ++c)
-                soundingNotes.reset ((size_t) (c * 256 + m.getNoteNumber()));
-        }
-    }
-    else if (m.isPitchWheel())
-    {
-        channelBend[(size_t) ch] = (float) (m.getPitchWheelValue() - 8192) / 8192.0f;
-    }
-}
-
-void VelmoraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& out) noexcept
-{
-    for (int ch = 1; ch <= 16; ++ch)
-        for (int note = 0; note < 128; ++note)
-        {
-            const auto key = (size_t) (ch * 256 + note);
-
-            if (soundingNotes.test (key))
-            {
-                out.addEvent (juce::MidiMessage::noteOff (ch, note, (std::uint8_t) 0), 0);
-                soundingNotes.reset (key);
-            }
-        }
-}
 
 void VelmoraAudioProcessor::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept
 {
@@ -183,7 +138,7 @@ void VelmoraAudioProcessor::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuf
 void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
     noteEngine.reset (buffers.outMidi);
-    releaseSoundingNotes (buffers.outMidi);
+    soundingNotes.releaseAll (buffers.outMidi);
     mpeAllocator.reset();
     addAllSoundOff (buffers.outMidi, 0);
 
@@ -220,7 +175,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     if (preview.started.load())
         preview.position.store (preview.active.load() ? preview.start.load() : internalPlayStart.load());
 
-    releaseSoundingNotes (buffers.outMidi);
+    soundingNotes.releaseAll (buffers.outMidi);
     mpeAllocator.reset();
     sendCarriedNoteOff (buffers.outMidi, 0);
 
@@ -293,7 +248,7 @@ void VelmoraAudioProcessor::passHostMidiToOutput (const juce::MidiBuffer& hostMi
         }
 
         buffers.outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
-        trackSoundingNote (message);
+        soundingNotes.track (message);
     }
 
     mpeAllocatorEndBlock (numSamples, hostMidi);
@@ -405,40 +360,10 @@ void VelmoraAudioProcessor::addTestTone (juce::AudioBuffer<float>& audio) noexce
 
 void VelmoraAudioProcessor::updateDisplayValues() noexcept
 {
-    std::uint64_t low = 0, high = 0;
-    int mask = 0;
     const auto range = (int) scrivetState.settings.midiOutputMode.load() == 1
                            ? (int) scrivetState.settings.monoBendRange.load()
                            : (int) scrivetState.settings.mpePitchBendRange.load();
-    const auto bendRange = range > 0 ? range : 48;
-
-    // Only the set bits are visited (in channel, then note order): the map is nearly empty.
-    int foundChannel = 0;
-
-    for (auto key = soundingNotes._Find_first(); key < soundingNotes.size(); key = soundingNotes._Find_next (key))
-    {
-        const auto ch = (int) (key / 256);
-        const auto note = (int) (key % 256);
-
-        if (ch < 1 || ch > 16 || note >= 128)
-            continue;
-
-        if (note < 64)
-            low |= (std::uint64_t) 1 << note;
-        else
-            high |= (std::uint64_t) 1 << (note - 64);
-
-        if (ch != foundChannel)
-        {
-            foundChannel = ch;
-            display.channelPitch[(size_t) (ch - 1)].store ((float) note + channelBend[(size_t) ch] * (float) bendRange);
-            mask |= 1 << (ch - 1);
-        }
-    }
-
-    display.noteMaskLow.store (low);
-    display.noteMaskHigh.store (high);
-    display.channelPitchMask.store (mask);
+    soundingNotes.publish (display, range > 0 ? range : 48);
 }
 
 //==============================================================================
@@ -470,7 +395,7 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
                 buffers.outMidi.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, v.channel),
                                                                       juce::jlimit (0, 127, v.note), (std::uint8_t) 0),
                                           0);
-                soundingNotes.reset ((size_t) (juce::jlimit (1, 16, v.channel) * 256 + juce::jlimit (0, 127, v.note)));
+                soundingNotes.forget (juce::jlimit (1, 16, v.channel), juce::jlimit (0, 127, v.note));
             }
 
             mpeAllocator.reset();
@@ -507,14 +432,12 @@ void VelmoraAudioProcessor::mpeAllocateEvent (const juce::MidiMessage& message, 
     if (channel <= 0)
         return;
 
-    const auto key = (size_t) (channel * 256 + message.getNoteNumber());
-
-    if (message.isNoteOn() && key < soundingNotes.size())
-        soundingNotes.set (key);
+    if (message.isNoteOn())
+        soundingNotes.noteOn (channel, message.getNoteNumber());
     else if (message.isNoteOff())
-        trackSoundingNote (juce::MidiMessage::noteOff (channel, message.getNoteNumber()));
+        soundingNotes.track (juce::MidiMessage::noteOff (channel, message.getNoteNumber()));
     else if (message.isPitchWheel())
-        channelBend[(size_t) juce::jlimit (1, 16, channel)] = (float) (message.getPitchWheelValue() - 8192) / 8192.0f;
+        soundingNotes.setBend (juce::jlimit (1, 16, channel), message.getPitchWheelValue());
 }
 
 void VelmoraAudioProcessor::mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)

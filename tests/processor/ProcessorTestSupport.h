@@ -13,7 +13,7 @@
 class VelmoraAudioProcessorTestAccess
 {
 public:
-    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportSeq; }
+    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
 };
 
