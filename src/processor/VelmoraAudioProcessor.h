@@ -105,9 +105,6 @@ public:
         std::atomic<double> sampleRate { 44100.0 };
     };
 
-    /** A consistent copy of the loop settings, read by the block under the sequence counter. */
-    using TransportRecord = TransportRanges::Record;
-
     /** A capture voice of live input: start time, channel and (time, value) lists per lane. */
     struct RecordedNote
     {
@@ -204,7 +201,7 @@ public:
         transportRanges.setPlayRange (active, start, end);
     }
     /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
-    TransportRecord readTransport() noexcept { return transportRanges.read(); }
+    TransportRanges::Record readTransport() noexcept { return transportRanges.read(); }
 
     std::pair<int, int> getTimeSignature() const noexcept;
     double getBeatsPerBar() const noexcept;
@@ -268,11 +265,8 @@ public:
     void setMetronomeOn (bool shouldBeOn) noexcept { metronome.setOn (shouldBeOn); }
     bool isMetronomeOn() const noexcept { return metronome.isOn(); }
 
-    /** One metronome click as the editor shows it: when it sounds (ms, high-resolution clock), its beat in the bar. */
-    using ClickTime = ProcessorMetronome::ClickTime;
-
     /** The click ring entry `index` (0..7) and the ring's write count. */
-    ClickTime getClickTime (int index) const noexcept { return metronome.getClickTime (index); }
+    ProcessorMetronome::ClickTime getClickTime (int index) const noexcept { return metronome.getClickTime (index); }
     int getClickWriteCount() const noexcept { return metronome.getClickWriteCount(); }
 
     /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */

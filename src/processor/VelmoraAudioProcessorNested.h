@@ -64,7 +64,7 @@ struct VelmoraAudioProcessor::BlockWindow
     int timeSigDenominator = 4;
     double loopStartBar = 1.0;
     double loopCount = 0.0;
-    TransportRecord transport;
+    TransportRanges::Record transport;
 
     double rangeStart = 0.0;
     double rangeEnd = 0.0;
