@@ -27,10 +27,7 @@ constexpr std::array<bool, 128> makeLegalTable()
 
 constexpr auto legalChars = makeLegalTable();
 
-void appendRaw (std::string& out, const juce::String& text)
-{
-    out.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
+void appendRaw (std::string& out, const juce::String& text) { out.append (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
 
 void appendSpaces (std::string& out, int count)
 {
@@ -65,10 +62,18 @@ void appendEscapedText (std::string& out, const juce::String& text, bool changeN
 
         switch (character)
         {
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '>': out += "&gt;"; break;
-            case '<': out += "&lt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
 
             case '\n':
             case '\r':
