@@ -20,6 +20,7 @@ void NamedStateBook::clearPendingSwitch() noexcept
 {
     pendingId = 0;
     pendingNotes.reset();
+    pendingStartOrder.reset();
 }
 
 void NamedStateBook::restore (const SequenceState& entry, int maxStates)

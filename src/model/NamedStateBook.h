@@ -15,6 +15,7 @@ struct NamedStateBook
     int nextId = 1;
     int pendingId = 0;
     SharedNotes pendingNotes;
+    std::shared_ptr<const std::vector<int>> pendingStartOrder; ///< the start order of pendingNotes
     int kept = 0;
 
     /** The state with that id, or null. */

@@ -9,6 +9,20 @@
 #include <cmath>
 #include <unordered_set>
 
+std::vector<int> notestore::startOrderOf (const NoteList& notes)
+{
+    std::vector<int> order;
+    order.reserve (notes.size());
+
+    for (int i = 0; i < (int) notes.size(); ++i)
+        if (std::isfinite (notes[(size_t) i].start))
+            order.push_back (i);
+
+    std::stable_sort (order.begin(), order.end(),
+                      [&notes] (int a, int b) { return notes[(size_t) a].start < notes[(size_t) b].start; });
+    return order;
+}
+
 namespace
 {
 /** Brings the numbers of a note coming from outside into a state the store can hold: finite values,
@@ -412,18 +426,13 @@ void NoteSequence::publishNowLocked()
     auto snapshot = std::make_unique<PublishedNotes>();
     snapshot->version = notesVersion.load() + 1;
     snapshot->notes = notes;
-    snapshot->startOrder.reserve (notes.size());
-
-    for (int i = 0; i < (int) notes.size(); ++i)
-        if (std::isfinite (notes[(size_t) i].start))
-            snapshot->startOrder.push_back (i);
-
-    std::stable_sort (snapshot->startOrder.begin(), snapshot->startOrder.end(),
-                      [&list = snapshot->notes] (int a, int b)
-                      { return list[(size_t) a].start < list[(size_t) b].start; });
+    snapshot->startOrder = notestore::startOrderOf (snapshot->notes);
 
     if (named.pendingId > 0)
+    {
         snapshot->stateNotes = named.pendingNotes;
+        snapshot->stateStartOrder = named.pendingStartOrder;
+    }
 
     notesExchange.publish (std::move (snapshot));
     notesVersion.fetch_add (1);

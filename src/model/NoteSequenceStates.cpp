@@ -97,6 +97,7 @@ bool NoteSequence::requestStateSwitch (int id)
     {
         named.pendingId = id;
         named.pendingNotes = state->notes;
+        named.pendingStartOrder = std::make_shared<const std::vector<int>> (notestore::startOrderOf (*state->notes));
     }
 
     publish();

@@ -45,9 +45,15 @@ struct PublishedNotes
     /** The notes of the named state a queued switch goes to (kept alive by the snapshot), or null. */
     SharedNotes stateNotes;
 
+    /** The start order of stateNotes, as startOrder is of notes (null with them). */
+    std::shared_ptr<const std::vector<int>> stateStartOrder;
+
     /** The identity of the queued state's notes, or null: the state tag playback compares. */
     const NoteList* stateTag() const noexcept { return stateNotes.get(); }
 };
+
+/** Indices into notes of every note with a finite start, ordered by start (ties in list order). */
+std::vector<int> startOrderOf (const NoteList& notes);
 
 /** The immutable CC-lane snapshot the audio thread reads. */
 struct PublishedCCLanes

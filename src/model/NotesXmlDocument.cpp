@@ -3,6 +3,7 @@
 #include "platform/SafeText.h"
 
 #include "NotesXmlInternal.h"
+#include "NotesXmlText.h"
 #include "TimeSignature.h"
 #include <cstring>
 
@@ -28,20 +29,85 @@ bool fail (juce::String& error, const char* problem)
 } // namespace
 
 //==============================================================================
+namespace
+{
+/** The document's root with its header attributes and no children. */
+std::unique_ptr<juce::XmlElement> documentRoot (int noteCount, const NotesDocumentHeader& header)
+{
+    auto root = std::make_unique<juce::XmlElement> (key::VelmoraNotes);
+    root->setAttribute (key::format, juce::String (documentFormat));
+    root->setAttribute (key::app, header.programVersion);
+    root->setAttribute (key::pattern, header.patternName);
+    root->setAttribute (key::info, header.info);
+    setReal (*root, key::tempo, header.tempo);
+    setInt (*root, key::tsNum, header.timeSigNumerator);
+    setInt (*root, key::tsDen, header.timeSigDenominator);
+    setInt (*root, key::count, noteCount);
+    return root;
+}
+} // namespace
+
 juce::String writeNotesDocument (const std::vector<NoteData>& notes, const NotesDocumentHeader& header)
 {
-    juce::XmlElement root (key::VelmoraNotes);
-    root.setAttribute (key::format, juce::String (documentFormat));
-    root.setAttribute (key::app, header.programVersion);
-    root.setAttribute (key::pattern, header.patternName);
-    root.setAttribute (key::info, header.info);
-    setReal (root, key::tempo, header.tempo);
-    setInt (root, key::tsNum, header.timeSigNumerator);
-    setInt (root, key::tsDen, header.timeSigDenominator);
-    setInt (root, key::count, (int) notes.size());
-    root.addChildElement (notesToXml (notes).release());
+    auto root = documentRoot ((int) notes.size(), header);
+    root->addChildElement (notesToXml (notes).release());
 
-    return root.toString (documentTextFormat());
+    return root->toString (documentTextFormat());
+}
+
+std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+                                               std::string* singleLineNotes)
+{
+    // The layout of writeNotesDocument's text, written note by note.
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
+    appendStartTag (text, *documentRoot ((int) notes.size(), header));
+
+    if (notes.empty())
+    {
+        text += ">\n  <Notes/>\n</VelmoraNotes>\n";
+        return text;
+    }
+
+    text += ">\n  <Notes>";
+
+    for (size_t n = 0; n < notes.size(); ++n)
+    {
+        text.push_back ('\n');
+        const auto from = text.size();
+        appendElementText (text, *noteToXml (notes[n]), 4);
+
+        if (n == 0)
+        {
+            reserveForNotes (text, text.size() - from + 1, notes.size());
+
+            if (singleLineNotes != nullptr)
+                reserveForNotes (*singleLineNotes, text.size() - from, notes.size());
+        }
+
+        if (singleLineNotes != nullptr)
+        {
+            // The same element on one line: the indentation at its start and after each line end dropped
+            // (attribute values hold no line ends, and a note has no text children).
+            auto& line = *singleLineNotes;
+            bool atLineStart = true;
+
+            for (auto i = from; i < text.size(); ++i)
+            {
+                const auto c = text[i];
+
+                if (c == '\n')
+                    atLineStart = true;
+                else if (! (atLineStart && c == ' '))
+                {
+                    atLineStart = false;
+                    line.push_back (c);
+                }
+            }
+        }
+    }
+
+    text += "\n  </Notes>\n</VelmoraNotes>\n";
+    return text;
 }
 
 bool readNotesDocument (const juce::String& text, std::vector<NoteData>& notes, NotesDocumentHeader& header,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -250,8 +251,19 @@ private:
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;
     void writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const;
-    juce::String computeDigest (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
-                                const juce::String& patternName);
+
+    /** Builds the root. With notesText the main notes are written as text into it, and the root's `Notes`
+        element stays empty for the caller to fill in; without it they are elements of that `Notes`.
+    */
+    std::unique_ptr<juce::XmlElement> buildStateXml (NoteSequence& mainSequence, std::string* notesText,
+                                                     const juce::XmlElement*& notesElement);
+
+    /** The digest of the counted notes: the kept one while it is still theirs, else worked out from the notes
+        document and kept. When notesText is given and the counted notes are the main ones, the main notes' text
+        is appended to it from the same writing (nothing is appended when the kept digest serves).
+    */
+    juce::String digestOf (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
+                           const juce::String& patternName, std::string* notesText);
 
     mutable juce::CriticalSection identityLock, listsLock, extensionDataLock, preservedElementsLock, carriedLock,
         digestLock;

@@ -2,9 +2,12 @@
 #include "ScrivetStateInternal.h"
 #include "app/ThemeManager.h"
 #include "model/NotesXml.h"
+#include "model/NotesXmlText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_cryptography/juce_cryptography.h>
+
+#include <cstring>
 
 namespace
 {
@@ -50,8 +53,8 @@ BoundFacts findBoundFacts (const juce::XmlElement* arrangement, int boundId)
 } // namespace
 
 //==============================================================================
-juce::String ScrivetState::computeDigest (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
-                                          const juce::String& patternName)
+juce::String ScrivetState::digestOf (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
+                                     const juce::String& patternName, std::string* notesText)
 {
     {
         const juce::ScopedLock sl (digestLock);
@@ -67,9 +70,8 @@ juce::String ScrivetState::computeDigest (const std::vector<NoteData>& notes, st
     header.timeSigNumerator = settings.timeSigNum.load();
     header.timeSigDenominator = settings.timeSigDen.load();
 
-    const auto text = writeNotesDocument (notes, header);
-    const auto utf8 = text.toUTF8();
-    const auto hash = juce::SHA256 (utf8.getAddress(), utf8.sizeInBytes() - 1).toHexString().toLowerCase();
+    const auto document = notesxml::writeNotesDocumentBytes (notes, header, notesText);
+    const auto hash = juce::SHA256 (document.data(), document.size()).toHexString().toLowerCase();
 
     const juce::ScopedLock sl (digestLock);
     digest = hash;
@@ -97,6 +99,13 @@ void ScrivetState::writeCarriedAttributes (juce::XmlElement& root, bool routeAtt
 }
 
 std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& mainSequence)
+{
+    const juce::XmlElement* notesElement = nullptr;
+    return buildStateXml (mainSequence, nullptr, notesElement);
+}
+
+std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mainSequence, std::string* notesText,
+                                                               const juce::XmlElement*& notesElement)
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
     auto& s = settings;
@@ -149,22 +158,47 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
         facts = findBoundFacts (arrangements.empty() ? nullptr : arrangements.front().get(), boundPattern.load());
     }
 
-    const auto mainNotes = mainSequence.copyNotes();
     const bool useMain = ! facts.bound || facts.isMain;
-    const auto& countedNotes = useMain ? mainNotes : facts.patternNotes;
+    const auto digestBound = facts.bound ? facts.boundId : 0;
+    const auto digestPattern = facts.bound ? facts.patternName : juce::String();
+    juce::String digestText;
+    std::unique_ptr<juce::XmlElement> mainNotesElement;
+    int mainNoteCount = 0;
+
+    {
+        // The main notes are written where they are, under the store's lock, instead of being copied first.
+        // With notesText their text comes from the digest's writing when the digest has to be worked out.
+        const NoteSequence::ScopedLock lock (mainSequence.getMutex());
+        const auto& mainNotes = mainSequence.liveNotesLocked();
+        mainNoteCount = (int) mainNotes.size();
+        bool written = false;
+
+        if (useMain && mainNoteCount <= maxNotesForDigest)
+        {
+            const auto textBefore = notesText != nullptr ? notesText->size() : 0;
+            digestText = digestOf (mainNotes, mainPublishCount, digestBound, digestPattern, notesText);
+            written = notesText != nullptr && notesText->size() > textBefore;
+        }
+
+        if (notesText == nullptr)
+            mainNotesElement = notesToXml (mainNotes);
+        else if (! written)
+            notesxml::appendNotesText (*notesText, mainNotes);
+    }
+
+    // A bound pattern kept as an element never changes until the next read, which resets the kept digest.
+    const auto countedNoteCount = useMain ? mainNoteCount : (int) facts.patternNotes.size();
+
+    if (! useMain && countedNoteCount <= maxNotesForDigest)
+        digestText = digestOf (facts.patternNotes, 0, digestBound, digestPattern, nullptr);
 
     root->setAttribute ("boundPattern", facts.bound ? facts.boundId : 0);
     root->setAttribute ("liveState", useMain ? mainSequence.currentStateId() : facts.patternStateId);
     root->setAttribute ("patternCount", facts.patternCount);
-    root->setAttribute ("noteCount", (int) countedNotes.size());
+    root->setAttribute ("noteCount", countedNoteCount);
 
-    if ((int) countedNotes.size() <= maxNotesForDigest)
-    {
-        // A bound pattern kept as an element never changes until the next read, which resets the cache.
-        const auto key = useMain ? mainPublishCount : 0;
-        root->setAttribute ("nativeSha256", computeDigest (countedNotes, key, facts.bound ? facts.boundId : 0,
-                                                           facts.bound ? facts.patternName : juce::String()));
-    }
+    if (countedNoteCount <= maxNotesForDigest)
+        root->setAttribute ("nativeSha256", digestText);
 
     // Instance
     if (name.isNotEmpty())
@@ -191,11 +225,15 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
     writeCarried (*root, Slot::midiGenerator);
     writeCarried (*root, Slot::voiceRoutes);
 
-    auto* notesElement = root->createNewChildElement ("Notes");
-
-    for (auto& note : mainNotes)
-        if (auto e = noteToXml (note))
-            notesElement->addChildElement (e.release());
+    if (mainNotesElement != nullptr)
+    {
+        notesElement = mainNotesElement.get();
+        root->addChildElement (mainNotesElement.release());
+    }
+    else
+    {
+        notesElement = root->createNewChildElement ("Notes");
+    }
 
     if (auto states = writeSequenceStatesXml (mainSequence))
         root->addChildElement (states.release());
@@ -309,6 +347,59 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
 
 void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBlock& destData)
 {
-    const auto root = createStateXml (mainSequence);
-    juce::AudioProcessor::copyXmlToBinary (*root, destData);
+    // The framework's binary XML block, as AudioProcessor::copyXmlToBinary writes it, with the notes written
+    // straight as text: the root goes out on one line, the text of its `Notes` element between the parts
+    // before and after it.
+    std::string notesText;
+    const juce::XmlElement* notesElement = nullptr;
+    const auto root = buildStateXml (mainSequence, &notesText, notesElement);
+
+    std::string before, after;
+    before.reserve (64 * 1024);
+    before += "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+    notesxml::appendStartTag (before, *root);
+    before.push_back ('>');
+    auto* text = &before;
+
+    for (auto* child = root->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child != notesElement)
+        {
+            notesxml::appendElementText (*text, *child, -1);
+        }
+        else if (notesText.empty())
+        {
+            *text += "<Notes/>";
+        }
+        else
+        {
+            before += "<Notes>";
+            after += "</Notes>";
+            text = &after;
+        }
+    }
+
+    *text += "</";
+    *text += rootTag;
+    text->push_back ('>');
+
+    const auto size = before.size() + notesText.size() + after.size();
+    const auto headerSize = 2 * sizeof (juce::uint32);
+    destData.setSize (headerSize + size + 1, false);
+
+    auto* bytes = static_cast<char*> (destData.getData());
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) size);
+    std::memcpy (bytes, &magic, sizeof (magic));
+    std::memcpy (bytes + sizeof (magic), &count, sizeof (count));
+
+    auto* at = bytes + headerSize;
+
+    for (auto* part : { &before, &notesText, &after })
+    {
+        std::memcpy (at, part->data(), part->size());
+        at += part->size();
+    }
+
+    *at = 0;
 }

@@ -502,11 +502,17 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     playedNotes.clear();
     noteEngine.noteOnTable = &playedNotes;
 
-    // The snapshot's start index serves only its own list (not a named state's notes).
+    // A start index serves only its own list: the snapshot's notes, or the named state's notes it carries.
     const auto* snapshot = w.notesGuard.get();
-    const auto indexed = snapshot != nullptr && &notes == &snapshot->notes;
-    noteEngine.startOrder = indexed ? snapshot->startOrder.data() : nullptr;
-    noteEngine.startOrderSize = indexed ? (int) snapshot->startOrder.size() : 0;
+    const std::vector<int>* order = nullptr;
+
+    if (snapshot != nullptr && &notes == &snapshot->notes)
+        order = &snapshot->startOrder;
+    else if (snapshot != nullptr && &notes == snapshot->stateNotes.get())
+        order = snapshot->stateStartOrder.get();
+
+    noteEngine.startOrder = order != nullptr ? order->data() : nullptr;
+    noteEngine.startOrderSize = order != nullptr ? (int) order->size() : 0;
 
     if (! split)
     {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "NotesXml.h"
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+/** Fast text writers for large documents: the same bytes as the framework's XmlElement::writeTo, written into
+    a std::string without going through a stream, one note at a time, so that a document of many thousand
+    notes is never held as a tree.
+*/
+namespace notesxml
+{
+/** Appends text escaped as the framework escapes attribute values (changeNewLines) or text nodes. */
+void appendEscapedText (std::string& out, const juce::String& text, bool changeNewLines);
+
+/** Appends an element as XmlElement::writeTo writes it without a header: all on one line when indent is
+    negative, else starting with indent spaces, children two spaces deeper on lines of their own ending in
+    "\n", and attributes never wrapped.
+*/
+void appendElementText (std::string& out, const juce::XmlElement& element, int indent);
+
+/** Appends an element's start tag and attributes ("<Tag a="1"") without closing it. */
+void appendStartTag (std::string& out, const juce::XmlElement& element);
+
+/** Reserves room in out for noteCount more notes of about firstNoteBytes each. */
+void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount);
+
+/** Appends the notes' "Note" elements as they sit, on one line, inside a "Notes" element. */
+void appendNotesText (std::string& out, const std::vector<NoteData>& notes);
+
+/** The notes document as UTF-8: exactly the bytes of writeNotesDocument's text. When singleLineNotes is
+    given, the notes' elements on one line (as appendNotesText writes them) are appended to it from the same
+    writing.
+*/
+std::string writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+                                     std::string* singleLineNotes = nullptr);
+} // namespace notesxml
