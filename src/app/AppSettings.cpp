@@ -592,8 +592,6 @@ void AppSettings::resetInstanceForTests()
     instance.reset();
 }
 
-float getUiScale() { return getAppSettings().getUiScale(); }
-
 //==============================================================================
 ColourOverrideHook& ColourOverrideHook::operator= (Function newFunction)
 {

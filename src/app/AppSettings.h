@@ -473,6 +473,3 @@ private:
 //==============================================================================
 /** The process-wide settings object, created on first use (thread-safe); never fails. */
 AppSettings& getAppSettings();
-
-/** getAppSettings().getUiScale(). */
-float getUiScale();

@@ -32,18 +32,17 @@ public:
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
     }
 
-    float getIdealWidth (float scale) const
+    float getIdealWidth() const
     {
-        return juce::jmax (88.0f * scale,
+        return juce::jmax (88.0f,
                            getTextWidthWithFallback (makeLabelFontSemiBold (buttonFontHeight), getButtonText())
-                               + 32.0f * scale);
+                               + 32.0f);
     }
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override
     {
-        const auto scale = dialog.getScale();
         const auto area = getLocalBounds().toFloat().reduced (0.5f);
-        const auto outline = makeNotchedRectPath (area, 4.0f * scale, 6.0f * scale);
+        const auto outline = makeNotchedRectPath (area, 4.0f, 6.0f);
         const auto& themes = getThemeManager();
         std::uint32_t textColour = themes.getTextColour();
 
@@ -189,15 +188,12 @@ std::uint32_t ConfirmDialog::getConfirmColour() const
     return destructive ? destructiveColour : getThemeManager().getAccentColour();
 }
 
-float ConfirmDialog::getScale() const { return getUiScale(); }
-
 //==============================================================================
 void ConfirmDialog::resized()
 {
-    const auto s = getScale();
     const auto bounds = getLocalBounds().toFloat();
-    const auto pad = 20.0f * s;
-    const auto cardWidth = juce::jmin (420.0f * s, bounds.getWidth() - 32.0f * s);
+    const auto pad = 20.0f;
+    const auto cardWidth = juce::jmin (420.0f, bounds.getWidth() - 32.0f);
     const auto innerWidth = juce::jmax (1.0f, cardWidth - 2.0f * pad);
 
     const auto titleFont = makeUiFontSemiBold (titleHeight);
@@ -206,19 +202,19 @@ void ConfirmDialog::resized()
     const auto messageLines = message.isNotEmpty() ? wrapTextWithFallback (messageFont, message, innerWidth).size() : 0;
     const auto messageH = (float) messageLines * messageFont.getHeight() * lineSpacing;
     const auto labelH =
-        fieldLabel.isNotEmpty() ? makeLabelFontSemiBold (fieldLabelHeight).getHeight() + 4.0f * s : 0.0f;
-    const auto fieldH = 28.0f * s;
-    const auto buttonH = 32.0f * s;
+        fieldLabel.isNotEmpty() ? makeLabelFontSemiBold (fieldLabelHeight).getHeight() + 4.0f : 0.0f;
+    const auto fieldH = 28.0f;
+    const auto buttonH = 32.0f;
 
     auto cardHeight = pad + titleH;
 
     if (messageLines > 0)
-        cardHeight += (titleH > 0.0f ? 8.0f * s : 0.0f) + messageH;
+        cardHeight += (titleH > 0.0f ? 8.0f : 0.0f) + messageH;
 
     if (textField != nullptr)
-        cardHeight += 14.0f * s + labelH + fieldH;
+        cardHeight += 14.0f + labelH + fieldH;
 
-    cardHeight += 20.0f * s + buttonH + pad;
+    cardHeight += 20.0f + buttonH + pad;
 
     const auto card = juce::Rectangle<float> (juce::jmax (0.0f, cardWidth), cardHeight).withCentre (bounds.getCentre());
     cardBounds = card.getSmallestIntegerContainer();
@@ -228,7 +224,7 @@ void ConfirmDialog::resized()
 
     if (messageLines > 0)
     {
-        content.removeFromTop (titleH > 0.0f ? 8.0f * s : 0.0f);
+        content.removeFromTop (titleH > 0.0f ? 8.0f : 0.0f);
         messageBounds = content.removeFromTop (messageH).getSmallestIntegerContainer();
     }
     else
@@ -238,20 +234,20 @@ void ConfirmDialog::resized()
 
     if (textField != nullptr)
     {
-        content.removeFromTop (14.0f * s);
+        content.removeFromTop (14.0f);
         fieldLabelBounds = content.removeFromTop (labelH).getSmallestIntegerContainer();
         textField->setBounds (content.removeFromTop (fieldH).getSmallestIntegerContainer());
     }
 
     auto buttonRow = content.removeFromBottom (buttonH);
     confirmButton->setBounds (
-        buttonRow.removeFromRight (confirmButton->getIdealWidth (s)).getSmallestIntegerContainer());
+        buttonRow.removeFromRight (confirmButton->getIdealWidth()).getSmallestIntegerContainer());
 
     if (cancelButton != nullptr)
     {
-        buttonRow.removeFromRight (8.0f * s);
+        buttonRow.removeFromRight (8.0f);
         cancelButton->setBounds (
-            buttonRow.removeFromRight (cancelButton->getIdealWidth (s)).getSmallestIntegerContainer());
+            buttonRow.removeFromRight (cancelButton->getIdealWidth()).getSmallestIntegerContainer());
     }
 }
 
@@ -259,7 +255,6 @@ void ConfirmDialog::paint (juce::Graphics& g)
 {
     const auto& themes = getThemeManager();
     const bool light = themes.isLightTheme();
-    const auto s = getScale();
 
     g.fillAll (juce::Colours::black.withAlpha (light ? 0.35f : 0.55f));
 
@@ -267,12 +262,12 @@ void ConfirmDialog::paint (juce::Graphics& g)
         return;
 
     const auto card = cardBounds.toFloat();
-    const auto outline = makeNotchedRectPath (card, 4.0f * s, 10.0f * s);
+    const auto outline = makeNotchedRectPath (card, 4.0f, 10.0f);
     const auto panel = themes.getPanelColour();
     const auto top = light ? themes.getPanelTopColour (panel) : colourmath::lifted (panel, 0.95f);
     const auto bottom = light ? themes.getPanelBottomColour (panel) : panel;
 
-    fillGlowPill (g, card, 4.0f * s, 1.0f);
+    fillGlowPill (g, card, 4.0f, 1.0f);
     g.setGradientFill (juce::ColourGradient::vertical (toColour (top).withAlpha (1.0f), card.getY(),
                                                        toColour (bottom).withAlpha (1.0f), card.getBottom()));
     g.fillPath (outline);

@@ -71,7 +71,6 @@ private:
 
     void coverParent();
     std::uint32_t getConfirmColour() const;
-    float getScale() const;
 
     const juce::String title, message, confirmLabel, cancelLabel;
     const bool destructive;

@@ -1,6 +1,5 @@
 #include "Fonts.h"
 
-#include "AppSettings.h"
 #include "FontsGlyphCoverage.h"
 
 #include <VelmoraFonts.h>
@@ -72,10 +71,6 @@ const EmbeddedLibrary& getLibrary()
     return library;
 }
 
-juce::Font makeScaledFont (EmbeddedTypeface which, float height)
-{
-    return makeEmbeddedFont (which, height * getUiScale());
-}
 } // namespace
 
 juce::Typeface::Ptr getEmbeddedTypeface (EmbeddedTypeface which) { return getLibrary().faces[(size_t) which]; }
@@ -94,23 +89,23 @@ juce::Font makeEmbeddedFont (EmbeddedTypeface which, float exactHeight)
     return font;
 }
 
-juce::Font makeUiFont (float height) { return makeScaledFont (EmbeddedTypeface::juraMedium, height); }
+juce::Font makeUiFont (float height) { return makeEmbeddedFont (EmbeddedTypeface::juraMedium, height); }
 
-juce::Font makeUiFontSemiBold (float height) { return makeScaledFont (EmbeddedTypeface::juraSemiBold, height); }
+juce::Font makeUiFontSemiBold (float height) { return makeEmbeddedFont (EmbeddedTypeface::juraSemiBold, height); }
 
-juce::Font makeUiFontBold (float height) { return makeScaledFont (EmbeddedTypeface::juraBold, height); }
+juce::Font makeUiFontBold (float height) { return makeEmbeddedFont (EmbeddedTypeface::juraBold, height); }
 
 juce::Font makeLabelFont (float height)
 {
-    return makeScaledFont (EmbeddedTypeface::sairaRegular, height * labelFontHeightFactor);
+    return makeEmbeddedFont (EmbeddedTypeface::sairaRegular, height * labelFontHeightFactor);
 }
 
 juce::Font makeLabelFontSemiBold (float height)
 {
-    return makeScaledFont (EmbeddedTypeface::sairaSemiBold, height * labelFontHeightFactor);
+    return makeEmbeddedFont (EmbeddedTypeface::sairaSemiBold, height * labelFontHeightFactor);
 }
 
 juce::Font makeLabelFontBold (float height)
 {
-    return makeScaledFont (EmbeddedTypeface::sairaBold, height * labelFontHeightFactor);
+    return makeEmbeddedFont (EmbeddedTypeface::sairaBold, height * labelFontHeightFactor);
 }

@@ -35,32 +35,34 @@ juce::Typeface::Ptr getEmbeddedTypeface (EmbeddedTypeface which);
 /** The characters an embedded typeface draws (read from its font data). */
 const GlyphCoverage& getEmbeddedGlyphCoverage (EmbeddedTypeface which);
 
-/** The shared Jura Medium typeface; fonts made from it at height x UI scale equal makeUiFont. */
+/** The shared Jura Medium typeface; fonts made from it at a height equal makeUiFont at that height. */
 juce::Typeface::Ptr getJuraMediumTypeface();
 
 /** The shared DejaVu Sans typeface that draws the symbols the UI families lack. */
 juce::Typeface::Ptr getSymbolFallbackTypeface();
 
 //==============================================================================
-/** The UI font (Jura Medium) at height x UI scale, extra kerning 0.01. */
+/*  Heights are in logical units: the editor applies the UI scale to everything it draws as one transform. */
+
+/** The UI font (Jura Medium) at height, extra kerning 0.01. */
 juce::Font makeUiFont (float height);
 
-/** Jura SemiBold at height x UI scale, extra kerning 0.01. */
+/** Jura SemiBold at height, extra kerning 0.01. */
 juce::Font makeUiFontSemiBold (float height);
 
-/** Jura Bold at height x UI scale, extra kerning 0.01. */
+/** Jura Bold at height, extra kerning 0.01. */
 juce::Font makeUiFontBold (float height);
 
-/** The label font (Saira SemiCondensed Regular) at height x 1.14 x UI scale, extra kerning 0.01. */
+/** The label font (Saira SemiCondensed Regular) at height x 1.14, extra kerning 0.01. */
 juce::Font makeLabelFont (float height);
 
-/** Saira SemiCondensed SemiBold at height x 1.14 x UI scale, extra kerning 0.01. */
+/** Saira SemiCondensed SemiBold at height x 1.14, extra kerning 0.01. */
 juce::Font makeLabelFontSemiBold (float height);
 
-/** Saira SemiCondensed Bold at height x 1.14 x UI scale, extra kerning 0.01. */
+/** Saira SemiCondensed Bold at height x 1.14, extra kerning 0.01. */
 juce::Font makeLabelFontBold (float height);
 
-/** A font of an embedded typeface at exactly the given height (no UI scale), extra kerning 0.01. */
+/** A font of an embedded typeface at exactly the given height, extra kerning 0.01. */
 juce::Font makeEmbeddedFont (EmbeddedTypeface which, float exactHeight);
 
 //==============================================================================

@@ -183,7 +183,10 @@ void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> area, bool
     if (! isValid() || area.isEmpty() || ! std::isfinite (area.getWidth()) || ! std::isfinite (area.getHeight()))
         return;
 
-    auto longer = juce::jmax (area.getWidth(), area.getHeight());
+    // Rendered at twice the display's pixels, which the window's transform may make more than its units
+    const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto longer = juce::jmax (area.getWidth(), area.getHeight())
+                  * (std::isfinite (physicalScale) ? juce::jlimit (1.0f, 4.0f, physicalScale) : 1.0f);
     auto pixels = juce::jlimit (8, 512, (int) std::ceil (2.0f * longer));
     auto rendered = renderAt (pixels);
     auto alpha = juce::jlimit (0.0f, 1.0f, opacity);

@@ -5,24 +5,10 @@
 #include "app/ThemeManager.h"
 #include "processor/VelmoraAudioProcessor.h"
 
-float VelmoraAudioProcessorEditor::getUiScaleFactor() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-
-VelmoraAudioProcessorEditor::HeaderMetrics VelmoraAudioProcessorEditor::getHeaderMetrics (float scale) noexcept
-{
-    HeaderMetrics m;
-    m.scale = scale;
-    m.headerHeight = (int) (48.0f * scale);
-    m.buttonSize = (int) (28.0f * scale);
-    m.buttonTop = (m.headerHeight - m.buttonSize) / 2;
-    m.gap = (int) (4.0f * scale);
-    m.margin = (int) (10.0f * scale);
-    return m;
-}
-
 void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto& theme = getThemeManager().getCurrentTheme();
-    const auto headerHeight = std::min (getHeight(), getHeaderMetrics (getUiScaleFactor()).headerHeight);
+    const auto headerHeight = std::min (getHeight(), getHeaderMetrics().headerHeight);
 
     g.fillAll (juce::Colour (theme.bg));
     g.setColour (juce::Colour (theme.header));

@@ -194,19 +194,17 @@ public:
         bool followRevealShown = true;
     };
 
-    /** The header's fixed metrics at the current UI scale. */
+    /** The header's fixed metrics, in logical units. */
     struct HeaderMetrics
     {
-        float scale = 1.0f;
-        int headerHeight = 48; ///< 48 s
-        int buttonSize = 28; ///< 28 s
-        int buttonTop = 10; ///< (48 s - 28 s) / 2
-        int gap = 4; ///< 4 s
-        int margin = 10; ///< 10 s
+        int headerHeight = 48;
+        int buttonSize = 28;
+        int buttonTop = 10; ///< (48 - 28) / 2
+        int gap = 4;
+        int margin = 10;
     };
 
-    /** Metrics for a UI scale factor (percent / 100). */
-    static HeaderMetrics getHeaderMetrics (float scale) noexcept;
+    static HeaderMetrics getHeaderMetrics() noexcept { return {}; }
 
     /** The window's size limits and the size it opens at. */
     struct WindowSizing
@@ -215,15 +213,33 @@ public:
         int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
     };
 
-    /** Sizes a window for a saved size at a UI scale: minimum 600 s x 400 s, maximum the union of all
-        displays plus 64 (at least 2000 x 1200), then kept inside the reference display's user area (40
-        pixels left free at the bottom) when that area is larger than 200 x 200.
+    /** Sizes a window for a saved size at a UI scale, all in physical pixels: minimum 600 s x 400 s, maximum
+        the union of all displays plus 64 (at least 2000 x 1200), then kept inside the reference display's
+        user area (40 pixels left free at the bottom) when that area is larger than 200 x 200.
     */
     static WindowSizing computeWindowSizing (int savedWidth, int savedHeight, float scale,
                                              juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea);
 
-    /** The UI scale factor of the window: the settings' percentage / 100. */
-    static float getUiScaleFactor();
+    //==============================================================================
+    /*  The UI scale. Everything in the window lays out and paints in logical units; the editor applies the
+        user's UI scale (the settings' percentage) times the host's factor once, as its own transform. Sizes
+        that are saved, restored and limited are physical pixels: logical size x content scale.
+    */
+
+    /** Takes the host's factor and applies host x user scale; the window keeps its physical size. */
+    void setScaleFactor (float newHostScale) override;
+
+    /** The user's UI scale times the host's factor: the editor's transform. */
+    float getContentScale() const noexcept { return contentScale; }
+    float getHostScale() const noexcept { return hostScale; }
+
+    /** Reads the user's UI scale from the settings and applies it when it changed (the timer asks each tick);
+        the window keeps its physical size.
+    */
+    void refreshUiScale();
+
+    /** The window's size in physical pixels. */
+    juce::Point<int> getPhysicalSize() const noexcept;
 
     /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */
     void setEditorView (Page page);
@@ -347,6 +363,8 @@ private:
     void pushViewStateToRoll();
     void writeViewStateBack();
     void applySizeLimits (int& width, int& height);
+    void applyContentScale (float newHostScale, int newUserPercent);
+    void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
     void layoutHeader (const HeaderMetrics& m);
     void layoutBody (const HeaderMetrics& m, int top);
     void layoutOverlays();
@@ -378,6 +396,8 @@ private:
     Page currentPage = Page::pianoRoll;
     bool fullScreen = false;
     bool guardedResize = false;
+    float hostScale = 1.0f, contentScale = 1.0f;
+    int userScalePercent = 100;
     juce::String pendingToastTitle, pendingToastText;
     int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit

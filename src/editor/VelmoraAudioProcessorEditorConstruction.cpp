@@ -38,7 +38,12 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
     SafeFontLookAndFeel::makeDefault();
 
-    // The saved size, raised to the minimum and kept on the display
+    // The user's UI scale is the editor's transform from the start; the host's factor joins it later
+    userScalePercent = getAppSettings().getUiScalePercent();
+    contentScale = (float) userScalePercent / 100.0f;
+    juce::AudioProcessorEditor::setScaleFactor (contentScale);
+
+    // The saved size (physical pixels), raised to the minimum and kept on the display
     auto& settings = processor.getSettings();
     int width = juce::jlimit (320, 16384, settings.editorW.load());
     int height = juce::jlimit (240, 16384, settings.editorH.load());
@@ -69,7 +74,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         addAndMakeVisible (*bottomGrip);
     }
 
-    setBoundsGuarded (width, height);
+    setBoundsGuarded (juce::roundToInt ((float) width / contentScale), juce::roundToInt ((float) height / contentScale));
 
     addChildrenAndHints();
     pianoRoll.setHost (rollLink.get());
@@ -162,13 +167,65 @@ void VelmoraAudioProcessorEditor::applySizeLimits (int& width, int& height)
     if (reference == nullptr)
         reference = displays.getPrimaryDisplay();
 
-    const auto sizing = computeWindowSizing (width, height, getUiScaleFactor(), allDisplaysArea(),
+    const auto sizing = computeWindowSizing (width, height, contentScale, allDisplaysArea(),
                                              reference != nullptr ? reference->userArea : juce::Rectangle<int>());
-
-    setResizable (true, false);
-    setResizeLimits (sizing.minWidth, sizing.minHeight, sizing.maxWidth, sizing.maxHeight);
     width = sizing.width;
     height = sizing.height;
+    setLogicalSizeLimits (sizing, width, height);
+}
+
+void VelmoraAudioProcessorEditor::setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth,
+                                                        int physicalHeight)
+{
+    // The limits never exclude the physical size the window keeps
+    const auto toLogical = [this] (int physical) { return juce::roundToInt ((float) physical / contentScale); };
+
+    setResizable (true, false);
+    setResizeLimits (toLogical (std::min (sizing.minWidth, physicalWidth)),
+                     toLogical (std::min (sizing.minHeight, physicalHeight)),
+                     toLogical (std::max (sizing.maxWidth, physicalWidth)),
+                     toLogical (std::max (sizing.maxHeight, physicalHeight)));
+}
+
+juce::Point<int> VelmoraAudioProcessorEditor::getPhysicalSize() const noexcept
+{
+    return { juce::roundToInt ((float) getWidth() * contentScale), juce::roundToInt ((float) getHeight() * contentScale) };
+}
+
+void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale)
+{
+    applyContentScale (newHostScale, userScalePercent);
+}
+
+void VelmoraAudioProcessorEditor::refreshUiScale()
+{
+    const int percent = getAppSettings().getUiScalePercent();
+
+    if (percent != userScalePercent)
+        applyContentScale (hostScale, percent);
+}
+
+void VelmoraAudioProcessorEditor::applyContentScale (float newHostScale, int newUserPercent)
+{
+    const auto physical = getPhysicalSize();
+
+    hostScale = std::isfinite (newHostScale) ? juce::jlimit (0.25f, 8.0f, newHostScale) : 1.0f;
+    userScalePercent = newUserPercent;
+    contentScale = hostScale * (float) juce::jlimit (25, 800, newUserPercent) / 100.0f;
+    juce::AudioProcessorEditor::setScaleFactor (contentScale);
+
+    // The same physical size in the new logical units; the floating design panel and the other children
+    // are laid out again by resized()
+    const auto sizing = computeWindowSizing (physical.x, physical.y, contentScale, allDisplaysArea(), {});
+    setBoundsGuarded (juce::roundToInt ((float) physical.x / contentScale),
+                      juce::roundToInt ((float) physical.y / contentScale));
+    setLogicalSizeLimits (sizing, physical.x, physical.y);
+
+    // Windows of the editor's own outside its content take the same scale
+    if (detachedShellWindow != nullptr)
+        detachedShellWindow->setContentScale (contentScale);
+
+    repaint();
 }
 
 void VelmoraAudioProcessorEditor::setBoundsGuarded (int width, int height)

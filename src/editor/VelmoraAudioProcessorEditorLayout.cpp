@@ -9,7 +9,7 @@
 
 namespace
 {
-/** The tempo display's width in unscaled pixels: 50 for a whole tempo, else 7 per character + 29. */
+/** The tempo display's width in logical units: 50 for a whole tempo, else 7 per character + 29. */
 float tempoDisplayWidth (double bpm)
 {
     if (std::abs (bpm - std::round (bpm)) <= 0.0005)
@@ -31,15 +31,17 @@ void VelmoraAudioProcessorEditor::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const auto m = getHeaderMetrics (getUiScaleFactor());
+    const auto m = getHeaderMetrics();
 
     layoutOverlays();
 
-    // The window size worth remembering: the user's own choice on the Piano Roll page
-    if (currentPage == Page::pianoRoll && w >= 600 && h >= 400 && ! fullScreen && ! guardedResize)
+    // The window size worth remembering, in physical pixels: the user's own choice on the Piano Roll page
+    const auto physical = getPhysicalSize();
+
+    if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400 && ! fullScreen && ! guardedResize)
     {
-        processor.getSettings().editorW.store (w);
-        processor.getSettings().editorH.store (h);
+        processor.getSettings().editorW.store (physical.x);
+        processor.getSettings().editorH.store (physical.y);
     }
 
     layoutHeader (m);
@@ -51,7 +53,7 @@ void VelmoraAudioProcessorEditor::resized()
 
     if (rightGrip != nullptr && bottomGrip != nullptr)
     {
-        const int t = juce::jlimit (5, 9, juce::roundToInt (6.0f * m.scale));
+        const int t = 6;
         rightGrip->setBounds (w - t, 0, t, std::max (h - 18, 0));
         bottomGrip->setBounds (0, h - t, std::max (w - 18, 0), t);
     }
@@ -81,8 +83,6 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
 
 void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
 {
-    const float s = m.scale;
-    const auto px = [s] (float n) { return (int) (n * s); };
     const int w = getWidth();
     const int k = m.buttonSize;
     const int y0 = m.buttonTop;
@@ -90,23 +90,23 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     // Measured widths
     const int viewSwitchMax = (int) std::ceil (
         getTextWidthWithFallback (makeLabelFontBold (15.0f), juce::String::fromUTF8 ("Piano Roll  \xe2\x96\xbe"))
-        + 12.0f + (float) px (10));
+        + 12.0f + 10.0f);
     const auto pillFont = makeLabelFontSemiBold (15.0f);
-    const int pillFullWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getLabelText()) + px (24);
-    const int pillCompactWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getCompactText()) + px (24);
-    const int tempoMax = (int) (tempoDisplayWidth (bpmDisplay.getShownBpm()) * s);
+    const int pillFullWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getLabelText()) + 24;
+    const int pillCompactWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getCompactText()) + 24;
+    const int tempoMax = (int) tempoDisplayWidth (bpmDisplay.getShownBpm());
 
     const auto statusFont = makeUiFontSemiBold (9.0f);
     HeaderLayout r;
     r.scopeShown = getAppSettings().getBool ("headerScopeShown");
     r.playingTimeline = playlistView.isVisible();
-    r.scopeWidth = (float) px (56);
+    r.scopeWidth = 56.0f;
     r.viewSwitchWidth = viewSwitchMax;
 
     const float longWordWidth =
         getTextWidthWithFallback (statusFont, r.playingTimeline ? "PLAYING TIMELINE" : "PLAYING");
     const float shortWordWidth = getTextWidthWithFallback (statusFont, "PLAYING");
-    const int fullscreenPart = fullscreenButton.isVisible() ? px (28) + px (4) : 0;
+    const int fullscreenPart = fullscreenButton.isVisible() ? 28 + 4 : 0;
     const bool followOn = followButton.followMode != 0;
     const bool revealOn = revealButton.revealOn;
 
@@ -120,26 +120,26 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
         const float wordWidth = r.shortStatus ? shortWordWidth : longWordWidth;
 
         if (! r.wordmarkShown)
-            r.statusX = (float) px (64);
+            r.statusX = 64.0f;
         else
-            r.statusX = r.longTitle ? (float) px (24) + titleEnd : (float) px (14) + logoEnd;
+            r.statusX = r.longTitle ? 24.0f + titleEnd : 14.0f + logoEnd;
 
         if (! r.statusShown)
-            r.statusWidth = (float) px (12);
+            r.statusWidth = 12.0f;
         else if (r.scopeShown)
-            r.statusWidth = (float) px (10) + wordWidth + (float) px (12) + r.scopeWidth + (float) px (12);
+            r.statusWidth = 10.0f + wordWidth + 12.0f + r.scopeWidth + 12.0f;
         else
-            r.statusWidth = (float) px (16) + wordWidth;
+            r.statusWidth = 16.0f + wordWidth;
 
-        r.statusTextBox = (float) px (10) + wordWidth + 2.0f;
+        r.statusTextBox = 10.0f + wordWidth + 2.0f;
         r.leftBlockEnd = r.statusX + r.statusWidth;
-        r.rightGroupLeft = w - px (6) - px (48) - (2 * px (34) - 1 + px (4)) - px (4) - r.viewSwitchWidth - px (28)
-                           - px (4) - px (10) - fullscreenPart - (r.undoRedoShown ? 2 * px (26) - 1 + px (4) : 0);
+        r.rightGroupLeft = w - 6 - 48 - (2 * 34 - 1 + 4) - 4 - r.viewSwitchWidth - 28
+                           - 4 - 10 - fullscreenPart - (r.undoRedoShown ? 2 * 26 - 1 + 4 : 0);
 
-        const int transportWidth = px (28) + 5 * x;
-        g = (float) (pillWidth + px (8) + transportWidth + px (6) + tempoWidth
-                     + (r.followRevealShown ? px (6) + px (34) + px (34) : 0));
-        return g - ((float) r.rightGroupLeft - r.leftBlockEnd - (float) px (24));
+        const int transportWidth = 28 + 5 * x;
+        g = (float) (pillWidth + 8 + transportWidth + 6 + tempoWidth
+                     + (r.followRevealShown ? 6 + 34 + 34 : 0));
+        return g - ((float) r.rightGroupLeft - r.leftBlockEnd - 24.0f);
     };
 
     // Raises one width a pixel at a time while everything still fits; the pixel that overflows is undone
@@ -169,7 +169,7 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
 
     if (u > 0.0f && r.scopeShown)
     {
-        r.scopeWidth = (float) px (56) - std::min ((float) px (32), u);
+        r.scopeWidth = 56.0f - std::min (32.0f, u);
         u = overflow();
     }
 
@@ -193,9 +193,9 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
 
     while (u > 0.0f)
     {
-        if (x > px (20))
+        if (x > 20)
             --x;
-        else if (tempoWidth > px (44))
+        else if (tempoWidth > 44)
             --tempoWidth;
         else
             break;
@@ -203,9 +203,9 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
         u = overflow();
     }
 
-    if (u > 0.0f && r.viewSwitchWidth > px (60))
+    if (u > 0.0f && r.viewSwitchWidth > 60)
     {
-        r.viewSwitchWidth = std::max (r.viewSwitchWidth - (int) std::ceil (u), px (60));
+        r.viewSwitchWidth = std::max (r.viewSwitchWidth - (int) std::ceil (u), 60);
         u = overflow();
     }
 
@@ -244,11 +244,11 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
 
     if (u < 0.0f && r.scopeShown && r.statusShown)
     {
-        const float spare = -u - (float) px (40);
+        const float spare = -u - 40.0f;
 
         if (spare > 0.0f)
         {
-            r.scopeWidth += std::min ((float) px (132) - r.scopeWidth, spare / 2.0f);
+            r.scopeWidth += std::min (132.0f - r.scopeWidth, spare / 2.0f);
             u = overflow();
         }
     }
@@ -277,15 +277,15 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     };
 
     if (fullscreenButton.isVisible())
-        placeLeftOf (fullscreenButton, px (28), m.gap);
+        placeLeftOf (fullscreenButton, 28, m.gap);
 
-    placeLeftOf (settingsButton, px (28), m.gap);
+    placeLeftOf (settingsButton, 28, m.gap);
     placeLeftOf (synthTabButton, r.viewSwitchWidth, m.gap);
-    placeLeftOf (mixerNavButton, px (34), -1);
-    placeLeftOf (playlistNavButton, px (34), m.gap);
-    placeLeftOf (fileButton, px (48), m.gap);
-    placeLeftOf (redoButton, px (26), -1);
-    placeLeftOf (undoButton, px (26), 0);
+    placeLeftOf (mixerNavButton, 34, -1);
+    placeLeftOf (playlistNavButton, 34, m.gap);
+    placeLeftOf (fileButton, 48, m.gap);
+    placeLeftOf (redoButton, 26, -1);
+    placeLeftOf (undoButton, 26, 0);
     undoButton.setVisible (r.undoRedoShown);
     redoButton.setVisible (r.undoRedoShown);
     undoButton.segment = playlistNavButton.segment = 1;
@@ -293,33 +293,33 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     updateViewSwitchTip();
 
     // Centre group: centred in the free space, never left of the left block
-    const float cg = (float) px (12) + r.leftBlockEnd;
+    const float cg = 12.0f + r.leftBlockEnd;
     const int x0 =
-        juce::roundToInt (cg + std::max (0.0f, ((float) r.rightGroupLeft - (float) px (12) - cg - g) / 2.0f));
-    outputModePill->setBounds (x0, (px (48) - px (24)) / 2, pillWidth, px (24));
+        juce::roundToInt (cg + std::max (0.0f, ((float) r.rightGroupLeft - 12.0f - cg - g) / 2.0f));
+    outputModePill->setBounds (x0, (48 - 24) / 2, pillWidth, 24);
 
-    const int xt = x0 + pillWidth + px (8);
-    const int transportWidth = px (28) + 5 * x;
+    const int xt = x0 + pillWidth + 8;
+    const int transportWidth = 28 + 5 * x;
     int tx = xt;
 
     for (auto* button : std::initializer_list<HeaderButtonFrame*> { &soundButton, &playButton, &micButton,
                                                                     &recordButton, &metronomeButton, &loopButton })
     {
-        const int width = button == &soundButton ? px (28) : x;
+        const int width = button == &soundButton ? 28 : x;
         button->setBounds (tx, y0, width, k);
         button->grouped = true;
         tx += width;
     }
 
     transportGroupArea = { xt, y0, transportWidth, k };
-    bpmDisplay.setBounds (xt + transportWidth + px (6), y0, tempoWidth, k);
+    bpmDisplay.setBounds (xt + transportWidth + 6, y0, tempoWidth, k);
 
-    const int xf = bpmDisplay.getRight() + px (6);
+    const int xf = bpmDisplay.getRight() + 6;
 
-    if (xf + px (2) + px (68) < r.rightGroupLeft || (followOn && revealOn))
+    if (xf + 2 + 68 < r.rightGroupLeft || (followOn && revealOn))
     {
-        followButton.setBounds (xf, y0, px (34), k);
-        revealButton.setBounds (xf + px (34), y0, px (34), k);
+        followButton.setBounds (xf, y0, 34, k);
+        revealButton.setBounds (xf + 34, y0, 34, k);
         followButton.setVisible (true);
         revealButton.setVisible (true);
     }
@@ -329,9 +329,9 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
         revealButton.setVisible (revealOn);
 
         if (followOn)
-            followButton.setBounds (xf, y0, px (34), k);
+            followButton.setBounds (xf, y0, 34, k);
         else if (revealOn)
-            revealButton.setBounds (xf, y0, px (34), k);
+            revealButton.setBounds (xf, y0, 34, k);
     }
 
     // Oscilloscope in the status block
@@ -343,7 +343,7 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
             headerScope.repaint();
         }
 
-        headerScope.setBounds ((int) r.statusX, (px (48) - px (24)) / 2, (int) std::ceil (r.statusWidth), px (24));
+        headerScope.setBounds ((int) r.statusX, (48 - 24) / 2, (int) std::ceil (r.statusWidth), 24);
     }
 
     if (headerScope.isVisible() != r.scopeShown)
@@ -359,15 +359,13 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
 
 void VelmoraAudioProcessorEditor::layoutBody (const HeaderMetrics& m, int top)
 {
-    const float s = m.scale;
-    const auto px = [s] (float n) { return (int) (n * s); };
     const int w = getWidth();
     int y = top;
     int r = getHeight() - top;
 
     if (updateBanner.isVisible())
     {
-        const int bannerHeight = std::min (r, px (26));
+        const int bannerHeight = std::min (r, 26);
         updateBanner.setBounds (0, y, w, bannerHeight);
         y += bannerHeight;
         r -= bannerHeight;
@@ -379,7 +377,7 @@ void VelmoraAudioProcessorEditor::layoutBody (const HeaderMetrics& m, int top)
 
     if (playlistView.isVisible() && ! playlistView.isInPopOutWindow())
     {
-        const int e = (int) ((float) playlistView.getPreferredHeight() * s);
+        const int e = playlistView.getPreferredHeight();
         const int cap = std::max (r / 2, 40);
         const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);
         playlistView.setBounds (0, y, w, height);
@@ -390,27 +388,27 @@ void VelmoraAudioProcessorEditor::layoutBody (const HeaderMetrics& m, int top)
     pageArea = { 0, y, w, r };
     pianoRoll.setBounds (pageArea);
 
-    statusBar->setBounds (100, y + r - px (24), std::min (w - 120, 700), px (22));
+    statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
 
     // Sound page
     auto soundArea = pageArea;
 
     if (paramMappingStrip.isVisible())
-        paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), px (40))));
+        paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
 
     if (automationSidePanel.isVisible())
     {
         const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
         automationSidePanel.setBounds (
-            soundArea.removeFromLeft (std::min (soundArea.getWidth(), juce::roundToInt (column * s))));
+            soundArea.removeFromLeft (std::min (soundArea.getWidth(), juce::roundToInt (column))));
     }
 
     hostedPluginEditor.setBounds (soundArea);
     builtInSynthShell.setBounds (soundArea);
     loomworkPage.setBounds (soundArea);
 
-    const int minContent = std::max (28, juce::roundToInt (28.0f * s));
+    const int minContent = 28;
 
     if (minContent != hostedMinContentSize)
     {
@@ -432,12 +430,11 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
         return;
     }
 
-    const float s = getUiScaleFactor();
-    const int barHeight = (int) (22.0f * s);
+    const int barHeight = 22;
     const int x = pianoRoll.getX() + statusAnchor.getX();
     const int y =
-        pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - (int) (20.0f * s);
+        pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
 
-    statusBar->setBounds (x, y, std::max ((int) (100.0f * s), statusAnchor.getWidth()), barHeight + (int) (20.0f * s));
+    statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;
 }

@@ -178,7 +178,8 @@ void VelmoraAudioProcessorEditor::detachBuiltInShell()
 
     detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()));
     detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
-    detachedShellWindow->centreWithSize (1020, 840);
+    detachedShellWindow->setContentScale (contentScale);
+    detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale), juce::roundToInt (840.0f * contentScale));
     detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
     detachedShellWindow->setVisible (true);
     builtInSynthShell.setDetached (true);
@@ -277,12 +278,11 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
     if (wanted)
     {
-        const float s = getUiScaleFactor();
         const auto font = makeLabelFontSemiBold (13.0f);
         const int width = (int) std::ceil (
             getTextWidthWithFallback (font, "Click here to switch between the sound page and the piano roll") + 22.0f
-            + 28.0f * s);
-        const int height = (int) std::ceil (30.0f * s + 7.0f);
+            + 28.0f);
+        const int height = 37;
 
         int x = switchBounds.getRight() - width;
         x = x < 4 ? 4 : std::min (x, std::max (getWidth() - width - 4, 4));

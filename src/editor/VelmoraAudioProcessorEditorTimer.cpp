@@ -102,6 +102,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (state.themePoll.advance())
         pollSharedTheme (state);
 
+    refreshUiScale();
     updatePopupMenuColours();
     updateHeaderFlags (state);
     updateOutputModePill();
@@ -197,7 +198,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     {
         state.ownPlaying = ownPlaying;
         state.hostPlaying = hostPlaying;
-        repaint (0, 0, getWidth(), (int) (48.0f * getUiScaleFactor()));
+        repaint (0, 0, getWidth(), getHeaderMetrics().headerHeight);
     }
 
     if (const bool anyPlaying = ownPlaying || hostPlaying; anyPlaying != lastAnyPlaying)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 
 /**
@@ -24,8 +25,33 @@ public:
             onCloseRequest();
     }
 
+    /** Draws the content at a scale (its owner's UI scale) as a transform on the content; the content is laid
+        out in logical units and fills the window.
+    */
+    void setContentScale (float newScale)
+    {
+        contentScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
+        resized();
+    }
+
+    float getContentScale() const noexcept { return contentScale; }
+
+    void resized() override
+    {
+        juce::DocumentWindow::resized();
+
+        if (auto* content = getContentComponent())
+        {
+            const auto area = content->getBounds().toFloat();
+            content->setTransform (juce::AffineTransform::scale (contentScale));
+            content->setBounds ((area / contentScale).toNearestInt());
+        }
+    }
+
     std::function<void()> onCloseRequest;
 
 private:
+    float contentScale = 1.0f;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetachedSynthWindow)
 };

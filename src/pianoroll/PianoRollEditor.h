@@ -468,9 +468,6 @@ public:
     bool layoutGuard = false;
     bool initialScrollDone = false;
 
-    /** UI scale percent / 100 as of the last computeHeaderHeight (sizes of the canvas's overlays). */
-    float uiScale = 1.0f;
-
     // Time, song and snapping
     int timeSigNumerator = 4;
     int timeSigDenominator = 4;
@@ -1391,7 +1388,7 @@ private:
     {
         int frame = -1;
         float shadowOpacity = 1.0f, shadowDistance = 1.0f, noteDepth = 1.0f, noteStrength = 1.0f;
-        float curveDepth = 1.0f, curveStrength = 1.0f, roundEnds = 1.0f, uiScale = 1.0f;
+        float curveDepth = 1.0f, curveStrength = 1.0f, roundEnds = 1.0f;
         int noteShading = 0, bentShading = 0, bentGradient = 0;
         bool noteOutline = false, mpeOutline = false, bentSlices = false, dimUnselected = false;
         bool scanGhosts = false, hideGhostsWhilePlaying = false, light = false;

@@ -76,7 +76,6 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (viewport.getKeyWidth());
     h.add (viewport.getNoteArea().getBottom());
     h.add (getEdoReferencePitch());
-    h.add (settings.getUiScalePercent());
 
     // Grid and key flags
     h.add ((std::uint64_t) ((gridVisible ? 1u : 0u) | (tripletGrid ? 2u : 0u) | (dottedGrid ? 4u : 0u)

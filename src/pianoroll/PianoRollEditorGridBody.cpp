@@ -85,7 +85,7 @@ void fillDeviceLine (juce::Graphics& g, float x, float deviceWidth, float s, flo
 /** The grid's per-frame values, read once. */
 struct GridFrame
 {
-    float W = 0, H = 0, kbW = 0, top = 0, p = 0, r = 0, s = 1, ui = 1;
+    float W = 0, H = 0, kbW = 0, top = 0, p = 0, r = 0, s = 1;
     float clipTop = 0, clipBottom = 0;
     double B = 4, u = 1;
     int N = 4;
@@ -114,7 +114,6 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
     f.p = view.getPixelsPerBeat();
     f.r = view.getRowHeight();
     f.s = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    f.ui = (float) getAppSettings().getUiScalePercent() / 100.0f;
 
     const auto clip = g.getClipBounds();
     f.clipTop = (float) clip.getY() - 4.0f;
@@ -349,8 +348,8 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
     const int first = (int) std::floor ((pH - ref) / J) - 1;
     const int last = (int) std::ceil ((pT - ref) / J) + 1;
     const float h = f.r * (float) J;
-    const bool labels = h >= 9.0f * f.ui;
-    const auto font = makeLabelFontSemiBold (std::clamp (h * 0.62f / f.ui, 7.5f, 11.0f));
+    const bool labels = h >= 9.0f;
+    const auto font = makeLabelFontSemiBold (std::clamp (h * 0.62f, 7.5f, 11.0f));
 
     for (int i = first; i <= last; ++i)
     {
@@ -388,11 +387,11 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
             const float textWidth = font.getStringWidthFloat (text);
             const auto colour = isRoot ? f.accent : 0xff64748bu;
             g.setFont (font);
-            g.setColour (atAlpha (colour, h >= 13.0f * f.ui ? 0.85f : 0.55f));
+            g.setColour (atAlpha (colour, h >= 13.0f ? 0.85f : 0.55f));
             g.drawText (text,
-                        juce::Rectangle<float> (std::trunc (f.kbW + 5.0f * f.ui),
+                        juce::Rectangle<float> (std::trunc (f.kbW + 5.0f),
                                                 std::trunc (viewport.pitchToY (q) + f.r / 2.0f - h / 2.0f),
-                                                std::ceil (textWidth + 6.0f * f.ui), std::trunc (h)),
+                                                std::ceil (textWidth + 6.0f), std::trunc (h)),
                         juce::Justification::centredLeft, true);
         }
     }

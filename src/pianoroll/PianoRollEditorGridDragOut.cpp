@@ -10,15 +10,14 @@
 //==============================================================================
 float PianoRollEditor::getBottomControlsBase() const noexcept
 {
-    const float s = uiScale;
-    const float lowest = (float) getHeight() - std::max (20.0f, 8.0f * s);
+    const float lowest = (float) getHeight() - 20.0f;
     return std::min (viewport.getNoteArea().getBottom(), lowest);
 }
 
 float PianoRollEditor::getDragOutButtonTop() const noexcept
 {
     // No other button is stacked below the drag-out button yet
-    return getBottomControlsBase() - 24.0f * uiScale;
+    return getBottomControlsBase() - 24.0f;
 }
 
 bool PianoRollEditor::hasDragOutContent() const noexcept
@@ -66,14 +65,13 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
     if (isOverlayOpen() || designModalOpen || currentTool == RollTool::perform)
         return;
 
-    const float s = uiScale;
-    const float e = 24.0f * s;
+    const float e = 24.0f;
     const auto area = viewport.getNoteArea();
-    const juce::Rectangle<float> box (area.getRight() - 24.0f * s - 8.0f * s, getDragOutButtonTop(), e, e);
+    const juce::Rectangle<float> box (area.getRight() - 24.0f - 8.0f, getDragOutButtonTop(), e, e);
     dragOutButtonRect = box;
 
     const auto& themes = getThemeManager();
-    const float corner = 4.0f * s;
+    const float corner = 4.0f;
     const auto inset = juce::Rectangle<float> (box.getX() + 0.5f, box.getY() + 0.5f, e - 1.0f, e - 1.0f);
     fillGlowPill (g, box, corner, 1.0f);
 
@@ -107,14 +105,14 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
     const float cx = box.getCentreX();
     const float cy = box.getCentreY();
     juce::Path arrow;
-    arrow.startNewSubPath (cx, cy - 6.0f * s);
-    arrow.lineTo (cx, cy + 2.0f * s);
-    arrow.startNewSubPath (cx - 4.0f * s, cy - 2.0f * s);
-    arrow.lineTo (cx, cy + 2.0f * s);
-    arrow.lineTo (cx + 4.0f * s, cy - 2.0f * s);
-    arrow.startNewSubPath (cx - 6.0f * s, cy + 5.5f * s);
-    arrow.lineTo (cx + 6.0f * s, cy + 5.5f * s);
+    arrow.startNewSubPath (cx, cy - 6.0f);
+    arrow.lineTo (cx, cy + 2.0f);
+    arrow.startNewSubPath (cx - 4.0f, cy - 2.0f);
+    arrow.lineTo (cx, cy + 2.0f);
+    arrow.lineTo (cx + 4.0f, cy - 2.0f);
+    arrow.startNewSubPath (cx - 6.0f, cy + 5.5f);
+    arrow.lineTo (cx + 6.0f, cy + 5.5f);
 
     g.setColour (icon);
-    g.strokePath (arrow, juce::PathStrokeType (1.7f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+    g.strokePath (arrow, juce::PathStrokeType (1.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 }

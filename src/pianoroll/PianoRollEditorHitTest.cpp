@@ -244,7 +244,7 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
 std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
 {
     const juce::Point<float> pos (x, y);
-    const float minTolerance = (float) getAppSettings().getUiScalePercent() / 100.0f * 5.0f;
+    const float minTolerance = 5.0f; // logical units: the editor's transform scales it with the UI
     std::vector<juce::Point<float>> screen;
 
     auto visit = [&] (const NoteData& note) -> int
@@ -387,7 +387,7 @@ int PianoRollEditor::nearestEndBadgeAt (float x, float y) const
     if (selection.isNothingSelected())
         return -1;
 
-    const float radius = (float) getAppSettings().getUiScalePercent() / 100.0f * 90.0f;
+    const float radius = 90.0f;
     float bestDistance = radius;
     int best = -1;
 

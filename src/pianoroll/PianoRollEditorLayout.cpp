@@ -127,7 +127,7 @@ bool PianoRollEditor::isPanelAreaWindow (const juce::Component* child) const noe
 //==============================================================================
 juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 {
-    const int sideColumn = (int) std::ceil (sideColumnWidth * getUiScale());
+    const int sideColumn = (int) std::ceil (sideColumnWidth);
     int width = getWidth() - sideColumn;
     int height = getHeight() - viewport.getHeaderHeight();
 
@@ -142,11 +142,8 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 
 void PianoRollEditor::computeHeaderHeight()
 {
-    const float scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
-
-    uiScale = scale;
-    headerStripHeight = (int) (scale * 26.0f);
-    rulerHeight = (int) (scale * 40.0f);
+    headerStripHeight = 26;
+    rulerHeight = 40;
     navBarHeight = (navBarVisible && ! navBarCollapsed) ? (int) navBarFullHeight : 0;
     viewport.setHeaderHeight (headerStripHeight + rulerHeight + navBarHeight);
 }

@@ -491,10 +491,9 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
     if (! std::isfinite (cx) || ! std::isfinite (cy))
         return;
 
-    const float s = getUiScale();
-    const float radius = 6.0f * s + r;
+    const float radius = 6.0f + r;
     juce::Path arc;
     arc.addCentredArc (cx, cy, radius, radius, 0.0f, 0.0f, e * juce::MathConstants<float>::twoPi, true);
     g.setColour (juce::Colour (0xfff97316).withAlpha (holdFired ? 0.95f : 0.75f));
-    g.strokePath (arc, juce::PathStrokeType (2.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (arc, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

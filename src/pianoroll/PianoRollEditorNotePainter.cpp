@@ -99,7 +99,6 @@ const PianoRollEditor::NoteLook& PianoRollEditor::getNoteLook() const
         look.curveDepth = finiteOr (getCurveNoteDepth(), 1.0f);
         look.curveStrength = finiteOr (getCurveNoteShadingStrength(), 1.0f);
         look.roundEnds = juce::jlimit (0.0f, 2.0f, finiteOr (getCurveRoundEnds(), 1.0f));
-        look.uiScale = juce::jlimit (0.75f, 2.0f, finiteOr (settings.getUiScale(), 1.0f));
         look.noteShading = settings.getThemeNoteShading();
         look.noteOutline = settings.getThemeNoteOutline();
         look.bentShading = settings.getThemeBentShading();

@@ -85,13 +85,10 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     if (cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! std::isfinite (rowHeight))
         return;
 
-    const auto& look = getNoteLook();
-    const float uiScaleNow = look.uiScale;
-
     // 1. Size
-    const float size = std::min (13.0f, (rowHeight - 2.0f) / uiScaleNow);
+    const float size = std::min (13.0f, rowHeight - 2.0f);
 
-    if (size * uiScaleNow < 7.0f)
+    if (size < 7.0f)
         return;
 
     // 3 and 4. Extent and the just-intonation suffix
@@ -111,7 +108,7 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
         right = std::min (x + w - 4.0f, right);
 
     // 5. Room enough for a label
-    if (right - left <= 18.0f * uiScaleNow)
+    if (right - left <= 18.0f)
         return;
 
     juce::String suffix;
@@ -136,6 +133,7 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
         pitchText = noteLabelText (*this, note);
 
     // 2. Colour
+    const auto& look = getNoteLook();
     const auto base = getNoteColourAt (note, 0.0f);
     const auto colour = labelColourFor (base, selected ? selectedFillOf (note, look.selectedFill) : base, note.ghosted);
 

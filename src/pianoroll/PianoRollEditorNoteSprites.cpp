@@ -83,7 +83,7 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
 
     // Theme and note design
     for (const float v : { look.shadowOpacity, look.shadowDistance, look.noteDepth, look.noteStrength, look.curveDepth,
-                           look.curveStrength, look.roundEnds, look.uiScale })
+                           look.curveStrength, look.roundEnds })
         h = mixFloat (h, v);
 
     for (const int v : { look.noteShading, look.bentShading, look.bentGradient })

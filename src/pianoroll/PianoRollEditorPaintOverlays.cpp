@@ -20,7 +20,7 @@ void PianoRollEditor::drawKeyStripShadow (juce::Graphics& g)
 
 void PianoRollEditor::drawHeaderShadow (juce::Graphics& g)
 {
-    const float depth = 7.0f * uiScale;
+    const float depth = 7.0f;
     const auto top = (float) viewport.getHeaderHeight();
 
     if (viewport.getKeyWidth() >= getWidth() || top >= (float) getHeight() || ! (depth > 0.0f))
@@ -40,7 +40,6 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
         return;
     }
 
-    const float s = uiScale;
     const float alpha = std::min (1.0f, toastLife);
     const auto titleFont = makeUiFontSemiBold (18.0f);
     const auto textFont = makeUiFont (13.0f);
@@ -48,28 +47,28 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
     const float widest =
         std::max (getTextWidthWithFallback (titleFont, toastTitle), getTextWidthWithFallback (textFont, toastText));
     const float textWidth =
-        std::min (std::max (520.0f * s, widest + 32.0f * s), std::max (160.0f, (float) getWidth() - 40.0f * s));
+        std::min (std::max (520.0f, widest + 32.0f), std::max (160.0f, (float) getWidth() - 40.0f));
 
     const float centreX = (float) getWidth() * 0.5f;
-    const float contentTop = (float) getHeight() * 0.5f - toastSlide - 27.0f * s;
-    const juce::Rectangle<float> card (centreX - (textWidth + 40.0f * s) * 0.5f, contentTop - 12.0f * s,
-                                       textWidth + 40.0f * s, 78.0f * s);
+    const float contentTop = (float) getHeight() * 0.5f - toastSlide - 27.0f;
+    const juce::Rectangle<float> card (centreX - (textWidth + 40.0f) * 0.5f, contentTop - 12.0f,
+                                       textWidth + 40.0f, 78.0f);
 
     g.setColour (juce::Colours::black.withAlpha (0.65f * alpha));
-    g.fillRoundedRectangle (card, 10.0f * s);
+    g.fillRoundedRectangle (card, 10.0f);
 
     auto drawShadowedLine = [&] (const juce::String& text, const juce::Font& font, float top, float lineAlpha)
     {
         const juce::Rectangle<float> box (centreX - textWidth * 0.5f, top, textWidth, font.getHeight());
 
         g.setColour (juce::Colours::black.withAlpha (0.7f * lineAlpha));
-        drawTextWithFallback (g, text, font, box.translated (2.0f * s, 2.0f * s), juce::Justification::centred);
+        drawTextWithFallback (g, text, font, box.translated (2.0f, 2.0f), juce::Justification::centred);
         g.setColour (juce::Colours::white.withAlpha (lineAlpha));
         drawTextWithFallback (g, text, font, box, juce::Justification::centred);
     };
 
     drawShadowedLine (toastTitle, titleFont, contentTop, alpha);
-    drawShadowedLine (toastText, textFont, contentTop + 34.0f * s, 0.75f * alpha);
+    drawShadowedLine (toastText, textFont, contentTop + 34.0f, 0.75f * alpha);
 
     if (! toastHasClose)
     {
@@ -77,12 +76,12 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
         return;
     }
 
-    const float size = 9.0f * s;
-    const juce::Rectangle<float> mark (card.getRight() - 11.0f * s - size, card.getY() + 11.0f * s, size, size);
+    const float size = 9.0f;
+    const juce::Rectangle<float> mark (card.getRight() - 11.0f - size, card.getY() + 11.0f, size, size);
 
     g.setColour (juce::Colours::white.withAlpha (0.7f * alpha));
-    g.drawLine (mark.getX(), mark.getY(), mark.getRight(), mark.getBottom(), 1.6f * s);
-    g.drawLine (mark.getRight(), mark.getY(), mark.getX(), mark.getBottom(), 1.6f * s);
+    g.drawLine (mark.getX(), mark.getY(), mark.getRight(), mark.getBottom(), 1.6f);
+    g.drawLine (mark.getRight(), mark.getY(), mark.getX(), mark.getBottom(), 1.6f);
 
-    toastCloseBounds = mark.expanded (7.0f * s);
+    toastCloseBounds = mark.expanded (7.0f);
 }

@@ -156,7 +156,7 @@ bool PianoRollEditor::navBarPress (float x, float y)
                     (float) (viewport.pitchToRowPosition (pitch) - viewport.getVisibleRowCount() / 2.0f)));
             }
         }
-        else if (y < dock.getY() + 22.0f * uiScale && dock.contains (x, y))
+        else if (y < dock.getY() + 22.0f && dock.contains (x, y))
         {
             nav.dockMoving = true;
             nav.dockGrab = { x - navDockPos.x, y - navDockPos.y };

@@ -191,7 +191,7 @@ TEST (AppSettingsSingleton, LivesInTheSettingsFolderAndIsMadeOnce)
     EXPECT_TRUE (getAppSettings().isFirstLaunch());
     EXPECT_EQ (juce::JSON::parse (expected.loadFileAsString())["sessionId"].toString(),
                getAppSettings().getSessionId());
-    EXPECT_FLOAT_EQ (getUiScale(), 1.0f);
+    EXPECT_FLOAT_EQ (getAppSettings().getUiScale(), 1.0f);
 
     AppSettings::resetInstanceForTests();
 }

@@ -100,12 +100,12 @@ TEST (Fonts, TypefacesAreCreatedOncePerProcess)
     EXPECT_EQ (getSymbolFallbackTypeface().get(), getEmbeddedTypeface (EmbeddedTypeface::symbols).get());
 }
 
-TEST (Fonts, MakersUseTheirFaceAtHeightTimesUiScaleWithKerning)
+// The UI scale is the editor's transform (see the editor's scale tests): a maker's height is the same at every scale
+TEST (Fonts, MakersUseTheirFaceAtTheirHeightAtEveryUiScaleWithKerning)
 {
     for (const int percent : { 100, 150, 75 })
     {
         ScopedTestSettings settings (percent);
-        const auto scale = (float) percent / 100.0f;
 
         for (const auto& c : makerCases)
         {
@@ -113,7 +113,7 @@ TEST (Fonts, MakersUseTheirFaceAtHeightTimesUiScaleWithKerning)
             SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (percent) + "%");
 
             EXPECT_EQ (font.getTypefacePtr().get(), getEmbeddedTypeface (c.face).get());
-            EXPECT_NEAR (font.getHeight(), 10.0f * c.heightFactor * scale, 1.0e-3f);
+            EXPECT_NEAR (font.getHeight(), 10.0f * c.heightFactor, 1.0e-3f);
             EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), 0.01f);
         }
     }

@@ -288,13 +288,20 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.scalePercent) + "% " + juce::String (c.width) + "x" + juce::String (c.height));
+        // The window is c.width x c.height physical pixels; its content is laid out in logical units under the
+        // editor's transform
+        const float scale = (float) c.scalePercent / 100.0f;
         getAppSettings().setUiScalePercent (c.scalePercent);
-        editor->setSize (c.width, c.height);
+        editor->refreshUiScale();
+        editor->setSize (juce::roundToInt ((float) c.width / scale), juce::roundToInt ((float) c.height / scale));
         editor->resized();
+        const auto physical = [this] (juce::Rectangle<int> r)
+        { return r.toFloat().transformedBy (editor->getTransform()).toNearestInt(); };
 
-        const int headerHeight = (int) (48.0f * (float) c.scalePercent / 100.0f);
-        EXPECT_EQ (Editor::getHeaderMetrics ((float) c.scalePercent / 100.0f).headerHeight, headerHeight);
-        EXPECT_EQ (editor->getPageArea(), juce::Rectangle<int> (0, headerHeight, c.width, c.height - headerHeight));
+        const int headerHeight = (int) (48.0f * scale);
+        EXPECT_EQ ((int) ((float) Editor::getHeaderMetrics().headerHeight * scale), headerHeight);
+        EXPECT_EQ (physical (editor->getPageArea()),
+                   juce::Rectangle<int> (0, headerHeight, c.width, c.height - headerHeight));
         EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
 
         const auto controls = headerControls();
@@ -302,7 +309,7 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
 
         for (size_t i = 0; i < controls.size(); ++i)
         {
-            const auto a = controls[i]->getBounds();
+            const auto a = physical (controls[i]->getBounds());
             EXPECT_GE (a.getX(), 0) << controls[i]->getName();
             EXPECT_GE (a.getY(), 0);
             EXPECT_LE (a.getRight(), c.width);
@@ -310,9 +317,11 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
             EXPECT_GT (a.getWidth(), 0);
 
             // Split pairs share one pixel; nothing else touches
+            const auto logical = controls[i]->getBounds();
+
             for (size_t j = i + 1; j < controls.size(); ++j)
-                EXPECT_LE (a.getIntersection (controls[j]->getBounds()).getWidth(), 1)
-                    << i << " and " << j << ": " << a.toString() << " / " << controls[j]->getBounds().toString();
+                EXPECT_LE (logical.getIntersection (controls[j]->getBounds()).getWidth(), 1)
+                    << i << " and " << j << ": " << logical.toString() << " / " << controls[j]->getBounds().toString();
         }
     }
 }

@@ -584,7 +584,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     roll.syncNotesFromStore();
     const auto inactive = paintButton();
     EXPECT_FALSE (roll.dragOutButtonRect.isEmpty());
-    EXPECT_FLOAT_EQ (roll.dragOutButtonRect.getWidth(), 24.0f * roll.uiScale);
+    EXPECT_FLOAT_EQ (roll.dragOutButtonRect.getWidth(), 24.0f);
     EXPECT_FALSE (roll.hasDragOutContent());
 
     store.addNoteAt (62, 1.0, 1.0);

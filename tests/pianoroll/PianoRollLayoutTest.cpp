@@ -74,7 +74,7 @@ struct ClampCase
 
 TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
 {
-    const int right = roll.getWidth() - (int) std::ceil (52.0f * getUiScale());
+    const int right = roll.getWidth() - 52;
 
     const ClampCase cases[] = {
         { 100, 200, 200, 100, 100, 200 }, // inside: stays
