@@ -34,9 +34,8 @@ public:
 
     float getIdealWidth() const
     {
-        return juce::jmax (88.0f,
-                           getTextWidthWithFallback (makeLabelFontSemiBold (buttonFontHeight), getButtonText())
-                               + 32.0f);
+        return juce::jmax (88.0f, getTextWidthWithFallback (makeLabelFontSemiBold (buttonFontHeight), getButtonText())
+                                      + 32.0f);
     }
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override
@@ -201,8 +200,7 @@ void ConfirmDialog::resized()
     const auto titleH = title.isNotEmpty() ? titleFont.getHeight() * lineSpacing : 0.0f;
     const auto messageLines = message.isNotEmpty() ? wrapTextWithFallback (messageFont, message, innerWidth).size() : 0;
     const auto messageH = (float) messageLines * messageFont.getHeight() * lineSpacing;
-    const auto labelH =
-        fieldLabel.isNotEmpty() ? makeLabelFontSemiBold (fieldLabelHeight).getHeight() + 4.0f : 0.0f;
+    const auto labelH = fieldLabel.isNotEmpty() ? makeLabelFontSemiBold (fieldLabelHeight).getHeight() + 4.0f : 0.0f;
     const auto fieldH = 28.0f;
     const auto buttonH = 32.0f;
 
@@ -240,8 +238,7 @@ void ConfirmDialog::resized()
     }
 
     auto buttonRow = content.removeFromBottom (buttonH);
-    confirmButton->setBounds (
-        buttonRow.removeFromRight (confirmButton->getIdealWidth()).getSmallestIntegerContainer());
+    confirmButton->setBounds (buttonRow.removeFromRight (confirmButton->getIdealWidth()).getSmallestIntegerContainer());
 
     if (cancelButton != nullptr)
     {

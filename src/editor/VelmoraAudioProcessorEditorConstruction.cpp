@@ -74,7 +74,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         addAndMakeVisible (*bottomGrip);
     }
 
-    setBoundsGuarded (juce::roundToInt ((float) width / contentScale), juce::roundToInt ((float) height / contentScale));
+    setBoundsGuarded (juce::roundToInt ((float) width / contentScale),
+                      juce::roundToInt ((float) height / contentScale));
 
     addChildrenAndHints();
     pianoRoll.setHost (rollLink.get());
@@ -181,15 +182,15 @@ void VelmoraAudioProcessorEditor::setLogicalSizeLimits (const WindowSizing& sizi
     const auto toLogical = [this] (int physical) { return juce::roundToInt ((float) physical / contentScale); };
 
     setResizable (true, false);
-    setResizeLimits (toLogical (std::min (sizing.minWidth, physicalWidth)),
-                     toLogical (std::min (sizing.minHeight, physicalHeight)),
-                     toLogical (std::max (sizing.maxWidth, physicalWidth)),
-                     toLogical (std::max (sizing.maxHeight, physicalHeight)));
+    setResizeLimits (
+        toLogical (std::min (sizing.minWidth, physicalWidth)), toLogical (std::min (sizing.minHeight, physicalHeight)),
+        toLogical (std::max (sizing.maxWidth, physicalWidth)), toLogical (std::max (sizing.maxHeight, physicalHeight)));
 }
 
 juce::Point<int> VelmoraAudioProcessorEditor::getPhysicalSize() const noexcept
 {
-    return { juce::roundToInt ((float) getWidth() * contentScale), juce::roundToInt ((float) getHeight() * contentScale) };
+    return { juce::roundToInt ((float) getWidth() * contentScale),
+             juce::roundToInt ((float) getHeight() * contentScale) };
 }
 
 void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale)

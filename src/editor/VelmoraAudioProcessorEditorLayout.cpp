@@ -133,12 +133,11 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
 
         r.statusTextBox = 10.0f + wordWidth + 2.0f;
         r.leftBlockEnd = r.statusX + r.statusWidth;
-        r.rightGroupLeft = w - 6 - 48 - (2 * 34 - 1 + 4) - 4 - r.viewSwitchWidth - 28
-                           - 4 - 10 - fullscreenPart - (r.undoRedoShown ? 2 * 26 - 1 + 4 : 0);
+        r.rightGroupLeft = w - 6 - 48 - (2 * 34 - 1 + 4) - 4 - r.viewSwitchWidth - 28 - 4 - 10 - fullscreenPart
+                           - (r.undoRedoShown ? 2 * 26 - 1 + 4 : 0);
 
         const int transportWidth = 28 + 5 * x;
-        g = (float) (pillWidth + 8 + transportWidth + 6 + tempoWidth
-                     + (r.followRevealShown ? 6 + 34 + 34 : 0));
+        g = (float) (pillWidth + 8 + transportWidth + 6 + tempoWidth + (r.followRevealShown ? 6 + 34 + 34 : 0));
         return g - ((float) r.rightGroupLeft - r.leftBlockEnd - 24.0f);
     };
 
@@ -294,8 +293,7 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
 
     // Centre group: centred in the free space, never left of the left block
     const float cg = 12.0f + r.leftBlockEnd;
-    const int x0 =
-        juce::roundToInt (cg + std::max (0.0f, ((float) r.rightGroupLeft - 12.0f - cg - g) / 2.0f));
+    const int x0 = juce::roundToInt (cg + std::max (0.0f, ((float) r.rightGroupLeft - 12.0f - cg - g) / 2.0f));
     outputModePill->setBounds (x0, (48 - 24) / 2, pillWidth, 24);
 
     const int xt = x0 + pillWidth + 8;
@@ -432,8 +430,7 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
 
     const int barHeight = 22;
     const int x = pianoRoll.getX() + statusAnchor.getX();
-    const int y =
-        pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
+    const int y = pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
 
     statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;

@@ -179,7 +179,8 @@ void VelmoraAudioProcessorEditor::detachBuiltInShell()
     detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()));
     detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
     detachedShellWindow->setContentScale (contentScale);
-    detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale), juce::roundToInt (840.0f * contentScale));
+    detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
+                                         juce::roundToInt (840.0f * contentScale));
     detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
     detachedShellWindow->setVisible (true);
     builtInSynthShell.setDetached (true);

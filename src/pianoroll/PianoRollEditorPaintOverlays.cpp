@@ -46,13 +46,12 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
 
     const float widest =
         std::max (getTextWidthWithFallback (titleFont, toastTitle), getTextWidthWithFallback (textFont, toastText));
-    const float textWidth =
-        std::min (std::max (520.0f, widest + 32.0f), std::max (160.0f, (float) getWidth() - 40.0f));
+    const float textWidth = std::min (std::max (520.0f, widest + 32.0f), std::max (160.0f, (float) getWidth() - 40.0f));
 
     const float centreX = (float) getWidth() * 0.5f;
     const float contentTop = (float) getHeight() * 0.5f - toastSlide - 27.0f;
-    const juce::Rectangle<float> card (centreX - (textWidth + 40.0f) * 0.5f, contentTop - 12.0f,
-                                       textWidth + 40.0f, 78.0f);
+    const juce::Rectangle<float> card (centreX - (textWidth + 40.0f) * 0.5f, contentTop - 12.0f, textWidth + 40.0f,
+                                       78.0f);
 
     g.setColour (juce::Colours::black.withAlpha (0.65f * alpha));
     g.fillRoundedRectangle (card, 10.0f);

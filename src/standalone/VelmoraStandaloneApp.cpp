@@ -28,10 +28,28 @@ public:
         // The window was sized around the editor with JUCE's title bar. It takes the editor's own size before
         // it switches to the system's title bar, so that the native window is made at its final size: switching
         // afterwards would stretch the editor by JUCE's frame, and the editor would remember the stretched size.
+        // The editor's size in the window is its physical size: its own size through its UI-scale transform.
+        juce::Rectangle<int> content;
+
         if (auto* editor = getEditor())
-            setBounds (placeInsideWorkArea ({ editor->getWidth(), editor->getHeight() }));
+        {
+            const auto physical = editor->getBoundsInParent();
+            content = placeInsideWorkArea ({ physical.getWidth(), physical.getHeight() });
+            setBounds (content);
+        }
 
         setUsingNativeTitleBar (true);
+
+        // JUCE sizes the editor from the window through the inverse of its transform, which can round a
+        // pixel up; the editor takes the logical size of the content size it asked for
+        if (auto* editor = getEditor(); editor != nullptr && ! content.isEmpty())
+        {
+            const auto scale = std::sqrt (std::abs (editor->getTransform().getDeterminant()));
+
+            if (scale > 0.0f && scale != 1.0f)
+                editor->setSize (juce::roundToInt ((float) content.getWidth() / scale),
+                                 juce::roundToInt ((float) content.getHeight() / scale));
+        }
         updateOptionsButton();
     }
 
