@@ -187,6 +187,7 @@ void AppSettings::load()
 
 void AppSettings::loadLocked (const juce::var& parsed, bool fileExisted)
 {
+    noteChange();
     auto& values = state->values;
     values.clear();
     state->firstLaunch = ! fileExisted;
@@ -376,6 +377,7 @@ juce::var AppSettings::mergeLocked (const juce::var& onDisk) const
 
 void AppSettings::adoptLocked (const juce::var& merged)
 {
+    noteChange();
     auto* object = merged.getDynamicObject();
     auto& values = state->values;
 
@@ -436,6 +438,8 @@ juce::var AppSettings::readLocked (const juce::String& key) const
 
 void AppSettings::storeLocked (const juce::String& key, const juce::var& value)
 {
+    noteChange();
+
     if (auto* def = findKey (key))
     {
         const auto current = readLocked (key);

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -152,6 +153,11 @@ public:
         could not be written; the old file is then left as it was.
     */
     bool save();
+
+    /** Moves on with every change of a value (a setter, load(), another process's changes taken in by save())
+        and of the in-memory state. Painters keep snapshots of what they read and refresh them when it moved.
+    */
+    std::uint32_t getChangeCount() const noexcept { return changeCount.load (std::memory_order_relaxed); }
 
     /** True when settings.json did not exist as a file when the settings were first loaded. */
     bool isFirstLaunch() const;
@@ -464,8 +470,10 @@ private:
     juce::var themeEntry (const char* mapKey, const juce::String& theme) const;
     void setThemeEntryLocked (const char* mapKey, const juce::String& theme, const juce::var& value);
     void saveIf (bool saveNow);
+    void noteChange() noexcept { changeCount.fetch_add (1, std::memory_order_relaxed); }
 
     std::unique_ptr<State> state;
+    std::atomic<std::uint32_t> changeCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppSettings)
 };

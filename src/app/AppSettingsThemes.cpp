@@ -453,6 +453,7 @@ void AppSettings::renameThemeSettings (const juce::String& oldName, const juce::
         }
 
         state->designThemeEditIndex = -1;
+        noteChange();
         state->designThemeEditName.clear();
     }
 
@@ -490,6 +491,7 @@ void AppSettings::resetThemeLook (const juce::String& theme)
 void AppSettings::setDesignThemeEdit (int index, const juce::String& name)
 {
     const juce::ScopedLock sl (state->lock);
+    noteChange();
     state->designThemeEditIndex = index;
     state->designThemeEditName = name;
 }

@@ -83,6 +83,7 @@ void AppSettings::setPluginContext (bool isPluginWindow)
 {
     const juce::ScopedLock sl (state->lock);
     state->pluginContext = isPluginWindow;
+    noteChange();
 }
 
 bool AppSettings::isPluginContext() const
@@ -95,6 +96,7 @@ void AppSettings::setFittedPluginScale (int percent)
 {
     const juce::ScopedLock sl (state->lock);
     state->fittedPluginScale = juce::jlimit (minimumScale, maximumScale, percent);
+    noteChange();
 }
 
 int AppSettings::getFittedPluginScale() const
@@ -107,6 +109,7 @@ void AppSettings::setPluginDefaultScale (int percent)
 {
     const juce::ScopedLock sl (state->lock);
     state->pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, percent);
+    noteChange();
 }
 
 int AppSettings::getPluginDefaultScale() const
@@ -118,6 +121,7 @@ int AppSettings::getPluginDefaultScale() const
 void AppSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, DisplaySize display)
 {
     const juce::ScopedLock sl (state->lock);
+    noteChange();
     state->pluginContext = isPluginWindow;
 
     if (! isPluginWindow)

@@ -125,6 +125,7 @@ bool AppSettings::setPlayheadImageFile (const juce::String& fileNameOrPath)
         if (readLocked ("playheadImageFile").toString() != name)
         {
             state->values.set ("playheadImageFile", before);
+            noteChange();
             return false;
         }
     }
@@ -150,6 +151,7 @@ void AppSettings::setRecordDebug (bool on)
     {
         const juce::ScopedLock sl (state->lock);
         state->recordDebug = on;
+        noteChange();
     }
 
     save();
@@ -166,6 +168,7 @@ void AppSettings::setRecordRawAndSimplified (bool on)
     {
         const juce::ScopedLock sl (state->lock);
         state->recordRawAndSimplified = on;
+        noteChange();
     }
 
     save();
@@ -221,6 +224,7 @@ void AppSettings::setCameraShake (float value, bool saveNow)
     {
         const juce::ScopedLock sl (state->lock);
         state->cameraShake = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+        noteChange();
     }
 
     saveIf (saveNow);
@@ -236,6 +240,7 @@ void AppSettings::setCameraDrift (float value)
 {
     const juce::ScopedLock sl (state->lock);
     state->cameraDrift = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+    noteChange();
 }
 
 int AppSettings::getJiRootSource() const { return getInt ("jiRootSource"); }
@@ -326,7 +331,10 @@ void AppSettings::setSynthViewValue (const juce::String& pluginName, const juce:
         const juce::ScopedLock sl (state->lock);
 
         if (auto* record = getSynthViewRecord (pluginName, true).getDynamicObject())
+        {
             record->setProperty (property, deepCopy (value));
+            noteChange();
+        }
     }
 
     saveIf (saveNow);

@@ -366,7 +366,7 @@ private:
     void applyContentScale (float newHostScale, int newUserPercent);
     void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
     void layoutHeader (const HeaderMetrics& m);
-    void layoutBody (const HeaderMetrics& m, int top);
+    void layoutBody (int top);
     void layoutOverlays();
     void refreshSoundPage();
     juce::String currentSoundLabel() const;

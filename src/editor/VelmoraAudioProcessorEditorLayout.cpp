@@ -45,7 +45,7 @@ void VelmoraAudioProcessorEditor::resized()
     }
 
     layoutHeader (m);
-    layoutBody (m, std::min (h, m.headerHeight));
+    layoutBody (std::min (h, m.headerHeight));
 
     // Grips
     if (cornerGrip != nullptr)
@@ -355,7 +355,7 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     }
 }
 
-void VelmoraAudioProcessorEditor::layoutBody (const HeaderMetrics& m, int top)
+void VelmoraAudioProcessorEditor::layoutBody (int top)
 {
     const int w = getWidth();
     int y = top;

@@ -6,6 +6,7 @@
 #include "NoteSpriteCache.h"
 #include "RollGesture.h"
 #include "RollLayerList.h"
+#include "RollPaintSettings.h"
 #include "RollSelection.h"
 #include "RollTool.h"
 #include "RollViewport.h"
@@ -306,6 +307,9 @@ public:
     /** Takes the groove for the grid and hands its swing, tighten, divisions and active flag to the store. */
     void setGrooveSettings (const GrooveSettings& settings);
     const GrooveSettings& getGrooveSettings() const noexcept { return groove; }
+
+    /** The settings painters read: a copy refreshed when the settings changed. */
+    const RollPaintSettings& getPaintSettings() const;
 
     //==============================================================================
     // Pitch snapping and bend values
@@ -1398,6 +1402,7 @@ private:
         std::int64_t pitchRangeVersion = -2;
     };
     mutable NoteLook noteLook;
+    mutable RollPaintSettings paintSettings;
     const NoteLook& getNoteLook() const;
 
     /** Where a bent note's ribbon lies and how it was built (defined with the ribbon painter). */

@@ -52,7 +52,7 @@ double physicalScaleOf (juce::Graphics& g) noexcept
 //==============================================================================
 std::uint64_t PianoRollEditor::computeGridSignature() const
 {
-    const auto& settings = getAppSettings();
+    const auto& settings = getPaintSettings();
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
     SignatureHash h;
@@ -86,18 +86,14 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (scaleIndex);
 
     // Settings of the grid's look
-    h.add (settings.getFloat ("scaleWashBrightness"));
-    h.add (settings.getFloat ("gridDetail"));
-    h.add (settings.getFloat ("gridBeatPct"));
-    h.add (settings.getFloat ("gridRowPct"));
+    h.add (settings.scaleWashBrightness);
+    h.add (settings.gridDetail);
+    h.add (settings.gridBeatPct);
+    h.add (settings.gridRowPct);
 
-    static const juce::String levelKeys[] = {
-        "gridSubPct0", "gridSubPct1", "gridSubPct2", "gridSubPct3", "gridSubPct4",
-        "gridAppear0", "gridAppear1", "gridAppear2", "gridAppear3", "gridAppear4"
-    };
-
-    for (const auto& key : levelKeys)
-        h.add (settings.getFloat (key));
+    for (const auto* levels : { &settings.gridSubPct, &settings.gridAppear })
+        for (const float value : *levels)
+            h.add (value);
 
     // Theme
     h.add (themes.getCurrentThemeIndex());
@@ -180,7 +176,7 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / gridImageScale));
     };
 
-    if (getAppSettings().getBool ("useSoftwareRenderer"))
+    if (getPaintSettings().useSoftwareRenderer)
     {
         pendingGridSignature = signature;
         drawGridBody (g);

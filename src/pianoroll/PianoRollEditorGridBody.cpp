@@ -138,7 +138,7 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
     f.bg = theme.bg;
     f.g = roll.getGridDivisionsPerBeat();
     f.n = edoDivisions;
-    f.D = getAppSettings().getFloat ("gridDetail") * f.p;
+    f.D = roll.getPaintSettings().gridDetail * f.p;
     return f;
 }
 
@@ -147,7 +147,7 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
 static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view, juce::Graphics& g, const GridFrame& f,
                            bool semitoneGrid)
 {
-    const auto& settings = getAppSettings();
+    const auto& settings = roll.getPaintSettings();
     const auto noteArea = view.getNoteArea();
     const bool lightTheme = getThemeManager().isLightTheme();
     const auto& groove = roll.getGrooveSettings();
@@ -163,7 +163,7 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     // Row lines, the bottom edge of the last row included
     if (semitoneGrid)
     {
-        g.setColour (alphaTimes (f.G, f.L * settings.getFloat ("gridRowPct")));
+        g.setColour (alphaTimes (f.G, f.L * settings.gridRowPct));
         const int last = f.k1 >= f.rowCount - 1 ? f.rowCount : f.k1 + 1;
 
         for (int k = f.k0; k <= last; ++k)
@@ -205,7 +205,7 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
 
     if (f.g > 0 && f.N > 1 && f2 > 0.01f)
     {
-        g.setColour (alphaTimes (f.G, f.L * settings.getFloat ("gridBeatPct") * f2));
+        g.setColour (alphaTimes (f.G, f.L * settings.gridBeatPct * f2));
 
         for (int i = barFirst; i <= barLast; ++i)
         {
@@ -231,7 +231,7 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
         if (c > f.g || f.p / (float) c < 4.0f)
             break;
 
-        float v = settings.getFloat ("gridAppear" + juce::String (level));
+        float v = settings.gridAppear[(size_t) level];
 
         if (triplet)
             v *= tripletThresholds[level];
@@ -241,7 +241,7 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
         if (fixedDivision && f.g == c)
             a = 1.0f;
 
-        const float alpha = f.L * settings.getFloat ("gridSubPct" + juce::String (level)) * a;
+        const float alpha = f.L * settings.gridSubPct[(size_t) level] * a;
 
         if (alpha < 0.004f)
             continue;
@@ -407,7 +407,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
         || ! (f.B > 0.0) || ! (f.u > 0.0))
         return;
 
-    const auto& settings = getAppSettings();
+    const auto& settings = getPaintSettings();
     const auto& theme = getThemeManager().getCurrentTheme();
     const bool semitoneGrid = f.n < 2 || f.n == 12;
 
@@ -481,7 +481,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
     }
 
     // 3. Scale wash
-    const float wash = settings.getFloat ("scaleWashBrightness");
+    const float wash = settings.scaleWashBrightness;
 
     if (scaleHighlightEnabled && semitoneGrid && ! viewport.hasFoldedRows() && wash > 0.001f)
     {

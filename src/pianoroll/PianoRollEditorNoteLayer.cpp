@@ -231,7 +231,7 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             if (curveOutlineCache.size() > 4096)
                 curveOutlineCache.clear();
 
-            const bool shadowsFirst = getAppSettings().getBool ("noteShadowsFirst");
+            const bool shadowsFirst = getPaintSettings().noteShadowsFirst;
 
             if (shadowsFirst)
             {
@@ -389,7 +389,7 @@ void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectan
     const auto clip = g.getClipBounds();
     const float rowH = viewport.getRowHeight();
     const float ppb = viewport.getPixelsPerBeat();
-    const bool hideAttached = getAppSettings().getBool ("hideAttachedNotes");
+    const bool hideAttached = getPaintSettings().hideAttachedNotes;
     const float clipLeft = (float) clip.getX() - 24.0f;
     const float clipRight = clipLeft + std::max (0.0f, (float) clip.getWidth() + 48.0f);
 

@@ -85,8 +85,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
 
     const bool sel = selection.isNoteSelected (note.id);
     const bool pointTool = currentTool == RollTool::point;
-    static const juce::String showPointsKey ("showPitchPoints");
-    const bool showPoints = getAppSettings().getBool (showPointsKey);
+    const bool showPoints = getPaintSettings().showPitchPoints;
 
     // The note's point colour; an expression gradient is read per point
     juce::ColourGradient exprGradient;

@@ -81,6 +81,12 @@ void fillNoteOverlay (juce::Graphics& g, const juce::Path& shape, juce::Colour c
 using namespace notepaint;
 
 //==============================================================================
+const RollPaintSettings& PianoRollEditor::getPaintSettings() const
+{
+    paintSettings.refresh (getAppSettings());
+    return paintSettings;
+}
+
 const PianoRollEditor::NoteLook& PianoRollEditor::getNoteLook() const
 {
     auto& look = noteLook;
@@ -173,7 +179,7 @@ float PianoRollEditor::getNoteShadowOffset() const
 float PianoRollEditor::getNoteLabelScale() const
 {
     // Labels and handles grow with the rows when the handle size follows the zoom
-    if (getAppSettings().getInt ("handleSizeMode") == 0)
+    if (getPaintSettings().handleSizeMode == 0)
         return 1.0f;
 
     return juce::jlimit (0.6f, 2.0f, finiteOr (viewport.getRowHeight(), 12.0f) / 12.0f);

@@ -52,7 +52,7 @@ juce::String PianoRollEditor::getRowLabel (int noteNumber) const
     static const char* const sharps[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     static const char* const flats[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
     const int pc = ((noteNumber % 12) + 12) % 12;
-    int middleC = getAppSettings().getMiddleC();
+    int middleC = getPaintSettings().middleC;
 
     if (middleC < 3 || middleC > 5)
         middleC = 4; // not chosen: middle C is C4

@@ -65,7 +65,7 @@ juce::Rectangle<float> PianoRollEditor::getNotePaintSpan() const noexcept
 std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
 {
     const auto& look = getNoteLook();
-    const auto& settings = getAppSettings();
+    const auto& settings = getPaintSettings();
     std::uint64_t h = fnvStart;
 
     // View
@@ -107,7 +107,7 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     // Labels
     h = fnvMix (h, cleanUi ? 1u : 0u);
     h = fnvMix (h, spellWithFlats ? 1u : 0u);
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.getMiddleC());
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.middleC);
     h = fnvMix (h, (std::uint64_t) (std::int64_t) viewport.getKeyWidth());
     h = fnvMix (h, selection.hasNotes() ? 0u : 1u);
     h = fnvMix (h, instanceTint);
@@ -427,7 +427,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
 
     std::uint64_t context = fnvMix (noteSpriteContext, sel ? 1u : 2u);
     context = fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool));
-    context = fnvMix (context, getAppSettings().getBool ("showPitchPoints") ? 1u : 0u);
+    context = fnvMix (context, getPaintSettings().showPitchPoints ? 1u : 0u);
     context = mixFloat (context, layout.labelScale);
     context = mixFloat (context, layout.labelFade);
     context = mixFloat (context, pointSize);

@@ -33,10 +33,8 @@ void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool dragInPr
     }
     else
     {
-        static const juce::String autoExpandKey ("autoExpandTimeline");
-
         // Scaling the zoom keeps the visible beat span while the timeline grows
-        if (! getAppSettings().getBool (autoExpandKey) && end > viewport.getTimelineBeats()
+        if (! getPaintSettings().autoExpandTimeline && end > viewport.getTimelineBeats()
             && viewport.getTimelineBeats() > 0)
             viewport.setZoomX (viewport.getZoomX() * ((float) end / (float) viewport.getTimelineBeats()));
 
@@ -112,7 +110,7 @@ void PianoRollEditor::updateScrollForFrame()
                 const double maxRow = std::max (0.0, (double) viewport.getRowCount() - visibleRows);
                 const double pitch = (double) it->pitch + it->pitchOffsetAt (beat);
                 const double target = std::clamp (viewport.pitchToRowPosition (pitch) - visibleRows * 0.5, 0.0, maxRow);
-                const double smoothing = getAppSettings().getCameraFollowSmoothing();
+                const double smoothing = getPaintSettings().cameraFollowSmoothing;
 
                 viewport.setScrollRow (
                     viewport.getScrollRow()
@@ -120,7 +118,7 @@ void PianoRollEditor::updateScrollForFrame()
             }
         }
 
-        if (const float drift = getAppSettings().getCameraDrift(); drift > 0.0f)
+        if (const float drift = getPaintSettings().cameraDrift; drift > 0.0f)
         {
             const double t = (double) juce::Time::getMillisecondCounter() * 0.001;
             const double w = 6.2832;

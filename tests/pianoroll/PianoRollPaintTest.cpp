@@ -359,3 +359,37 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "piano keys",  "playing keys",  "MIDI drag-out button", "toast" };
     EXPECT_EQ (names, expected);
 }
+
+TEST_F (PianoRollPaintTest, PaintersReadASnapshotThatFollowsEveryChangeOfTheSettings)
+{
+    auto& settings = getAppSettings();
+    const struct
+    {
+        const char* key;
+        bool RollPaintSettings::*field;
+    } cases[] = { { "showPitchPoints", &RollPaintSettings::showPitchPoints },
+                  { "hideAttachedNotes", &RollPaintSettings::hideAttachedNotes },
+                  { "useSoftwareRenderer", &RollPaintSettings::useSoftwareRenderer } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        const bool kept = settings.getBool (c.key);
+
+        for (const bool on : { ! kept, kept })
+        {
+            const auto before = settings.getChangeCount();
+            settings.setBool (c.key, on, false);
+            EXPECT_NE (settings.getChangeCount(), before);
+            EXPECT_EQ (roll.getPaintSettings().*c.field, on);
+        }
+    }
+
+    settings.setCameraDrift (0.5f); // in-memory state counts too
+    EXPECT_FLOAT_EQ (roll.getPaintSettings().cameraDrift, 0.5f);
+    settings.setCameraDrift (0.0f);
+    const auto subPct = settings.getFloat ("gridSubPct3");
+    settings.setFloat ("gridSubPct3", 0.25f, false);
+    EXPECT_FLOAT_EQ (roll.getPaintSettings().gridSubPct[3], 0.25f);
+    settings.setFloat ("gridSubPct3", subPct, false);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class AppSettings;
+
+/** The settings the roll's painters read, copied from AppSettings when its change count moves, so a paint
+    pass reads plain values instead of looking keys up in the settings.
+*/
+struct RollPaintSettings
+{
+    std::uint32_t changeCount = 0;
+    bool filled = false;
+
+    // View
+    bool autoExpandTimeline = false;
+    float cameraFollowSmoothing = 0.0f;
+    float cameraDrift = 0.0f;
+
+    // Notes
+    bool noteShadowsFirst = false;
+    bool hideAttachedNotes = false;
+    bool showPitchPoints = false;
+    int handleSizeMode = 0;
+    int middleC = 4;
+
+    // Grid
+    bool useSoftwareRenderer = false;
+    float gridDetail = 0.0f, gridBeatPct = 0.0f, gridRowPct = 0.0f, scaleWashBrightness = 0.0f;
+    std::array<float, 5> gridSubPct {}, gridAppear {};
+
+    /** Copies the values again when the settings changed since the last copy; true when it copied. */
+    bool refresh (const AppSettings& settings);
+};
