@@ -29,27 +29,14 @@ public:
         // it switches to the system's title bar, so that the native window is made at its final size: switching
         // afterwards would stretch the editor by JUCE's frame, and the editor would remember the stretched size.
         // The editor's size in the window is its physical size: its own size through its UI-scale transform.
-        juce::Rectangle<int> content;
-
         if (auto* editor = getEditor())
         {
             const auto physical = editor->getBoundsInParent();
-            content = placeInsideWorkArea ({ physical.getWidth(), physical.getHeight() });
-            setBounds (content);
+            setBounds (placeInsideWorkArea ({ physical.getWidth(), physical.getHeight() }));
         }
 
         setUsingNativeTitleBar (true);
-
-        // JUCE sizes the editor from the window through the inverse of its transform, which can round a
-        // pixel up; the editor takes the logical size of the content size it asked for
-        if (auto* editor = getEditor(); editor != nullptr && ! content.isEmpty())
-        {
-            const auto scale = std::sqrt (std::abs (editor->getTransform().getDeterminant()));
-
-            if (scale > 0.0f && scale != 1.0f)
-                editor->setSize (juce::roundToInt ((float) content.getWidth() / scale),
-                                 juce::roundToInt ((float) content.getHeight() / scale));
-        }
+        keepEditorOnWholePixels();
         updateOptionsButton();
     }
 
@@ -79,6 +66,7 @@ public:
     void resized() override
     {
         StandaloneFilterWindow::resized();
+        keepEditorOnWholePixels();
         updateOptionsButton();
     }
 
@@ -92,6 +80,36 @@ public:
     }
 
 private:
+    /** JUCE sizes the editor from the window through the inverse of its UI-scale transform, rounded, and the
+        window around the editor rounded up: at a scale like 125% the two roundings move the window by a pixel
+        a pass. The editor takes the nearest size that is a whole number of physical pixels, on which both
+        agree.
+    */
+    void keepEditorOnWholePixels()
+    {
+        auto* editor = getEditor();
+
+        if (editor == nullptr)
+            return;
+
+        const auto scale = std::sqrt (std::abs (editor->getTransform().getDeterminant()));
+        int step = 0;
+
+        for (int n = 1; n <= 20 && step == 0; ++n)
+            if (std::abs ((float) n * scale - std::round ((float) n * scale)) < 1.0e-3f)
+                step = n;
+
+        if (step <= 1)
+            return;
+
+        const auto snap = [step] (int size)
+        { return std::max (step, juce::roundToInt ((float) size / (float) step) * step); };
+        const int width = snap (editor->getWidth()), height = snap (editor->getHeight());
+
+        if (width != editor->getWidth() || height != editor->getHeight())
+            editor->setSize (width, height);
+    }
+
     juce::AudioProcessorEditor* getEditor() const
     {
         auto* processor = getAudioProcessor();
