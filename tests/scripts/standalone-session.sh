@@ -206,6 +206,24 @@ echo "view after an untouched relaunch: $view"
 [ -n "$view" ] && [ "$view" = "$moved_view" ] \
     || fail "the relaunch did not restore the view ($moved_view saved, $view after it)"
 
+# 6. The window keeps to the editor limits measured through its UI scale: dragged down to 300x200, it stops at
+# the 600x400 minimum times the scale this display gets (125 percent, recommended for 1920x1080)
+"$binary" >"$home/shrink.log" 2>&1 &
+pid=$!
+w=$(window_of)
+if [ -n "$w" ]; then
+    sleep 1
+    xdotool windowsize "$w" 300 200
+    sleep 1
+    got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+    echo "window shrunk to 300x200 is $got"
+    [ "$got" = 750x500 ] || fail "the window shrank to $got, below the editor minimum 750x500"
+    wmctrl -c "$title"
+    wait_exit
+else
+    fail "no window for the size-limit check"
+fi
+
 echo "$failures failures"
 [ "$failures" -eq 0 ]
 ' _ "$binary" "$title" "$size" "$home" "$view_reader"
