@@ -40,6 +40,7 @@ void synthEngineFullLoad (benchmark::State& state)
         route.target = toIndex (ModTarget::oscAPosition);
         route.depth = 0.5;
         engine.setModRoutes (&route, 1);
+        engine.waitForTableBuilds();
     }
 
     engine.setOscillatorEnabled (1, true);
@@ -153,4 +154,27 @@ void synthSixteenVoices (benchmark::State& state)
 }
 
 BENCHMARK (synthSixteenVoices)->Unit (benchmark::kMicrosecond);
+
+/** What loading a factory wavetable costs the message thread (the build itself runs elsewhere and is
+    waited for outside the timing). range(0) is the factory index.
+*/
+void loadFactoryWavetableCall (benchmark::State& state)
+{
+    BuiltInSynthEngine engine;
+    engine.prepareToPlay (benchRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const juce::MidiBuffer none;
+
+    for (auto _ : state)
+    {
+        engine.loadFactoryWavetable (1, (int) state.range (0));
+        state.PauseTiming();
+        engine.waitForTableBuilds();
+        engine.renderBlock (buffer, none); // installs the table, so the one before can go
+        engine.releaseRetiredTables();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK (loadFactoryWavetableCall)->Arg (0)->Arg (4)->Unit (benchmark::kMicrosecond);
 } // namespace
