@@ -176,5 +176,5 @@ void loadFactoryWavetableCall (benchmark::State& state)
     }
 }
 
-BENCHMARK (loadFactoryWavetableCall)->Arg (0)->Arg (4)->Unit (benchmark::kMicrosecond);
+BENCHMARK (loadFactoryWavetableCall)->Arg (0)->Arg (4)->Iterations (20)->Unit (benchmark::kMicrosecond);
 } // namespace
