@@ -40,6 +40,7 @@ void synthEngineFullLoad (benchmark::State& state)
         route.target = toIndex (ModTarget::oscAPosition);
         route.depth = 0.5;
         engine.setModRoutes (&route, 1);
+        engine.waitForTableBuilds();
     }
 
     engine.setOscillatorEnabled (1, true);
@@ -74,6 +75,41 @@ void synthEngineFullLoad (benchmark::State& state)
 }
 
 BENCHMARK (synthEngineFullLoad)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+/** The engine's default patch (factory wavetable 9, one copy, the low-pass wide open at 20 kHz) with
+    eight notes held: the per-voice cost of a plain patch. "voice_ns" is the time per voice and sample.
+*/
+void synthEngineDefaultPatch (benchmark::State& state)
+{
+    constexpr int numNotes = 8;
+    BuiltInSynthEngine engine;
+    auto settings = engine.getSettings();
+    settings.sustain = 1.0;
+    engine.applySettings (settings);
+    engine.prepareToPlay (benchRate, blockSize);
+
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < numNotes; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 2 * i, (juce::uint8) 100), 0);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const juce::MidiBuffer none;
+    engine.renderBlock (buffer, midi);
+
+    for (auto _ : state)
+    {
+        engine.renderBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    }
+
+    reportCoreShare (state);
+    state.counters["voice_ns"] =
+        benchmark::Counter ((double) state.iterations() * blockSize * numNotes,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
+BENCHMARK (synthEngineDefaultPatch)->Unit (benchmark::kMicrosecond);
 
 /** Sixteen voices rendered directly (one more than the engine holds), 2 oscillators x 8 copies. */
 void synthSixteenVoices (benchmark::State& state)
@@ -118,4 +154,27 @@ void synthSixteenVoices (benchmark::State& state)
 }
 
 BENCHMARK (synthSixteenVoices)->Unit (benchmark::kMicrosecond);
+
+/** What loading a factory wavetable costs the message thread (the build itself runs elsewhere and is
+    waited for outside the timing). range(0) is the factory index.
+*/
+void loadFactoryWavetableCall (benchmark::State& state)
+{
+    BuiltInSynthEngine engine;
+    engine.prepareToPlay (benchRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const juce::MidiBuffer none;
+
+    for (auto _ : state)
+    {
+        engine.loadFactoryWavetable (1, (int) state.range (0));
+        state.PauseTiming();
+        engine.waitForTableBuilds();
+        engine.renderBlock (buffer, none); // installs the table, so the one before can go
+        engine.releaseRetiredTables();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK (loadFactoryWavetableCall)->Arg (0)->Arg (4)->Iterations (20)->Unit (benchmark::kMicrosecond);
 } // namespace

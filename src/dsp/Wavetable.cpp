@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int frameMask = Wavetable::frameSize - 1;
 
 /** Catmull-Rom read of one 2048-sample cycle at x = phase x 2048 (phase already in 0..1). */
 inline float cubicRead (const float* s, double phase) noexcept { return Wavetable::readCubic (s, s, 0.0f, phase); }
@@ -166,28 +165,6 @@ void Wavetable::normaliseFrame() noexcept
 }
 
 //==============================================================================
-float Wavetable::readCubic (const float* frameA, const float* frameB, float blend, double phase) noexcept
-{
-    const double x = phase * (double) frameSize;
-    const double whole = std::floor (x);
-    const int i = ((int) whole) & frameMask;
-    const float t = (float) (x - whole);
-    const int i0 = (i - 1) & frameMask, i2 = (i + 1) & frameMask, i3 = (i + 2) & frameMask;
-
-    float c = frameA[i0], d = frameA[i], e = frameA[i2], f = frameA[i3];
-
-    if (blend > 0.0f)
-    {
-        c += (frameB[i0] - c) * blend;
-        d += (frameB[i] - d) * blend;
-        e += (frameB[i2] - e) * blend;
-        f += (frameB[i3] - f) * blend;
-    }
-
-    return (((1.5f * (d - e) + 0.5f * (f - c)) * t + (c - 2.5f * d + 2.0f * e - 0.5f * f)) * t + 0.5f * (e - c)) * t
-           + d;
-}
-
 float Wavetable::readFrame0 (double phase, int level) const noexcept
 {
     return cubicRead (getLevel (0, level), wrapPhase (phase));

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <complex>
 #include <memory>
 #include <vector>
@@ -65,7 +66,7 @@ public:
         point by point first, which equals blending the two interpolated reads. For the render loops that
         walk levels themselves; the phase must already be wrapped.
     */
-    static float readCubic (const float* frameA, const float* frameB, float blend, double phase) noexcept;
+    static inline float readCubic (const float* frameA, const float* frameB, float blend, double phase) noexcept;
 
     /** Frame 0 at a phase in cycles (the integer part is dropped), level clamped to 0..7, cubic. */
     float readFrame0 (double phase, int level) const noexcept;
@@ -121,3 +122,29 @@ void addHarmonic (WavetableSpectrum& spectrum, int h, double cosAmplitude, doubl
 
 /** count zeroed spectra of frameSize bins. */
 std::vector<WavetableSpectrum> makeSpectra (int count);
+
+//==============================================================================
+inline float Wavetable::readCubic (const float* frameA, const float* frameB, float blend, double phase) noexcept
+{
+    constexpr int mask = frameSize - 1;
+    const double x = phase * (double) frameSize;
+
+    // Truncation is the floor for the wrapped phases the render loops pass, and much cheaper.
+    const double whole = x >= 0.0 && x < 2147483647.0 ? (double) (int) x : std::floor (x);
+    const int i = ((int) whole) & mask;
+    const float t = (float) (x - whole);
+    const int i0 = (i - 1) & mask, i2 = (i + 1) & mask, i3 = (i + 2) & mask;
+
+    float c = frameA[i0], d = frameA[i], e = frameA[i2], f = frameA[i3];
+
+    if (blend > 0.0f)
+    {
+        c += (frameB[i0] - c) * blend;
+        d += (frameB[i] - d) * blend;
+        e += (frameB[i2] - e) * blend;
+        f += (frameB[i3] - f) * blend;
+    }
+
+    return (((1.5f * (d - e) + 0.5f * (f - c)) * t + (c - 2.5f * d + 2.0f * e - 0.5f * f)) * t + 0.5f * (e - c)) * t
+           + d;
+}

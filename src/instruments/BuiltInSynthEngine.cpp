@@ -47,7 +47,7 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     sources[1].mode = 0;
     sources[1].waveType = toIndex (BasicWaveType::saw);
     sources[1].enabled = false;
-    publishTable (0, nullptr, makeSharedWavetable (makeFactoryWavetable (9)));
+    buildTableInBackground (0, [] { return makeFactoryWavetable (9); });
     publishTable (1, &basicTables.get (toIndex (BasicWaveType::saw)));
 
     // Default LFO shape: down, up, down.
@@ -56,7 +56,7 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     for (int i = 0; i < numLfos; ++i)
         setLfoCurve (i, defaultCurve);
 
-    // No audio thread runs yet: install everything now.
+    // No audio thread runs yet: install everything now (oscillator A's table comes with its build).
     installInitialTables();
 
     applySettings (settings);
@@ -70,6 +70,13 @@ void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize
 {
     sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
     masterEffects.prepare (sampleRate);
+
+    // An oscillator whose very first table is still being built would play nothing: that build is
+    // waited for here, before the audio starts, and never on the audio thread.
+    {
+        std::unique_lock<std::mutex> lock (tableLock);
+        tableBuildEnded.wait (lock, [this] { return hasTableOrNoBuild(); });
+    }
 
     for (auto& voice : voices)
         voice->prepare (sampleRate);

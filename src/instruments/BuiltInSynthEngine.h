@@ -11,7 +11,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The settings of one of the synth's four LFOs. */
@@ -118,7 +121,10 @@ struct BuiltInSynthSettings
     clipper.
 
     Threads: the message thread constructs the engine, calls the setters and publishes tables and
-    effect configurations; the audio thread calls prepareToPlay()/renderBlock(). Rendering never
+    effect configurations; the audio thread calls prepareToPlay()/renderBlock(). Factory wavetables are
+    built on the engine's own build thread, which publishes them under the table lock (a lock only the
+    message thread and the build thread take); prepareToPlay() waits for an oscillator's first table when
+    it has none yet, so the audio never starts on a table that is still being built. Rendering never
     allocates, locks or frees: tables arrive through one atomic exchange per oscillator per block and
     are freed on the message thread (releaseRetiredTables(), from a timer) only once the audio thread
     has installed their successors.
@@ -232,8 +238,20 @@ public:
     /** Message thread: the oscillator plays a basic shape (0 Sine .. 4 Pulse; others give the sine). */
     void setWaveform (int waveType, int oscillator);
 
-    /** Message thread: the oscillator plays factory wavetable index (0..17). */
+    /** Message thread: the oscillator plays factory wavetable index (0..17). The table is built on the
+        engine's build thread; until it arrives the oscillator keeps playing its previous table.
+    */
     void loadFactoryWavetable (int oscillator, int index);
+
+    /** Message thread: builds a table on the engine's build thread and hands it to the oscillator when
+        done, unless another table was published for that oscillator in the meantime. Returns at once.
+    */
+    void buildTableInBackground (int oscillator, std::function<Wavetable()> build);
+
+    /** Message thread (offline work and tests; never the audio thread): waits until no table build is
+        running, or for at most timeoutMs (negative: no limit). True when none is running.
+    */
+    bool waitForTableBuilds (int timeoutMs = -1);
 
     /** Message thread: the oscillator plays a table built from raw samples (whole frames of 2048).
         False with a short message when there is not one whole frame.
@@ -297,6 +315,7 @@ private:
 
     void takePendingTables() noexcept;
     void installInitialTables() noexcept;
+    bool hasTableOrNoBuild() const noexcept;
     void renderRange (float* left, float* right, int numSamples) noexcept;
     void handleChannelOne (const juce::uint8* data, int size) noexcept;
     void handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept;
@@ -353,6 +372,16 @@ private:
     double sampleRate = 44100.0;
 
     std::atomic<bool> allNotesOffRequested { false };
+
+    // The slots' message-side state (published, owned and retired tables) is shared by the message
+    // thread and the build thread under tableLock; the audio thread only ever exchanges atomics.
+    mutable std::mutex tableLock;
+    std::condition_variable tableBuildEnded;
+    std::array<juce::uint32, 2> tableGeneration {}; ///< raised by every publish, to drop stale builds
+    std::array<int, 2> runningBuilds {};
+
+    // Last, so that it is the first to go: its destructor waits for a running build.
+    juce::ThreadPool tableBuilder { 1 };
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInSynthEngine)
 };

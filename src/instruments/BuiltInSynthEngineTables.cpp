@@ -4,6 +4,7 @@
 #include "model/Maths.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -67,7 +68,71 @@ void BuiltInSynthEngine::setLfoCurve (int index, const std::vector<CurvePoint>& 
 //==============================================================================
 void BuiltInSynthEngine::publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable)
 {
-    tableSlots[(size_t) oscIndex (oscillator)]->publish (basicTable, std::move (sharedTable));
+    const int o = oscIndex (oscillator);
+    const std::lock_guard<std::mutex> lock (tableLock);
+    ++tableGeneration[(size_t) o];
+    tableSlots[(size_t) o]->publish (basicTable, std::move (sharedTable));
+}
+
+void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<Wavetable()> build)
+{
+    const int o = oscIndex (oscillator);
+    juce::uint32 generation;
+
+    {
+        const std::lock_guard<std::mutex> lock (tableLock);
+        generation = ++tableGeneration[(size_t) o];
+        ++runningBuilds[(size_t) o];
+    }
+
+    tableBuilder.addJob (
+        [this, o, generation, build = std::move (build)]
+        {
+            SharedWavetable table;
+
+            try
+            {
+                table = makeSharedWavetable (build());
+            }
+            catch (...)
+            {
+                table = nullptr; // out of memory: the oscillator keeps what it plays
+            }
+
+            {
+                const std::lock_guard<std::mutex> lock (tableLock);
+
+                if (table != nullptr && tableGeneration[(size_t) o] == generation)
+                    tableSlots[(size_t) o]->publish (nullptr, std::move (table));
+
+                --runningBuilds[(size_t) o];
+            }
+
+            tableBuildEnded.notify_all();
+        });
+}
+
+bool BuiltInSynthEngine::waitForTableBuilds (int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (tableLock);
+    const auto idle = [this] { return runningBuilds[0] == 0 && runningBuilds[1] == 0; };
+
+    if (timeoutMs < 0)
+    {
+        tableBuildEnded.wait (lock, idle);
+        return true;
+    }
+
+    return tableBuildEnded.wait_for (lock, std::chrono::milliseconds (timeoutMs), idle);
+}
+
+bool BuiltInSynthEngine::hasTableOrNoBuild() const noexcept
+{
+    for (size_t o = 0; o < 2; ++o)
+        if (tableSlots[o]->getCurrent() == nullptr && runningBuilds[o] > 0)
+            return false;
+
+    return true;
 }
 
 void BuiltInSynthEngine::takePendingTables() noexcept
@@ -88,8 +153,12 @@ void BuiltInSynthEngine::installInitialTables() noexcept { takePendingTables(); 
 
 void BuiltInSynthEngine::releaseRetiredTables()
 {
-    for (auto& slot : tableSlots)
-        slot->releaseRetired();
+    {
+        const std::lock_guard<std::mutex> lock (tableLock);
+
+        for (auto& slot : tableSlots)
+            slot->releaseRetired();
+    }
 
     for (auto& table : lfoTables)
         table.releaseRetired();
@@ -123,7 +192,8 @@ void BuiltInSynthEngine::loadFactoryWavetable (int oscillator, int index)
     const int o = oscIndex (oscillator);
     sources[(size_t) o].mode = 1;
     sources[(size_t) o].factoryIndex = std::clamp (index, 0, 17);
-    publishTable (o, nullptr, makeSharedWavetable (makeFactoryWavetable (sources[(size_t) o].factoryIndex)));
+    const int factoryIndex = sources[(size_t) o].factoryIndex;
+    buildTableInBackground (o, [factoryIndex] { return makeFactoryWavetable (factoryIndex); });
 }
 
 bool BuiltInSynthEngine::loadCustomWavetable (int oscillator, const std::vector<float>& samples,
@@ -171,6 +241,7 @@ juce::String BuiltInSynthEngine::getOscillatorName (int oscillator) const
     if (sources[(size_t) o].mode == 0)
         return basicShapeName (sources[(size_t) o].waveType);
 
+    const std::lock_guard<std::mutex> lock (tableLock);
     const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
     return table != nullptr ? table->name : juce::String();
 }
@@ -178,6 +249,7 @@ juce::String BuiltInSynthEngine::getOscillatorName (int oscillator) const
 std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
 {
     const int o = oscIndex (oscillator);
+    const std::lock_guard<std::mutex> lock (tableLock);
     const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
 
     if (sources[(size_t) o].mode != 2 || table == nullptr)

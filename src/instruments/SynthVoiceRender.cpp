@@ -326,8 +326,8 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
 
         if (filter.enabled)
         {
-            const float fl = filter.processSample (filterLeft, 0);
-            const float fr = filter.processSample (filterRight, 1);
+            float fl = filterLeft, fr = filterRight;
+            filter.processStereo (fl, fr);
 
             if (filterMix < 0.999f)
             {

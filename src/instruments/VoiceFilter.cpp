@@ -33,8 +33,10 @@ void VoiceFilter::reset() noexcept
 
 void VoiceFilter::resetChannel (int channel) noexcept
 {
-    stage1[channel] = {};
-    stage2[channel] = {};
+    stage1.ic1.set ((size_t) channel, 0.0);
+    stage1.ic2.set ((size_t) channel, 0.0);
+    stage2.ic1.set ((size_t) channel, 0.0);
+    stage2.ic2.set ((size_t) channel, 0.0);
     std::fill (combLine[channel].begin(), combLine[channel].end(), 0.0f);
     combWrite[channel] = 0;
 }
@@ -93,14 +95,9 @@ void VoiceFilter::updateCoefficients() noexcept
 }
 
 //==============================================================================
-VoiceFilter::StageOutput VoiceFilter::runStage (StageState& s, double x, double c1, double c2, double c3) noexcept
+double VoiceFilter::driveSample (double x) const noexcept
 {
-    const double v3 = x - s.ic2;
-    const double band = c1 * s.ic1 + c2 * v3;
-    const double low = s.ic2 + c2 * s.ic1 + c3 * v3;
-    s.ic1 = 2.0 * band - s.ic1;
-    s.ic2 = 2.0 * low - s.ic2;
-    return { low, band };
+    return (double) (float) (drive * std::tanh (x * driveGain) / driveNorm + (1.0 - drive) * x);
 }
 
 double VoiceFilter::processComb (double x, int channel) noexcept
@@ -144,59 +141,25 @@ float VoiceFilter::processSample (float input, int channel) noexcept
     double x = std::isfinite (input) ? (double) input : 0.0;
 
     if (drive > 0.0)
-        x = (double) (float) (drive * std::tanh (x * driveGain) / driveNorm + (1.0 - drive) * x);
+        x = driveSample (x);
 
     double y = x;
 
-    if (type == toIndex (FilterType::combPlus) || type == toIndex (FilterType::combMinus))
+    if (isComb (type))
     {
         y = processComb (x, ch);
     }
     else
     {
-        const bool flatFirst = type == toIndex (FilterType::lowPass24) || type == toIndex (FilterType::highPass24);
-        const auto s1 = flatFirst ? runStage (stage1[ch], x, f1, f2, f3) : runStage (stage1[ch], x, a1, a2, a3);
-        const double notch = x - (flatFirst ? 2.0 : k) * s1.band;
-        const double high = notch - s1.low;
-
-        const auto secondStage = [this, ch] (double in, bool highPass)
-        {
-            const auto s2 = runStage (stage2[ch], in, a1, a2, a3);
-            return highPass ? in - k * s2.band - s2.low : s2.low;
-        };
-
-        switch (static_cast<FilterType> (type))
-        {
-            case FilterType::lowPass12:
-                y = s1.low;
-                break;
-            case FilterType::lowPass24:
-                y = secondStage (s1.low, false);
-                break;
-            case FilterType::highPass12:
-                y = high;
-                break;
-            case FilterType::bandPass12:
-                y = k * s1.band;
-                break;
-            case FilterType::notch:
-                y = notch;
-                break;
-            case FilterType::highPass24:
-                y = secondStage (high, true);
-                break;
-            case FilterType::bandPass24:
-                y = k * runStage (stage2[ch], k * s1.band, a1, a2, a3).band;
-                break;
-            case FilterType::peak:
-                y = x + 2.98 * k * s1.band;
-                break;
-            case FilterType::combPlus:
-            case FilterType::combMinus:
-            default:
-                y = x; // an unknown type passes the driven input; stage 1 still advances
-                break;
-        }
+        // The channel's lane of the stereo state, run as a scalar and written back.
+        const auto lane = (size_t) ch;
+        StageState<double> s1 { stage1.ic1.get (lane), stage1.ic2.get (lane) };
+        StageState<double> s2 { stage2.ic1.get (lane), stage2.ic2.get (lane) };
+        y = runStages (x, s1, s2);
+        stage1.ic1.set (lane, s1.ic1);
+        stage1.ic2.set (lane, s1.ic2);
+        stage2.ic1.set (lane, s2.ic1);
+        stage2.ic2.set (lane, s2.ic2);
     }
 
     if (! std::isfinite (y))

@@ -3,7 +3,9 @@
 #include "model/Maths.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
 #include <vector>
 
 /** The filter types of every built-in voice (the labels are the synth panel's). */
@@ -58,6 +60,11 @@ public:
     /** Filters one sample of a channel (taken modulo 2). A disabled filter returns x. */
     float processSample (float x, int channel) noexcept;
 
+    /** Filters one sample of both channels at once (left is channel 0): the same result as
+        processSample() on each channel, with both channels in one vector register.
+    */
+    inline void processStereo (float& left, float& right) noexcept;
+
     double getCutoff() const noexcept { return cutoff; }
     double getResonance() const noexcept { return resonance; }
     double getDrive() const noexcept { return drive; }
@@ -68,20 +75,47 @@ public:
     bool enabled = true; ///< a disabled filter passes its input unchanged
 
 private:
+    /** Two doubles, one per channel (lane 0 left, lane 1 right). */
+    using Pair = juce::dsp::SIMDRegister<double>;
+    static_assert (Pair::SIMDNumElements >= 2, "a register must hold both channels");
+
+    /** The integrator states of one stage, for one channel (double) or both (Pair). */
+    template <typename Value>
     struct StageState
     {
-        double ic1 = 0.0, ic2 = 0.0;
+        Value ic1 {}, ic2 {};
     };
 
+    template <typename Value>
     struct StageOutput
     {
-        double low, band;
+        Value low, band;
     };
 
     void updateCoefficients() noexcept;
     double processComb (double x, int channel) noexcept;
-    static StageOutput runStage (StageState& s, double x, double c1, double c2, double c3) noexcept;
+    double driveSample (double x) const noexcept;
     void resetChannel (int channel) noexcept;
+
+    template <typename Value>
+    static StageOutput<Value> runStage (StageState<Value>& s, Value x, double c1, double c2, double c3) noexcept
+    {
+        const Value v3 = x - s.ic2;
+        const Value band = s.ic1 * c1 + v3 * c2;
+        const Value low = s.ic2 + s.ic1 * c2 + v3 * c3;
+        s.ic1 = band * 2.0 - s.ic1;
+        s.ic2 = low * 2.0 - s.ic2;
+        return { low, band };
+    }
+
+    /** The two-stage state-variable filter of every type but the combs, for one channel or both. */
+    template <typename Value>
+    Value runStages (Value x, StageState<Value>& s1State, StageState<Value>& s2State) const noexcept;
+
+    static bool isComb (int t) noexcept
+    {
+        return t == toIndex (FilterType::combPlus) || t == toIndex (FilterType::combMinus);
+    }
 
     double sampleRate = 44100.0;
     double cutoff = 20000.0;
@@ -94,7 +128,86 @@ private:
     double f1 = 0.0, f2 = 0.0, f3 = 0.0;
     double combPeriod = 44.1, combFeedback = 0.25;
 
-    StageState stage1[2], stage2[2];
+    StageState<Pair> stage1, stage2;
     std::vector<float> combLine[2];
     int combWrite[2] = { 0, 0 };
 };
+
+//==============================================================================
+template <typename Value>
+Value VoiceFilter::runStages (Value x, StageState<Value>& s1State, StageState<Value>& s2State) const noexcept
+{
+    const bool flatFirst = type == toIndex (FilterType::lowPass24) || type == toIndex (FilterType::highPass24);
+    const auto s1 = flatFirst ? runStage (s1State, x, f1, f2, f3) : runStage (s1State, x, a1, a2, a3);
+    const Value notch = x - s1.band * (flatFirst ? 2.0 : k);
+    const Value high = notch - s1.low;
+
+    switch (static_cast<FilterType> (type))
+    {
+        case FilterType::lowPass12:
+            return s1.low;
+        case FilterType::lowPass24:
+            return runStage (s2State, s1.low, a1, a2, a3).low;
+        case FilterType::highPass12:
+            return high;
+        case FilterType::bandPass12:
+            return s1.band * k;
+        case FilterType::notch:
+            return notch;
+        case FilterType::highPass24:
+        {
+            const auto s2 = runStage (s2State, high, a1, a2, a3);
+            return high - s2.band * k - s2.low;
+        }
+        case FilterType::bandPass24:
+            return runStage (s2State, s1.band * k, a1, a2, a3).band * k;
+        case FilterType::peak:
+            return x + s1.band * (2.98 * k);
+        case FilterType::combPlus:
+        case FilterType::combMinus:
+        default:
+            return x; // an unknown type passes the driven input; stage 1 still advances
+    }
+}
+
+inline void VoiceFilter::processStereo (float& left, float& right) noexcept
+{
+    if (! enabled)
+        return;
+
+    if (dirty)
+        updateCoefficients();
+
+    double x[2] = { std::isfinite (left) ? (double) left : 0.0, std::isfinite (right) ? (double) right : 0.0 };
+
+    if (drive > 0.0)
+        for (auto& v : x)
+            v = driveSample (v);
+
+    double y[2];
+
+    if (isComb (type))
+    {
+        y[0] = processComb (x[0], 0);
+        y[1] = processComb (x[1], 1);
+    }
+    else
+    {
+        alignas (16) double lanes[Pair::SIMDNumElements] = { x[0], x[1] };
+        runStages (Pair::fromRawArray (lanes), stage1, stage2).copyToRawArray (lanes);
+        y[0] = lanes[0];
+        y[1] = lanes[1];
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        if (! std::isfinite (y[c]))
+        {
+            resetChannel (c);
+            y[c] = 0.0;
+        }
+    }
+
+    left = (float) y[0];
+    right = (float) y[1];
+}

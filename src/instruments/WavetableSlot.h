@@ -15,6 +15,8 @@
 
     Shared tables are released by every publish and by releaseRetired(), which the owner's message-
     thread timer should call so that the last replaced table does not wait for the next publish.
+    "Message thread" below means whichever threads the owner serialises (the synth engine lets its
+    table build thread publish too, under its own lock); the audio thread only calls takePending().
 */
 class WavetableSlot
 {

@@ -160,6 +160,7 @@ TEST_F (EngineFixture, RenderedNoteHasItsFundamental)
 TEST_F (EngineFixture, FactoryWavetableAndUnisonKeepTheFundamental)
 {
     engine.loadFactoryWavetable (0, 9);
+    ASSERT_TRUE (engine.waitForTableBuilds (30000));
     engine.setUnison (0, 8, 10.0, 0.75, 1.0);
     const auto left = renderLeft (engine, noteOn (1, 57), 80);
 
@@ -271,6 +272,7 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb));
     engine.setEffects (lists);
     engine.loadFactoryWavetable (0, 4);
+    ASSERT_TRUE (engine.waitForTableBuilds (30000)); // the counter counts the build thread too
     engine.setOscillatorEnabled (1, true);
     engine.setUnison (0, 8, 30.0, 0.75, 1.0);
     engine.setUnison (1, 8, 30.0, 0.75, 1.0);
@@ -317,6 +319,75 @@ TEST_F (EngineFixture, NewTablesReachEveryVoiceAtTheNextBlock)
         EXPECT_EQ (engine.getVoice (v).osc[1].table, &engine.getBasicTables().get (toIndex (BasicWaveType::square)));
 
     EXPECT_EQ (engine.getOscillatorName (1), "Square");
+}
+
+TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
+{
+    // The call returns while the build is held; the voices keep their table until it arrives.
+    juce::AudioBuffer<float> buffer (2, 64);
+    engine.renderBlock (buffer, {});
+    const Wavetable* before = engine.getVoice (0).osc[0].table;
+    juce::WaitableEvent release;
+    std::atomic<bool> built { false };
+    engine.buildTableInBackground (0,
+                                   [&]
+                                   {
+                                       release.wait (30000);
+                                       built = true;
+                                       return makeFactoryWavetable (3);
+                                   });
+    EXPECT_FALSE (built.load());
+    engine.renderBlock (buffer, {});
+    EXPECT_EQ (engine.getVoice (0).osc[0].table, before);
+
+    release.signal();
+    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    engine.renderBlock (buffer, {});
+    const auto expectedName = makeFactoryWavetable (3).name;
+    ASSERT_NE (engine.getVoice (0).osc[0].table, nullptr);
+    EXPECT_EQ (engine.getVoice (0).osc[0].table->name, expectedName);
+
+    // A factory table arrives the same way.
+    engine.loadFactoryWavetable (1, 5);
+    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    engine.renderBlock (buffer, {});
+
+    EXPECT_EQ (engine.getOscillatorName (1), makeFactoryWavetable (5).name);
+
+    for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
+        EXPECT_EQ (engine.getVoice (v).osc[1].table->name, makeFactoryWavetable (5).name);
+}
+
+TEST_F (EngineFixture, AStaleBuildDoesNotReplaceATablePublishedAfterIt)
+{
+    juce::WaitableEvent release;
+    engine.buildTableInBackground (0,
+                                   [&]
+                                   {
+                                       release.wait (30000);
+                                       return makeFactoryWavetable (2);
+                                   });
+    engine.setWaveform (toIndex (BasicWaveType::saw), 0);
+    release.signal();
+    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    engine.renderBlock (buffer, {});
+    EXPECT_EQ (engine.getVoice (0).osc[0].table, &engine.getBasicTables().get (toIndex (BasicWaveType::saw)));
+}
+
+TEST (BuiltInSynthEngineTables, ANewEngineSoundsFromItsFirstBlock)
+{
+    // The default table is built off the constructing thread; preparing waits for it, never the audio.
+    BuiltInSynthEngine fresh;
+    auto s = fresh.getSettings();
+    s.sustain = 1.0;
+    fresh.applySettings (s);
+    fresh.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    fresh.renderBlock (buffer, noteOn (1, 60));
+    EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.0f);
 }
 
 TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
