@@ -207,9 +207,9 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         repaint (0, 0, getWidth(), 40);
     }
 
-    if (pianoRoll.loopOn != state.loopOn || hostPlaying != state.loopHostPlaying)
+    if (pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
-        state.loopOn = pianoRoll.loopOn;
+        state.loopOn = pianoRoll.getPlayback().isLoopOn();
         state.loopHostPlaying = hostPlaying;
         loopButton.repaint();
     }

@@ -4,10 +4,15 @@
 
 #include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
+#include "RollDesignSliders.h"
 #include "RollGesture.h"
 #include "RollLayerList.h"
 #include "RollPaintSettings.h"
+#include "RollPlayback.h"
 #include "RollSelection.h"
+#include "RollSettingsSliders.h"
+#include "RollStatusLine.h"
+#include "RollToast.h"
 #include "RollTool.h"
 #include "RollViewport.h"
 #include "app/PlayheadPicture.h"
@@ -181,8 +186,12 @@ public:
     /** Hides the toast at once (the close mark). */
     void hideToast();
 
-    /** Opacity the toast card is drawn with: min (1, toastLife), 0 while hidden. */
-    float getToastOpacity() const noexcept;
+    /** Opacity the toast card is drawn with: min (1, its life), 0 while hidden. */
+    float getToastOpacity() const noexcept { return toast.getOpacity(); }
+
+    /** The toast card (its close mark's hit area is stored by the painter). */
+    const RollToast& getToast() const noexcept { return toast; }
+    RollToast& getToast() noexcept { return toast; }
 
     /** The pattern store the canvas edits. */
     NoteSequence* getNoteSequence() const noexcept { return noteStore; }
@@ -366,24 +375,27 @@ public:
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
     bool isOverlayOpen() const noexcept { return openPanels.any(); }
 
-    void setPlayheadBeat (double beat) noexcept { playheadBeat.exchange (beat); }
-    double getPlayheadBeat() const noexcept { return playheadBeat.load(); }
+    /** The playhead, transport flag, animation timer interval, play cursor and loop. */
+    const RollPlayback& getPlayback() const noexcept { return playback; }
+
+    void setPlayheadBeat (double beat) noexcept { playback.setPlayheadBeat (beat); }
+    double getPlayheadBeat() const noexcept { return playback.getPlayheadBeat(); }
 
     /** Sets the transport flag and the rate of the roll's animation timer. */
-    void setPlaybackRunning (bool running);
-    bool isPlaybackRunning() const noexcept { return playing.load(); }
+    void setPlaybackRunning (bool running) noexcept { playback.setRunning (running); }
+    bool isPlaybackRunning() const noexcept { return playback.isRunning(); }
 
     /** Interval of the roll's animation timer in milliseconds; 0 while it is stopped. */
-    int getAnimationTimerInterval() const noexcept { return animationTimerMs; }
+    int getAnimationTimerInterval() const noexcept { return playback.getTimerInterval(); }
 
     /** Stops the roll's animation timer (the timer calls it when nothing animates). */
-    void stopAnimationTimer() noexcept { animationTimerMs = 0; }
+    void stopAnimationTimer() noexcept { playback.setTimerInterval (0); }
 
     /** The beat playback starts from: the cursor, kept inside the loop when the loop is on. */
-    double getPlayStartBeat() const noexcept;
+    double getPlayStartBeat() const noexcept { return playback.getPlayStartBeat(); }
 
-    void setPlayCursor (double beat) noexcept { cursorBeat = beat; }
-    void setLoopRange (bool on, double start, double end) noexcept;
+    void setPlayCursor (double beat) noexcept { playback.setCursor (beat); }
+    void setLoopRange (bool on, double start, double end) noexcept { playback.setLoop (on, start, end); }
 
     /** Smallest start and largest end of the selected notes still in the store; false when none. */
     bool getSelectionBeatRange (double& start, double& end) const;
@@ -448,12 +460,6 @@ public:
     NoteData designSourceNote;
     bool designSourceNoteValid = false;
 
-    // Playback cursor and loop
-    double cursorBeat = 0.0;
-    bool loopOn = false;
-    double loopStart = 0.0;
-    double loopEnd = 0.0;
-
     float gridOpacity = 0.65f;
 
     // Live voice
@@ -478,8 +484,6 @@ public:
     double songLengthBeats = -1.0;
     bool hasSongLength = false;
     bool timeSnapEnabled = true;
-    std::atomic<double> playheadBeat { 0.0 };
-    std::atomic<bool> playing { false };
 
     // Key, scale and tuning
     int keyRoot = 0;
@@ -494,15 +498,6 @@ public:
     // Playhead picture: valid only when the user picked one; its name is "Playhead" then
     PlayheadPicture playheadPicture;
     juce::String playheadPictureName;
-
-    // Toast (message thread only)
-    bool toastVisible = false;
-    juce::String toastTitle;
-    juce::String toastText;
-    float toastLife = 0.0f;
-    float toastSlide = 0.0f;
-    bool toastHasClose = false;
-    juce::Rectangle<float> toastCloseBounds;
 
     //==============================================================================
     // Owned children (null while closed)
@@ -718,7 +713,7 @@ public:
     std::vector<NoteData> adjustTimingSourceNotes; ///< the Adjust Timing panel's notes as they were
 
     /** The playback beat a playhead beat maps to (through the loop). */
-    double applyPlaybackOffset (double beat) const noexcept;
+    double applyPlaybackOffset (double beat) const noexcept { return playback.wrapIntoLoop (beat); }
 
     /** The colour of the Expression tool's current mode. */
     juce::Colour getExpressionToolColour() const;
@@ -808,35 +803,20 @@ public:
     /** Zooms vertically by factor, keeping the row under y in place. */
     void zoomVerticalAt (float y, float factor);
 
-    /** Navigation-speed sliders: 0 trackpad speed, 1 wheel speed, 2 middle-drag zoom speed, 3 output volume. */
-    void setSpeedSlider (int kind, float position);
-    static float speedSliderValue (int kind, float position) noexcept;
-    static float speedSliderPosition (int kind, float value) noexcept;
-
-    /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level). */
+    /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level);
+        the navigation-speed sliders write through RollSettingsSliders.
+    */
     void setGridAppearanceSlider (int kind, float position);
-    float gridAppearanceSliderPosition (int kind) const;
-
-    /** One slider of the Design panel: its live value and whether it was dragged since the last commit. */
-    struct DesignSlider
-    {
-        float value = 0.0f;
-        bool dragged = false;
-    };
+    float gridAppearanceSliderPosition (int kind) const { return RollSettingsSliders::gridAppearancePosition (kind); }
 
     /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
-    struct DesignSliderState
-    {
-        DesignSlider gridTone, notesDepth, shadowOpacity, shadowDistance, curveNotesDepth, noteThickness, pointSize,
-            notesStrength, curveNotesStrength, curveRoundEnds;
-        std::array<bool, 2> toggleChanged {};
-    };
-    DesignSliderState designSliders;
+    const RollDesignSliders& getDesignSliders() const noexcept { return designSliders; }
+    RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
 
     /** Writes every dragged Design slider to the settings under the current theme's name (saving after
         each write), then clears the dragged flags; a changed panel toggle saves once more.
     */
-    void commitDesignSliders();
+    void commitDesignSliders() { designSliders.commit(); }
 
     /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
     float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
@@ -1323,12 +1303,19 @@ private:
     /** The press, drag and release state of every gesture family. */
     RollGesture gesture;
 
-    // Status line: the text is swapped as one shared object so a reader never sees it half-written
-    std::shared_ptr<const juce::String> statusText;
-    juce::uint32 statusExpiry = 0;
+    /** The one toast card over the canvas. */
+    RollToast toast;
+
+    /** The Design panel's live slider values. */
+    RollDesignSliders designSliders;
+
+    /** The status line's message and its expiry. */
+    RollStatusLine statusLine;
+
+    /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
+    RollPlayback playback;
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
-    int animationTimerMs = 0;
 
     // View and key state mirrored into the saved state
     bool scaleKeyChosen = false;
@@ -1616,7 +1603,7 @@ private:
     void drawKeyStripShadow (juce::Graphics& g);
     void drawHeaderShadow (juce::Graphics& g);
 
-    /** The toast card; sets toastCloseBounds when it draws the close mark, empties it otherwise. */
+    /** The toast card; sets the toast's close bounds when it draws the close mark, empties them otherwise. */
     void drawToastCard (juce::Graphics& g);
 
     // ---- end of paint pass: private ----

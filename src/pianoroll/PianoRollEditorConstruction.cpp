@@ -55,7 +55,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
 PianoRollEditor::~PianoRollEditor()
 {
-    animationTimerMs = 0;
+    playback.setTimerInterval (0);
     removeMouseListener (&foldReleaseWatcher);
 
     // Children go before the canvas's own members; the framework must not see them half-destroyed
@@ -95,7 +95,7 @@ void PianoRollEditor::initialiseFromSettings()
     navBarVisible = settings.getBool ("navBarVisible");
     computeHeaderHeight();
 
-    animationTimerMs = canvasTimerMs;
+    playback.setTimerInterval (canvasTimerMs);
 }
 
 PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept

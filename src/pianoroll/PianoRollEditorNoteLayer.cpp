@@ -46,13 +46,13 @@ void PianoRollEditor::clipToNoteLayer (juce::Graphics& g)
 
 bool PianoRollEditor::applyRevealClip (juce::Graphics& g)
 {
-    if (! revealMode || ! playing.load())
+    if (! revealMode || ! playback.isRunning())
         return false;
 
     double beat = transientMarkBeat;
 
     if (beat < 0.0)
-        beat = applyPlaybackOffset (playheadBeat.load());
+        beat = applyPlaybackOffset (playback.getPlayheadBeat());
 
     if (! (beat >= 0.0))
         return false;
@@ -160,7 +160,7 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             if (! cleanUi)
                 drawNoteBaselines (g, area);
 
-            if (! playing.load())
+            if (! playback.isRunning())
                 drawLfoBaseCurves (g);
 
             const bool singleChannel = rollHost != nullptr && rollHost->isSingleChannelOutput();

@@ -216,12 +216,3 @@ juce::Rectangle<float> PianoRollEditor::getExpressionPanelBounds() const
     const auto lanes = getLanesAreaBounds();
     return lanes.withLeft (std::min (lanes.getRight(), std::max (lanes.getX(), viewport.getKeyWidth()))).toFloat();
 }
-
-double PianoRollEditor::applyPlaybackOffset (double beat) const noexcept
-{
-    // Playback runs from the cursor through the loop: a beat past the loop's end wraps into it
-    if (loopOn && loopEnd > loopStart && beat >= loopEnd)
-        return loopStart + std::fmod (beat - loopStart, loopEnd - loopStart);
-
-    return beat;
-}

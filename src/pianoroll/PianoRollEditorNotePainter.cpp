@@ -419,7 +419,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     const auto& look = getNoteLook();
-    const bool transportPlaying = playing.load();
+    const bool transportPlaying = playback.isRunning();
 
     // 4. Ghosts
     if (note.ghosted && look.hideGhostsWhilePlaying && transportPlaying)

@@ -367,7 +367,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
             drawPitchPointHandles (g, note, selected);
     }
 
-    if (! playing.load())
+    if (! playback.isRunning())
         lfoNotePaintedWhilePlaying = false;
 
     return true;

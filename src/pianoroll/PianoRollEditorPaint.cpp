@@ -84,8 +84,8 @@ void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
         paint (capture);
     }
 
-    if (playing.load())
-        capturePlayheadXs.push_back (toPixel (viewport.beatToX (playheadBeat.load())));
+    if (playback.isRunning())
+        capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
 }
 
 //==============================================================================
@@ -120,7 +120,7 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("playing keys",
                         [] (Roll& r, juce::Graphics& g)
                         {
-                            if (r.playing.load())
+                            if (r.playback.isRunning())
                                 r.drawPlayingKeys (g);
                         });
 

@@ -157,8 +157,8 @@ void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
     if (area.isEmpty())
         return;
 
-    const bool running = playing.load();
-    const float x = viewport.beatToX (running ? playheadBeat.load() : cursorBeat);
+    const bool running = playback.isRunning();
+    const float x = viewport.beatToX (running ? playback.getPlayheadBeat() : playback.getCursor());
 
     if (! std::isfinite (x) || x < area.getX() || x >= area.getRight())
         return;
@@ -224,7 +224,7 @@ void PianoRollEditor::drawPlayingKeys (juce::Graphics& g)
     g.reduceClipRegion (keys);
     g.setColour (juce::Colour (getThemeManager().getPlayColour()).withAlpha (0.55f));
 
-    const double beat = playheadBeat.load();
+    const double beat = playback.getPlayheadBeat();
 
     for (const auto& note : notes)
     {

@@ -34,22 +34,22 @@ void PianoRollEditor::drawHeaderShadow (juce::Graphics& g)
 //==============================================================================
 void PianoRollEditor::drawToastCard (juce::Graphics& g)
 {
-    if (! toastVisible || ! (toastLife > 0.0f))
+    if (! toast.isVisible() || ! (toast.getLife() > 0.0f))
     {
-        toastCloseBounds = {};
+        toast.setCloseBounds ({});
         return;
     }
 
-    const float alpha = std::min (1.0f, toastLife);
+    const float alpha = std::min (1.0f, toast.getLife());
     const auto titleFont = makeUiFontSemiBold (18.0f);
     const auto textFont = makeUiFont (13.0f);
 
-    const float widest =
-        std::max (getTextWidthWithFallback (titleFont, toastTitle), getTextWidthWithFallback (textFont, toastText));
+    const float widest = std::max (getTextWidthWithFallback (titleFont, toast.getTitle()),
+                                   getTextWidthWithFallback (textFont, toast.getText()));
     const float textWidth = std::min (std::max (520.0f, widest + 32.0f), std::max (160.0f, (float) getWidth() - 40.0f));
 
     const float centreX = (float) getWidth() * 0.5f;
-    const float contentTop = (float) getHeight() * 0.5f - toastSlide - 27.0f;
+    const float contentTop = (float) getHeight() * 0.5f - toast.getSlide() - 27.0f;
     const juce::Rectangle<float> card (centreX - (textWidth + 40.0f) * 0.5f, contentTop - 12.0f, textWidth + 40.0f,
                                        78.0f);
 
@@ -66,12 +66,12 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
         drawTextWithFallback (g, text, font, box, juce::Justification::centred);
     };
 
-    drawShadowedLine (toastTitle, titleFont, contentTop, alpha);
-    drawShadowedLine (toastText, textFont, contentTop + 34.0f, 0.75f * alpha);
+    drawShadowedLine (toast.getTitle(), titleFont, contentTop, alpha);
+    drawShadowedLine (toast.getText(), textFont, contentTop + 34.0f, 0.75f * alpha);
 
-    if (! toastHasClose)
+    if (! toast.hasCloseMark())
     {
-        toastCloseBounds = {};
+        toast.setCloseBounds ({});
         return;
     }
 
@@ -82,5 +82,5 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
     g.drawLine (mark.getX(), mark.getY(), mark.getRight(), mark.getBottom(), 1.6f);
     g.drawLine (mark.getRight(), mark.getY(), mark.getX(), mark.getBottom(), 1.6f);
 
-    toastCloseBounds = mark.expanded (7.0f);
+    toast.setCloseBounds (mark.expanded (7.0f));
 }

@@ -87,7 +87,7 @@ void PianoRollEditor::updateScrollForFrame()
 {
     const float visibleBeats = (float) viewport.getTimelineBeats() / viewport.getZoomX();
     const float maxScroll = std::max (0.0f, (float) viewport.getTimelineBeats() - visibleBeats);
-    const bool following = followMode != 0 && playing.load();
+    const bool following = followMode != 0 && playback.isRunning();
 
     if (following)
     {

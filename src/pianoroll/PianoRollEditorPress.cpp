@@ -89,8 +89,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
 
-        if (animationTimerMs == 0)
-            animationTimerMs = pressTimerMs;
+        playback.startTimerIfStopped (pressTimerMs);
 
         gesture.press().noteId = -1;
     }

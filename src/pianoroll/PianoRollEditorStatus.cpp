@@ -6,20 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr int playingTimerMs = 16;
-constexpr int idleTimerMs = 33;
-
-/** True while the counter has not yet reached expiry; correct across the 2^32 wrap of the counter
-    for any duration below 2^31 ms.
-*/
-bool isBeforeExpiry (juce::uint32 now, juce::uint32 expiry) noexcept
-{
-    return (std::int32_t) (juce::uint32) (expiry - now) > 0;
-}
-} // namespace
-
 //==============================================================================
 void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
 {
@@ -28,63 +14,19 @@ void PianoRollEditor::showStatusMessage (const juce::String& text, int durationM
 
 void PianoRollEditor::showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs)
 {
-    std::atomic_exchange (&statusText, std::make_shared<const juce::String> (text));
-    statusExpiry = nowMs + (juce::uint32) std::max (0, durationMs);
+    statusLine.showAt (text, durationMs, nowMs);
     repaint();
 }
 
 juce::String PianoRollEditor::getStatusMessage() { return getStatusMessageAt (juce::Time::getMillisecondCounter()); }
 
-juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs)
-{
-    const auto current = std::atomic_load (&statusText);
-
-    if (current == nullptr || current->isEmpty())
-        return {};
-
-    if (isBeforeExpiry (nowMs, statusExpiry))
-        return *current;
-
-    std::atomic_exchange (&statusText, std::shared_ptr<const juce::String>());
-    return {};
-}
+juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs) { return statusLine.readAt (nowMs); }
 
 //==============================================================================
 void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept
 {
     if (panel != InCanvasPanel::count)
         openPanels.set ((size_t) panel, open);
-}
-
-void PianoRollEditor::setPlaybackRunning (bool running)
-{
-    const bool wasRunning = playing.exchange (running);
-    const bool timerRunning = animationTimerMs > 0;
-
-    if (running)
-    {
-        if (! (wasRunning && timerRunning))
-            animationTimerMs = playingTimerMs;
-    }
-    else if (wasRunning && timerRunning)
-    {
-        animationTimerMs = idleTimerMs;
-    }
-}
-
-double PianoRollEditor::getPlayStartBeat() const noexcept
-{
-    if (loopOn && loopEnd > loopStart)
-        return (cursorBeat >= loopStart && cursorBeat < loopEnd) ? cursorBeat : loopStart;
-
-    return cursorBeat;
-}
-
-void PianoRollEditor::setLoopRange (bool on, double start, double end) noexcept
-{
-    loopOn = on;
-    loopStart = start;
-    loopEnd = end;
 }
 
 //==============================================================================

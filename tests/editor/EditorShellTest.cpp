@@ -357,17 +357,17 @@ TEST_F (EditorShell, ARollToastQueuedOnTheSoundPageShowsOnceBackOnTheRoll)
     auto& roll = editor->getPianoRoll();
     editor->setEditorView (Editor::Page::sound);
     editor->queueRollToast ("Loaded", "Kit ready");
-    EXPECT_FALSE (roll.toastVisible);
+    EXPECT_FALSE (roll.getToast().isVisible());
 
     editor->setEditorView (Editor::Page::pianoRoll);
-    EXPECT_TRUE (roll.toastVisible);
-    EXPECT_EQ (roll.toastTitle, "Loaded");
-    EXPECT_EQ (roll.toastText, "Kit ready");
+    EXPECT_TRUE (roll.getToast().isVisible());
+    EXPECT_EQ (roll.getToast().getTitle(), "Loaded");
+    EXPECT_EQ (roll.getToast().getText(), "Kit ready");
 
     roll.hideToast();
     editor->setEditorView (Editor::Page::sound);
     editor->setEditorView (Editor::Page::pianoRoll);
-    EXPECT_FALSE (roll.toastVisible);
+    EXPECT_FALSE (roll.getToast().isVisible());
 }
 
 TEST_F (EditorShell, ViewSwitchTipPointsAtTheSwitchUntilDismissed)

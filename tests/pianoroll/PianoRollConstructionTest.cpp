@@ -33,7 +33,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_TRUE (roll.isOpaque());
     EXPECT_EQ (roll.getViewport().getHeaderHeight(), 88);
     EXPECT_EQ (roll.headerStripHeight + roll.rulerHeight + roll.navBarHeight, roll.getViewport().getHeaderHeight());
-    EXPECT_FALSE (roll.toastVisible);
+    EXPECT_FALSE (roll.getToast().isVisible());
     EXPECT_FALSE (roll.playheadPicture.isValid());
     EXPECT_TRUE (roll.playheadPictureName.isEmpty());
 

@@ -393,18 +393,18 @@ TEST_F (PianoRollGridTest, VerticalZoomKeepsThePitchUnderThePointer)
 // Settings sliders
 TEST_F (PianoRollGridTest, SpeedSlidersMapPositionsToValues)
 {
-    EXPECT_FLOAT_EQ (PianoRollEditor::speedSliderValue (1, 0.51f), 1.0f); // centred
-    EXPECT_FLOAT_EQ (PianoRollEditor::speedSliderValue (1, 1.0f), 4.0f);
-    EXPECT_FLOAT_EQ (PianoRollEditor::speedSliderValue (2, 0.0f), 0.25f);
-    EXPECT_FLOAT_EQ (PianoRollEditor::speedSliderValue (0, 0.25f), 2.0f);
-    EXPECT_FLOAT_EQ (PianoRollEditor::speedSliderValue (3, 0.75f), 1.5f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (1, 0.51f), 1.0f); // centred
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (1, 1.0f), 4.0f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (2, 0.0f), 0.25f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (0, 0.25f), 2.0f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (3, 0.75f), 1.5f);
 
     for (const int kind : { 0, 1, 2, 3 })
         for (const float p : { 0.1f, 0.3f, 0.8f, 1.0f })
-            EXPECT_NEAR (PianoRollEditor::speedSliderPosition (kind, PianoRollEditor::speedSliderValue (kind, p)), p,
+            EXPECT_NEAR (RollSettingsSliders::speedPosition (kind, RollSettingsSliders::speedValue (kind, p)), p,
                          1.0e-4);
 
-    roll.setSpeedSlider (1, 1.0f);
+    RollSettingsSliders::setSpeed (1, 1.0f);
     EXPECT_FLOAT_EQ (getAppSettings().getFloat ("mouseWheelSpeed"), 4.0f);
 }
 
@@ -441,17 +441,17 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
     const auto theme = getCurrentThemeName();
     const float shadowBefore = settings.getThemeShadowDist (theme);
 
-    roll.designSliders.notesDepth = { 1.4f, true };
-    roll.designSliders.curveRoundEnds = { 5.0f, true }; // beyond its range
-    roll.designSliders.shadowDistance = { 2.5f, false }; // moved by no drag
+    roll.getDesignSliders().set (RollDesignSliders::notesDepth, { 1.4f, true });
+    roll.getDesignSliders().set (RollDesignSliders::curveRoundEnds, { 5.0f, true }); // beyond its range
+    roll.getDesignSliders().set (RollDesignSliders::shadowDistance, { 2.5f, false }); // moved by no drag
 
     roll.commitDesignSliders();
 
     EXPECT_FLOAT_EQ (settings.getThemeShadingDepth (theme), 1.4f);
     EXPECT_FLOAT_EQ (settings.getThemeBendRound (theme), 2.0f);
     EXPECT_FLOAT_EQ (settings.getThemeShadowDist (theme), shadowBefore);
-    EXPECT_FALSE (roll.designSliders.notesDepth.dragged);
-    EXPECT_FALSE (roll.designSliders.curveRoundEnds.dragged);
+    EXPECT_FALSE (roll.getDesignSliders().get (RollDesignSliders::notesDepth).dragged);
+    EXPECT_FALSE (roll.getDesignSliders().get (RollDesignSliders::curveRoundEnds).dragged);
 }
 
 //==============================================================================

@@ -329,7 +329,7 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
 {
     roll.showToast ("Title", "Some text", 1.0f);
     const auto image = paintRoll();
-    const auto close = roll.toastCloseBounds;
+    const auto close = roll.getToast().getCloseBounds();
 
     ASSERT_FALSE (close.isEmpty());
     EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (close));
@@ -338,14 +338,14 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
 
     roll.showToast ("Title", "No close mark", 0.0f);
     paintRoll();
-    EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
+    EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
 
     roll.showToast ("Title", "Hidden", 1.0f);
     paintRoll();
     roll.hideToast();
-    roll.toastCloseBounds = { 10.0f, 10.0f, 20.0f, 20.0f };
+    roll.getToast().setCloseBounds ({ 10.0f, 10.0f, 20.0f, 20.0f });
     paintRoll();
-    EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
+    EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
 }
 
 TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)

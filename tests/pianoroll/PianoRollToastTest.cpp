@@ -11,7 +11,7 @@ int ticksUntilHidden (PianoRollEditor& roll)
 {
     int ticks = 0;
 
-    while (roll.toastVisible && ticks < 100000)
+    while (roll.getToast().isVisible() && ticks < 100000)
     {
         roll.advanceToast();
         ++ticks;
@@ -55,17 +55,17 @@ TEST_F (PianoRollToastTest, LevelSetsHoldTimeCloseMarkAndExpiry)
     for (const auto& c : cases)
     {
         roll.showToast ("Title", "Text", c.level);
-        EXPECT_TRUE (roll.toastVisible) << c.level;
-        EXPECT_EQ (roll.toastHasClose, c.hasClose) << c.level;
-        EXPECT_FLOAT_EQ (roll.toastSlide, 0.0f) << c.level;
+        EXPECT_TRUE (roll.getToast().isVisible()) << c.level;
+        EXPECT_EQ (roll.getToast().hasCloseMark(), c.hasClose) << c.level;
+        EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f) << c.level;
 
         const int opaque = opaqueTicks (roll);
         EXPECT_NEAR (opaque, c.opaqueTicks, 1) << c.level;
         EXPECT_EQ (opaque + ticksUntilHidden (roll), c.lifeTicks) << c.level;
 
-        EXPECT_FALSE (roll.toastVisible);
-        EXPECT_FALSE (roll.toastHasClose);
-        EXPECT_FLOAT_EQ (roll.toastLife, 0.0f);
+        EXPECT_FALSE (roll.getToast().isVisible());
+        EXPECT_FALSE (roll.getToast().hasCloseMark());
+        EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
         EXPECT_FLOAT_EQ (roll.getToastOpacity(), 0.0f);
     }
 }
@@ -77,13 +77,13 @@ TEST_F (PianoRollToastTest, CardSlidesUpOnlyWhileFading)
     for (int i = 0; i < 30; ++i)
         roll.advanceToast();
 
-    EXPECT_FLOAT_EQ (roll.toastSlide, 0.0f);
+    EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
     EXPECT_FLOAT_EQ (roll.getToastOpacity(), 1.0f);
 
     for (int i = 0; i < 40; ++i)
         roll.advanceToast();
 
-    EXPECT_GT (roll.toastSlide, 0.0f);
+    EXPECT_GT (roll.getToast().getSlide(), 0.0f);
     EXPECT_LT (roll.getToastOpacity(), 1.0f);
 }
 
@@ -94,34 +94,34 @@ TEST_F (PianoRollToastTest, NewToastReplacesFadingOne)
     for (int i = 0; i < 100; ++i)
         roll.advanceToast();
 
-    ASSERT_GT (roll.toastSlide, 0.0f);
+    ASSERT_GT (roll.getToast().getSlide(), 0.0f);
     ASSERT_LT (roll.getToastOpacity(), 1.0f);
 
     roll.showToast ("New", "new text", 3.0f);
 
-    EXPECT_EQ (roll.toastTitle, "New");
-    EXPECT_EQ (roll.toastText, "new text");
-    EXPECT_FLOAT_EQ (roll.toastSlide, 0.0f);
+    EXPECT_EQ (roll.getToast().getTitle(), "New");
+    EXPECT_EQ (roll.getToast().getText(), "new text");
+    EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
     EXPECT_FLOAT_EQ (roll.getToastOpacity(), 1.0f);
-    EXPECT_TRUE (roll.toastHasClose);
+    EXPECT_TRUE (roll.getToast().hasCloseMark());
 }
 
 TEST_F (PianoRollToastTest, ExpiryAndHidingClearTheCloseMark)
 {
     roll.showToast ("Title", "Text", 4.0f);
-    roll.toastCloseBounds = { 500.0f, 200.0f, 16.0f, 16.0f };
+    roll.getToast().setCloseBounds ({ 500.0f, 200.0f, 16.0f, 16.0f });
     roll.hideToast();
 
-    EXPECT_FALSE (roll.toastVisible);
-    EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
+    EXPECT_FALSE (roll.getToast().isVisible());
+    EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
 
     // Ticks of a hidden toast change nothing
     roll.advanceToast();
-    EXPECT_FLOAT_EQ (roll.toastLife, 0.0f);
+    EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
 
     roll.showToast ("Title", "Text", 4.0f);
-    roll.toastCloseBounds = { 500.0f, 200.0f, 16.0f, 16.0f };
+    roll.getToast().setCloseBounds ({ 500.0f, 200.0f, 16.0f, 16.0f });
     ticksUntilHidden (roll);
-    EXPECT_TRUE (roll.toastCloseBounds.isEmpty());
+    EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
 }
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/**
+    The roll's status line: one message that lasts a number of milliseconds.
+
+    The text is swapped as one shared object, so a reader on another thread never sees it half-written.
+    Times are readings of the millisecond counter; the expiry is compared wrap-safe.
+*/
+class RollStatusLine
+{
+public:
+    /** Shows text for durationMs milliseconds from nowMs; replaces any message at once. */
+    void showAt (const juce::String& text, int durationMs, juce::uint32 nowMs);
+
+    /** The message while it lasts; the first reading at or after the expiry clears it and returns an
+        empty string.
+    */
+    juce::String readAt (juce::uint32 nowMs);
+
+private:
+    std::shared_ptr<const juce::String> text;
+    juce::uint32 expiry = 0;
+};

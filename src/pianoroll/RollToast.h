@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/**
+    The roll's toast: one card at a time over the middle of the canvas (message thread only).
+
+    A toast holds at full opacity for 2 s per unit of its level, then fades and slides up, ticked by the
+    editor's 30 Hz timer. A toast with a level above 0 has a close mark; its hit area is stored by the painter.
+*/
+class RollToast
+{
+public:
+    /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
+    void show (const juce::String& title, const juce::String& text, float level);
+
+    /** One tick: holds, then fades and slides up, then hides. False (and nothing changes) while hidden. */
+    bool advance();
+
+    /** Hides the toast at once (the close mark). */
+    void hide();
+
+    bool isVisible() const noexcept { return visible; }
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getText() const noexcept { return text; }
+    bool hasCloseMark() const noexcept { return hasClose; }
+
+    /** Life left: above 1 while it holds, 1..0 while it fades, 0 once hidden. */
+    float getLife() const noexcept { return life; }
+
+    /** How far the card has moved up while fading, in pixels. */
+    float getSlide() const noexcept { return slide; }
+
+    /** Opacity the card is drawn with: min (1, life), 0 while hidden. */
+    float getOpacity() const noexcept;
+
+    /** The close mark's hit area, set by the painter when it draws the mark (empty otherwise). */
+    juce::Rectangle<float> getCloseBounds() const noexcept { return closeBounds; }
+    void setCloseBounds (juce::Rectangle<float> bounds) noexcept { closeBounds = bounds; }
+
+private:
+    bool visible = false;
+    juce::String title;
+    juce::String text;
+    float life = 0.0f;
+    float slide = 0.0f;
+    bool hasClose = false;
+    juce::Rectangle<float> closeBounds;
+};
