@@ -10,7 +10,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 
     roll.setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(), settings.scaleMode.load(),
                          settings.scaleFlats.load());
-    roll.setScaleKeyChosen (settings.scaleKeyChosen.load());
+    roll.getKeyScale().setKeyChosen (settings.scaleKeyChosen.load());
     roll.setTimeSignature (timeSigNum, timeSigDen);
 
     GrooveSettings groove;
@@ -21,18 +21,19 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     groove.accent = settings.grooveAccent.load();
     groove.divisionsPerBeat = settings.grooveDiv.load();
     roll.setGrooveSettings (groove);
-    roll.tuneSnapHz = settings.tuneSnapHz.load();
+    roll.getKeyScale().setTuneSnapHz (settings.tuneSnapHz.load());
 
     roll.setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
                   settings.viewZoomY.load());
     roll.setExpressionPanelOpen (settings.exprPanelOpen.load());
-    roll.setScaleLock (settings.scaleLock.load());
-    roll.setLiveScaleLock (settings.liveScaleLock.load());
+    roll.getKeyScale().setLocked (settings.scaleLock.load());
+    roll.getKeyScale().setLiveLocked (settings.liveScaleLock.load());
     roll.setScaleFold (settings.scaleFold.load());
-    roll.setScalePredictor (settings.scalePredictor.load());
+    roll.getKeyScale().setPredictorOn (settings.scalePredictor.load());
     roll.setCurrentTool (rollToolFromStoredValue (settings.uiTool.load()));
-    roll.setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(), settings.uiGridDotted.load());
-    roll.setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
+    roll.getSnapping().setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(),
+                                        settings.uiGridDotted.load());
+    roll.getKeyScale().setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
     roll.setCleanUi (settings.uiClean.load());
     roll.followMode = juce::jlimit (0, 3, settings.uiFollow.load());
     roll.setQuickRampSettings (
@@ -40,8 +41,8 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     roll.setStrumSettings ({ settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() });
     roll.setNoteLengthSetting (settings.uiNoteLen.load());
     roll.setKeyboardOctave (settings.uiKbOctave.load());
-    roll.setTimeSnapEnabled (timeSnapping);
-    roll.setPitchSnapEnabled (pitchSnapping);
+    roll.getSnapping().setTimeSnapEnabled (timeSnapping);
+    roll.getSnapping().setPitchSnapEnabled (pitchSnapping);
 }
 
 void VelmoraAudioProcessorEditor::writeViewStateBack()
@@ -60,24 +61,24 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     processor.setLoopRange (loopWrapStart, settings.loopEndEffective.load());
 
     // Key, scale and groove
-    settings.scaleHighlight.store (roll.getScaleHighlight());
-    settings.scaleRoot.store (roll.getScaleRoot());
-    settings.scaleMode.store (roll.getScaleMode());
-    settings.scaleFlats.store (roll.getScaleFlats());
-    settings.scaleKeyChosen.store (roll.getScaleKeyChosen());
-    settings.scaleLock.store (roll.getScaleLock());
-    settings.liveScaleLock.store (roll.getLiveScaleLock());
-    settings.scaleFold.store (roll.getScaleFold());
-    settings.scalePredictor.store (roll.getScalePredictor());
+    settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());
+    settings.scaleRoot.store (roll.getKeyScale().getRoot());
+    settings.scaleMode.store (roll.getKeyScale().getMode());
+    settings.scaleFlats.store (roll.getKeyScale().spellsWithFlats());
+    settings.scaleKeyChosen.store (roll.getKeyScale().isKeyChosen());
+    settings.scaleLock.store (roll.getKeyScale().isLocked());
+    settings.liveScaleLock.store (roll.getKeyScale().isLiveLocked());
+    settings.scaleFold.store (roll.getKeyScale().isFolded());
+    settings.scalePredictor.store (roll.getKeyScale().isPredictorOn());
 
-    const auto& groove = roll.getGrooveSettings();
+    const auto& groove = roll.getSnapping().getGroove();
     settings.grooveOn.store (groove.enabled);
     settings.grooveSwing.store (groove.swing);
     settings.grooveAmount.store (groove.amount);
     settings.grooveTighten.store (groove.tighten);
     settings.grooveAccent.store (groove.accent);
     settings.grooveDiv.store (groove.divisionsPerBeat);
-    settings.tuneSnapHz.store (roll.tuneSnapHz);
+    settings.tuneSnapHz.store (roll.getKeyScale().getTuneSnapHz());
 
     // View, tools and grid
     settings.viewScrollX.store (roll.getViewScrollX());
@@ -86,11 +87,11 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     settings.viewZoomY.store (roll.getViewZoomY());
     settings.exprPanelOpen.store (roll.isExpressionPanelOpen());
     settings.uiTool.store (toStoredToolValue (roll.getCurrentTool()));
-    settings.uiGridFixed.store (roll.getGridDivisionChoice());
-    settings.uiTriplet.store (roll.isTripletGrid());
-    settings.uiGridDotted.store (roll.isDottedGrid());
-    settings.uiEDO.store (juce::jlimit (1, 128, roll.edoDivisions));
-    settings.uiEDORoot.store (roll.edoReferencePitch);
+    settings.uiGridFixed.store (roll.getSnapping().getGridDivisionChoice());
+    settings.uiTriplet.store (roll.getSnapping().isTripletGrid());
+    settings.uiGridDotted.store (roll.getSnapping().isDottedGrid());
+    settings.uiEDO.store (juce::jlimit (1, 128, roll.getKeyScale().getEdoDivisions()));
+    settings.uiEDORoot.store (roll.getKeyScale().getEdoReferenceSetting());
     settings.uiClean.store (roll.isCleanUi());
     settings.uiFollow.store (roll.followMode);
 

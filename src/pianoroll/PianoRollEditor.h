@@ -2,15 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "GrooveSettings.h"
 #include "NoteSpriteCache.h"
 #include "RollDesignSliders.h"
 #include "RollGesture.h"
+#include "RollKeyScale.h"
 #include "RollLayerList.h"
 #include "RollPaintSettings.h"
 #include "RollPlayback.h"
 #include "RollSelection.h"
 #include "RollSettingsSliders.h"
+#include "RollSnapping.h"
 #include "RollStatusLine.h"
 #include "RollToast.h"
 #include "RollTool.h"
@@ -19,6 +20,7 @@
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bitset>
@@ -220,11 +222,19 @@ public:
     /** The gesture state, to change it (the canvas does not repaint by itself). */
     RollGesture& getGesture() noexcept { return gesture; }
 
-    bool usesEdoGrid() const noexcept;
-    double getEdoStepSemitones() const noexcept;
-    double getEdoReferencePitch() const noexcept;
-    double snapPitchToEdo (double pitch) const noexcept;
-    double snapPitchOffsetToEdo (double basePitch, double offset) const noexcept;
+    //==============================================================================
+    // Key, scale and tuning (the part's plain setters do not repaint)
+    const RollKeyScale& getKeyScale() const noexcept { return keyScale; }
+    RollKeyScale& getKeyScale() noexcept { return keyScale; }
+
+    bool usesEdoGrid() const noexcept { return keyScale.usesEdoGrid(); }
+    double getEdoStepSemitones() const noexcept { return keyScale.getEdoStepSemitones(); }
+    double getEdoReferencePitch() const noexcept { return keyScale.getEdoReferencePitch(); }
+    double snapPitchToEdo (double pitch) const noexcept { return keyScale.snapPitchToEdo (pitch); }
+    double snapPitchOffsetToEdo (double basePitch, double offset) const noexcept
+    {
+        return keyScale.snapPitchToEdo (basePitch + offset) - basePitch;
+    }
 
     /** Scrolls the view a little when a drag reaches an edge of the note area. */
     void autoScrollAtEdges (float x, float y, bool horizontalOnly);
@@ -235,8 +245,8 @@ public:
     float getHorizontalScrollMargin() const;
     float clampHorizontalScroll (float x, float maxScroll) const;
 
+    /** Sets the key and scale and repaints. */
     void setKeyAndScale (bool highlight, int root, int mode, bool flats);
-    std::uint16_t getScaleMask() const noexcept;
 
     double getBeatsPerBar() const noexcept;
     double getBeatUnitLength() const noexcept;
@@ -247,21 +257,8 @@ public:
     float getViewZoomX() const noexcept { return viewport.getZoomX(); }
     float getViewZoomY() const noexcept { return viewport.getZoomY(); }
 
-    bool getScaleHighlight() const noexcept { return scaleHighlightEnabled; }
-    int getScaleRoot() const noexcept { return keyRoot; }
-    int getScaleMode() const noexcept { return scaleIndex; }
-    bool getScaleFlats() const noexcept { return spellWithFlats; }
-
-    bool getScaleKeyChosen() const noexcept { return scaleKeyChosen; }
-    void setScaleKeyChosen (bool chosen) noexcept { scaleKeyChosen = chosen; }
-    bool getScaleLock() const noexcept { return scaleLockEnabled; }
-    void setScaleLock (bool on) noexcept { scaleLockEnabled = on; }
-    bool getLiveScaleLock() const noexcept { return liveScaleLock; }
-    void setLiveScaleLock (bool on) noexcept { liveScaleLock = on; }
-    bool getScaleFold() const noexcept { return scaleFold; }
+    /** Folds the rows to the scale (or unfolds them) and repaints. */
     void setScaleFold (bool on);
-    bool getScalePredictor() const noexcept { return scalePredictor; }
-    void setScalePredictor (bool on) noexcept { scalePredictor = on; }
 
     bool isExpressionPanelOpen() const noexcept { return exprPanelOpen; }
     /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
@@ -300,30 +297,33 @@ public:
     void setSongLength (bool isSet, double beats) noexcept;
 
     //==============================================================================
-    // Time snapping
-    int getGridDivisionsPerBeat() const;
-    double getGridStepBeats() const;
-    double snapBeatToGrid (double beat) const;
-    double snapBeat (double beat, bool bypass) const;
-    double snapBeatClamped (double beat, bool bypass) const;
+    // Time snapping: the grid, groove and snapping switches are the snapping part's; these apply them at
+    // the current zoom and metre
+    const RollSnapping& getSnapping() const noexcept { return snapping; }
+    RollSnapping& getSnapping() noexcept { return snapping; }
 
-    void setGridDivision (int choice, bool triplet, bool dotted) noexcept;
-    int getGridDivisionChoice() const noexcept { return gridDivisionChoice; }
-    bool isTripletGrid() const noexcept { return tripletGrid; }
-    bool isDottedGrid() const noexcept { return dottedGrid; }
-    void setTimeSnapEnabled (bool on) noexcept { timeSnapEnabled = on; }
-    bool isTimeSnapEnabled() const noexcept { return timeSnapEnabled; }
+    int getGridDivisionsPerBeat() const { return snapping.getDivisionsPerBeat (viewport.getPixelsPerBeat()); }
+    double getGridStepBeats() const { return snapping.getStepBeats (viewport.getPixelsPerBeat(), getBeatsPerBar()); }
+    double snapBeatToGrid (double beat) const
+    {
+        return snapping.snapToGrid (beat, viewport.getPixelsPerBeat(), getBeatsPerBar());
+    }
+    double snapBeat (double beat, bool bypass) const
+    {
+        return snapping.snap (beat, bypass, viewport.getPixelsPerBeat(), getBeatsPerBar());
+    }
+    double snapBeatClamped (double beat, bool bypass) const { return std::max (0.0, snapBeat (beat, bypass)); }
+
     /** Takes the groove for the grid and hands its swing, tighten, divisions and active flag to the store. */
     void setGrooveSettings (const GrooveSettings& settings);
-    const GrooveSettings& getGrooveSettings() const noexcept { return groove; }
 
     /** The settings painters read: a copy refreshed when the settings changed. */
     const RollPaintSettings& getPaintSettings() const;
 
     //==============================================================================
     // Pitch snapping and bend values
-    bool isPitchInScale (int pitch) const noexcept;
-    int snapPitchToScale (int pitch) const noexcept;
+    bool isPitchInScale (int pitch) const noexcept { return keyScale.contains (pitch); }
+    int snapPitchToScale (int pitch) const noexcept { return keyScale.snapPitch (pitch); }
     double snapPitchOffsetToScale (int basePitch, double offset) const noexcept;
     double clampPitchOffsetForNote (int noteId, double offset) const noexcept;
     void chordBassPitches (int rootPitch, int noteCount, int& rootOut, int& bassOut) const noexcept;
@@ -332,10 +332,6 @@ public:
     bool isOutsideNoteRows (float y) const noexcept;
     double getBendUnitsPerSemitone() const noexcept;
     int pitchBendValueAt (const NoteData& note, double t) const;
-
-    void setPitchSnapEnabled (bool on) noexcept { pitchSnapEnabled = on; }
-    void setEdoGrid (int divisions, double referencePitch) noexcept;
-    void setChordBassOptions (bool addBass, bool bassBelow) noexcept;
 
     //==============================================================================
     // Status line, playback clock and small services
@@ -401,7 +397,10 @@ public:
     bool getSelectionBeatRange (double& start, double& end) const;
 
     /** The note's pitch relative to the pitch grid's reference (0 for 12 divisions or fewer than 2). */
-    double getEdoReferenceOffset (const NoteData& note) const noexcept;
+    double getEdoReferenceOffset (const NoteData& note) const noexcept
+    {
+        return keyScale.getEdoReferenceOffset ((double) note.pitch + note.micro);
+    }
 
     /** One point of the live voice trail. */
     struct VoiceTrailPoint
@@ -483,17 +482,6 @@ public:
     int timeSigDenominator = 4;
     double songLengthBeats = -1.0;
     bool hasSongLength = false;
-    bool timeSnapEnabled = true;
-
-    // Key, scale and tuning
-    int keyRoot = 0;
-    int scaleIndex = 0;
-    bool scaleHighlightEnabled = false;
-    bool scaleLockEnabled = false;
-    bool spellWithFlats = false;
-    int edoDivisions = 12;
-    double edoReferencePitch = 60.0;
-    double tuneSnapHz = 440.0;
 
     // Playhead picture: valid only when the user picked one; its name is "Playhead" then
     PlayheadPicture playheadPicture;
@@ -1317,11 +1305,13 @@ private:
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
 
-    // View and key state mirrored into the saved state
-    bool scaleKeyChosen = false;
-    bool liveScaleLock = false;
-    bool scaleFold = false;
-    bool scalePredictor = false;
+    /** The key, scale, pitch grid and tuning snap. */
+    RollKeyScale keyScale;
+
+    /** The time grid, groove, snapping switches and chord bass options. */
+    RollSnapping snapping;
+
+    // View state mirrored into the saved state
     bool exprPanelOpen = false;
     bool cleanUi = false;
     // Tool options start from the values a saved state without them restores
@@ -1329,17 +1319,6 @@ private:
     StrumSettings strum { 0.125, 0, true };
     double noteLengthSetting = 1.0;
     int keyboardOctave = 3;
-
-    // Grid and groove
-    int gridDivisionChoice = -1;
-    bool tripletGrid = false;
-    bool dottedGrid = false;
-    GrooveSettings groove;
-
-    // Pitch grid and chord tool
-    bool pitchSnapEnabled = true;
-    bool chordAddBass = false;
-    bool chordBassBelow = true;
 
     // Start-up options read from the settings
     bool quickStartPending = false;

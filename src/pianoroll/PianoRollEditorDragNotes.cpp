@@ -77,7 +77,7 @@ bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDo
     double micro = hasStored ? stored->second + offset : offset - move.appliedFraction + note->micro;
 
     // The micro offset carries into the next semitone unless the scale holds the pitch
-    const bool scaleHolds = scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid();
+    const bool scaleHolds = keyScale.isHighlighted() && keyScale.isLocked() && ! usesEdoGrid();
 
     if (hasStored && ! scaleHolds)
     {
@@ -264,7 +264,7 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
-    const bool fineMode = ctrl || ! pitchSnapEnabled;
+    const bool fineMode = ctrl || ! snapping.isPitchSnapEnabled();
 
     int wholeSteps = 0;
     double fraction = 0.0;
@@ -288,7 +288,7 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     // Time: a dead zone of half a grid step, then the primary note's start snaps
     if (! alt)
     {
-        if (timeSnapEnabled && std::abs (beatDelta) < getGridStepBeats() * 0.5)
+        if (snapping.isTimeSnapEnabled() && std::abs (beatDelta) < getGridStepBeats() * 0.5)
             beatDelta = 0.0;
         else
             beatDelta = snapBeat (move.origin.start + beatDelta, false) - move.origin.start;

@@ -122,7 +122,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
 
     double v = pointDrag.startValue + viewport.heightToPitchSpanLinear (y - (float) pointDrag.pressY);
 
-    if (! mods.isCtrlDown() && pitchSnapEnabled)
+    if (! mods.isCtrlDown() && snapping.isPitchSnapEnabled())
         v = snapPitchOffsetToEdo (note.pitch + note.micro, v);
 
     bool bendLimited = false;
@@ -134,7 +134,7 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     else
         gesture.hintText().clear();
 
-    if (scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid() && ! mods.isCtrlDown())
+    if (keyScale.isHighlighted() && keyScale.isLocked() && ! usesEdoGrid() && ! mods.isCtrlDown())
         v = (double) (snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
 
     if (pointDrag.timeOnly)
@@ -298,7 +298,7 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
         return;
 
     double dv = viewport.heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
-    const bool freePitch = mods.isCtrlDown() || ! pitchSnapEnabled;
+    const bool freePitch = mods.isCtrlDown() || ! snapping.isPitchSnapEnabled();
 
     if (! freePitch)
         dv = std::round (dv);
@@ -325,7 +325,7 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     gesture.hintText() =
         changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
 
-    if (scaleHighlightEnabled && scaleLockEnabled && ! usesEdoGrid() && ! freePitch)
+    if (keyScale.isHighlighted() && keyScale.isLocked() && ! usesEdoGrid() && ! freePitch)
     {
         vA = (double) (snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
         vB = (double) (snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
@@ -408,11 +408,11 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
     {
         const double raw = viewport.heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
 
-        if (mods.isCtrlDown() || ! pitchSnapEnabled)
+        if (mods.isCtrlDown() || ! snapping.isPitchSnapEnabled())
             valueDelta = raw;
         else
         {
-            const double step = 12.0 / std::max (1, edoDivisions);
+            const double step = 12.0 / std::max (1, keyScale.getEdoDivisions());
             valueDelta = std::round (raw / step) * step;
         }
     }

@@ -11,34 +11,6 @@ float clampUnit (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::usesEdoGrid() const noexcept { return edoDivisions >= 2 && edoDivisions != 12; }
-
-double PianoRollEditor::getEdoStepSemitones() const noexcept { return usesEdoGrid() ? 12.0 / edoDivisions : 1.0; }
-
-double PianoRollEditor::getEdoReferencePitch() const noexcept
-{
-    if (! std::isfinite (edoReferencePitch))
-        return 60.0;
-
-    return std::clamp (edoReferencePitch, 48.0, 84.0);
-}
-
-double PianoRollEditor::snapPitchToEdo (double pitch) const noexcept
-{
-    if (! usesEdoGrid())
-        return std::round (pitch);
-
-    const double ref = getEdoReferencePitch();
-    const double step = 12.0 / edoDivisions;
-    return std::clamp (ref + std::round ((pitch - ref) / step) * step, 0.0, 127.0);
-}
-
-double PianoRollEditor::snapPitchOffsetToEdo (double basePitch, double offset) const noexcept
-{
-    return snapPitchToEdo (basePitch + offset) - basePitch;
-}
-
-//==============================================================================
 void PianoRollEditor::autoScrollAtEdges (float x, float y, bool horizontalOnly)
 {
     const auto area = viewport.getNoteArea();

@@ -78,12 +78,13 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (getEdoReferencePitch());
 
     // Grid and key flags
-    h.add ((std::uint64_t) ((gridVisible ? 1u : 0u) | (tripletGrid ? 2u : 0u) | (dottedGrid ? 4u : 0u)
-                            | (flatBackground ? 8u : 0u) | (scaleHighlightEnabled ? 16u : 0u)));
-    h.add (gridDivisionChoice);
-    h.add (edoDivisions);
-    h.add (keyRoot);
-    h.add (scaleIndex);
+    h.add ((std::uint64_t) ((gridVisible ? 1u : 0u) | (snapping.isTripletGrid() ? 2u : 0u)
+                            | (snapping.isDottedGrid() ? 4u : 0u) | (flatBackground ? 8u : 0u)
+                            | (keyScale.isHighlighted() ? 16u : 0u)));
+    h.add (snapping.getGridDivisionChoice());
+    h.add (keyScale.getEdoDivisions());
+    h.add (keyScale.getRoot());
+    h.add (keyScale.getMode());
 
     // Settings of the grid's look
     h.add (settings.scaleWashBrightness);
@@ -114,6 +115,7 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
         h.add (RollColours::deriveShade (theme.bg, kind));
 
     // Groove
+    const auto& groove = snapping.getGroove();
     h.add (groove.enabled);
     h.add (groove.divisionsPerBeat);
     h.add (groove.swing);
@@ -127,9 +129,9 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (grooveWindowOpen);
 
     // Predictor tint follows the primary selection
-    h.add (scalePredictor);
+    h.add (keyScale.isPredictorOn());
 
-    if (scalePredictor)
+    if (keyScale.isPredictorOn())
     {
         h.add (selection.getPrimaryId());
 

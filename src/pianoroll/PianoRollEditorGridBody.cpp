@@ -150,7 +150,7 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     const auto& settings = roll.getPaintSettings();
     const auto noteArea = view.getNoteArea();
     const bool lightTheme = getThemeManager().isLightTheme();
-    const auto& groove = roll.getGrooveSettings();
+    const auto& groove = roll.getSnapping().getGroove();
     const bool grooveActive = groove.isActive();
     const int grooveDivisions = std::max (1, groove.divisionsPerBeat);
     const bool grooveOpen = roll.grooveWindowOpen;
@@ -220,9 +220,9 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     }
 
     // Subdivision levels, coarse to fine
-    const bool triplet = roll.isTripletGrid();
+    const bool triplet = roll.getSnapping().isTripletGrid();
     const int levels = triplet ? 4 : 5;
-    const bool fixedDivision = roll.getGridDivisionChoice() >= 0;
+    const bool fixedDivision = roll.getSnapping().getGridDivisionChoice() >= 0;
 
     for (int level = 0; level < levels; ++level)
     {
@@ -280,9 +280,9 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     }
 
     // Dotted grid
-    const int division = roll.getGridDivisionChoice();
+    const int division = roll.getSnapping().getGridDivisionChoice();
 
-    if (roll.isDottedGrid() && division > 0)
+    if (roll.getSnapping().isDottedGrid() && division > 0)
     {
         const double e = 1.5 / std::pow (2.0, division - 1);
         g.setColour (atAlpha (f.accent, std::max (0.5f * f.o, 0.3f)));
@@ -326,12 +326,12 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
 //==============================================================================
 void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
 {
-    const int n = edoDivisions;
+    const int n = keyScale.getEdoDivisions();
 
     if (n < 2 || n == 12 || ! std::isfinite (viewport.getScrollRow()))
         return;
 
-    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, edoDivisions);
+    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, keyScale.getEdoDivisions());
 
     if (! (f.r > 0.0f) || ! std::isfinite (f.r))
         return;
@@ -340,8 +340,8 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
     const double ref = getEdoReferencePitch();
     int rootStep = 0;
 
-    if (scaleHighlightEnabled && keyRoot >= 0)
-        rootStep = wrapIndex ((int) std::lround ((wrapIndex (keyRoot, 12) + 72 - ref) / J), n);
+    if (keyScale.isHighlighted() && keyScale.getRoot() >= 0)
+        rootStep = wrapIndex ((int) std::lround ((wrapIndex (keyScale.getRoot(), 12) + 72 - ref) / J), n);
 
     const double pH = viewport.yToPitch (f.H);
     const double pT = viewport.yToPitch (f.top);
@@ -400,7 +400,7 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
 //==============================================================================
 void PianoRollEditor::drawGridBody (juce::Graphics& g)
 {
-    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, edoDivisions);
+    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, keyScale.getEdoDivisions());
 
     if (! std::isfinite (viewport.getScrollBeat()) || ! std::isfinite (viewport.getScrollRow()) || ! (f.p > 0.0f)
         || ! std::isfinite (f.p) || ! (f.r > 0.0f) || ! std::isfinite (f.r) || ! (f.W > f.kbW) || ! (f.H > f.top)
@@ -483,7 +483,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
     // 3. Scale wash
     const float wash = settings.scaleWashBrightness;
 
-    if (scaleHighlightEnabled && semitoneGrid && ! viewport.hasFoldedRows() && wash > 0.001f)
+    if (keyScale.isHighlighted() && semitoneGrid && ! viewport.hasFoldedRows() && wash > 0.001f)
     {
         const auto inScale = atAlpha (f.accent, std::clamp (0.04f * wash, 0.0f, 0.3f));
         const auto rootColour =
@@ -497,13 +497,13 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
             if (! rowVisible (y) || ! isPitchInScale (m))
                 continue;
 
-            g.setColour (wrapIndex (m, 12) == keyRoot ? rootColour : inScale);
+            g.setColour (wrapIndex (m, 12) == keyScale.getRoot() ? rootColour : inScale);
             g.fillRect (f.kbW, y, f.W - f.kbW, f.r);
         }
     }
 
     // 4. Predictor tint around the primary selected note
-    if (scalePredictor && semitoneGrid)
+    if (keyScale.isPredictorOn() && semitoneGrid)
     {
         const NoteData* primary = nullptr;
 
@@ -521,7 +521,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
                 const float y = rowTop (k);
                 const int m = viewport.rowIndexToNoteNumber (k);
 
-                if (! rowVisible (y) || (scaleHighlightEnabled && ! isPitchInScale (m)))
+                if (! rowVisible (y) || (keyScale.isHighlighted() && ! isPitchInScale (m)))
                     continue;
 
                 const float w = predictorWeights[wrapIndex (m - pc, 12)];

@@ -458,7 +458,8 @@ int PianoRollEditor::noteBadgeAt (float x, float y) const
 
 bool PianoRollEditor::isPitchCellOccupied (double pitch, double beat) const
 {
-    const double step = (edoDivisions < 2 || edoDivisions == 12) ? 1.0 : 12.0 / edoDivisions;
+    const double step =
+        (keyScale.getEdoDivisions() < 2 || keyScale.getEdoDivisions() == 12) ? 1.0 : 12.0 / keyScale.getEdoDivisions();
     const double half = step * 0.5 - 0.000001;
 
     for (const auto& n : notes)

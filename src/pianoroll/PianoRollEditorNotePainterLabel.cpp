@@ -58,7 +58,7 @@ juce::String PianoRollEditor::getRowLabel (int noteNumber) const
         middleC = 4; // not chosen: middle C is C4
 
     const int octave = (int) std::floor ((double) noteNumber / 12.0) - 5 + middleC;
-    return juce::String ((spellWithFlats ? flats : sharps)[pc]) + juce::String (octave);
+    return juce::String ((keyScale.spellsWithFlats() ? flats : sharps)[pc]) + juce::String (octave);
 }
 
 juce::String PianoRollEditor::formatPitchName (double pitch) const

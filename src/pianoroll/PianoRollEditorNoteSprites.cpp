@@ -106,7 +106,7 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
 
     // Labels
     h = fnvMix (h, cleanUi ? 1u : 0u);
-    h = fnvMix (h, spellWithFlats ? 1u : 0u);
+    h = fnvMix (h, keyScale.spellsWithFlats() ? 1u : 0u);
     h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.middleC);
     h = fnvMix (h, (std::uint64_t) (std::int64_t) viewport.getKeyWidth());
     h = fnvMix (h, selection.hasNotes() ? 0u : 1u);

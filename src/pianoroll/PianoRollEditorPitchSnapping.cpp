@@ -1,78 +1,19 @@
 #include "PianoRollEditor.h"
 
 #include "RollHost.h"
-#include "tuning/ScaleType.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-/** Tie-break rank of an interval above the root: root, then fifth, then third, then the rest. */
-int intervalRank (int interval) noexcept
-{
-    if (interval == 0)
-        return 7;
-    if (interval == 7)
-        return 6;
-    if (interval == 3 || interval == 4)
-        return 5;
-    return 3;
-}
-} // namespace
-
-bool PianoRollEditor::isPitchInScale (int pitch) const noexcept
-{
-    const int interval = (((pitch % 12) - keyRoot) % 12 + 12) % 12;
-    return ScaleType::get (scaleIndex).inScale[(size_t) interval];
-}
-
-int PianoRollEditor::snapPitchToScale (int p) const noexcept
-{
-    if (! scaleHighlightEnabled || ! scaleLockEnabled || isPitchInScale (p))
-        return p;
-
-    int lo = -1;
-    for (int q = std::min (p - 1, 127); q >= 0; --q)
-        if (isPitchInScale (q))
-        {
-            lo = q;
-            break;
-        }
-
-    int hi = 128;
-    for (int q = std::max (p + 1, 0); q <= 127; ++q)
-        if (isPitchInScale (q))
-        {
-            hi = q;
-            break;
-        }
-
-    if (lo < 0)
-        return hi <= 127 ? hi : p;
-
-    if (hi > 127)
-        return lo;
-
-    if (p - lo < hi - p)
-        return lo;
-
-    if (p - lo > hi - p)
-        return hi;
-
-    const auto interval = [this] (int q) { return (((q % 12) - keyRoot) % 12 + 12) % 12; };
-    return intervalRank (interval (lo)) < intervalRank (interval (hi)) ? hi : lo;
-}
-
 double PianoRollEditor::snapPitchOffsetToScale (int b, double x) const noexcept
 {
-    if (! scaleHighlightEnabled || ! scaleLockEnabled || ! std::isfinite (x))
+    if (! keyScale.snapsToScale() || ! std::isfinite (x))
         return x;
 
     const double c = b + x;
     const int i = (int) std::clamp (std::round (c), -1.0, 128.0);
 
-    if (pitchSnapEnabled)
+    if (snapping.isPitchSnapEnabled())
         return (double) (snapPitchToScale (std::clamp (i, 0, 127)) - b);
 
     if (i >= 0 && i <= 127 && isPitchInScale (i))
@@ -120,10 +61,10 @@ void PianoRollEditor::chordBassPitches (int rootPitch, int noteCount, int& rootO
     rootOut = rootPitch;
     bassOut = -1;
 
-    if (! chordAddBass || noteCount <= 1)
+    if (! snapping.addsChordBass() || noteCount <= 1)
         return;
 
-    if (chordBassBelow)
+    if (snapping.putsChordBassBelow())
     {
         bassOut = snapPitchToScale (std::clamp (rootPitch - 12, 0, 127));
     }
@@ -134,21 +75,9 @@ void PianoRollEditor::chordBassPitches (int rootPitch, int noteCount, int& rootO
     }
 }
 
-void PianoRollEditor::setChordBassOptions (bool addBass, bool bassBelow) noexcept
-{
-    chordAddBass = addBass;
-    chordBassBelow = bassBelow;
-}
-
-void PianoRollEditor::setEdoGrid (int divisions, double referencePitch) noexcept
-{
-    edoDivisions = divisions;
-    edoReferencePitch = referencePitch;
-}
-
 std::pair<int, double> PianoRollEditor::edoTransposedPitch (const NoteData& note, int steps) const noexcept
 {
-    const int n = edoDivisions;
+    const int n = keyScale.getEdoDivisions();
     const double step = (n >= 2 && n != 12) ? 12.0 / n : 1.0;
     const double q = snapPitchToEdo ((double) note.pitch + note.micro + steps * step);
     const double pitch = std::round (q);

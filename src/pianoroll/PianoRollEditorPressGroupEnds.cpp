@@ -180,7 +180,7 @@ void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, d
             double v = std::clamp (original.value + deltaPitch, -range, range);
             v = std::clamp (v, (double) -s.pitch, 127.0 - s.pitch);
 
-            if (scaleLockEnabled && ! usesEdoGrid() && ! noScaleSnap)
+            if (keyScale.isLocked() && ! usesEdoGrid() && ! noScaleSnap)
                 v = snapPitchOffsetToScale (s.pitch, v);
 
             end.value = v;

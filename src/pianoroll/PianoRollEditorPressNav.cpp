@@ -238,8 +238,8 @@ bool PianoRollEditor::navBarPress (float x, float y)
 void PianoRollEditor::showNavSnapMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, juce::String ("Time Snapping  (") + (timeSnapEnabled ? "On" : "Off") + ")");
-    menu.addItem (2, juce::String ("Pitch Snapping  (") + (pitchSnapEnabled ? "On" : "Off") + ")");
+    menu.addItem (1, juce::String ("Time Snapping  (") + (snapping.isTimeSnapEnabled() ? "On" : "Off") + ")");
+    menu.addItem (2, juce::String ("Pitch Snapping  (") + (snapping.isPitchSnapEnabled() ? "On" : "Off") + ")");
 
     const auto button = navAreas.barSnapButton.getSmallestIntegerContainer();
     const auto target = localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
@@ -259,9 +259,9 @@ void PianoRollEditor::showNavSnapMenu()
 void PianoRollEditor::applyNavSnapChoice (int item)
 {
     if (item == 1)
-        timeSnapEnabled = ! timeSnapEnabled;
+        snapping.setTimeSnapEnabled (! snapping.isTimeSnapEnabled());
     else if (item == 2)
-        pitchSnapEnabled = ! pitchSnapEnabled;
+        snapping.setPitchSnapEnabled (! snapping.isPitchSnapEnabled());
 
     repaint();
 }

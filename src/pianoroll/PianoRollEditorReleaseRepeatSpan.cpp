@@ -26,9 +26,9 @@ const char* const duplicateTip =
 
 double PianoRollEditor::snapDownToGridLine (double x) const
 {
-    const int division = getGridDivisionChoice();
+    const int division = snapping.getGridDivisionChoice();
 
-    if (isDottedGrid() && division > 0)
+    if (snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
         const double bar = timeSigNumerator * 4.0 / timeSigDenominator;
@@ -42,9 +42,9 @@ double PianoRollEditor::snapDownToGridLine (double x) const
 
 double PianoRollEditor::snapUpToGridLine (double x) const
 {
-    const int division = getGridDivisionChoice();
+    const int division = snapping.getGridDivisionChoice();
 
-    if (isDottedGrid() && division > 0)
+    if (snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
         const double bar = timeSigNumerator * 4.0 / timeSigDenominator;
@@ -70,7 +70,7 @@ void PianoRollEditor::syncRepeatSpan()
 
     const auto fit = [this] (double lo, double hi)
     {
-        if (isTimeSnapEnabled())
+        if (snapping.isTimeSnapEnabled())
         {
             const double tolerance = std::max (getGridStepBeats(), 1.0e-6) * 0.25;
 
@@ -198,7 +198,7 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
         return true;
     }
 
-    const bool free = e.mods.isAltDown() || ! isTimeSnapEnabled();
+    const bool free = e.mods.isAltDown() || ! snapping.isTimeSnapEnabled();
     double minimum = 0.0625;
 
     if (! free)

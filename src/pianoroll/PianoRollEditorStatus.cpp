@@ -61,7 +61,7 @@ bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
 
 void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
 {
-    groove = settings;
+    snapping.setGroove (settings);
 
     if (noteStore == nullptr)
         return;
@@ -74,15 +74,6 @@ void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
 
     const NoteSequence::ScopedLock lock (noteStore->getMutex());
     noteStore->setGroove (values);
-}
-
-double PianoRollEditor::getEdoReferenceOffset (const NoteData& note) const noexcept
-{
-    if (edoDivisions == 12 || edoDivisions < 2)
-        return 0.0;
-
-    const double reference = std::isfinite (edoReferencePitch) ? std::clamp (edoReferencePitch, 48.0, 84.0) : 60.0;
-    return (double) note.pitch + note.micro - reference;
 }
 
 void PianoRollEditor::beginVoiceTrail (int trailLaneKind)

@@ -1,7 +1,6 @@
 #include "PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "tuning/ScaleType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,18 +72,13 @@ float PianoRollEditor::clampHorizontalScroll (float x, float maxScroll) const
 //==============================================================================
 void PianoRollEditor::setKeyAndScale (bool highlight, int root, int mode, bool flats)
 {
-    scaleHighlightEnabled = highlight;
-    keyRoot = root;
-    scaleIndex = mode;
-    spellWithFlats = flats;
+    keyScale.setKeyAndScale (highlight, root, mode, flats);
     repaint();
 }
 
-std::uint16_t PianoRollEditor::getScaleMask() const noexcept { return ScaleType::get (scaleIndex).getPitchClassMask(); }
-
 void PianoRollEditor::setScaleFold (bool on)
 {
-    scaleFold = on;
+    keyScale.setFolded (on);
     repaint();
 }
 

@@ -175,8 +175,8 @@ TEST_F (EditorShell, OpensTheSavedPageAndWritesTheViewBackWhenClosed)
     EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
     EXPECT_FALSE (editor->getPianoRoll().isVisible());
     EXPECT_FLOAT_EQ (editor->getPianoRoll().getViewScrollY(), 40.0f);
-    EXPECT_EQ (editor->getPianoRoll().getScaleRoot(), 5);
-    EXPECT_TRUE (editor->getPianoRoll().getScaleHighlight());
+    EXPECT_EQ (editor->getPianoRoll().getKeyScale().getRoot(), 5);
+    EXPECT_TRUE (editor->getPianoRoll().getKeyScale().isHighlighted());
 
     // Changes made while the window is open reach the processor when it closes
     editor->getPianoRoll().setKeyAndScale (true, 9, 1, true);

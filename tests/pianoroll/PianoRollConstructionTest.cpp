@@ -69,7 +69,7 @@ TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
     const ScrivetSettings saved;
 
     EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), saved.uiTool.load());
-    EXPECT_EQ (roll.getGridDivisionChoice(), saved.uiGridFixed.load());
+    EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), saved.uiGridFixed.load());
     EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().depth, saved.uiRampD.load());
     EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().time, saved.uiRampT.load());
     EXPECT_EQ (roll.getQuickRampSettings().extend, saved.uiRampExt.load());
@@ -79,7 +79,7 @@ TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
     EXPECT_EQ (roll.getStrumSettings().keep, saved.uiStrumKeep.load());
     EXPECT_DOUBLE_EQ (roll.getNoteLengthSetting(), saved.uiNoteLen.load());
     EXPECT_EQ (roll.getKeyboardOctave(), saved.uiKbOctave.load());
-    EXPECT_DOUBLE_EQ (roll.tuneSnapHz, saved.tuneSnapHz.load());
+    EXPECT_DOUBLE_EQ (roll.getKeyScale().getTuneSnapHz(), saved.tuneSnapHz.load());
 }
 
 TEST_F (PianoRollConstructionTest, ReadsNavigationBarAndBaseNoteRuleFromSettings)

@@ -209,7 +209,7 @@ TEST_F (PianoRollDragFixture, MovedNoteKeepsItsMicroUntilItChangesSemitone)
 
 TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
 {
-    roll.setPitchSnapEnabled (false);
+    roll.getSnapping().setPitchSnapEnabled (false);
 
     // 0.7 semitone up: one semitone and -0.3
     const int a = addNote (70, 1.0);
@@ -458,11 +458,11 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
     // A fine micro offset goes back to the press value when pitch snapping comes back on mid-drag
     armed = false;
     const int b = addNote (66, 5.0);
-    roll.setPitchSnapEnabled (false);
+    roll.getSnapping().setPitchSnapEnabled (false);
     dragBy (b, 0.0, 0.3);
     EXPECT_NEAR (store.findNote (b)->micro, 0.3, 1.0e-6);
 
-    roll.setPitchSnapEnabled (true);
+    roll.getSnapping().setPitchSnapEnabled (true);
     dragBy (b, 0.0, 0.3);
     EXPECT_EQ (store.findNote (b)->pitch, 66);
     EXPECT_DOUBLE_EQ (store.findNote (b)->micro, 0.0);

@@ -213,11 +213,11 @@ TEST_F (PianoRollFixture, EdoPitchGrid)
 
     for (const auto& c : cases)
     {
-        roll.setEdoGrid (c.divisions, c.reference);
+        roll.getKeyScale().setEdoGrid (c.divisions, c.reference);
         EXPECT_NEAR (roll.snapPitchToEdo (c.pitch), c.expected, 1e-9) << c.divisions << " " << c.pitch;
     }
 
-    roll.setEdoGrid (24, 60.0);
+    roll.getKeyScale().setEdoGrid (24, 60.0);
     NoteData note;
     note.pitch = 60;
     note.micro = 0.0;
@@ -255,7 +255,7 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
 TEST_F (PianoRollFixture, ScaleMaskClampsTheScaleIndex)
 {
     roll.setKeyAndScale (true, 0, -3, false);
-    EXPECT_EQ (roll.getScaleMask(), 0x0AB5); // major
+    EXPECT_EQ (roll.getKeyScale().getMask(), 0x0AB5); // major
     roll.setKeyAndScale (true, 0, 40, false);
-    EXPECT_EQ (roll.getScaleMask(), 0x04E9); // blues: 0 3 5 6 7 10
+    EXPECT_EQ (roll.getKeyScale().getMask(), 0x04E9); // blues: 0 3 5 6 7 10
 }

@@ -125,14 +125,14 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         { "scroll row",
           [] (PianoRollEditor& r) { changeView (r, [&] (RollViewport& view) { view.setScrollRow (51.5f); }); } },
         { "size", [] (PianoRollEditor& r) { r.setSize (900, 588); } },
-        { "grid division", [] (PianoRollEditor& r) { r.setGridDivision (4, false, false); } },
-        { "triplet", [] (PianoRollEditor& r) { r.setGridDivision (-1, true, false); } },
-        { "dotted", [] (PianoRollEditor& r) { r.setGridDivision (3, false, true); } },
+        { "grid division", [] (PianoRollEditor& r) { r.getSnapping().setGridDivision (4, false, false); } },
+        { "triplet", [] (PianoRollEditor& r) { r.getSnapping().setGridDivision (-1, true, false); } },
+        { "dotted", [] (PianoRollEditor& r) { r.getSnapping().setGridDivision (3, false, true); } },
         { "time signature", [] (PianoRollEditor& r) { r.setTimeSignature (3, 4); } },
         { "theme", [] (PianoRollEditor&) { getThemeManager().setCurrentThemeIndex (1); } },
         { "lightness offset", [] (PianoRollEditor&) { getThemeManager().setLightnessOffset (-0.5f); } },
         { "grid opacity", [] (PianoRollEditor& r) { r.gridOpacity = 0.2f; } },
-        { "equal divisions", [] (PianoRollEditor& r) { r.setEdoGrid (19, 60.0); } },
+        { "equal divisions", [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (19, 60.0); } },
         { "scale highlight", [] (PianoRollEditor& r) { r.setKeyAndScale (true, 2, 0, false); } },
         { "flat background", [] (PianoRollEditor& r) { r.flatBackground = true; } },
         { "grid hidden", [] (PianoRollEditor& r) { r.gridVisible = false; } },
@@ -157,8 +157,8 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         SetUp();
         roll.setSize (1046, 588);
         roll.setView (0.0f, 50.0f, 8.0f, 5.12f);
-        roll.setGridDivision (-1, false, false);
-        roll.setEdoGrid (12, 60.0);
+        roll.getSnapping().setGridDivision (-1, false, false);
+        roll.getKeyScale().setEdoGrid (12, 60.0);
         roll.setKeyAndScale (false, 0, 0, false);
         roll.setTimeSignature (4, 4);
         roll.setGrooveSettings ({});
@@ -183,7 +183,7 @@ TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
     const int a = store.addNoteAt (60, 0.0, 1.0);
     const int b = store.addNoteAt (64, 2.0, 1.0);
     roll.syncNotesFromStore();
-    roll.setScalePredictor (true);
+    roll.getKeyScale().setPredictorOn (true);
     roll.getSelection().setPrimaryId (a);
     const auto first = roll.computeGridSignature();
     const auto firstImage = renderBody();
@@ -275,7 +275,7 @@ TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
 {
     roll.setView (0.0f, 127.0f - 66.0f, 8.0f, 5.12f); // pitches 66 down to 41, 20 px rows
     roll.gridVisible = false;
-    roll.setEdoGrid (19, 60.0);
+    roll.getKeyScale().setEdoGrid (19, 60.0);
     roll.setKeyAndScale (true, 0, 0, false); // the root C falls on step 0 (pitch 60)
     const double step = 12.0 / 19.0;
     const auto image = renderBody();
@@ -314,7 +314,7 @@ TEST_F (PianoRollGridTest, PreStartShadeCoversTheBarsBeforeTheStartBar)
 TEST_F (PianoRollGridTest, BrokenViewDrawsNothingAndDoesNotCrash)
 {
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (std::numeric_limits<float>::quiet_NaN()); });
-    roll.setEdoGrid (19, 60.0);
+    roll.getKeyScale().setEdoGrid (19, 60.0);
     const auto image = renderBody();
     EXPECT_FALSE (imagesDiffer (image, juce::Image (juce::Image::ARGB, image.getWidth(), image.getHeight(), true)));
 }

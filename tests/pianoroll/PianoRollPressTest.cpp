@@ -154,7 +154,7 @@ TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
         store.clearNotes();
         roll.syncNotesFromStore();
         roll.setKeyAndScale (c.scaleLock, 0, 0, false);
-        roll.setScaleLock (c.scaleLock);
+        roll.getKeyScale().setLocked (c.scaleLock);
 
         press (at (3.0, c.row));
 

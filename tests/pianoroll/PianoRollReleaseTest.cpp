@@ -360,7 +360,7 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
 //==============================================================================
 TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOntoTheCopy)
 {
-    roll.setGridDivision (3, false, false);
+    roll.getSnapping().setGridDivision (3, false, false);
     const int a = addNote (60, 0.0, 2.0);
     const int b = addNote (64, 2.0, 2.0);
     roll.getSelection().setNoteIds ({ a, b });
@@ -388,7 +388,7 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
 
 TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZero)
 {
-    roll.setGridDivision (3, false, false);
+    roll.getSnapping().setGridDivision (3, false, false);
     const int a = addNote (60, 6.0, 2.0);
     roll.getSelection().setNoteIds ({ a });
     roll.syncRepeatSpan();
@@ -424,7 +424,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
 
 TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
 {
-    roll.setGridDivision (3, false, false);
+    roll.getSnapping().setGridDivision (3, false, false);
     ASSERT_DOUBLE_EQ (roll.getGridStepBeats(), 0.25);
 
     // 0.02 after a line and 0.05 before one snap to it; 0.1 before a line takes the line below

@@ -21,7 +21,7 @@ TEST_F (PianoRollFixture, GridDivisionsAndSteps)
 
     for (const auto& c : cases)
     {
-        roll.setGridDivision (c.choice, c.triplet, c.dotted);
+        roll.getSnapping().setGridDivision (c.choice, c.triplet, c.dotted);
         SCOPED_TRACE (testing::Message() << c.choice << " t" << c.triplet << " d" << c.dotted);
         EXPECT_EQ (roll.getGridDivisionsPerBeat(), c.divisions);
         EXPECT_DOUBLE_EQ (roll.getGridStepBeats(), c.step);
@@ -48,7 +48,7 @@ TEST_F (PianoRollFixture, SnapToStraightDottedAndBarGrids)
 
     for (const auto& c : cases)
     {
-        roll.setGridDivision (c.choice, c.triplet, c.dotted);
+        roll.getSnapping().setGridDivision (c.choice, c.triplet, c.dotted);
         roll.setTimeSignature (c.numerator, c.denominator);
         EXPECT_NEAR (roll.snapBeatToGrid (c.beat), c.expected, 1e-12) << c.choice << " beat " << c.beat;
         EXPECT_NEAR (roll.snapBeat (c.beat, false), c.expected, 1e-12);
@@ -57,7 +57,7 @@ TEST_F (PianoRollFixture, SnapToStraightDottedAndBarGrids)
 
 TEST_F (PianoRollFixture, AutomaticGridFollowsPixelsPerBeat)
 {
-    roll.setGridDivision (-1, false, false);
+    roll.getSnapping().setGridDivision (-1, false, false);
     ASSERT_FLOAT_EQ (roll.getViewport().getPixelsPerBeat(), 31.25f); // between 14 and the first threshold
     EXPECT_EQ (roll.getGridDivisionsPerBeat(), 1);
 
@@ -70,7 +70,7 @@ TEST_F (PianoRollFixture, AutomaticGridFollowsPixelsPerBeat)
     roll.setSize (1046, 588);
     getAppSettings().setFloat ("gridDetail", 2.0f, false); // 62.5 px: past the first threshold
     EXPECT_EQ (roll.getGridDivisionsPerBeat(), 2);
-    roll.setGridDivision (-1, true, false); // 62.5 < 56 x 10/7
+    roll.getSnapping().setGridDivision (-1, true, false); // 62.5 < 56 x 10/7
     EXPECT_EQ (roll.getGridDivisionsPerBeat(), 1);
 }
 
@@ -80,12 +80,12 @@ TEST_F (PianoRollFixture, BypassAndSnapSwitchLeaveTheBeat)
     groove.enabled = true;
     groove.swing = 1.0f;
     roll.setGrooveSettings (groove);
-    roll.setGridDivision (3, false, false);
+    roll.getSnapping().setGridDivision (3, false, false);
 
     EXPECT_DOUBLE_EQ (roll.snapBeat (1.13, true), 1.13);
-    roll.setTimeSnapEnabled (false);
+    roll.getSnapping().setTimeSnapEnabled (false);
     EXPECT_DOUBLE_EQ (roll.snapBeat (1.13, false), 1.13);
-    roll.setTimeSnapEnabled (true);
+    roll.getSnapping().setTimeSnapEnabled (true);
 
     for (const double beat : { -0.4, -0.01, 0.0, 0.07 })
         EXPECT_GE (roll.snapBeatClamped (beat, false), 0.0) << beat;
@@ -135,7 +135,7 @@ TEST_F (PianoRollFixture, SnapLandsOnTheSwungGrid)
     groove.divisionsPerBeat = 2;
     groove.swing = 1.0f;
     roll.setGrooveSettings (groove);
-    roll.setGridDivision (2, false, false); // 1/8
+    roll.getSnapping().setGridDivision (2, false, false); // 1/8
 
     EXPECT_NEAR (roll.snapBeat (0.6, false), 2.0 / 3.0, 1e-6);
     EXPECT_NEAR (roll.snapBeat (0.9, false), 1.0, 1e-6);
@@ -145,7 +145,7 @@ TEST_F (PianoRollFixture, SnapLandsOnTheSwungGrid)
 TEST_F (PianoRollFixture, ScaleLockSnapsToTheNearestScalePitch)
 {
     roll.setKeyAndScale (true, 0, 0, false);
-    roll.setScaleLock (true);
+    roll.getKeyScale().setLocked (true);
 
     struct Case
     {
@@ -169,7 +169,7 @@ TEST_F (PianoRollFixture, ScaleLockSnapsToTheNearestScalePitch)
 TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)
 {
     roll.setKeyAndScale (true, 0, 0, false);
-    roll.setScaleLock (true);
+    roll.getKeyScale().setLocked (true);
 
     struct Case
     {
@@ -184,7 +184,7 @@ TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)
 
     for (const auto& c : cases)
     {
-        roll.setPitchSnapEnabled (c.pitchSnap);
+        roll.getSnapping().setPitchSnapEnabled (c.pitchSnap);
         EXPECT_NEAR (roll.snapPitchOffsetToScale (60, c.offset), c.expected, 1e-9)
             << "snap " << c.pitchSnap << " offset " << c.offset;
     }
@@ -193,18 +193,18 @@ TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)
 TEST_F (PianoRollFixture, ChordBassAndNoteOffsets)
 {
     roll.setKeyAndScale (true, 0, 0, false);
-    roll.setScaleLock (true);
+    roll.getKeyScale().setLocked (true);
     int root = 0, bass = 0;
 
     roll.chordBassPitches (61, 3, root, bass);
     EXPECT_EQ (bass, -1);
 
-    roll.setChordBassOptions (true, true);
+    roll.getSnapping().setChordBassOptions (true, true);
     roll.chordBassPitches (61, 3, root, bass);
     EXPECT_EQ (root, 61);
     EXPECT_EQ (bass, 48); // 49 snaps to the root below
 
-    roll.setChordBassOptions (true, false);
+    roll.getSnapping().setChordBassOptions (true, false);
     roll.chordBassPitches (64, 3, root, bass);
     EXPECT_EQ (root, 76);
     EXPECT_EQ (bass, 64);

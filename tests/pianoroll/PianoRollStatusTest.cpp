@@ -162,7 +162,7 @@ TEST_F (PianoRollStatusTest, GrooveIsHandedToTheStore)
         EXPECT_FLOAT_EQ (values.swing, c.swing);
         EXPECT_FLOAT_EQ (values.tighten, 0.25f);
         EXPECT_EQ (values.divisions, 2);
-        EXPECT_EQ (roll.getGrooveSettings().stepOffsets.size(), c.offsets ? 2u : 0u);
+        EXPECT_EQ (roll.getSnapping().getGroove().stepOffsets.size(), c.offsets ? 2u : 0u);
     }
 }
 
@@ -228,8 +228,7 @@ TEST_F (PianoRollStatusTest, EdoReferenceOffset)
 
     for (const auto& c : cases)
     {
-        roll.edoDivisions = c.divisions;
-        roll.edoReferencePitch = c.reference;
+        roll.getKeyScale().setEdoGrid (c.divisions, c.reference);
         EXPECT_DOUBLE_EQ (roll.getEdoReferenceOffset (note), c.expected) << c.divisions << " " << c.reference;
     }
 }

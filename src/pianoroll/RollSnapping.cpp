@@ -1,20 +1,20 @@
-#include "PianoRollEditor.h"
+#include "RollSnapping.h"
 
 #include "app/AppSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
-void PianoRollEditor::setGridDivision (int choice, bool triplet, bool dotted) noexcept
+void RollSnapping::setGridDivision (int choice, bool triplet, bool dotted) noexcept
 {
-    gridDivisionChoice = std::clamp (choice, -1, 5);
+    divisionChoice = std::clamp (choice, -1, 5);
     tripletGrid = triplet;
     dottedGrid = dotted;
 }
 
-int PianoRollEditor::getGridDivisionsPerBeat() const
+int RollSnapping::getDivisionsPerBeat (float pixelsPerBeat) const
 {
-    const int n = gridDivisionChoice;
+    const int n = divisionChoice;
 
     if (dottedGrid && n >= 1)
         return 2 << (n - 1);
@@ -30,7 +30,7 @@ int PianoRollEditor::getGridDivisionsPerBeat() const
 
     // Automatic: finer divisions appear as a beat gets wider on screen
     auto& settings = getAppSettings();
-    const float e = viewport.getPixelsPerBeat() * settings.getFloat ("gridDetail");
+    const float e = pixelsPerBeat * settings.getFloat ("gridDetail");
     const float a0 = settings.getFloat ("gridAppear0");
     const float a1 = settings.getFloat ("gridAppear1");
     const float a2 = settings.getFloat ("gridAppear2");
@@ -65,40 +65,40 @@ int PianoRollEditor::getGridDivisionsPerBeat() const
     return e >= 14.0f ? 1 : 0;
 }
 
-double PianoRollEditor::getGridStepBeats() const
+double RollSnapping::getStepBeats (float pixelsPerBeat, double beatsPerBar) const
 {
-    const int n = gridDivisionChoice;
+    const int n = divisionChoice;
 
     if (dottedGrid && n >= 1)
         return 1.5 / (double) (1 << (n - 1));
 
-    const int d = getGridDivisionsPerBeat();
+    const int d = getDivisionsPerBeat (pixelsPerBeat);
 
     if (d > 0)
         return 1.0 / d;
 
-    return getBeatsPerBar();
+    return beatsPerBar;
 }
 
-double PianoRollEditor::snapBeatToGrid (double x) const
+double RollSnapping::snapToGrid (double x, float pixelsPerBeat, double beatsPerBar) const
 {
     if (! std::isfinite (x))
         return x;
 
-    const int n = gridDivisionChoice;
-    const double bar = getBeatsPerBar();
+    const int n = divisionChoice;
+    const double bar = beatsPerBar;
 
     if (dottedGrid && n >= 1)
     {
         // The dotted grid restarts at every bar line
-        const double s = getGridStepBeats();
+        const double s = getStepBeats (pixelsPerBeat, beatsPerBar);
         const double barStart = std::floor (x / bar) * bar;
         const double nextBar = barStart + bar;
         const double candidate = std::min (barStart + std::round ((x - barStart) / s) * s, nextBar);
         return std::abs (candidate - x) > std::abs (nextBar - x) ? nextBar : candidate;
     }
 
-    const int d = getGridDivisionsPerBeat();
+    const int d = getDivisionsPerBeat (pixelsPerBeat);
 
     if (d > 0)
         return std::round (d * x) / d;
@@ -106,15 +106,19 @@ double PianoRollEditor::snapBeatToGrid (double x) const
     return std::round (x / bar) * bar;
 }
 
-double PianoRollEditor::snapBeat (double x, bool bypass) const
+double RollSnapping::snap (double x, bool bypass, float pixelsPerBeat, double beatsPerBar) const
 {
     if (bypass || ! timeSnapEnabled)
         return x;
 
     if (groove.isActive())
-        return applyGrooveWarp (snapBeatToGrid (removeGrooveWarp (x, groove)), groove);
+        return applyGrooveWarp (snapToGrid (removeGrooveWarp (x, groove), pixelsPerBeat, beatsPerBar), groove);
 
-    return snapBeatToGrid (x);
+    return snapToGrid (x, pixelsPerBeat, beatsPerBar);
 }
 
-double PianoRollEditor::snapBeatClamped (double x, bool bypass) const { return std::max (0.0, snapBeat (x, bypass)); }
+void RollSnapping::setChordBassOptions (bool addBass, bool bassBelow) noexcept
+{
+    chordAddBass = addBass;
+    chordBassBelow = bassBelow;
+}
