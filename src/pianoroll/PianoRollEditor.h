@@ -604,9 +604,6 @@ public:
     /** Outer band edges of pitch LFOs by (note id, LFO index), written by the ribbon painter. */
     std::map<std::pair<int, int>, float> lfoDepthLineTop, lfoDepthLineBottom;
 
-    /** Set when the note whose LFO is selected is painted while the transport plays. */
-    bool lfoNotePaintedWhilePlaying = false;
-
     /** Stroke thickness of bent notes as a fraction of the row height, for notes without their own. */
     float defaultNoteLineWidth = 0.34f;
 
@@ -664,7 +661,7 @@ public:
         float pixelsPerBeat = 0.0f;
         float labelScale = 1.0f;
         float labelFade = 1.0f;
-        int canvasX = 0, canvasY = 0, canvasWidth = 0, canvasHeight = 0;
+        int canvasX = 0, canvasWidth = 0, canvasHeight = 0;
     };
 
     PointLayout getPointLayout() const;
@@ -968,9 +965,6 @@ public:
     static juce::String themeSignatureOf (const std::vector<ColourStop>& stops);
     juce::String themeSignature;
     std::uint32_t themeNoteTop = 0, themeNoteBottom = 0;
-    std::uint32_t playheadColour = 0xffffffff;
-    std::uint32_t designTopColour = 0, designBottomColour = 0;
-    float pickerHue = 0.0f, pickerSaturation = 0.0f, pickerBrightness = 0.0f;
     // ---- end of pointer slots and hit testing: public ----
 
     //==============================================================================
@@ -1323,7 +1317,6 @@ private:
     // Start-up options read from the settings
     bool quickStartPending = false;
     bool releaseNotesSeenBefore = false;
-    int tuningSnapRootSource = 0;
 
     /** Reads the start-up options and installs the process-wide hooks (the constructor's body). */
     void initialiseFromSettings();

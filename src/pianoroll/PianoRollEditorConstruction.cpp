@@ -66,7 +66,6 @@ void PianoRollEditor::initialiseFromSettings()
 {
     auto& settings = getAppSettings();
 
-    tuningSnapRootSource = settings.getJiRootSource();
     restorePlayheadImage();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
 

@@ -59,7 +59,6 @@ PianoRollEditor::PointLayout PianoRollEditor::getPointLayout() const
 
     const auto area = viewport.getNoteArea();
     layout.canvasX = (int) area.getX();
-    layout.canvasY = (int) area.getY();
     layout.canvasWidth = (int) area.getWidth();
     layout.canvasHeight = (int) area.getHeight();
     return layout;

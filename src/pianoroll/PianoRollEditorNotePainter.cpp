@@ -466,10 +466,6 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     // 10. Label
     drawNoteLabel (g, note, x, y, w, rowHeight, selected);
 
-    // 11. The note whose LFO is selected has been seen while playing (no LFO selection is kept yet)
-    if (! transportPlaying)
-        lfoNotePaintedWhilePlaying = false;
-
     // 12. Handles
     drawPitchPointHandles (g, note, selected);
 }

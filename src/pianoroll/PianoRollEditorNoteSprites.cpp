@@ -367,9 +367,6 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
             drawPitchPointHandles (g, note, selected);
     }
 
-    if (! playback.isRunning())
-        lfoNotePaintedWhilePlaying = false;
-
     return true;
 }
 

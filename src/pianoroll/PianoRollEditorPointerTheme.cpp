@@ -76,14 +76,5 @@ void PianoRollEditor::applyThemeToNotes (int oldBottomColour, int oldTopColour)
         }
     }
 
-    designTopColour = themeNoteTop;
-    designBottomColour = themeNoteBottom;
-
-    const auto top = juce::Colour (themeNoteTop);
-    pickerHue = top.getHue();
-    pickerSaturation = top.getSaturation();
-    pickerBrightness = top.getBrightness();
-
-    playheadColour = theme.playhead;
     syncNotesFromStore();
 }
