@@ -9,6 +9,7 @@
 #include "RollLayerList.h"
 #include "RollPaintSettings.h"
 #include "RollPlayback.h"
+#include "RollRecordingSlot.h"
 #include "RollSelection.h"
 #include "RollSettingsSliders.h"
 #include "RollSnapping.h"
@@ -16,6 +17,7 @@
 #include "RollToast.h"
 #include "RollTool.h"
 #include "RollViewport.h"
+#include "RollVoiceTrail.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
@@ -402,35 +404,11 @@ public:
         return keyScale.getEdoReferenceOffset ((double) note.pitch + note.micro);
     }
 
-    /** One point of the live voice trail. */
-    struct VoiceTrailPoint
-    {
-        float beat = 0.0f, pitch = 0.0f, level = 0.0f, laneValue = 0.0f;
-        float pressure = 0.0f, slide = 0.0f, pan = 0.0f;
-    };
-
-    static constexpr size_t maxVoiceTrailPoints = 8192;
-
+    /** The live voice trail: begin empties it; a point added repaints the strip around its beat. */
     void beginVoiceTrail (int trailLaneKind);
     void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
                              float slide, float pan);
-    const std::vector<VoiceTrailPoint>& getVoiceTrail() const noexcept { return voiceTrail; }
-    int getVoiceTrailLaneKind() const noexcept { return voiceTrailLaneKind; }
-
-    /** The gamepad's cursor on the roll, moved by one stick. */
-    struct GamepadCursor
-    {
-        double beat = 0.0;
-        double pitch = 60.0;
-        bool active = false;
-        std::int64_t lastMoveMs = 0;
-        int note = 60;
-        float phase = 0.0f;
-
-        /** One gamepad poll at the wall-clock time nowMs; stickRecordEnabled gates the movement. */
-        void update (float x, float y, double firstVisibleBeat, double lastVisibleBeat, double lowVisiblePitch,
-                     double highVisiblePitch, double speed, bool stickRecordEnabled, std::int64_t nowMs);
-    };
+    const RollVoiceTrail& getVoiceTrail() const noexcept { return voiceTrail; }
 
     /** Takes the grid opacity of the current theme (or the user's value for it) and clears the
         theme manager's changed flag.
@@ -462,8 +440,7 @@ public:
     float gridOpacity = 0.65f;
 
     // Live voice
-    std::vector<VoiceTrailPoint> voiceTrail;
-    int voiceTrailLaneKind = -1;
+    RollVoiceTrail voiceTrail;
 
     // Tool
     RollTool currentTool = RollTool::pencil;
@@ -709,25 +686,8 @@ public:
     /** The expression panel under the roll (lane point holds are drawn in it). */
     juce::Rectangle<float> getExpressionPanelBounds() const;
 
-    /** One sampled trace of a recording slot: positions 0..1 across the slot and values. */
-    struct RecordingTrace
-    {
-        int count = 0;
-        std::array<float, 128> position {};
-        std::array<float, 128> value {};
-    };
-
-    /** What the processor records on one MIDI channel while recording runs. */
-    struct RecordingSlot
-    {
-        bool active = false;
-        int note = 60;
-        double start = 0.0, end = 0.0;
-        RecordingTrace pitch, pressure, slide;
-    };
-
     /** The live recording traces over the notes (drawn only while recordingActive). */
-    void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RecordingSlot* slots, int numSlots);
+    void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
 
     /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
     void spawnDeletePops (const std::vector<int>& ids);

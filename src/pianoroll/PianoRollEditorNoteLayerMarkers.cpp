@@ -108,7 +108,7 @@ void PianoRollEditor::drawOldPositionOutlines (juce::Graphics& g)
     }
 }
 
-void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RecordingSlot* slots,
+void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots,
                                            int numSlots)
 {
     if (! recordingActive || slots == nullptr)
@@ -144,7 +144,7 @@ void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActi
         g.setColour (accent.withAlpha (0.3f * pulse + 0.7f));
         g.fillRect (x + w - 2.0f, y + 1.0f, 2.0f, rowH - 2.0f);
 
-        auto trace = [&] (const RecordingTrace& tr, int minCount, auto yOf, bool toEnd) -> juce::Path&
+        auto trace = [&] (const RollRecordingTrace& tr, int minCount, auto yOf, bool toEnd) -> juce::Path&
         {
             auto& path = scratchPath (0);
             const int count = std::min (tr.count, 128);

@@ -76,28 +76,13 @@ void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
     noteStore->setGroove (values);
 }
 
-void PianoRollEditor::beginVoiceTrail (int trailLaneKind)
-{
-    voiceTrail.clear();
-    voiceTrail.reserve (maxVoiceTrailPoints);
-    voiceTrailLaneKind = trailLaneKind;
-}
+void PianoRollEditor::beginVoiceTrail (int trailLaneKind) { voiceTrail.begin (trailLaneKind); }
 
 void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind,
                                           float pressure, float slide, float pan)
 {
-    if (trailLaneKind != voiceTrailLaneKind)
-    {
-        for (auto& point : voiceTrail)
-            point.laneValue = -1.0f;
-
-        voiceTrailLaneKind = trailLaneKind;
-    }
-
-    if (voiceTrail.size() >= maxVoiceTrailPoints)
+    if (! voiceTrail.add ({ (float) beat, pitch, level, laneValue, pressure, slide, pan }, trailLaneKind))
         return;
-
-    voiceTrail.push_back ({ (float) beat, pitch, level, laneValue, pressure, slide, pan });
 
     const float contentEnd = (float) std::max (1, viewport.getTimelineBeats());
     const float width = (float) (getWidth() - viewport.getKeyWidth());
@@ -109,46 +94,6 @@ void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level,
 
     const int top = (int) viewport.getNoteArea().getY();
     repaint ((int) std::clamp (x, -1.0e6f, 1.0e6f) - 24, top, 48, std::max (0, getHeight() - top));
-}
-
-//==============================================================================
-void PianoRollEditor::GamepadCursor::update (float x, float y, double firstVisibleBeat, double lastVisibleBeat,
-                                             double lowVisiblePitch, double highVisiblePitch, double speed,
-                                             bool stickRecordEnabled, std::int64_t nowMs)
-{
-    if (std::abs (x) > 0.01f || std::abs (y) > 0.01f)
-    {
-        lastMoveMs = nowMs;
-
-        if (! active)
-        {
-            active = true;
-            beat = (firstVisibleBeat + lastVisibleBeat) / 2.0;
-            pitch = (lowVisiblePitch + highVisiblePitch) / 2.0;
-        }
-    }
-
-    if (active && nowMs - lastMoveMs > 5000)
-        active = false;
-
-    if (! active || ! stickRecordEnabled)
-        return;
-
-    const auto sign = [] (double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); };
-    beat = std::max (0.0, beat + sign (x) * (double) x * (double) x * 0.05 * speed);
-    pitch = std::clamp (pitch + sign (y) * (double) y * (double) y * -0.08 * speed, 0.0, 127.0);
-
-    if (! std::isfinite (beat))
-        beat = 0.0;
-
-    if (! std::isfinite (pitch))
-        pitch = 60.0;
-
-    note = std::clamp ((int) std::lround (pitch), 0, 127);
-    phase += 0.02f;
-
-    if (phase > 1.0f)
-        phase -= 1.0f;
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 
 #include "app/ThemeManager.h"
+#include "pianoroll/RollGamepadCursor.h"
 
 #include <limits>
 
@@ -170,24 +171,24 @@ TEST_F (PianoRollStatusTest, VoiceTrailIsBoundedAndResetsLaneValuesOnLaneChange)
 {
     roll.beginVoiceTrail (3);
 
-    for (size_t i = 0; i < PianoRollEditor::maxVoiceTrailPoints + 1; ++i)
+    for (size_t i = 0; i < RollVoiceTrail::maxPoints + 1; ++i)
         roll.addVoiceTrailPoint ((double) i * 0.01, 60.0f, 0.5f, 0.7f, 3, 0.1f, 0.2f, 0.3f);
 
-    EXPECT_EQ (roll.getVoiceTrail().size(), PianoRollEditor::maxVoiceTrailPoints);
-    EXPECT_FLOAT_EQ (roll.getVoiceTrail().front().laneValue, 0.7f);
+    EXPECT_EQ (roll.getVoiceTrail().getPoints().size(), RollVoiceTrail::maxPoints);
+    EXPECT_FLOAT_EQ (roll.getVoiceTrail().getPoints().front().laneValue, 0.7f);
 
     roll.beginVoiceTrail (3);
     roll.addVoiceTrailPoint (1.0, 60.0f, 0.5f, 0.7f, 3, 0.0f, 0.0f, 0.0f);
     roll.addVoiceTrailPoint (2.0, 61.0f, 0.5f, 0.4f, 5, 0.0f, 0.0f, 0.0f);
-    ASSERT_EQ (roll.getVoiceTrail().size(), 2u);
-    EXPECT_FLOAT_EQ (roll.getVoiceTrail()[0].laneValue, -1.0f);
-    EXPECT_FLOAT_EQ (roll.getVoiceTrail()[1].laneValue, 0.4f);
-    EXPECT_EQ (roll.getVoiceTrailLaneKind(), 5);
+    ASSERT_EQ (roll.getVoiceTrail().getPoints().size(), 2u);
+    EXPECT_FLOAT_EQ (roll.getVoiceTrail().getPoints()[0].laneValue, -1.0f);
+    EXPECT_FLOAT_EQ (roll.getVoiceTrail().getPoints()[1].laneValue, 0.4f);
+    EXPECT_EQ (roll.getVoiceTrail().getLaneKind(), 5);
 }
 
 TEST (PianoRollGamepadCursor, StaysInsideBeatAndPitchRange)
 {
-    PianoRollEditor::GamepadCursor cursor;
+    RollGamepadCursor cursor;
     std::int64_t now = 1000;
 
     for (int i = 0; i < 2000; ++i)

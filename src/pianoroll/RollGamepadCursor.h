@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+/** The gamepad's cursor on the roll, moved by one stick. */
+struct RollGamepadCursor
+{
+    double beat = 0.0;
+    double pitch = 60.0;
+    bool active = false;
+    std::int64_t lastMoveMs = 0;
+    int note = 60;
+    float phase = 0.0f;
+
+    /** One gamepad poll at the wall-clock time nowMs; stickRecordEnabled gates the movement. A cursor left
+        alone for 5 s goes inactive; a moved inactive cursor starts in the middle of the visible area.
+    */
+    void update (float x, float y, double firstVisibleBeat, double lastVisibleBeat, double lowVisiblePitch,
+                 double highVisiblePitch, double speed, bool stickRecordEnabled, std::int64_t nowMs);
+};

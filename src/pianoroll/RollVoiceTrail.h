@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+/**
+    The live voice trail drawn over the roll: the points a played voice passed through, and the expression
+    lane their lane values belong to. Holds at most maxPoints points (room is reserved when a trail begins).
+*/
+class RollVoiceTrail
+{
+public:
+    /** One point of the trail. */
+    struct Point
+    {
+        float beat = 0.0f, pitch = 0.0f, level = 0.0f, laneValue = 0.0f;
+        float pressure = 0.0f, slide = 0.0f, pan = 0.0f;
+    };
+
+    static constexpr std::size_t maxPoints = 8192;
+
+    /** Empties the trail and starts it on an expression lane. */
+    void begin (int laneKind);
+
+    /** Adds a point on a lane: a change of lane marks the lane values so far as unknown (-1). False when the
+        trail is full and the point was dropped.
+    */
+    bool add (const Point& point, int laneKind);
+
+    const std::vector<Point>& getPoints() const noexcept { return points; }
+    int getLaneKind() const noexcept { return laneKind; }
+
+private:
+    std::vector<Point> points;
+    int laneKind = -1;
+};
