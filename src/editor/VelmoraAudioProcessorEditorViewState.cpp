@@ -35,7 +35,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
                                         settings.uiGridDotted.load());
     roll.getKeyScale().setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
     roll.setCleanUi (settings.uiClean.load());
-    roll.followMode = juce::jlimit (0, 3, settings.uiFollow.load());
+    roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
     roll.setQuickRampSettings (
         { settings.uiRampD.load(), settings.uiRampT.load(), settings.uiRampExt.load(), settings.uiRampEnd.load() });
     roll.setStrumSettings ({ settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() });
@@ -93,7 +93,7 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     settings.uiEDO.store (juce::jlimit (1, 128, roll.getKeyScale().getEdoDivisions()));
     settings.uiEDORoot.store (roll.getKeyScale().getEdoReferenceSetting());
     settings.uiClean.store (roll.isCleanUi());
-    settings.uiFollow.store (roll.followMode);
+    settings.uiFollow.store (roll.getFollow().getMode());
 
     const auto& ramp = roll.getQuickRampSettings();
     settings.uiRampD.store (ramp.depth);

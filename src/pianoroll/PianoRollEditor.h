@@ -4,7 +4,9 @@
 
 #include "NoteSpriteCache.h"
 #include "RollDesignSliders.h"
+#include "RollFollow.h"
 #include "RollGesture.h"
+#include "RollGridCache.h"
 #include "RollKeyScale.h"
 #include "RollLayerList.h"
 #include "RollPaintSettings.h"
@@ -795,13 +797,10 @@ public:
     bool dragOutButtonHovered = false;
     std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
 
-    // Grid image cache
-    juce::Image gridImage;
-    float gridImageScale = 1.0f;
-    std::uint64_t gridImageSignature = 0;
-    std::uint64_t pendingGridSignature = 0;
-    double pendingGridSignatureSince = 0.0;
-    int gridImageRenderCount = 0; ///< how often the image was (re-)rendered
+    /** The grid image and when it is rendered again (its clock is replaceable in tests). */
+    const RollGridCache& getGridCache() const noexcept { return gridCache; }
+    RollGridCache& getGridCache() noexcept { return gridCache; }
+
     bool gridVisible = true;
     bool flatBackground = false;
     bool grooveWindowOpen = false;
@@ -810,8 +809,6 @@ public:
     // Wheel and pinch
     bool zoomGestureActive = false;
     float navTutorialAccum = 0.0f;
-    /** Time source of the grid cache (ms); tests replace it. */
-    std::function<double()> gridClock;
     // ---- end of grid, zoom and wheel: public ----
 
     //==============================================================================
@@ -1208,13 +1205,8 @@ public:
     */
     void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
 
-    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see followMode). */
+    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see RollFollow). */
     void updateScrollForFrame();
-
-    /** The camera path's row offset at a beat: linear between keys without handles, a cubic through the
-        keys' vertical handles otherwise; the end keys' values outside the path. Fewer than two keys give 0.
-    */
-    static double evaluateCameraPath (const CurvePointList& keys, double beat) noexcept;
 
     bool paintRecursing = false; ///< true during the nested capture render
     int paintFrameCount = 0;
@@ -1222,13 +1214,9 @@ public:
     double fullRepaintAverageMs = 0.0;
     std::uint32_t instanceTint = 0;
 
-    /** 0 off, 1 follow the playhead, 2 also follow the camera path, 3 also follow one note's pitch. */
-    int followMode = 0;
-    int followNoteId = -1;
-    CurvePointList cameraPath; ///< t = beat, value = row offset from row 55
-    float savedScrollBeat = 0.0f;
-    float savedScrollRow = 55.0f;
-    bool viewRestored = true; ///< nothing to put back until a follow has run
+    /** How the view follows playback (the follow mode, camera path and followed note). */
+    const RollFollow& getFollow() const noexcept { return follow; }
+    RollFollow& getFollow() noexcept { return follow; }
 
     bool captureArmed = false;
     juce::Image captureImage;
@@ -1250,6 +1238,12 @@ private:
 
     /** The Design panel's live slider values. */
     RollDesignSliders designSliders;
+
+    /** The grid rendered once and blitted while nothing it reads changes. */
+    RollGridCache gridCache;
+
+    /** The follow mode, camera path and followed note, and the view kept while following. */
+    RollFollow follow;
 
     /** The status line's message and its expiry. */
     RollStatusLine statusLine;

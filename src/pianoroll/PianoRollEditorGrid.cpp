@@ -11,9 +11,6 @@
 
 namespace
 {
-/** The grid image is re-rendered once its signature has stayed the same for this long. */
-constexpr double gridStableMs = 150.0;
-
 /** FNV-1a over whole 64-bit words. */
 class SignatureHash
 {
@@ -41,12 +38,6 @@ public:
 private:
     std::uint64_t hash = 0xcbf29ce484222325ull;
 };
-
-double physicalScaleOf (juce::Graphics& g) noexcept
-{
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    return std::isfinite (scale) ? (double) scale : 1.0;
-}
 } // namespace
 
 //==============================================================================
@@ -164,71 +155,13 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
 void PianoRollEditor::drawGrid (juce::Graphics& g)
 {
     const auto signature = computeGridSignature();
-    const double scale = std::clamp (physicalScaleOf (g), 1.0, 4.0);
-    const int imageWidth = std::max (1, (int) std::ceil (getWidth() * scale));
-    const int imageHeight = std::max (1, (int) std::ceil (getHeight() * scale));
-
-    auto blit = [this, &g]
-    {
-        if (g.isClipEmpty())
-            return;
-
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (gridImage, juce::AffineTransform::scale (1.0f / gridImageScale));
-    };
 
     if (getPaintSettings().useSoftwareRenderer)
     {
-        pendingGridSignature = signature;
+        gridCache.noteDrawnLive (signature);
         drawGridBody (g);
         return;
     }
 
-    if (gridImage.isValid() && gridImageSignature == signature && (double) gridImageScale == (double) (float) scale
-        && gridImage.getWidth() == imageWidth && gridImage.getHeight() == imageHeight)
-    {
-        blit();
-        return;
-    }
-
-    const double now = gridClock ? gridClock() : juce::Time::getMillisecondCounterHiRes();
-
-    if (signature != pendingGridSignature)
-    {
-        pendingGridSignature = signature;
-        pendingGridSignatureSince = now;
-        drawGridBody (g);
-        return;
-    }
-
-    if (now - pendingGridSignatureSince < gridStableMs)
-    {
-        drawGridBody (g);
-        return;
-    }
-
-    // Re-render: the signature has been stable long enough (or only the device scale changed)
-    if (gridImage.isValid() && gridImage.getWidth() == imageWidth && gridImage.getHeight() == imageHeight)
-        gridImage.clear (gridImage.getBounds());
-    else
-        gridImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
-
-    if (! gridImage.isValid())
-    {
-        gridImageSignature = 0;
-        drawGridBody (g);
-        return;
-    }
-
-    {
-        juce::Graphics imageGraphics (gridImage);
-        imageGraphics.addTransform (juce::AffineTransform::scale ((float) scale));
-        drawGridBody (imageGraphics);
-    }
-
-    gridImageSignature = signature;
-    gridImageScale = (float) scale;
-    ++gridImageRenderCount;
-    blit();
+    gridCache.draw (g, signature, getWidth(), getHeight(), [this] (juce::Graphics& target) { drawGridBody (target); });
 }

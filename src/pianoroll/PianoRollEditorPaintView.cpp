@@ -9,11 +9,6 @@ namespace
 {
 /** The row the camera path's offsets are counted from. */
 constexpr double cameraBaseRow = 55.0;
-
-bool hasHandles (const CurvePoint& key) noexcept
-{
-    return key.inX != 0.0 || key.inY != 0.0 || key.outX != 0.0 || key.outY != 0.0;
-}
 } // namespace
 
 //==============================================================================
@@ -49,60 +44,26 @@ void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool dragInPr
     viewport.setZoomX (std::clamp (viewport.getZoomX(), 1.0f, std::max ((float) viewport.getTimelineBeats(), 128.0f)));
 }
 
-//==============================================================================
-double PianoRollEditor::evaluateCameraPath (const CurvePointList& keys, double beat) noexcept
-{
-    if (keys.size() < 2)
-        return 0.0;
-
-    if (beat < keys.front().t)
-        return keys.front().value;
-
-    if (beat > keys.back().t)
-        return keys.back().value;
-
-    for (size_t k = 0; k + 1 < keys.size(); ++k)
-    {
-        const auto& a = keys[k];
-        const auto& b = keys[k + 1];
-
-        if (! (beat >= a.t && beat <= b.t))
-            continue;
-
-        const double span = b.t - a.t;
-        const double t = span != 0.0 ? (beat - a.t) / span : 0.0;
-        const double u = 1.0 - t;
-
-        if (! hasHandles (a) && ! hasHandles (b))
-            return u * a.value + t * b.value;
-
-        return u * u * u * a.value + 3.0 * u * u * t * (a.value + a.inY) + 3.0 * u * t * t * (b.value + b.outY)
-               + t * t * t * b.value;
-    }
-
-    return 0.0;
-}
-
 void PianoRollEditor::updateScrollForFrame()
 {
     const float visibleBeats = (float) viewport.getTimelineBeats() / viewport.getZoomX();
     const float maxScroll = std::max (0.0f, (float) viewport.getTimelineBeats() - visibleBeats);
-    const bool following = followMode != 0 && playback.isRunning();
+    const bool following = follow.getMode() != 0 && playback.isRunning();
 
     if (following)
     {
         const double beat = getPlayheadBeat();
         viewport.setScrollBeat ((float) (beat - visibleBeats * 0.5));
 
-        if (followMode == 2 && cameraPath.size() >= 2)
+        if (follow.followsCameraPath())
         {
-            viewport.setScrollRow (
-                viewport.clampVerticalScroll ((float) (evaluateCameraPath (cameraPath, beat) + cameraBaseRow)));
+            viewport.setScrollRow (viewport.clampVerticalScroll (
+                (float) (RollFollow::evaluateCameraPath (follow.getCameraPath(), beat) + cameraBaseRow)));
         }
-        else if (followMode == 3 && followNoteId >= 0)
+        else if (follow.followsNote())
         {
-            const auto it =
-                std::find_if (notes.begin(), notes.end(), [this] (const NoteData& n) { return n.id == followNoteId; });
+            const auto it = std::find_if (notes.begin(), notes.end(),
+                                          [this] (const NoteData& n) { return n.id == follow.getNoteId(); });
 
             if (it != notes.end() && beat >= it->start - 1.0 && beat <= it->start + it->length + 1.0)
             {
@@ -134,18 +95,10 @@ void PianoRollEditor::updateScrollForFrame()
                                                    + 0.2 * std::sin (3.73 * w * t)))));
         }
     }
-    else
+    else if (const auto restored = follow.takeViewToRestore())
     {
-        if (followMode == 0)
-        {
-            viewRestored = true;
-        }
-        else if (! viewRestored)
-        {
-            viewport.setScrollBeat (savedScrollBeat);
-            viewport.setScrollRow (savedScrollRow);
-            viewRestored = true;
-        }
+        viewport.setScrollBeat (restored->first);
+        viewport.setScrollRow (restored->second);
     }
 
     // A scroll that is not a number (a broken view or playhead) would hide every layer for good
@@ -157,9 +110,7 @@ void PianoRollEditor::updateScrollForFrame()
 
     if (following)
     {
-        savedScrollBeat = viewport.getScrollBeat();
-        savedScrollRow = viewport.getScrollRow();
-        viewRestored = false;
+        follow.rememberView (viewport.getScrollBeat(), viewport.getScrollRow());
         return;
     }
 

@@ -50,7 +50,7 @@ double PianoRollEditor::computeContentEndBeat() const
 
 bool PianoRollEditor::isViewFollowingPlayhead() const noexcept
 {
-    return followMode > 0 && (isPlaybackRunning() || (rollHost != nullptr && rollHost->getLastHostBeat() >= 0.0));
+    return follow.getMode() > 0 && (isPlaybackRunning() || (rollHost != nullptr && rollHost->getLastHostBeat() >= 0.0));
 }
 
 float PianoRollEditor::getMaxHorizontalScroll() const noexcept

@@ -15,7 +15,7 @@ protected:
     {
         PianoRollFixture::SetUp();
         roll.setView (0.0f, 50.0f, 8.0f, 5.12f); // 8 beats across 1000 px: 125 px per beat
-        roll.gridClock = [this] { return clockMs; };
+        roll.getGridCache().setClock ([this] { return clockMs; });
     }
 
     void TearDown() override
@@ -197,23 +197,23 @@ TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
 TEST_F (PianoRollGridTest, ImageIsRenderedOnlyAfterTheSignatureStaysStable)
 {
     const auto live = paintGridStep();
-    EXPECT_EQ (roll.gridImageRenderCount, 0);
-    EXPECT_FALSE (roll.gridImage.isValid());
+    EXPECT_EQ (roll.getGridCache().getRenderCount(), 0);
+    EXPECT_FALSE (roll.getGridCache().getImage().isValid());
 
     clockMs += 100.0; // not yet stable for 150 ms
     paintGridStep();
-    EXPECT_EQ (roll.gridImageRenderCount, 0);
+    EXPECT_EQ (roll.getGridCache().getRenderCount(), 0);
 
     clockMs += 60.0;
     const auto rendered = paintGridStep();
-    EXPECT_EQ (roll.gridImageRenderCount, 1);
-    EXPECT_EQ (roll.gridImageSignature, roll.computeGridSignature());
+    EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
+    EXPECT_EQ (roll.getGridCache().getImageSignature(), roll.computeGridSignature());
     EXPECT_FALSE (imagesDiffer (rendered, live, 2));
 
     // An unchanged signature blits the same image without rendering it again
     clockMs += 1000.0;
     const auto reused = paintGridStep();
-    EXPECT_EQ (roll.gridImageRenderCount, 1);
+    EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
     EXPECT_FALSE (imagesDiffer (reused, live, 2));
 
     // A continuous scroll draws live on every frame and renders once it has stopped
@@ -222,16 +222,16 @@ TEST_F (PianoRollGridTest, ImageIsRenderedOnlyAfterTheSignatureStaysStable)
         changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (view.getScrollBeat() + (0.05f)); });
         clockMs += 16.0;
         const auto frameImage = paintGridStep();
-        EXPECT_EQ (roll.gridImageRenderCount, 1);
+        EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
         EXPECT_FALSE (imagesDiffer (frameImage, renderBody(), 2));
     }
 
     clockMs += 149.0;
     paintGridStep();
-    EXPECT_EQ (roll.gridImageRenderCount, 1);
+    EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
     clockMs += 1.0;
     paintGridStep();
-    EXPECT_EQ (roll.gridImageRenderCount, 2);
+    EXPECT_EQ (roll.getGridCache().getRenderCount(), 2);
 }
 
 TEST_F (PianoRollGridTest, ImageScaleFollowsTheDeviceWithinOneToFour)
@@ -244,16 +244,16 @@ TEST_F (PianoRollGridTest, ImageScaleFollowsTheDeviceWithinOneToFour)
     paintGridStep();
     clockMs += 200.0;
     paintGridStep();
-    ASSERT_EQ (roll.gridImageRenderCount, 1);
+    ASSERT_EQ (roll.getGridCache().getRenderCount(), 1);
 
     for (const auto c : { Case { 2.0f, 2.0f }, Case { 5.0f, 4.0f }, Case { 0.5f, 1.0f } })
     {
         SCOPED_TRACE (c.deviceScale);
-        const auto before = roll.gridImageRenderCount;
+        const auto before = roll.getGridCache().getRenderCount();
         paintGridStep (c.deviceScale); // a new scale alone re-renders on the same paint
-        EXPECT_EQ (roll.gridImageRenderCount, before + 1);
-        EXPECT_FLOAT_EQ (roll.gridImageScale, c.imageScale);
-        EXPECT_EQ (roll.gridImage.getWidth(), (int) std::ceil (roll.getWidth() * c.imageScale));
+        EXPECT_EQ (roll.getGridCache().getRenderCount(), before + 1);
+        EXPECT_FLOAT_EQ (roll.getGridCache().getImageScale(), c.imageScale);
+        EXPECT_EQ (roll.getGridCache().getImage().getWidth(), (int) std::ceil (roll.getWidth() * c.imageScale));
     }
 }
 
@@ -267,8 +267,8 @@ TEST_F (PianoRollGridTest, SoftwareRendererNeverCachesTheGrid)
         EXPECT_FALSE (imagesDiffer (paintGridStep(), renderBody()));
     }
 
-    EXPECT_EQ (roll.gridImageRenderCount, 0);
-    EXPECT_FALSE (roll.gridImage.isValid());
+    EXPECT_EQ (roll.getGridCache().getRenderCount(), 0);
+    EXPECT_FALSE (roll.getGridCache().getImage().isValid());
 }
 
 TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)

@@ -217,16 +217,16 @@ TEST_F (PianoRollPaintTest, CameraPathValues)
     };
 
     for (const auto& c : { Case { -1.0, 0.0 }, Case { 2.0, 4.0 }, Case { 6.0, 8.0 }, Case { 20.0, 8.0 } })
-        EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath (straight, c.beat), c.expected) << c.beat;
+        EXPECT_DOUBLE_EQ (RollFollow::evaluateCameraPath (straight, c.beat), c.expected) << c.beat;
 
     // One key, or keys sharing a beat
-    EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath ({ { 2.0, 5.0 } }, 3.0), 0.0);
-    EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath ({ { 2.0, 5.0 }, { 2.0, 9.0 } }, 2.0), 5.0);
+    EXPECT_DOUBLE_EQ (RollFollow::evaluateCameraPath ({ { 2.0, 5.0 } }, 3.0), 0.0);
+    EXPECT_DOUBLE_EQ (RollFollow::evaluateCameraPath ({ { 2.0, 5.0 }, { 2.0, 9.0 } }, 2.0), 5.0);
 
     // A key with handles bends the segment: at the middle 1/8 a + 3/8 (a + inY) + 3/8 (b + outY) + 1/8 b
     CurvePointList curved { { 0.0, 0.0 }, { 4.0, 8.0 } };
     curved[0].inY = 4.0;
-    EXPECT_DOUBLE_EQ (PianoRollEditor::evaluateCameraPath (curved, 2.0), 0.375 * 4.0 + 0.375 * 8.0 + 0.125 * 8.0);
+    EXPECT_DOUBLE_EQ (RollFollow::evaluateCameraPath (curved, 2.0), 0.375 * 4.0 + 0.375 * 8.0 + 0.125 * 8.0);
 }
 
 TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
@@ -234,7 +234,7 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
     roll.setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats
     const float rowBefore = roll.getViewport().getScrollRow();
 
-    roll.followMode = 1;
+    roll.getFollow().setMode (1);
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (20.0);
     paintRoll();
@@ -256,11 +256,11 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 5.0f);
 
     // With following off nothing is put back
-    roll.followMode = 1;
+    roll.getFollow().setMode (1);
     roll.setPlaybackRunning (true);
     paintRoll();
     roll.setPlaybackRunning (false);
-    roll.followMode = 0;
+    roll.getFollow().setMode (0);
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (2.0f); });
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 2.0f);
@@ -273,19 +273,19 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
     roll.setPlayheadBeat (2.0);
 
     // A path of one key leaves the rows alone; two keys move them
-    roll.followMode = 2;
-    roll.cameraPath = { { 0.0, 10.0 } };
+    roll.getFollow().setMode (2);
+    roll.getFollow().setCameraPath ({ { 0.0, 10.0 } });
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 40.0f);
 
-    roll.cameraPath = { { 0.0, 0.0 }, { 4.0, -20.0 } };
+    roll.getFollow().setCameraPath ({ { 0.0, 0.0 }, { 4.0, -20.0 } });
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), roll.getViewport().clampVerticalScroll (45.0f));
 
     // Mode 3 follows the note's pitch only from one beat before it to one beat after it
     const int id = store.addNoteAt (30, 10.0, 2.0);
-    roll.followMode = 3;
-    roll.followNoteId = id;
+    roll.getFollow().setMode (3);
+    roll.getFollow().setNoteId (id);
     changeView (roll, [&] (RollViewport& view) { view.setScrollRow (40.0f); });
     roll.setPlayheadBeat (8.5);
     paintRoll();
