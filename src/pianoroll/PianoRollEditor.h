@@ -18,6 +18,7 @@
 #include "RollStatusLine.h"
 #include "RollToast.h"
 #include "RollTool.h"
+#include "RollToolWindows.h"
 #include "RollViewport.h"
 #include "RollVoiceTrail.h"
 #include "app/PlayheadPicture.h"
@@ -37,29 +38,6 @@
 #include <vector>
 
 class RollHost;
-
-// Floating tool windows and overlays the canvas owns (defined with their own features)
-class ArpDialog;
-class ChopDialog;
-class EquationDialog;
-class ExpressionToolDialog;
-class ExtensionPanel;
-class GrooveDialog;
-class JoinSettingsDialog;
-class KeyboardMidiDialog;
-class LFODialog;
-class MidiTriggerDialog;
-class PitchSimplifyDialog;
-class QuantizeDialog;
-class RampDialog;
-class RhythmDialog;
-class ScaleHighlightDialog;
-class SimplifyDialog;
-class StrumDialog;
-class TuneDialog;
-class TuneFromPanel;
-class TutorialOverlay;
-class UnisonDialog;
 
 /**
     The note-editing canvas of the Piano Roll page.
@@ -467,30 +445,14 @@ public:
     juce::String playheadPictureName;
 
     //==============================================================================
-    // Owned children (null while closed)
-    std::unique_ptr<TutorialOverlay> tutorialOverlay;
-    std::unique_ptr<TuneFromPanel> tuneFromPanel;
-    std::unique_ptr<LFODialog> lfoDialog;
-    int lfoDialogNoteId = -1;
-    std::unique_ptr<ArpDialog> arpDialog;
-    std::unique_ptr<TuneDialog> tuneDialog;
-    std::unique_ptr<RampDialog> rampDialog;
-    std::unique_ptr<UnisonDialog> unisonDialog;
-    std::unique_ptr<ChopDialog> chopDialog;
-    std::unique_ptr<StrumDialog> strumDialog;
-    std::unique_ptr<JoinSettingsDialog> joinSettingsDialog;
-    std::unique_ptr<RhythmDialog> rhythmDialog;
-    std::unique_ptr<QuantizeDialog> quantizeDialog;
-    std::unique_ptr<GrooveDialog> grooveDialog;
-    std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;
-    std::unique_ptr<KeyboardMidiDialog> keyboardMidiDialog;
-    std::unique_ptr<SimplifyDialog> simplifyDialog;
-    std::unique_ptr<PitchSimplifyDialog> pitchSimplifyDialog;
-    std::unique_ptr<EquationDialog> equationDialog;
-    std::unique_ptr<MidiTriggerDialog> midiTriggerDialog;
-    std::unique_ptr<ExpressionToolDialog> expressionTool;
-    std::unique_ptr<ExtensionPanel> extensionPanel;
+    // Floating tool windows and overlays (null while closed); a new window gets a slot there
+    RollToolWindows& getToolWindows() noexcept { return toolWindows; }
+    const RollToolWindows& getToolWindows() const noexcept { return toolWindows; }
 
+private:
+    RollToolWindows toolWindows;
+
+public:
     /** Listens to mouse releases anywhere on the canvas and its children. */
     class FoldReleaseWatcher : public juce::MouseListener
     {
@@ -1274,9 +1236,6 @@ private:
 
     /** Reads the start-up options and installs the process-wide hooks (the constructor's body). */
     void initialiseFromSettings();
-
-    /** True for the floating tool windows the canvas keeps inside its panel area. */
-    bool isPanelAreaWindow (const juce::Component* child) const noexcept;
 
     /** The first vertical placement of the view: centres pitch 72 once the height is known. */
     void placeViewInitially();

@@ -1,26 +1,7 @@
 #include "PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "extensions/ExtensionPanel.h"
 #include "lessons/TutorialOverlay.h"
-#include "midi/KeyboardMidiDialog.h"
-#include "midi/MidiTriggerDialog.h"
-#include "tools/ArpDialog.h"
-#include "tools/ChopDialog.h"
-#include "tools/EquationDialog.h"
-#include "tools/ExpressionToolDialog.h"
-#include "tools/GrooveDialog.h"
-#include "tools/JoinSettingsDialog.h"
-#include "tools/LFODialog.h"
-#include "tools/PitchSimplifyDialog.h"
-#include "tools/QuantizeDialog.h"
-#include "tools/RampDialog.h"
-#include "tools/RhythmDialog.h"
-#include "tools/SimplifyDialog.h"
-#include "tools/StrumDialog.h"
-#include "tools/TuneDialog.h"
-#include "tools/UnisonDialog.h"
-#include "tuning/ScaleHighlightDialog.h"
 #include "tuning/TuneFromPanel.h"
 
 #include <algorithm>
@@ -42,12 +23,12 @@ void PianoRollEditor::resized()
     for (auto* child : getChildren())
         childBoundsChanged (child);
 
-    if (tutorialOverlay != nullptr)
-        if (auto* parent = tutorialOverlay->getParentComponent())
-            tutorialOverlay->setBounds (parent->getLocalBounds());
+    if (toolWindows.tutorialOverlay != nullptr)
+        if (auto* parent = toolWindows.tutorialOverlay->getParentComponent())
+            toolWindows.tutorialOverlay->setBounds (parent->getLocalBounds());
 
-    if (tuneFromPanel != nullptr)
-        tuneFromPanel->setBounds (getLocalBounds());
+    if (toolWindows.tuneFromPanel != nullptr)
+        toolWindows.tuneFromPanel->setBounds (getLocalBounds());
 
     placeViewInitially();
 }
@@ -81,7 +62,7 @@ void PianoRollEditor::placeViewInitially()
 
 void PianoRollEditor::childBoundsChanged (juce::Component* child)
 {
-    if (child == nullptr || layoutGuard || ! isPanelAreaWindow (child))
+    if (child == nullptr || layoutGuard || ! toolWindows.isPanelAreaWindow (child))
         return;
 
     const auto area = getPanelArea();
@@ -104,24 +85,6 @@ void PianoRollEditor::childBoundsChanged (juce::Component* child)
     layoutGuard = true;
     child->setTopLeftPosition (x, y);
     layoutGuard = wasGuarded;
-}
-
-bool PianoRollEditor::isPanelAreaWindow (const juce::Component* child) const noexcept
-{
-    const juce::Component* const windows[] = {
-        arpDialog.get(),           tuneDialog.get(),
-        rampDialog.get(),          joinSettingsDialog.get(),
-        strumDialog.get(),         lfoDialog.get(),
-        unisonDialog.get(),        chopDialog.get(),
-        rhythmDialog.get(),        scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(),  quantizeDialog.get(),
-        grooveDialog.get(),        simplifyDialog.get(),
-        pitchSimplifyDialog.get(), equationDialog.get(),
-        midiTriggerDialog.get(),   expressionTool.get(),
-        extensionPanel.get(),
-    };
-
-    return child != nullptr && std::find (std::begin (windows), std::end (windows), child) != std::end (windows);
 }
 
 //==============================================================================

@@ -195,10 +195,11 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             if (soloActive)
                 g.beginTransparencyLayer (0.28f);
 
-            const bool lfoPreview =
-                lfoDialog != nullptr && lfoDialog->isVisible() && lfoDialogNoteId >= 0 && ! lfoPreviewByNote.empty();
+            const bool lfoPreview = toolWindows.lfoDialog != nullptr && toolWindows.lfoDialog->isVisible()
+                                    && toolWindows.lfoDialogNoteId >= 0 && ! lfoPreviewByNote.empty();
 
-            if (expressionTool != nullptr && expressionTool->isVisible() && ! expressionToolNoteIds.empty())
+            if (toolWindows.expressionTool != nullptr && toolWindows.expressionTool->isVisible()
+                && ! expressionToolNoteIds.empty())
             {
                 const auto c = getExpressionToolColour();
                 const float rowH = viewport.getRowHeight();

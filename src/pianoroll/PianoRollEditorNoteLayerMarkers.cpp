@@ -86,7 +86,7 @@ void PianoRollEditor::drawEndGrips (juce::Graphics& g)
 void PianoRollEditor::drawOldPositionOutlines (juce::Graphics& g)
 {
     const bool fromAdjustTiming = adjustTimingOpen && adjustTimingMode == 0 && ! adjustTimingSourceNotes.empty();
-    const bool fromQuantize = quantizeDialog != nullptr && ! quantizeSourceNotes.empty();
+    const bool fromQuantize = toolWindows.quantizeDialog != nullptr && ! quantizeSourceNotes.empty();
 
     if (! fromAdjustTiming && ! fromQuantize)
         return;

@@ -135,16 +135,16 @@ TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
     PianoRollEditor roll (store);
 
     // An empty slot is left alone
-    roll.releaseChildAsync (roll.arpDialog);
-    EXPECT_EQ (roll.arpDialog, nullptr);
+    roll.releaseChildAsync (roll.getToolWindows().arpDialog);
+    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
 
-    roll.arpDialog = std::make_unique<ArpDialog>();
-    roll.addAndMakeVisible (*roll.arpDialog);
-    juce::Component::SafePointer<juce::Component> window (roll.arpDialog.get());
+    roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
+    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpDialog.get());
 
-    roll.releaseChildAsync (roll.arpDialog);
+    roll.releaseChildAsync (roll.getToolWindows().arpDialog);
 
-    EXPECT_EQ (roll.arpDialog, nullptr);
+    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
     EXPECT_EQ (roll.getNumChildComponents(), 0);
     ASSERT_NE (window.getComponent(), nullptr);
     EXPECT_EQ (window->getParentComponent(), nullptr);

@@ -84,20 +84,21 @@ TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
         { 2000, 5000, 5000, 100, 2000, 5000 }, // wider than the area: never moved
     };
 
-    roll.arpDialog = std::make_unique<ArpDialog>();
-    roll.addAndMakeVisible (*roll.arpDialog);
+    roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
 
     for (const auto& c : cases)
     {
-        roll.arpDialog->setBounds (c.x, c.y, c.w, c.h);
-        EXPECT_EQ (roll.arpDialog->getPosition(), juce::Point<int> (c.expectedX, c.expectedY)) << c.x << "," << c.y;
+        roll.getToolWindows().arpDialog->setBounds (c.x, c.y, c.w, c.h);
+        EXPECT_EQ (roll.getToolWindows().arpDialog->getPosition(), juce::Point<int> (c.expectedX, c.expectedY))
+            << c.x << "," << c.y;
         EXPECT_FALSE (roll.layoutGuard);
     }
 
     // A smaller canvas pulls the window in on resize
-    roll.arpDialog->setBounds (700, 300, 200, 100);
+    roll.getToolWindows().arpDialog->setBounds (700, 300, 200, 100);
     roll.setSize (600, 588);
-    EXPECT_EQ (roll.arpDialog->getRight(), roll.getPanelArea().getRight());
+    EXPECT_EQ (roll.getToolWindows().arpDialog->getRight(), roll.getPanelArea().getRight());
 
     // Components that are not tool windows are left alone
     juce::Component other;
@@ -108,10 +109,10 @@ TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
 
 TEST_F (PianoRollLayoutTest, FullCanvasPanelFollowsTheSize)
 {
-    roll.tuneFromPanel = std::make_unique<TuneFromPanel>();
-    roll.addAndMakeVisible (*roll.tuneFromPanel);
+    roll.getToolWindows().tuneFromPanel = std::make_unique<TuneFromPanel>();
+    roll.addAndMakeVisible (*roll.getToolWindows().tuneFromPanel);
     roll.setSize (700, 400);
-    EXPECT_EQ (roll.tuneFromPanel->getBounds(), roll.getLocalBounds());
+    EXPECT_EQ (roll.getToolWindows().tuneFromPanel->getBounds(), roll.getLocalBounds());
 }
 
 //==============================================================================

@@ -1,0 +1,47 @@
+#include "RollToolWindows.h"
+
+#include "extensions/ExtensionPanel.h"
+#include "lessons/TutorialOverlay.h"
+#include "midi/KeyboardMidiDialog.h"
+#include "midi/MidiTriggerDialog.h"
+#include "tools/ArpDialog.h"
+#include "tools/ChopDialog.h"
+#include "tools/EquationDialog.h"
+#include "tools/ExpressionToolDialog.h"
+#include "tools/GrooveDialog.h"
+#include "tools/JoinSettingsDialog.h"
+#include "tools/LFODialog.h"
+#include "tools/PitchSimplifyDialog.h"
+#include "tools/QuantizeDialog.h"
+#include "tools/RampDialog.h"
+#include "tools/RhythmDialog.h"
+#include "tools/SimplifyDialog.h"
+#include "tools/StrumDialog.h"
+#include "tools/TuneDialog.h"
+#include "tools/UnisonDialog.h"
+#include "tuning/ScaleHighlightDialog.h"
+#include "tuning/TuneFromPanel.h"
+
+#include <algorithm>
+#include <iterator>
+
+RollToolWindows::RollToolWindows() = default;
+RollToolWindows::~RollToolWindows() = default;
+
+bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noexcept
+{
+    const juce::Component* const windows[] = {
+        arpDialog.get(),           tuneDialog.get(),
+        rampDialog.get(),          joinSettingsDialog.get(),
+        strumDialog.get(),         lfoDialog.get(),
+        unisonDialog.get(),        chopDialog.get(),
+        rhythmDialog.get(),        scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(),  quantizeDialog.get(),
+        grooveDialog.get(),        simplifyDialog.get(),
+        pitchSimplifyDialog.get(), equationDialog.get(),
+        midiTriggerDialog.get(),   expressionTool.get(),
+        extensionPanel.get(),
+    };
+
+    return child != nullptr && std::find (std::begin (windows), std::end (windows), child) != std::end (windows);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+namespace juce
+{
+class Component;
+}
+
+// Floating tool windows and overlays the canvas owns (defined with their own features)
+class ArpDialog;
+class ChopDialog;
+class EquationDialog;
+class ExpressionToolDialog;
+class ExtensionPanel;
+class GrooveDialog;
+class JoinSettingsDialog;
+class KeyboardMidiDialog;
+class LFODialog;
+class MidiTriggerDialog;
+class PitchSimplifyDialog;
+class QuantizeDialog;
+class RampDialog;
+class RhythmDialog;
+class ScaleHighlightDialog;
+class SimplifyDialog;
+class StrumDialog;
+class TuneDialog;
+class TuneFromPanel;
+class TutorialOverlay;
+class UnisonDialog;
+
+/**
+    The floating tool windows and overlays the roll owns: one slot per window, null while it is closed.
+
+    A window is opened by making its slot and adding it to the roll as a child; it is closed with the roll's
+    releaseChildAsync. The roll keeps the windows of the panel area inside that area as they move.
+*/
+struct RollToolWindows
+{
+    RollToolWindows();
+    ~RollToolWindows();
+
+    /** True for the windows the roll keeps inside its panel area (every one but the two overlays). */
+    bool isPanelAreaWindow (const juce::Component* child) const noexcept;
+
+    std::unique_ptr<TutorialOverlay> tutorialOverlay;
+    std::unique_ptr<TuneFromPanel> tuneFromPanel;
+    std::unique_ptr<LFODialog> lfoDialog;
+    int lfoDialogNoteId = -1;
+    std::unique_ptr<ArpDialog> arpDialog;
+    std::unique_ptr<TuneDialog> tuneDialog;
+    std::unique_ptr<RampDialog> rampDialog;
+    std::unique_ptr<UnisonDialog> unisonDialog;
+    std::unique_ptr<ChopDialog> chopDialog;
+    std::unique_ptr<StrumDialog> strumDialog;
+    std::unique_ptr<JoinSettingsDialog> joinSettingsDialog;
+    std::unique_ptr<RhythmDialog> rhythmDialog;
+    std::unique_ptr<QuantizeDialog> quantizeDialog;
+    std::unique_ptr<GrooveDialog> grooveDialog;
+    std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;
+    std::unique_ptr<KeyboardMidiDialog> keyboardMidiDialog;
+    std::unique_ptr<SimplifyDialog> simplifyDialog;
+    std::unique_ptr<PitchSimplifyDialog> pitchSimplifyDialog;
+    std::unique_ptr<EquationDialog> equationDialog;
+    std::unique_ptr<MidiTriggerDialog> midiTriggerDialog;
+    std::unique_ptr<ExpressionToolDialog> expressionTool;
+    std::unique_ptr<ExtensionPanel> extensionPanel;
+};
