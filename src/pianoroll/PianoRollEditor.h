@@ -820,13 +820,14 @@ public:
     void dropStaleLfoEditTarget();
 
     // Hit testing: screen geometry of a note under the current view
-    float noteScreenX (const NoteData& note) const noexcept;
-    float noteScreenWidth (const NoteData& note) const noexcept;
-    float noteRowCentreY (const NoteData& note) const noexcept;
+    static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;
+    static float noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept;
+    static float noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept;
     /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
-    float pitchOffsetHeight (const NoteData& note, double offset) const noexcept;
+    static float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept;
     /** Screen position of a pitch point (auto points placed on the curve when asked). */
-    juce::Point<float> pitchPointScreenPos (const NoteData& note, int index, bool autoOnCurve) const;
+    static juce::Point<float> pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index,
+                                                   bool autoOnCurve);
     /** The working-copy note with that id, or null. */
     const NoteData* findWorkingNote (int id) const noexcept;
     bool isNoteHiddenAttached (const NoteData& note) const;

@@ -29,36 +29,36 @@ float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point
 } // namespace
 
 //==============================================================================
-float PianoRollEditor::noteScreenX (const NoteData& note) const noexcept
+float PianoRollEditor::noteScreenX (const RollViewport& view, const NoteData& note) noexcept
 {
-    return (float) viewport.getKeyWidth()
-           + (float) (note.start - (double) viewport.getScrollBeat()) * viewport.getPixelsPerBeat();
+    return (float) view.getKeyWidth() + (float) (note.start - (double) view.getScrollBeat()) * view.getPixelsPerBeat();
 }
 
-float PianoRollEditor::noteScreenWidth (const NoteData& note) const noexcept
+float PianoRollEditor::noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept
 {
-    return (float) note.length * viewport.getPixelsPerBeat();
+    return (float) note.length * view.getPixelsPerBeat();
 }
 
-float PianoRollEditor::noteRowCentreY (const NoteData& note) const noexcept
+float PianoRollEditor::noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept
 {
-    return viewport.pitchToY (note.exactPitch()) + viewport.getRowHeight() * 0.5f;
+    return view.pitchToY (note.exactPitch()) + view.getRowHeight() * 0.5f;
 }
 
-float PianoRollEditor::pitchOffsetHeight (const NoteData& note, double offset) const noexcept
+float PianoRollEditor::pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept
 {
-    if (viewport.hasFoldedRows())
-        return viewport.pitchToY (note.exactPitch() + offset) - viewport.pitchToY (note.exactPitch());
+    if (view.hasFoldedRows())
+        return view.pitchToY (note.exactPitch() + offset) - view.pitchToY (note.exactPitch());
 
-    return (float) -offset * viewport.getRowHeight();
+    return (float) -offset * view.getRowHeight();
 }
 
-juce::Point<float> PianoRollEditor::pitchPointScreenPos (const NoteData& note, int index, bool autoOnCurve) const
+juce::Point<float> PianoRollEditor::pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index,
+                                                         bool autoOnCurve)
 {
     const auto& p = note.pitchPoints[(size_t) index];
     const double value = (autoOnCurve && p.isAuto) ? evalPitchCurve (note.pitchPoints, p.t) : p.value;
-    return { noteScreenX (note) + (float) p.t * noteScreenWidth (note),
-             noteRowCentreY (note) + pitchOffsetHeight (note, value) };
+    return { noteScreenX (view, note) + (float) p.t * noteScreenWidth (view, note),
+             noteRowCentreY (view, note) + pitchOffsetHeight (view, note, value) };
 }
 
 const NoteData* PianoRollEditor::findWorkingNote (int id) const noexcept
@@ -78,8 +78,8 @@ bool PianoRollEditor::isNoteHiddenAttached (const NoteData& note) const
 //==============================================================================
 bool PianoRollEditor::noteContains (const NoteData& note, float x, float y, bool bodyOnly) const
 {
-    const float nx = noteScreenX (note);
-    const float nw = noteScreenWidth (note);
+    const float nx = noteScreenX (viewport, note);
+    const float nw = noteScreenWidth (viewport, note);
 
     if (x < nx || x > nx + nw)
         return false;
@@ -93,11 +93,11 @@ bool PianoRollEditor::noteContains (const NoteData& note, float x, float y, bool
     }
 
     const float tolerance = std::max (8.0f, rowHeight * 0.5f);
-    const float centre = noteRowCentreY (note);
+    const float centre = noteRowCentreY (viewport, note);
     const double u = nw > 0.0f ? std::clamp ((double) ((x - nx) / nw), 0.0, 1.0) : 0.0;
     const double offset = note.pitchOffsetAt (note.start + note.length * u);
 
-    if (std::abs (y - (centre + pitchOffsetHeight (note, offset))) <= tolerance)
+    if (std::abs (y - (centre + pitchOffsetHeight (viewport, note, offset))) <= tolerance)
         return true;
 
     if (bodyOnly || note.pitchPoints.size() < 2)
@@ -107,8 +107,8 @@ bool PianoRollEditor::noteContains (const NoteData& note, float x, float y, bool
 
     for (size_t i = 0; i + 1 < note.pitchPoints.size(); ++i)
     {
-        const float d = distanceToSegment (pos, pitchPointScreenPos (note, (int) i, false),
-                                           pitchPointScreenPos (note, (int) i + 1, false));
+        const float d = distanceToSegment (pos, pitchPointScreenPos (viewport, note, (int) i, false),
+                                           pitchPointScreenPos (viewport, note, (int) i + 1, false));
         if (d >= 0.0f && d < tolerance)
             return true;
     }
@@ -198,7 +198,7 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
         return -1;
 
     const float radius = std::max (4.8f * getNoteLabelScale(), 3.5f) + 3.0f;
-    const float nw = noteScreenWidth (*note);
+    const float nw = noteScreenWidth (viewport, *note);
     const float rowHeight = viewport.getRowHeight();
     const juce::Point<float> pos (x, y);
 
@@ -215,7 +215,7 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
         if (! armed && ! handlesShown (*note, i))
             continue;
 
-        const auto at = pitchPointScreenPos (*note, i, false);
+        const auto at = pitchPointScreenPos (viewport, *note, i, false);
 
         if (p.inX != 0.0 || p.inY != 0.0)
         {
@@ -260,7 +260,7 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
 
         screen.resize ((size_t) count);
         for (int i = 0; i < count; ++i)
-            screen[(size_t) i] = pitchPointScreenPos (note, i, true);
+            screen[(size_t) i] = pitchPointScreenPos (viewport, note, i, true);
 
         for (int i = 0; i < count; ++i)
         {
@@ -310,25 +310,25 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
         if (curveEndBadgeRect (n, badge, hitRect) && hitRect.contains (pos))
             continue;
 
-        const float nx = noteScreenX (n), nw = noteScreenWidth (n);
+        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
 
         if (x < nx - 2.0f || x > nx + nw + 2.0f)
             continue;
 
-        const float centre = noteRowCentreY (n);
+        const float centre = noteRowCentreY (viewport, n);
 
         for (size_t i = 0; i + 1 < n.pitchPoints.size(); ++i)
         {
             const double ta = n.pitchPoints[i].t, tb = n.pitchPoints[i + 1].t;
-            const float straight =
-                distance (pitchPointScreenPos (n, (int) i, false), pitchPointScreenPos (n, (int) i + 1, false));
+            const float straight = distance (pitchPointScreenPos (viewport, n, (int) i, false),
+                                             pitchPointScreenPos (viewport, n, (int) i + 1, false));
             const int steps = std::clamp ((int) (straight * 0.25f), 40, 200);
 
             for (int j = 0; j <= steps; ++j)
             {
                 const double t = ta + (tb - ta) * j / steps;
                 const double offset = n.length < 0.0001 ? 0.0 : n.pitchOffsetAt (n.start + n.length * t);
-                const juce::Point<float> sample (nx + (float) t * nw, centre + pitchOffsetHeight (n, offset));
+                const juce::Point<float> sample (nx + (float) t * nw, centre + pitchOffsetHeight (viewport, n, offset));
                 const float d = distance (pos, sample);
 
                 if (d < bestDistance)
@@ -371,9 +371,9 @@ bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<f
         size = std::min (rowHeight + 1.0f, 21.0f);
     }
 
-    const float endX = noteScreenX (note) + noteScreenWidth (note);
+    const float endX = noteScreenX (viewport, note) + noteScreenWidth (viewport, note);
     const double endOffset = note.length < 0.0001 ? 0.0 : note.pitchOffsetAt (note.start + note.length);
-    const float centreY = noteRowCentreY (note) + pitchOffsetHeight (note, endOffset);
+    const float centreY = noteRowCentreY (viewport, note) + pitchOffsetHeight (viewport, note, endOffset);
 
     badge = { endX + gap, centreY - size * 0.5f, size, size };
 
@@ -429,10 +429,10 @@ int PianoRollEditor::endBadgeAt (float x, float y) const
 /** The y of a note's badges: its row centre, moved with its first pitch point's value. */
 static float badgeLineY (const PianoRollEditor& roll, const NoteData& note)
 {
-    float y = roll.noteRowCentreY (note);
+    float y = PianoRollEditor::noteRowCentreY (roll.getViewport(), note);
 
     if (! note.pitchPoints.empty())
-        y += roll.pitchOffsetHeight (note, note.pitchPoints.front().value);
+        y += PianoRollEditor::pitchOffsetHeight (roll.getViewport(), note, note.pitchPoints.front().value);
 
     return y;
 }
@@ -447,7 +447,8 @@ int PianoRollEditor::noteBadgeAt (float x, float y) const
         if (n.stackGroup <= 0 || n.ghosted)
             continue;
 
-        const juce::Rectangle<float> box (noteScreenX (n) - 24.0f, badgeLineY (*this, n) - 10.0f, 20.0f, 20.0f);
+        const juce::Rectangle<float> box (noteScreenX (viewport, n) - 24.0f, badgeLineY (*this, n) - 10.0f, 20.0f,
+                                          20.0f);
 
         if (box.contains (x, y))
             return n.id;

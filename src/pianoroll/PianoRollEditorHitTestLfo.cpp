@@ -20,7 +20,8 @@ float rawBandEdge (const PianoRollEditor& roll, const NoteData& note, const Note
 {
     const double envelope = std::clamp (evalLaneCurve (l.depthEnv, f), 0.0, 1.0);
     const double curve = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * f);
-    return roll.noteRowCentreY (note) + roll.pitchOffsetHeight (note, sign * l.depth * envelope + curve);
+    return PianoRollEditor::noteRowCentreY (roll.getViewport(), note)
+           + PianoRollEditor::pitchOffsetHeight (roll.getViewport(), note, sign * l.depth * envelope + curve);
 }
 
 /** How far the band moves so that it never crosses its rail (extreme over 49 samples). */
@@ -89,13 +90,13 @@ bool PianoRollEditor::lfoRailPeak (const NoteData& note, int lfo, float& x, floa
         return false;
 
     const bool below = isLfoRailBelow (note, lfo);
-    const float centre = noteRowCentreY (note);
+    const float centre = noteRowCentreY (viewport, note);
     const CurvePoint* peak = nullptr;
     float peakY = 0.0f;
 
     for (const auto& p : l.renderedPoints)
     {
-        const float py = centre + pitchOffsetHeight (note, p.value);
+        const float py = centre + pitchOffsetHeight (viewport, note, p.value);
 
         if (peak == nullptr || (below ? py > peakY : py < peakY))
         {
@@ -104,7 +105,7 @@ bool PianoRollEditor::lfoRailPeak (const NoteData& note, int lfo, float& x, floa
         }
     }
 
-    const float nx = noteScreenX (note), nw = noteScreenWidth (note);
+    const float nx = noteScreenX (viewport, note), nw = noteScreenWidth (viewport, note);
     const float leftLimit = (float) viewport.getKeyWidth() + 16.0f;
     t = peak->t;
     y = below ? peakY + railGap : peakY - railGap;
@@ -125,7 +126,7 @@ bool PianoRollEditor::lfoRail (const NoteData& note, int lfo, float& x0, float& 
         return false;
 
     const auto& l = note.lfos[(size_t) lfo];
-    const float nx = noteScreenX (note), nw = noteScreenWidth (note);
+    const float nx = noteScreenX (viewport, note), nw = noteScreenWidth (viewport, note);
     x0 = nx + (float) l.t0 * nw;
     x1 = nx + (float) l.t1 * nw;
 
@@ -215,9 +216,10 @@ std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
                 continue;
 
             const float c = lfoBandEdgeY (n, i, x);
-            const float nw = noteScreenWidth (n);
-            const double t = nw > 0.0f ? std::clamp ((double) ((x - noteScreenX (n)) / nw), 0.0, 1.0) : 0.0;
-            const float curveY = noteRowCentreY (n) + pitchOffsetHeight (n, evalPitchCurve (n.pitchPoints, t));
+            const float nw = noteScreenWidth (viewport, n);
+            const double t = nw > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, n)) / nw), 0.0, 1.0) : 0.0;
+            const float curveY =
+                noteRowCentreY (viewport, n) + pitchOffsetHeight (viewport, n, evalPitchCurve (n.pitchPoints, t));
             const float g = 2.0f * curveY - c;
 
             if (y >= std::min (c, g) - 6.0f && y <= std::max (c, g) + 6.0f)
@@ -333,19 +335,19 @@ bool PianoRollEditor::isOverActiveLfoZone (float x, float y) const
 {
     const auto* note = lfoEditNoteId >= 0 ? findWorkingNote (lfoEditNoteId) : nullptr;
 
-    if (note == nullptr || ! validLfo (*note, lfoEditIndex) || noteScreenWidth (*note) < 1.0f)
+    if (note == nullptr || ! validLfo (*note, lfoEditIndex) || noteScreenWidth (viewport, *note) < 1.0f)
         return false;
 
     const auto& l = note->lfos[(size_t) lfoEditIndex];
-    const float nx = noteScreenX (*note), nw = noteScreenWidth (*note);
-    const float centre = noteRowCentreY (*note);
+    const float nx = noteScreenX (viewport, *note), nw = noteScreenWidth (viewport, *note);
+    const float centre = noteRowCentreY (viewport, *note);
     float highest = std::numeric_limits<float>::max(), lowest = std::numeric_limits<float>::lowest();
 
     for (int i = 0; i <= 16; ++i)
     {
         const double v = evalPitchCurve (note->pitchPoints, l.t0 + (l.t1 - l.t0) * i / 16.0);
-        const float a = centre + pitchOffsetHeight (*note, v + l.depth);
-        const float b = centre + pitchOffsetHeight (*note, v - l.depth);
+        const float a = centre + pitchOffsetHeight (viewport, *note, v + l.depth);
+        const float b = centre + pitchOffsetHeight (viewport, *note, v - l.depth);
         highest = std::min ({ highest, a, b });
         lowest = std::max ({ lowest, a, b });
     }

@@ -72,7 +72,7 @@ int PianoRollEditor::baseLineNoteAt (float x, float y) const
         if (n.ghosted || n.pitchPoints.empty())
             continue;
 
-        const float nx = noteScreenX (n), nw = noteScreenWidth (n);
+        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
         const float firstX = nx + (float) n.pitchPoints.front().t * nw;
 
         if (x < firstX || x > nx + nw)
@@ -80,7 +80,7 @@ int PianoRollEditor::baseLineNoteAt (float x, float y) const
 
         const float m = viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
         const double u = std::clamp ((double) ((x - nx) / std::max (nw, 1.0f)), 0.0, 1.0);
-        const float h = pitchOffsetHeight (n, evalPitchCurve (n.pitchPoints, u));
+        const float h = pitchOffsetHeight (viewport, n, evalPitchCurve (n.pitchPoints, u));
 
         if (std::abs (y - m) <= band && std::abs (h) >= rowHeight / 2.0f + 2.0f)
             return n.id;

@@ -284,7 +284,8 @@ TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZ
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
 
     const auto& note = roll.notes[0];
-    const float x = roll.noteScreenX (note) + 0.5f * roll.noteScreenWidth (note);
+    const float x = PianoRollEditor::noteScreenX (roll.getViewport(), note)
+                    + 0.5f * PianoRollEditor::noteScreenWidth (roll.getViewport(), note);
     const float edge = roll.lfoBandEdgeY (note, 0, x);
 
     EXPECT_EQ (roll.pitchLfoAt (x, edge), std::make_pair (-1, -1));

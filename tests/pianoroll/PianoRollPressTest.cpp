@@ -396,7 +396,7 @@ protected:
     bool pressPoint (int id, int index)
     {
         const auto* n = roll.findWorkingNote (id);
-        const auto p = roll.pitchPointScreenPos (*n, index, false);
+        const auto p = PianoRollEditor::pitchPointScreenPos (roll.getViewport(), *n, index, false);
         return roll.pressSelectionEndPoint (p.x, p.y);
     }
 
