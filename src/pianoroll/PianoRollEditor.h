@@ -924,7 +924,6 @@ public:
     void stopScrubAudition();
     std::vector<int> scrubVoices; ///< note numbers the scrub audition holds
 
-    int auditionWheelNote = -1; ///< whole pitch the preview voice's wheel is measured from
     struct ChordPreviewVoice
     {
         int note = 0, channel = 0, wheel = 8192;
@@ -1121,7 +1120,6 @@ public:
     double repeatSpanContentStart = 0.0, repeatSpanContentEnd = 0.0;
     bool repeatSpanAuto = true;
     juce::Rectangle<float> repeatSpanDuplicateRect, repeatSpanStartHandleRect, repeatSpanEndHandleRect;
-    juce::String pointerTipText;
 
     //==============================================================================
     // Linked notes (smart copies) and attached notes

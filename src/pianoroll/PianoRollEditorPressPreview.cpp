@@ -95,7 +95,6 @@ void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
     if (! getAppSettings().getBool ("previewMoveReplay") && ! singleChannel)
     {
         sendWheel (pitch - auditionNote);
-        auditionWheelNote = (int) std::lround (pitch);
         return;
     }
 
@@ -112,8 +111,6 @@ void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
     {
         sendWheel (pitch - n);
     }
-
-    auditionWheelNote = n;
 }
 
 //==============================================================================

@@ -6,22 +6,6 @@
 namespace
 {
 constexpr int maxRepeatCopies = 64;
-
-juce::String formatBeats (double length)
-{
-    auto text = juce::String (length, 3);
-
-    if (text.containsChar ('.'))
-    {
-        text = text.trimCharactersAtEnd ("0");
-        text = text.trimCharactersAtEnd (".");
-    }
-
-    return text + (std::abs (length - 1.0) <= 1.0e-9 ? " beat" : " beats");
-}
-
-const char* const duplicateTip =
-    "Duplicate  |  Click: one copy after the span  |  Drag right: more copies  |  Drag left: copies before";
 } // namespace
 
 double PianoRollEditor::snapDownToGridLine (double x) const
@@ -166,8 +150,6 @@ bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)
     spanDrag.part = part;
     spanDrag.pendingCopies = 0;
     spanDrag.pressX = e.position.x;
-    pointerTipText = part == 3 ? juce::String (duplicateTip)
-                               : juce::String ("Repeat span  |  Drag to add a gap or an overlap  |  Alt: no snap");
     repaint();
     return true;
 }
@@ -185,15 +167,6 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
         int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         spanDrag.pendingCopies = n;
-
-        if (n != 0)
-            pointerTipText = "Release: " + juce::String (std::abs (n)) + (std::abs (n) == 1 ? " copy" : " copies")
-                             + (n < 0 ? " before" : "");
-        else if (e.position.x < spanDrag.pressX - w * 0.5f)
-            pointerTipText = "No room before the song start  |  Drag right for copies after";
-        else
-            pointerTipText = "Drag right: copies after  |  Drag left: copies before  |  Back here: none";
-
         repaint();
         return true;
     }
@@ -215,7 +188,6 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
     else
         repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
 
-    pointerTipText = "Repeat span: " + formatBeats (repeatSpanEnd - repeatSpanStart);
     repaint();
     return true;
 }
@@ -243,7 +215,6 @@ bool PianoRollEditor::releaseRepeatSpan (const juce::MouseEvent& e)
     }
 
     spanDrag.pendingCopies = 0;
-    pointerTipText.clear();
     repaint();
     return true;
 }
