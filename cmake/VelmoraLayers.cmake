@@ -213,6 +213,11 @@ endfunction()
 velmora_add_layer(velmora_model model)
 velmora_add_layer(velmora_engine engine velmora_model)
 velmora_add_layer(velmora_processor processor velmora_engine)
+
+# The state's notes digest, a SHA-256 of tens of megabytes for a large state, uses the system's hash.
+pkg_check_modules(VELMORA_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+target_link_libraries(velmora_processor PUBLIC PkgConfig::VELMORA_CRYPTO)
+
 velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
 
 # The layers above see these through the model.

@@ -10,6 +10,8 @@ packages=(
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libflac-dev libvorbis-dev libogg-dev
     libpng-dev libjpeg62-turbo-dev zlib1g-dev libjack-jackd2-dev libcurl4-openssl-dev
+    # the state digest's hash
+    libssl-dev
     # embedded typefaces, and what fetches the npm packages
     fonts-jura fonts-dejavu-core openssl ca-certificates
     # tests and benchmarks

@@ -55,17 +55,23 @@ juce::String writeNotesDocument (const std::vector<NoteData>& notes, const Notes
     return root->toString (documentTextFormat());
 }
 
-std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
-                                               std::string* singleLineNotes)
+namespace
+{
+/** Writes the document into text, handing it to consume whenever it holds flushAt bytes or more (never, when
+    flushAt is 0), and appends each note's single-line text to singleLineNotes when it is given.
+*/
+void writeDocumentText (const std::vector<NoteData>& notes, const NotesDocumentHeader& header, std::string& text,
+                        size_t flushAt, const std::function<void (const char*, size_t)>& consume,
+                        std::string* singleLineNotes)
 {
     // The layout of writeNotesDocument's text, written note by note.
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
     appendStartTag (text, *documentRoot ((int) notes.size(), header));
 
     if (notes.empty())
     {
         text += ">\n  <Notes/>\n</VelmoraNotes>\n";
-        return text;
+        return;
     }
 
     text += ">\n  <Notes>";
@@ -74,11 +80,12 @@ std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& note
     {
         text.push_back ('\n');
         const auto from = text.size();
-        appendElementText (text, *noteToXml (notes[n]), 4);
+        appendNoteText (text, notes[n], 4);
 
         if (n == 0)
         {
-            reserveForNotes (text, text.size() - from + 1, notes.size());
+            if (flushAt == 0)
+                reserveForNotes (text, text.size() - from + 1, notes.size());
 
             if (singleLineNotes != nullptr)
                 reserveForNotes (*singleLineNotes, text.size() - from, notes.size());
@@ -89,25 +96,50 @@ std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& note
             // The same element on one line: the indentation at its start and after each line end dropped
             // (attribute values hold no line ends, and a note has no text children).
             auto& line = *singleLineNotes;
-            bool atLineStart = true;
+            const char* at = text.data() + from;
+            const char* const end = text.data() + text.size();
 
-            for (auto i = from; i < text.size(); ++i)
+            while (at < end)
             {
-                const auto c = text[i];
+                while (at < end && *at == ' ')
+                    ++at;
 
-                if (c == '\n')
-                    atLineStart = true;
-                else if (! (atLineStart && c == ' '))
-                {
-                    atLineStart = false;
-                    line.push_back (c);
-                }
+                auto* lineEnd = static_cast<const char*> (std::memchr (at, '\n', (size_t) (end - at)));
+
+                if (lineEnd == nullptr)
+                    lineEnd = end;
+
+                line.append (at, (size_t) (lineEnd - at));
+                at = lineEnd + (lineEnd < end ? 1 : 0);
             }
+        }
+
+        if (flushAt != 0 && text.size() >= flushAt)
+        {
+            consume (text.data(), text.size());
+            text.clear();
         }
     }
 
     text += "\n  </Notes>\n</VelmoraNotes>\n";
+}
+} // namespace
+
+std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+                                               std::string* singleLineNotes)
+{
+    std::string text;
+    writeDocumentText (notes, header, text, 0, {}, singleLineNotes);
     return text;
+}
+
+void notesxml::writeNotesDocumentInPieces (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+                                           const std::function<void (const char*, size_t)>& consume)
+{
+    std::string text;
+    text.reserve (pieceBytes + pieceBytes / 4);
+    writeDocumentText (notes, header, text, pieceBytes, consume, nullptr);
+    consume (text.data(), text.size());
 }
 
 bool readNotesDocument (const juce::String& text, std::vector<NoteData>& notes, NotesDocumentHeader& header,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 /** Shared pieces of the notes XML writers and readers (NotesXml*.cpp only). */
@@ -94,6 +95,69 @@ juce::String formatReal32 (float value);
 
 /** Eight lower-case hexadecimal digits AARRGGBB. */
 juce::String formatColour (std::uint32_t argb);
+
+//==============================================================================
+/** Where a writer puts an element's attributes: into an XmlElement, or straight into text. A writer says once
+    which attributes an element has and how their values read; both outputs take the same calls, so the element
+    and its text always agree.
+*/
+class AttributeOut
+{
+public:
+    virtual ~AttributeOut() = default;
+
+    /** A value that needs no escaping (numbers, colours, flags). */
+    virtual void plain (const juce::Identifier& name, const char* value, size_t length) = 0;
+
+    /** Any text. */
+    virtual void text (const juce::Identifier& name, const juce::String& value) = 0;
+};
+
+/** Attributes set on an element. */
+class ElementAttributes final : public AttributeOut
+{
+public:
+    explicit ElementAttributes (juce::XmlElement& e) noexcept
+        : element (e)
+    {
+    }
+
+    void plain (const juce::Identifier& name, const char* value, size_t length) override;
+    void text (const juce::Identifier& name, const juce::String& value) override;
+
+private:
+    juce::XmlElement& element;
+};
+
+/** Attributes appended to a start tag's text as XmlElement::writeTo writes them (` name="value"`). */
+class TextAttributes final : public AttributeOut
+{
+public:
+    explicit TextAttributes (std::string& text) noexcept
+        : out (text)
+    {
+    }
+
+    void plain (const juce::Identifier& name, const char* value, size_t length) override;
+    void text (const juce::Identifier& name, const juce::String& value) override;
+
+private:
+    std::string& out;
+};
+
+void putInt (AttributeOut& out, const juce::Identifier& name, int value);
+void putReal (AttributeOut& out, const juce::Identifier& name, double value);
+void putReal32 (AttributeOut& out, const juce::Identifier& name, float value);
+void putColour (AttributeOut& out, const juce::Identifier& name, std::uint32_t argb);
+
+/** Writes "1". */
+void putFlag (AttributeOut& out, const juce::Identifier& name);
+
+/** Writes "1" or "0". */
+void putBool (AttributeOut& out, const juce::Identifier& name, bool value);
+
+/** A point's attributes: "t", "v", then the handles, broken and automatic flags that are set. */
+void putPointAttributes (AttributeOut& out, const CurvePoint& point);
 
 void setInt (juce::XmlElement& element, const juce::Identifier& name, int value);
 void setReal (juce::XmlElement& element, const juce::Identifier& name, double value);

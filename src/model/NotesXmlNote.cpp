@@ -1,5 +1,6 @@
 #include "NotesXml.h"
 #include "NotesXmlInternal.h"
+#include "NotesXmlText.h"
 
 #include <algorithm>
 #include <climits>
@@ -119,98 +120,98 @@ std::vector<ColourStop> colourStopsFromText (const juce::String& text)
     return stops;
 }
 
-void writeNoteAttributes (juce::XmlElement& e, const NoteData& note)
+void writeNoteAttributes (AttributeOut& e, const NoteData& note)
 {
-    setInt (e, key::id, note.id);
-    setInt (e, key::pitch, note.pitch);
-    setReal (e, key::start, note.start);
-    setReal (e, key::len, note.length);
-    setInt (e, key::vel, note.velocity);
+    putInt (e, key::id, note.id);
+    putInt (e, key::pitch, note.pitch);
+    putReal (e, key::start, note.start);
+    putReal (e, key::len, note.length);
+    putInt (e, key::vel, note.velocity);
 
     if (note.releaseVelocity != 64)
-        setInt (e, key::rel, note.releaseVelocity);
+        putInt (e, key::rel, note.releaseVelocity);
     if (note.micro != 0.0)
-        setReal (e, key::micro, note.micro);
+        putReal (e, key::micro, note.micro);
     if (note.channel != 0)
-        setInt (e, key::och, note.channel);
+        putInt (e, key::och, note.channel);
     if (note.ghosted)
-        setFlag (e, key::ghost);
+        putFlag (e, key::ghost);
     if (note.solo)
-        setFlag (e, key::solo);
+        putFlag (e, key::solo);
     if (note.bendMode >= 0)
-        setInt (e, key::bm, note.bendMode);
+        putInt (e, key::bm, note.bendMode);
     if (note.pressureEdited)
-        setFlag (e, key::prEd);
+        putFlag (e, key::prEd);
     if (note.slideEdited)
-        setFlag (e, key::slEd);
+        putFlag (e, key::slEd);
     if (note.panEdited)
-        setFlag (e, key::paEd);
+        putFlag (e, key::paEd);
 
     if (note.stackGroup > 0)
-        setInt (e, key::sgrp, note.stackGroup);
+        putInt (e, key::sgrp, note.stackGroup);
     if (note.attachKey > 0)
-        setInt (e, key::atk, note.attachKey);
+        putInt (e, key::atk, note.attachKey);
     if (note.attachedTo > 0)
-        setInt (e, key::att, note.attachedTo);
+        putInt (e, key::att, note.attachedTo);
     if (note.attachFollowsPitch)
-        setFlag (e, key::atp);
+        putFlag (e, key::atp);
     if (note.attachStretches)
-        setFlag (e, key::ats);
+        putFlag (e, key::ats);
 
     if (note.ratioKey > 0)
-        setInt (e, key::jik, note.ratioKey);
+        putInt (e, key::jik, note.ratioKey);
 
     if (note.ratioFrom > 0)
     {
-        setInt (e, key::jif, note.ratioFrom);
-        setInt (e, key::jin, note.ratioNum);
-        setInt (e, key::jid, note.ratioDen);
+        putInt (e, key::jif, note.ratioFrom);
+        putInt (e, key::jin, note.ratioNum);
+        putInt (e, key::jid, note.ratioDen);
 
         if (note.ratioValue > 0.0)
-            setReal (e, key::jiv, note.ratioValue);
+            putReal (e, key::jiv, note.ratioValue);
 
         auto text = validUtf8Prefix (note.ratioExpr, (size_t) NoteData::ratioExprCapacity - 1);
 
         if (text.isNotEmpty())
-            e.setAttribute (key::jix, text);
+            e.text (key::jix, text);
 
         if (note.ratioFromEarlier)
-            setFlag (e, key::jim);
+            putFlag (e, key::jim);
     }
 
     if (note.customColours)
     {
-        setColour (e, key::colA, note.colourTop);
-        setColour (e, key::colB, note.colourBottom);
+        putColour (e, key::colA, note.colourTop);
+        putColour (e, key::colB, note.colourBottom);
 
         if (note.colourStops.size() >= 3)
-            e.setAttribute (key::colStops, colourStopsToText (note.colourStops));
+            e.text (key::colStops, colourStopsToText (note.colourStops));
     }
 
     if (note.designDefault)
-        setFlag (e, key::desDef);
+        putFlag (e, key::desDef);
     if (note.exprColourSource != 0)
-        setInt (e, key::exprCol, note.exprColourSource);
+        putInt (e, key::exprCol, note.exprColourSource);
     if (note.exprGradientIndex != -1)
-        setInt (e, key::exprGrad, note.exprGradientIndex);
+        putInt (e, key::exprGrad, note.exprGradientIndex);
     if (note.exprCCLane != -1)
-        setInt (e, key::exprCCLane, note.exprCCLane);
+        putInt (e, key::exprCCLane, note.exprCCLane);
     if (note.lineWidth != -1.0f)
-        setReal32 (e, key::lineW, note.lineWidth);
+        putReal32 (e, key::lineW, note.lineWidth);
     if (note.opacity != 1.0f)
-        setReal32 (e, key::opa, note.opacity);
+        putReal32 (e, key::opa, note.opacity);
     if (note.pointColourOn)
-        setColour (e, key::ptCol, note.pointColour);
+        putColour (e, key::ptCol, note.pointColour);
     if (note.widthSource != 0)
-        setInt (e, key::wSrc, note.widthSource);
+        putInt (e, key::wSrc, note.widthSource);
     if (note.widthCCLane != -1)
-        setInt (e, key::wCC, note.widthCCLane);
+        putInt (e, key::wCC, note.widthCCLane);
     if (note.widthRange != 0)
-        setInt (e, key::wRng, note.widthRange);
+        putInt (e, key::wRng, note.widthRange);
     if (note.widthInvert)
-        setFlag (e, key::wInv);
+        putFlag (e, key::wInv);
     if (note.vc != 0)
-        setInt (e, key::vc, note.vc);
+        putInt (e, key::vc, note.vc);
 }
 
 void readRatio (const juce::XmlElement& e, NoteData& note)
@@ -274,6 +275,12 @@ void readLook (const juce::XmlElement& e, NoteData& note)
     note.vc = readInt (e, key::vc, 0, intMin, intMax);
 }
 
+void writeGradientStop (AttributeOut& out, const ColourStop& stop)
+{
+    putReal32 (out, key::p, stop.position);
+    putColour (out, key::c, stop.colour);
+}
+
 const CurvePointList& laneOfType (const NoteData& note, int type)
 {
     switch (static_cast<ExprLane> (type))
@@ -294,7 +301,8 @@ const CurvePointList& laneOfType (const NoteData& note, int type)
 std::unique_ptr<juce::XmlElement> noteToXml (const NoteData& note)
 {
     auto element = std::make_unique<juce::XmlElement> (key::Note);
-    writeNoteAttributes (*element, note);
+    ElementAttributes attributes (*element);
+    writeNoteAttributes (attributes, note);
 
     ChildList children;
     writePoints (children, key::PP, note.pitchPoints);
@@ -316,13 +324,114 @@ std::unique_ptr<juce::XmlElement> noteToXml (const NoteData& note)
 
     for (auto& stop : note.exprGradientStops)
     {
-        auto& gs = children.add (key::ExprGS);
-        setReal32 (gs, key::p, stop.position);
-        setColour (gs, key::c, stop.colour);
+        ElementAttributes gs (children.add (key::ExprGS));
+        writeGradientStop (gs, stop);
     }
 
     children.moveInto (*element);
     return element;
+}
+
+namespace
+{
+void appendIndent (std::string& out, int indent)
+{
+    if (indent > 0)
+        out.append ((size_t) indent, ' ');
+}
+
+void appendTagStart (std::string& out, const juce::Identifier& tag)
+{
+    out.push_back ('<');
+    out += tag.getCharPointer().getAddress();
+}
+
+bool hasChildElements (const NoteData& note) noexcept
+{
+    return ! note.pitchPoints.empty() || ! note.pressurePoints.empty() || ! note.slidePoints.empty()
+           || ! note.panPoints.empty() || ! note.lfos.empty() || ! note.exprLfos.empty() || ! note.exprLayers.empty()
+           || note.hasChop || ! note.exprGradientStops.empty();
+}
+} // namespace
+
+void notesxml::appendNoteText (std::string& out, const NoteData& note, int indent)
+{
+    // The children in noteToXml's order, each as XmlElement::writeTo lays it out.
+    appendIndent (out, indent);
+    appendTagStart (out, key::Note);
+    TextAttributes attributes (out);
+    writeNoteAttributes (attributes, note);
+
+    if (! hasChildElements (note))
+    {
+        out += "/>";
+        return;
+    }
+
+    out.push_back ('>');
+    const int childIndent = indent >= 0 ? indent + 2 : -1;
+
+    const auto startChild = [&]
+    {
+        if (indent >= 0)
+            out.push_back ('\n');
+
+        appendIndent (out, childIndent);
+    };
+
+    const auto appendPoints = [&] (const juce::Identifier& tag, const CurvePointList& points)
+    {
+        for (auto& point : points)
+        {
+            startChild();
+            appendTagStart (out, tag);
+            putPointAttributes (attributes, point);
+            out += "/>";
+        }
+    };
+
+    const auto appendChild = [&] (std::unique_ptr<juce::XmlElement> child)
+    {
+        if (indent >= 0)
+            out.push_back ('\n');
+
+        appendElementText (out, *child, childIndent);
+    };
+
+    appendPoints (key::PP, note.pitchPoints);
+    appendPoints (key::PR, note.pressurePoints);
+    appendPoints (key::SL, note.slidePoints);
+    appendPoints (key::PN, note.panPoints);
+
+    for (auto& lfo : note.lfos)
+        appendChild (pitchLfoToXml (lfo));
+
+    for (auto& lfo : note.exprLfos)
+        appendChild (exprLfoToXml (lfo));
+
+    for (auto& layer : note.exprLayers)
+        appendChild (layerToXml (layer));
+
+    if (note.hasChop)
+        appendChild (chopToXml (note.chop));
+
+    for (auto& stop : note.exprGradientStops)
+    {
+        startChild();
+        appendTagStart (out, key::ExprGS);
+        writeGradientStop (attributes, stop);
+        out += "/>";
+    }
+
+    if (indent >= 0)
+    {
+        out.push_back ('\n');
+        appendIndent (out, indent);
+    }
+
+    out += "</";
+    out += key::Note.getCharPointer().getAddress();
+    out.push_back ('>');
 }
 
 NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)

@@ -169,10 +169,31 @@ void appendNotesText (std::string& out, const std::vector<NoteData>& notes)
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto before = out.size();
-        appendElementText (out, *noteToXml (notes[i]), -1);
+        appendNoteText (out, notes[i], -1);
 
         if (i == 0)
             reserveForNotes (out, out.size() - before, notes.size());
     }
+}
+
+void writeNotesTextInPieces (const std::vector<NoteData>& notes,
+                             const std::function<void (const char*, size_t)>& consume)
+{
+    std::string text;
+    text.reserve (pieceBytes + pieceBytes / 4);
+
+    for (auto& note : notes)
+    {
+        appendNoteText (text, note, -1);
+
+        if (text.size() >= pieceBytes)
+        {
+            consume (text.data(), text.size());
+            text.clear();
+        }
+    }
+
+    if (! text.empty())
+        consume (text.data(), text.size());
 }
 } // namespace notesxml

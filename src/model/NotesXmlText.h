@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ void appendElementText (std::string& out, const juce::XmlElement& element, int i
 /** Appends an element's start tag and attributes ("<Tag a="1"") without closing it. */
 void appendStartTag (std::string& out, const juce::XmlElement& element);
 
+/** Appends a note's element as appendElementText (out, *noteToXml (note), indent) would, without building it. */
+void appendNoteText (std::string& out, const NoteData& note, int indent);
+
 /** Reserves room in out for noteCount more notes of about firstNoteBytes each. */
 void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount);
 
@@ -37,4 +41,16 @@ void appendNotesText (std::string& out, const std::vector<NoteData>& notes);
 */
 std::string writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
                                      std::string* singleLineNotes = nullptr);
+/** About how many bytes the writers below hand on at a time. */
+constexpr size_t pieceBytes = 256 * 1024;
+
+/** The bytes of writeNotesDocumentBytes, handed to consume in pieces of about pieceBytes, in order, so that the
+    document is never held whole.
+*/
+void writeNotesDocumentInPieces (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+                                 const std::function<void (const char*, size_t)>& consume);
+
+/** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order. */
+void writeNotesTextInPieces (const std::vector<NoteData>& notes,
+                             const std::function<void (const char*, size_t)>& consume);
 } // namespace notesxml

@@ -1,5 +1,6 @@
 #include "NotesXml.h"
 #include "NotesXmlInternal.h"
+#include "NotesXmlText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,19 +12,46 @@ namespace notesxml
 {
 namespace
 {
+/** The shortest text that reads back as the same value, into buffer (at least 40 characters); its length. */
 template <typename Real>
-juce::String formatShortest (Real value)
+size_t formatShortest (Real value, char* buffer)
 {
     if (value == Real (0) || ! std::isfinite (value))
-        return "0";
+    {
+        buffer[0] = '0';
+        return 1;
+    }
 
-    char buffer[40];
-    auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    auto result = std::to_chars (buffer, buffer + 40, value);
 
     if (result.ec != std::errc())
-        return "0";
+    {
+        buffer[0] = '0';
+        return 1;
+    }
 
-    return juce::String (buffer, (size_t) (result.ptr - buffer));
+    return (size_t) (result.ptr - buffer);
+}
+
+size_t formatInt (int value, char* buffer)
+{
+    return (size_t) (std::to_chars (buffer, buffer + 40, value).ptr - buffer);
+}
+
+void formatColourDigits (std::uint32_t argb, char* text)
+{
+    static const char digits[] = "0123456789abcdef";
+
+    for (int i = 0; i < 8; ++i)
+        text[i] = digits[(argb >> (28 - 4 * i)) & 0xfu];
+}
+
+void appendName (std::string& out, const juce::Identifier& name)
+{
+    out.push_back (' ');
+    auto* raw = name.getCharPointer().getAddress();
+    out.append (raw, std::strlen (raw));
+    out += "=\"";
 }
 
 bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -58,48 +86,149 @@ int clampToInt (juce::int64 value, int lo, int hi) noexcept
 } // namespace
 
 //==============================================================================
-juce::String formatReal (double value) { return formatShortest (value); }
-juce::String formatReal32 (float value) { return formatShortest (value); }
+juce::String formatReal (double value)
+{
+    char buffer[40];
+    return juce::String (buffer, formatShortest (value, buffer));
+}
+
+juce::String formatReal32 (float value)
+{
+    char buffer[40];
+    return juce::String (buffer, formatShortest (value, buffer));
+}
 
 juce::String formatColour (std::uint32_t argb)
 {
-    static const char digits[] = "0123456789abcdef";
     char text[8];
-
-    for (int i = 0; i < 8; ++i)
-        text[i] = digits[(argb >> (28 - 4 * i)) & 0xfu];
-
+    formatColourDigits (argb, text);
     return juce::String (text, 8);
+}
+
+//==============================================================================
+void ElementAttributes::plain (const juce::Identifier& name, const char* value, size_t length)
+{
+    element.setAttribute (name, juce::String (value, length));
+}
+
+void ElementAttributes::text (const juce::Identifier& name, const juce::String& value)
+{
+    element.setAttribute (name, value);
+}
+
+void TextAttributes::plain (const juce::Identifier& name, const char* value, size_t length)
+{
+    // put together on the stack and appended at once: this runs for every number of every point
+    auto* raw = name.getCharPointer().getAddress();
+    const auto nameLength = std::strlen (raw);
+    char piece[128];
+
+    if (nameLength + length + 4 > sizeof (piece))
+    {
+        appendName (out, name);
+        out.append (value, length);
+        out.push_back ('"');
+        return;
+    }
+
+    piece[0] = ' ';
+    std::memcpy (piece + 1, raw, nameLength);
+    piece[nameLength + 1] = '=';
+    piece[nameLength + 2] = '"';
+    std::memcpy (piece + nameLength + 3, value, length);
+    piece[nameLength + length + 3] = '"';
+    out.append (piece, nameLength + length + 4);
+}
+
+void TextAttributes::text (const juce::Identifier& name, const juce::String& value)
+{
+    appendName (out, name);
+    appendEscapedText (out, value, true);
+    out.push_back ('"');
+}
+
+void putInt (AttributeOut& out, const juce::Identifier& name, int value)
+{
+    char buffer[40];
+    out.plain (name, buffer, formatInt (value, buffer));
+}
+
+void putReal (AttributeOut& out, const juce::Identifier& name, double value)
+{
+    char buffer[40];
+    out.plain (name, buffer, formatShortest (value, buffer));
+}
+
+void putReal32 (AttributeOut& out, const juce::Identifier& name, float value)
+{
+    char buffer[40];
+    out.plain (name, buffer, formatShortest (value, buffer));
+}
+
+void putColour (AttributeOut& out, const juce::Identifier& name, std::uint32_t argb)
+{
+    char text[8];
+    formatColourDigits (argb, text);
+    out.plain (name, text, 8);
+}
+
+void putFlag (AttributeOut& out, const juce::Identifier& name) { out.plain (name, "1", 1); }
+
+void putBool (AttributeOut& out, const juce::Identifier& name, bool value) { out.plain (name, value ? "1" : "0", 1); }
+
+void putPointAttributes (AttributeOut& out, const CurvePoint& point)
+{
+    putReal (out, key::t, point.t);
+    putReal (out, key::v, point.value);
+
+    if (point.inX != 0.0)
+        putReal (out, key::hix, point.inX);
+    if (point.inY != 0.0)
+        putReal (out, key::hiy, point.inY);
+    if (point.outX != 0.0)
+        putReal (out, key::hox, point.outX);
+    if (point.outY != 0.0)
+        putReal (out, key::hoy, point.outY);
+    if (point.broken)
+        putFlag (out, key::hb);
+    if (point.isAuto)
+        putFlag (out, key::au);
 }
 
 void setInt (juce::XmlElement& element, const juce::Identifier& name, int value)
 {
-    element.setAttribute (name, juce::String (value));
+    ElementAttributes out (element);
+    putInt (out, name, value);
 }
 
 void setReal (juce::XmlElement& element, const juce::Identifier& name, double value)
 {
-    element.setAttribute (name, formatReal (value));
+    ElementAttributes out (element);
+    putReal (out, name, value);
 }
 
 void setReal32 (juce::XmlElement& element, const juce::Identifier& name, float value)
 {
-    element.setAttribute (name, formatReal32 (value));
+    ElementAttributes out (element);
+    putReal32 (out, name, value);
 }
 
 void setColour (juce::XmlElement& element, const juce::Identifier& name, std::uint32_t argb)
 {
-    element.setAttribute (name, formatColour (argb));
+    ElementAttributes out (element);
+    putColour (out, name, argb);
 }
 
 void setFlag (juce::XmlElement& element, const juce::Identifier& name)
 {
-    element.setAttribute (name, juce::String ("1"));
+    ElementAttributes out (element);
+    putFlag (out, name);
 }
 
 void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value)
 {
-    element.setAttribute (name, juce::String (value ? "1" : "0"));
+    ElementAttributes out (element);
+    putBool (out, name, value);
 }
 
 //==============================================================================
@@ -308,22 +437,8 @@ void writePoints (ChildList& children, const juce::Identifier& tag, const CurveP
 {
     for (auto& point : points)
     {
-        auto& e = children.add (tag);
-        setReal (e, key::t, point.t);
-        setReal (e, key::v, point.value);
-
-        if (point.inX != 0.0)
-            setReal (e, key::hix, point.inX);
-        if (point.inY != 0.0)
-            setReal (e, key::hiy, point.inY);
-        if (point.outX != 0.0)
-            setReal (e, key::hox, point.outX);
-        if (point.outY != 0.0)
-            setReal (e, key::hoy, point.outY);
-        if (point.broken)
-            setFlag (e, key::hb);
-        if (point.isAuto)
-            setFlag (e, key::au);
+        ElementAttributes out (children.add (tag));
+        putPointAttributes (out, point);
     }
 }
 

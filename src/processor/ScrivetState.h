@@ -253,10 +253,13 @@ private:
     void writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const;
 
     /** Builds the root. With notesText the main notes are written as text into it, and the root's `Notes`
-        element stays empty for the caller to fill in; without it they are elements of that `Notes`.
+        element stays empty for the caller to fill in; with notesVersion instead, that element stays empty too
+        and notesVersion says which version of the notes the root was built for; with neither, the notes are
+        elements of that `Notes`.
     */
     std::unique_ptr<juce::XmlElement> buildStateXml (NoteSequence& mainSequence, std::string* notesText,
-                                                     const juce::XmlElement*& notesElement);
+                                                     const juce::XmlElement*& notesElement,
+                                                     std::uint64_t* notesVersion = nullptr);
 
     /** The digest of the counted notes: the kept one while it is still theirs, else worked out from the notes
         document and kept. When notesText is given and the counted notes are the main ones, the main notes' text

@@ -3,9 +3,12 @@
 #include "app/ThemeManager.h"
 #include "model/NotesXml.h"
 #include "model/NotesXmlText.h"
+#include "platform/MemoryAdvice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_cryptography/juce_cryptography.h>
+
+#include <openssl/evp.h>
 
 #include <cstring>
 
@@ -50,6 +53,94 @@ BoundFacts findBoundFacts (const juce::XmlElement* arrangement, int boundId)
 
     return facts;
 }
+/** SHA-256 of bytes handed over in pieces, as lower-case hexadecimal text. The system's hash is used for its
+    speed (the notes document of a large state runs to tens of megabytes); should it be unavailable, the bytes
+    are kept and hashed by the framework's.
+*/
+class Sha256Text
+{
+public:
+    Sha256Text()
+    {
+        if (context != nullptr && EVP_DigestInit_ex (context, EVP_sha256(), nullptr) != 1)
+        {
+            EVP_MD_CTX_free (context);
+            context = nullptr;
+        }
+    }
+
+    ~Sha256Text()
+    {
+        if (context != nullptr)
+            EVP_MD_CTX_free (context);
+    }
+
+    Sha256Text (const Sha256Text&) = delete;
+    Sha256Text& operator= (const Sha256Text&) = delete;
+
+    void update (const char* data, size_t size)
+    {
+        if (context != nullptr)
+            EVP_DigestUpdate (context, data, size);
+        else
+            kept.append (data, size);
+    }
+
+    juce::String finish()
+    {
+        unsigned char hash[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+
+        if (context != nullptr && EVP_DigestFinal_ex (context, hash, &size) == 1)
+            return juce::String::toHexString (hash, (int) size, 0);
+
+        return juce::SHA256 (kept.data(), kept.size()).toHexString().toLowerCase();
+    }
+
+private:
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    std::string kept;
+};
+
+/** Grows a memory block as text is appended to it (a large block grows in place, without being copied). */
+class BlockWriter
+{
+public:
+    explicit BlockWriter (juce::MemoryBlock& destination)
+        : block (destination)
+    {
+    }
+
+    /** Makes room for a total of at least totalBytes. */
+    void reserve (size_t totalBytes)
+    {
+        if (totalBytes > block.getSize())
+        {
+            block.setSize (totalBytes, false);
+            adviseLargeBuffer (static_cast<char*> (block.getData()) + used, totalBytes - used);
+        }
+    }
+
+    void append (const char* data, size_t size)
+    {
+        if (used + size > block.getSize())
+            reserve (std::max (used + size, block.getSize() + block.getSize() / 2 + 64 * 1024));
+
+        std::memcpy (static_cast<char*> (block.getData()) + used, data, size);
+        used += size;
+    }
+
+    void append (const std::string& text) { append (text.data(), text.size()); }
+
+    size_t size() const noexcept { return used; }
+
+    /** Cuts the block to what was written. */
+    void finish() { block.setSize (used, false); }
+
+private:
+    juce::MemoryBlock& block;
+    size_t used = 0;
+};
 } // namespace
 
 //==============================================================================
@@ -70,11 +161,23 @@ juce::String ScrivetState::digestOf (const std::vector<NoteData>& notes, std::ui
     header.timeSigNumerator = settings.timeSigNum.load();
     header.timeSigDenominator = settings.timeSigDen.load();
 
-    const auto document = notesxml::writeNotesDocumentBytes (notes, header, notesText);
-    const auto hash = juce::SHA256 (document.data(), document.size()).toHexString().toLowerCase();
+    Sha256Text hash;
+
+    if (notesText != nullptr)
+    {
+        const auto document = notesxml::writeNotesDocumentBytes (notes, header, notesText);
+        hash.update (document.data(), document.size());
+    }
+    else
+    {
+        notesxml::writeNotesDocumentInPieces (notes, header,
+                                              [&hash] (const char* data, size_t size) { hash.update (data, size); });
+    }
+
+    const auto hashText = hash.finish();
 
     const juce::ScopedLock sl (digestLock);
-    digest = hash;
+    digest = hashText;
     digestPublishCount = publishCount;
     digestBoundPattern = boundId;
     digestValid = true;
@@ -105,7 +208,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
 }
 
 std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mainSequence, std::string* notesText,
-                                                               const juce::XmlElement*& notesElement)
+                                                               const juce::XmlElement*& notesElement,
+                                                               std::uint64_t* notesVersion)
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
     auto& s = settings;
@@ -167,22 +271,27 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     {
         // The main notes are written where they are, under the store's lock, instead of being copied first.
-        // With notesText their text comes from the digest's writing when the digest has to be worked out.
+        // With notesText their text comes from the digest's writing when the digest has to be worked out; with
+        // notesVersion they are left to the caller, who writes them for the version given there.
         const NoteSequence::ScopedLock lock (mainSequence.getMutex());
         const auto& mainNotes = mainSequence.liveNotesLocked();
+        const auto lockedVersion = mainSequence.getVersion();
         mainNoteCount = (int) mainNotes.size();
         bool written = false;
+
+        if (notesVersion != nullptr)
+            *notesVersion = lockedVersion;
 
         if (useMain && mainNoteCount <= maxNotesForDigest)
         {
             const auto textBefore = notesText != nullptr ? notesText->size() : 0;
-            digestText = digestOf (mainNotes, mainPublishCount, digestBound, digestPattern, notesText);
+            digestText = digestOf (mainNotes, lockedVersion, digestBound, digestPattern, notesText);
             written = notesText != nullptr && notesText->size() > textBefore;
         }
 
-        if (notesText == nullptr)
+        if (notesText == nullptr && notesVersion == nullptr)
             mainNotesElement = notesToXml (mainNotes);
-        else if (! written)
+        else if (notesText != nullptr && ! written)
             notesxml::appendNotesText (*notesText, mainNotes);
     }
 
@@ -349,57 +458,104 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
 {
     // The framework's binary XML block, as AudioProcessor::copyXmlToBinary writes it, with the notes written
     // straight as text: the root goes out on one line, the text of its `Notes` element between the parts
-    // before and after it.
-    std::string notesText;
-    const juce::XmlElement* notesElement = nullptr;
-    const auto root = buildStateXml (mainSequence, &notesText, notesElement);
+    // before and after it. The notes are written into the block from the store once the rest is known, when
+    // they are still those the root was built for; after edits that kept coming in between, they are written
+    // together with the digest instead.
+    constexpr int directAttempts = 3;
 
-    std::string before, after;
-    before.reserve (64 * 1024);
-    before += "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-    notesxml::appendStartTag (before, *root);
-    before.push_back ('>');
-    auto* text = &before;
-
-    for (auto* child = root->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    for (int attempt = 0;; ++attempt)
     {
-        if (child != notesElement)
+        const bool direct = attempt < directAttempts;
+        std::string notesText;
+        std::uint64_t notesVersion = 0;
+        const juce::XmlElement* notesElement = nullptr;
+        const auto root =
+            buildStateXml (mainSequence, direct ? nullptr : &notesText, notesElement, direct ? &notesVersion : nullptr);
+
+        std::string before, after;
+        before.reserve (64 * 1024);
+        before += "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+        notesxml::appendStartTag (before, *root);
+        before.push_back ('>');
+        auto* text = &before;
+        bool notesOpen = false;
+
+        for (auto* child = root->getFirstChildElement(); child != nullptr; child = child->getNextElement())
         {
-            notesxml::appendElementText (*text, *child, -1);
+            if (child != notesElement)
+            {
+                notesxml::appendElementText (*text, *child, -1);
+            }
+            else
+            {
+                before += "<Notes";
+                notesOpen = true;
+                text = &after;
+            }
         }
-        else if (notesText.empty())
+
+        *text += "</";
+        *text += rootTag;
+        text->push_back ('>');
+
+        const auto headerSize = 2 * sizeof (juce::uint32);
+        const char header[headerSize] = {};
+        BlockWriter writer (destData);
+
+        const auto writeNotes = [&] (const std::vector<NoteData>& notes)
         {
-            *text += "<Notes/>";
+            writer.append (header, headerSize);
+            writer.append (before);
+
+            if (notesOpen)
+            {
+                if (notes.empty() && notesText.empty())
+                {
+                    writer.append ("/>", 2);
+                }
+                else
+                {
+                    if (! notes.empty())
+                    {
+                        // most states hold notes of one kind: the first one's size, with some room, for each
+                        std::string first;
+                        notesxml::appendNoteText (first, notes.front(), -1);
+                        writer.reserve (writer.size() + first.size() * notes.size() * 9 / 8 + after.size() + 64 * 1024);
+                    }
+
+                    writer.append (">", 1);
+                    writer.append (notesText);
+                    notesxml::writeNotesTextInPieces (notes, [&writer] (const char* data, size_t size)
+                                                      { writer.append (data, size); });
+                    writer.append ("</Notes>", 8);
+                }
+            }
+
+            writer.append (after);
+            writer.append ("", 1);
+        };
+
+        if (direct)
+        {
+            const NoteSequence::ScopedLock lock (mainSequence.getMutex());
+
+            if (mainSequence.getVersion() != notesVersion)
+                continue;
+
+            writeNotes (mainSequence.liveNotesLocked());
         }
         else
         {
-            before += "<Notes>";
-            after += "</Notes>";
-            text = &after;
+            writeNotes ({});
         }
+
+        writer.finish();
+
+        auto* bytes = static_cast<char*> (destData.getData());
+        const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+        const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (writer.size() - headerSize - 1));
+        std::memcpy (bytes, &magic, sizeof (magic));
+        std::memcpy (bytes + sizeof (magic), &count, sizeof (count));
+        return;
     }
-
-    *text += "</";
-    *text += rootTag;
-    text->push_back ('>');
-
-    const auto size = before.size() + notesText.size() + after.size();
-    const auto headerSize = 2 * sizeof (juce::uint32);
-    destData.setSize (headerSize + size + 1, false);
-
-    auto* bytes = static_cast<char*> (destData.getData());
-    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
-    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) size);
-    std::memcpy (bytes, &magic, sizeof (magic));
-    std::memcpy (bytes + sizeof (magic), &count, sizeof (count));
-
-    auto* at = bytes + headerSize;
-
-    for (auto* part : { &before, &notesText, &after })
-    {
-        std::memcpy (at, part->data(), part->size());
-        at += part->size();
-    }
-
-    *at = 0;
 }
