@@ -227,17 +227,21 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
         return nullptr;
     }
 
-    // Work on a copy: the legacy width source is converted in the tree before anything is read.
-    juce::XmlElement root (original);
+    // The legacy width source is converted in a copy of the tree before anything is read; any other state is
+    // read where it is (a large state's tree is not copied).
+    std::unique_ptr<juce::XmlElement> converted;
 
-    if (root.hasAttribute ("assignWidthSrc"))
+    if (original.hasAttribute ("assignWidthSrc"))
     {
-        const auto widthSource = readInt (root, "assignWidthSrc", 0);
-        root.removeAttribute ("assignWidthSrc");
+        converted = std::make_unique<juce::XmlElement> (original);
+        const auto widthSource = readInt (*converted, "assignWidthSrc", 0);
+        converted->removeAttribute ("assignWidthSrc");
 
         if (widthSource >= 1 && widthSource <= 3)
-            scrivetxml::applyLegacyWidthSource (root, widthSource);
+            scrivetxml::applyLegacyWidthSource (*converted, widthSource);
     }
+
+    const juce::XmlElement& root = converted != nullptr ? *converted : original;
 
     auto staged = std::make_unique<Staged>();
     auto& s = staged->settings;
