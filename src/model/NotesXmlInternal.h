@@ -180,6 +180,51 @@ bool parseInteger (const juce::String& text, juce::int64& result);
 /** 8 (or 6, opaque) hexadecimal digits after an optional "#" or "0x", or a signed decimal starting with "-". */
 bool parseColour (const juce::String& text, std::uint32_t& result);
 
+//==============================================================================
+/** Where a reader finds an element's attributes: an XmlElement, or an element read straight from text. */
+class AttributeIn
+{
+public:
+    virtual ~AttributeIn() = default;
+
+    /** The value of the first attribute of that name as UTF-8 (not ending in a zero byte); false when absent. */
+    virtual bool find (const juce::Identifier& name, const char*& value, size_t& length) const = 0;
+};
+
+class ElementAttributesIn final : public AttributeIn
+{
+public:
+    explicit ElementAttributesIn (const juce::XmlElement& e) noexcept
+        : element (e)
+    {
+    }
+
+    bool find (const juce::Identifier& name, const char*& value, size_t& length) const override;
+
+private:
+    const juce::XmlElement& element;
+};
+
+/** The finite number at the start of the text from begin to end (rules of parseReal). */
+bool parseReal (const char* begin, const char* end, double& result);
+
+/** A whole number in the text from begin to end (rules of parseInteger). */
+bool parseInteger (const char* begin, const char* end, juce::int64& result);
+
+double readReal (const AttributeIn& in, const juce::Identifier& name, double def, double lo, double hi);
+int readInt (const AttributeIn& in, const juce::Identifier& name, int def, int lo, int hi);
+int readEnum (const AttributeIn& in, const juce::Identifier& name, int def, int lo, int hi);
+bool readFlag (const AttributeIn& in, const juce::Identifier& name, bool def = false);
+std::uint32_t readColour (const AttributeIn& in, const juce::Identifier& name, std::uint32_t def);
+juce::String readText (const AttributeIn& in, const juce::Identifier& name, int maxChars);
+bool hasAttribute (const AttributeIn& in, const juce::Identifier& name);
+
+/** An attribute's value as text; empty when absent. */
+juce::String readString (const AttributeIn& in, const juce::Identifier& name);
+
+/** Appends the point of a point element, clamped to range, while the list holds fewer than cap. */
+void appendPoint (CurvePointList& points, const AttributeIn& in, const PointRange& range, int cap);
+
 /** An attribute as a real in lo..hi; def when absent, not a number or not finite. */
 double readReal (const juce::XmlElement& element, const juce::Identifier& name, double def, double lo, double hi);
 
@@ -270,6 +315,34 @@ void readLfoPoints (const juce::XmlElement& e, Lfo& lfo, const LfoPointTags& tag
 
 /** Resets an anchor pair to -1 unless both are -1 or 0 <= a0 < a1 < pointCount. */
 void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept;
+
+//==============================================================================
+// Notes read in parts (NotesXmlNote.cpp), so that a note read straight from text follows the same rules.
+
+/** A note's attributes. */
+void readNoteAttributes (const AttributeIn& e, NoteData& note);
+
+/** What a child element of a note is: a point or gradient stop ("flat": only its attributes count), an LFO,
+    layer or chop (read from a tree), or anything else (ignored).
+*/
+enum class NoteChildKind
+{
+    pitchPoint,
+    pressurePoint,
+    slidePoint,
+    panPoint,
+    gradientStop,
+    nested,
+    other
+};
+
+NoteChildKind noteChildKind (const char* tag, size_t length) noexcept;
+
+/** Reads a flat child into the note; false for the other kinds. */
+bool readFlatNoteChild (NoteData& note, NoteChildKind kind, const AttributeIn& child);
+
+/** Sorts the note's point lists and checks its anchors once all children are read. */
+void finishNote (NoteData& note);
 
 //==============================================================================
 // LFOs, layers and chops (NotesXmlShapes.cpp)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 std::atomic<RatioTextParser> ratioTextParserHook { nullptr };
 
@@ -214,7 +215,7 @@ void writeNoteAttributes (AttributeOut& e, const NoteData& note)
         putInt (e, key::vc, note.vc);
 }
 
-void readRatio (const juce::XmlElement& e, NoteData& note)
+void readRatio (const AttributeIn& e, NoteData& note)
 {
     note.ratioKey = readInt (e, key::jik, 0, 0, intMax);
     note.ratioFrom = readInt (e, key::jif, 0, 0, intMax);
@@ -223,7 +224,7 @@ void readRatio (const juce::XmlElement& e, NoteData& note)
     note.ratioValue = readReal (e, key::jiv, 0.0, 0.0, 1.0e6);
     note.ratioFromEarlier = readFlag (e, key::jim);
 
-    if (! e.hasAttribute (key::jix))
+    if (! hasAttribute (e, key::jix))
         return;
 
     // a hostile text may be huge: only the first bytes can survive the cut to 47 bytes anyway
@@ -241,15 +242,15 @@ void readRatio (const juce::XmlElement& e, NoteData& note)
     }
 }
 
-void readLook (const juce::XmlElement& e, NoteData& note)
+void readLook (const AttributeIn& e, NoteData& note)
 {
-    note.customColours = e.hasAttribute (key::colA) || e.hasAttribute (key::colB);
+    note.customColours = hasAttribute (e, key::colA) || hasAttribute (e, key::colB);
     note.colourTop = readColour (e, key::colA, note.colourTop);
     note.colourBottom = readColour (e, key::colB, note.colourBottom);
 
-    if (note.customColours && e.hasAttribute (key::colStops))
+    if (note.customColours && hasAttribute (e, key::colStops))
     {
-        note.colourStops = colourStopsFromText (e.getStringAttribute (key::colStops));
+        note.colourStops = colourStopsFromText (readString (e, key::colStops));
 
         if (note.colourStops.size() < 3)
             note.colourStops.clear();
@@ -265,7 +266,7 @@ void readLook (const juce::XmlElement& e, NoteData& note)
     note.opacity = (float) readReal (e, key::opa, 1.0, 0.0, 1.0);
 
     std::uint32_t pointColour = 0;
-    note.pointColourOn = e.hasAttribute (key::ptCol) && parseColour (e.getStringAttribute (key::ptCol), pointColour);
+    note.pointColourOn = hasAttribute (e, key::ptCol) && parseColour (readString (e, key::ptCol), pointColour);
     note.pointColour = note.pointColourOn ? pointColour : 0u;
 
     note.widthSource = readEnum (e, key::wSrc, toInt (NoteExprSource::none), 0, 7);
@@ -434,10 +435,8 @@ void notesxml::appendNoteText (std::string& out, const NoteData& note, int inden
     out.push_back ('>');
 }
 
-NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)
+void notesxml::readNoteAttributes (const AttributeIn& e, NoteData& note)
 {
-    NoteData note;
-
     note.id = readInt (e, key::id, 0, intMin, intMax);
     note.pitch = readInt (e, key::pitch, 60, 0, 127);
     note.start = readReal (e, key::start, 0.0, 0.0, maxBeat);
@@ -461,20 +460,93 @@ NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)
 
     readRatio (e, note);
     readLook (e, note);
+}
+
+notesxml::NoteChildKind notesxml::noteChildKind (const char* tag, size_t length) noexcept
+{
+    const auto is = [tag, length] (const juce::Identifier& name)
+    {
+        auto* text = name.getCharPointer().getAddress();
+        return std::strlen (text) == length && std::memcmp (text, tag, length) == 0;
+    };
+
+    if (is (key::PP))
+        return NoteChildKind::pitchPoint;
+    if (is (key::PR))
+        return NoteChildKind::pressurePoint;
+    if (is (key::SL))
+        return NoteChildKind::slidePoint;
+    if (is (key::PN))
+        return NoteChildKind::panPoint;
+    if (is (key::ExprGS))
+        return NoteChildKind::gradientStop;
+    if (is (key::Lfo) || is (key::ExprLfo) || is (key::ExprLayer) || is (key::Chop))
+        return NoteChildKind::nested;
+
+    return NoteChildKind::other;
+}
+
+bool notesxml::readFlatNoteChild (NoteData& note, NoteChildKind kind, const AttributeIn& child)
+{
+    switch (kind)
+    {
+        case NoteChildKind::pitchPoint:
+            appendPoint (note.pitchPoints, child, pitchRange, maxPointsPerList);
+            return true;
+        case NoteChildKind::pressurePoint:
+            appendPoint (note.pressurePoints, child, laneRange, maxPointsPerList);
+            return true;
+        case NoteChildKind::slidePoint:
+            appendPoint (note.slidePoints, child, laneRange, maxPointsPerList);
+            return true;
+        case NoteChildKind::panPoint:
+            appendPoint (note.panPoints, child, laneRange, maxPointsPerList);
+            return true;
+        case NoteChildKind::gradientStop:
+            if ((int) note.exprGradientStops.size() < maxColourStops)
+                note.exprGradientStops.push_back (
+                    { (float) readReal (child, key::p, 0.0, 0.0, 1.0), readColour (child, key::c, 0xff000000u) });
+            return true;
+        case NoteChildKind::nested:
+        case NoteChildKind::other:
+        default:
+            return false;
+    }
+}
+
+void notesxml::finishNote (NoteData& note)
+{
+    finishPoints (note.pitchPoints);
+    finishPoints (note.pressurePoints);
+    finishPoints (note.slidePoints);
+    finishPoints (note.panPoints);
+
+    auto pitchCount = (int) note.pitchPoints.size();
+
+    for (auto& lfo : note.lfos)
+        fixAnchorPair (lfo.ai0, lfo.ai1, pitchCount);
+
+    for (auto& lfo : note.exprLfos)
+        fixAnchorPair (lfo.ai0, lfo.ai1, (int) laneOfType (note, lfo.type).size());
+
+    if (note.hasChop)
+        fixAnchorPair (note.chop.ra0, note.chop.ra1, pitchCount);
+}
+
+NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)
+{
+    NoteData note;
+    readNoteAttributes (ElementAttributesIn (e), note);
 
     for (auto* child : e.getChildIterator())
     {
         auto& tag = child->getTagName();
+        const auto kind = noteChildKind (tag.toRawUTF8(), tag.getNumBytesAsUTF8());
 
-        if (tag == key::PP.toString())
-            appendPoint (note.pitchPoints, *child, pitchRange, maxPointsPerList);
-        else if (tag == key::PR.toString())
-            appendPoint (note.pressurePoints, *child, laneRange, maxPointsPerList);
-        else if (tag == key::SL.toString())
-            appendPoint (note.slidePoints, *child, laneRange, maxPointsPerList);
-        else if (tag == key::PN.toString())
-            appendPoint (note.panPoints, *child, laneRange, maxPointsPerList);
-        else if (tag == key::Lfo.toString())
+        if (readFlatNoteChild (note, kind, ElementAttributesIn (*child)))
+            continue;
+
+        if (tag == key::Lfo.toString())
         {
             if ((int) note.lfos.size() < maxLfosPerNote)
                 note.lfos.push_back (pitchLfoFromXml (*child));
@@ -494,30 +566,9 @@ NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)
             note.hasChop = true;
             note.chop = chopFromXml (*child);
         }
-        else if (tag == key::ExprGS.toString())
-        {
-            if ((int) note.exprGradientStops.size() < maxColourStops)
-                note.exprGradientStops.push_back (
-                    { (float) readReal (*child, key::p, 0.0, 0.0, 1.0), readColour (*child, key::c, 0xff000000u) });
-        }
     }
 
-    finishPoints (note.pitchPoints);
-    finishPoints (note.pressurePoints);
-    finishPoints (note.slidePoints);
-    finishPoints (note.panPoints);
-
-    auto pitchCount = (int) note.pitchPoints.size();
-
-    for (auto& lfo : note.lfos)
-        fixAnchorPair (lfo.ai0, lfo.ai1, pitchCount);
-
-    for (auto& lfo : note.exprLfos)
-        fixAnchorPair (lfo.ai0, lfo.ai1, (int) laneOfType (note, lfo.type).size());
-
-    if (note.hasChop)
-        fixAnchorPair (note.chop.ra0, note.chop.ra1, pitchCount);
-
+    finishNote (note);
     return note;
 }
 

@@ -232,10 +232,8 @@ void setBool (juce::XmlElement& element, const juce::Identifier& name, bool valu
 }
 
 //==============================================================================
-bool parseReal (const juce::String& text, double& result)
+bool parseReal (const char* begin, const char* end, double& result)
 {
-    auto* begin = text.toRawUTF8();
-    auto* end = begin + std::strlen (begin);
     auto* p = skipLead (begin, end);
 
     double value = 0.0;
@@ -248,10 +246,14 @@ bool parseReal (const juce::String& text, double& result)
     return true;
 }
 
-bool parseInteger (const juce::String& text, juce::int64& result)
+bool parseReal (const juce::String& text, double& result)
 {
     auto* begin = text.toRawUTF8();
-    auto* end = begin + std::strlen (begin);
+    return parseReal (begin, begin + std::strlen (begin), result);
+}
+
+bool parseInteger (const char* begin, const char* end, juce::int64& result)
+{
     auto* p = skipLead (begin, end);
 
     juce::int64 whole = 0;
@@ -287,6 +289,12 @@ bool parseInteger (const juce::String& text, juce::int64& result)
     }
 
     return false;
+}
+
+bool parseInteger (const juce::String& text, juce::int64& result)
+{
+    auto* begin = text.toRawUTF8();
+    return parseInteger (begin, begin + std::strlen (begin), result);
 }
 
 bool parseColour (const juce::String& text, std::uint32_t& result)
@@ -334,51 +342,76 @@ bool parseColour (const juce::String& text, std::uint32_t& result)
 }
 
 //==============================================================================
-double readReal (const juce::XmlElement& element, const juce::Identifier& name, double def, double lo, double hi)
+bool ElementAttributesIn::find (const juce::Identifier& name, const char*& value, size_t& length) const
 {
     if (! element.hasAttribute (name))
-        return def;
+        return false;
 
+    value = element.getStringAttribute (name).toRawUTF8();
+    length = std::strlen (value);
+    return true;
+}
+
+bool hasAttribute (const AttributeIn& in, const juce::Identifier& name)
+{
+    const char* value = nullptr;
+    size_t length = 0;
+    return in.find (name, value, length);
+}
+
+juce::String readString (const AttributeIn& in, const juce::Identifier& name)
+{
+    const char* value = nullptr;
+    size_t length = 0;
+
+    if (! in.find (name, value, length))
+        return {};
+
+    return juce::String::fromUTF8 (value, (int) length);
+}
+
+double readReal (const AttributeIn& in, const juce::Identifier& name, double def, double lo, double hi)
+{
+    const char* text = nullptr;
+    size_t length = 0;
     double value = 0.0;
 
-    if (! parseReal (element.getStringAttribute (name), value))
+    if (! in.find (name, text, length) || ! parseReal (text, text + length, value))
         return def;
 
     return juce::jlimit (lo, hi, value);
 }
 
-int readInt (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
+int readInt (const AttributeIn& in, const juce::Identifier& name, int def, int lo, int hi)
 {
-    if (! element.hasAttribute (name))
-        return def;
-
+    const char* text = nullptr;
+    size_t length = 0;
     juce::int64 value = 0;
 
-    if (! parseInteger (element.getStringAttribute (name), value))
+    if (! in.find (name, text, length) || ! parseInteger (text, text + length, value))
         return def;
 
     return clampToInt (value, lo, hi);
 }
 
-int readEnum (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
+int readEnum (const AttributeIn& in, const juce::Identifier& name, int def, int lo, int hi)
 {
-    if (! element.hasAttribute (name))
-        return def;
-
+    const char* text = nullptr;
+    size_t length = 0;
     juce::int64 value = 0;
 
-    if (! parseInteger (element.getStringAttribute (name), value) || value < lo || value > hi)
+    if (! in.find (name, text, length) || ! parseInteger (text, text + length, value) || value < lo || value > hi)
         return def;
 
     return (int) value;
 }
 
-bool readFlag (const juce::XmlElement& element, const juce::Identifier& name, bool def)
+bool readFlag (const AttributeIn& in, const juce::Identifier& name, bool def)
 {
-    if (! element.hasAttribute (name))
+    if (! hasAttribute (in, name))
         return def;
 
-    auto& text = element.getStringAttribute (name);
+    const auto text = readString (in, name);
 
     if (text.trim().equalsIgnoreCase ("true"))
         return true;
@@ -387,14 +420,45 @@ bool readFlag (const juce::XmlElement& element, const juce::Identifier& name, bo
     return parseReal (text, value) && value != 0.0;
 }
 
-std::uint32_t readColour (const juce::XmlElement& element, const juce::Identifier& name, std::uint32_t def)
+std::uint32_t readColour (const AttributeIn& in, const juce::Identifier& name, std::uint32_t def)
 {
     std::uint32_t value = def;
 
-    if (element.hasAttribute (name) && parseColour (element.getStringAttribute (name), value))
+    if (hasAttribute (in, name) && parseColour (readString (in, name), value))
         return value;
 
     return def;
+}
+
+juce::String readText (const AttributeIn& in, const juce::Identifier& name, int maxChars)
+{
+    const auto text = readString (in, name);
+    return text.length() > maxChars ? text.substring (0, maxChars) : text;
+}
+
+double readReal (const juce::XmlElement& element, const juce::Identifier& name, double def, double lo, double hi)
+{
+    return readReal (ElementAttributesIn (element), name, def, lo, hi);
+}
+
+int readInt (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
+{
+    return readInt (ElementAttributesIn (element), name, def, lo, hi);
+}
+
+int readEnum (const juce::XmlElement& element, const juce::Identifier& name, int def, int lo, int hi)
+{
+    return readEnum (ElementAttributesIn (element), name, def, lo, hi);
+}
+
+bool readFlag (const juce::XmlElement& element, const juce::Identifier& name, bool def)
+{
+    return readFlag (ElementAttributesIn (element), name, def);
+}
+
+std::uint32_t readColour (const juce::XmlElement& element, const juce::Identifier& name, std::uint32_t def)
+{
+    return readColour (ElementAttributesIn (element), name, def);
 }
 
 juce::String readText (const juce::XmlElement& element, const juce::Identifier& name, int maxChars)
@@ -442,7 +506,7 @@ void writePoints (ChildList& children, const juce::Identifier& tag, const CurveP
     }
 }
 
-void appendPoint (CurvePointList& points, const juce::XmlElement& element, const PointRange& range, int cap)
+void appendPoint (CurvePointList& points, const AttributeIn& element, const PointRange& range, int cap)
 {
     if ((int) points.size() >= cap)
         return;
@@ -457,6 +521,11 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
     point.broken = readFlag (element, key::hb);
     point.isAuto = readFlag (element, key::au);
     points.push_back (point);
+}
+
+void appendPoint (CurvePointList& points, const juce::XmlElement& element, const PointRange& range, int cap)
+{
+    appendPoint (points, ElementAttributesIn (element), range, cap);
 }
 
 void finishPoints (CurvePointList& points)

@@ -288,6 +288,11 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDoc
     return StrictXmlScanner (text.toRawUTF8(), maxDepth, allowDocumentType).scan();
 }
 
+bool isXmlTextSafeToParse (const char* text, int maxDepth, bool allowDocumentType)
+{
+    return text != nullptr && StrictXmlScanner (text, maxDepth, allowDocumentType).scan();
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth, bool allowDocumentType)
 {
     if (! isXmlTextSafeToParse (text, maxDepth, allowDocumentType))

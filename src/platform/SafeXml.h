@@ -13,6 +13,9 @@ constexpr int maxSafeXmlDepth = 64;
 */
 bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDocumentType = false);
 
+/** The same check of UTF-8 text that ends in a zero byte. */
+bool isXmlTextSafeToParse (const char* text, int maxDepth, bool allowDocumentType = false);
+
 /** Parses XML text when isXmlTextSafeToParse allows it; nothing otherwise or when it does not parse. */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = maxSafeXmlDepth,
                                                   bool allowDocumentType = false);

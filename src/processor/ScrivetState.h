@@ -153,7 +153,8 @@ public:
 
     /** Reads a state block into this object and the main sequence. Returns false with a short message,
         changing nothing, when the block is not a usable state. After a successful read the parsed root is
-        handed to readRoot when given (the owner loads its instruments' files from it).
+        handed to readRoot when given (the owner loads its instruments' files from it); its main `Notes` element
+        may have been read straight from the block's text and be left empty there.
     */
     bool readStateBlock (const void* data, int sizeInBytes, NoteSequence& mainSequence, const ReadOptions& options,
                          juce::String& error, std::unique_ptr<juce::XmlElement>* readRoot = nullptr);
@@ -245,8 +246,20 @@ public:
 private:
     using ElementList = std::vector<std::unique_ptr<juce::XmlElement>>;
 
+    /** With notesRead, those are the notes of the root's `Notes` element (read from the text; the element in the
+        tree is empty).
+    */
     std::unique_ptr<Staged> stage (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
-                                   juce::String& error) const;
+                                   juce::String& error, std::vector<NoteData>* notesRead = nullptr) const;
+
+    bool readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
+                       juce::String& error, std::vector<NoteData>* notesRead);
+
+    /** parseStateBlock, with the main notes read straight from the text into notesRead when they are in the
+        plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty).
+    */
+    static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
+                                                              std::vector<NoteData>& notesRead, bool& notesReadOk);
     void apply (Staged& staged, NoteSequence& mainSequence);
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;

@@ -3,7 +3,9 @@
 #include "app/AppFolders.h"
 #include "app/ThemeManager.h"
 #include "model/NotesXml.h"
+#include "model/NotesXmlPlain.h"
 #include "platform/SafeText.h"
+#include "platform/SafeXml.h"
 
 namespace
 {
@@ -177,11 +179,85 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     return root;
 }
 
+std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
+                                                                 std::vector<NoteData>& notesRead, bool& notesReadOk)
+{
+    // A large state is mostly notes, which the framework's parser turns into a tree of many small parts. When the
+    // block is well-formed UTF-8 and passes the same safety check, notes in the writer's plain form are read from
+    // the text and the rest of it goes through the framework's parser; any other block takes the common road.
+    notesReadOk = false;
+
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != blockMagic)
+        return parseStateBlock (data, sizeInBytes, error);
+
+    const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0 || length > (juce::int64) sizeInBytes - 8)
+        return parseStateBlock (data, sizeInBytes, error);
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto size = (size_t) length;
+
+    if (! isStrictUtf8 (text, size))
+        return parseStateBlock (data, sizeInBytes, error);
+
+    // the safety check reads up to a zero byte: the writer puts one after the text, else a copy gets one
+    std::string terminated;
+
+    if ((juce::int64) sizeInBytes - 8 == length || text[size] != 0)
+    {
+        terminated.assign (text, size);
+        text = terminated.c_str();
+    }
+
+    if (! isXmlTextSafeToParse (text, maxSafeXmlDepth))
+    {
+        error = "state: the XML does not parse";
+        return nullptr;
+    }
+
+    size_t notesBegin = 0, notesEnd = 0;
+    std::vector<NoteData> notes;
+
+    if (! notesxml::findRootNotesContent (text, size, notesBegin, notesEnd)
+        || ! notesxml::readPlainNotes (text + notesBegin, text + notesEnd, notes))
+        return parseStateBlock (data, sizeInBytes, error);
+
+    std::string rest;
+    rest.reserve (size - (notesEnd - notesBegin));
+    rest.append (text, notesBegin);
+    rest.append (text + notesEnd, size - notesEnd);
+
+    auto root = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
+
+    if (root == nullptr)
+    {
+        error = "state: the XML does not parse";
+        return nullptr;
+    }
+
+    if (! isUsableRootTag (root->getTagName()))
+    {
+        error = "state: unknown root element " + root->getTagName().quoted();
+        return nullptr;
+    }
+
+    // The legacy width source rewrites notes in the tree: such a state takes the common road.
+    if (root->hasAttribute ("assignWidthSrc"))
+        return parseStateBlock (data, sizeInBytes, error);
+
+    notesRead = std::move (notes);
+    notesReadOk = true;
+    return root;
+}
+
 bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequence& mainSequence,
                                    const ReadOptions& options, juce::String& error,
                                    std::unique_ptr<juce::XmlElement>* readRoot)
 {
-    auto root = parseStateBlock (data, sizeInBytes, error);
+    std::vector<NoteData> notesRead;
+    bool notesReadOk = false;
+    auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk);
 
     if (root == nullptr)
     {
@@ -190,7 +266,7 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
         return false;
     }
 
-    if (! readStateXml (*root, mainSequence, options, error))
+    if (! readStateXml (*root, mainSequence, options, error, notesReadOk ? &notesRead : nullptr))
         return false;
 
     if (readRoot != nullptr)
@@ -202,7 +278,13 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
 bool ScrivetState::readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
                                  juce::String& error)
 {
-    auto staged = stage (root, mainSequence, options, error);
+    return readStateXml (root, mainSequence, options, error, nullptr);
+}
+
+bool ScrivetState::readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
+                                 juce::String& error, std::vector<NoteData>* notesRead)
+{
+    auto staged = stage (root, mainSequence, options, error, notesRead);
 
     if (staged == nullptr)
     {
@@ -219,7 +301,8 @@ bool ScrivetState::readStateXml (const juce::XmlElement& root, NoteSequence& mai
 
 //==============================================================================
 std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElement& original, NoteSequence&,
-                                                           const ReadOptions& options, juce::String& error) const
+                                                           const ReadOptions& options, juce::String& error,
+                                                           std::vector<NoteData>* notesRead) const
 {
     if (! isUsableRootTag (original.getTagName()))
     {
@@ -281,7 +364,12 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
     const auto* notesElement = root.getChildByName ("Notes");
     staged->hasNotes = notesElement != nullptr;
 
-    if (notesElement != nullptr)
+    if (notesElement != nullptr && notesRead != nullptr)
+    {
+        staged->notes = std::move (*notesRead);
+        statesFromXml (root.getChildByName ("States"), staged->states, staged->currentStateId, staged->nextStateId);
+    }
+    else if (notesElement != nullptr)
     {
         for (auto* child : notesElement->getChildIterator())
         {

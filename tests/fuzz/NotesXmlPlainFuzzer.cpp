@@ -1,0 +1,94 @@
+// Feeds arbitrary bytes to the plain notes reader of large states, the way a damaged or hostile plug-in state
+// reaches it (after the strict UTF-8 and safety checks), and checks that whatever it accepts reads exactly as
+// the framework's parser and the tree's note reader read it, and that the notes it finds are the root's.
+
+#include "model/NotesXmlPlain.h"
+#include "model/NotesXmlText.h"
+#include "platform/SafeText.h"
+#include "platform/SafeXml.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+void require (bool condition)
+{
+    if (! condition)
+        std::abort();
+}
+
+std::string notesText (const std::vector<NoteData>& notes)
+{
+    std::string text;
+    notesxml::appendNotesText (text, notes);
+    return text;
+}
+
+/** The bytes as the content of a notes element. */
+void checkContent (const std::string& content)
+{
+    const auto element = "<Notes>" + content + "</Notes>";
+
+    if (! isXmlTextSafeToParse (element.c_str(), maxSafeXmlDepth))
+        return;
+
+    std::vector<NoteData> plain;
+    const auto* begin = element.data() + 7;
+
+    if (! notesxml::readPlainNotes (begin, begin + content.size(), plain))
+        return;
+
+    const auto tree = juce::parseXML (juce::String::fromUTF8 (element.data(), (int) element.size()));
+    require (tree != nullptr);
+
+    std::vector<NoteData> fromTree;
+
+    for (auto* child : tree->getChildIterator())
+        fromTree.push_back (noteFromXml (*child, 1));
+
+    require (notesText (plain) == notesText (fromTree));
+}
+
+/** The bytes as a whole document. */
+void checkDocument (const std::string& document)
+{
+    if (! isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth))
+        return;
+
+    size_t begin = 0, end = 0;
+
+    if (! notesxml::findRootNotesContent (document.data(), document.size(), begin, end))
+        return;
+
+    require (begin < end && end <= document.size());
+
+    const auto whole = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
+    const auto rest = document.substr (0, begin) + document.substr (end);
+    const auto withoutNotes = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
+    require (whole != nullptr && withoutNotes != nullptr);
+
+    auto* notes = whole->getChildByName ("Notes");
+    require (notes != nullptr);
+    notes->deleteAllChildElements();
+    require (whole->isEquivalentTo (withoutNotes.get(), false));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > 256 * 1024)
+        return 0;
+
+    const auto* bytes = reinterpret_cast<const char*> (data);
+
+    // Outside bytes reach the reader only when they are strict UTF-8.
+    if (! isStrictUtf8 (bytes, size))
+        return 0;
+
+    const std::string text (bytes, size);
+    checkContent (text);
+    checkDocument (text);
+    return 0;
+}
