@@ -91,12 +91,12 @@ bool skipToEndTag (const char*& p, const char* end) noexcept
 
         if (startsWith (p, end, "<!--"))
         {
-            if (! skipPast (p, end, "-->"))
+            if (! skipPast (p += 4, end, "-->"))
                 return false;
         }
         else if (startsWith (p, end, "<![CDATA["))
         {
-            if (! skipPast (p, end, "]]>"))
+            if (! skipPast (p += 9, end, "]]>"))
                 return false;
         }
         else if (p + 1 < end && p[1] == '/')
@@ -303,12 +303,12 @@ bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t&
 
         if (startsWith (p, last, "<?"))
         {
-            if (! skipPast (p, last, "?>"))
+            if (! skipPast (p += 2, last, "?>"))
                 return false;
         }
         else if (startsWith (p, last, "<!--"))
         {
-            if (! skipPast (p, last, "-->"))
+            if (! skipPast (p += 4, last, "-->"))
                 return false;
         }
         else
@@ -334,7 +334,7 @@ bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t&
 
         if (startsWith (p, last, "<!--"))
         {
-            if (! skipPast (p, last, "-->"))
+            if (! skipPast (p += 4, last, "-->"))
                 return false;
 
             continue;
@@ -342,7 +342,7 @@ bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t&
 
         if (startsWith (p, last, "<![CDATA["))
         {
-            if (! skipPast (p, last, "]]>"))
+            if (! skipPast (p += 9, last, "]]>"))
                 return false;
 
             continue;

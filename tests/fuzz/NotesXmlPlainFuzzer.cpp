@@ -64,10 +64,20 @@ void checkDocument (const std::string& document)
 
     require (begin < end && end <= document.size());
 
+    // as the state reader: only notes in the plain form are taken out of the text
+    std::vector<NoteData> plain;
+
+    if (! notesxml::readPlainNotes (document.data() + begin, document.data() + end, plain))
+        return;
+
     const auto whole = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
     const auto rest = document.substr (0, begin) + document.substr (end);
     const auto withoutNotes = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
-    require (whole != nullptr && withoutNotes != nullptr);
+    // both parse or neither does (the framework refuses some texts that pass the safety check)
+    require ((whole == nullptr) == (withoutNotes == nullptr));
+
+    if (whole == nullptr)
+        return;
 
     auto* notes = whole->getChildByName ("Notes");
     require (notes != nullptr);

@@ -90,6 +90,7 @@ TEST (NotesXmlPlain, TheRootsNotesAreFound)
         { "\xef\xbb\xbf<!-- c --><R>t<![CDATA[<Notes>]]><!-- <Notes> --><NOTES><N><M/></N></NOTES><Notes/></R>",
           "<N><M/></N>" },
         { "<R><Notes/><Notes><N/></Notes></R>", nullptr },
+        { "<R><!---><Notes><N/></Notes>--></R>", nullptr },
         { "<R><Notes></Notes></R>", nullptr },
         { "<R/>", nullptr },
         { "<R><A/></R>", nullptr },
