@@ -74,65 +74,67 @@ void SharedNoteList::insert (size_type index, const NoteList& notes)
 //==============================================================================
 namespace
 {
-/** New runs hold at most this many notes. */
-constexpr std::size_t runLength = 128;
+/** New runs hold at most this many notes, and new blocks this many runs. */
+constexpr std::size_t runLength = 32;
 
 /** A run shorter than this joins its neighbour when the two together hold at most runLength + shortRun. */
-constexpr std::size_t shortRun = 32;
+constexpr std::size_t shortRun = 8;
 
-/** A stretch of the notes being saved, and the run of the earlier state that holds exactly them, if any. */
-template <typename RunPtr>
-struct Stretch
+/** Cuts items into shared runs, taking every run of like (the runs of an earlier save, or null) that comes
+    round again unchanged, so their boundaries stay where they were and an edit inside one run makes one new
+    run in its place. The items between such runs go into new runs of about the same size, at most runLength;
+    a short run (what deletions leave, or items added one at a time) joins a neighbour as a new run, so the
+    number of runs does not grow with every item added.
+*/
+template <typename Item>
+std::vector<std::shared_ptr<const std::vector<Item>>>
+    cutIntoRuns (const std::vector<Item>& items, const std::vector<std::shared_ptr<const std::vector<Item>>>* like)
 {
-    std::size_t first = 0, last = 0;
-    const RunPtr* taken = nullptr;
+    using RunPtr = std::shared_ptr<const std::vector<Item>>;
 
-    std::size_t size() const noexcept { return last - first; }
-};
-} // namespace
-
-SavedNoteList SavedNoteList::save (const SharedNoteList& notes, const SavedNoteList* like)
-{
-    using RunPtr = std::shared_ptr<const Run>;
-
-    // The runs of like by their first note, to find the ones that come round again.
-    std::vector<std::pair<const NoteData*, std::size_t>> known;
+    // The runs of like by the address their first item points at.
+    std::vector<std::pair<const void*, std::size_t>> known;
 
     if (like != nullptr)
     {
-        known.reserve (like->runs.size());
+        known.reserve (like->size());
 
-        for (std::size_t r = 0; r < like->runs.size(); ++r)
-            known.emplace_back (like->runs[r]->front().get(), r);
+        for (std::size_t r = 0; r < like->size(); ++r)
+            known.emplace_back ((*like)[r]->front().get(), r);
 
         std::sort (known.begin(), known.end());
     }
 
-    const auto& pointers = notes.pointers();
-    const auto total = pointers.size();
+    const auto total = items.size();
 
-    // A run of like that holds exactly the notes from index first on, or null.
     auto runOfLikeAt = [&] (std::size_t first) -> const RunPtr*
     {
-        const auto* note = pointers[first].get();
-        const auto found = std::lower_bound (known.begin(), known.end(), std::make_pair (note, std::size_t { 0 }));
+        const void* key = items[first].get();
+        const auto found = std::lower_bound (known.begin(), known.end(), std::make_pair (key, std::size_t { 0 }));
 
-        if (found == known.end() || found->first != note)
+        if (found == known.end() || found->first != key)
             return nullptr;
 
-        const auto& run = like->runs[found->second];
+        const auto& run = (*like)[found->second];
 
         if (run->size() > total - first
-            || ! std::equal (run->begin(), run->end(), pointers.begin() + (std::ptrdiff_t) first))
+            || ! std::equal (run->begin(), run->end(), items.begin() + (std::ptrdiff_t) first))
             return nullptr;
 
         return &run;
     };
 
-    std::vector<Stretch<RunPtr>> stretches;
-    stretches.reserve (like != nullptr ? like->runs.size() + 4 : total / runLength + 4);
+    struct Stretch
+    {
+        std::size_t first = 0, last = 0;
+        const RunPtr* taken = nullptr;
 
-    // A stretch no run of like holds, cut into new runs of about the same size, each at most runLength.
+        std::size_t size() const noexcept { return last - first; }
+    };
+
+    std::vector<Stretch> stretches;
+    stretches.reserve (like != nullptr ? like->size() + 4 : total / runLength + 4);
+
     auto addNewStretch = [&] (std::size_t first, std::size_t last)
     {
         if (first >= last)
@@ -141,11 +143,10 @@ SavedNoteList SavedNoteList::save (const SharedNoteList& notes, const SavedNoteL
         const auto pieces = (last - first + runLength - 1) / runLength;
 
         for (std::size_t k = 0; k < pieces; ++k)
-            stretches.push_back ({ first + (last - first) * k / pieces, first + (last - first) * (k + 1) / pieces });
+            stretches.push_back (
+                { first + (last - first) * k / pieces, first + (last - first) * (k + 1) / pieces, nullptr });
     };
 
-    // The runs of like are taken wherever they come round again, so their boundaries stay where they were
-    // and an edit inside one run makes one new run in its place.
     std::size_t unmatched = 0;
 
     for (std::size_t index = 0; index < total;)
@@ -165,9 +166,7 @@ SavedNoteList SavedNoteList::save (const SharedNoteList& notes, const SavedNoteL
 
     addNewStretch (unmatched, total);
 
-    // Short runs (what deletions leave, or notes added one at a time) join a neighbour as a new run, so the
-    // table of runs does not grow with every note added.
-    std::vector<Stretch<RunPtr>> joined;
+    std::vector<Stretch> joined;
     joined.reserve (stretches.size());
 
     for (auto& stretch : stretches)
@@ -188,19 +187,39 @@ SavedNoteList SavedNoteList::save (const SharedNoteList& notes, const SavedNoteL
         joined.push_back (stretch);
     }
 
-    SavedNoteList saved;
-    saved.count = total;
-    saved.runs.reserve (joined.size());
+    std::vector<RunPtr> runs;
+    runs.reserve (joined.size());
 
     for (auto& stretch : joined)
     {
         if (stretch.taken != nullptr)
-            saved.runs.push_back (*stretch.taken);
+            runs.push_back (*stretch.taken);
         else
-            saved.runs.push_back (std::make_shared<const Run> (pointers.begin() + (std::ptrdiff_t) stretch.first,
-                                                               pointers.begin() + (std::ptrdiff_t) stretch.last));
+            runs.push_back (std::make_shared<const std::vector<Item>> (items.begin() + (std::ptrdiff_t) stretch.first,
+                                                                       items.begin() + (std::ptrdiff_t) stretch.last));
     }
 
+    return runs;
+}
+} // namespace
+
+SavedNoteList SavedNoteList::save (const SharedNoteList& notes, const SavedNoteList* like)
+{
+    std::vector<std::shared_ptr<const Run>> likeRuns;
+
+    if (like != nullptr)
+    {
+        likeRuns.reserve (like->count / runLength + like->blocks.size() + 1);
+
+        for (auto& block : like->blocks)
+            likeRuns.insert (likeRuns.end(), block->begin(), block->end());
+    }
+
+    const auto runs = cutIntoRuns (notes.pointers(), like != nullptr ? &likeRuns : nullptr);
+
+    SavedNoteList saved;
+    saved.count = notes.size();
+    saved.blocks = cutIntoRuns (runs, like != nullptr ? &like->blocks : nullptr);
     return saved;
 }
 
@@ -209,8 +228,9 @@ SharedNoteList SavedNoteList::restore() const
     std::vector<NotePtr> pointers;
     pointers.reserve (count);
 
-    for (auto& run : runs)
-        pointers.insert (pointers.end(), run->begin(), run->end());
+    for (auto& block : blocks)
+        for (auto& run : *block)
+            pointers.insert (pointers.end(), run->begin(), run->end());
 
     return SharedNoteList (std::move (pointers));
 }

@@ -276,19 +276,20 @@ private:
 };
 
 //==============================================================================
-/** The notes of a saved undo state: runs of shared pointers, each run shared with the states saved before
-    it wherever they hold the same notes in the same order. A one-note edit between two saves costs the
-    new state a new run and the table of runs, not a pointer for every note.
+/** The notes of a saved undo state: runs of shared pointers, grouped in blocks of runs, each run and block
+    shared with the state it was saved like wherever they hold the same notes in the same order. A one-note
+    edit between two saves costs the new state one new run, one new block and the short table of blocks, not
+    a pointer for every note.
 
-    A save takes every run of the state it is saved like that comes round again unchanged; the notes between
-    such runs go into new runs of at most 128 notes, and a short run joins its neighbour.
+    A save takes every run and block of the earlier state that comes round again unchanged; the rest go into
+    new runs of at most 32 notes (and blocks of at most 32 runs), and a short one joins its neighbour.
 */
 class SavedNoteList
 {
 public:
     SavedNoteList() = default;
 
-    /** Saves the notes, taking every run that like (may be null) holds unchanged from it. */
+    /** Saves the notes, taking every run and block that like (may be null) holds unchanged from it. */
     static SavedNoteList save (const SharedNoteList& notes, const SavedNoteList* like);
 
     /** The saved notes as a list again (sharing every note). */
@@ -298,8 +299,9 @@ public:
 
 private:
     using Run = std::vector<NotePtr>;
+    using Block = std::vector<std::shared_ptr<const Run>>;
 
-    std::vector<std::shared_ptr<const Run>> runs;
+    std::vector<std::shared_ptr<const Block>> blocks;
     std::size_t count = 0;
 };
 } // namespace notestore
