@@ -55,7 +55,7 @@ juce::String writeNotesDocument (const std::vector<NoteData>& notes, const Notes
     return root->toString (documentTextFormat());
 }
 
-std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+std::string notesxml::writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                                std::string* singleLineNotes)
 {
     // The layout of writeNotesDocument's text, written note by note.

@@ -164,7 +164,7 @@ void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount)
     out.reserve (out.size() + firstNoteBytes * noteCount + firstNoteBytes * noteCount / 8);
 }
 
-void appendNotesText (std::string& out, const std::vector<NoteData>& notes)
+void appendNotesText (std::string& out, notestore::NoteListView notes)
 {
     for (size_t i = 0; i < notes.size(); ++i)
     {

@@ -29,12 +29,12 @@ void appendStartTag (std::string& out, const juce::XmlElement& element);
 void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount);
 
 /** Appends the notes' "Note" elements as they sit, on one line, inside a "Notes" element. */
-void appendNotesText (std::string& out, const std::vector<NoteData>& notes);
+void appendNotesText (std::string& out, notestore::NoteListView notes);
 
 /** The notes document as UTF-8: exactly the bytes of writeNotesDocument's text. When singleLineNotes is
     given, the notes' elements on one line (as appendNotesText writes them) are appended to it from the same
     writing.
 */
-std::string writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+std::string writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                      std::string* singleLineNotes = nullptr);
 } // namespace notesxml

@@ -53,7 +53,7 @@ BoundFacts findBoundFacts (const juce::XmlElement* arrangement, int boundId)
 } // namespace
 
 //==============================================================================
-juce::String ScrivetState::digestOf (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
+juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
                                      const juce::String& patternName, std::string* notesText)
 {
     {
