@@ -2,9 +2,11 @@
 
 #include "model/NoteSequence.h"
 
+#include <malloc.h>
+
 #include <cmath>
 
-// The note store at document scale: 10,000 notes, each with a 32-point pitch curve.
+// The note store at document scale: 1,000 to 20,000 notes, each with a 32-point pitch curve.
 
 namespace
 {
@@ -31,21 +33,36 @@ void fillStore (NoteSequence& sequence, int count)
 
     sequence.setNotes (std::move (notes));
 }
+
+/** One edit of one note, as a drag step makes it: the note moves a semitone, and the store publishes. */
+void editOneNote (NoteSequence& sequence, int id, int step) { sequence.moveNote (id, 40 + step % 2, (id - 1) * 0.25); }
+
+/** The bytes the heap holds for the program. */
+double heapBytesInUse()
+{
+    const auto info = mallinfo2();
+    return (double) info.uordblks + (double) info.hblkhd;
+}
+
+void documentSizes (benchmark::internal::Benchmark* bench) { bench->Arg (1000)->Arg (10000)->Arg (20000); }
 } // namespace
 
-// A publish copies every note into a new snapshot (the cost every edit pays once).
-static void BM_PublishTenThousandNotes (benchmark::State& state)
+// One edit of one note in the middle of the pattern and the publish it makes (the cost every edit and drag
+// step pays).
+static void BM_PublishAfterOneNoteEdit (benchmark::State& state)
 {
+    const auto count = (int) state.range (0);
     NoteSequence sequence;
-    fillStore (sequence, 10000);
+    fillStore (sequence, count);
+    int step = 0;
 
     for (auto _ : state)
     {
-        sequence.publish();
+        editOneNote (sequence, count / 2, ++step);
         benchmark::DoNotOptimize (sequence.getPublishedNotes());
     }
 }
-BENCHMARK (BM_PublishTenThousandNotes)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PublishAfterOneNoteEdit)->Apply (documentSizes)->Unit (benchmark::kMillisecond);
 
 // What the audio thread does once per block: take the snapshot, read it, give it back.
 static void BM_AcquirePublishedNotes (benchmark::State& state)
@@ -56,18 +73,19 @@ static void BM_AcquirePublishedNotes (benchmark::State& state)
     for (auto _ : state)
     {
         auto guard = NoteSequence::acquirePublishedNotes (sequence);
-        benchmark::DoNotOptimize (guard->notes.data());
+        benchmark::DoNotOptimize (&guard->notes[0]);
     }
 }
 BENCHMARK (BM_AcquirePublishedNotes);
 
-// One undo and one redo of a whole pattern.
-static void BM_UndoRedoTenThousandNotes (benchmark::State& state)
+// One undo and one redo of a one-note edit.
+static void BM_UndoRedoAfterOneNoteEdit (benchmark::State& state)
 {
+    const auto count = (int) state.range (0);
     NoteSequence sequence;
-    fillStore (sequence, 10000);
+    fillStore (sequence, count);
     sequence.pushUndoState();
-    sequence.addNoteAt (60, 0.0, 1.0);
+    editOneNote (sequence, count / 2, 1);
 
     for (auto _ : state)
     {
@@ -77,4 +95,37 @@ static void BM_UndoRedoTenThousandNotes (benchmark::State& state)
 
     benchmark::DoNotOptimize (sequence.noteCount());
 }
-BENCHMARK (BM_UndoRedoTenThousandNotes)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_UndoRedoAfterOneNoteEdit)->Apply (documentSizes)->Unit (benchmark::kMillisecond);
+
+// The memory 100 one-note edits (each saving an undo state first) add, mostly history: the counter
+// historyBytes is the growth of the heap over the 100 edits.
+static void BM_HistoryBytesOfHundredEdits (benchmark::State& state)
+{
+    const auto count = (int) state.range (0);
+    double added = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto sequence = std::make_unique<NoteSequence>();
+        fillStore (*sequence, count);
+        sequence->freeRetiredNotes();
+        const auto before = heapBytesInUse();
+        state.ResumeTiming();
+
+        for (int i = 0; i < 100; ++i)
+        {
+            sequence->pushUndoState();
+            editOneNote (*sequence, 1 + (i * 97) % count, i);
+        }
+
+        state.PauseTiming();
+        sequence->freeRetiredNotes();
+        added = heapBytesInUse() - before;
+        sequence.reset();
+        state.ResumeTiming();
+    }
+
+    state.counters["historyBytes"] = added;
+}
+BENCHMARK (BM_HistoryBytesOfHundredEdits)->Arg (10000)->Arg (20000)->Iterations (3)->Unit (benchmark::kMillisecond);

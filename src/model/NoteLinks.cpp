@@ -18,7 +18,7 @@ int justRatioOf (const std::vector<NoteData>& notes, const NoteData& note)
     return justRatioAmong (notes, note, candidates);
 }
 
-int justRatioAmong (const std::vector<NoteData>& notes, const NoteData& note, const std::vector<int>& candidates)
+int justRatioAmong (notestore::NoteListView notes, const NoteData& note, const std::vector<int>& candidates)
 {
     if (note.ratioFrom <= 0)
         return -1;

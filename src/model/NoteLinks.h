@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NoteData.h"
+#include "SharedNoteList.h"
 
 #include <map>
 #include <vector>
@@ -18,7 +19,7 @@ class NoteSequence;
 int justRatioOf (const std::vector<NoteData>& notes, const NoteData& note);
 
 /** The same choice among the given candidate indices only (those with ratioKey == note.ratioFrom). */
-int justRatioAmong (const std::vector<NoteData>& notes, const NoteData& note, const std::vector<int>& candidates);
+int justRatioAmong (notestore::NoteListView notes, const NoteData& note, const std::vector<int>& candidates);
 
 /** What one paste or duplicate keeps while it gives the copied notes fresh link ids. The maps run from
     the ids in the copied notes to the ids handed out, so notes copied together stay linked together.

@@ -7,19 +7,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
-std::vector<int> notestore::startOrderOf (const NoteList& notes)
+std::vector<int> notestore::startOrderOf (NoteListView notes)
 {
-    std::vector<int> order;
-    order.reserve (notes.size());
+    // Sorted by (start, index), which orders ties in list order. The starts are read once into the pairs: a
+    // snapshot's notes lie far apart in memory.
+    std::vector<std::pair<double, int>> starts;
+    starts.reserve (notes.size());
 
     for (int i = 0; i < (int) notes.size(); ++i)
-        if (std::isfinite (notes[(size_t) i].start))
-            order.push_back (i);
+        if (const double start = notes[(size_t) i].start; std::isfinite (start))
+            starts.emplace_back (start, i);
 
-    std::stable_sort (order.begin(), order.end(),
-                      [&notes] (int a, int b) { return notes[(size_t) a].start < notes[(size_t) b].start; });
+    std::sort (starts.begin(), starts.end());
+
+    std::vector<int> order;
+    order.reserve (starts.size());
+
+    for (auto& entry : starts)
+        order.push_back (entry.second);
+
     return order;
 }
 
@@ -55,9 +62,9 @@ NoteSequence::~NoteSequence() = default;
 //==============================================================================
 NoteData* NoteSequence::findNoteLocked (int id) noexcept
 {
-    for (auto& note : notes)
-        if (note.id == id)
-            return &note;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].id == id)
+            return &notes.edit (i);
 
     return nullptr;
 }
@@ -74,13 +81,13 @@ const NoteData* NoteSequence::findNoteLocked (int id) const noexcept
 NoteSequence::NoteList NoteSequence::copyNotes() const
 {
     ScopedLock lock (mutex);
-    return notes;
+    return notes.toNoteList();
 }
 
 void NoteSequence::copyNotes (NoteList& out) const
 {
     ScopedLock lock (mutex);
-    out = notes;
+    out.assign (notes.begin(), notes.end());
 }
 
 NoteSequence::LaneList NoteSequence::copyLanes() const
@@ -152,10 +159,14 @@ void NoteSequence::compactNoteIdsLocked()
     std::map<int, int> renumbered;
     int next = 1;
 
-    for (auto& note : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        renumbered.emplace (note.id, next);
-        note.id = next++;
+        renumbered.emplace (notes[i].id, next);
+
+        if (notes[i].id != next)
+            notes.edit (i).id = next;
+
+        ++next;
     }
 
     std::map<int, ExprToolMark> marks;
@@ -182,22 +193,45 @@ void NoteSequence::compactNoteIdsLocked()
 void NoteSequence::adoptNoteIdsLocked()
 {
     // Ids that playback could not carry (<= 0, or using the reserved bits) get fresh ones, and so does every
-    // repeat of an id an earlier note already has: ids must stay unique within the store.
+    // repeat of an id an earlier note already has: ids must stay unique within the store. The ids are read
+    // once into a list (the notes lie far apart in memory), and the ones seen are marked in a bit set.
+    std::vector<int> ids;
+    ids.reserve (notes.size());
     int highest = 0;
 
     for (auto& note : notes)
+    {
+        ids.push_back (note.id);
+
         if (note.id >= 1 && note.id <= maxNoteId)
             highest = std::max (highest, note.id);
+    }
 
     nextNoteId = std::max (nextNoteId, highest + 1);
-    std::unordered_set<int> seen;
-    seen.reserve (notes.size());
+    std::vector<bool> seen ((size_t) highest + 1, false);
 
-    for (auto& note : notes)
+    // Marks an id seen; false when it was already.
+    auto markSeen = [&seen] (int id)
     {
-        if (note.id < 1 || note.id > maxNoteId || ! seen.insert (note.id).second)
+        if ((size_t) id >= seen.size())
+            seen.resize ((size_t) id + 1, false);
+
+        const bool wasSeen = seen[(size_t) id];
+        seen[(size_t) id] = true;
+        return ! wasSeen;
+    };
+
+    // Taking a fresh id may renumber the notes: from the first one on, the ids are read from the notes.
+    bool tookFresh = false;
+
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const int id = tookFresh ? notes[i].id : ids[i];
+
+        if (id < 1 || id > maxNoteId || ! markSeen (id))
         {
             const int fresh = takeNoteIdLocked();
+            tookFresh = true;
 
             if (fresh < 0)
             {
@@ -205,8 +239,8 @@ void NoteSequence::adoptNoteIdsLocked()
                 return;
             }
 
-            note.id = fresh;
-            seen.insert (fresh);
+            notes.edit (i).id = fresh;
+            markSeen (fresh);
         }
     }
 }
@@ -283,7 +317,7 @@ bool NoteSequence::removeNoteById (int id)
     if (found == notes.end())
         return false;
 
-    notes.erase (found);
+    notes.erase ((size_t) (found - notes.begin()));
     publish();
     return true;
 }
@@ -315,8 +349,7 @@ std::set<int> NoteSequence::removeAndAddNotes (const std::set<int>& ids, const N
     ScopedLock lock (mutex);
     std::set<int> added;
 
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [&] (const NoteData& n) { return ids.count (n.id) > 0; }),
-                 notes.end());
+    notes.eraseIf ([&] (const NoteData& n) { return ids.count (n.id) > 0; });
 
     // Ids are reserved first, so a renumbering cannot happen between two of the new notes.
     if (! reserveNoteIdsLocked ((int) notesToAdd.size()))
@@ -349,11 +382,11 @@ void NoteSequence::clearNotes()
 void NoteSequence::replaceAllNotes (NoteList newNotes)
 {
     ScopedLock lock (mutex);
-    notes = std::move (newNotes);
 
-    for (auto& note : notes)
+    for (auto& note : newNotes)
         repairNote (note);
 
+    notes = SharedNoteList (std::move (newNotes));
     raiseCountersPastNotesLocked();
     stacksToRefresh.clear();
     ++reloadCount;
@@ -363,11 +396,11 @@ void NoteSequence::replaceAllNotes (NoteList newNotes)
 void NoteSequence::setNotes (NoteList newNotes)
 {
     ScopedLock lock (mutex);
-    notes = std::move (newNotes);
 
-    for (auto& note : notes)
+    for (auto& note : newNotes)
         repairNote (note);
 
+    notes = SharedNoteList (std::move (newNotes));
     nextNoteId = 1;
     nextStackGroupId = 1;
     fallbackStackGroupId = 0;

@@ -42,6 +42,7 @@ class NoteSequence
 public:
     //==============================================================================
     using NoteList = notestore::NoteList;
+    using SharedNoteList = notestore::SharedNoteList;
     using LaneList = notestore::LaneList;
     using SharedNotes = notestore::SharedNotes;
     using SharedLanes = notestore::SharedLanes;
@@ -103,14 +104,17 @@ public:
     /** The store's mutex (recursive). */
     Mutex& getMutex() const noexcept { return mutex; }
 
-    /** The live notes in store order. The caller holds the mutex and publishes after a change. */
-    NoteList& liveNotesLocked() noexcept { return notes; }
+    /** The live notes in store order; change one through SharedNoteList::edit. The caller holds the mutex and
+        publishes after a change.
+    */
+    SharedNoteList& liveNotesLocked() noexcept { return notes; }
 
     /** The live CC lanes. The caller holds the mutex and publishes the lanes after a change. */
     LaneList& liveLanesLocked() noexcept { return lanes; }
 
     /** The live note with that id, or null. The caller holds the mutex; the pointer dies with the
-        next change of the note list.
+        next change of the note list or the next publish. The non-const one is for a change: it copies the note
+        first when a snapshot or saved state shares it.
     */
     NoteData* findNoteLocked (int id) noexcept;
     const NoteData* findNoteLocked (int id) const noexcept;
@@ -549,7 +553,7 @@ private:
     bool runLinkStepLocked();
 
     // Undo and states
-    SequenceState captureStateLocked (std::uint64_t stateSerial) const;
+    SequenceState captureStateLocked (std::uint64_t stateSerial, const SequenceState* like) const;
     void restoreFromEntryLocked (SequenceState& entry);
 
     /** Restores the newest entry of one history, keeping the live state in the other. */
@@ -566,7 +570,7 @@ private:
 
     //==============================================================================
     mutable Mutex mutex;
-    NoteList notes;
+    SharedNoteList notes;
     LaneList lanes;
 
     int nextNoteId = 1;

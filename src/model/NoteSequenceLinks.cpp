@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Link groups (smart copies share length, curves, LFOs, layers and chop) and attached notes.
 
@@ -43,7 +44,7 @@ void copySharedFields (const NoteData& from, NoteData& to)
 
 bool NoteSequence::updateStackGroupLocked (int id)
 {
-    const auto* source = findNoteLocked (id);
+    const auto* source = std::as_const (*this).findNoteLocked (id);
 
     if (source == nullptr || source->stackGroup <= 0)
         return false;
@@ -51,8 +52,10 @@ bool NoteSequence::updateStackGroupLocked (int id)
     const NoteData master = *source;
     bool changed = false;
 
-    for (auto& note : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
+        const auto& note = notes[i];
+
         if (note.id == id || note.stackGroup != master.stackGroup)
             continue;
 
@@ -61,7 +64,7 @@ bool NoteSequence::updateStackGroupLocked (int id)
 
         if (updated != note)
         {
-            note = std::move (updated);
+            notes.set (i, std::move (updated));
             changed = true;
         }
     }
@@ -87,11 +90,11 @@ bool NoteSequence::dissolveSingletonGroups()
 
     bool changed = false;
 
-    for (auto& note : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (note.stackGroup > 0 && sizes[note.stackGroup] == 1)
+        if (notes[i].stackGroup > 0 && sizes[notes[i].stackGroup] == 1)
         {
-            note.stackGroup = 0;
+            notes.edit (i).stackGroup = 0;
             changed = true;
         }
     }
@@ -110,14 +113,14 @@ void NoteSequence::unlinkNote (int id)
 
         if (group > 0)
         {
-            std::vector<NoteData*> left;
+            std::vector<size_t> left;
 
-            for (auto& n : notes)
-                if (n.stackGroup == group)
-                    left.push_back (&n);
+            for (size_t i = 0; i < notes.size(); ++i)
+                if (notes[i].stackGroup == group)
+                    left.push_back (i);
 
             if (left.size() == 1)
-                left.front()->stackGroup = 0;
+                notes.edit (left.front()).stackGroup = 0;
         }
     }
 
@@ -144,11 +147,12 @@ int NoteSequence::attachNotes (int leadId, const std::vector<int>& ids, bool fol
     const std::set<int> listed (ids.begin(), ids.end());
     std::set<int> droppedKeys;
 
-    for (auto& note : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (note.id == leadId || listed.count (note.id) == 0)
+        if (notes[i].id == leadId || listed.count (notes[i].id) == 0)
             continue;
 
+        auto& note = notes.edit (i);
         note.attachedTo = key;
         note.attachFollowsPitch = followPitch;
 
@@ -159,9 +163,9 @@ int NoteSequence::attachNotes (int leadId, const std::vector<int>& ids, bool fol
         }
     }
 
-    for (auto& note : notes)
-        if (note.id != leadId && droppedKeys.count (note.attachedTo) > 0)
-            note.attachedTo = key;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].id != leadId && droppedKeys.count (notes[i].attachedTo) > 0)
+            notes.edit (i).attachedTo = key;
 
     publish();
     return key;
@@ -173,20 +177,21 @@ void NoteSequence::detachNotes (const std::vector<int>& ids)
     const std::set<int> listed (ids.begin(), ids.end());
     std::set<int> leadKeys;
 
-    for (auto& note : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (listed.count (note.id) == 0)
+        if (listed.count (notes[i].id) == 0)
             continue;
 
+        auto& note = notes.edit (i);
         note.attachedTo = 0;
 
         if (note.attachKey > 0)
             leadKeys.insert (note.attachKey);
     }
 
-    for (auto& note : notes)
-        if (leadKeys.count (note.attachedTo) > 0)
-            note.attachedTo = 0;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (leadKeys.count (notes[i].attachedTo) > 0)
+            notes.edit (i).attachedTo = 0;
 
     publish();
 }

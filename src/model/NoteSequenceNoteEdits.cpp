@@ -206,8 +206,9 @@ void NoteSequence::scaleTimes (double origin, double factor)
 
     ScopedLock lock (mutex);
 
-    for (auto& note : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
+        auto& note = notes.edit (i);
         note.start = beat (note.start);
         note.length = std::max (note.length * factor, minimumNoteLength);
 

@@ -9,6 +9,8 @@
 
 // The work publish does on the live notes before it builds a snapshot: ratio-tuned notes follow their
 // roots, expression layers are brought up to date, and edits of link-group members reach their mates.
+// Each pass reads the notes and edits only those it changes, so the notes the last snapshot shares stay
+// shared.
 
 void NoteSequence::followRatioLinksLocked()
 {
@@ -51,8 +53,9 @@ void NoteSequence::followRatioLinksLocked()
     std::vector<char> state ((size_t) count, unvisited);
     std::vector<int> path;
 
-    auto follow = [this] (NoteData& note, const NoteData& root)
+    auto follow = [this] (size_t index, const NoteData& root)
     {
+        const auto& note = notes[index];
         const double ratio =
             note.ratioValue > 0.0 ? note.ratioValue : (double) note.ratioNum / (double) std::max (note.ratioDen, 1);
 
@@ -72,8 +75,9 @@ void NoteSequence::followRatioLinksLocked()
 
         if (newPitch != note.pitch || std::abs (newMicro - note.micro) > 1.0e-9)
         {
-            note.pitch = newPitch;
-            note.micro = newMicro;
+            auto& edited = notes.edit (index);
+            edited.pitch = newPitch;
+            edited.micro = newMicro;
         }
     };
 
@@ -108,7 +112,7 @@ void NoteSequence::followRatioLinksLocked()
             const int root = rootOf[(size_t) k];
 
             if (root >= 0)
-                follow (notes[(size_t) k], notes[(size_t) root]);
+                follow ((size_t) k, notes[(size_t) root]);
         }
     }
 }
@@ -172,11 +176,9 @@ void NoteSequence::refreshExprLayers()
                 if (found == positions.end())
                     continue;
 
-                auto& layers = notes[n].exprLayers;
-
-                for (size_t l = 0; l < layers.size(); ++l)
+                for (size_t l = 0; l < notes[n].exprLayers.size(); ++l)
                 {
-                    auto& layer = layers[l];
+                    const auto& layer = notes[n].exprLayers[l];
 
                     if (layer.group != group || layer.spread != 2)
                         continue;
@@ -184,7 +186,8 @@ void NoteSequence::refreshExprLayers()
                     if (std::abs (layer.from - found->second) > 1.0e-12
                         || std::abs (layer.to - found->second) > 1.0e-12)
                     {
-                        layer.from = layer.to = found->second;
+                        auto& edited = notes.edit (n).exprLayers[l];
+                        edited.from = edited.to = found->second;
                         repositioned.insert ({ n, l });
                     }
                 }
@@ -194,28 +197,40 @@ void NoteSequence::refreshExprLayers()
 
     for (size_t n = 0; n < notes.size(); ++n)
     {
-        auto& note = notes[n];
-
-        if (note.exprLayers.empty())
+        if (notes[n].exprLayers.empty())
             continue;
 
-        bool hasVelocityLayer = false;
-
-        for (size_t l = 0; l < note.exprLayers.size(); ++l)
+        for (size_t l = 0; l < notes[n].exprLayers.size(); ++l)
         {
-            auto& layer = note.exprLayers[l];
-            hasVelocityLayer = hasVelocityLayer || layer.target == toIndex (ExprLane::velocity);
+            const auto& note = notes[n];
+            const auto& layer = note.exprLayers[l];
 
             const bool stale =
                 layer.shape.size() >= 2
                 && (layer.renderedCurve.empty() || std::abs (layer.renderedLength - note.length) > 1.0e-9);
 
             if (stale || repositioned.count ({ n, l }) > 0)
-                render (layer, note.length);
+            {
+                auto& edited = notes.edit (n);
+                render (edited.exprLayers[l], edited.length);
+            }
         }
 
-        if (hasVelocityLayer)
-            note.refreshVelocityLayer();
+        // The first velocity layer sets the note's velocity; the note is edited only when that changes it.
+        const auto& note = notes[n];
+
+        for (auto& layer : note.exprLayers)
+        {
+            if (layer.target != toIndex (ExprLane::velocity))
+                continue;
+
+            const int value = layer.velocityValue();
+
+            if (layer.velocity != value || note.velocity != value)
+                notes.edit (n).refreshVelocityLayer();
+
+            break;
+        }
     }
 }
 

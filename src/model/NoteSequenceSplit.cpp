@@ -67,6 +67,16 @@ std::vector<ExprLayer> cutLayers (const std::vector<ExprLayer>& layers, double l
 
     return result;
 }
+
+/** The place of the note with that id in notes, or -1. */
+std::ptrdiff_t positionOf (const notestore::SharedNoteList& notes, int id)
+{
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].id == id)
+            return (std::ptrdiff_t) i;
+
+    return -1;
+}
 } // namespace
 
 std::pair<int, int> NoteSequence::splitNote (int id, double beat)
@@ -77,11 +87,12 @@ std::pair<int, int> NoteSequence::splitNote (int id, double beat)
         return none;
 
     ScopedLock lock (mutex);
-    auto* live = findNoteLocked (id);
+    const auto position = positionOf (notes, id);
 
-    if (live == nullptr)
+    if (position < 0)
         return none;
 
+    const auto* live = &notes[(size_t) position];
     const double leftLength = beat - live->start;
     const double rightLength = live->start + live->length - beat;
 
@@ -89,7 +100,6 @@ std::pair<int, int> NoteSequence::splitNote (int id, double beat)
         return none;
 
     // Taking an id may renumber the notes, so the note is read after it.
-    const auto position = live - notes.data();
     const int rightId = takeNoteIdLocked();
 
     if (rightId < 0)
@@ -156,8 +166,8 @@ std::pair<int, int> NoteSequence::splitNote (int id, double beat)
     }
 
     const int leftId = left.id;
-    notes[(size_t) position] = std::move (left);
-    notes.insert (notes.begin() + position + 1, std::move (right));
+    notes.set ((size_t) position, std::move (left));
+    notes.insert ((size_t) position + 1, std::move (right));
     dissolveSingletonGroups();
     publish();
     return { leftId, rightId };
@@ -166,17 +176,15 @@ std::pair<int, int> NoteSequence::splitNote (int id, double beat)
 std::set<int> NoteSequence::expandChop (int id)
 {
     ScopedLock lock (mutex);
-    auto* live = findNoteLocked (id);
+    const auto position = positionOf (notes, id);
 
-    if (live == nullptr || ! live->hasChop)
+    if (position < 0 || ! notes[(size_t) position].hasChop)
         return {};
 
-    auto pieces = chopNoteIntoPieces (*live);
+    auto pieces = chopNoteIntoPieces (notes[(size_t) position]);
 
     if (pieces.empty())
         return {};
-
-    const auto position = live - notes.data();
 
     if (! reserveNoteIdsLocked ((int) pieces.size()))
         return {};
@@ -190,8 +198,8 @@ std::set<int> NoteSequence::expandChop (int id)
         ids.insert (piece.id);
     }
 
-    notes.erase (notes.begin() + position);
-    notes.insert (notes.begin() + position, pieces.begin(), pieces.end());
+    notes.erase ((size_t) position);
+    notes.insert ((size_t) position, pieces);
     dissolveSingletonGroups();
     publish();
     return ids;

@@ -74,7 +74,7 @@ void NoteSequence::storeLiveIntoState (StateList& list, int id) const
     {
         if (state.id == id)
         {
-            state.notes = std::make_shared<const NoteList> (notes);
+            state.notes = std::make_shared<const NoteList> (notes.toNoteList());
             state.lanes = std::make_shared<const LaneList> (lanes);
         }
     }
@@ -160,7 +160,7 @@ bool NoteSequence::switchStateNow (int id)
         NamedState kept;
         kept.id = takeStateId (named.nextId, list.get());
         kept.name = defaultStateName ((int) list->size());
-        kept.notes = std::make_shared<const NoteList> (notes);
+        kept.notes = std::make_shared<const NoteList> (notes.toNoteList());
         kept.lanes = std::make_shared<const LaneList> (lanes);
         kept.logged = false;
         list->push_back (kept);
@@ -193,7 +193,7 @@ bool NoteSequence::switchStateNow (int id)
     }
 
     named.list = std::move (list);
-    notes = *loadNotes;
+    notes = SharedNoteList (*loadNotes);
     lanes = loadLanes != nullptr ? *loadLanes : LaneList();
 
     raiseCountersPastNotesLocked();
@@ -221,7 +221,7 @@ int NoteSequence::logState (const juce::String& name)
     NamedState state;
     state.id = takeStateId (named.nextId, named.list.get());
     state.name = name.isEmpty() ? defaultStateName (count) : name;
-    state.notes = std::make_shared<const NoteList> (notes);
+    state.notes = std::make_shared<const NoteList> (notes.toNoteList());
     state.lanes = std::make_shared<const LaneList> (lanes);
     state.logged = true;
 

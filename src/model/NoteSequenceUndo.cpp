@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-// Undo and redo: two histories of whole states of the store (notes, lanes, groove, named states).
+// Undo and redo: two histories of whole states of the store (notes, lanes, groove, named states). A saved
+// state shares its unchanged notes, and the runs of them, with the live notes and the other saved states.
 
 namespace
 {
@@ -10,13 +11,35 @@ namespace
 std::atomic<std::uint64_t> undoSerialCounter { 0 };
 } // namespace
 
-NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stateSerial) const
+NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stateSerial,
+                                                              const SequenceState* like) const
 {
     SequenceState state;
     state.serial = stateSerial;
     state.timeStamp = juce::Time::getMillisecondCounterHiRes();
-    state.notes = notes;
-    applyStackMap (state.notes);
+
+    // The saved notes carry the tool marks: a marked note is saved as a marked copy.
+    SharedNoteList marked;
+    const SharedNoteList* toSave = &notes;
+
+    if (! toolMarks.empty())
+    {
+        marked = notes;
+
+        for (size_t i = 0; i < marked.size(); ++i)
+        {
+            if (toolMarks.count (marked[i].id) == 0)
+                continue;
+
+            NoteList one { marked[i] };
+            applyStackMap (one);
+            marked.set (i, std::move (one.front()));
+        }
+
+        toSave = &marked;
+    }
+
+    state.notes = notestore::SavedNoteList::save (*toSave, like != nullptr ? &like->notes : nullptr);
     state.lanes = lanes;
     state.grooveSwing = groove.swing;
     state.grooveTighten = groove.tighten;
@@ -36,13 +59,13 @@ void NoteSequence::pushUndoState()
 
 void NoteSequence::pushUndoStateLocked()
 {
-    history.push (captureStateLocked (++undoSerialCounter));
+    history.push (captureStateLocked (++undoSerialCounter, history.newest (UndoHistory::Direction::undo)));
     ++undoCounter;
 }
 
 void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
 {
-    notes = std::move (entry.notes);
+    notes = entry.notes.restore();
     lanes = std::move (entry.lanes);
     groove.swing = entry.grooveSwing;
     groove.tighten = entry.grooveTighten;
@@ -66,8 +89,10 @@ void NoteSequence::stepHistoryLocked (UndoHistory::Direction direction)
     if (! history.canStep (direction))
         return;
 
-    // The live state goes to the other history under the serial of the entry it is replaced by.
-    auto entry = history.step (direction, captureStateLocked (history.newestSerial (direction)));
+    // The live state goes to the other history under the serial of the entry it is replaced by, sharing the
+    // runs of notes it has in common with that entry.
+    const auto* replacedBy = history.newest (direction);
+    auto entry = history.step (direction, captureStateLocked (replacedBy->serial, replacedBy));
     restoreFromEntryLocked (entry);
 }
 
@@ -104,7 +129,7 @@ void NoteSequence::revertToLastUndoState()
 
     auto entry = history.takeNewestUndo();
 
-    notes = std::move (entry.notes);
+    notes = entry.notes.restore();
     lanes = std::move (entry.lanes);
     groove.swing = entry.grooveSwing;
     groove.tighten = entry.grooveTighten;

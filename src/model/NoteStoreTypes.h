@@ -2,6 +2,7 @@
 
 #include "CCAutomationLane.h"
 #include "NoteData.h"
+#include "SharedNoteList.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +16,6 @@
 */
 namespace notestore
 {
-using NoteList = std::vector<NoteData>;
 using LaneList = std::vector<CCAutomationLane>;
 using SharedNotes = std::shared_ptr<const NoteList>;
 using SharedLanes = std::shared_ptr<const LaneList>;
@@ -34,8 +34,8 @@ struct PublishedNotes
     /** The publish count this snapshot was made at. */
     std::uint64_t version = 0;
 
-    /** The live notes at that moment, in store order. */
-    NoteList notes;
+    /** The live notes at that moment, in store order (shared with the live store and the saved states). */
+    SharedNoteList notes;
 
     /** Indices into notes of every note with a finite start, ordered by start (ties in store order):
         lets playback find the notes that start in a window without reading them all.
@@ -53,7 +53,7 @@ struct PublishedNotes
 };
 
 /** Indices into notes of every note with a finite start, ordered by start (ties in list order). */
-std::vector<int> startOrderOf (const NoteList& notes);
+std::vector<int> startOrderOf (NoteListView notes);
 
 /** The immutable CC-lane snapshot the audio thread reads. */
 struct PublishedCCLanes
@@ -96,7 +96,7 @@ struct SequenceState
     /** Milliseconds (high resolution counter) when the entry was made. */
     double timeStamp = 0.0;
 
-    NoteList notes;
+    SavedNoteList notes;
     LaneList lanes;
     float grooveSwing = 0.0f;
     float grooveTighten = 0.0f;

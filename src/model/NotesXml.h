@@ -75,6 +75,7 @@ inline void readNoteXml (const juce::XmlElement& element, NoteData& note) { note
 
 /** Writes a list of notes as a new "Notes" element, one "Note" per note in order. */
 std::unique_ptr<juce::XmlElement> notesToXml (const std::vector<NoteData>& notes);
+std::unique_ptr<juce::XmlElement> notesToXml (notestore::NoteListView notes);
 
 /** Reads every child of a "Notes" element as a note (at most notesxml::maxNotesPerList); empty for null. */
 std::vector<NoteData> notesFromXml (const juce::XmlElement* notesElement);

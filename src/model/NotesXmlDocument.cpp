@@ -60,7 +60,7 @@ namespace
 /** Writes the document into text, handing it to consume whenever it holds flushAt bytes or more (never, when
     flushAt is 0), and appends each note's single-line text to singleLineNotes when it is given.
 */
-void writeDocumentText (const std::vector<NoteData>& notes, const NotesDocumentHeader& header, std::string& text,
+void writeDocumentText (notestore::NoteListView notes, const NotesDocumentHeader& header, std::string& text,
                         size_t flushAt, const std::function<void (const char*, size_t)>& consume,
                         std::string* singleLineNotes)
 {
@@ -125,7 +125,7 @@ void writeDocumentText (const std::vector<NoteData>& notes, const NotesDocumentH
 }
 } // namespace
 
-std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+std::string notesxml::writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                                std::string* singleLineNotes)
 {
     std::string text;
@@ -133,7 +133,7 @@ std::string notesxml::writeNotesDocumentBytes (const std::vector<NoteData>& note
     return text;
 }
 
-void notesxml::writeNotesDocumentInPieces (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+void notesxml::writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                            const std::function<void (const char*, size_t)>& consume)
 {
     std::string text;

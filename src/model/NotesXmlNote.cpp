@@ -575,6 +575,11 @@ NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> notesToXml (const std::vector<NoteData>& notes)
 {
+    return notesToXml (notestore::NoteListView (notes));
+}
+
+std::unique_ptr<juce::XmlElement> notesToXml (notestore::NoteListView notes)
+{
     auto element = std::make_unique<juce::XmlElement> (key::Notes);
     ChildList children;
 

@@ -164,7 +164,7 @@ void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount)
     out.reserve (out.size() + firstNoteBytes * noteCount + firstNoteBytes * noteCount / 8);
 }
 
-void appendNotesText (std::string& out, const std::vector<NoteData>& notes)
+void appendNotesText (std::string& out, notestore::NoteListView notes)
 {
     for (size_t i = 0; i < notes.size(); ++i)
     {
@@ -176,8 +176,7 @@ void appendNotesText (std::string& out, const std::vector<NoteData>& notes)
     }
 }
 
-void writeNotesTextInPieces (const std::vector<NoteData>& notes,
-                             const std::function<void (const char*, size_t)>& consume)
+void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume)
 {
     std::string text;
     text.reserve (pieceBytes + pieceBytes / 4);

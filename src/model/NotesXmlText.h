@@ -33,13 +33,13 @@ void appendNoteText (std::string& out, const NoteData& note, int indent);
 void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount);
 
 /** Appends the notes' "Note" elements as they sit, on one line, inside a "Notes" element. */
-void appendNotesText (std::string& out, const std::vector<NoteData>& notes);
+void appendNotesText (std::string& out, notestore::NoteListView notes);
 
 /** The notes document as UTF-8: exactly the bytes of writeNotesDocument's text. When singleLineNotes is
     given, the notes' elements on one line (as appendNotesText writes them) are appended to it from the same
     writing.
 */
-std::string writeNotesDocumentBytes (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+std::string writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                      std::string* singleLineNotes = nullptr);
 /** About how many bytes the writers below hand on at a time. */
 constexpr size_t pieceBytes = 256 * 1024;
@@ -47,10 +47,9 @@ constexpr size_t pieceBytes = 256 * 1024;
 /** The bytes of writeNotesDocumentBytes, handed to consume in pieces of about pieceBytes, in order, so that the
     document is never held whole.
 */
-void writeNotesDocumentInPieces (const std::vector<NoteData>& notes, const NotesDocumentHeader& header,
+void writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                  const std::function<void (const char*, size_t)>& consume);
 
 /** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order. */
-void writeNotesTextInPieces (const std::vector<NoteData>& notes,
-                             const std::function<void (const char*, size_t)>& consume);
+void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume);
 } // namespace notesxml

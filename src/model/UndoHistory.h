@@ -7,7 +7,7 @@
 
 namespace notestore
 {
-/** The undo and redo histories of a note store: whole saved states, newest last, each history keeping at
+/** The undo and redo histories of a note store: whole saved states (sharing their unchanged notes), newest last, each history keeping at
     most maxStates (the oldest go first). The store's mutex guards it.
 */
 class UndoHistory
@@ -35,6 +35,13 @@ public:
 
     /** The serial of the newest state a step in that direction goes back to, 0 when there is none. */
     std::uint64_t newestSerial (Direction direction) const noexcept;
+
+    /** The newest state a step in that direction goes back to, or null. */
+    const SequenceState* newest (Direction direction) const noexcept
+    {
+        const auto& states = statesOf (direction);
+        return states.empty() ? nullptr : &states.back();
+    }
 
     /** Takes the newest state of the direction's history out and keeps `replaced`, the live state it replaces,
         in the other history. The history must not be empty.

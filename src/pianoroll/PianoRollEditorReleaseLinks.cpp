@@ -126,9 +126,16 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
         {
             const NoteSequence::ScopedLock lock (noteStore->getMutex());
 
-            for (auto& note : noteStore->liveNotesLocked())
-                if (note.attachedTo >= 1 && targets.count (note.id) != 0)
+            auto& live = noteStore->liveNotesLocked();
+
+            for (size_t i = 0; i < live.size(); ++i)
+            {
+                if (live[i].attachedTo >= 1 && targets.count (live[i].id) != 0)
+                {
+                    auto& note = live.edit (i);
                     (result == 3 ? note.attachFollowsPitch : note.attachStretches) = value;
+                }
+            }
 
             noteStore->publish();
         }
@@ -172,9 +179,11 @@ void PianoRollEditor::linkNotesAsSmartCopies (int thisNoteId)
             const int group = self->stackGroup > 0 ? self->stackGroup : noteStore->newStackGroupId();
             const std::set<int> listed (ids.begin(), ids.end());
 
-            for (auto& note : noteStore->liveNotesLocked())
-                if (listed.count (note.id) != 0)
-                    note.stackGroup = group;
+            auto& live = noteStore->liveNotesLocked();
+
+            for (size_t i = 0; i < live.size(); ++i)
+                if (listed.count (live[i].id) != 0)
+                    live.edit (i).stackGroup = group;
 
             noteStore->updateStackGroupLocked (thisNoteId);
             noteStore->dissolveSingletonGroups();

@@ -36,7 +36,7 @@ void PianoRollEditor::syncNotesFromStore()
         std::vector<NoteData> copy;
         {
             const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            copy = noteStore->liveNotesLocked();
+            copy = noteStore->liveNotesLocked().toNoteList();
         }
         notes = std::move (copy);
     }

@@ -83,11 +83,11 @@ void NoteEngine::prepare (double newSampleRate) noexcept
 }
 
 //==============================================================================
-void NoteEngine::renderNotes (juce::MidiBuffer& out, const NoteData* notes, int numNotes, double startBeat,
-                              double endBeat, int numSamples, bool isPlaying) noexcept
+void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView notes, double startBeat, double endBeat,
+                              int numSamples, bool isPlaying) noexcept
 {
     curNotes = notes;
-    curNumNotes = notes != nullptr && numNotes > 0 ? numNotes : 0;
+    curNumNotes = (int) notes.size();
     numSamples = numSamples > 0 ? numSamples : 0;
     const bool mono = outputMode == OutputMode::monoBend;
 
@@ -135,7 +135,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, const NoteData* notes, int 
         if (mono)
             monoStopTick (out, numSamples);
 
-        curNotes = nullptr;
+        curNotes = {};
         curNumNotes = 0;
         return;
     }
@@ -147,7 +147,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, const NoteData* notes, int 
     else
         renderMpe (out, startBeat, endBeat, numSamples);
 
-    curNotes = nullptr;
+    curNotes = {};
     curNumNotes = 0;
 }
 
@@ -236,14 +236,14 @@ const NoteData* NoteEngine::findPlayingNote (int id, int& indexHint) const noexc
 {
     // Ids are unique in a list, so the place the note was last found is checked first.
     if (indexHint >= 0 && indexHint < curNumNotes && curNotes[indexHint].id == id)
-        return plays (curNotes[indexHint]) ? curNotes + indexHint : nullptr;
+        return plays (curNotes[(size_t) indexHint]) ? &curNotes[(size_t) indexHint] : nullptr;
 
     for (int i = 0; i < curNumNotes; ++i)
     {
         if (curNotes[i].id == id)
         {
             indexHint = i;
-            return plays (curNotes[i]) ? curNotes + i : nullptr;
+            return plays (curNotes[(size_t) i]) ? &curNotes[(size_t) i] : nullptr;
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "NoteOnTable.h"
 #include "model/NoteData.h"
+#include "model/SharedNoteList.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -189,13 +190,19 @@ public:
 
     //==============================================================================
     /** Renders the beat window [startBeat, endBeat) onto samples 0 .. numSamples - 1 of out. */
-    void renderNotes (juce::MidiBuffer& out, const NoteData* notes, int numNotes, double startBeat, double endBeat,
+    void renderNotes (juce::MidiBuffer& out, notestore::NoteListView notes, double startBeat, double endBeat,
                       int numSamples, bool isPlaying) noexcept;
+
+    void renderNotes (juce::MidiBuffer& out, const NoteData* notes, int numNotes, double startBeat, double endBeat,
+                      int numSamples, bool isPlaying) noexcept
+    {
+        renderNotes (out, notestore::NoteListView (notes, numNotes), startBeat, endBeat, numSamples, isPlaying);
+    }
 
     void renderNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
                       int numSamples, bool isPlaying) noexcept
     {
-        renderNotes (out, notes.data(), (int) notes.size(), startBeat, endBeat, numSamples, isPlaying);
+        renderNotes (out, notestore::NoteListView (notes), startBeat, endBeat, numSamples, isPlaying);
     }
 
     /** Panic: silences both paths and makes the ranges go out again. */
@@ -340,7 +347,7 @@ private:
 
     //==============================================================================
     // The notes of the current render
-    const NoteData* curNotes = nullptr;
+    notestore::NoteListView curNotes;
     int curNumNotes = 0;
 
     // Settings

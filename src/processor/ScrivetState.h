@@ -2,6 +2,7 @@
 
 #include "ScrivetSettings.h"
 #include "model/NoteData.h"
+#include "model/SharedNoteList.h"
 
 #include <juce_core/juce_core.h>
 
@@ -278,7 +279,7 @@ private:
         document and kept. When notesText is given and the counted notes are the main ones, the main notes' text
         is appended to it from the same writing (nothing is appended when the kept digest serves).
     */
-    juce::String digestOf (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
+    juce::String digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
                            const juce::String& patternName, std::string* notesText);
 
     mutable juce::CriticalSection identityLock, listsLock, extensionDataLock, preservedElementsLock, carriedLock,

@@ -144,7 +144,7 @@ private:
 } // namespace
 
 //==============================================================================
-juce::String ScrivetState::digestOf (const std::vector<NoteData>& notes, std::uint64_t publishCount, int boundId,
+juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
                                      const juce::String& patternName, std::string* notesText)
 {
     {
@@ -502,7 +502,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         const char header[headerSize] = {};
         BlockWriter writer (destData);
 
-        const auto writeNotes = [&] (const std::vector<NoteData>& notes)
+        const auto writeNotes = [&] (notestore::NoteListView notes)
         {
             writer.append (header, headerSize);
             writer.append (before);
@@ -519,7 +519,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
                     {
                         // most states hold notes of one kind: the first one's size, with some room, for each
                         std::string first;
-                        notesxml::appendNoteText (first, notes.front(), -1);
+                        notesxml::appendNoteText (first, notes[0], -1);
                         writer.reserve (writer.size() + first.size() * notes.size() * 9 / 8 + after.size() + 64 * 1024);
                     }
 
@@ -546,7 +546,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         }
         else
         {
-            writeNotes ({});
+            writeNotes (notestore::NoteListView());
         }
 
         writer.finish();

@@ -353,8 +353,8 @@ private:
     void readHostParameters();
     void computeBeatWindow (BlockWindow& w, int numSamples);
     double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
-    const std::vector<NoteData>* buildEngineNoteList (BlockWindow& w);
-    void renderNoteWindow (BlockWindow& w, const std::vector<NoteData>& notes, int numSamples);
+    notestore::NoteListView buildEngineNoteList (BlockWindow& w);
+    void renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples);
 
     void applyEngineSettings();
     void runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
@@ -455,8 +455,6 @@ private:
 
     // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
     ProcessorMetronome metronome;
-
-    const std::vector<NoteData> emptyNoteList;
 
     //==============================================================================
     // Audio thread only: what the block keeps from one block to the next.

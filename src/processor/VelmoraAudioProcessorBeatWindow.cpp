@@ -71,11 +71,11 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
 
     if (snapshot == nullptr)
     {
-        w.notes = nullptr;
+        w.notes = {};
         return;
     }
 
-    w.notes = &snapshot->notes;
+    w.notes = snapshot->notes;
 
     // Named-state switch landing (main and arrangement sequences).
     if (w.sequenceTakesStates)
@@ -115,7 +115,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
         }
 
         if (beatWindow.stateSwitchLanded && snapshot->stateNotes != nullptr)
-            w.notes = snapshot->stateNotes.get();
+            w.notes = *snapshot->stateNotes;
     }
     else if (awaited != nullptr)
     {
@@ -125,9 +125,9 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
             noteEngine.retriggerRequest.store (true);
     }
 
-    if ((const void*) w.notes != beatWindow.lastNotesList || snapshot->version != beatWindow.lastNotesVersion)
+    if (w.notes.listIdentity() != beatWindow.lastNotesList || snapshot->version != beatWindow.lastNotesVersion)
     {
-        beatWindow.lastNotesList = w.notes;
+        beatWindow.lastNotesList = w.notes.listIdentity();
         beatWindow.lastNotesVersion = snapshot->version;
     }
 }
@@ -371,7 +371,7 @@ double VelmoraAudioProcessor::wrapIntoRange (const BlockWindow& w, double pos, b
 }
 
 //==============================================================================
-const std::vector<NoteData>* VelmoraAudioProcessor::buildEngineNoteList (BlockWindow& w)
+notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow& w)
 {
     // Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
     //     pattern's channel: the engine fills it in as it reads them, so the list is never copied.
@@ -381,7 +381,7 @@ const std::vector<NoteData>* VelmoraAudioProcessor::buildEngineNoteList (BlockWi
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<NoteData>& notes, int numSamples)
+void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples)
 {
     const auto playing = w.effectivelyPlaying;
     const auto isAuto = w.playbackMode == PlaybackMode::automatic;
@@ -505,10 +505,11 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, const std::vector<
     // A start index serves only its own list: the snapshot's notes, or the named state's notes it carries.
     const auto* snapshot = w.notesGuard.get();
     const std::vector<int>* order = nullptr;
+    const void* list = notes.listIdentity();
 
-    if (snapshot != nullptr && &notes == &snapshot->notes)
+    if (snapshot != nullptr && list == notestore::NoteListView (snapshot->notes).listIdentity())
         order = &snapshot->startOrder;
-    else if (snapshot != nullptr && &notes == snapshot->stateNotes.get())
+    else if (snapshot != nullptr && list != nullptr && list == snapshot->stateNotes.get())
         order = snapshot->stateStartOrder.get();
 
     noteEngine.startOrder = order != nullptr ? order->data() : nullptr;

@@ -427,12 +427,12 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     computeBeatWindow (w, numSamples);
 
     // The note list, the engine settings, the note render.
-    const auto* notes = buildEngineNoteList (w);
+    const auto notes = buildEngineNoteList (w);
     applyEngineSettings();
 
     {
         const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());
-        renderNoteWindow (w, notes != nullptr ? *notes : emptyNoteList, numSamples);
+        renderNoteWindow (w, notes, numSamples);
 
         // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
         while (uiMidiRing.pop (ring))

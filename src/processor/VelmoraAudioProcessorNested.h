@@ -75,7 +75,7 @@ struct VelmoraAudioProcessor::BlockWindow
     bool sequenceIsPreview = false;
     bool sequenceTakesStates = false;
     NoteSequence::PublishedNotesGuard notesGuard;
-    const std::vector<NoteData>* notes = nullptr;
+    notestore::NoteListView notes;
 
     bool hostHasPpq = false;
     double ppq = 0.0;

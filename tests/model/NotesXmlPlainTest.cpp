@@ -33,7 +33,8 @@ TEST (NotesXmlPlain, PlainNotesReadAsTheTreeReadsThem)
     plainNote.setRatioExpr ("3/2 & <b> \"q\" 'a'");
 
     std::string written;
-    notesxml::appendNotesText (written, { plainNote, NoteData(), plainNote });
+    const std::vector<NoteData> notes { plainNote, NoteData(), plainNote };
+    notesxml::appendNotesText (written, notes);
 
     struct Case
     {

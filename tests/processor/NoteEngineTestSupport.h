@@ -107,13 +107,19 @@ inline NoteData makeNote (int id, int pitch, double start, double length, int ve
 }
 
 /** Renders one window into a fresh, pre-sized buffer and returns its events. */
-inline std::vector<std::string> render (NoteEngine& engine, const std::vector<NoteData>& notes, double startBeat,
+inline std::vector<std::string> render (NoteEngine& engine, notestore::NoteListView notes, double startBeat,
                                         double endBeat, int numSamples, bool playing = true)
 {
     juce::MidiBuffer out;
     out.ensureSize (8192);
     engine.renderNotes (out, notes, startBeat, endBeat, numSamples, playing);
     return eventsOf (out);
+}
+
+inline std::vector<std::string> render (NoteEngine& engine, const std::vector<NoteData>& notes, double startBeat,
+                                        double endBeat, int numSamples, bool playing = true)
+{
+    return render (engine, notestore::NoteListView (notes), startBeat, endBeat, numSamples, playing);
 }
 
 /** The 14-bit bend value as (lsb, msb). */
