@@ -4,11 +4,15 @@
 
 #include "NoteSpriteCache.h"
 #include "RollDesignSliders.h"
+#include "RollDragOutButton.h"
 #include "RollFollow.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
+#include "RollHover.h"
 #include "RollKeyScale.h"
 #include "RollLayerList.h"
+#include "RollLfoEdit.h"
+#include "RollNotePictures.h"
 #include "RollPaintSettings.h"
 #include "RollPlayback.h"
 #include "RollRecordingSlot.h"
@@ -21,6 +25,7 @@
 #include "RollToolWindows.h"
 #include "RollViewport.h"
 #include "RollVoiceTrail.h"
+#include "RollWheel.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
@@ -567,8 +572,9 @@ public:
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
     */
-    void setNoteSpritesEnabled (bool on) noexcept;
-    const NoteSpriteCache& getNoteSprites() const noexcept { return noteSprites; }
+    void setNoteSpritesEnabled (bool on) noexcept { notePictures.setEnabled (on); }
+    const NoteSpriteCache& getNoteSprites() const noexcept { return notePictures.getCache(); }
+    const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
     // ---- end of note body and painter: public ----
 
     //==============================================================================
@@ -621,12 +627,11 @@ public:
     /** The progress ring of a press-and-hold on a point of layer 0 (pitch), 1 (expression) or 2 (CC lanes). */
     void drawHoldRing (juce::Graphics& g, int layer);
 
-    /** View state the note layer reads (written by the hover code, the key handler and the transport). */
-    int hoveredPointNoteId = -1; ///< the pitch point under the pointer: note id and index, -1 none
-    int hoveredPointIndex = -1;
-    int gripNearNoteId = -1; ///< the selected note whose end grip lies nearest the pointer, -1 none
-    bool gripUnderPointer = false; ///< the pointer lies in the end grip of gripUnderPointerNoteId
-    int gripUnderPointerNoteId = -1;
+    /** What lies under the pointer as the note layer shows it, and the explanation card. */
+    const RollHover& getHover() const noexcept { return pointerHover; }
+    RollHover& getHover() noexcept { return pointerHover; }
+
+    /** View state the note layer reads (written by the key handler and the transport). */
     float pointSize = 8.0f; ///< pitch-point dot size in pixels
     bool pitchPointsHidden = false; ///< Shift+P hides the pitch points
     bool revealMode = false; ///< notes right of the play position stay hidden while playing
@@ -733,7 +738,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
 
-    /** The MIDI drag-out button near the lower-right corner; sets dragOutButtonRect (empty while hidden). */
+    /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
     void drawMidiDragOutButton (juce::Graphics& g);
 
     /** The segment button bar is never shown: empties its two hit rectangles. */
@@ -754,9 +759,8 @@ public:
     /** Writes the notes the last export settings choose as a MIDI file; an empty file on failure. */
     juce::File writeExportMidi (const juce::File& outFile, int rangeKind);
 
-    juce::Rectangle<float> dragOutButtonRect;
-    bool dragOutButtonPressed = false;
-    bool dragOutButtonHovered = false;
+    const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
+    RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
     std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
 
     /** The grid image and when it is rendered again (its clock is replaceable in tests). */
@@ -768,9 +772,8 @@ public:
     bool grooveWindowOpen = false;
     double playbackStartBar = 1.0; ///< "Start at bar" of the playback settings (1 or more)
 
-    // Wheel and pinch
-    bool zoomGestureActive = false;
-    float navTutorialAccum = 0.0f;
+    /** What the wheel handler keeps between wheel events. */
+    const RollWheel& getWheel() const noexcept { return wheelState; }
     // ---- end of grid, zoom and wheel: public ----
 
     //==============================================================================
@@ -797,23 +800,11 @@ public:
     int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
     juce::Rectangle<float> playbackBarButtonRects[2];
 
-    /** The roll's delayed explanation card. */
-    struct HoverCard
-    {
-        juce::String title, body, tip;
-        juce::Rectangle<float> anchor, placement;
-        juce::uint32 showTimeMs = 0;
-    };
-    HoverCard hoverCard;
-
     bool designModalOpen = false;
 
-    // Pitch LFO edited on the canvas (note id -1: none)
-    int lfoEditNoteId = -1;
-    int lfoEditIndex = -1;
-    NoteSequence* lfoEditStore = nullptr;
-    int lfoEditReloadCount = -1;
-    juce::Rectangle<float> lfoSpeedBox, lfoRateBox;
+    // Pitch LFO edited on the canvas, its boxes and the LFO rails' placement
+    const RollLfoEdit& getLfoEdit() const noexcept { return lfoEdit; }
+    RollLfoEdit& getLfoEdit() noexcept { return lfoEdit; }
     /** Opens a pitch LFO for on-canvas editing (note id -1 closes it); remembers the store it belongs to. */
     void setLfoEditTarget (int noteId, int lfoIndex);
     /** Forgets the edited LFO when its store changed, its notes were replaced or its note is gone. */
@@ -834,12 +825,13 @@ public:
 
     // Hit testing of notes, pitch points and badges (-1 / (-1, -1) when nothing is hit)
     int noteIndexAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
-    bool noteContains (const NoteData& note, float x, float y, bool bodyOnly) const;
-    int pitchPointAt (int noteId, float x, float y, bool& isInHandle) const;
+    bool noteContains (const RollViewport& view, const NoteData& note, float x, float y, bool bodyOnly) const;
+    int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const;
     bool handlesShown (const NoteData& note, int index) const;
     std::pair<int, int> pitchPointHit (float x, float y) const;
     std::pair<int, int> segmentHit (float x, float y) const;
-    bool curveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge, juce::Rectangle<float>& hitRect) const;
+    bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
+                            juce::Rectangle<float>& hitRect) const;
     int nearestEndBadgeAt (float x, float y) const;
     int endBadgeAt (float x, float y) const;
     int noteBadgeAt (float x, float y) const;
@@ -847,10 +839,11 @@ public:
 
     // Hit testing of pitch LFOs (lfo = index into note.lfos)
     bool isLfoRailBelow (const NoteData& note, int lfo) const;
-    bool lfoRailPeak (const NoteData& note, int lfo, float& x, float& y, double& t) const;
-    bool lfoRail (const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
-    float lfoBandEdgeY (const NoteData& note, int lfo, float x) const;
-    bool lfoDepthHandle (const NoteData& note, int lfo, float& x, float& top, float& bottom) const;
+    bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y, double& t) const;
+    bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
+    float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const;
+    bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
+                         float& bottom) const;
     std::pair<int, int> pitchLfoAt (float x, float y) const;
     std::pair<int, int> activePitchLfoAt (float x, float y) const;
     std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
@@ -1027,8 +1020,8 @@ public:
     void dragZoomHorizontal (float amount);
     void dragZoomVertical (float amount);
 
-    /** Makes the current pointer position and view the zoom drag's new anchor. */
-    void reanchorDragZoom (float x, float y, float dx, float dy);
+    /** Makes the current pointer position the zoom drag's new anchor. */
+    void reanchorDragZoom (float x, float y);
 
     /** Position of a beat in a sorted list of beat marks (whole numbers between marks, linear beyond). */
     static double warpedIndex (const std::vector<int>& marks, double beat) noexcept;
@@ -1291,28 +1284,20 @@ private:
     /** Where note bodies are trimmed to: the note area, or no limit while a picture of a note paints. */
     juce::Rectangle<float> getNotePaintSpan() const noexcept;
 
-    // Note pictures (PianoRollEditorNoteSprites.cpp)
-    NoteSpriteCache noteSprites;
-    bool noteSpritesEnabled = true;
-    bool noteSpriteFrameActive = false; ///< the note layer is painting its notes into noteLayerImage
-    bool paintingNoteSprite = false; ///< a picture is being painted: nothing is trimmed to the view
-    bool paintingChopSlices = false;
-    std::uint64_t noteSpriteContext = 0; ///< this frame's view, theme and settings, hashed
-    juce::Image noteLayerImage; ///< the notes of one frame, composited over the grid in one go
-    std::unique_ptr<juce::Image::BitmapData> noteLayerPixels;
-    juce::Rectangle<int> noteLayerClip; ///< in the layer's (the display's) pixels
-    juce::Rectangle<int> noteLayerLogicalClip; ///< the same in the roll's coordinates
-    float noteLayerScale = 1.0f; ///< display pixels per roll pixel
+    /** The note pictures, the layer they are copied into and its frame (PianoRollEditorNoteSprites.cpp). */
+    RollNotePictures notePictures;
 
-    /** Where a note at (x, y) has its origin in the layer: on a whole display pixel. */
-    juce::Point<float> noteLayerOrigin (float x, float y) const noexcept;
+    /** The pitch LFO edited on the canvas and the LFO rails' placement. */
+    RollLfoEdit lfoEdit;
 
-    /** Copies a picture into the layer with its note's origin at origin (display pixels). */
-    void blitPicture (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept;
-    int noteLayerClearedTo = 0; ///< rows of the layer above this one are cleared for this frame
+    /** The hover marks the note layer shows and the explanation card. */
+    RollHover pointerHover;
 
-    /** Clears the layer's rows (within its clip) down to bottom, if not yet done this frame. */
-    void clearNoteLayerTo (int bottom) noexcept;
+    /** The drag-out button's bounds and looks. */
+    RollDragOutButton dragOutButton;
+
+    /** The wheel's zoom gesture and navigation count. */
+    RollWheel wheelState;
 
     /** Starts painting notes into the note layer image: true when it is used (the context is neither
         scaled nor rotated nor empty); layerGraphics then paints into that image with the same clip bounds.
@@ -1320,7 +1305,10 @@ private:
     bool beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
 
     /** Composites the layer image into g (layerGraphics is closed first). */
-    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
+    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+    {
+        notePictures.endFrame (g, layerGraphics);
+    }
 
     std::uint64_t computeNoteSpriteContext() const;
 
@@ -1383,10 +1371,6 @@ public:
 
     /** The hold as the timer runs it, at a given millisecond clock value. */
     void pollPointTapAt (juce::uint32 nowMs);
-
-    /** The rail side chosen for each pitch LFO last time, and the rail y the painter placed. */
-    mutable std::map<std::pair<int, int>, bool> lfoInvertedCache;
-    std::array<std::map<std::pair<int, int>, float>, 2> lfoRailYCache;
 
 private:
     // ---- end of pointer slots and hit testing: private ----

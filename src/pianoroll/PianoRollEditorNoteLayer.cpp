@@ -247,7 +247,7 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             notePaintPass = 0;
 
             // Everything after the notes may draw anywhere in the layer
-            clearNoteLayerTo (std::numeric_limits<int>::max());
+            notePictures.clearTo (std::numeric_limits<int>::max());
 
             if (! coveredDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {

@@ -393,7 +393,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     if (note.hasChop)
     {
         // The pieces share the note's id: they are painted directly
-        const juce::ScopedValueSetter<bool> slices (paintingChopSlices, true);
+        const juce::ScopedValueSetter<bool> slices (notePictures.paintingChopSlicesFlag(), true);
 
         for (const auto& slice : getChopSlices (note))
             if (! slice.hasChop)
@@ -458,7 +458,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     // Painted directly into the note layer: it has to be clear wherever the note may reach
-    clearNoteLayerTo (std::numeric_limits<int>::max());
+    notePictures.clearTo (std::numeric_limits<int>::max());
 
     if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))
         return;
