@@ -3,16 +3,20 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "NoteSpriteCache.h"
+#include "RollDeletePops.h"
 #include "RollDesignSliders.h"
 #include "RollDragOutButton.h"
 #include "RollFollow.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
+#include "RollHeaderBands.h"
 #include "RollHover.h"
 #include "RollKeyScale.h"
 #include "RollLayerList.h"
 #include "RollLfoEdit.h"
+#include "RollNoteLook.h"
 #include "RollNotePictures.h"
+#include "RollNoteTheme.h"
 #include "RollPaintSettings.h"
 #include "RollPlayback.h"
 #include "RollRecordingSlot.h"
@@ -129,8 +133,8 @@ public:
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
 
-    /** Header bands, from the top: the top band (rulerHeight), the navigation bar (navBarHeight,
-        0 while hidden or collapsed) and the band directly above the note area (headerStripHeight)
+    /** Header bands, from the top: the top band (the ruler height), the navigation bar (0 while
+        hidden or collapsed) and the band directly above the note area (the strip height)
         that holds the beat numbers. All rectangles are clipped to the component and never negative.
     */
     juce::Rectangle<int> getHeaderBounds() const noexcept;
@@ -431,11 +435,7 @@ public:
     RollTool currentTool = RollTool::pencil;
 
     // Header bands (the header's whole height is the viewport's)
-    int headerStripHeight = 26;
-    int rulerHeight = 40;
-    int navBarHeight = 22;
-    bool navBarVisible = true;
-    bool navBarCollapsed = false;
+    const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
     bool layoutGuard = false;
     bool initialScrollDone = false;
 
@@ -567,7 +567,7 @@ public:
     /** Makes the next note painted re-read the theme's note design values and the note settings (they are
         otherwise read once per paint).
     */
-    void invalidateNoteLook() noexcept { noteLook.frame = -1; }
+    void invalidateNoteLook() noexcept { noteLook.invalidate(); }
 
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
@@ -665,17 +665,6 @@ public:
     /** The same at a given millisecond time, whether or not the roll is on screen. */
     void spawnDeletePopsAt (const std::vector<int>& ids, double nowMs);
 
-    /** One pop: a snapshot of a deleted note that shrinks and fades, with a swelling outline. */
-    struct DeletePop
-    {
-        juce::Image snapshot, outline;
-        double startBeat = 0.0, pitch = 0.0;
-        float offsetX = 0.0f, offsetY = 0.0f, width = 0.0f, height = 0.0f;
-        float pixelsPerBeat = 1.0f, rowHeight = 1.0f, alpha = 1.0f;
-        double startMs = 0.0;
-        juce::Rectangle<int> lastRect;
-    };
-
     /** Draws the running pops (paint calls it right after the note layer). */
     void drawDeletePops (juce::Graphics& g);
     void drawDeletePopsAt (juce::Graphics& g, double nowMs);
@@ -685,12 +674,12 @@ public:
     void tickDeletePopsAt (double nowMs);
 
     /** A pop's current rectangle, following scroll and zoom. */
-    juce::Rectangle<float> deletePopRect (const DeletePop& pop) const;
+    juce::Rectangle<float> deletePopRect (const RollDeletePop& pop) const { return pop.rectIn (viewport); }
 
     /** Repaints every pop's last rectangle and empties the list. */
     void clearDeletePops();
 
-    const std::vector<DeletePop>& getDeletePops() const noexcept { return deletePops; }
+    const std::vector<RollDeletePop>& getDeletePops() const noexcept { return deletePops.getPops(); }
     // ---- end of note layer: public ----
 
     //==============================================================================
@@ -875,9 +864,11 @@ public:
     // Theme colours onto notes
     void applyThemeToNotes (int oldBottomColour, int oldTopColour);
     void computeThemeSignature();
-    static juce::String themeSignatureOf (const std::vector<ColourStop>& stops);
-    juce::String themeSignature;
-    std::uint32_t themeNoteTop = 0, themeNoteBottom = 0;
+    static juce::String themeSignatureOf (const std::vector<ColourStop>& stops)
+    {
+        return RollNoteTheme::signatureOf (stops);
+    }
+    const RollNoteTheme& getNoteTheme() const noexcept { return noteTheme; }
     // ---- end of pointer slots and hit testing: public ----
 
     //==============================================================================
@@ -1252,22 +1243,9 @@ private:
     const std::vector<NoteData>& getChopSlices (const NoteData& note);
 
     /** The theme's note design values and the note settings, read once per paint frame. */
-    struct NoteLook
-    {
-        int frame = -1;
-        float shadowOpacity = 1.0f, shadowDistance = 1.0f, noteDepth = 1.0f, noteStrength = 1.0f;
-        float curveDepth = 1.0f, curveStrength = 1.0f, roundEnds = 1.0f;
-        int noteShading = 0, bentShading = 0, bentGradient = 0;
-        bool noteOutline = false, mpeOutline = false, bentSlices = false, dimUnselected = false;
-        bool scanGhosts = false, hideGhostsWhilePlaying = false, light = false;
-        std::uint32_t background = 0, top = 0, bottom = 0, selectedFill = 0;
-        std::vector<ColourStop> stops;
-        double pitchLow = 0.0, pitchHigh = 12.0; ///< pitch range of the notes, for pitch colouring
-        std::int64_t pitchRangeVersion = -2;
-    };
-    mutable NoteLook noteLook;
+    mutable RollNoteLook noteLook;
     mutable RollPaintSettings paintSettings;
-    const NoteLook& getNoteLook() const;
+    const RollNoteLook& getNoteLook() const;
 
     /** Where a bent note's ribbon lies and how it was built (defined with the ribbon painter). */
     struct RibbonGeometry;
@@ -1298,6 +1276,12 @@ private:
 
     /** The wheel's zoom gesture and navigation count. */
     RollWheel wheelState;
+
+    /** The theme's note colours as last applied to the notes. */
+    RollNoteTheme noteTheme;
+
+    /** The header's bands and the navigation bar's flags. */
+    RollHeaderBands headerBands;
 
     /** Starts painting notes into the note layer image: true when it is used (the context is neither
         scaled nor rotated nor empty); layerGraphics then paints into that image with the same clip bounds.
@@ -1345,8 +1329,7 @@ private:
     std::vector<const NoteData*> layerSelected;
     std::uint64_t selectionInfoHash = 0;
     bool selectionInfoValid = false;
-    std::vector<DeletePop> deletePops; ///< oldest first, at most 128
-    std::unique_ptr<juce::VBlankAttachment> deletePopRefresh;
+    RollDeletePops deletePops; ///< at most 128
 
     void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
     void drawLfoBaseCurves (juce::Graphics& g);

@@ -87,7 +87,7 @@ const RollPaintSettings& PianoRollEditor::getPaintSettings() const
     return paintSettings;
 }
 
-const PianoRollEditor::NoteLook& PianoRollEditor::getNoteLook() const
+const RollNoteLook& PianoRollEditor::getNoteLook() const
 {
     auto& look = noteLook;
 

@@ -304,7 +304,7 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
     EXPECT_EQ (kept.colourTop, 0xff123456u);
     EXPECT_EQ (kept.colourBottom, 0xff654321u);
     EXPECT_FALSE (kept.designDefault);
-    EXPECT_EQ (roll.themeSignature, PianoRollEditor::themeSignatureOf (stops));
+    EXPECT_EQ (roll.getNoteTheme().getSignature(), PianoRollEditor::themeSignatureOf (stops));
     EXPECT_EQ (PianoRollEditor::themeSignatureOf ({ { 0.0f, 0xff22c55e }, { 1.0f, 0xff16a34a } }),
                "0.000:ff22c55e,1.000:ff16a34a,");
 }
