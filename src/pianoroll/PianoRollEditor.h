@@ -16,6 +16,7 @@
 #include "RollLfoEdit.h"
 #include "RollNoteLook.h"
 #include "RollNotePictures.h"
+#include "RollNoteShapes.h"
 #include "RollNoteTheme.h"
 #include "RollPaintSettings.h"
 #include "RollPlayback.h"
@@ -534,18 +535,10 @@ public:
     /** 0 normal, 1 shadow pre-pass, 2 body pass; written only by the note layer. */
     int notePaintPass = 0;
 
-    /** A note's cached offset-polygon outline, relative to its (x, y). */
-    struct CurveOutlineEntry
-    {
-        std::uint64_t signature = 0;
-        juce::Path outline;
-    };
-
-    /** Bent-note outlines by note id (the note layer clears it past 4096 entries). */
-    std::unordered_map<int, CurveOutlineEntry> curveOutlineCache;
-
-    /** Ids whose shadow the shadow pre-pass drew (cleared by the note layer before each note layer). */
-    std::unordered_set<int> shadowDrawnIds;
+    /** The kept chop slices, join flags and bent-note outlines, and the notes whose shadow the shadow
+        pre-pass drew (cleared by the note layer before each note layer).
+    */
+    const RollNoteShapes& getNoteShapes() const noexcept { return noteShapes; }
 
     /** Outer band edges of pitch LFOs by (note id, LFO index), written by the ribbon painter. */
     std::map<std::pair<int, int>, float> lfoDepthLineTop, lfoDepthLineBottom;
@@ -1225,19 +1218,8 @@ private:
 
     //==============================================================================
     // ---- Note body and painter: private ----
-    /** The slices of a chopped note, built once per notes version and zoom. */
-    struct ChopSliceEntry
-    {
-        bool built = false;
-        std::vector<NoteData> slices;
-    };
-    std::unordered_map<int, ChopSliceEntry> chopSliceCache;
-    std::int64_t chopSliceCacheVersion = -2;
-    float chopSliceCachePixelsPerBeat = -1.0f;
-
-    /** Join flags by note id, built for one notes version. */
-    std::unordered_map<int, int> noteJoinCache;
-    std::int64_t noteJoinCacheVersion = -2;
+    /** Chop slices, join flags, bent-note outlines and the shadows drawn in the pre-pass. */
+    RollNoteShapes noteShapes;
 
     /** The chop slices of a note, from the cache (built on first use). */
     const std::vector<NoteData>& getChopSlices (const NoteData& note);

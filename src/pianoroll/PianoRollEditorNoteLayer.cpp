@@ -223,14 +223,13 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
                 }
             }
 
-            shadowDrawnIds.clear();
+            noteShapes.clearShadowsDrawn();
 
             // The notes go into the note layer's image when it can be used, as pictures where they are kept
             std::optional<juce::Graphics> layerGraphics;
             auto& target = beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
 
-            if (curveOutlineCache.size() > 4096)
-                curveOutlineCache.clear();
+            noteShapes.limitCurveOutlines (4096);
 
             const bool shadowsFirst = getPaintSettings().noteShadowsFirst;
 

@@ -182,7 +182,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
     const bool bent = ! note.pitchPoints.empty();
     const bool labelInside = ! cleanUi && note.ratioFrom <= 0 && x + 8.0f >= (float) viewport.getKeyWidth() + 2.0f;
-    const bool shadowDrawn = bent && notePaintPass == 2 && shadowDrawnIds.count (note.id) != 0;
+    const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
     // A selected bent note's handles are part of its picture, except while a drag moves or hides them
