@@ -3,12 +3,21 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "NoteSpriteCache.h"
+#include "RollDeletePops.h"
 #include "RollDesignSliders.h"
+#include "RollDragOutButton.h"
 #include "RollFollow.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
+#include "RollHeaderBands.h"
+#include "RollHover.h"
 #include "RollKeyScale.h"
 #include "RollLayerList.h"
+#include "RollLfoEdit.h"
+#include "RollNoteLook.h"
+#include "RollNotePictures.h"
+#include "RollNoteShapes.h"
+#include "RollNoteTheme.h"
 #include "RollPaintSettings.h"
 #include "RollPlayback.h"
 #include "RollRecordingSlot.h"
@@ -21,6 +30,7 @@
 #include "RollToolWindows.h"
 #include "RollViewport.h"
 #include "RollVoiceTrail.h"
+#include "RollWheel.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
@@ -124,8 +134,8 @@ public:
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
 
-    /** Header bands, from the top: the top band (rulerHeight), the navigation bar (navBarHeight,
-        0 while hidden or collapsed) and the band directly above the note area (headerStripHeight)
+    /** Header bands, from the top: the top band (the ruler height), the navigation bar (0 while
+        hidden or collapsed) and the band directly above the note area (the strip height)
         that holds the beat numbers. All rectangles are clipped to the component and never negative.
     */
     juce::Rectangle<int> getHeaderBounds() const noexcept;
@@ -426,11 +436,7 @@ public:
     RollTool currentTool = RollTool::pencil;
 
     // Header bands (the header's whole height is the viewport's)
-    int headerStripHeight = 26;
-    int rulerHeight = 40;
-    int navBarHeight = 22;
-    bool navBarVisible = true;
-    bool navBarCollapsed = false;
+    const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
     bool layoutGuard = false;
     bool initialScrollDone = false;
 
@@ -529,18 +535,10 @@ public:
     /** 0 normal, 1 shadow pre-pass, 2 body pass; written only by the note layer. */
     int notePaintPass = 0;
 
-    /** A note's cached offset-polygon outline, relative to its (x, y). */
-    struct CurveOutlineEntry
-    {
-        std::uint64_t signature = 0;
-        juce::Path outline;
-    };
-
-    /** Bent-note outlines by note id (the note layer clears it past 4096 entries). */
-    std::unordered_map<int, CurveOutlineEntry> curveOutlineCache;
-
-    /** Ids whose shadow the shadow pre-pass drew (cleared by the note layer before each note layer). */
-    std::unordered_set<int> shadowDrawnIds;
+    /** The kept chop slices, join flags and bent-note outlines, and the notes whose shadow the shadow
+        pre-pass drew (cleared by the note layer before each note layer).
+    */
+    const RollNoteShapes& getNoteShapes() const noexcept { return noteShapes; }
 
     /** Outer band edges of pitch LFOs by (note id, LFO index), written by the ribbon painter. */
     std::map<std::pair<int, int>, float> lfoDepthLineTop, lfoDepthLineBottom;
@@ -562,13 +560,14 @@ public:
     /** Makes the next note painted re-read the theme's note design values and the note settings (they are
         otherwise read once per paint).
     */
-    void invalidateNoteLook() noexcept { noteLook.frame = -1; }
+    void invalidateNoteLook() noexcept { noteLook.invalidate(); }
 
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
     */
-    void setNoteSpritesEnabled (bool on) noexcept;
-    const NoteSpriteCache& getNoteSprites() const noexcept { return noteSprites; }
+    void setNoteSpritesEnabled (bool on) noexcept { notePictures.setEnabled (on); }
+    const NoteSpriteCache& getNoteSprites() const noexcept { return notePictures.getCache(); }
+    const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
     // ---- end of note body and painter: public ----
 
     //==============================================================================
@@ -621,12 +620,11 @@ public:
     /** The progress ring of a press-and-hold on a point of layer 0 (pitch), 1 (expression) or 2 (CC lanes). */
     void drawHoldRing (juce::Graphics& g, int layer);
 
-    /** View state the note layer reads (written by the hover code, the key handler and the transport). */
-    int hoveredPointNoteId = -1; ///< the pitch point under the pointer: note id and index, -1 none
-    int hoveredPointIndex = -1;
-    int gripNearNoteId = -1; ///< the selected note whose end grip lies nearest the pointer, -1 none
-    bool gripUnderPointer = false; ///< the pointer lies in the end grip of gripUnderPointerNoteId
-    int gripUnderPointerNoteId = -1;
+    /** What lies under the pointer as the note layer shows it, and the explanation card. */
+    const RollHover& getHover() const noexcept { return pointerHover; }
+    RollHover& getHover() noexcept { return pointerHover; }
+
+    /** View state the note layer reads (written by the key handler and the transport). */
     float pointSize = 8.0f; ///< pitch-point dot size in pixels
     bool pitchPointsHidden = false; ///< Shift+P hides the pitch points
     bool revealMode = false; ///< notes right of the play position stay hidden while playing
@@ -660,17 +658,6 @@ public:
     /** The same at a given millisecond time, whether or not the roll is on screen. */
     void spawnDeletePopsAt (const std::vector<int>& ids, double nowMs);
 
-    /** One pop: a snapshot of a deleted note that shrinks and fades, with a swelling outline. */
-    struct DeletePop
-    {
-        juce::Image snapshot, outline;
-        double startBeat = 0.0, pitch = 0.0;
-        float offsetX = 0.0f, offsetY = 0.0f, width = 0.0f, height = 0.0f;
-        float pixelsPerBeat = 1.0f, rowHeight = 1.0f, alpha = 1.0f;
-        double startMs = 0.0;
-        juce::Rectangle<int> lastRect;
-    };
-
     /** Draws the running pops (paint calls it right after the note layer). */
     void drawDeletePops (juce::Graphics& g);
     void drawDeletePopsAt (juce::Graphics& g, double nowMs);
@@ -680,12 +667,12 @@ public:
     void tickDeletePopsAt (double nowMs);
 
     /** A pop's current rectangle, following scroll and zoom. */
-    juce::Rectangle<float> deletePopRect (const DeletePop& pop) const;
+    juce::Rectangle<float> deletePopRect (const RollDeletePop& pop) const { return pop.rectIn (viewport); }
 
     /** Repaints every pop's last rectangle and empties the list. */
     void clearDeletePops();
 
-    const std::vector<DeletePop>& getDeletePops() const noexcept { return deletePops; }
+    const std::vector<RollDeletePop>& getDeletePops() const noexcept { return deletePops.getPops(); }
     // ---- end of note layer: public ----
 
     //==============================================================================
@@ -733,7 +720,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
 
-    /** The MIDI drag-out button near the lower-right corner; sets dragOutButtonRect (empty while hidden). */
+    /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
     void drawMidiDragOutButton (juce::Graphics& g);
 
     /** The segment button bar is never shown: empties its two hit rectangles. */
@@ -754,9 +741,8 @@ public:
     /** Writes the notes the last export settings choose as a MIDI file; an empty file on failure. */
     juce::File writeExportMidi (const juce::File& outFile, int rangeKind);
 
-    juce::Rectangle<float> dragOutButtonRect;
-    bool dragOutButtonPressed = false;
-    bool dragOutButtonHovered = false;
+    const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
+    RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
     std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
 
     /** The grid image and when it is rendered again (its clock is replaceable in tests). */
@@ -768,9 +754,8 @@ public:
     bool grooveWindowOpen = false;
     double playbackStartBar = 1.0; ///< "Start at bar" of the playback settings (1 or more)
 
-    // Wheel and pinch
-    bool zoomGestureActive = false;
-    float navTutorialAccum = 0.0f;
+    /** What the wheel handler keeps between wheel events. */
+    const RollWheel& getWheel() const noexcept { return wheelState; }
     // ---- end of grid, zoom and wheel: public ----
 
     //==============================================================================
@@ -797,23 +782,11 @@ public:
     int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
     juce::Rectangle<float> playbackBarButtonRects[2];
 
-    /** The roll's delayed explanation card. */
-    struct HoverCard
-    {
-        juce::String title, body, tip;
-        juce::Rectangle<float> anchor, placement;
-        juce::uint32 showTimeMs = 0;
-    };
-    HoverCard hoverCard;
-
     bool designModalOpen = false;
 
-    // Pitch LFO edited on the canvas (note id -1: none)
-    int lfoEditNoteId = -1;
-    int lfoEditIndex = -1;
-    NoteSequence* lfoEditStore = nullptr;
-    int lfoEditReloadCount = -1;
-    juce::Rectangle<float> lfoSpeedBox, lfoRateBox;
+    // Pitch LFO edited on the canvas, its boxes and the LFO rails' placement
+    const RollLfoEdit& getLfoEdit() const noexcept { return lfoEdit; }
+    RollLfoEdit& getLfoEdit() noexcept { return lfoEdit; }
     /** Opens a pitch LFO for on-canvas editing (note id -1 closes it); remembers the store it belongs to. */
     void setLfoEditTarget (int noteId, int lfoIndex);
     /** Forgets the edited LFO when its store changed, its notes were replaced or its note is gone. */
@@ -834,12 +807,13 @@ public:
 
     // Hit testing of notes, pitch points and badges (-1 / (-1, -1) when nothing is hit)
     int noteIndexAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
-    bool noteContains (const NoteData& note, float x, float y, bool bodyOnly) const;
-    int pitchPointAt (int noteId, float x, float y, bool& isInHandle) const;
+    bool noteContains (const RollViewport& view, const NoteData& note, float x, float y, bool bodyOnly) const;
+    int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const;
     bool handlesShown (const NoteData& note, int index) const;
     std::pair<int, int> pitchPointHit (float x, float y) const;
     std::pair<int, int> segmentHit (float x, float y) const;
-    bool curveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge, juce::Rectangle<float>& hitRect) const;
+    bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
+                            juce::Rectangle<float>& hitRect) const;
     int nearestEndBadgeAt (float x, float y) const;
     int endBadgeAt (float x, float y) const;
     int noteBadgeAt (float x, float y) const;
@@ -847,10 +821,11 @@ public:
 
     // Hit testing of pitch LFOs (lfo = index into note.lfos)
     bool isLfoRailBelow (const NoteData& note, int lfo) const;
-    bool lfoRailPeak (const NoteData& note, int lfo, float& x, float& y, double& t) const;
-    bool lfoRail (const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
-    float lfoBandEdgeY (const NoteData& note, int lfo, float x) const;
-    bool lfoDepthHandle (const NoteData& note, int lfo, float& x, float& top, float& bottom) const;
+    bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y, double& t) const;
+    bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
+    float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const;
+    bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
+                         float& bottom) const;
     std::pair<int, int> pitchLfoAt (float x, float y) const;
     std::pair<int, int> activePitchLfoAt (float x, float y) const;
     std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
@@ -882,9 +857,11 @@ public:
     // Theme colours onto notes
     void applyThemeToNotes (int oldBottomColour, int oldTopColour);
     void computeThemeSignature();
-    static juce::String themeSignatureOf (const std::vector<ColourStop>& stops);
-    juce::String themeSignature;
-    std::uint32_t themeNoteTop = 0, themeNoteBottom = 0;
+    static juce::String themeSignatureOf (const std::vector<ColourStop>& stops)
+    {
+        return RollNoteTheme::signatureOf (stops);
+    }
+    const RollNoteTheme& getNoteTheme() const noexcept { return noteTheme; }
     // ---- end of pointer slots and hit testing: public ----
 
     //==============================================================================
@@ -1027,8 +1004,8 @@ public:
     void dragZoomHorizontal (float amount);
     void dragZoomVertical (float amount);
 
-    /** Makes the current pointer position and view the zoom drag's new anchor. */
-    void reanchorDragZoom (float x, float y, float dx, float dy);
+    /** Makes the current pointer position the zoom drag's new anchor. */
+    void reanchorDragZoom (float x, float y);
 
     /** Position of a beat in a sorted list of beat marks (whole numbers between marks, linear beyond). */
     static double warpedIndex (const std::vector<int>& marks, double beat) noexcept;
@@ -1241,40 +1218,16 @@ private:
 
     //==============================================================================
     // ---- Note body and painter: private ----
-    /** The slices of a chopped note, built once per notes version and zoom. */
-    struct ChopSliceEntry
-    {
-        bool built = false;
-        std::vector<NoteData> slices;
-    };
-    std::unordered_map<int, ChopSliceEntry> chopSliceCache;
-    std::int64_t chopSliceCacheVersion = -2;
-    float chopSliceCachePixelsPerBeat = -1.0f;
-
-    /** Join flags by note id, built for one notes version. */
-    std::unordered_map<int, int> noteJoinCache;
-    std::int64_t noteJoinCacheVersion = -2;
+    /** Chop slices, join flags, bent-note outlines and the shadows drawn in the pre-pass. */
+    RollNoteShapes noteShapes;
 
     /** The chop slices of a note, from the cache (built on first use). */
     const std::vector<NoteData>& getChopSlices (const NoteData& note);
 
     /** The theme's note design values and the note settings, read once per paint frame. */
-    struct NoteLook
-    {
-        int frame = -1;
-        float shadowOpacity = 1.0f, shadowDistance = 1.0f, noteDepth = 1.0f, noteStrength = 1.0f;
-        float curveDepth = 1.0f, curveStrength = 1.0f, roundEnds = 1.0f;
-        int noteShading = 0, bentShading = 0, bentGradient = 0;
-        bool noteOutline = false, mpeOutline = false, bentSlices = false, dimUnselected = false;
-        bool scanGhosts = false, hideGhostsWhilePlaying = false, light = false;
-        std::uint32_t background = 0, top = 0, bottom = 0, selectedFill = 0;
-        std::vector<ColourStop> stops;
-        double pitchLow = 0.0, pitchHigh = 12.0; ///< pitch range of the notes, for pitch colouring
-        std::int64_t pitchRangeVersion = -2;
-    };
-    mutable NoteLook noteLook;
+    mutable RollNoteLook noteLook;
     mutable RollPaintSettings paintSettings;
-    const NoteLook& getNoteLook() const;
+    const RollNoteLook& getNoteLook() const;
 
     /** Where a bent note's ribbon lies and how it was built (defined with the ribbon painter). */
     struct RibbonGeometry;
@@ -1291,28 +1244,26 @@ private:
     /** Where note bodies are trimmed to: the note area, or no limit while a picture of a note paints. */
     juce::Rectangle<float> getNotePaintSpan() const noexcept;
 
-    // Note pictures (PianoRollEditorNoteSprites.cpp)
-    NoteSpriteCache noteSprites;
-    bool noteSpritesEnabled = true;
-    bool noteSpriteFrameActive = false; ///< the note layer is painting its notes into noteLayerImage
-    bool paintingNoteSprite = false; ///< a picture is being painted: nothing is trimmed to the view
-    bool paintingChopSlices = false;
-    std::uint64_t noteSpriteContext = 0; ///< this frame's view, theme and settings, hashed
-    juce::Image noteLayerImage; ///< the notes of one frame, composited over the grid in one go
-    std::unique_ptr<juce::Image::BitmapData> noteLayerPixels;
-    juce::Rectangle<int> noteLayerClip; ///< in the layer's (the display's) pixels
-    juce::Rectangle<int> noteLayerLogicalClip; ///< the same in the roll's coordinates
-    float noteLayerScale = 1.0f; ///< display pixels per roll pixel
+    /** The note pictures, the layer they are copied into and its frame (PianoRollEditorNoteSprites.cpp). */
+    RollNotePictures notePictures;
 
-    /** Where a note at (x, y) has its origin in the layer: on a whole display pixel. */
-    juce::Point<float> noteLayerOrigin (float x, float y) const noexcept;
+    /** The pitch LFO edited on the canvas and the LFO rails' placement. */
+    RollLfoEdit lfoEdit;
 
-    /** Copies a picture into the layer with its note's origin at origin (display pixels). */
-    void blitPicture (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept;
-    int noteLayerClearedTo = 0; ///< rows of the layer above this one are cleared for this frame
+    /** The hover marks the note layer shows and the explanation card. */
+    RollHover pointerHover;
 
-    /** Clears the layer's rows (within its clip) down to bottom, if not yet done this frame. */
-    void clearNoteLayerTo (int bottom) noexcept;
+    /** The drag-out button's bounds and looks. */
+    RollDragOutButton dragOutButton;
+
+    /** The wheel's zoom gesture and navigation count. */
+    RollWheel wheelState;
+
+    /** The theme's note colours as last applied to the notes. */
+    RollNoteTheme noteTheme;
+
+    /** The header's bands and the navigation bar's flags. */
+    RollHeaderBands headerBands;
 
     /** Starts painting notes into the note layer image: true when it is used (the context is neither
         scaled nor rotated nor empty); layerGraphics then paints into that image with the same clip bounds.
@@ -1320,7 +1271,10 @@ private:
     bool beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
 
     /** Composites the layer image into g (layerGraphics is closed first). */
-    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
+    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+    {
+        notePictures.endFrame (g, layerGraphics);
+    }
 
     std::uint64_t computeNoteSpriteContext() const;
 
@@ -1357,8 +1311,7 @@ private:
     std::vector<const NoteData*> layerSelected;
     std::uint64_t selectionInfoHash = 0;
     bool selectionInfoValid = false;
-    std::vector<DeletePop> deletePops; ///< oldest first, at most 128
-    std::unique_ptr<juce::VBlankAttachment> deletePopRefresh;
+    RollDeletePops deletePops; ///< at most 128
 
     void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
     void drawLfoBaseCurves (juce::Graphics& g);
@@ -1383,10 +1336,6 @@ public:
 
     /** The hold as the timer runs it, at a given millisecond clock value. */
     void pollPointTapAt (juce::uint32 nowMs);
-
-    /** The rail side chosen for each pitch LFO last time, and the rail y the painter placed. */
-    mutable std::map<std::pair<int, int>, bool> lfoInvertedCache;
-    std::array<std::map<std::pair<int, int>, float>, 2> lfoRailYCache;
 
 private:
     // ---- end of pointer slots and hit testing: private ----

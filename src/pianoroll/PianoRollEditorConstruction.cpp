@@ -70,7 +70,7 @@ void PianoRollEditor::initialiseFromSettings()
     releaseNotesSeenBefore = releaseNotesSeenAtStartup();
 
     refreshThemeMetric();
-    navBarVisible = settings.getBool ("navBarVisible");
+    headerBands.setNavBarVisible (settings.getBool ("navBarVisible"));
     computeHeaderHeight();
 
     playback.setTimerInterval (canvasTimerMs);

@@ -23,8 +23,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     {
         scroll.anchorX = e.mouseDownPosition.x;
         scroll.anchorY = e.mouseDownPosition.y;
-        scroll.anchorBeat = viewport.getScrollBeat();
-        scroll.anchorRow = viewport.getScrollRow();
 
         // A new stroke takes its own undo step (the hold key's press has already decided it)
         if (! gesture.erase().holdDragging)
@@ -99,7 +97,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
         dragZoomHorizontal (dx * speed);
         dragZoomVertical (-dy * speed);
-        reanchorDragZoom (x, y, dx, dy);
+        reanchorDragZoom (x, y);
         return;
     }
 

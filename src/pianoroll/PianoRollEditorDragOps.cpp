@@ -125,8 +125,6 @@ void PianoRollEditor::dragZoomHorizontal (float amount)
     if (! (factor > 0.0f))
         return;
 
-    const float beatsBefore = viewport.getScrollBeat();
-    juce::ignoreUnused (beatsBefore);
     zoomHorizontalAt (gesture.handScroll().anchorX, factor);
 }
 
@@ -140,15 +138,12 @@ void PianoRollEditor::dragZoomVertical (float amount)
     zoomVerticalAt (gesture.handScroll().anchorY, factor);
 }
 
-void PianoRollEditor::reanchorDragZoom (float x, float y, float dx, float dy)
+void PianoRollEditor::reanchorDragZoom (float x, float y)
 {
     auto& scroll = gesture.handScroll();
 
-    scroll.horizontalDominant = std::abs (dx) > std::abs (dy);
     scroll.anchorX = x;
     scroll.anchorY = y;
-    scroll.anchorBeat = viewport.getScrollBeat();
-    scroll.anchorRow = viewport.getScrollRow();
     repaint();
 }
 

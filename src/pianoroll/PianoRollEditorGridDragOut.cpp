@@ -60,7 +60,7 @@ void PianoRollEditor::clearSegmentButtonBar() noexcept
 
 void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 {
-    dragOutButtonRect = {};
+    dragOutButton.setBounds ({});
 
     if (isOverlayOpen() || designModalOpen || currentTool == RollTool::perform)
         return;
@@ -68,7 +68,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
     const float e = 24.0f;
     const auto area = viewport.getNoteArea();
     const juce::Rectangle<float> box (area.getRight() - 24.0f - 8.0f, getDragOutButtonTop(), e, e);
-    dragOutButtonRect = box;
+    dragOutButton.setBounds (box);
 
     const auto& themes = getThemeManager();
     const float corner = 4.0f;
@@ -81,9 +81,9 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
     {
         std::uint32_t fill = themes.getPlayColour();
 
-        if (dragOutButtonPressed)
+        if (dragOutButton.isPressed())
             fill = colourmath::scaled (fill, 1.0f / 1.15f);
-        else if (dragOutButtonHovered)
+        else if (dragOutButton.isHovered())
             fill = colourmath::lifted (fill, 1.0f / 1.12f);
 
         g.setColour (juce::Colour (fill));

@@ -76,28 +76,29 @@ bool PianoRollEditor::isNoteHiddenAttached (const NoteData& note) const
 }
 
 //==============================================================================
-bool PianoRollEditor::noteContains (const NoteData& note, float x, float y, bool bodyOnly) const
+bool PianoRollEditor::noteContains (const RollViewport& view, const NoteData& note, float x, float y,
+                                    bool bodyOnly) const
 {
-    const float nx = noteScreenX (viewport, note);
-    const float nw = noteScreenWidth (viewport, note);
+    const float nx = noteScreenX (view, note);
+    const float nw = noteScreenWidth (view, note);
 
     if (x < nx || x > nx + nw)
         return false;
 
-    const float rowHeight = viewport.getRowHeight();
+    const float rowHeight = view.getRowHeight();
 
     if (note.pitchPoints.empty())
     {
-        const float top = viewport.pitchToY (note.exactPitch());
+        const float top = view.pitchToY (note.exactPitch());
         return y >= top && y <= top + rowHeight;
     }
 
     const float tolerance = std::max (8.0f, rowHeight * 0.5f);
-    const float centre = noteRowCentreY (viewport, note);
+    const float centre = noteRowCentreY (view, note);
     const double u = nw > 0.0f ? std::clamp ((double) ((x - nx) / nw), 0.0, 1.0) : 0.0;
     const double offset = note.pitchOffsetAt (note.start + note.length * u);
 
-    if (std::abs (y - (centre + pitchOffsetHeight (viewport, note, offset))) <= tolerance)
+    if (std::abs (y - (centre + pitchOffsetHeight (view, note, offset))) <= tolerance)
         return true;
 
     if (bodyOnly || note.pitchPoints.size() < 2)
@@ -107,8 +108,8 @@ bool PianoRollEditor::noteContains (const NoteData& note, float x, float y, bool
 
     for (size_t i = 0; i + 1 < note.pitchPoints.size(); ++i)
     {
-        const float d = distanceToSegment (pos, pitchPointScreenPos (viewport, note, (int) i, false),
-                                           pitchPointScreenPos (viewport, note, (int) i + 1, false));
+        const float d = distanceToSegment (pos, pitchPointScreenPos (view, note, (int) i, false),
+                                           pitchPointScreenPos (view, note, (int) i + 1, false));
         if (d >= 0.0f && d < tolerance)
             return true;
     }
@@ -122,7 +123,7 @@ int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeG
 
     for (const auto& n : notes)
     {
-        if ((n.ghosted && ! includeGhosted) || isNoteHiddenAttached (n) || ! noteContains (n, x, y, bodyOnly))
+        if ((n.ghosted && ! includeGhosted) || isNoteHiddenAttached (n) || ! noteContains (viewport, n, x, y, bodyOnly))
             continue;
 
         if (n.id == selection.getPrimaryId())
@@ -177,7 +178,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
         return false;
 
     // The point itself is selected, so the note has a selected point
-    if (note.id == lfoEditNoteId || note.id == gesture.lfoSpanDrag().noteId)
+    if (note.id == lfoEdit.getNoteId() || note.id == gesture.lfoSpanDrag().noteId)
         return false;
 
     if (! showsPointHandles (currentTool))
@@ -190,7 +191,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
     return true;
 }
 
-int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandle) const
+int PianoRollEditor::pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const
 {
     const NoteData* note = findWorkingNote (noteId);
 
@@ -198,8 +199,8 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
         return -1;
 
     const float radius = std::max (4.8f * getNoteLabelScale(), 3.5f) + 3.0f;
-    const float nw = noteScreenWidth (viewport, *note);
-    const float rowHeight = viewport.getRowHeight();
+    const float nw = noteScreenWidth (view, *note);
+    const float rowHeight = view.getRowHeight();
     const juce::Point<float> pos (x, y);
 
     for (int i = 0; i < (int) note->pitchPoints.size(); ++i)
@@ -215,7 +216,7 @@ int PianoRollEditor::pitchPointAt (int noteId, float x, float y, bool& isInHandl
         if (! armed && ! handlesShown (*note, i))
             continue;
 
-        const auto at = pitchPointScreenPos (viewport, *note, i, false);
+        const auto at = pitchPointScreenPos (view, *note, i, false);
 
         if (p.inX != 0.0 || p.inY != 0.0)
         {
@@ -255,7 +256,7 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
             return -1;
 
         juce::Rectangle<float> badge, hitRect;
-        if (curveEndBadgeRect (note, badge, hitRect) && hitRect.contains (pos))
+        if (curveEndBadgeRect (viewport, note, badge, hitRect) && hitRect.contains (pos))
             return -1;
 
         screen.resize ((size_t) count);
@@ -307,7 +308,7 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
             continue;
 
         juce::Rectangle<float> badge, hitRect;
-        if (curveEndBadgeRect (n, badge, hitRect) && hitRect.contains (pos))
+        if (curveEndBadgeRect (viewport, n, badge, hitRect) && hitRect.contains (pos))
             continue;
 
         const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
@@ -344,7 +345,7 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
 }
 
 //==============================================================================
-bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
+bool PianoRollEditor::curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                                          juce::Rectangle<float>& hitRect) const
 {
     if (! selection.isNoteSelected (note.id))
@@ -356,7 +357,7 @@ bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<f
     if (note.pitchPoints.empty() && ! lfoWithPoints)
         return false;
 
-    const float rowHeight = viewport.getRowHeight();
+    const float rowHeight = view.getRowHeight();
     const int mode = getAppSettings().getInt ("handleSizeMode");
     float size = 0.0f, gap = 11.0f;
 
@@ -371,9 +372,9 @@ bool PianoRollEditor::curveEndBadgeRect (const NoteData& note, juce::Rectangle<f
         size = std::min (rowHeight + 1.0f, 21.0f);
     }
 
-    const float endX = noteScreenX (viewport, note) + noteScreenWidth (viewport, note);
+    const float endX = noteScreenX (view, note) + noteScreenWidth (view, note);
     const double endOffset = note.length < 0.0001 ? 0.0 : note.pitchOffsetAt (note.start + note.length);
-    const float centreY = noteRowCentreY (viewport, note) + pitchOffsetHeight (viewport, note, endOffset);
+    const float centreY = noteRowCentreY (view, note) + pitchOffsetHeight (view, note, endOffset);
 
     badge = { endX + gap, centreY - size * 0.5f, size, size };
 
@@ -395,7 +396,7 @@ int PianoRollEditor::nearestEndBadgeAt (float x, float y) const
     {
         juce::Rectangle<float> badge, hitRect;
 
-        if (! curveEndBadgeRect (n, badge, hitRect))
+        if (! curveEndBadgeRect (viewport, n, badge, hitRect))
             continue;
 
         const float d = badge.getCentre().getDistanceFrom ({ x, y });
@@ -419,7 +420,7 @@ int PianoRollEditor::endBadgeAt (float x, float y) const
     {
         juce::Rectangle<float> badge, hitRect;
 
-        if (curveEndBadgeRect (n, badge, hitRect) && hitRect.contains (x, y))
+        if (curveEndBadgeRect (viewport, n, badge, hitRect) && hitRect.contains (x, y))
             return n.id;
     }
 

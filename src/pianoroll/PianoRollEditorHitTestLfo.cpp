@@ -68,18 +68,20 @@ bool PianoRollEditor::isLfoRailBelow (const NoteData& note, int lfo) const
 
     // Two thresholds, so that a wave near the balance does not flip its rail between frames
     const auto key = std::make_pair (note.id, lfo);
-    const auto previous = lfoInvertedCache.find (key);
-    const bool wasBelow = previous != lfoInvertedCache.end() && previous->second;
+    auto& sides = lfoEdit.getRailSides();
+    const auto previous = sides.find (key);
+    const bool wasBelow = previous != sides.end() && previous->second;
     const bool below = -down > 0.000001 && -down > (wasBelow ? 1.15 : 1.5) * up;
 
-    if (lfoInvertedCache.size() > railCacheLimit)
-        lfoInvertedCache.clear();
+    if (sides.size() > railCacheLimit)
+        sides.clear();
 
-    lfoInvertedCache[key] = below;
+    sides[key] = below;
     return below;
 }
 
-bool PianoRollEditor::lfoRailPeak (const NoteData& note, int lfo, float& x, float& y, double& t) const
+bool PianoRollEditor::lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y,
+                                   double& t) const
 {
     if (! validLfo (note, lfo))
         return false;
@@ -90,13 +92,13 @@ bool PianoRollEditor::lfoRailPeak (const NoteData& note, int lfo, float& x, floa
         return false;
 
     const bool below = isLfoRailBelow (note, lfo);
-    const float centre = noteRowCentreY (viewport, note);
+    const float centre = noteRowCentreY (view, note);
     const CurvePoint* peak = nullptr;
     float peakY = 0.0f;
 
     for (const auto& p : l.renderedPoints)
     {
-        const float py = centre + pitchOffsetHeight (viewport, note, p.value);
+        const float py = centre + pitchOffsetHeight (view, note, p.value);
 
         if (peak == nullptr || (below ? py > peakY : py < peakY))
         {
@@ -105,33 +107,34 @@ bool PianoRollEditor::lfoRailPeak (const NoteData& note, int lfo, float& x, floa
         }
     }
 
-    const float nx = noteScreenX (viewport, note), nw = noteScreenWidth (viewport, note);
-    const float leftLimit = (float) viewport.getKeyWidth() + 16.0f;
+    const float nx = noteScreenX (view, note), nw = noteScreenWidth (view, note);
+    const float leftLimit = (float) view.getKeyWidth() + 16.0f;
     t = peak->t;
     y = below ? peakY + railGap : peakY - railGap;
     x = nx + (float) peak->t * nw;
 
-    if (x < leftLimit && nx + (float) l.t1 * nw > (float) viewport.getKeyWidth() + 24.0f)
+    if (x < leftLimit && nx + (float) l.t1 * nw > (float) view.getKeyWidth() + 24.0f)
         x = leftLimit;
 
     return true;
 }
 
-bool PianoRollEditor::lfoRail (const NoteData& note, int lfo, float& x0, float& x1, float& y) const
+bool PianoRollEditor::lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
+                               float& y) const
 {
     float peakX = 0.0f, peakY = 0.0f;
     double peakT = 0.0;
 
-    if (! lfoRailPeak (note, lfo, peakX, peakY, peakT))
+    if (! lfoRailPeak (view, note, lfo, peakX, peakY, peakT))
         return false;
 
     const auto& l = note.lfos[(size_t) lfo];
-    const float nx = noteScreenX (viewport, note), nw = noteScreenWidth (viewport, note);
+    const float nx = noteScreenX (view, note), nw = noteScreenWidth (view, note);
     x0 = nx + (float) l.t0 * nw;
     x1 = nx + (float) l.t1 * nw;
 
     const bool below = isLfoRailBelow (note, lfo);
-    const auto& cache = lfoRailYCache[below ? 1 : 0];
+    const auto& cache = lfoEdit.getRailYs (below);
 
     if (const auto painted = cache.find ({ note.id, lfo }); painted != cache.end())
     {
@@ -140,16 +143,16 @@ bool PianoRollEditor::lfoRail (const NoteData& note, int lfo, float& x0, float& 
     }
 
     const float width = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
-    const float s = viewport.getRowHeight() * width / 2.0f;
+    const float s = view.getRowHeight() * width / 2.0f;
     y = below ? peakY + s : peakY - s;
     return true;
 }
 
-float PianoRollEditor::lfoBandEdgeY (const NoteData& note, int lfo, float x) const
+float PianoRollEditor::lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const
 {
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-    if (! lfoRail (note, lfo, x0, x1, railY))
+    if (! lfoRail (view, note, lfo, x0, x1, railY))
         return 0.0f;
 
     const auto& l = note.lfos[(size_t) lfo];
@@ -162,20 +165,21 @@ float PianoRollEditor::lfoBandEdgeY (const NoteData& note, int lfo, float x) con
     return rawBandEdge (*this, note, l, below ? -1.0 : 1.0, f) + bandShift (*this, note, l, below, railY);
 }
 
-bool PianoRollEditor::lfoDepthHandle (const NoteData& note, int lfo, float& x, float& top, float& bottom) const
+bool PianoRollEditor::lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
+                                      float& bottom) const
 {
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-    if (! lfoRail (note, lfo, x0, x1, railY))
+    if (! lfoRail (view, note, lfo, x0, x1, railY))
         return false;
 
-    const float left = (float) viewport.getKeyWidth() + 16.0f, right = (float) getWidth() - 16.0f;
+    const float left = (float) view.getKeyWidth() + 16.0f, right = (float) getWidth() - 16.0f;
 
     if (x1 < left || x0 > right)
         return false;
 
     x = juce::jlimit (left, std::max (left, right), (x0 + x1) * 0.5f);
-    const float e = lfoBandEdgeY (note, lfo, x);
+    const float e = lfoBandEdgeY (view, note, lfo, x);
 
     if (isLfoRailBelow (note, lfo))
     {
@@ -188,9 +192,10 @@ bool PianoRollEditor::lfoDepthHandle (const NoteData& note, int lfo, float& x, f
     bottom = e;
 
     // Keep the handle clear of the speed box drawn above it
-    if (lfoSpeedBox.getWidth() > 0.0f && lfoSpeedBox.getHeight() > 0.0f && top < lfoSpeedBox.getBottom() + 4.0f)
+    if (const auto speedBox = lfoEdit.getSpeedBox();
+        speedBox.getWidth() > 0.0f && speedBox.getHeight() > 0.0f && top < speedBox.getBottom() + 4.0f)
     {
-        top = std::min (lfoSpeedBox.getBottom() + 4.0f, e - 8.0f);
+        top = std::min (speedBox.getBottom() + 4.0f, e - 8.0f);
         bottom = std::max (top + 26.0f, e);
     }
 
@@ -212,10 +217,10 @@ std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
         {
             float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-            if (! lfoRail (n, i, x0, x1, railY) || x < x0 || x > x1)
+            if (! lfoRail (viewport, n, i, x0, x1, railY) || x < x0 || x > x1)
                 continue;
 
-            const float c = lfoBandEdgeY (n, i, x);
+            const float c = lfoBandEdgeY (viewport, n, i, x);
             const float nw = noteScreenWidth (viewport, n);
             const double t = nw > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, n)) / nw), 0.0, 1.0) : 0.0;
             const float curveY =
@@ -242,13 +247,13 @@ std::pair<int, int> PianoRollEditor::activePitchLfoAt (float x, float y) const
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)
         {
-            const bool edited = n.id == lfoEditNoteId && i == lfoEditIndex;
+            const bool edited = lfoEdit.isEdited (n.id, i);
             float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-            if (! (edited || isLfoHighlighted (n, i)) || ! lfoRail (n, i, x0, x1, railY))
+            if (! (edited || isLfoHighlighted (n, i)) || ! lfoRail (viewport, n, i, x0, x1, railY))
                 continue;
 
-            if (x >= x0 - 4.0f && x <= x1 + 4.0f && std::abs (y - lfoBandEdgeY (n, i, x)) <= handleReach)
+            if (x >= x0 - 4.0f && x <= x1 + 4.0f && std::abs (y - lfoBandEdgeY (viewport, n, i, x)) <= handleReach)
                 return { n.id, i };
         }
     }
@@ -261,7 +266,7 @@ bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
     if (! validLfo (note, lfo))
         return false;
 
-    if ((note.id == lfoEditNoteId && lfo == lfoEditIndex)
+    if (lfoEdit.isEdited (note.id, lfo)
         || (note.id == gesture.lfoSpanDrag().noteId && lfo == gesture.lfoSpanDrag().index))
         return true;
 
@@ -304,23 +309,24 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
     auto handleHit = [&] (const NoteData& n, int i)
     {
         float hx = 0.0f, top = 0.0f, bottom = 0.0f;
-        return lfoDepthHandle (n, i, hx, top, bottom) && std::abs (x - hx) <= handleReach && y >= top - 5.0f
+        return lfoDepthHandle (viewport, n, i, hx, top, bottom) && std::abs (x - hx) <= handleReach && y >= top - 5.0f
                && y <= bottom + 5.0f;
     };
 
-    if (lfoEditNoteId >= 0)
+    if (lfoEdit.isOpen())
     {
-        if (lfoRateBox.getWidth() > 0.0f && lfoRateBox.getHeight() > 0.0f && lfoRateBox.expanded (3.0f).contains (x, y))
-            return { lfoEditNoteId, lfoEditIndex };
+        if (const auto rateBox = lfoEdit.getRateBox();
+            rateBox.getWidth() > 0.0f && rateBox.getHeight() > 0.0f && rateBox.expanded (3.0f).contains (x, y))
+            return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
 
-        if (const auto* edited = findWorkingNote (lfoEditNoteId);
-            edited != nullptr && handleHit (*edited, lfoEditIndex))
-            return { lfoEditNoteId, lfoEditIndex };
+        if (const auto* edited = findWorkingNote (lfoEdit.getNoteId());
+            edited != nullptr && handleHit (*edited, lfoEdit.getIndex()))
+            return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
     }
 
     for (const auto& n : notes)
     {
-        if (n.id == lfoEditNoteId || n.ghosted || ! selection.isNoteSelected (n.id))
+        if (n.id == lfoEdit.getNoteId() || n.ghosted || ! selection.isNoteSelected (n.id))
             continue;
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)
@@ -333,12 +339,12 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
 
 bool PianoRollEditor::isOverActiveLfoZone (float x, float y) const
 {
-    const auto* note = lfoEditNoteId >= 0 ? findWorkingNote (lfoEditNoteId) : nullptr;
+    const auto* note = lfoEdit.isOpen() ? findWorkingNote (lfoEdit.getNoteId()) : nullptr;
 
-    if (note == nullptr || ! validLfo (*note, lfoEditIndex) || noteScreenWidth (viewport, *note) < 1.0f)
+    if (note == nullptr || ! validLfo (*note, lfoEdit.getIndex()) || noteScreenWidth (viewport, *note) < 1.0f)
         return false;
 
-    const auto& l = note->lfos[(size_t) lfoEditIndex];
+    const auto& l = note->lfos[(size_t) lfoEdit.getIndex()];
     const float nx = noteScreenX (viewport, *note), nw = noteScreenWidth (viewport, *note);
     const float centre = noteRowCentreY (viewport, *note);
     float highest = std::numeric_limits<float>::max(), lowest = std::numeric_limits<float>::lowest();

@@ -105,10 +105,8 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 
 void PianoRollEditor::computeHeaderHeight()
 {
-    headerStripHeight = 26;
-    rulerHeight = 40;
-    navBarHeight = (navBarVisible && ! navBarCollapsed) ? (int) navBarFullHeight : 0;
-    viewport.setHeaderHeight (headerStripHeight + rulerHeight + navBarHeight);
+    headerBands.compute ((int) navBarFullHeight);
+    viewport.setHeaderHeight (headerBands.getTotalHeight());
 }
 
 //==============================================================================
@@ -128,17 +126,18 @@ juce::Rectangle<int> PianoRollEditor::getHeaderBounds() const noexcept
 
 juce::Rectangle<int> PianoRollEditor::getTopBandBounds() const noexcept
 {
-    return clippedBand (getLocalBounds(), 0, 0, getWidth(), rulerHeight);
+    return clippedBand (getLocalBounds(), 0, 0, getWidth(), headerBands.getRulerHeight());
 }
 
 juce::Rectangle<int> PianoRollEditor::getNavBarBounds() const noexcept
 {
-    return clippedBand (getLocalBounds(), 0, rulerHeight, getWidth(), navBarHeight);
+    return clippedBand (getLocalBounds(), 0, headerBands.getRulerHeight(), getWidth(), headerBands.getNavBarHeight());
 }
 
 juce::Rectangle<int> PianoRollEditor::getRulerBounds() const noexcept
 {
-    return clippedBand (getLocalBounds(), 0, rulerHeight + navBarHeight, getWidth(), headerStripHeight);
+    return clippedBand (getLocalBounds(), 0, headerBands.getRulerHeight() + headerBands.getNavBarHeight(), getWidth(),
+                        headerBands.getStripHeight());
 }
 
 juce::Rectangle<int> PianoRollEditor::getKeyColumnBounds() const noexcept

@@ -10,12 +10,6 @@ using namespace notepaint;
 
 namespace
 {
-enum JoinFlags
-{
-    joinedLeftFlag = 1,
-    joinedRightFlag = 2
-};
-
 /** Scratch objects of the bar painters, kept per thread so that painting does not allocate. */
 struct BodyScratch
 {
@@ -161,41 +155,7 @@ void notepaint::fillNoteRect (juce::Graphics& g, juce::Rectangle<float> r, float
 }
 
 //==============================================================================
-int PianoRollEditor::getNoteJoinFlags (int noteId)
-{
-    if (noteJoinCacheVersion != notesVersion)
-    {
-        noteJoinCacheVersion = notesVersion;
-        noteJoinCache.clear();
-
-        // Flat, unchopped, sounding notes of one pitch (to the cent) that meet end to start join up
-        std::map<std::pair<int, long>, std::vector<const NoteData*>> groups;
-
-        for (const auto& n : notes)
-            if (n.pitchPoints.empty() && ! n.hasChop && ! n.ghosted && n.lfos.empty() && std::isfinite (n.start)
-                && std::isfinite (n.length) && std::isfinite (n.micro))
-                groups[{ n.pitch, std::lround (n.micro * 100.0) }].push_back (&n);
-
-        for (auto& entry : groups)
-        {
-            auto& group = entry.second;
-            std::stable_sort (group.begin(), group.end(),
-                              [] (const NoteData* a, const NoteData* b) { return a->start < b->start; });
-
-            for (size_t i = 1; i < group.size(); ++i)
-            {
-                if (std::abs (group[i - 1]->start + group[i - 1]->length - group[i]->start) < 1.0e-5)
-                {
-                    noteJoinCache[group[i - 1]->id] |= joinedRightFlag;
-                    noteJoinCache[group[i]->id] |= joinedLeftFlag;
-                }
-            }
-        }
-    }
-
-    const auto found = noteJoinCache.find (noteId);
-    return found != noteJoinCache.end() ? found->second : 0;
-}
+int PianoRollEditor::getNoteJoinFlags (int noteId) { return noteShapes.getJoinFlags (noteId, notes, notesVersion); }
 
 //==============================================================================
 void PianoRollEditor::drawFlatNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect,
@@ -209,8 +169,8 @@ void PianoRollEditor::drawFlatNoteBody (juce::Graphics& g, const NoteData& note,
     const auto& look = getNoteLook();
     const float r = std::min ({ 3.0f, w * 0.5f, h * 0.5f });
     const int joins = getNoteJoinFlags (note.id);
-    const bool joinedLeft = (joins & joinedLeftFlag) != 0;
-    const bool joinedRight = (joins & joinedRightFlag) != 0;
+    const bool joinedLeft = (joins & RollNoteShapes::joinedLeft) != 0;
+    const bool joinedRight = (joins & RollNoteShapes::joinedRight) != 0;
     const bool dark = ! look.light;
     const bool expression = note.exprColourSource != toInt (NoteExprSource::none);
     const float radius = std::min (3.0f, std::min (w, h) * 0.5f);

@@ -119,7 +119,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     };
 
     // 1. Shadow
-    if (! (notePaintPass == 2 && shadowDrawnIds.count (note.id) != 0))
+    if (! (notePaintPass == 2 && noteShapes.isShadowDrawn (note.id)))
     {
         g.setColour (juce::Colours::black.withAlpha (getNoteShadowAlpha (selected) * alpha));
         fillPieces (offset);
@@ -128,7 +128,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     // 2. The offset-polygon outline is kept for the next shadow pre-pass
     if (notePaintPass == 2 && ! geo.columnEnvelope)
     {
-        auto& entry = curveOutlineCache[note.id];
+        auto& entry = noteShapes.curveOutlineFor (note.id);
         const auto signature = noteShapeSignature (note);
 
         if (entry.signature != signature || entry.outline.isEmpty())

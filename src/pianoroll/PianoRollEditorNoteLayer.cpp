@@ -223,14 +223,13 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
                 }
             }
 
-            shadowDrawnIds.clear();
+            noteShapes.clearShadowsDrawn();
 
             // The notes go into the note layer's image when it can be used, as pictures where they are kept
             std::optional<juce::Graphics> layerGraphics;
             auto& target = beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
 
-            if (curveOutlineCache.size() > 4096)
-                curveOutlineCache.clear();
+            noteShapes.limitCurveOutlines (4096);
 
             const bool shadowsFirst = getPaintSettings().noteShadowsFirst;
 
@@ -247,7 +246,7 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             notePaintPass = 0;
 
             // Everything after the notes may draw anywhere in the layer
-            clearNoteLayerTo (std::numeric_limits<int>::max());
+            notePictures.clearTo (std::numeric_limits<int>::max());
 
             if (! coveredDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {

@@ -32,14 +32,16 @@ void addGripShape (juce::Path& path, float cx, float cy, float n)
 //==============================================================================
 void PianoRollEditor::drawEndGrips (juce::Graphics& g)
 {
-    if (! selection.hasPrimary() || (gripNearNoteId < 0 && gripUnderPointerNoteId < 0))
+    if (! selection.hasPrimary()
+        || (pointerHover.getGripNearNoteId() < 0 && pointerHover.getGripUnderPointerNoteId() < 0))
         return;
 
     const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
 
     for (const auto& note : notes)
     {
-        if (! selection.isNoteSelected (note.id) || (note.id != gripNearNoteId && note.id != gripUnderPointerNoteId))
+        if (! selection.isNoteSelected (note.id)
+            || (note.id != pointerHover.getGripNearNoteId() && note.id != pointerHover.getGripUnderPointerNoteId()))
             continue;
 
         // The grip of a note being moved stays hidden
@@ -50,10 +52,10 @@ void PianoRollEditor::drawEndGrips (juce::Graphics& g)
         // Notes with a flat curve have no grip (the box is the one the grip hit tests use)
         juce::Rectangle<float> box, hitBox;
 
-        if (! curveEndBadgeRect (note, box, hitBox))
+        if (! curveEndBadgeRect (viewport, note, box, hitBox))
             continue;
 
-        const bool hovered = gripUnderPointer && note.id == gripUnderPointerNoteId;
+        const bool hovered = pointerHover.isGripUnderPointer (note.id);
 
         if (hovered)
             box = box.withSizeKeepingCentre (box.getWidth() * 1.1f, box.getHeight() * 1.1f);

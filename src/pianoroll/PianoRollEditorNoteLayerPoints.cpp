@@ -76,8 +76,8 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     const double base = note.exactPitch();
     const float cy0 = viewport.pitchToY (base) + layout.rowHeight / 2.0f;
     // A picture of the dots holds all of them, wherever the view is
-    const float canvasLeft = paintingNoteSprite ? -1.0e7f : (float) layout.canvasX;
-    const float canvasRight = paintingNoteSprite ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
+    const float canvasLeft = notePictures.isPaintingPicture() ? -1.0e7f : (float) layout.canvasX;
+    const float canvasRight = notePictures.isPaintingPicture() ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < canvasLeft || x > canvasRight)
         return;
@@ -129,7 +129,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         const float py = cy0 + viewport.pitchSpanToHeight (base, v);
 
         const bool pointSel = selection.isPointSelected (note.id, j);
-        const bool hovered = note.id == hoveredPointNoteId && j == hoveredPointIndex;
+        const bool hovered = pointerHover.isPointHovered (note.id, j);
         const bool dragged = gesture.pointMove().active
                              && ((note.id == selection.getPrimaryId() && j == gesture.pointMove().index)
                                  || gesture.pointMove().originalPoints.count ({ note.id, j }) != 0);

@@ -169,7 +169,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
         const int iw = std::max (1, (int) std::ceil (s * width));
         const int ih = std::max (1, (int) std::ceil (s * regionHeight));
 
-        DeletePop pop;
+        RollDeletePop pop;
         pop.snapshot = juce::Image (juce::Image::ARGB, iw, ih, true);
 
         {
@@ -196,37 +196,25 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
         pop.alpha = soloActive && ! note.solo ? 0.28f : 1.0f;
         pop.startMs = now + popStaggerMs * (double) created;
         pop.lastRect = juce::Rectangle<int> ((int) left, (int) regionTop, (int) width, (int) regionHeight);
-        deletePops.push_back (std::move (pop));
+        deletePops.add (std::move (pop));
         ++created;
     }
 
-    while (deletePops.size() > maxPops)
-    {
-        repaint (deletePops.front().lastRect);
-        deletePops.erase (deletePops.begin());
-    }
-
-    if (! deletePops.empty() && deletePopRefresh == nullptr)
-        deletePopRefresh = std::make_unique<juce::VBlankAttachment> (this, [this] { tickDeletePops(); });
+    deletePops.dropOldestBeyond (maxPops, [this] (juce::Rectangle<int> r) { repaint (r); });
+    deletePops.startRefresh (this, [this] { tickDeletePops(); });
 }
 
 //==============================================================================
-juce::Rectangle<float> PianoRollEditor::deletePopRect (const DeletePop& pop) const
-{
-    const float sy = viewport.getRowHeight() / pop.rowHeight;
-    const float sx = viewport.getPixelsPerBeat() / pop.pixelsPerBeat;
-    return { viewport.beatToX (pop.startBeat) + sx * pop.offsetX, viewport.pitchToY (pop.pitch) + sy * pop.offsetY,
-             sx * pop.width, sy * pop.height };
-}
-
 void PianoRollEditor::tickDeletePops() { tickDeletePopsAt (nowMs()); }
 
 void PianoRollEditor::tickDeletePopsAt (double now)
 {
-    if (deletePops.empty())
+    auto& pops = deletePops.getPops();
+
+    if (pops.empty())
         return;
 
-    for (auto it = deletePops.begin(); it != deletePops.end();)
+    for (auto it = pops.begin(); it != pops.end();)
     {
         const auto grown = deletePopRect (*it).expanded (8.0f);
         juce::Rectangle<int> r;
@@ -247,7 +235,7 @@ void PianoRollEditor::tickDeletePopsAt (double now)
 
         if (now - it->startMs >= popLifeMs)
         {
-            it = deletePops.erase (it);
+            it = pops.erase (it);
         }
         else
         {
@@ -259,11 +247,7 @@ void PianoRollEditor::tickDeletePopsAt (double now)
 
 void PianoRollEditor::clearDeletePops()
 {
-    for (const auto& pop : deletePops)
-        if (! pop.lastRect.isEmpty())
-            repaint (pop.lastRect);
-
-    deletePops.clear();
+    deletePops.clear ([this] (juce::Rectangle<int> r) { repaint (r); });
 }
 
 //==============================================================================
@@ -271,7 +255,7 @@ void PianoRollEditor::drawDeletePops (juce::Graphics& g) { drawDeletePopsAt (g, 
 
 void PianoRollEditor::drawDeletePopsAt (juce::Graphics& g, double now)
 {
-    if (deletePops.empty())
+    if (deletePops.isEmpty())
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
@@ -288,7 +272,7 @@ void PianoRollEditor::drawDeletePopsAt (juce::Graphics& g, double now)
     if (perceivedBrightness (accent) < 0.6f)
         accent = liftedChannels (accent, 0.6666667f);
 
-    for (const auto& pop : deletePops)
+    for (const auto& pop : deletePops.getPops())
     {
         const auto r = deletePopRect (pop);
         const auto grown = r.expanded (8.0f);

@@ -87,7 +87,7 @@ const RollPaintSettings& PianoRollEditor::getPaintSettings() const
     return paintSettings;
 }
 
-const PianoRollEditor::NoteLook& PianoRollEditor::getNoteLook() const
+const RollNoteLook& PianoRollEditor::getNoteLook() const
 {
     auto& look = noteLook;
 
@@ -356,31 +356,7 @@ juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, float x) co
 //==============================================================================
 const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& note)
 {
-    const float pixelsPerBeat = viewport.getPixelsPerBeat();
-
-    if (chopSliceCacheVersion != notesVersion || chopSliceCachePixelsPerBeat != pixelsPerBeat)
-    {
-        chopSliceCache.clear();
-        chopSliceCacheVersion = notesVersion;
-        chopSliceCachePixelsPerBeat = pixelsPerBeat;
-    }
-
-    auto& entry = chopSliceCache[note.id];
-
-    if (! entry.built)
-    {
-        entry.slices = chopNoteIntoPieces (note);
-        entry.built = true;
-
-        // A piece that still carries the chop would paint itself again and again
-        for (auto& slice : entry.slices)
-        {
-            slice.hasChop = false;
-            slice.id = note.id;
-        }
-    }
-
-    return entry.slices;
+    return noteShapes.getChopSlices (note, notesVersion, viewport.getPixelsPerBeat());
 }
 
 //==============================================================================
@@ -393,7 +369,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     if (note.hasChop)
     {
         // The pieces share the note's id: they are painted directly
-        const juce::ScopedValueSetter<bool> slices (paintingChopSlices, true);
+        const juce::ScopedValueSetter<bool> slices (notePictures.paintingChopSlicesFlag(), true);
 
         for (const auto& slice : getChopSlices (note))
             if (! slice.hasChop)
@@ -441,13 +417,13 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     // 7. Shadow pre-pass of bent notes: only a cached outline casts its shadow here
     if (bent && notePaintPass == 1)
     {
-        const auto found = curveOutlineCache.find (note.id);
+        const auto* found = noteShapes.findCurveOutline (note.id);
 
-        if (found != curveOutlineCache.end() && found->second.signature == noteShapeSignature (note))
+        if (found != nullptr && found->signature == noteShapeSignature (note))
         {
             g.setColour (juce::Colours::black.withAlpha (getNoteShadowAlpha (selected) * alpha));
-            g.fillPath (found->second.outline, juce::AffineTransform::translation (x, y + getNoteShadowOffset()));
-            shadowDrawnIds.insert (note.id);
+            g.fillPath (found->outline, juce::AffineTransform::translation (x, y + getNoteShadowOffset()));
+            noteShapes.markShadowDrawn (note.id);
         }
 
         return;
@@ -458,7 +434,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     // Painted directly into the note layer: it has to be clear wherever the note may reach
-    clearNoteLayerTo (std::numeric_limits<int>::max());
+    notePictures.clearTo (std::numeric_limits<int>::max());
 
     if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))
         return;

@@ -46,17 +46,9 @@ std::uint64_t PianoRollEditor::mixSelectedPoints (std::uint64_t h, int noteId) c
     return fnvMix (h, 0xfffffffful);
 }
 
-void PianoRollEditor::setNoteSpritesEnabled (bool on) noexcept
-{
-    noteSpritesEnabled = on;
-
-    if (! on)
-        noteSprites.clear();
-}
-
 juce::Rectangle<float> PianoRollEditor::getNotePaintSpan() const noexcept
 {
-    if (paintingNoteSprite)
+    if (notePictures.isPaintingPicture())
         return { -1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f };
 
     return viewport.getNoteArea();
@@ -111,100 +103,17 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     h = fnvMix (h, (std::uint64_t) (std::int64_t) viewport.getKeyWidth());
     h = fnvMix (h, selection.hasNotes() ? 0u : 1u);
     h = fnvMix (h, instanceTint);
-    h = mixFloat (h, noteLayerScale);
+    h = mixFloat (h, notePictures.getScale());
     return h;
 }
 
 bool PianoRollEditor::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
 {
-    noteSpriteFrameActive = false;
-
-    if (! noteSpritesEnabled)
+    if (! notePictures.beginFrame (g, getLocalBounds(), layerGraphics))
         return false;
 
-    // The layer and the pictures are kept in the display's pixels
-    auto& context = g.getInternalContext();
-    const float scale = context.getPhysicalPixelScaleFactor();
-
-    if (context.isVectorDevice() || ! (scale >= 0.5f && scale <= 4.0f))
-        return false;
-
-    const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
-
-    if (clip.isEmpty())
-        return false;
-
-    const int layerWidth = std::max (1, (int) std::ceil ((float) getWidth() * scale));
-    const int layerHeight = std::max (1, (int) std::ceil ((float) getHeight() * scale));
-
-    if (noteLayerImage.getWidth() < layerWidth || noteLayerImage.getHeight() < layerHeight)
-        noteLayerImage = juce::Image (juce::Image::ARGB, layerWidth, layerHeight, false, juce::SoftwareImageType());
-
-    noteLayerPixels = std::make_unique<juce::Image::BitmapData> (noteLayerImage, juce::Image::BitmapData::readWrite);
-    noteLayerScale = scale;
-    noteLayerLogicalClip = clip;
-    noteLayerClip = (clip.toFloat() * scale)
-                        .getSmallestIntegerContainer()
-                        .getIntersection ({ 0, 0, noteLayerImage.getWidth(), noteLayerImage.getHeight() });
-    noteLayerClearedTo = noteLayerClip.getY();
-
-    layerGraphics.emplace (noteLayerImage);
-
-    if (scale != 1.0f)
-        layerGraphics->addTransform (juce::AffineTransform::scale (scale));
-
-    layerGraphics->reduceClipRegion (clip);
-
-    noteSprites.beginFrame();
-    noteSpriteContext = computeNoteSpriteContext();
-    noteSpriteFrameActive = true;
+    notePictures.setContext (computeNoteSpriteContext());
     return true;
-}
-
-void PianoRollEditor::endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
-{
-    if (! noteSpriteFrameActive)
-        return;
-
-    clearNoteLayerTo (noteLayerClip.getBottom());
-    noteSpriteFrameActive = false;
-    layerGraphics.reset();
-    noteLayerPixels.reset();
-
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (noteLayerLogicalClip);
-    g.setOpacity (1.0f); // images are drawn at the opacity of the last colour set
-
-    if (noteLayerScale == 1.0f)
-        g.drawImageAt (noteLayerImage, 0, 0);
-    else
-        g.drawImageTransformed (noteLayerImage, juce::AffineTransform::scale (1.0f / noteLayerScale));
-}
-
-juce::Point<float> PianoRollEditor::noteLayerOrigin (float x, float y) const noexcept
-{
-    return { std::round (x * noteLayerScale), std::round (y * noteLayerScale) };
-}
-
-void PianoRollEditor::blitPicture (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept
-{
-    const int left = (int) origin.x + sprite.offset.x, top = (int) origin.y + sprite.offset.y;
-    clearNoteLayerTo (top + sprite.height);
-    NoteSpriteCache::blit (sprite, *noteLayerPixels, left, top, noteLayerClip);
-}
-
-void PianoRollEditor::clearNoteLayerTo (int bottom) noexcept
-{
-    // The layer is cleared just ahead of the notes, which come top to bottom: the rows are still in the
-    // cache when the pictures land on them
-    if (! noteSpriteFrameActive || noteLayerPixels == nullptr)
-        return;
-
-    bottom = std::min (bottom, noteLayerClip.getBottom());
-    const auto rowBytes = (size_t) noteLayerClip.getWidth() * sizeof (juce::PixelARGB);
-
-    for (; noteLayerClearedTo < bottom; ++noteLayerClearedTo)
-        std::memset (noteLayerPixels->getPixelPointer (noteLayerClip.getX(), noteLayerClearedTo), 0, rowBytes);
 }
 
 //==============================================================================
@@ -214,7 +123,7 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
                                                                     Bounds&& localBounds, Painter&& paint)
 {
     const std::int64_t key = ((std::int64_t) note.id << 3) | (std::int64_t) (pass & 7);
-    const auto found = noteSprites.lookUp (key, note, context);
+    const auto found = notePictures.getCache().lookUp (key, note, context);
 
     if (found.sprite != nullptr || ! found.paint)
         return found.sprite;
@@ -223,13 +132,13 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
 
     if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
     {
-        noteSprites.refuse (key, note, context);
+        notePictures.getCache().refuse (key, note, context);
         return nullptr;
     }
 
-    const auto bounds = (local * noteLayerScale).getSmallestIntegerContainer();
+    const auto bounds = (local * notePictures.getScale()).getSmallestIntegerContainer();
 
-    if (bounds.isEmpty() || ! noteSprites.canStore (bounds.getWidth() * bounds.getHeight()))
+    if (bounds.isEmpty() || ! notePictures.getCache().canStore (bounds.getWidth() * bounds.getHeight()))
         return nullptr;
 
     juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
@@ -237,10 +146,10 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
 
     {
         juce::Graphics sg (image);
-        sg.addTransform (
-            juce::AffineTransform::scale (noteLayerScale)
-                .translated (-(float) bounds.getX() - x * noteLayerScale, -(float) bounds.getY() - y * noteLayerScale));
-        const juce::ScopedValueSetter<bool> painting (paintingNoteSprite, true);
+        sg.addTransform (juce::AffineTransform::scale (notePictures.getScale())
+                             .translated (-(float) bounds.getX() - x * notePictures.getScale(),
+                                          -(float) bounds.getY() - y * notePictures.getScale()));
+        const juce::ScopedValueSetter<bool> painting (notePictures.paintingPictureFlag(), true);
         painted = paint (sg);
     }
 
@@ -249,17 +158,17 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
 
     if (! painted || NoteSpriteCache::touchesEdge (sprite))
     {
-        noteSprites.refuse (key, note, context);
+        notePictures.getCache().refuse (key, note, context);
         return nullptr;
     }
 
-    return noteSprites.store (key, note, context, std::move (sprite));
+    return notePictures.getCache().store (key, note, context, std::move (sprite));
 }
 
 bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
                                           juce::Colour dim, float x, float y, float w, float rowHeight)
 {
-    if (! noteSpriteFrameActive || paintingNoteSprite || paintingChopSlices)
+    if (! notePictures.isFrameActive() || notePictures.isPaintingPicture() || notePictures.isPaintingChopSlices())
         return false;
 
     // Notes coloured or shaped by the pattern's controller lanes follow those lanes, and the ribbon painter
@@ -273,14 +182,14 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
     const bool bent = ! note.pitchPoints.empty();
     const bool labelInside = ! cleanUi && note.ratioFrom <= 0 && x + 8.0f >= (float) viewport.getKeyWidth() + 2.0f;
-    const bool shadowDrawn = bent && notePaintPass == 2 && shadowDrawnIds.count (note.id) != 0;
+    const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
     // A selected bent note's handles are part of its picture, except while a drag moves or hides them
     const bool mayHaveHandles = bent && (selected || selection.hasPointsOn (note.id));
     const bool handlesInside = mayHaveHandles && ! isNoteDragActive() && ! isPointDragActive();
 
-    std::uint64_t context = noteSpriteContext;
+    std::uint64_t context = notePictures.getContext();
     context = fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
                                    | (handlesInside ? 8u : 0u) | ((std::uint64_t) joins << 4));
     context = fnvMix (context, dim.getARGB());
@@ -344,8 +253,8 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (sprite == nullptr)
         return false;
 
-    const auto origin = noteLayerOrigin (x, y);
-    blitPicture (*sprite, origin);
+    const auto origin = notePictures.originOf (x, y);
+    notePictures.blit (*sprite, origin);
 
     // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
     const bool labelLeft = ! labelInside && ! cleanUi;
@@ -354,11 +263,12 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (labelLeft || handlesLeft)
     {
         // Drawn through the layer's graphics: its rows have to be clear first (a label stays in its row)
-        clearNoteLayerTo (handlesLeft ? noteLayerClip.getBottom()
-                                      : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * noteLayerScale));
+        notePictures.clearTo (handlesLeft
+                                  ? notePictures.getClip().getBottom()
+                                  : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * notePictures.getScale()));
         const juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (
-            juce::AffineTransform::translation (origin.x / noteLayerScale - x, origin.y / noteLayerScale - y));
+        g.addTransform (juce::AffineTransform::translation (origin.x / notePictures.getScale() - x,
+                                                            origin.y / notePictures.getScale() - y));
 
         if (labelLeft)
             drawNoteLabel (g, note, x, y, w, rowHeight, selected);
@@ -372,7 +282,7 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
 bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool covered)
 {
-    if (! noteSpriteFrameActive || note.exprColourSource == toInt (NoteExprSource::ccLane))
+    if (! notePictures.isFrameActive() || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
     const float x = viewport.beatToX (note.start);
@@ -382,7 +292,7 @@ bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool co
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f))
         return false;
 
-    const auto context = fnvMix (noteSpriteContext, covered ? 1u : 2u);
+    const auto context = fnvMix (notePictures.getContext(), covered ? 1u : 2u);
     auto boundsOfMark = [&] { return getNoteOutlinePath (note).getBounds().translated (-x, -y).expanded (3.0f); };
     const auto* sprite = findOrPaintPicture (3, note, context, x, y, boundsOfMark,
                                              [&] (juce::Graphics& sg)
@@ -394,17 +304,17 @@ bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool co
     if (sprite == nullptr)
         return false;
 
-    blitPicture (*sprite, noteLayerOrigin (x, y));
+    notePictures.blit (*sprite, notePictures.originOf (x, y));
     return true;
 }
 
 bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
 {
-    if (! noteSpriteFrameActive || note.ghosted || note.pitchPoints.empty())
+    if (! notePictures.isFrameActive() || note.ghosted || note.pitchPoints.empty())
         return false;
 
     // A hovered or dragged point is drawn as it changes
-    if (note.id == gesture.hover().noteId || note.id == hoveredPointNoteId || gesture.pointMove().active
+    if (note.id == gesture.hover().noteId || note.id == pointerHover.getPointNoteId() || gesture.pointMove().active
         || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
@@ -422,7 +332,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
         || x > (float) (layout.canvasX + layout.canvasWidth) + 16.0f)
         return false;
 
-    std::uint64_t context = fnvMix (noteSpriteContext, sel ? 1u : 2u);
+    std::uint64_t context = fnvMix (notePictures.getContext(), sel ? 1u : 2u);
     context = fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool));
     context = fnvMix (context, getPaintSettings().showPitchPoints ? 1u : 0u);
     context = mixFloat (context, layout.labelScale);
@@ -460,6 +370,6 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
     if (sprite == nullptr)
         return false;
 
-    blitPicture (*sprite, noteLayerOrigin (x, y));
+    notePictures.blit (*sprite, notePictures.originOf (x, y));
     return true;
 }

@@ -33,7 +33,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     const auto noteArea = viewport.getNoteArea();
     const int canvasLeft = toPixel (noteArea.getX()) + 2;
     const int canvasRight = toPixel (noteArea.getRight()) - 2;
-    const int canvasTop = viewport.getHeaderHeight() - headerStripHeight + 1;
+    const int canvasTop = viewport.getHeaderHeight() - headerBands.getStripHeight() + 1;
     const int canvasBottom = getHeight() - 2;
     const bool fullRepaint =
         ! paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop

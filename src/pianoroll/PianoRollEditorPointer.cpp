@@ -54,9 +54,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
-    if (hoverCard.title.isNotEmpty())
+    if (pointerHover.hasCard())
     {
-        hoverCard = {};
+        pointerHover.clearCard();
         repaint();
     }
 
@@ -84,28 +84,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 }
 
 //==============================================================================
-void PianoRollEditor::setLfoEditTarget (int noteId, int lfoIndex)
-{
-    lfoEditNoteId = noteId;
-    lfoEditIndex = noteId >= 0 ? lfoIndex : -1;
-    lfoEditStore = noteStore;
-    lfoEditReloadCount = noteStore != nullptr ? noteStore->getReloadCount() : -1;
-}
+void PianoRollEditor::setLfoEditTarget (int noteId, int lfoIndex) { lfoEdit.setTarget (noteId, lfoIndex, noteStore); }
 
-void PianoRollEditor::dropStaleLfoEditTarget()
-{
-    if (lfoEditNoteId < 0)
-        return;
-
-    const bool otherStore = lfoEditStore != noteStore;
-    const bool reloaded = noteStore == nullptr || noteStore->getReloadCount() != lfoEditReloadCount;
-
-    if (otherStore || reloaded || noteStore == nullptr || ! noteStore->hasNote (lfoEditNoteId))
-    {
-        lfoEditNoteId = -1;
-        lfoEditIndex = -1;
-    }
-}
+void PianoRollEditor::dropStaleLfoEditTarget() { lfoEdit.dropIfStale (noteStore); }
 
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {

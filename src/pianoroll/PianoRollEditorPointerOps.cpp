@@ -61,15 +61,15 @@ void PianoRollEditor::toggleGhostAt (int noteId)
 
 void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
 {
-    if (lfoEditNoteId < 0 || noteStore == nullptr)
+    if (lfoEdit.getNoteId() < 0 || noteStore == nullptr)
         return;
 
-    const auto note = noteStore->findNote (lfoEditNoteId);
+    const auto note = noteStore->findNote (lfoEdit.getNoteId());
 
-    if (! note || lfoEditIndex < 0 || lfoEditIndex >= (int) note->lfos.size())
+    if (! note || lfoEdit.getIndex() < 0 || lfoEdit.getIndex() >= (int) note->lfos.size())
         return;
 
-    const int current = juce::jlimit (0, 2, std::max (0, note->lfos[(size_t) lfoEditIndex].speedAnchor));
+    const int current = juce::jlimit (0, 2, std::max (0, note->lfos[(size_t) lfoEdit.getIndex()].speedAnchor));
     bool start = current == 0 || current == 2;
     bool end = current == 1 || current == 2;
 
@@ -96,16 +96,16 @@ void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
     {
         NoteSequence::ScopedLock lock (noteStore->getMutex());
 
-        if (auto* live = noteStore->findNoteLocked (lfoEditNoteId);
-            live != nullptr && lfoEditIndex < (int) live->lfos.size())
+        if (auto* live = noteStore->findNoteLocked (lfoEdit.getNoteId());
+            live != nullptr && lfoEdit.getIndex() < (int) live->lfos.size())
         {
-            live->lfos[(size_t) lfoEditIndex].speedAnchor = next;
+            live->lfos[(size_t) lfoEdit.getIndex()].speedAnchor = next;
             noteStore->publish();
         }
     }
 
     syncNotesFromStore();
-    noteStore->updateStackGroup (lfoEditNoteId);
+    noteStore->updateStackGroup (lfoEdit.getNoteId());
     gesture.hintText() = juce::String ("Speed lock: ") + speedLockName (next);
     repaint();
 }

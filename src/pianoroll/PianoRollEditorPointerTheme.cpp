@@ -3,33 +3,20 @@
 #include "app/ThemeManager.h"
 
 //==============================================================================
-juce::String PianoRollEditor::themeSignatureOf (const std::vector<ColourStop>& stops)
-{
-    juce::String signature;
-
-    for (const auto& s : stops)
-        signature << juce::String (s.position, 3) << ":" << juce::String::toHexString ((juce::int64) s.colour) << ",";
-
-    return signature;
-}
-
 void PianoRollEditor::computeThemeSignature()
 {
     const auto& theme = getThemeManager().getCurrentTheme();
     const auto stops = theme.getNoteColour();
-    const auto signature = themeSignatureOf (stops);
 
-    if (themeSignature.isEmpty())
+    if (noteTheme.getSignature().isEmpty())
     {
-        themeSignature = signature;
-        themeNoteTop = stops.empty() ? theme.note : stops.front().colour;
-        themeNoteBottom = theme.note;
+        noteTheme.take (stops, theme.note);
         return;
     }
 
-    if (signature != themeSignature)
+    if (RollNoteTheme::signatureOf (stops) != noteTheme.getSignature())
     {
-        applyThemeToNotes ((int) themeNoteBottom, (int) themeNoteTop);
+        applyThemeToNotes ((int) noteTheme.getBottom(), (int) noteTheme.getTop());
         repaint();
     }
 }
@@ -39,9 +26,7 @@ void PianoRollEditor::applyThemeToNotes (int oldBottomColour, int oldTopColour)
     const auto& theme = getThemeManager().getCurrentTheme();
     const auto stops = theme.getNoteColour();
 
-    themeNoteTop = stops.empty() ? theme.note : stops.front().colour;
-    themeNoteBottom = theme.note;
-    themeSignature = themeSignatureOf (stops);
+    noteTheme.take (stops, theme.note);
 
     if (noteStore != nullptr)
     {

@@ -124,12 +124,12 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (dragOutButtonRect.contains (x, y))
+    if (dragOutButton.getBounds().contains (x, y))
     {
         if (! mods.isRightButtonDown())
             gesture.dragOut().armed = true;
 
-        repaint (dragOutButtonRect.getSmallestIntegerContainer().expanded (2));
+        repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
         return;
     }
 

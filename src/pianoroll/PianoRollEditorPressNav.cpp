@@ -106,7 +106,7 @@ void PianoRollEditor::jumpNavTo (double fraction)
 //==============================================================================
 bool PianoRollEditor::navBarPress (float x, float y)
 {
-    if (! navBarVisible)
+    if (! headerBands.isNavBarVisible())
         return false;
 
     const auto& a = navAreas;

@@ -126,7 +126,6 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
 
         box.active = true;
         setDragMode (RollGesture::DragMode::rubberBand);
-        box.start = box.end = { x, y };
         box.startBeat = viewport.xToBeat (x);
         const float rowHeight = viewport.getRowHeight();
         box.startRow =
@@ -176,7 +175,7 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
         for (const auto& n : notes)
         {
             bool isIn = false;
-            const int point = pitchPointAt (n.id, x, y, isIn);
+            const int point = pitchPointAt (viewport, n.id, x, y, isIn);
 
             if (point < 0)
                 continue;

@@ -19,7 +19,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
     if (gesture.dragOut().active || gesture.dragOut().armed)
     {
-        const bool clicked = gesture.endDragOut() && dragOutButtonRect.contains (e.position);
+        const bool clicked = gesture.endDragOut() && dragOutButton.contains (e.position);
 
         if (clicked)
             notifyTutorialAction ("dragout");

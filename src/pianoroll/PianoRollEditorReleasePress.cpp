@@ -187,7 +187,7 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
         {
             juce::Rectangle<float> badge, hit;
 
-            if (curveEndBadgeRect (note, badge, hit))
+            if (curveEndBadgeRect (viewport, note, badge, hit))
             {
                 hit = hit.withSizeKeepingCentre (std::max (28.0f, hit.getWidth()), std::max (28.0f, hit.getHeight()));
 
@@ -347,7 +347,6 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // 12. A lone note with a pitch curve: the segment under the press can be grabbed
     if (note.pitchPoints.size() >= 2 && selection.noteCount() < 2)
     {
-        gesture.box().justBoxed = false;
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
         int a = 0;
 

@@ -57,7 +57,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (std::abs (a) < 0.001f)
             return;
 
-        zoomGestureActive = true;
+        wheelState.setZoomGestureActive (true);
 
         if (mods.isCtrlDown())
         {
@@ -80,8 +80,8 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     else
     {
         if (! inertial)
-            zoomGestureActive = false;
-        else if (zoomGestureActive)
+            wheelState.setZoomGestureActive (false);
+        else if (wheelState.isZoomGestureActive())
             return;
 
         if (std::abs (dx) > 0.001f)
@@ -96,13 +96,8 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
         if (isTutorialActive())
         {
-            navTutorialAccum += std::abs (dx) + std::abs (dy);
-
-            if (navTutorialAccum > 0.6f)
-            {
-                navTutorialAccum = 0.0f;
+            if (wheelState.addNavigation (std::abs (dx) + std::abs (dy)))
                 notifyTutorialAction ("nav");
-            }
         }
     }
 

@@ -170,9 +170,7 @@ public:
     {
         bool active = false;
         bool selectsPoints = false;
-        juce::Point<float> start, end;
         double startBeat = 0.0, startRow = 0.0;
-        bool justBoxed = false;
     };
 
     /** The primary note of a move as it was at the press. */
@@ -318,8 +316,6 @@ public:
     {
         bool active = false;
         float anchorX = 0.0f, anchorY = 0.0f;
-        float anchorBeat = 0.0f, anchorRow = 0.0f;
-        bool horizontalDominant = false;
     };
 
     /** The erase stroke. */

@@ -32,7 +32,9 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_TRUE (roll.getWantsKeyboardFocus());
     EXPECT_TRUE (roll.isOpaque());
     EXPECT_EQ (roll.getViewport().getHeaderHeight(), 88);
-    EXPECT_EQ (roll.headerStripHeight + roll.rulerHeight + roll.navBarHeight, roll.getViewport().getHeaderHeight());
+    EXPECT_EQ (roll.getHeaderBands().getStripHeight() + roll.getHeaderBands().getRulerHeight()
+                   + roll.getHeaderBands().getNavBarHeight(),
+               roll.getViewport().getHeaderHeight());
     EXPECT_FALSE (roll.getToast().isVisible());
     EXPECT_FALSE (roll.playheadPicture.isValid());
     EXPECT_TRUE (roll.playheadPictureName.isEmpty());
@@ -91,9 +93,10 @@ TEST_F (PianoRollConstructionTest, ReadsNavigationBarAndBaseNoteRuleFromSettings
 
     PianoRollEditor roll (store);
 
-    EXPECT_FALSE (roll.navBarVisible);
-    EXPECT_EQ (roll.navBarHeight, 0);
-    EXPECT_EQ (roll.getViewport().getHeaderHeight(), roll.headerStripHeight + roll.rulerHeight);
+    EXPECT_FALSE (roll.getHeaderBands().isNavBarVisible());
+    EXPECT_EQ (roll.getHeaderBands().getNavBarHeight(), 0);
+    EXPECT_EQ (roll.getViewport().getHeaderHeight(),
+               roll.getHeaderBands().getStripHeight() + roll.getHeaderBands().getRulerHeight());
     EXPECT_EQ (defaultBaseNoteRule.load(), 2);
 }
 

@@ -523,7 +523,7 @@ TEST_F (PianoRollGridTest, MomentumAfterAZoomIsIgnoredUntilAPlainScroll)
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 50.0f);
 
     wheel (500.0f, 300.0f, 0.0f, 0.1f, {}, true, false);
-    EXPECT_FALSE (roll.zoomGestureActive);
+    EXPECT_FALSE (roll.getWheel().isZoomGestureActive());
     EXPECT_NE (roll.getViewport().getScrollRow(), 50.0f);
 }
 
@@ -574,7 +574,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
         roll.drawMidiDragOutButton (g);
-        const auto r = roll.dragOutButtonRect;
+        const auto r = roll.getDragOutButton().getBounds();
         // A pixel inside the fill, clear of the icon
         return image.getPixelAt ((int) (r.getX() + r.getWidth() * 0.15f), (int) (r.getY() + r.getHeight() * 0.2f));
     };
@@ -583,8 +583,8 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     store.setNoteGhosted (id, true);
     roll.syncNotesFromStore();
     const auto inactive = paintButton();
-    EXPECT_FALSE (roll.dragOutButtonRect.isEmpty());
-    EXPECT_FLOAT_EQ (roll.dragOutButtonRect.getWidth(), 24.0f);
+    EXPECT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
+    EXPECT_FLOAT_EQ (roll.getDragOutButton().getBounds().getWidth(), 24.0f);
     EXPECT_FALSE (roll.hasDragOutContent());
 
     store.addNoteAt (62, 1.0, 1.0);
@@ -592,13 +592,13 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     const auto active = paintButton();
     EXPECT_NE (active, inactive);
 
-    roll.dragOutButtonPressed = true;
+    roll.getDragOutButton().setPressed (true);
     const auto pressed = paintButton();
     EXPECT_LT (pressed.getBrightness(), active.getBrightness());
 
     roll.setCurrentTool (RollTool::perform);
     paintButton();
-    EXPECT_TRUE (roll.dragOutButtonRect.isEmpty());
+    EXPECT_TRUE (roll.getDragOutButton().getBounds().isEmpty());
 }
 
 TEST_F (PianoRollGridTest, SegmentButtonBarIsNeverHit)

@@ -45,8 +45,8 @@ TEST_F (HitTestFixture, NoteContainsTellsBodyFromCurveAndOutside)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "note " << c.note->id << " at " << c.x << ", " << c.y);
-        EXPECT_EQ (roll.noteContains (*c.note, c.x, c.y, true), c.body);
-        EXPECT_EQ (roll.noteContains (*c.note, c.x, c.y, false), c.curve);
+        EXPECT_EQ (roll.noteContains (roll.getViewport(), *c.note, c.x, c.y, true), c.body);
+        EXPECT_EQ (roll.noteContains (roll.getViewport(), *c.note, c.x, c.y, false), c.curve);
     }
 }
 
@@ -107,21 +107,23 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
-    EXPECT_EQ (roll.pitchPointAt (3, handleX, 338.0f, isIn), -1) << "point not selected: handles hidden";
+    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1)
+        << "point not selected: handles hidden";
 
     roll.getSelection().setPoints ({ { 3, 0 } });
-    EXPECT_EQ (roll.pitchPointAt (3, handleX + radius - 0.05f, 338.0f, isIn), 0);
+    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX + radius - 0.05f, 338.0f, isIn), 0);
     EXPECT_FALSE (isIn);
-    EXPECT_EQ (roll.pitchPointAt (3, handleX + radius + 0.05f, 338.0f, isIn), -1);
+    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX + radius + 0.05f, 338.0f, isIn), -1);
 
     roll.setCurrentTool (RollTool::highlight); // Highlight shows no handles
-    EXPECT_EQ (roll.pitchPointAt (3, handleX, 338.0f, isIn), -1);
+    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1);
 
     roll.setCurrentTool (RollTool::pencil);
     roll.notes[0].pitchPoints[0].clearHandles();
     EXPECT_FALSE (roll.handlesShown (roll.notes[0], 0));
-    EXPECT_EQ (roll.pitchPointAt (3, xAt (4), 338.0f, isIn), -1) << "a point without handles is never a handle";
-    EXPECT_EQ (roll.pitchPointAt (99, handleX, 338.0f, isIn), -1);
+    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, xAt (4), 338.0f, isIn), -1)
+        << "a point without handles is never a handle";
+    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 99, handleX, 338.0f, isIn), -1);
 }
 
 TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
@@ -160,11 +162,11 @@ TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
     roll.notes = { makeNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
     juce::Rectangle<float> badge, hit;
 
-    EXPECT_FALSE (roll.curveEndBadgeRect (roll.notes[0], badge, hit)) << "unselected: no badge";
+    EXPECT_FALSE (roll.curveEndBadgeRect (roll.getViewport(), roll.notes[0], badge, hit)) << "unselected: no badge";
     EXPECT_EQ (roll.pitchPointHit (244.0f, 338.0f), std::make_pair (9, 0));
 
     roll.getSelection().setPrimaryId (9);
-    ASSERT_TRUE (roll.curveEndBadgeRect (roll.notes[0], badge, hit));
+    ASSERT_TRUE (roll.curveEndBadgeRect (roll.getViewport(), roll.notes[0], badge, hit));
     EXPECT_EQ (badge, juce::Rectangle<float> (xAt (6) + 11.0f, 338.0f - 10.5f, 21.0f, 21.0f));
     EXPECT_EQ (hit, juce::Rectangle<float> (badge.getX() - 1.0f, badge.getY() - 4.0f, 26.0f, 29.0f));
 
@@ -239,7 +241,7 @@ TEST_F (HitTestFixture, LfoRailSideHasHysteresis)
     const auto note = lfoNote (20, { CurvePoint (0, 1.0), CurvePoint (0.5, -1.3), CurvePoint (1, 1.0) });
 
     EXPECT_FALSE (roll.isLfoRailBelow (note, 0)) << "1.3 is below the 1.5 needed to move down";
-    roll.lfoInvertedCache[{ 20, 0 }] = true;
+    roll.getLfoEdit().getRailSides()[{ 20, 0 }] = true;
     EXPECT_TRUE (roll.isLfoRailBelow (note, 0)) << "1.3 is above the 1.15 needed to stay down";
 
     const auto deep = lfoNote (21, { CurvePoint (0, 1.0), CurvePoint (0.5, -1.6), CurvePoint (1, 1.0) });
@@ -252,7 +254,7 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
     const auto& note = roll.notes[0];
     float hx = 0.0f, top = 0.0f, bottom = 0.0f;
 
-    ASSERT_TRUE (roll.lfoDepthHandle (note, 0, hx, top, bottom));
+    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
     EXPECT_FLOAT_EQ (hx, xAt (6));
     EXPECT_FLOAT_EQ (bottom - top, 30.0f);
     EXPECT_EQ (roll.lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (-1, -1)) << "only selected notes";
@@ -261,19 +263,19 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
     EXPECT_EQ (roll.lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (22, 0));
     EXPECT_EQ (roll.lfoDepthHandleAt (hx + 7.1f, top), std::make_pair (-1, -1));
 
-    const float edge = roll.lfoBandEdgeY (note, 0, xAt (6));
+    const float edge = roll.lfoBandEdgeY (roll.getViewport(), note, 0, xAt (6));
     EXPECT_EQ (roll.pitchLfoAt (xAt (6), edge), std::make_pair (22, 0));
     EXPECT_EQ (roll.pitchLfoAt (xAt (4.5), edge), std::make_pair (-1, -1)) << "outside the span";
 
     // Speed box near the top: the handle starts 4 px below it and stays 26 px tall
-    roll.lfoSpeedBox = { hx - 20.0f, top - 10.0f, 40.0f, 20.0f };
-    ASSERT_TRUE (roll.lfoDepthHandle (note, 0, hx, top, bottom));
-    EXPECT_GE (top, std::min (roll.lfoSpeedBox.getBottom() + 4.0f, edge - 8.0f));
+    roll.getLfoEdit().setSpeedBox ({ hx - 20.0f, top - 10.0f, 40.0f, 20.0f });
+    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
+    EXPECT_GE (top, std::min (roll.getLfoEdit().getSpeedBox().getBottom() + 4.0f, edge - 8.0f));
     EXPECT_GE (bottom - top, 26.0f);
 
     // Scrolled so that the span lies left of the keys' edge + 16: no handle
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (8.0f); });
-    EXPECT_FALSE (roll.lfoDepthHandle (roll.notes[0], 0, hx, top, bottom));
+    EXPECT_FALSE (roll.lfoDepthHandle (roll.getViewport(), roll.notes[0], 0, hx, top, bottom));
 }
 
 TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZone)
@@ -286,7 +288,7 @@ TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZ
     const auto& note = roll.notes[0];
     const float x = PianoRollEditor::noteScreenX (roll.getViewport(), note)
                     + 0.5f * PianoRollEditor::noteScreenWidth (roll.getViewport(), note);
-    const float edge = roll.lfoBandEdgeY (note, 0, x);
+    const float edge = roll.lfoBandEdgeY (roll.getViewport(), note, 0, x);
 
     EXPECT_EQ (roll.pitchLfoAt (x, edge), std::make_pair (-1, -1));
     EXPECT_EQ (roll.activePitchLfoAt (x, edge), std::make_pair (-1, -1));

@@ -437,7 +437,7 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
         const auto& note =
             *std::find_if (roll.notes.begin(), roll.notes.end(), [id] (const NoteData& n) { return n.id == id; });
 
-        if (! roll.curveEndBadgeRect (note, box, hit))
+        if (! roll.curveEndBadgeRect (roll.getViewport(), note, box, hit))
             box = { roll.getViewport().beatToX (note.start + note.length) + 16.0f,
                     roll.getViewport().pitchToY (note.pitch) + 4.0f, 8.0f, 8.0f };
 
@@ -452,13 +452,13 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
                  1.0f);
 
     const auto before = paintLayer();
-    roll.gripNearNoteId = bent;
+    roll.getHover().setGripNearNoteId (bent);
     const auto withBentGrip = paintLayer();
     EXPECT_GT (differingPixels (before, withBentGrip, bentGrip, 3), 0);
 
-    roll.gripNearNoteId = flat;
+    roll.getHover().setGripNearNoteId (flat);
     EXPECT_EQ (differingPixels (before, paintLayer(), flatGrip, 3), 0);
-    roll.gripNearNoteId = -1;
+    roll.getHover().setGripNearNoteId (-1);
 
     // A note moved by the Adjust Timing panel shows an outline where it was; an unmoved one shows none
     auto moved = *store.findNote (flat);

@@ -319,7 +319,7 @@ TEST_F (PianoRollNotePainterTest, PaintPassesSplitShadowAndBody)
     // for a ribbon built from columns, so it casts its own shadow
     roll.notePaintPass = 1;
     EXPECT_EQ (countPainted (paintNote (bent, true)), 0);
-    EXPECT_EQ (roll.shadowDrawnIds.count (2), 0u);
+    EXPECT_EQ (roll.getNoteShapes().isShadowDrawn (2), false);
     roll.notePaintPass = 0;
 
     settings.setThemeNoteShadow (theme, oldShadow, false);

@@ -304,7 +304,7 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
     EXPECT_EQ (kept.colourTop, 0xff123456u);
     EXPECT_EQ (kept.colourBottom, 0xff654321u);
     EXPECT_FALSE (kept.designDefault);
-    EXPECT_EQ (roll.themeSignature, PianoRollEditor::themeSignatureOf (stops));
+    EXPECT_EQ (roll.getNoteTheme().getSignature(), PianoRollEditor::themeSignatureOf (stops));
     EXPECT_EQ (PianoRollEditor::themeSignatureOf ({ { 0.0f, 0xff22c55e }, { 1.0f, 0xff16a34a } }),
                "0.000:ff22c55e,1.000:ff16a34a,");
 }
@@ -315,13 +315,15 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
     roll.setCurrentTool (RollTool::perform);
     roll.getGesture().hover().performRow = { { none, 300, 200 } };
     roll.getGesture().hover().noteId = 4;
-    roll.hoverCard.title = "Card";
+    RollHover::Card card;
+    card.title = "Card";
+    roll.getHover().setCard (card);
 
     roll.mouseExit (pressEvent (roll, { 10.0f, 10.0f }, 0));
 
     EXPECT_EQ (roll.getGesture().hover().performRow, (std::array<int, 3> { { none, none, none } }));
     EXPECT_EQ (roll.getGesture().hover().noteId, -1);
-    EXPECT_TRUE (roll.hoverCard.title.isEmpty());
+    EXPECT_TRUE (roll.getHover().getCard().title.isEmpty());
 }
 
 TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMenu)

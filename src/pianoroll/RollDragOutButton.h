@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/**
+    The MIDI drag-out button near the roll's lower-right corner: where its painter last put it (empty while
+    hidden) and the pressed and hovered looks it is drawn with.
+*/
+class RollDragOutButton
+{
+public:
+    juce::Rectangle<float> getBounds() const noexcept { return bounds; }
+    void setBounds (juce::Rectangle<float> newBounds) noexcept { bounds = newBounds; }
+    bool contains (juce::Point<float> p) const noexcept { return bounds.contains (p); }
+
+    bool isPressed() const noexcept { return pressed; }
+    void setPressed (bool on) noexcept { pressed = on; }
+    bool isHovered() const noexcept { return hovered; }
+    void setHovered (bool on) noexcept { hovered = on; }
+
+private:
+    juce::Rectangle<float> bounds;
+    bool pressed = false;
+    bool hovered = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <map>
+#include <utility>
+
+class NoteSequence;
+
+/**
+    The pitch LFO edited on the canvas and what the LFO hit tests remember between frames.
+
+    The edited LFO is a note id and an LFO index (note id -1: none), with the store it belongs to and that
+    store's reload count, so a target left over from another pattern or from replaced notes is dropped. The
+    speed and rate boxes are the edited LFO's controls as last drawn; the rail sides and rail heights are
+    where each LFO's rail was placed, so that a rail does not flip between frames.
+*/
+class RollLfoEdit
+{
+public:
+    /** Opens a pitch LFO of store for editing (note id -1 closes it). */
+    void setTarget (int noteId, int lfoIndex, const NoteSequence* store);
+
+    /** Forgets the edited LFO when the store is not the one it belongs to, was reloaded or lost its note. */
+    void dropIfStale (const NoteSequence* store);
+
+    int getNoteId() const noexcept { return noteId; }
+    int getIndex() const noexcept { return index; }
+    bool isOpen() const noexcept { return noteId >= 0; }
+    bool isEdited (int note, int lfo) const noexcept { return note == noteId && lfo == index; }
+
+    /** The edited LFO's speed and rate boxes as last drawn (empty: not drawn). */
+    juce::Rectangle<float> getSpeedBox() const noexcept { return speedBox; }
+    juce::Rectangle<float> getRateBox() const noexcept { return rateBox; }
+    void setSpeedBox (juce::Rectangle<float> box) noexcept { speedBox = box; }
+    void setRateBox (juce::Rectangle<float> box) noexcept { rateBox = box; }
+
+    using LfoKey = std::pair<int, int>; ///< note id, LFO index
+
+    /** The rail side chosen for each pitch LFO last time (true: below the note). */
+    std::map<LfoKey, bool>& getRailSides() const noexcept { return railSides; }
+
+    /** The rail y the painter placed, by side (0 above, 1 below). */
+    const std::map<LfoKey, float>& getRailYs (bool below) const noexcept { return railYs[below ? 1 : 0]; }
+    std::map<LfoKey, float>& getRailYs (bool below) noexcept { return railYs[below ? 1 : 0]; }
+
+private:
+    int noteId = -1;
+    int index = -1;
+    const NoteSequence* store = nullptr;
+    int reloadCount = -1;
+    juce::Rectangle<float> speedBox, rateBox;
+    mutable std::map<LfoKey, bool> railSides;
+    std::array<std::map<LfoKey, float>, 2> railYs;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "NoteSpriteCache.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+/**
+    The roll's note pictures and the layer image they are copied into.
+
+    Each frame's notes are copied from kept pictures into one layer image in the display's pixels, which is
+    then composited over the grid in one go. This part owns the picture cache, the layer and its clip, the
+    frame's context key and the flags that tell the painters when a picture is being painted.
+*/
+class RollNotePictures
+{
+public:
+    /** Pictures are on by default; switching them off empties the cache. */
+    bool isEnabled() const noexcept { return enabled; }
+    void setEnabled (bool on) noexcept;
+
+    const NoteSpriteCache& getCache() const noexcept { return cache; }
+    NoteSpriteCache& getCache() noexcept { return cache; }
+
+    /** Starts a frame for a component of localBounds: true when the layer is used (the context is neither
+        scaled nor rotated nor empty); layerGraphics then paints into the layer with the same clip bounds.
+        The caller sets the frame's context next.
+    */
+    bool beginFrame (juce::Graphics& g, juce::Rectangle<int> localBounds, std::optional<juce::Graphics>& layerGraphics);
+
+    /** Composites the layer into g (layerGraphics is closed first); nothing when no frame runs. */
+    void endFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
+
+    /** True between beginFrame and endFrame of a frame that uses the layer. */
+    bool isFrameActive() const noexcept { return frameActive; }
+
+    /** This frame's view, theme and settings, hashed: part of every picture's key. */
+    std::uint64_t getContext() const noexcept { return context; }
+    void setContext (std::uint64_t newContext) noexcept { context = newContext; }
+
+    /** Display pixels per roll pixel of the layer. */
+    float getScale() const noexcept { return scale; }
+
+    /** The layer's clip in display pixels. */
+    juce::Rectangle<int> getClip() const noexcept { return clip; }
+
+    /** Where a note at (x, y) has its origin in the layer: on a whole display pixel. */
+    juce::Point<float> originOf (float x, float y) const noexcept;
+
+    /** Copies a picture into the layer with its note's origin at origin (display pixels). */
+    void blit (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept;
+
+    /** Clears the layer's rows (within its clip) down to bottom, if not yet done this frame. */
+    void clearTo (int bottom) noexcept;
+
+    /** A picture is being painted: nothing is trimmed to the view. */
+    bool isPaintingPicture() const noexcept { return paintingPicture; }
+    bool& paintingPictureFlag() noexcept { return paintingPicture; }
+
+    /** The slices of a chopped note are being painted: they are never pictured. */
+    bool isPaintingChopSlices() const noexcept { return paintingChopSlices; }
+    bool& paintingChopSlicesFlag() noexcept { return paintingChopSlices; }
+
+private:
+    NoteSpriteCache cache;
+    bool enabled = true;
+    bool frameActive = false;
+    bool paintingPicture = false;
+    bool paintingChopSlices = false;
+    std::uint64_t context = 0;
+    juce::Image layerImage;
+    std::unique_ptr<juce::Image::BitmapData> layerPixels;
+    juce::Rectangle<int> clip; ///< in the layer's (the display's) pixels
+    juce::Rectangle<int> logicalClip; ///< the same in the roll's coordinates
+    float scale = 1.0f;
+    int clearedTo = 0; ///< rows of the layer above this one are cleared for this frame
+};
