@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/VelmoraAudioProcessor.h"
+#include "support/ProcessorBenchSupport.h"
 
 #include <cmath>
 #include <memory>
@@ -11,19 +12,7 @@
 
 namespace
 {
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double ppq = 0.0;
-};
+using benchsupport::PlayingHead;
 
 void fillNotes (NoteSequence& sequence)
 {
@@ -61,20 +50,7 @@ void BM_ProcessorBlock1000NotesMpe (benchmark::State& state)
     processor->getSettings().internalAudioEnabled.store (state.range (0) != 0);
     fillNotes (processor->getMainSequence());
 
-    juce::AudioBuffer<float> audio (2, 64);
-    juce::MidiBuffer midi;
-    midi.ensureSize (64 * 1024);
-    const double blockBeats = 2.0 * 64.0 / 48000.0;
-
-    for (auto _ : state)
-    {
-        midi.clear();
-        processor->processBlock (audio, midi);
-        head.ppq += blockBeats;
-        benchmark::DoNotOptimize (midi.getNumEvents());
-    }
-
-    processor->releaseResources();
+    benchsupport::runProcessorBlocks (state, *processor, head);
     state.SetItemsProcessed (state.iterations());
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/VelmoraAudioProcessor.h"
+#include "support/ProcessorBenchSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -135,19 +136,7 @@ void BM_ProcessorStateMemory (benchmark::State& state)
 }
 
 //==============================================================================
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double ppq = 0.0;
-};
+using benchsupport::PlayingHead;
 
 /** Argument 0 plays the main notes; 1 plays the same notes as a named state that a queued switch has
     brought in, while the main notes are empty.
@@ -173,20 +162,7 @@ void BM_ProcessorNamedStateBlock (benchmark::State& state)
     processor->getSettings().midiOutputMode.store (0);
     processor->getSettings().internalAudioEnabled.store (false);
 
-    juce::AudioBuffer<float> audio (2, 64);
-    juce::MidiBuffer midi;
-    midi.ensureSize (64 * 1024);
-    const double blockBeats = 2.0 * 64.0 / 48000.0;
-
-    for (auto _ : state)
-    {
-        midi.clear();
-        processor->processBlock (audio, midi);
-        head.ppq += blockBeats;
-        benchmark::DoNotOptimize (midi.getNumEvents());
-    }
-
-    processor->releaseResources();
+    benchsupport::runProcessorBlocks (state, *processor, head);
 }
 } // namespace
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace benchsupport
+{
+/** A host transport that plays at 120 BPM from ppq, which the block loop moves on. */
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (ppq);
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double ppq = 0.0;
+};
+
+/** Times blocks of 64 samples at 48 kHz through a prepared processor, moving the head on by each block. */
+inline void runProcessorBlocks (benchmark::State& state, VelmoraAudioProcessor& processor, PlayingHead& head)
+{
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (64 * 1024);
+    const double blockBeats = 2.0 * 64.0 / 48000.0;
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        processor.processBlock (audio, midi);
+        head.ppq += blockBeats;
+        benchmark::DoNotOptimize (midi.getNumEvents());
+    }
+
+    processor.releaseResources();
+}
+} // namespace benchsupport
