@@ -19,6 +19,22 @@ void reportCoreShare (benchmark::State& state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+/** Starts the notes in midi, then times blocks that render them held, with the core-share counters. */
+void renderHeldNotes (benchmark::State& state, BuiltInSynthEngine& engine, const juce::MidiBuffer& midi)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const juce::MidiBuffer none;
+    engine.renderBlock (buffer, midi);
+
+    for (auto _ : state)
+    {
+        engine.renderBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    }
+
+    reportCoreShare (state);
+}
+
 /** The engine with all 15 voices held: channel 1 on the 14 shared voices plus channel 16's spare.
     range(0) 0: basic saw tables; 1: factory wavetable 9 with a moving position.
 */
@@ -61,17 +77,7 @@ void synthEngineFullLoad (benchmark::State& state)
 
     midi.addEvent (juce::MidiMessage::noteOn (16, 90, (juce::uint8) 100), 0);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    const juce::MidiBuffer none;
-    engine.renderBlock (buffer, midi);
-
-    for (auto _ : state)
-    {
-        engine.renderBlock (buffer, none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
-    }
-
-    reportCoreShare (state);
+    renderHeldNotes (state, engine, midi);
 }
 
 BENCHMARK (synthEngineFullLoad)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
@@ -93,17 +99,7 @@ void synthEngineDefaultPatch (benchmark::State& state)
     for (int i = 0; i < numNotes; ++i)
         midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 2 * i, (juce::uint8) 100), 0);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    const juce::MidiBuffer none;
-    engine.renderBlock (buffer, midi);
-
-    for (auto _ : state)
-    {
-        engine.renderBlock (buffer, none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
-    }
-
-    reportCoreShare (state);
+    renderHeldNotes (state, engine, midi);
     state.counters["voice_ns"] =
         benchmark::Counter ((double) state.iterations() * blockSize * numNotes,
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
