@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VelmoraAudioProcessorEditor.h"
+#include "pianoroll/NativePlayheadOccluder.h"
 #include "pianoroll/PianoRollEditorHost.h"
 
 #include <functional>
@@ -70,24 +71,59 @@ private:
 };
 
 /**
-    The status line near the bottom of the roll: hints and the chord readout. It takes no clicks. The
-    editor places it and tells it the window's centre in its own coordinates.
+    The status line near the bottom of the roll: a hint pill at its lower left (an optional icon and a text
+    whose "|"-separated parts show as a bold title and as many parts as fit), or, with the glyph U+266B, a
+    two-line readout card of chord and key centred under the window. The editor asks for what to show with
+    setStatus or clearStatus and calls tick on each timer tick; the bar fades in and out by itself. It takes
+    no clicks, and tells the roll where it covers the playhead.
 */
-class VelmoraAudioProcessorEditor::StatusBar : public juce::Component
+class VelmoraAudioProcessorEditor::StatusBar
+    : public juce::Component
+    , public NativePlayheadOccluder
 {
 public:
     StatusBar() { setInterceptsMouseClicks (false, false); }
 
+    /** The readout mode's glyph (beamed eighth notes). */
+    static juce::String readoutGlyph() { return juce::String::charToString ((juce::juce_wchar) 0x266B); }
+
+    /** Asks for a glyph, a text and an icon; shows them at once at full opacity when they differ from what is
+        shown, else only keeps them as the request.
+    */
+    void setStatus (const juce::String& newGlyph, const juce::String& newText, const juce::Image& newIcon);
+
+    /** Drops the request; what is shown fades out on the following ticks. */
+    void clearStatus();
+
+    /** One timer tick: eases the hover level, fades toward the request. */
+    void tick();
+
+    /** The opacity the card or pill is drawn at: readout mode opacity x (0.5 + 0.5 x hover level). */
+    float getEffectiveOpacity() const noexcept;
+
+    void paint (juce::Graphics&) override;
+
+    juce::Rectangle<float> getOccludedArea() const override { return shownArea; }
+    std::uint64_t getContentHash() const override;
+    int getPaintCount() const override { return paintCount; }
+
     juce::String glyph, text;
+    juce::Image icon;
     juce::String requestedGlyph, requestedText;
+    juce::Image requestedIcon;
     float opacity = 0.0f;
     bool hoverTarget = false;
     float hoverLevel = 0.0f;
     float centreX = -1.0f; ///< where the readout is centred; below 0 means the bar's middle
     float cardWidth = 0.0f;
     juce::Rectangle<float> shownArea;
+    int fittedParts = 0;
+    int paintCount = 0;
 
 private:
+    void paintReadout (juce::Graphics&, float e);
+    void paintHint (juce::Graphics&, float e);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusBar)
 };
 

@@ -55,7 +55,7 @@ PitchLights lastPitchLights;
 //==============================================================================
 juce::String VelmoraAudioProcessorEditor::getStatusLineText() const
 {
-    return statusBar != nullptr ? statusBar->text : juce::String();
+    return statusBar != nullptr ? statusBar->requestedText : juce::String();
 }
 
 bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar != nullptr && statusBar->isVisible(); }
@@ -307,16 +307,14 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
     auto& bar = *statusBar;
 
-    if (bar.text != line.text || bar.glyph != glyph)
-    {
-        bar.requestedGlyph = bar.glyph = glyph;
-        bar.requestedText = bar.text = line.text;
-        bar.opacity = line.text.isEmpty() ? 0.0f : 1.0f;
-        bar.repaint();
-    }
+    if (line.text.isEmpty())
+        bar.clearStatus();
+    else
+        bar.setStatus (glyph, line.text, {});
 
     const auto mouse = bar.getMouseXYRelative().toFloat();
     bar.hoverTarget = line.chordPrefix && ! bar.shownArea.isEmpty() && isShowing() && bar.shownArea.contains (mouse);
+    bar.tick();
 
     placeStatusBar();
 
