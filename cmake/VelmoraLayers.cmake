@@ -54,7 +54,7 @@ set(velmora_processor_files
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
     "src/instruments/BuiltIn(InstrumentPanels|SynthShell)\\."
-    "src/platform/HostMenuBar\\.")
+    "src/platform/(HostMenuBar|WindowHooks)\\.")
 
 function(velmora_files_matching out_var)
     list(JOIN ARGN "|" pattern)

@@ -28,6 +28,8 @@
 #include <optional>
 
 class VelmoraAudioProcessor;
+class ConfirmDialog;
+class GlassCallOutLookAndFeel;
 
 /** The Velmora plug-in window.
 
@@ -165,6 +167,21 @@ public:
     class WindowGrip;
     class SmartZOrderListener;
     class RollLink;
+    class WindowDragFlush;
+    struct WindowDrag;
+
+    /** Window resizing from the grips: the press, a move by a screen delta, and applying a pending size. */
+    void beginWindowDrag();
+    void dragWindowBy (int dx, int dy);
+    void flushWindowDrag();
+    const WindowDrag& getWindowDrag() const noexcept { return *windowDrag; }
+
+    /** An in-window alert with one "OK" button over the whole window; it replaces the current one. */
+    void showInWindowAlert (const juce::String& title, const juce::String& message);
+    juce::Component* getInWindowAlert() const noexcept;
+
+    /** Each host scale factor received, three decimals and a space each (for the window report). */
+    const juce::String& getHostScaleLog() const noexcept { return hostScaleLog; }
 
     /** The two pages of the window. */
     enum class Page
@@ -374,6 +391,9 @@ private:
     // ---- end of window shell: private ----
 
     void installDefaultHandlers();
+    void wireTempoAndMetronome();
+    void showMetronomePopup();
+    void updateBeatFeed();
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add);
     bool writeStateBlockTo (const juce::File& file, const juce::String& kind);
     void pruneAutosaves (const juce::File& folder, const juce::String& base) const;
@@ -468,6 +488,14 @@ private:
     std::unique_ptr<RoutingDialog> routingDialog;
 
     UpdateBanner updateBanner;
+
+    // Window grips, alerts and call-outs
+    std::unique_ptr<WindowDrag> windowDrag;
+    std::unique_ptr<WindowDragFlush> windowDragFlush;
+    std::unique_ptr<ConfirmDialog> inWindowAlert;
+    std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
+    juce::String hostScaleLog;
+    bool wheelHookInstalled = false;
     // ---- end of window shell: members ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)

@@ -5,6 +5,9 @@
 #include "app/SafeFontLookAndFeel.h"
 #include "hosting/SynthHost.h"
 #include "platform/HostMenuBar.h"
+#include "platform/WindowHooks.h"
+#include "app/ConfirmDialog.h"
+#include "MetronomePopup.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace
@@ -63,13 +66,15 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     timeSnapping = getAppSettings().getBool ("timeSnapping");
     pitchSnapping = getAppSettings().getBool ("pitchSnapping");
 
-    cornerGrip = std::make_unique<WindowGrip> (*this, 0);
+    windowDrag = std::make_unique<WindowDrag>();
+    windowDragFlush = std::make_unique<WindowDragFlush> (*this);
+    cornerGrip = createWindowGrip (*this, 0);
     addAndMakeVisible (*cornerGrip);
 
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit)
     {
-        rightGrip = std::make_unique<WindowGrip> (*this, 1);
-        bottomGrip = std::make_unique<WindowGrip> (*this, 2);
+        rightGrip = createWindowGrip (*this, 1);
+        bottomGrip = createWindowGrip (*this, 2);
         addAndMakeVisible (*rightGrip);
         addAndMakeVisible (*bottomGrip);
     }
@@ -85,6 +90,13 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
     smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
+
+    // Inside a host the wheel is routed to the window under the pointer
+    if (! isStandaloneWrapper())
+    {
+        platform::installWheelHook();
+        wheelHookInstalled = true;
+    }
 
     currentPage = settings.uiTab.load() == 1 ? Page::sound : Page::pianoRoll;
     auto& host = processor.getSynthHost();
@@ -103,6 +115,10 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 {
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
+    windowDragFlush->stopTimer();
+
+    if (wheelHookInstalled)
+        platform::removeWheelHook();
     closeBuiltInSynthShell();
 
     // A render that is still holding the output gives it back before the window goes.
@@ -121,6 +137,17 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     automationSidePanel.clearControlSlots();
 
     writeViewStateBack();
+
+    // Call-out boxes still open over the window let go of its look-and-feel
+    for (auto* child : getChildren())
+        if (dynamic_cast<juce::CallOutBox*> (child) != nullptr)
+            child->setLookAndFeel (nullptr);
+
+    metronomeButton.onClick = nullptr;
+    metronomeButton.onRightClick = nullptr;
+    bpmDisplay.onTempoChange = nullptr;
+    bpmDisplay.onHostDrivenMouse = nullptr;
+    bpmDisplay.onStretchRequest = nullptr;
 
     // The hint listeners go before the controls they listen to
     for (auto* child : getChildren())
@@ -195,6 +222,7 @@ juce::Point<int> VelmoraAudioProcessorEditor::getPhysicalSize() const noexcept
 
 void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale)
 {
+    hostScaleLog << juce::String (newHostScale, 3) << " ";
     applyContentScale (newHostScale, userScalePercent);
 }
 
@@ -289,8 +317,13 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addAndMakeVisible (playButton);
     addAndMakeVisible (loopButton);
     addAndMakeVisible (soundButton);
-    bpmDisplay.setTooltip ("Tempo - follows your DAW");
+    bpmDisplay.hostDriven = ! isStandaloneWrapper();
+
+    if (bpmDisplay.hostDriven)
+        bpmDisplay.setTooltip ("Tempo - follows your DAW");
+
     addAndMakeVisible (bpmDisplay);
+    wireTempoAndMetronome();
 
     // The output-mode pill starts from the processor's output settings
     const auto& settings = processor.getSettings();

@@ -41,8 +41,11 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
     // The selective open dialog is not part of this window yet: a confirmed open applies everything.
     askOpenChoice = [] (const juce::String&, OpenChoiceResult onResult) { onResult (1, false, false); };
 
-    showAlert = [] (const juce::String& title, const juce::String& text)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text); };
+    showAlert = [safeThis] (const juce::String& title, const juce::String& text)
+    {
+        if (safeThis != nullptr)
+            safeThis->showInWindowAlert (title, text);
+    };
 
     // The roll carries these notices once it is part of the window.
     showStatus = [] (const juce::String&, int) {};

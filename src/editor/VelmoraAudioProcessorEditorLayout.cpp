@@ -2,6 +2,7 @@
 #include "VelmoraAudioProcessorEditorNested.h"
 
 #include "app/AppSettings.h"
+#include "app/ConfirmDialog.h"
 #include "app/Fonts.h"
 #include "processor/VelmoraAudioProcessor.h"
 
@@ -64,7 +65,7 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
     const auto all = getLocalBounds();
 
     for (auto* overlay : { (juce::Component*) soundSetupCard.get(), (juce::Component*) loomworkGuideCard.get(),
-                           (juce::Component*) routingDialog.get() })
+                           (juce::Component*) routingDialog.get(), (juce::Component*) inWindowAlert.get() })
         if (overlay != nullptr)
             overlay->setBounds (all);
 

@@ -208,7 +208,8 @@ void VelmoraAudioProcessorEditor::requestBuiltInTab (int tab) noexcept
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return soundSetupCard != nullptr || loomworkGuideCard != nullptr || routingDialog != nullptr;
+    return soundSetupCard != nullptr || loomworkGuideCard != nullptr || routingDialog != nullptr
+           || inWindowAlert != nullptr;
 }
 
 void VelmoraAudioProcessorEditor::updateAutomationSidePanel()

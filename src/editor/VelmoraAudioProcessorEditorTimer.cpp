@@ -29,6 +29,7 @@ struct VelmoraAudioProcessorEditor::TimerState
     bool rollPlaying = false;
     bool pluginReady = false;
     int pluginLoadCount = 0;
+    int beatsTaken = 0; ///< beat events of the processor's ring taken so far
 };
 
 void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
@@ -107,6 +108,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateHeaderFlags (state);
     updateOutputModePill();
     updateTempoDisplay();
+    updateBeatFeed();
     updateVoiceWarnings();
     updateStatusLine();
 
@@ -280,6 +282,47 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
     // The display's width depends on whether it shows decimals.
     if (layoutChanges)
         resized();
+}
+
+void VelmoraAudioProcessorEditor::updateBeatFeed()
+{
+    auto& state = *timerState;
+    const int count = processor.getClickWriteCount();
+
+    if (! isPlayingForTimer())
+    {
+        state.beatsTaken = count;
+
+        if (bpmDisplay.currentBeat != -1)
+        {
+            bpmDisplay.currentBeat = -1;
+            bpmDisplay.repaint();
+        }
+
+        return;
+    }
+
+    // Each beat is taken once its time has come; the ring holds the last eight
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    state.beatsTaken = std::max (state.beatsTaken, count - 8);
+
+    while (state.beatsTaken < count)
+    {
+        const auto beat = processor.getClickTime (state.beatsTaken & 7);
+
+        if (beat.timeMs > now)
+            break;
+
+        ++state.beatsTaken;
+        bpmDisplay.currentBeat = beat.beatInBar;
+        bpmDisplay.beatsPerBar = beat.beatsPerBar;
+        bpmDisplay.repaint();
+        metronomeButton.lastBeatMs = beat.timeMs;
+        metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
+    }
+
+    if (metronomeButton.isOn && now - metronomeButton.lastBeatMs < 220.0)
+        metronomeButton.repaint();
 }
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
