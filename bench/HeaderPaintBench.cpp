@@ -61,9 +61,9 @@ void BM_HeaderRepaint (benchmark::State& state)
     tempo.currentBeat = 1;
 
     const std::pair<juce::Component*, int> widths[] = {
-        { &file, 48 },  { &undo, 26 },     { &redo, 26 },     { &tab, 110 }, { &settings, 28 }, { &fullscreen, 28 },
-        { &mixer, 34 }, { &playlist, 34 }, { &follow, 34 },   { &reveal, 34 }, { &play, 28 },   { &record, 28 },
-        { &mic, 28 },   { &sound, 28 },    { &loop, 28 },     { &metronome, 28 }, { &tempo, 64 },
+        { &file, 48 },  { &undo, 26 },     { &redo, 26 },   { &tab, 110 },      { &settings, 28 }, { &fullscreen, 28 },
+        { &mixer, 34 }, { &playlist, 34 }, { &follow, 34 }, { &reveal, 34 },    { &play, 28 },     { &record, 28 },
+        { &mic, 28 },   { &sound, 28 },    { &loop, 28 },   { &metronome, 28 }, { &tempo, 64 },
     };
     std::vector<juce::Component*> controls;
 

@@ -259,7 +259,8 @@ void BpmDisplay::finishBpmEdit (bool commit)
     const auto text = bpmEditor.getText().trim();
     bpmEditor.setVisible (false);
 
-    if (commit && text.isNotEmpty() && text.containsOnly ("0123456789.") && text.indexOfChar ('.') == text.lastIndexOfChar ('.'))
+    if (commit && text.isNotEmpty() && text.containsOnly ("0123456789.")
+        && text.indexOfChar ('.') == text.lastIndexOfChar ('.'))
     {
         const double typed = text.getDoubleValue();
 
@@ -337,8 +338,8 @@ void BpmDisplay::TapTempoComp::paint (juce::Graphics& g)
 
     drawTextWithFallback (g, "TAP", makeLabelFontSemiBold (17.0f), pad, juce::Justification::centred, false);
 
-    const auto readout = h >= 30.0f ? juce::Rectangle<float> (0.0f, h - 30.0f, w, 30.0f)
-                                    : juce::Rectangle<float> (0.0f, 0.0f, w, h);
+    const auto readout =
+        h >= 30.0f ? juce::Rectangle<float> (0.0f, h - 30.0f, w, 30.0f) : juce::Rectangle<float> (0.0f, 0.0f, w, h);
 
     if (tappedBpm > 0.0)
     {

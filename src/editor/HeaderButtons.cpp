@@ -158,10 +158,20 @@ void paintPairGlyph (juce::Graphics& g, const juce::Component& c, const juce::Pa
 juce::Path makeFollowGlyph()
 {
     juce::Path p;
-    const float pts[][2] = { { 11, 9 },          { 12, 8 },          { 12, 4.707f }, { 13.207f, 4.207f },
-                             { 20.147f, 11.147f }, { 20.147f, 12.854f }, { 13.207f, 19.794f }, { 12, 19.294f },
-                             { 12, 16 },         { 11, 15 },         { 9, 15 },     { 8, 14 },
-                             { 8, 10 },          { 9, 9 } };
+    const float pts[][2] = { { 11, 9 },
+                             { 12, 8 },
+                             { 12, 4.707f },
+                             { 13.207f, 4.207f },
+                             { 20.147f, 11.147f },
+                             { 20.147f, 12.854f },
+                             { 13.207f, 19.794f },
+                             { 12, 19.294f },
+                             { 12, 16 },
+                             { 11, 15 },
+                             { 9, 15 },
+                             { 8, 14 },
+                             { 8, 10 },
+                             { 9, 9 } };
     p.startNewSubPath (pts[0][0], pts[0][1]);
 
     for (size_t i = 1; i < std::size (pts); ++i)
@@ -216,8 +226,8 @@ void FileButton::paint (juce::Graphics& g)
                        standardOutline(), 0.8f);
 
     g.setColour (brightButtonTheme() ? argb (hovered ? 0xff0d1513 : 0xff243130) : argb (0xffd0d8e0));
-    drawTextWithFallback (g, label, makeLabelFontBold (13.0f), { 0.0f, 0.0f, s.w, s.h },
-                          juce::Justification::centred, true);
+    drawTextWithFallback (g, label, makeLabelFontBold (13.0f), { 0.0f, 0.0f, s.w, s.h }, juce::Justification::centred,
+                          true);
 }
 
 void FileButton::mouseDown (const juce::MouseEvent&)
@@ -244,8 +254,8 @@ void UndoRedoButton::paint (juce::Graphics& g)
     if (! enabled)
         outline = outline.withMultipliedAlpha (0.5f);
 
-    paintStandardFace (g, makeNotchedTabPath (faceRect (s), segment, faceRadius, faceCut), s.w1, s.h1, hovered,
-                       outline, 0.8f);
+    paintStandardFace (g, makeNotchedTabPath (faceRect (s), segment, faceRadius, faceCut), s.w1, s.h1, hovered, outline,
+                       0.8f);
 
     const auto area = getGlyphArea();
     const float gScale = area.getWidth() / 24.0f;

@@ -14,8 +14,7 @@ inline std::uint8_t channel (float v) noexcept { return (std::uint8_t) juce::jli
 /** Each channel x k, alpha kept. */
 inline juce::Colour scaled (juce::Colour c, float k) noexcept
 {
-    return juce::Colour (channel (c.getRed() * k), channel (c.getGreen() * k), channel (c.getBlue() * k),
-                         c.getAlpha());
+    return juce::Colour (channel (c.getRed() * k), channel (c.getGreen() * k), channel (c.getBlue() * k), c.getAlpha());
 }
 
 /** W(k): each channel's distance to white x k, alpha kept. */

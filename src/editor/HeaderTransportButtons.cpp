@@ -24,10 +24,7 @@ GlyphSize glyphSize (const juce::Component& c) noexcept
 const juce::Colour recordRed (0xffef4444);
 
 /** The on colour of Mic, Sound and Loop: the play colour, W(20/23) of it when hovered. */
-juce::Colour litColour (bool hovered)
-{
-    return hovered ? towardWhite (playColour(), 20.0f / 23.0f) : playColour();
-}
+juce::Colour litColour (bool hovered) { return hovered ? towardWhite (playColour(), 20.0f / 23.0f) : playColour(); }
 
 void clickOrRightClick (HeaderButtonFrame& b, const juce::MouseEvent& e, const std::function<void()>& click,
                         const std::function<void()>& rightClick)
@@ -160,8 +157,8 @@ void SoundButton::paint (juce::Graphics& g)
         return;
 
     const bool hovered = isHovered();
-    const auto toPixels = juce::AffineTransform::scale (unit).translated (s.w2 / 2.0f + 1.0f - 1.4f * unit,
-                                                                         s.h2 / 2.0f + 1.0f);
+    const auto toPixels =
+        juce::AffineTransform::scale (unit).translated (s.w2 / 2.0f + 1.0f - 1.4f * unit, s.h2 / 2.0f + 1.0f);
     juce::Path speaker;
     speaker.addRectangle (-5.0f, -2.5f, 3.0f, 5.0f);
     speaker.startNewSubPath (-2.0f, -2.5f);
@@ -183,8 +180,7 @@ void SoundButton::paint (juce::Graphics& g)
 
         g.setColour (sounding ? towardWhite (playColour(), 5.0f / 7.0f).withAlpha ((std::uint8_t) 217)
                               : glyphGrey().withAlpha ((std::uint8_t) 115));
-        g.strokePath (waves,
-                      juce::PathStrokeType (unit, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (waves, juce::PathStrokeType (unit, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         return;
     }
 
@@ -266,7 +262,7 @@ float MetronomeButton::getFlashAlpha (double atMs) const noexcept
 juce::Path MetronomeButton::makeGlyph()
 {
     juce::Path p;
-    const float body[][2] = { { 12, 8 }, { 12, 15 }, { 10, 15 }, { 10, 8 }, { 8, 8 }, { 6, 2 },
+    const float body[][2] = { { 12, 8 }, { 12, 15 }, { 10, 15 }, { 10, 8 }, { 8, 8 },  { 6, 2 },
                               { 10, 2 }, { 10, 0 },  { 12, 0 },  { 12, 2 }, { 15, 2 }, { 13, 8 } };
     p.startNewSubPath (body[0][0], body[0][1]);
 

@@ -1,13 +1,13 @@
 #include "VelmoraAudioProcessorEditor.h"
 #include "VelmoraAudioProcessorEditorNested.h"
 
+#include "MetronomePopup.h"
 #include "app/AppSettings.h"
+#include "app/ConfirmDialog.h"
 #include "app/SafeFontLookAndFeel.h"
 #include "hosting/SynthHost.h"
 #include "platform/HostMenuBar.h"
 #include "platform/WindowHooks.h"
-#include "app/ConfirmDialog.h"
-#include "MetronomePopup.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace
@@ -119,6 +119,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 
     if (wheelHookInstalled)
         platform::removeWheelHook();
+
     closeBuiltInSynthShell();
 
     // A render that is still holding the output gives it back before the window goes.

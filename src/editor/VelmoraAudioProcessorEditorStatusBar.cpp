@@ -33,9 +33,10 @@ BarColours barColours()
 
     if (std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b) < 0.45f)
     {
-        const auto lift = [] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - v) * 0.5263158f); };
-        accent = juce::Colour (lift (accent.getRed()), lift (accent.getGreen()), lift (accent.getBlue()),
-                               accent.getAlpha());
+        const auto lift = [] (juce::uint8 v)
+        { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - v) * 0.5263158f); };
+        accent =
+            juce::Colour (lift (accent.getRed()), lift (accent.getGreen()), lift (accent.getBlue()), accent.getAlpha());
     }
 
     c.accent = juce::Colour (tm.darkenForLightTheme (accent.getARGB()));
@@ -202,7 +203,7 @@ void StatusBar::paintReadout (juce::Graphics& g, float e)
         24.0f + std::max (getTextWidthWithFallback (mainFont, mainLine), getTextWidthWithFallback (keyFont, keyLine)),
         cardWidth);
     const float c = std::min (cardWidth, barWidth);
-    const float middle = centreX >= 0.0f ? centreX : barWidth / 2.0f;
+    const float middle = centreX >= 0.0f && std::isfinite (centreX) ? centreX : barWidth / 2.0f;
     const float x = juce::jlimit (0.0f, std::max (0.0f, barWidth - c), middle - c / 2.0f);
     const float y = barHeight - cardHeight - 3.0f;
     shownArea = { x, y, c, cardHeight };
@@ -212,11 +213,11 @@ void StatusBar::paintReadout (juce::Graphics& g, float e)
 
     const float lineWidth = std::max (c - 16.0f, 0.0f);
     g.setColour (colours.text.withMultipliedAlpha (e));
-    drawTextWithFallback (g, mainLine, mainFont, { x + 8.0f, y + 3.0f, lineWidth, 16.0f },
-                          juce::Justification::centred, true);
+    drawTextWithFallback (g, mainLine, mainFont, { x + 8.0f, y + 3.0f, lineWidth, 16.0f }, juce::Justification::centred,
+                          true);
     g.setColour (colours.accent.withMultipliedAlpha (0.9f * e));
-    drawTextWithFallback (g, keyLine, keyFont, { x + 8.0f, y + 19.0f, lineWidth, 16.0f },
-                          juce::Justification::centred, true);
+    drawTextWithFallback (g, keyLine, keyFont, { x + 8.0f, y + 19.0f, lineWidth, 16.0f }, juce::Justification::centred,
+                          true);
 }
 
 void StatusBar::paintHint (juce::Graphics& g, float e)
@@ -255,7 +256,8 @@ void StatusBar::paintHint (juce::Graphics& g, float e)
 
         for (int i = 0; i < pieces.size(); ++i)
         {
-            const float next = sum + getTextWidthWithFallback (plainFont, pieces[i].trim()) + (i > 0 ? separatorWidth : 0.0f);
+            const float next =
+                sum + getTextWidthWithFallback (plainFont, pieces[i].trim()) + (i > 0 ? separatorWidth : 0.0f);
 
             if (next > available)
                 break;

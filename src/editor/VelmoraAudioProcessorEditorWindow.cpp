@@ -91,8 +91,8 @@ void VelmoraAudioProcessorEditor::dragWindowBy (int dx, int dy)
 
     if (auto* limits = getConstrainer())
     {
-        width = juce::jlimit (limits->getMinimumWidth(), std::max (limits->getMinimumWidth(), limits->getMaximumWidth()),
-                              width);
+        width = juce::jlimit (limits->getMinimumWidth(),
+                              std::max (limits->getMinimumWidth(), limits->getMaximumWidth()), width);
         height = juce::jlimit (limits->getMinimumHeight(),
                                std::max (limits->getMinimumHeight(), limits->getMaximumHeight()), height);
     }
@@ -108,8 +108,8 @@ void VelmoraAudioProcessorEditor::dragWindowBy (int dx, int dy)
     drag.pendingResize = true;
 
     // A docked plug-in editor is resized with the window; such resizes come at most every 25 ms
-    const bool dockedPlugin = hostedPluginEditor.isVisible() && hostedPluginEditor.hasPluginEditor()
-                              && ! hostedPluginEditor.isFloating();
+    const bool dockedPlugin =
+        hostedPluginEditor.isVisible() && hostedPluginEditor.hasPluginEditor() && ! hostedPluginEditor.isFloating();
 
     if (! dockedPlugin)
     {

@@ -48,8 +48,7 @@ bool clampSizeToArea (juce::Rectangle<int> userArea, juce::Point<int> screenPosi
 /** Fits a requested size to the display that holds the component. False (and nothing changed) without a window
     peer or when the display's user area is under 200 pixels wide or high.
 */
-bool clampSizeToDisplay (juce::Component& component, int& width, int& height, int minWidth, int minHeight,
-                         int margin);
+bool clampSizeToDisplay (juce::Component& component, int& width, int& height, int minWidth, int minHeight, int margin);
 
 /** Resizes a component, fitting it to the display that holds its top-level window (see the window chrome notes
     in the editor): in a standalone application the top-level window is also moved inside the user area shrunk by

@@ -39,7 +39,8 @@ public:
     */
     void pinFloatWindowOnTop()
     {
-        if (detachedWindow == nullptr || ! floatWindowLowered || juce::Component::getCurrentlyModalComponent() != nullptr)
+        if (detachedWindow == nullptr || ! floatWindowLowered
+            || juce::Component::getCurrentlyModalComponent() != nullptr)
             return;
 
         platform::makeWindowTopmost (*detachedWindow);

@@ -1,10 +1,10 @@
 #include "WindowHooks.h"
 
 #if JUCE_WINDOWS
-  #ifndef NOMINMAX
-    #define NOMINMAX
-  #endif
-  #include <windows.h>
+    #ifndef NOMINMAX
+        #define NOMINMAX
+    #endif
+    #include <windows.h>
 #endif
 
 namespace platform

@@ -12,8 +12,8 @@ TEST (BpmDisplayText, WholeTemposLoseTheirDecimalsAndOthersTheirTrailingZeros)
     {
         double bpm;
         const char* text;
-    } rows[] = { { 120.0004, "120" }, { 120.25, "120.25" }, { 140.1, "140.1" },  { 120.5, "120.5" },
-                 { 97.125, "97.125" }, { 119.9996, "120" }, { 85.0, "85" },   { 999.0, "999" } };
+    } rows[] = { { 120.0004, "120" },  { 120.25, "120.25" }, { 140.1, "140.1" }, { 120.5, "120.5" },
+                 { 97.125, "97.125" }, { 119.9996, "120" },  { 85.0, "85" },     { 999.0, "999" } };
 
     for (const auto& r : rows)
         EXPECT_EQ (BpmDisplay::formatTempo (r.bpm), r.text) << r.bpm;
@@ -141,8 +141,11 @@ TEST_F (BpmDisplayFixture, TheWheelNudgesTheTempoWithinItsRange)
         float delta;
         bool shift;
         double expected;
-    } rows[] = { { 1.0f, false, 125.0 }, { 1.0f, true, 127.5 }, { -1.0f, false, 122.5 },
-                 { 1000.0f, false, 999.0 }, { -1000.0f, false, 20.0 } };
+    } rows[] = { { 1.0f, false, 125.0 },
+                 { 1.0f, true, 127.5 },
+                 { -1.0f, false, 122.5 },
+                 { 1000.0f, false, 999.0 },
+                 { -1000.0f, false, 20.0 } };
 
     for (const auto& r : rows)
     {
@@ -213,7 +216,8 @@ TEST_F (BpmDisplayFixture, TwentyBeatsPerBarShowSixteenDotsColouredByTheCurrentB
     // w = 199: the dots fill 10.5 .. 189.5, gap 1, 16 dots of (179 - 15) / 16
     const float dotWidth = (179.0f - 15.0f) / 16.0f;
     const int y = (int) (27.0f + 0.5f - 5.0f);
-    const auto dotPixel = [&] (int i) { return image.getPixelAt ((int) (10.5f + (float) i * (dotWidth + 1.0f) + dotWidth / 2.0f), y); };
+    const auto dotPixel = [&] (int i)
+    { return image.getPixelAt ((int) (10.5f + (float) i * (dotWidth + 1.0f) + dotWidth / 2.0f), y); };
 
     EXPECT_EQ (dotPixel (0), juce::Colour (0xff475569));
     EXPECT_EQ (dotPixel (2), juce::Colour (0xffe2e8f0));

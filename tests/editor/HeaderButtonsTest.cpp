@@ -52,24 +52,30 @@ const std::vector<PaintCase>& paintCases()
         { "undo", [] { return make<UndoRedoButton>(); }, [] { return themed (0xffd0d8e0, 0xff3d4a47); }, true,
           areaOf<UndoRedoButton>() },
         { "redo disabled",
-          [] { return make<UndoRedoButton> ([] (auto& b) { b.isRedo = true; b.enabled = false; b.segment = 2; }); },
+          []
+          {
+              return make<UndoRedoButton> (
+                  [] (auto& b)
+                  {
+                      b.isRedo = true;
+                      b.enabled = false;
+                      b.segment = 2;
+                  });
+          },
           [] { return juce::Colour (getThemeManager().getDisabledIconColour (0xff5b6577)); }, true,
           areaOf<UndoRedoButton>() },
         { "page tab", [] { return make<SynthTabButton>(); },
           [] { return juce::Colour (getThemeManager().getAccentColour()); }, true },
         { "settings", [] { return make<SettingsButton>(); }, [] { return themed (0xffd0d8e0, 0xff3d4a47); }, true,
           areaOf<SettingsButton>() },
-        { "fullscreen",
-          [] { return make<FullscreenButton> ([] (auto& b) { b.isFullscreen = [] { return true; }; }); },
+        { "fullscreen", [] { return make<FullscreenButton> ([] (auto& b) { b.isFullscreen = [] { return true; }; }); },
           [] { return themed (0xffd0d8e0, 0xff3d4a47); }, true, areaOf<FullscreenButton>() },
         { "mixer", [] { return make<MixerNavButton> ([] (auto& b) { b.segment = 2; }); },
           [] { return themed (0xffb4b4b4, 0xff3d4a47); }, true, areaOf<MixerNavButton>() },
         { "playlist", [] { return make<PlaylistNavButton> ([] (auto& b) { b.segment = 1; }); },
           [] { return themed (0xffb4b4b4, 0xff3d4a47); }, true, areaOf<PlaylistNavButton>() },
         { "follow on", [] { return make<FollowButton> ([] (auto& b) { b.followMode = 2; }); },
-          [] {
-              return juce::Colour (getThemeManager().getCurrentTheme().hasLightToolbar() ? 0xff0b1220 : 0xffffffff);
-          },
+          [] { return juce::Colour (getThemeManager().getCurrentTheme().hasLightToolbar() ? 0xff0b1220 : 0xffffffff); },
           true, areaOf<FollowButton>(), true },
         { "reveal off", [] { return make<RevealButton>(); }, [] { return themed (0xffb4b4b4, 0xff3d4a47); }, true,
           areaOf<RevealButton>() },
@@ -84,8 +90,7 @@ const std::vector<PaintCase>& paintCases()
           [] { return juce::Colour (0xffdc2626); }, false },
         { "sounding", [] { return make<SoundButton> ([] (auto& b) { b.sounding = true; }); }, play, false },
         { "loop on", [] { return make<LoopButton> ([] (auto& b) { b.loopOn = true; }); }, play, false },
-        { "loop range",
-          [] { return make<LoopButton> ([] (auto& b) { b.rangeMark = true; }); },
+        { "loop range", [] { return make<LoopButton> ([] (auto& b) { b.rangeMark = true; }); },
           [] { return juce::Colour (0xfff59e0b); }, false,
           [] (juce::Component& c) { return static_cast<LoopButton&> (c).getRangeMarkArea().toNearestInt(); } },
         { "metronome on", [] { return make<MetronomeButton> ([] (auto& b) { b.isOn = true; }); }, play, false },
@@ -199,7 +204,7 @@ TEST (HeaderButtonRules, SoundingTurnsOnAboveOneThresholdAndOffOnlyAtTheOther)
         bool was;
         float level;
         bool expected;
-    } rows[] = { { false, 0.005f, true }, { false, 0.004f, false }, { true, 0.002f, true },
+    } rows[] = { { false, 0.005f, true },  { false, 0.004f, false }, { true, 0.002f, true },
                  { true, 0.0008f, false }, { false, 0.002f, false }, { true, 0.0f, false } };
 
     for (const auto& r : rows)
@@ -313,11 +318,21 @@ TEST (HeaderButtonClicks, EachButtonActsOnItsOwnEventAndButton)
 
         switch (c.event)
         {
-            case Ev::downLeft: b->mouseDown (mouseAt (*b, inside)); break;
-            case Ev::downRight: b->mouseDown (mouseAt (*b, inside, true)); break;
-            case Ev::upLeftInside: b->mouseUp (mouseAt (*b, inside)); break;
-            case Ev::upRightInside: b->mouseUp (mouseAt (*b, inside, true)); break;
-            case Ev::upLeftOutside: b->mouseUp (mouseAt (*b, outside)); break;
+            case Ev::downLeft:
+                b->mouseDown (mouseAt (*b, inside));
+                break;
+            case Ev::downRight:
+                b->mouseDown (mouseAt (*b, inside, true));
+                break;
+            case Ev::upLeftInside:
+                b->mouseUp (mouseAt (*b, inside));
+                break;
+            case Ev::upRightInside:
+                b->mouseUp (mouseAt (*b, inside, true));
+                break;
+            case Ev::upLeftOutside:
+                b->mouseUp (mouseAt (*b, outside));
+                break;
         }
 
         EXPECT_EQ (clicks, c.clicks) << c.name;

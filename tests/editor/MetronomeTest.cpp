@@ -50,8 +50,8 @@ TEST_F (MetronomePopupFixture, TheSteppersStopAtTheirLimits)
         int note, channel;
     } rows[] = {
         { 5, 1, a.noteMinus, true, 0, 1 }, // Shift-minus on note 5 gives 0
-        { 0, 1, a.noteMinus, false, 0, 1 },    { 119, 1, a.notePlus, false, 120, 1 },
-        { 120, 1, a.notePlus, false, 120, 1 }, { 115, 1, a.notePlus, true, 120, 1 },
+        { 0, 1, a.noteMinus, false, 0, 1 },      { 119, 1, a.notePlus, false, 120, 1 },
+        { 120, 1, a.notePlus, false, 120, 1 },   { 115, 1, a.notePlus, true, 120, 1 },
         { 60, 1, a.channelMinus, false, 60, 1 }, { 60, 16, a.channelPlus, false, 60, 16 },
         { 60, 14, a.channelPlus, true, 60, 16 }, { 60, 3, a.channelMinus, true, 60, 1 },
         { 60, 8, a.channelPlus, false, 60, 9 },

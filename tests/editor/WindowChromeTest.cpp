@@ -20,10 +20,8 @@ TEST (WindowFitting, ASizeIsFittedToTheSpaceLeftOnTheDisplay)
         { 100, 2000, 0, 0, 1820, true }, // the available width wins
         { 100, 2000, 1900, 0, 1820, true }, // ... over the minimum too
         { 1670, 2000, 1900, 0, 320, true }, // 250 available: at most 320
-        { 1670, 200, 0, 0, 200, false },
-        { 100, 800, 0, 20, 800, false },
-        { 100, 1900, 0, 20, 1800, true },
-        { 100, 300, 600, 0, 600, true }, // raised to the minimum when there is room
+        { 1670, 200, 0, 0, 200, false },    { 100, 800, 0, 20, 800, false },
+        { 100, 1900, 0, 20, 1800, true },   { 100, 300, 600, 0, 600, true }, // raised to the minimum when there is room
     };
 
     for (const auto& r : rows)
