@@ -141,6 +141,15 @@ juce::var mergeObject (const juce::var& mine, const juce::var& base, const juce:
 std::mutex instanceMutex;
 std::unique_ptr<AppSettings> instance;
 std::atomic<AppSettings*> instancePointer { nullptr };
+
+/** The key map's serialiser for every settings object of the process; read and written under instanceMutex. */
+std::shared_ptr<const AppSettings::KeyMapSerialiser>& processKeyMapSerialiserSlot()
+{
+    static std::shared_ptr<const AppSettings::KeyMapSerialiser> slot;
+    return slot;
+}
+
+std::shared_ptr<const AppSettings::KeyMapSerialiser> processKeyMapSerialiser() { return processKeyMapSerialiserSlot(); }
 } // namespace
 
 //==============================================================================
@@ -470,6 +479,9 @@ void AppSettings::store (const juce::String& key, const juce::var& value, bool s
     if (key == "middleC" || key == "mpeBaseMode")
         publishAtomics();
 
+    if (key == "shortcuts" || key == "modifiers")
+        feedKeyMap();
+
     saveIf (saveNow);
 }
 
@@ -584,9 +596,22 @@ AppSettings& getAppSettings()
     {
         instance = std::make_unique<AppSettings> (AppSettings::getDefaultSettingsFile());
         instancePointer.store (instance.get(), std::memory_order_release);
+
+        if (const auto serialiser = processKeyMapSerialiser())
+            instance->setKeyMapSerialiser (*serialiser);
     }
 
     return *instance;
+}
+
+void AppSettings::setProcessKeyMapSerialiser (KeyMapSerialiser serialiser)
+{
+    {
+        const std::lock_guard<std::mutex> lock (instanceMutex);
+        processKeyMapSerialiserSlot() = std::make_shared<const KeyMapSerialiser> (serialiser);
+    }
+
+    getAppSettings().setKeyMapSerialiser (std::move (serialiser));
 }
 
 void AppSettings::resetInstanceForTests()

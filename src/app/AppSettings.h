@@ -444,6 +444,11 @@ public:
     };
 
     void setKeyMapSerialiser (KeyMapSerialiser serialiser);
+
+    /** The serialiser every settings object of the process gets: the current one at once, and each one that
+        getAppSettings() makes later.
+    */
+    static void setProcessKeyMapSerialiser (KeyMapSerialiser serialiser);
     ///@}
 
     //==============================================================================

@@ -6,6 +6,7 @@
 #include "NoteStoreHooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 std::vector<int> notestore::startOrderOf (NoteListView notes)
@@ -56,6 +57,12 @@ void repairNote (NoteData& note)
 
 //==============================================================================
 NoteSequence::NoteSequence() = default;
+
+std::uint64_t NoteSequence::nextStoreSerial() noexcept
+{
+    static std::atomic<std::uint64_t> counter { 0 };
+    return counter.fetch_add (1, std::memory_order_relaxed) + 1;
+}
 
 NoteSequence::~NoteSequence() = default;
 

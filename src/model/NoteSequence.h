@@ -256,6 +256,9 @@ public:
     /** A fresh link-group number from the store's counter. */
     int newStackGroupId();
 
+    /** The store's number, unique in the process (stores get a running serial as they are made). */
+    std::uint64_t getStoreSerial() const noexcept { return storeSerial; }
+
     /** Raised by every pushUndoState; never lowered. */
     int undoDepth() const noexcept { return undoCounter.load(); }
 
@@ -575,6 +578,8 @@ private:
 
     int nextNoteId = 1;
     int nextLaneId = 1;
+    const std::uint64_t storeSerial = nextStoreSerial();
+    static std::uint64_t nextStoreSerial() noexcept;
     int nextStackGroupId = 1;
     int fallbackStackGroupId = 0; // the last group handed out once nextStackGroupId reached INT_MAX
     int attachCounter = 0;

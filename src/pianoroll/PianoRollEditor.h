@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "NoteSpriteCache.h"
+#include "RollClipboard.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
 #include "RollDragOutButton.h"
@@ -12,6 +13,7 @@
 #include "RollHeaderBands.h"
 #include "RollHover.h"
 #include "RollKeyScale.h"
+#include "RollKeys.h"
 #include "RollLayerList.h"
 #include "RollLfoEdit.h"
 #include "RollNoteLook.h"
@@ -359,6 +361,10 @@ public:
 
     /** Called by each panel as it opens and closes. */
     void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
+    bool isInCanvasPanelOpen (InCanvasPanel panel) const noexcept
+    {
+        return panel != InCanvasPanel::count && openPanels[(size_t) panel];
+    }
 
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
     bool isOverlayOpen() const noexcept { return openPanels.any(); }
@@ -1125,6 +1131,20 @@ public:
 
     /** Opens the note context menu for a note (its commands are built with the context menus). */
     void showNoteContextMenu (int noteId, juce::Point<float> position);
+
+    //==============================================================================
+    // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
+    bool keyPressed (const juce::KeyPress& key) override;
+    RollKeys& getKeys() noexcept { return keys; }
+    RollClipboard& getClipboard() noexcept { return clipboard; }
+    /** Pastes the note clipboard at the playback cursor as one undo step; the copies become the selection. */
+    void pasteNotesAtCursor (bool stacked);
+    /** Adds every member of the selected notes' stack groups to the selection. */
+    void expandSelectionToStackGroups();
+    /** Steps the store's history back (or forward); true when something changed. */
+    bool undoOrRedo (bool redo);
+    /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
+    void forgetSoundingPreviews();
     // ---- end of release: public ----
 
     //==============================================================================
@@ -1196,6 +1216,8 @@ private:
 
     /** The time grid, groove, snapping switches and chord bass options. */
     RollSnapping snapping;
+    RollKeys keys;
+    RollClipboard clipboard;
 
     // View state mirrored into the saved state
     bool exprPanelOpen = false;

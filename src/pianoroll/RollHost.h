@@ -30,6 +30,9 @@ public:
     /** Queues one short message for the next block; false when it is dropped. */
     virtual bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
 
+    /** Asks the next block to silence everything (all notes off on every channel). */
+    virtual void requestAllNotesOff() {}
+
     //==============================================================================
     // Output
     /** True when the output plays on one MIDI channel rather than one channel per note (MPE). */

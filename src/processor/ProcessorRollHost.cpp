@@ -16,6 +16,8 @@ bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1
     return processor.pushUiMidi (juce::MidiMessage (status, data1, data2));
 }
 
+void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }
+
 bool ProcessorRollHost::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
 
 int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }

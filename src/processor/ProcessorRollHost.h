@@ -20,6 +20,7 @@ public:
     int getHostTimeSignaturePacked() const override;
 
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+    void requestAllNotesOff() override;
 
     bool isSingleChannelOutput() const override;
     int getMpeBendRange() const override;

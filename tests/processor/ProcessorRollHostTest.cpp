@@ -1,3 +1,4 @@
+#include "ProcessorTestSupport.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +43,22 @@ TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
     EXPECT_EQ (item.bytes[0], 0x9f);
     EXPECT_EQ (item.bytes[1], 60);
     EXPECT_EQ (item.bytes[2], 100);
+}
+
+TEST (ProcessorRollHost, AnAllNotesOffRequestMakesTheNextBlockSilenceEveryChannel)
+{
+    proctest::ProcessorRig rig;
+    rig.run();
+
+    rig.processor->getRollHost().requestAllNotesOff();
+    int allNotesOff = 0;
+
+    for (const auto meta : rig.run())
+        allNotesOff += meta.getMessage().isAllNotesOff() ? 1 : 0;
+
+    EXPECT_EQ (allNotesOff, 16);
+
+    // once only
+    for (const auto meta : rig.run())
+        EXPECT_FALSE (meta.getMessage().isAllNotesOff());
 }

@@ -1,0 +1,44 @@
+#include <benchmark/benchmark.h>
+
+#include "model/NoteSequence.h"
+#include "pianoroll/KeyMap.h"
+#include "pianoroll/PianoRollEditor.h"
+
+// Routing one key press through the roll: every step of the precedence order is asked before the key
+// reaches the roll's commands (F5, which none takes), or is taken by the last of them (Ctrl+D, nothing
+// selected) or by the first command test (Ctrl+A over 2000 notes, which also repaints).
+
+namespace
+{
+void routeKey (benchmark::State& state, juce::KeyPress key)
+{
+    NoteSequence store;
+
+    for (int i = 0; i < 2000; ++i)
+        store.addNoteAt (48 + i % 36, (i % 128) * 0.25, 0.5);
+
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    roll.syncNotesFromStore();
+    getKeyBindingMap();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (roll.keyPressed (key));
+}
+
+void BM_RollRoutesAnUntakenKey (benchmark::State& state) { routeKey (state, juce::KeyPress (juce::KeyPress::F5Key)); }
+
+void BM_RollRoutesDeselectAll (benchmark::State& state)
+{
+    routeKey (state, juce::KeyPress ('D', juce::ModifierKeys::ctrlModifier, 0));
+}
+
+void BM_RollRoutesSelectAll (benchmark::State& state)
+{
+    routeKey (state, juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 0));
+}
+} // namespace
+
+BENCHMARK (BM_RollRoutesAnUntakenKey)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RollRoutesDeselectAll)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RollRoutesSelectAll)->Unit (benchmark::kMicrosecond);

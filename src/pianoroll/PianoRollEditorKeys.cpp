@@ -1,0 +1,134 @@
+#include "PianoRollEditor.h"
+
+#include "model/NoteLinks.h"
+
+bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return keys.route (*this, key); }
+
+//==============================================================================
+void PianoRollEditor::pasteNotesAtCursor (bool stacked)
+{
+    if (noteStore == nullptr || clipboard.isEmpty())
+        return;
+
+    auto& store = *noteStore;
+    store.pushUndoState();
+    const double cursor = playback.getCursor();
+    selection.clearNotes();
+    selection.clearPrimary();
+
+    NoteRemapContext context;
+    context.store = &store;
+    context.fromOtherStore = clipboard.getSourceSerial() != store.getStoreSerial();
+
+    {
+        const NoteSequence::ScopedBatch batch (store);
+
+        for (const auto& source : clipboard.getNotes())
+        {
+            auto copy = source;
+            remapNoteLinkIds (context, copy);
+            copy.start += cursor;
+            copy.stackGroup = 0;
+
+            if (stacked)
+            {
+                const NoteSequence::ScopedLock lock (store.getMutex());
+
+                if (const auto* live = store.findNoteLocked (source.id))
+                {
+                    int group = live->stackGroup;
+
+                    if (group <= 0)
+                    {
+                        group = store.newStackGroupId();
+
+                        if (auto* editable = store.findNoteLocked (source.id))
+                            editable->stackGroup = group;
+
+                        store.publish();
+                    }
+
+                    copy.stackGroup = group;
+                }
+            }
+
+            const int id = store.addNote (copy);
+
+            if (id < 0)
+                continue;
+
+            selection.selectNote (id);
+
+            if (! selection.hasPrimary())
+                selection.setPrimaryId (id);
+        }
+    }
+
+    selection.clearCurveParts();
+    syncNotesFromStore();
+    // the pasted notes are snapped to the tuning grid once tuning snap exists
+    repaint();
+}
+
+void PianoRollEditor::expandSelectionToStackGroups()
+{
+    std::set<int> groups;
+
+    for (const auto& note : notes)
+        if (note.stackGroup > 0 && selection.containsNote (note.id))
+            groups.insert (note.stackGroup);
+
+    if (groups.empty())
+        return;
+
+    for (const auto& note : notes)
+        if (note.stackGroup > 0 && groups.count (note.stackGroup) != 0)
+            selection.selectNote (note.id);
+}
+
+bool PianoRollEditor::undoOrRedo (bool redo)
+{
+    // The processor's own history and an open tool window get the step first once they exist.
+    if (noteStore == nullptr || ! (redo ? noteStore->canRedo() : noteStore->canUndo()))
+        return false;
+
+    clearDeletePops();
+
+    if (redo)
+        noteStore->redo();
+    else
+        noteStore->undo();
+
+    syncNotesFromStore();
+
+    // Drops selected ids that no longer exist.
+    std::set<int> live;
+
+    for (const auto& note : notes)
+        live.insert (note.id);
+
+    if (selection.hasPrimary() && live.count (selection.getPrimaryId()) == 0)
+        selection.clearPrimary();
+
+    std::set<int> kept;
+
+    for (const int id : selection.getNoteIds())
+        if (live.count (id) != 0)
+            kept.insert (id);
+
+    selection.setNoteIds (kept);
+
+    if (! selection.hasPrimary() && ! kept.empty())
+        selection.setPrimaryId (*kept.begin());
+
+    selection.clearCurveParts();
+    repaint();
+    return true;
+}
+
+void PianoRollEditor::forgetSoundingPreviews()
+{
+    auditionNote = -1;
+    scrubVoices.clear();
+    chordPreviewVoices.clear();
+}
