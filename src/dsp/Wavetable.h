@@ -68,6 +68,11 @@ public:
     */
     static inline float readCubic (const float* frameA, const float* frameB, float blend, double phase) noexcept;
 
+    /** readCubic() of a single frame at a phase that must lie in 0..1 (an oscillator's running phase),
+        the same value without the floor's range check.
+    */
+    static inline float readCubicInCycle (const float* frame, double phase) noexcept;
+
     /** Frame 0 at a phase in cycles (the integer part is dropped), level clamped to 0..7, cubic. */
     float readFrame0 (double phase, int level) const noexcept;
 
@@ -124,6 +129,27 @@ void addHarmonic (WavetableSpectrum& spectrum, int h, double cosAmplitude, doubl
 std::vector<WavetableSpectrum> makeSpectra (int count);
 
 //==============================================================================
+namespace wavetable_detail
+{
+/** The Catmull-Rom segment through c, d, e, f at t (between d and e). */
+inline float catmullRom (float c, float d, float e, float f, float t) noexcept
+{
+    return (((1.5f * (d - e) + 0.5f * (f - c)) * t + (c - 2.5f * d + 2.0f * e - 0.5f * f)) * t + 0.5f * (e - c)) * t
+           + d;
+}
+} // namespace wavetable_detail
+
+inline float Wavetable::readCubicInCycle (const float* frame, double phase) noexcept
+{
+    constexpr int mask = frameSize - 1;
+    const double x = phase * (double) frameSize;
+    const int whole = (int) x;
+    const int i = whole & mask;
+    const float t = (float) (x - (double) whole);
+    return wavetable_detail::catmullRom (frame[(i - 1) & mask], frame[i], frame[(i + 1) & mask], frame[(i + 2) & mask],
+                                         t);
+}
+
 inline float Wavetable::readCubic (const float* frameA, const float* frameB, float blend, double phase) noexcept
 {
     constexpr int mask = frameSize - 1;
@@ -145,6 +171,5 @@ inline float Wavetable::readCubic (const float* frameA, const float* frameB, flo
         f += (frameB[i3] - f) * blend;
     }
 
-    return (((1.5f * (d - e) + 0.5f * (f - c)) * t + (c - 2.5f * d + 2.0f * e - 0.5f * f)) * t + 0.5f * (e - c)) * t
-           + d;
+    return wavetable_detail::catmullRom (c, d, e, f, t);
 }

@@ -159,6 +159,27 @@ bool SynthAmpEnvelope::step() noexcept
     return true;
 }
 
+int SynthAmpEnvelope::stepInto (float* out, int count, float multiplier) noexcept
+{
+    if (state == SynthEnvelopeState::sustain && count > 0)
+    {
+        // What step() does in the sustain, once for the whole run.
+        level = sustainLevel;
+        std::fill (out, out + count, (float) level * multiplier);
+        return count;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (! step())
+            return i;
+
+        out[i] = (float) level * multiplier;
+    }
+
+    return count;
+}
+
 //==============================================================================
 void SynthFilterEnvelope::updateCoefficients (double sampleRate) noexcept
 {

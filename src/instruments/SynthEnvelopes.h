@@ -64,6 +64,11 @@ struct SynthAmpEnvelope
     /** One sample. Returns false when the envelope has ended (it is then idle at level 0). */
     bool step() noexcept;
 
+    /** Up to count samples of step(), writing (float) level x multiplier into out after each one.
+        Returns how many samples were written: count, or fewer when the envelope ended.
+    */
+    int stepInto (float* out, int count, float multiplier) noexcept;
+
     bool isIdle() const noexcept { return state == SynthEnvelopeState::idle; }
 
 private:

@@ -225,6 +225,26 @@ private:
         bool fast = false; ///< rendered a chunk at a time, copy by copy (no cross modulation either way)
     };
 
+    /** How the voice mixes its sources in one render call. */
+    struct MixBlock
+    {
+        float voiceLeft = 1.0f, voiceRight = 1.0f, subLeft = 1.0f, subRight = 1.0f, noiseLeft = 1.0f, noiseRight = 1.0f;
+        float subGain = 0.0f, noiseGain = 0.0f, filterMix = 1.0f, levelMultiplier = 1.0f;
+        double subInc = 0.0;
+        int subMip = 0;
+        bool subRuns = false, subHeard = false, runFilterEnv = false;
+        bool sending = false;
+        float sendTarget = 0.0f;
+    };
+
+    /** The render loop when every playing oscillator runs chunk by chunk and no insert effect runs:
+        each stage takes a whole chunk at a time, with the same result as the sample loop.
+    */
+    void renderByChunks (const OscBlock (&blocks)[2], const MixBlock& mix, float* left, float* right, int n) noexcept;
+
+    /** After an output sample that is not finite: restarts the voice's filters and oscillator states. */
+    void resetAfterBadSample() noexcept;
+
     void setupOscillatorBlock (int index, double voicePitch, const SynthVoiceControls& controls, double subInc,
                                OscBlock& block) noexcept;
     float readShaped (const SynthOscillator& o, const OscBlock& b, int copy, double r, double position,

@@ -320,13 +320,18 @@ void SynthVoice::renderOscillatorChunk (int index, const OscBlock& b, int firstS
     const auto* frames = b.table->frames.data();
     const bool spread = b.frames > 1 && o.wtSpread > 0.0;
 
-    std::fill (outLeft, outLeft + count, 0.0f);
-    std::fill (outRight, outRight + count, 0.0f);
+    // A position that stays put over the block reads the same frame pair at every sample.
+    const bool fixedFrames = b.frames < 2 || (! spread && b.posStep == 0.0);
+    int fixedFrame = 0;
+    float fixedBlend = 0.0f;
 
-    std::array<int, chunkSize> frameOf {};
-    std::array<float, chunkSize> blendOf {};
+    if (fixedFrames)
+        framesAt (b.posStart, b.frames, fixedFrame, fixedBlend);
 
-    if (b.frames > 1 && ! spread)
+    std::array<int, chunkSize> frameOf;
+    std::array<float, chunkSize> blendOf;
+
+    if (! fixedFrames && ! spread)
         for (int i = 0; i < count; ++i)
             framesAt (b.posStart + b.posStep * (double) (firstSample + i + 1), b.frames, frameOf[(size_t) i],
                       blendOf[(size_t) i]);
@@ -342,9 +347,24 @@ void SynthVoice::renderOscillatorChunk (int index, const OscBlock& b, int firstS
         const int levelOffset = b.level[(size_t) j] * Wavetable::frameSize;
         float value = 0.0f;
 
-        if (b.frames < 2)
+        // The first copy writes the chunk, the others add to it.
+        auto emit = [&, first = j == 0] (int i)
         {
-            const float* level = frames[0].samples + levelOffset;
+            if (first)
+            {
+                outLeft[i] = value * gainLeft;
+                outRight[i] = value * gainRight;
+            }
+            else
+            {
+                outLeft[i] += value * gainLeft;
+                outRight[i] += value * gainRight;
+            }
+        };
+
+        if (fixedFrames && fixedBlend <= 0.0f)
+        {
+            const float* level = frames[fixedFrame].samples + levelOffset;
 
             for (int i = 0; i < count; ++i)
             {
@@ -353,9 +373,24 @@ void SynthVoice::renderOscillatorChunk (int index, const OscBlock& b, int firstS
                 if (phase >= 1.0)
                     phase -= 1.0;
 
-                value = Wavetable::readCubic (level, level, 0.0f, phase);
-                outLeft[i] += value * gainLeft;
-                outRight[i] += value * gainRight;
+                value = Wavetable::readCubicInCycle (level, phase);
+                emit (i);
+            }
+        }
+        else if (fixedFrames)
+        {
+            const float* a = frames[fixedFrame].samples + levelOffset;
+            const float* next = frames[fixedFrame + 1].samples + levelOffset;
+
+            for (int i = 0; i < count; ++i)
+            {
+                phase += inc;
+
+                if (phase >= 1.0)
+                    phase -= 1.0;
+
+                value = Wavetable::readCubic (a, next, fixedBlend, phase);
+                emit (i);
             }
         }
         else
@@ -367,18 +402,22 @@ void SynthVoice::renderOscillatorChunk (int index, const OscBlock& b, int firstS
                 if (phase >= 1.0)
                     phase -= 1.0;
 
-                int frame = frameOf[(size_t) i];
-                float blend = blendOf[(size_t) i];
+                int frame = 0;
+                float blend = 0.0f;
 
                 if (spread)
                     framesAt (b.posStart + b.posStep * (double) (firstSample + i + 1) + o.wtSpread * 0.5 * u.position,
                               b.frames, frame, blend);
+                else
+                {
+                    frame = frameOf[(size_t) i];
+                    blend = blendOf[(size_t) i];
+                }
 
                 const float* a = frames[frame].samples + levelOffset;
                 const float* next = blend > 0.0f ? frames[frame + 1].samples + levelOffset : a;
                 value = Wavetable::readCubic (a, next, blend, phase);
-                outLeft[i] += value * gainLeft;
-                outRight[i] += value * gainRight;
+                emit (i);
             }
         }
 

@@ -207,24 +207,35 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
         b.fast = b.plays && ! b.useShaped && ! readsCross && ! feedsCross;
     }
 
-    float chunkOut[2][2][chunkSize];
-    int chunkStart = 0, chunkEnd = 0;
-
     // Pans and levels of the voice, sub and noise.
-    float voiceLeft, voiceRight, subLeft, subRight, noiseLeft, noiseRight;
-    panGains (controls.pan, voiceLeft, voiceRight);
-    panGains (subPan + controls.sum (toIndex (ModTarget::subPan)), subLeft, subRight);
-    panGains (noisePan + controls.sum (toIndex (ModTarget::noisePan)), noiseLeft, noiseRight);
+    MixBlock mix;
+    panGains (controls.pan, mix.voiceLeft, mix.voiceRight);
+    panGains (subPan + controls.sum (toIndex (ModTarget::subPan)), mix.subLeft, mix.subRight);
+    panGains (noisePan + controls.sum (toIndex (ModTarget::noisePan)), mix.noiseLeft, mix.noiseRight);
 
-    const float subGain =
+    mix.subGain =
         (float) (std::max (0.0, std::min (1.0, finiteOr (subLevel + controls.sum (toIndex (ModTarget::subLevel)), 0.0)))
                  * 0.7071);
-    const float noiseGain =
+    mix.noiseGain =
         noiseEnabled ? (float) clamp01OrZero (noiseLevel + controls.sum (toIndex (ModTarget::noiseLevel))) : 0.0f;
-    const bool subHeard = subEnabled && subTable != nullptr;
-    const bool runFilterEnv = filterEnv.amount != 0.0 || modulation.usesFilterEnvSource;
-    const float filterMix = (float) controls.filterMix;
-    const float levelMultiplier = (float) controls.levelMultiplier;
+    mix.subInc = subInc;
+    mix.subMip = subMip;
+    mix.subRuns = subRuns;
+    mix.subHeard = subEnabled && subTable != nullptr;
+    mix.runFilterEnv = filterEnv.amount != 0.0 || modulation.usesFilterEnvSource;
+    mix.filterMix = (float) controls.filterMix;
+    mix.levelMultiplier = (float) controls.levelMultiplier;
+    mix.sending = sending;
+    mix.sendTarget = sendTarget;
+
+    if (! runInserts && (blocks[0].fast || ! blocks[0].plays) && (blocks[1].fast || ! blocks[1].plays))
+    {
+        renderByChunks (blocks, mix, left, right, n);
+        return;
+    }
+
+    float chunkOut[2][2][chunkSize];
+    int chunkStart = 0, chunkEnd = 0;
 
     for (int i = 0; i < n; ++i)
     {
@@ -234,7 +245,7 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
             return;
         }
 
-        if (runFilterEnv)
+        if (mix.runFilterEnv)
             filterEnv.step();
 
         if (i == chunkEnd)
@@ -291,36 +302,36 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
             subPhase -= std::floor (subPhase);
             subOutput = subTable->readFrame0 (subPhase, subMip);
 
-            if (subHeard)
+            if (mix.subHeard)
             {
-                const float s = subOutput * subGain;
+                const float s = subOutput * mix.subGain;
 
                 if ((filterRoute & 4) != 0)
                 {
-                    filterLeft += s * subLeft;
-                    filterRight += s * subRight;
+                    filterLeft += s * mix.subLeft;
+                    filterRight += s * mix.subRight;
                 }
                 else
                 {
-                    dryLeft += s * subLeft;
-                    dryRight += s * subRight;
+                    dryLeft += s * mix.subLeft;
+                    dryRight += s * mix.subRight;
                 }
             }
         }
 
-        if (noiseGain > 0.0f)
+        if (mix.noiseGain > 0.0f)
         {
-            const float s = nextNoise() * noiseGain;
+            const float s = nextNoise() * mix.noiseGain;
 
             if ((filterRoute & 8) != 0)
             {
-                filterLeft += s * noiseLeft;
-                filterRight += s * noiseRight;
+                filterLeft += s * mix.noiseLeft;
+                filterRight += s * mix.noiseRight;
             }
             else
             {
-                dryLeft += s * noiseLeft;
-                dryRight += s * noiseRight;
+                dryLeft += s * mix.noiseLeft;
+                dryRight += s * mix.noiseRight;
             }
         }
 
@@ -329,10 +340,10 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
             float fl = filterLeft, fr = filterRight;
             filter.processStereo (fl, fr);
 
-            if (filterMix < 0.999f)
+            if (mix.filterMix < 0.999f)
             {
-                filterLeft += (fl - filterLeft) * filterMix;
-                filterRight += (fr - filterRight) * filterMix;
+                filterLeft += (fl - filterLeft) * mix.filterMix;
+                filterRight += (fr - filterRight) * mix.filterMix;
             }
             else
             {
@@ -341,34 +352,21 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
             }
         }
 
-        const float envelope = (float) amp.level * levelMultiplier;
+        const float envelope = (float) amp.level * mix.levelMultiplier;
         float outLeft = (dryLeft + filterLeft) * envelope;
         float outRight = (dryRight + filterRight) * envelope;
 
         if (runInserts)
             inserts.process (effects, outLeft, outRight, smoothing);
 
-        outLeft *= voiceLeft;
-        outRight *= voiceRight;
+        outLeft *= mix.voiceLeft;
+        outRight *= mix.voiceRight;
 
         // A state gone bad (an unstable setting) must not reach the mix: restart the voice's filters.
         if (! std::isfinite (outLeft) || ! std::isfinite (outRight))
         {
             outLeft = outRight = 0.0f;
-            filter.reset();
-            inserts.reset();
-
-            for (auto& o : osc)
-            {
-                o.dcState.fill (0.0);
-                o.lowCutState.fill (0.0);
-                o.crossValue = 0.0f;
-
-                for (auto& h : o.foldHistory)
-                    h.fill (0.0);
-
-                o.foldState.fill (0.0);
-            }
+            resetAfterBadSample();
         }
 
         left[i] += outLeft;
@@ -379,6 +377,159 @@ void SynthVoice::render (float* left, float* right, int numSamples) noexcept
             currentSend += (sendTarget - currentSend) * smoothing.parameter;
             sendLeft[i] += outLeft * currentSend;
             sendRight[i] += outRight * currentSend;
+        }
+    }
+}
+
+void SynthVoice::resetAfterBadSample() noexcept
+{
+    filter.reset();
+    inserts.reset();
+
+    for (auto& o : osc)
+    {
+        o.dcState.fill (0.0);
+        o.lowCutState.fill (0.0);
+        o.crossValue = 0.0f;
+
+        for (auto& h : o.foldHistory)
+            h.fill (0.0);
+
+        o.foldState.fill (0.0);
+    }
+}
+
+void SynthVoice::renderByChunks (const OscBlock (&blocks)[2], const MixBlock& mix, float* left, float* right,
+                                 int n) noexcept
+{
+    // Per chunk: the envelope, the oscillators, the sums into the filter and past it (in the order the
+    // sample loop adds them), the filter, then the output. The envelope ending stops the voice at that
+    // sample, as in the sample loop.
+    float envelope[chunkSize];
+    float oscOut[2][2][chunkSize];
+    float toFilter[2][chunkSize], dry[2][chunkSize], filtered[2][chunkSize];
+
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, n - start);
+        const int live = amp.stepInto (envelope, count, mix.levelMultiplier);
+
+        if (mix.runFilterEnv)
+            for (int i = 0; i < live; ++i)
+                filterEnv.step();
+
+        if (live == 0)
+        {
+            active = false;
+            return;
+        }
+
+        std::fill (toFilter[0], toFilter[0] + live, 0.0f);
+        std::fill (toFilter[1], toFilter[1] + live, 0.0f);
+        std::fill (dry[0], dry[0] + live, 0.0f);
+        std::fill (dry[1], dry[1] + live, 0.0f);
+
+        for (int k = 0; k < 2; ++k)
+        {
+            if (! blocks[k].plays)
+                continue;
+
+            renderOscillatorChunk (k, blocks[k], start, count, oscOut[k][0], oscOut[k][1]);
+            auto& into = (filterRoute & (1 << k)) != 0 ? toFilter : dry;
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < live; ++i)
+                    into[c][i] += oscOut[k][c][i];
+        }
+
+        if (mix.subRuns)
+        {
+            auto& into = (filterRoute & 4) != 0 ? toFilter : dry;
+
+            for (int i = 0; i < live; ++i)
+            {
+                subPhase += mix.subInc;
+                subPhase -= std::floor (subPhase);
+                subOutput = subTable->readFrame0 (subPhase, mix.subMip);
+
+                if (mix.subHeard)
+                {
+                    const float s = subOutput * mix.subGain;
+                    into[0][i] += s * mix.subLeft;
+                    into[1][i] += s * mix.subRight;
+                }
+            }
+        }
+
+        if (mix.noiseGain > 0.0f)
+        {
+            auto& into = (filterRoute & 8) != 0 ? toFilter : dry;
+
+            for (int i = 0; i < live; ++i)
+            {
+                const float s = nextNoise() * mix.noiseGain;
+                into[0][i] += s * mix.noiseLeft;
+                into[1][i] += s * mix.noiseRight;
+            }
+        }
+
+        // The filter and the output from sample `from`; a bad output sample restarts the filters and
+        // the rest of the chunk runs again through the restarted filter.
+        for (int from = 0; from < live;)
+        {
+            if (filter.enabled)
+            {
+                for (int c = 0; c < 2; ++c)
+                    std::copy (toFilter[c] + from, toFilter[c] + live, filtered[c] + from);
+
+                filter.processBlock (filtered[0] + from, filtered[1] + from, live - from);
+
+                if (mix.filterMix < 0.999f)
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = from; i < live; ++i)
+                            filtered[c][i] = toFilter[c][i] + (filtered[c][i] - toFilter[c][i]) * mix.filterMix;
+            }
+            else
+            {
+                for (int c = 0; c < 2; ++c)
+                    std::copy (toFilter[c] + from, toFilter[c] + live, filtered[c] + from);
+            }
+
+            int i = from;
+
+            for (; i < live; ++i)
+            {
+                float outLeft = (dry[0][i] + filtered[0][i]) * envelope[i] * mix.voiceLeft;
+                float outRight = (dry[1][i] + filtered[1][i]) * envelope[i] * mix.voiceRight;
+                const bool bad = ! std::isfinite (outLeft) || ! std::isfinite (outRight);
+
+                if (bad)
+                {
+                    outLeft = outRight = 0.0f;
+                    resetAfterBadSample();
+                }
+
+                left[start + i] += outLeft;
+                right[start + i] += outRight;
+
+                if (mix.sending)
+                {
+                    currentSend += (mix.sendTarget - currentSend) * smoothing.parameter;
+                    sendLeft[start + i] += outLeft * currentSend;
+                    sendRight[start + i] += outRight * currentSend;
+                }
+
+                if (bad)
+                    break;
+            }
+
+            from = i + 1;
+        }
+
+        if (live < count)
+        {
+            active = false;
+            return;
         }
     }
 }

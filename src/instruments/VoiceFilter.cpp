@@ -170,3 +170,84 @@ float VoiceFilter::processSample (float input, int channel) noexcept
 
     return (float) y;
 }
+
+//==============================================================================
+void VoiceFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (! enabled || numSamples <= 0)
+        return;
+
+    if (dirty)
+        updateCoefficients();
+
+    // The drive stage and the combs run sample by sample.
+    if (drive > 0.0 || isComb (type))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processStereo (left[i], right[i]);
+
+        return;
+    }
+
+    switch (static_cast<FilterType> (type))
+    {
+        case FilterType::lowPass12:
+            return processBlockOfType<toIndex (FilterType::lowPass12)> (left, right, numSamples);
+        case FilterType::lowPass24:
+            return processBlockOfType<toIndex (FilterType::lowPass24)> (left, right, numSamples);
+        case FilterType::highPass12:
+            return processBlockOfType<toIndex (FilterType::highPass12)> (left, right, numSamples);
+        case FilterType::bandPass12:
+            return processBlockOfType<toIndex (FilterType::bandPass12)> (left, right, numSamples);
+        case FilterType::notch:
+            return processBlockOfType<toIndex (FilterType::notch)> (left, right, numSamples);
+        case FilterType::highPass24:
+            return processBlockOfType<toIndex (FilterType::highPass24)> (left, right, numSamples);
+        case FilterType::bandPass24:
+            return processBlockOfType<toIndex (FilterType::bandPass24)> (left, right, numSamples);
+        case FilterType::peak:
+            return processBlockOfType<toIndex (FilterType::peak)> (left, right, numSamples);
+        case FilterType::combPlus:
+        case FilterType::combMinus:
+        default:
+            break;
+    }
+}
+
+template <int filterType>
+void VoiceFilter::processBlockOfType (float* left, float* right, int numSamples) noexcept
+{
+    // The states live in locals for the loop; a channel that goes bad is reset through the members.
+    auto s1 = stage1, s2 = stage2;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        alignas (16) double lanes[Pair::SIMDNumElements] = { std::isfinite (left[i]) ? (double) left[i] : 0.0,
+                                                             std::isfinite (right[i]) ? (double) right[i] : 0.0 };
+        runStagesOfType (filterType, Pair::fromRawArray (lanes), s1, s2).copyToRawArray (lanes);
+
+        if (! (std::isfinite (lanes[0]) && std::isfinite (lanes[1])))
+        {
+            stage1 = s1;
+            stage2 = s2;
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                if (! std::isfinite (lanes[c]))
+                {
+                    resetChannel ((int) c);
+                    lanes[c] = 0.0;
+                }
+            }
+
+            s1 = stage1;
+            s2 = stage2;
+        }
+
+        left[i] = (float) lanes[0];
+        right[i] = (float) lanes[1];
+    }
+
+    stage1 = s1;
+    stage2 = s2;
+}

@@ -65,6 +65,11 @@ public:
     */
     inline void processStereo (float& left, float& right) noexcept;
 
+    /** Filters numSamples of both channels in place: the same result as processStereo() on each
+        sample pair in turn, with the type's branch and the coefficients taken once for the block.
+    */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     double getCutoff() const noexcept { return cutoff; }
     double getResonance() const noexcept { return resonance; }
     double getDrive() const noexcept { return drive; }
@@ -93,8 +98,15 @@ private:
     };
 
     void updateCoefficients() noexcept;
+
+    template <int filterType>
+    void processBlockOfType (float* left, float* right, int numSamples) noexcept;
+
     double processComb (double x, int channel) noexcept;
-    double driveSample (double x) const noexcept;
+    /** Kept out of line: inlined into the stereo paths, GCC 12 vectorises the two channels' calls and
+        drops the rounding to float between them, which changes the sound.
+    */
+    [[gnu::noinline]] double driveSample (double x) const noexcept;
     void resetChannel (int channel) noexcept;
 
     template <typename Value>
@@ -110,7 +122,14 @@ private:
 
     /** The two-stage state-variable filter of every type but the combs, for one channel or both. */
     template <typename Value>
-    Value runStages (Value x, StageState<Value>& s1State, StageState<Value>& s2State) const noexcept;
+    Value runStages (Value x, StageState<Value>& s1State, StageState<Value>& s2State) const noexcept
+    {
+        return runStagesOfType (type, x, s1State, s2State);
+    }
+
+    template <typename Value>
+    Value runStagesOfType (int filterType, Value x, StageState<Value>& s1State,
+                           StageState<Value>& s2State) const noexcept;
 
     static bool isComb (int t) noexcept
     {
@@ -135,14 +154,16 @@ private:
 
 //==============================================================================
 template <typename Value>
-Value VoiceFilter::runStages (Value x, StageState<Value>& s1State, StageState<Value>& s2State) const noexcept
+inline Value VoiceFilter::runStagesOfType (int filterType, Value x, StageState<Value>& s1State,
+                                           StageState<Value>& s2State) const noexcept
 {
-    const bool flatFirst = type == toIndex (FilterType::lowPass24) || type == toIndex (FilterType::highPass24);
+    const bool flatFirst =
+        filterType == toIndex (FilterType::lowPass24) || filterType == toIndex (FilterType::highPass24);
     const auto s1 = flatFirst ? runStage (s1State, x, f1, f2, f3) : runStage (s1State, x, a1, a2, a3);
     const Value notch = x - s1.band * (flatFirst ? 2.0 : k);
     const Value high = notch - s1.low;
 
-    switch (static_cast<FilterType> (type))
+    switch (static_cast<FilterType> (filterType))
     {
         case FilterType::lowPass12:
             return s1.low;

@@ -204,3 +204,61 @@ TEST (FilterStability, NonFiniteInputNeverPoisonsTheState)
     }
 }
 } // namespace
+
+namespace
+{
+/** A block through processBlock() gives what processStereo() gives sample by sample, for every type,
+    with and without drive, including non-finite inputs and a cutoff change between blocks.
+*/
+TEST (VoiceFilterBlock, MatchesTheSampleBySampleFilter)
+{
+    for (int type = 0; type < numFilterTypes; ++type)
+    {
+        for (double drive : { 0.0, 0.6 })
+        {
+            VoiceFilter bySample, byBlock;
+
+            for (auto* f : { &bySample, &byBlock })
+            {
+                f->prepare (rate);
+                f->type = type;
+                f->setResonance (0.7);
+                f->setDrive (drive);
+            }
+
+            juce::Random random (type * 13 + 1);
+
+            for (int block = 0; block < 8; ++block)
+            {
+                for (auto* f : { &bySample, &byBlock })
+                    f->setCutoff (200.0 + 2500.0 * block);
+
+                std::vector<float> left (100), right (100);
+
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    left[i] = random.nextFloat() * 2.0f - 1.0f;
+                    right[i] = random.nextFloat() * 2.0f - 1.0f;
+                }
+
+                left[17] = std::numeric_limits<float>::quiet_NaN();
+                right[40] = std::numeric_limits<float>::infinity();
+
+                auto expectedLeft = left, expectedRight = right;
+
+                for (size_t i = 0; i < left.size(); ++i)
+                    bySample.processStereo (expectedLeft[i], expectedRight[i]);
+
+                byBlock.processBlock (left.data(), right.data(), (int) left.size());
+
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    ASSERT_EQ (left[i], expectedLeft[i]) << getFilterTypeLabel (type) << " drive " << drive << " " << i;
+                    ASSERT_EQ (right[i], expectedRight[i])
+                        << getFilterTypeLabel (type) << " drive " << drive << " " << i;
+                }
+            }
+        }
+    }
+}
+} // namespace
