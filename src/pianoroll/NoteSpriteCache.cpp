@@ -67,6 +67,24 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
     return {};
 }
 
+bool NoteSpriteCache::wantsPicture (std::int64_t key, const NoteData& note, std::uint64_t context) const
+{
+    const auto it = entries.find (key);
+
+    if (it == entries.end())
+        return true;
+
+    const auto& entry = it->second;
+
+    if (! (entry.note == note))
+        return false;
+
+    if (entry.context != context)
+        return true;
+
+    return entry.bytes == 0 && ! entry.refused;
+}
+
 bool NoteSpriteCache::canStore (int pixels)
 {
     const auto needed = bytesOf (pixels);

@@ -72,6 +72,12 @@ public:
     */
     Lookup lookUp (std::int64_t key, const NoteData& note, std::uint64_t context);
 
+    /** True when a picture of key for this note and context would be worth painting now, ahead of the
+        note's lookUp: none is kept for it, it wasn't refused, and the note is the one last seen under key
+        (a changed note waits for a frame, as in lookUp; a changed context alone doesn't). Changes nothing.
+    */
+    bool wantsPicture (std::int64_t key, const NoteData& note, std::uint64_t context) const;
+
     /** True when a picture of this many pixels may be kept now (frees old pictures if needed). */
     bool canStore (int pixels);
 

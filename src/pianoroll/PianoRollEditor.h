@@ -1308,6 +1308,40 @@ private:
     const NoteSpriteCache::Sprite* findOrPaintPicture (int pass, const NoteData& note, std::uint64_t context, float x,
                                                        float y, Bounds&& localBounds, Painter&& paint);
 
+    /** Where drawNote puts a note and how strongly; false when the note isn't drawn this frame. */
+    struct NotePlacement
+    {
+        float x = 0.0f, y = 0.0f, w = 0.0f, rowHeight = 0.0f, alpha = 1.0f;
+        juce::Colour dim;
+    };
+
+    bool placeNote (const NoteData& note, bool selected, NotePlacement& placement) const;
+
+    /** The span a note's label may take (left, right); hasReference: the note is tuned from another one. */
+    std::pair<float, float> getNoteLabelExtent (const NoteData& note, float x, float w, bool hasReference) const;
+
+    /** False when drawNoteLabel certainly draws no text for this note. */
+    bool mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const;
+
+    /** What a note's picture holds besides its body, and the context it is kept under. */
+    struct NotePictureLook
+    {
+        std::uint64_t context = 0;
+        bool labelInside = false, handlesInside = false, mayHaveHandles = false;
+    };
+
+    /** False when the note can't be pictured (it is painted directly). */
+    bool chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at, NotePictureLook& look);
+    juce::Rectangle<float> getNotePictureBounds (const NoteData& note, const NotePlacement& at,
+                                                 const NotePictureLook& look);
+    bool paintNotePicture (juce::Graphics& g, const NoteData& note, bool selected, const NotePlacement& at,
+                           const NotePictureLook& look);
+
+    /** Paints the pictures this frame's notes are missing as one batch on worker threads, before the notes
+        are drawn (pictures with text in them are left to the note's own turn).
+    */
+    void paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview);
+
     /** Paints the note's body, label and handles from its picture, painting the picture first when it
         isn't kept; false when the note can't be drawn from a picture (the caller paints it directly).
     */

@@ -233,6 +233,9 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
 
             const bool shadowsFirst = getPaintSettings().noteShadowsFirst;
 
+            // The shadow pre-pass changes how selected notes look: only the unselected ones go first then
+            paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
+
             if (shadowsFirst)
             {
                 notePaintPass = 1;

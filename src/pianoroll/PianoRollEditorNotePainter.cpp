@@ -379,39 +379,12 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
     }
 
-    // 2. Horizontal culling, before any colour or path work
-    const auto area = viewport.getNoteArea();
-    const float x = viewport.beatToX (note.start);
-    const float w = viewport.getPixelsPerBeat() * (float) note.length;
+    NotePlacement placement;
 
-    if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
+    if (! placeNote (note, selected, placement))
         return;
 
-    // 3. Geometry
-    const float rowHeight = viewport.getRowHeight();
-    const float y = viewport.pitchToY (note.exactPitch());
-
-    if (! std::isfinite (y) || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
-        return;
-
-    const auto& look = getNoteLook();
-    const bool transportPlaying = playback.isRunning();
-
-    // 4. Ghosts
-    if (note.ghosted && look.hideGhostsWhilePlaying && transportPlaying)
-        return;
-
-    float alpha = (note.ghosted ? 0.3f : 1.0f) * juce::jlimit (0.0f, 1.0f, finiteOr (note.opacity, 1.0f));
-    const bool inSelection = selection.containsNote (note.id);
-
-    // 5. Scan dimming: the roll has no analysed scan data of its own yet, so nothing is dimmed here
-
-    // 6. Dim colour over unselected notes while others are selected
-    juce::Colour dim = juce::Colours::transparentBlack;
-
-    if (look.dimUnselected && ! selected && selection.hasNotes() && ! inSelection)
-        dim = juce::Colour (look.background).withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.5f));
-
+    const auto [x, y, w, rowHeight, alpha, dim] = placement;
     const bool bent = ! note.pitchPoints.empty();
 
     // 7. Shadow pre-pass of bent notes: only a cached outline casts its shadow here
@@ -444,6 +417,45 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
 
     // 12. Handles
     drawPitchPointHandles (g, note, selected);
+}
+
+bool PianoRollEditor::placeNote (const NoteData& note, bool selected, NotePlacement& placement) const
+{
+    // 2. Horizontal culling, before any colour or path work
+    const auto area = viewport.getNoteArea();
+    const float x = viewport.beatToX (note.start);
+    const float w = viewport.getPixelsPerBeat() * (float) note.length;
+
+    if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
+        return false;
+
+    // 3. Geometry
+    const float rowHeight = viewport.getRowHeight();
+    const float y = viewport.pitchToY (note.exactPitch());
+
+    if (! std::isfinite (y) || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
+        return false;
+
+    const auto& look = getNoteLook();
+    const bool transportPlaying = playback.isRunning();
+
+    // 4. Ghosts
+    if (note.ghosted && look.hideGhostsWhilePlaying && transportPlaying)
+        return false;
+
+    const float alpha = (note.ghosted ? 0.3f : 1.0f) * juce::jlimit (0.0f, 1.0f, finiteOr (note.opacity, 1.0f));
+    const bool inSelection = selection.containsNote (note.id);
+
+    // 5. Scan dimming: the roll has no analysed scan data of its own yet, so nothing is dimmed here
+
+    // 6. Dim colour over unselected notes while others are selected
+    juce::Colour dim = juce::Colours::transparentBlack;
+
+    if (look.dimUnselected && ! selected && selection.hasNotes() && ! inSelection)
+        dim = juce::Colour (look.background).withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.5f));
+
+    placement = { x, y, w, rowHeight, alpha, dim };
+    return true;
 }
 
 bool PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,

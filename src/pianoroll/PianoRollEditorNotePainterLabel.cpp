@@ -79,6 +79,31 @@ juce::String PianoRollEditor::formatPitchName (double pitch) const
 }
 
 //==============================================================================
+std::pair<float, float> PianoRollEditor::getNoteLabelExtent (const NoteData& note, float x, float w,
+                                                             bool hasReference) const
+{
+    const float left = std::max (x + 8.0f, (float) viewport.getKeyWidth() + 2.0f);
+    float right = x + w - 2.0f;
+
+    if (! hasReference && ! note.pitchPoints.empty())
+        right = std::min (x + w * (float) juce::jlimit (0.0, 1.0, note.pitchPoints.front().t) - 4.0f, right);
+    else if (! hasReference)
+        right = std::min (x + w - 4.0f, right);
+
+    return { left, right };
+}
+
+bool PianoRollEditor::mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const
+{
+    if (cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
+        || std::min (13.0f, rowHeight - 2.0f) < 7.0f)
+        return false;
+
+    // Any reference note widens the extent (no room is taken off for the curve), so assume one
+    const auto [left, right] = getNoteLabelExtent (note, x, w, note.ratioFrom > 0);
+    return right - left > 18.0f;
+}
+
 void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w,
                                      float rowHeight, bool selected)
 {
@@ -99,13 +124,7 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
             if (other.ratioKey == note.ratioFrom && other.id != note.id)
                 reference = &other;
 
-    const float left = std::max (x + 8.0f, (float) viewport.getKeyWidth() + 2.0f);
-    float right = x + w - 2.0f;
-
-    if (reference == nullptr && ! note.pitchPoints.empty())
-        right = std::min (x + w * (float) juce::jlimit (0.0, 1.0, note.pitchPoints.front().t) - 4.0f, right);
-    else if (reference == nullptr)
-        right = std::min (x + w - 4.0f, right);
+    const auto [left, right] = getNoteLabelExtent (note, x, w, reference != nullptr);
 
     // 5. Room enough for a label
     if (right - left <= 18.0f)

@@ -21,6 +21,9 @@ using namespace notelayer;
 
 namespace
 {
+/** At most this many pictures are painted in one frame's batch. */
+constexpr int maxParallelPicturesPerFrame = 8192;
+
 std::uint64_t mixFloat (std::uint64_t h, float v) noexcept
 {
     std::uint32_t bits = 0;
@@ -141,28 +144,205 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
     if (bounds.isEmpty() || ! notePictures.getCache().canStore (bounds.getWidth() * bounds.getHeight()))
         return nullptr;
 
-    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
-    bool painted = false;
+    std::optional<NoteSpriteCache::Sprite> sprite;
 
     {
-        juce::Graphics sg (image);
-        sg.addTransform (juce::AffineTransform::scale (notePictures.getScale())
-                             .translated (-(float) bounds.getX() - x * notePictures.getScale(),
-                                          -(float) bounds.getY() - y * notePictures.getScale()));
         const juce::ScopedValueSetter<bool> painting (notePictures.paintingPictureFlag(), true);
-        painted = paint (sg);
+        sprite = notePictures.paintSprite (bounds, x, y, paint);
     }
 
     // A picture painted up to its edge may have lost something there: that note is painted directly
-    auto sprite = NoteSpriteCache::fromImage (image, bounds.getPosition());
-
-    if (! painted || NoteSpriteCache::touchesEdge (sprite))
+    if (! sprite.has_value())
     {
         notePictures.getCache().refuse (key, note, context);
         return nullptr;
     }
 
-    return notePictures.getCache().store (key, note, context, std::move (sprite));
+    return notePictures.getCache().store (key, note, context, std::move (*sprite));
+}
+
+bool PianoRollEditor::chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at,
+                                             NotePictureLook& look)
+{
+    // Notes coloured or shaped by the pattern's controller lanes follow those lanes, and the ribbon painter
+    // notes where a pitch LFO's band edges lie on screen: such notes are painted directly
+    if (note.exprColourSource == toInt (NoteExprSource::ccLane) || note.widthSource == toInt (NoteExprSource::ccLane)
+        || ! note.lfos.empty() || note.hasChop)
+        return false;
+
+    if (! (at.w <= 2048.0f) || ! (at.rowHeight <= 256.0f))
+        return false;
+
+    const bool bent = ! note.pitchPoints.empty();
+    look.labelInside = ! cleanUi && note.ratioFrom <= 0 && at.x + 8.0f >= (float) viewport.getKeyWidth() + 2.0f;
+    const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
+    const int joins = bent ? 0 : getNoteJoinFlags (note.id);
+
+    // A selected bent note's handles are part of its picture, except while a drag moves or hides them
+    look.mayHaveHandles = bent && (selected || selection.hasPointsOn (note.id));
+    look.handlesInside = look.mayHaveHandles && ! isNoteDragActive() && ! isPointDragActive();
+
+    std::uint64_t context = notePictures.getContext();
+    context =
+        fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (look.labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
+                             | (look.handlesInside ? 8u : 0u) | ((std::uint64_t) joins << 4));
+    context = fnvMix (context, at.dim.getARGB());
+    context = mixFloat (context, at.alpha);
+
+    if (look.handlesInside)
+        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool)), note.id);
+
+    look.context = context;
+    return true;
+}
+
+juce::Rectangle<float> PianoRollEditor::getNotePictureBounds (const NoteData& note, const NotePlacement& at,
+                                                              const NotePictureLook& look)
+{
+    // What the body can cover around the note's own row: shadow below, outline strokes around, for a bent
+    // note the stroked outline of its curve, and the handles with the stars at their ends
+    const float w = at.w, rowHeight = at.rowHeight;
+    juce::Rectangle<float> local (0.0f, 0.0f, w, rowHeight);
+
+    if (! note.pitchPoints.empty())
+    {
+        const auto outline = getNoteOutlinePath (note).getBounds();
+
+        if (! outline.isEmpty())
+            local = local.getUnion (outline.translated (-at.x, -at.y).expanded (rowHeight * 0.5f));
+    }
+
+    if (look.handlesInside)
+    {
+        const float star = std::max (3.5f, 4.8f * getNoteLabelScale()) + 3.0f;
+
+        for (const auto& p : note.pitchPoints)
+        {
+            const juce::Point<float> point (w * (float) p.t,
+                                            rowHeight * 0.5f + viewport.pitchSpanToHeight (note.exactPitch(), p.value));
+
+            for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
+            {
+                const juce::Point<float> end (point.x + (float) hx * w, point.y - (float) hy * rowHeight);
+
+                if (std::isfinite (end.x) && std::isfinite (end.y))
+                    local = local.getUnion (juce::Rectangle<float> (end, end).expanded (star));
+            }
+        }
+    }
+
+    return local.expanded (4.0f).withTrimmedBottom (-std::abs (getNoteShadowOffset()));
+}
+
+bool PianoRollEditor::paintNotePicture (juce::Graphics& sg, const NoteData& note, bool selected,
+                                        const NotePlacement& at, const NotePictureLook& look)
+{
+    if (! drawNoteBody (sg, note, selected, at.alpha, at.dim, at.x, at.y, at.w, at.rowHeight))
+        return false;
+
+    if (look.labelInside)
+        drawNoteLabel (sg, note, at.x, at.y, at.w, at.rowHeight, selected);
+
+    if (look.handlesInside)
+        drawPitchPointHandles (sg, note, selected);
+
+    return true;
+}
+
+void PianoRollEditor::paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview)
+{
+    if (! notePictures.isFrameActive() || notePictures.getParallelism() < 2 || notePaintPass != 0)
+        return;
+
+    struct Job
+    {
+        const NoteData* note = nullptr;
+        bool selected = false;
+        NotePlacement at;
+        NotePictureLook look;
+        std::int64_t key = 0;
+        juce::Rectangle<int> bounds;
+        std::optional<NoteSpriteCache::Sprite> sprite;
+    };
+
+    std::vector<Job> jobs;
+    auto& cache = notePictures.getCache();
+    const float scale = notePictures.getScale();
+
+    for (const auto* list : { &layerUnselected, &layerSelected })
+    {
+        const bool selected = list == &layerSelected;
+
+        if (selected && ! withSelected)
+            break;
+
+        for (const auto* note : *list)
+        {
+            if (lfoPreview && lfoPreviewByNote.count (note->id) != 0)
+                continue;
+
+            Job job;
+            job.note = note;
+            job.selected = selected;
+
+            if (! std::isfinite (note->start) || ! std::isfinite (note->length) || ! std::isfinite (note->exactPitch())
+                || ! placeNote (*note, selected, job.at) || ! chooseNotePictureLook (*note, selected, job.at, job.look))
+                continue;
+
+            // Text is laid out through the fonts' shared caches: a picture with a label in it is painted in
+            // the note's own turn
+            if (job.look.labelInside && mayDrawNoteLabelText (*note, job.at.x, job.at.w, job.at.rowHeight))
+                continue;
+
+            job.key = ((std::int64_t) note->id << 3);
+
+            if (! cache.wantsPicture (job.key, *note, job.look.context))
+                continue;
+
+            const auto local = getNotePictureBounds (*note, job.at, job.look);
+
+            if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
+                continue;
+
+            job.bounds = (local * scale).getSmallestIntegerContainer();
+
+            if (job.bounds.isEmpty() || ! cache.canStore (job.bounds.getWidth() * job.bounds.getHeight()))
+                continue;
+
+            jobs.push_back (std::move (job));
+
+            if ((int) jobs.size() >= maxParallelPicturesPerFrame)
+                break;
+        }
+    }
+
+    if (jobs.size() < 2)
+        return;
+
+    {
+        // The message thread waits for the whole batch: the painters read the roll's state as it stands, and
+        // each writes only its own picture
+        const juce::ScopedValueSetter<bool> painting (notePictures.paintingPictureFlag(), true);
+
+        notePictures.runInParallel ((int) jobs.size(),
+                                    [this, &jobs] (int i)
+                                    {
+                                        auto& job = jobs[(size_t) i];
+                                        job.sprite = notePictures.paintSprite (
+                                            job.bounds, job.at.x, job.at.y,
+                                            [&] (juce::Graphics& sg) {
+                                                return paintNotePicture (sg, *job.note, job.selected, job.at, job.look);
+                                            });
+                                    });
+    }
+
+    for (auto& job : jobs)
+    {
+        if (job.sprite.has_value())
+            cache.store (job.key, *job.note, job.look.context, std::move (*job.sprite));
+        else
+            cache.refuse (job.key, *job.note, job.look.context);
+    }
 }
 
 bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
@@ -171,84 +351,15 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (! notePictures.isFrameActive() || notePictures.isPaintingPicture() || notePictures.isPaintingChopSlices())
         return false;
 
-    // Notes coloured or shaped by the pattern's controller lanes follow those lanes, and the ribbon painter
-    // notes where a pitch LFO's band edges lie on screen: such notes are painted directly
-    if (note.exprColourSource == toInt (NoteExprSource::ccLane) || note.widthSource == toInt (NoteExprSource::ccLane)
-        || ! note.lfos.empty())
+    const NotePlacement at { x, y, w, rowHeight, alpha, dim };
+    NotePictureLook look;
+
+    if (! chooseNotePictureLook (note, selected, at, look))
         return false;
 
-    if (! (w <= 2048.0f) || ! (rowHeight <= 256.0f))
-        return false;
-
-    const bool bent = ! note.pitchPoints.empty();
-    const bool labelInside = ! cleanUi && note.ratioFrom <= 0 && x + 8.0f >= (float) viewport.getKeyWidth() + 2.0f;
-    const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
-    const int joins = bent ? 0 : getNoteJoinFlags (note.id);
-
-    // A selected bent note's handles are part of its picture, except while a drag moves or hides them
-    const bool mayHaveHandles = bent && (selected || selection.hasPointsOn (note.id));
-    const bool handlesInside = mayHaveHandles && ! isNoteDragActive() && ! isPointDragActive();
-
-    std::uint64_t context = notePictures.getContext();
-    context = fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
-                                   | (handlesInside ? 8u : 0u) | ((std::uint64_t) joins << 4));
-    context = fnvMix (context, dim.getARGB());
-    context = mixFloat (context, alpha);
-
-    if (handlesInside)
-        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool)), note.id);
-
-    // What the body can cover around the note's own row: shadow below, outline strokes around, for a bent
-    // note the stroked outline of its curve, and the handles with the stars at their ends
-    auto boundsOfBody = [&]
-    {
-        juce::Rectangle<float> local (0.0f, 0.0f, w, rowHeight);
-
-        if (bent)
-        {
-            const auto outline = getNoteOutlinePath (note).getBounds();
-
-            if (! outline.isEmpty())
-                local = local.getUnion (outline.translated (-x, -y).expanded (rowHeight * 0.5f));
-        }
-
-        if (handlesInside)
-        {
-            const float star = std::max (3.5f, 4.8f * getNoteLabelScale()) + 3.0f;
-
-            for (const auto& p : note.pitchPoints)
-            {
-                const juce::Point<float> point (
-                    w * (float) p.t, rowHeight * 0.5f + viewport.pitchSpanToHeight (note.exactPitch(), p.value));
-
-                for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
-                {
-                    const juce::Point<float> end (point.x + (float) hx * w, point.y - (float) hy * rowHeight);
-
-                    if (std::isfinite (end.x) && std::isfinite (end.y))
-                        local = local.getUnion (juce::Rectangle<float> (end, end).expanded (star));
-                }
-            }
-        }
-
-        return local.expanded (4.0f).withTrimmedBottom (-std::abs (getNoteShadowOffset()));
-    };
-
-    auto paintPicture = [&] (juce::Graphics& sg)
-    {
-        if (! drawNoteBody (sg, note, selected, alpha, dim, x, y, w, rowHeight))
-            return false;
-
-        if (labelInside)
-            drawNoteLabel (sg, note, x, y, w, rowHeight, selected);
-
-        if (handlesInside)
-            drawPitchPointHandles (sg, note, selected);
-
-        return true;
-    };
-
-    const auto* sprite = findOrPaintPicture (notePaintPass, note, context, x, y, boundsOfBody, paintPicture);
+    const auto* sprite = findOrPaintPicture (
+        notePaintPass, note, look.context, x, y, [&] { return getNotePictureBounds (note, at, look); },
+        [&] (juce::Graphics& sg) { return paintNotePicture (sg, note, selected, at, look); });
 
     if (sprite == nullptr)
         return false;
@@ -257,8 +368,8 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     notePictures.blit (*sprite, origin);
 
     // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
-    const bool labelLeft = ! labelInside && ! cleanUi;
-    const bool handlesLeft = mayHaveHandles && ! handlesInside;
+    const bool labelLeft = ! look.labelInside && ! cleanUi;
+    const bool handlesLeft = look.mayHaveHandles && ! look.handlesInside;
 
     if (labelLeft || handlesLeft)
     {

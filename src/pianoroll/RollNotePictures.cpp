@@ -1,8 +1,10 @@
 #include "RollNotePictures.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 void RollNotePictures::setEnabled (bool on) noexcept
 {
@@ -102,4 +104,73 @@ void RollNotePictures::clearTo (int bottom) noexcept
 
     for (; clearedTo < bottom; ++clearedTo)
         std::memset (layerPixels->getPixelPointer (clip.getX(), clearedTo), 0, rowBytes);
+}
+
+//==============================================================================
+std::optional<NoteSpriteCache::Sprite>
+    RollNotePictures::paintSprite (juce::Rectangle<int> bounds, float x, float y,
+                                   const std::function<bool (juce::Graphics&)>& paint) const
+{
+    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
+
+    {
+        juce::Graphics sg (image);
+        sg.addTransform (juce::AffineTransform::scale (scale).translated (-(float) bounds.getX() - x * scale,
+                                                                          -(float) bounds.getY() - y * scale));
+
+        if (! paint (sg))
+            return std::nullopt;
+    }
+
+    auto sprite = NoteSpriteCache::fromImage (image, bounds.getPosition());
+
+    if (NoteSpriteCache::touchesEdge (sprite))
+        return std::nullopt;
+
+    return sprite;
+}
+
+int RollNotePictures::getParallelism() const noexcept
+{
+    return juce::jlimit (1, 8, (int) std::thread::hardware_concurrency());
+}
+
+void RollNotePictures::runInParallel (int count, const std::function<void (int)>& job)
+{
+    const int helpers = std::min (getParallelism() - 1, count - 1);
+
+    if (helpers <= 0)
+    {
+        for (int i = 0; i < count; ++i)
+            job (i);
+
+        return;
+    }
+
+    if (workers == nullptr)
+        workers = std::make_unique<juce::ThreadPool> (getParallelism() - 1);
+
+    // Everything the helpers use lives on this stack frame until the last of them has signalled
+    std::atomic<int> next { 0 };
+    std::atomic<int> helpersLeft { helpers };
+    juce::WaitableEvent allDone;
+
+    auto work = [&]
+    {
+        for (int i = next.fetch_add (1); i < count; i = next.fetch_add (1))
+            job (i);
+    };
+
+    for (int h = 0; h < helpers; ++h)
+        workers->addJob (
+            [&]
+            {
+                work();
+
+                if (helpersLeft.fetch_sub (1) == 1)
+                    allDone.signal();
+            });
+
+    work();
+    allDone.wait();
 }

@@ -2,9 +2,11 @@
 
 #include "NoteSpriteCache.h"
 
+#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +16,11 @@
     Each frame's notes are copied from kept pictures into one layer image in the display's pixels, which is
     then composited over the grid in one go. This part owns the picture cache, the layer and its clip, the
     frame's context key and the flags that tell the painters when a picture is being painted.
+
+    New pictures can be painted as a batch on worker threads (juce's software renderer paints separate
+    images safely on any thread). The thread that starts a batch takes part in it and waits for all of it,
+    so the painters only ever read state that nothing changes meanwhile; each picture is handed back in its
+    own slot and stored in the cache by the calling thread.
 */
 class RollNotePictures
 {
@@ -60,6 +67,21 @@ public:
     bool isPaintingPicture() const noexcept { return paintingPicture; }
     bool& paintingPictureFlag() noexcept { return paintingPicture; }
 
+    /** Paints a picture of the area bounds (in display pixels) of a note at (x, y): paint draws in the roll's
+        coordinates. Nothing when paint returns false or the picture reaches its edge (something may have been
+        cut off there). Safe on any thread: it reads only the scale.
+    */
+    std::optional<NoteSpriteCache::Sprite> paintSprite (juce::Rectangle<int> bounds, float x, float y,
+                                                        const std::function<bool (juce::Graphics&)>& paint) const;
+
+    /** Runs job (0..count-1) on the worker threads and the calling thread; returns when every one has run.
+        Jobs must not throw and must touch nothing but what they own or only read.
+    */
+    void runInParallel (int count, const std::function<void (int)>& job);
+
+    /** How many threads a batch runs on, the calling one included. */
+    int getParallelism() const noexcept;
+
     /** The slices of a chopped note are being painted: they are never pictured. */
     bool isPaintingChopSlices() const noexcept { return paintingChopSlices; }
     bool& paintingChopSlicesFlag() noexcept { return paintingChopSlices; }
@@ -77,4 +99,5 @@ private:
     juce::Rectangle<int> logicalClip; ///< the same in the roll's coordinates
     float scale = 1.0f;
     int clearedTo = 0; ///< rows of the layer above this one are cleared for this frame
+    std::unique_ptr<juce::ThreadPool> workers; ///< made on the first batch
 };
