@@ -180,3 +180,80 @@ static void BM_PaintRollFiveThousandHalfBentDirect (benchmark::State& state)
     paintFrames (state, 5000, 2, 1400, 850, Pictures::none);
 }
 BENCHMARK (BM_PaintRollFiveThousandHalfBentDirect)->Unit (benchmark::kMillisecond);
+
+// The quick action rail at 1400 x 850, drawn from its image (the usual frame) and straight (while a flyout moves).
+static void paintRail (benchmark::State& state, bool cached)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    auto& rail = roll.getQuickActionRail();
+    const auto context = roll.makeQuickActionRailContext();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::Graphics g (image);
+        rail.draw (g, roll.getViewport(), context);
+    }
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+
+        if (cached)
+            rail.draw (g, roll.getViewport(), context);
+        else
+            rail.paintDirect (g, roll.getViewport(), context);
+
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["renders"] = (double) rail.getCacheRenderCount();
+    state.SetItemsProcessed (state.iterations());
+}
+
+static void BM_PaintQuickActionRailCached (benchmark::State& state) { paintRail (state, true); }
+BENCHMARK (BM_PaintQuickActionRailCached)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintQuickActionRailDirect (benchmark::State& state) { paintRail (state, false); }
+BENCHMARK (BM_PaintQuickActionRailDirect)->Unit (benchmark::kMicrosecond);
+
+// Every chrome widget of this file's roll in one frame: tool buttons, link badges, rail (cached), repeat span and
+// mode pills, with a fifth of 200 notes selected, linked and attached.
+static void BM_PaintRollChromeWidgets (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 200, 3);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.setView (0.0f, 42.0f, 2.0f, 3.2f);
+
+    for (const auto& note : roll.notes)
+        if (note.id % 5 == 0)
+            roll.getSelection().selectNote (note.id);
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    const auto frame = [&]
+    {
+        juce::Graphics g (image);
+        roll.drawToolIcons (g);
+        roll.drawLinkBadges (g);
+        roll.drawQuickActionBar (g);
+        roll.drawRepeatSpan (g);
+        roll.drawModePills (g);
+    };
+
+    for (int i = 0; i < 3; ++i)
+        frame();
+
+    for (auto _ : state)
+    {
+        frame();
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintRollChromeWidgets)->Unit (benchmark::kMicrosecond);

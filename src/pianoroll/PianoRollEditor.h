@@ -16,12 +16,14 @@
 #include "RollKeys.h"
 #include "RollLayerList.h"
 #include "RollLfoEdit.h"
+#include "RollModePills.h"
 #include "RollNoteLook.h"
 #include "RollNotePictures.h"
 #include "RollNoteShapes.h"
 #include "RollNoteTheme.h"
 #include "RollPaintSettings.h"
 #include "RollPlayback.h"
+#include "RollQuickActionRail.h"
 #include "RollRecordingSlot.h"
 #include "RollSelection.h"
 #include "RollSettingsSliders.h"
@@ -29,6 +31,7 @@
 #include "RollStatusLine.h"
 #include "RollToast.h"
 #include "RollTool.h"
+#include "RollToolButtons.h"
 #include "RollToolWindows.h"
 #include "RollViewport.h"
 #include "RollVoiceTrail.h"
@@ -1104,6 +1107,57 @@ public:
     bool repeatSpanAuto = true;
     juce::Rectangle<float> repeatSpanDuplicateRect, repeatSpanStartHandleRect, repeatSpanEndHandleRect;
 
+    /** The span part under the pointer (0 none, 1 start handle, 2 end handle, 3 duplicate button). */
+    int repeatSpanHoverPart = 0;
+
+    /** Draws the repeat span and stores its three rectangles (emptied first; left empty while hidden). */
+    void drawRepeatSpan (juce::Graphics& g);
+
+    //==============================================================================
+    // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
+    // (PianoRollEditorChromeWidgets.cpp)
+    /** Link icons, attachment lines and badges over the notes. */
+    void drawLinkBadges (juce::Graphics& g);
+    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
+    /** The note whose attach badge lies under (x, y), -1 none. */
+    int attachBadgeAt (float x, float y) const;
+
+    void drawToolIcons (juce::Graphics& g);
+    RollToolButtons::Layout getToolButtonLayout() const;
+    RollToolButtons& getToolButtons() noexcept { return toolButtons; }
+    const RollToolButtons& getToolButtons() const noexcept { return toolButtons; }
+
+    /** The rail, from its image while nothing on it moves. */
+    void drawQuickActionBar (juce::Graphics& g);
+    RollQuickActionRail::Context makeQuickActionRailContext() const;
+    /** The area the rail covers (empty when nothing is laid out). */
+    juce::Rectangle<float> getQuickActionRailBounds() const;
+    /** A press on the rail: true when it took the press. */
+    bool pressQuickActionRail (juce::Point<float> position);
+    RollQuickActionRail& getQuickActionRail() noexcept { return quickActionRail; }
+    const RollQuickActionRail& getQuickActionRail() const noexcept { return quickActionRail; }
+    /** Flags the extensions for a reload (once until they load). */
+    void requestExtensionReload();
+    bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
+
+    void drawModePills (juce::Graphics& g);
+    const RollModePills& getModePills() const noexcept { return modePills; }
+    /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
+    juce::String edoReferenceLabel() const;
+    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
+
+    /** The canvas below the header's top bands, inside the note area's side edges. */
+    juce::Rectangle<float> getCanvasBodyBounds() const;
+    /** Forgets the hover and pending time-range marks. */
+    void clearTransientMarks();
+
+private:
+    RollQuickActionRail quickActionRail;
+    RollModePills modePills;
+    RollToolButtons toolButtons;
+    bool extensionReloadPending = false;
+
+public:
     //==============================================================================
     // Linked notes (smart copies) and attached notes
     /** What an attached-notes menu showed, kept by its result callback. */

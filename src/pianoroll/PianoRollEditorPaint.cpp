@@ -100,7 +100,12 @@ void PianoRollEditor::registerPaintLayers()
                             r.drawGrid (g);
                             r.drawScrollApron (g);
                         });
-    paintLayerList.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
+    paintLayerList.add ("beat numbers",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.drawBeatNumbers (g);
+                            r.drawToolIcons (g);
+                        });
 
     // Notes and what sits on them
     paintLayerList.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
@@ -110,11 +115,22 @@ void PianoRollEditor::registerPaintLayers()
                             r.drawNotes (g);
                             r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                         });
-    paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
+    paintLayerList.add ("delete pops",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.drawDeletePops (g);
+                            r.drawLinkBadges (g);
+                        });
     paintLayerList.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
 
     // Overlays: cursor and keys
-    paintLayerList.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
+    paintLayerList.add ("segment buttons",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.clearSegmentButtonBar();
+                            r.drawQuickActionBar (g);
+                            r.drawRepeatSpan (g);
+                        });
     paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
     paintLayerList.add ("playing keys",
@@ -122,6 +138,8 @@ void PianoRollEditor::registerPaintLayers()
                         {
                             if (r.playback.isRunning())
                                 r.drawPlayingKeys (g);
+
+                            r.drawModePills (g);
                         });
 
     // Panels
