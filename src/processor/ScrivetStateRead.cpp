@@ -608,6 +608,12 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
     {
         mainSequence.setNotes (std::move (staged.notes));
 
+        {
+            // the texts of the notes that went are no use any more (and hold those notes)
+            const juce::ScopedLock sl (noteTextLock);
+            noteTexts.clear();
+        }
+
         auto states = std::make_shared<NoteSequence::StateList> (std::move (staged.states));
         const auto nextId = std::max (staged.nextStateId, mainSequence.nextStateId());
         mainSequence.setNamedStates (states->empty() ? nullptr : NoteSequence::StateListPtr (std::move (states)),
