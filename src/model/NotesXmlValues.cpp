@@ -530,8 +530,11 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
 
 void finishPoints (CurvePointList& points)
 {
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    const auto earlier = [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; };
+
+    // written lists come in order: no sort (whose buffer is an allocation per list) for them
+    if (! std::is_sorted (points.begin(), points.end(), earlier))
+        std::stable_sort (points.begin(), points.end(), earlier);
 }
 
 void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept

@@ -219,8 +219,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     size_t notesBegin = 0, notesEnd = 0;
     std::vector<NoteData> notes;
 
-    if (! notesxml::findRootNotesContent (text, size, notesBegin, notesEnd)
-        || ! notesxml::readPlainNotes (text + notesBegin, text + notesEnd, notes))
+    if (! notesxml::readRootPlainNotes (text, size, notesBegin, notesEnd, notes))
         return parseStateBlock (data, sizeInBytes, error);
 
     std::string rest;
