@@ -153,6 +153,8 @@ public:
         return false;
     }
 
+    size_t count() const override { return attributes.size(); }
+
     /** At '<': reads a start tag in the plain form. */
     bool read (const char*& p, const char* end)
     {
