@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 // The plug-in state at 1k, 10k and 20k notes, each with a 32-point pitch curve: a save with the digest
-// already known, a save right after a one-note edit (the digest is worked out again), a load, and the
+// already known, a save right after a one-note edit (the digest is worked out again), the first save after a
+// load and an edit (no note's text is known yet), a load, and the
 // memory a load and a save leave behind (target: a 20k-note save or load in 100 ms or less, linear in the
 // notes; at most three times the state's bytes above the idle plug-in).
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
@@ -87,6 +88,7 @@ void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
     auto& sequence = processor->getMainSequence();
     juce::MemoryBlock block;
     int step = 0;
+    processor->getStateInformation (block); // a session that has saved before: the unchanged notes' texts are kept
 
     for (auto _ : state)
     {
@@ -96,6 +98,27 @@ void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
         state.ResumeTiming();
 
         processor->getStateInformation (block);
+        benchmark::DoNotOptimize (block.getData());
+    }
+}
+
+/** The first save after a load, with an edit in between: every note is formatted (once). */
+void BM_ProcessorStateFirstSaveAfterLoad (benchmark::State& state)
+{
+    juce::MemoryBlock loaded, block;
+    makeProcessor ((int) state.range (0))->getStateInformation (loaded);
+    VelmoraAudioProcessor processor;
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
+        processor.getMainSequence().moveNote (1, 60 + (++step % 12), 0.0);
+        block.reset();
+        state.ResumeTiming();
+
+        processor.getStateInformation (block);
         benchmark::DoNotOptimize (block.getData());
     }
 }
@@ -168,6 +191,7 @@ void BM_ProcessorNamedStateBlock (benchmark::State& state)
 
 BENCHMARK (BM_ProcessorStateSave)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateSaveAfterEdit)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateFirstSaveAfterLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorNamedStateBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (1.0);

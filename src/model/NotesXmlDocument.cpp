@@ -58,17 +58,18 @@ juce::String writeNotesDocument (const std::vector<NoteData>& notes, const Notes
 namespace
 {
 /** Writes the document into text, handing it to consume whenever it holds flushAt bytes or more (never, when
-    flushAt is 0), and appends each note's single-line text to singleLineNotes when it is given.
+    flushAt is 0), and appends each note's single-line text to singleLineNotes when it is given. appendNote
+    appends the text of the note at an index with an indent of 4.
 */
-void writeDocumentText (notestore::NoteListView notes, const NotesDocumentHeader& header, std::string& text,
-                        size_t flushAt, const std::function<void (const char*, size_t)>& consume,
-                        std::string* singleLineNotes)
+void writeDocumentText (size_t noteCount, const NotesDocumentHeader& header, std::string& text, size_t flushAt,
+                        const std::function<void (const char*, size_t)>& consume, std::string* singleLineNotes,
+                        const std::function<void (std::string&, size_t)>& appendNote)
 {
     // The layout of writeNotesDocument's text, written note by note.
     text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
-    appendStartTag (text, *documentRoot ((int) notes.size(), header));
+    appendStartTag (text, *documentRoot ((int) noteCount, header));
 
-    if (notes.empty())
+    if (noteCount == 0)
     {
         text += ">\n  <Notes/>\n</VelmoraNotes>\n";
         return;
@@ -76,43 +77,23 @@ void writeDocumentText (notestore::NoteListView notes, const NotesDocumentHeader
 
     text += ">\n  <Notes>";
 
-    for (size_t n = 0; n < notes.size(); ++n)
+    for (size_t n = 0; n < noteCount; ++n)
     {
         text.push_back ('\n');
         const auto from = text.size();
-        appendNoteText (text, notes[n], 4);
+        appendNote (text, n);
 
         if (n == 0)
         {
             if (flushAt == 0)
-                reserveForNotes (text, text.size() - from + 1, notes.size());
+                reserveForNotes (text, text.size() - from + 1, noteCount);
 
             if (singleLineNotes != nullptr)
-                reserveForNotes (*singleLineNotes, text.size() - from, notes.size());
+                reserveForNotes (*singleLineNotes, text.size() - from, noteCount);
         }
 
         if (singleLineNotes != nullptr)
-        {
-            // The same element on one line: the indentation at its start and after each line end dropped
-            // (attribute values hold no line ends, and a note has no text children).
-            auto& line = *singleLineNotes;
-            const char* at = text.data() + from;
-            const char* const end = text.data() + text.size();
-
-            while (at < end)
-            {
-                while (at < end && *at == ' ')
-                    ++at;
-
-                auto* lineEnd = static_cast<const char*> (std::memchr (at, '\n', (size_t) (end - at)));
-
-                if (lineEnd == nullptr)
-                    lineEnd = end;
-
-                line.append (at, (size_t) (lineEnd - at));
-                at = lineEnd + (lineEnd < end ? 1 : 0);
-            }
-        }
+            appendSingleLine (*singleLineNotes, text.data() + from, text.size() - from);
 
         if (flushAt != 0 && text.size() >= flushAt)
         {
@@ -123,22 +104,56 @@ void writeDocumentText (notestore::NoteListView notes, const NotesDocumentHeader
 
     text += "\n  </Notes>\n</VelmoraNotes>\n";
 }
+
+std::function<void (std::string&, size_t)> noteWriter (notestore::NoteListView notes)
+{
+    return [notes] (std::string& text, size_t n) { appendNoteText (text, notes[n], 4); };
+}
 } // namespace
+
+void notesxml::appendSingleLine (std::string& out, const char* text, size_t size)
+{
+    // The indentation at the start and after each line end dropped (attribute values hold no line ends, and a
+    // note has no text children).
+    const char* at = text;
+    const char* const end = text + size;
+
+    while (at < end)
+    {
+        while (at < end && *at == ' ')
+            ++at;
+
+        auto* lineEnd = static_cast<const char*> (std::memchr (at, '\n', (size_t) (end - at)));
+
+        if (lineEnd == nullptr)
+            lineEnd = end;
+
+        out.append (at, (size_t) (lineEnd - at));
+        at = lineEnd + (lineEnd < end ? 1 : 0);
+    }
+}
 
 std::string notesxml::writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                                std::string* singleLineNotes)
 {
     std::string text;
-    writeDocumentText (notes, header, text, 0, {}, singleLineNotes);
+    writeDocumentText (notes.size(), header, text, 0, {}, singleLineNotes, noteWriter (notes));
     return text;
 }
 
 void notesxml::writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                            const std::function<void (const char*, size_t)>& consume)
 {
+    writeNotesDocumentInPieces (notes.size(), header, noteWriter (notes), consume);
+}
+
+void notesxml::writeNotesDocumentInPieces (size_t noteCount, const NotesDocumentHeader& header,
+                                           const std::function<void (std::string&, size_t)>& appendNote,
+                                           const std::function<void (const char*, size_t)>& consume)
+{
     std::string text;
     text.reserve (pieceBytes + pieceBytes / 4);
-    writeDocumentText (notes, header, text, pieceBytes, consume, nullptr);
+    writeDocumentText (noteCount, header, text, pieceBytes, consume, nullptr, appendNote);
     consume (text.data(), text.size());
 }
 

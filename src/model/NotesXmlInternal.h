@@ -189,6 +189,9 @@ public:
 
     /** The value of the first attribute of that name as UTF-8 (not ending in a zero byte); false when absent. */
     virtual bool find (const juce::Identifier& name, const char*& value, size_t& length) const = 0;
+
+    /** How many attributes there are (names repeated counting each time). */
+    virtual size_t count() const = 0;
 };
 
 class ElementAttributesIn final : public AttributeIn
@@ -200,6 +203,7 @@ public:
     }
 
     bool find (const juce::Identifier& name, const char*& value, size_t& length) const override;
+    size_t count() const override { return (size_t) element.getNumAttributes(); }
 
 private:
     const juce::XmlElement& element;

@@ -136,8 +136,13 @@ public:
 
         for (auto& a : attributes)
         {
-            // the wanted name ends in a zero byte, where strncmp stops
-            if (a.name[0] == text[0] && std::strncmp (a.name, text, a.nameLength) == 0 && text[a.nameLength] == 0)
+            // the wanted name ends in a zero byte, which no name in the text holds: a match ends where it does
+            size_t i = 0;
+
+            while (i < a.nameLength && a.name[i] == text[i])
+                ++i;
+
+            if (i == a.nameLength && text[i] == 0)
             {
                 value = a.value;
                 length = a.valueLength;
@@ -147,6 +152,8 @@ public:
 
         return false;
     }
+
+    size_t count() const override { return attributes.size(); }
 
     /** At '<': reads a start tag in the plain form. */
     bool read (const char*& p, const char* end)
@@ -287,7 +294,12 @@ bool isEndTagOf (const char*& p, const char* end, const PlainElement& element) n
 } // namespace
 
 //==============================================================================
-bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t& end)
+namespace
+{
+/** Finds the start of the content of the root's first child named "Notes", as findRootNotesContent does
+    (without looking for the content's end). False where findRootNotesContent is false before it looks.
+*/
+bool findRootNotesStart (const char* text, size_t size, const char*& content)
 {
     const char* p = text;
     const char* const last = text + size;
@@ -367,30 +379,31 @@ bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t&
             continue;
         }
 
-        const auto* content = p;
-
-        if (! skipToEndTag (p, last))
-            return false;
-
         if (isNotes)
         {
-            begin = (size_t) (content - text);
-            end = (size_t) (p - text);
-            return begin < end;
+            content = p;
+            return true;
         }
 
-        if (! skipPast (p, last, ">"))
+        if (! skipToEndTag (p, last) || ! skipPast (p, last, ">"))
             return false;
     }
 }
 
-bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& notes)
+/** Reads notes in the plain form from p on, up to end, or with untilEndTag up to the first end tag at their
+    level (p is then left at its '<'; content that ends before any note is refused there, as an empty one).
+*/
+bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& notes, bool untilEndTag)
 {
     PlainElement noteElement, child;
-    const char* p = begin;
+    const char* const begin = p;
+    size_t pointCounts[4] = {}; // the last note's, as room for the next one's
 
     while (p < end)
     {
+        if (untilEndTag && *p == '<' && p + 1 < end && p[1] == '/')
+            return p != begin;
+
         if (*p != '<' || p + 1 >= end || p[1] == '/' || p[1] == '!' || p[1] == '?' || ! noteElement.read (p, end))
             return false;
 
@@ -399,6 +412,11 @@ bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& 
 
         if (! noteElement.selfClosing)
         {
+            CurvePointList* lists[] = { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints };
+
+            for (size_t i = 0; i < 4; ++i)
+                lists[i]->reserve (pointCounts[i]);
+
             for (;;)
             {
                 if (p + 1 >= end || *p != '<')
@@ -422,6 +440,9 @@ bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& 
 
                 readFlatNoteChild (note, kind, child);
             }
+
+            for (size_t i = 0; i < 4; ++i)
+                pointCounts[i] = lists[i]->size();
         }
 
         if (notes.empty())
@@ -438,6 +459,45 @@ bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& 
         }
     }
 
+    return ! untilEndTag;
+}
+} // namespace
+
+bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t& end)
+{
+    const char* content = nullptr;
+
+    if (! findRootNotesStart (text, size, content))
+        return false;
+
+    const char* p = content;
+
+    if (! skipToEndTag (p, text + size))
+        return false;
+
+    begin = (size_t) (content - text);
+    end = (size_t) (p - text);
+    return begin < end;
+}
+
+bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& notes)
+{
+    return readNotesFrom (begin, end, notes, false);
+}
+
+bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes)
+{
+    const char* p = nullptr;
+
+    if (! findRootNotesStart (text, size, p))
+        return false;
+
+    begin = (size_t) (p - text);
+
+    if (! readNotesFrom (p, text + size, notes, true))
+        return false;
+
+    end = (size_t) (p - text);
     return true;
 }
 } // namespace notesxml

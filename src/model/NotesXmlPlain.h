@@ -25,4 +25,9 @@ bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t&
     (notes is then unspecified).
 */
 bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& notes);
+
+/** findRootNotesContent and readPlainNotes on what it finds, in one pass over the notes: true with the same
+    offsets and notes where both are true, false where either is false.
+*/
+bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes);
 } // namespace notesxml

@@ -50,6 +50,16 @@ constexpr size_t pieceBytes = 256 * 1024;
 void writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                  const std::function<void (const char*, size_t)>& consume);
 
+/** writeNotesDocumentInPieces for noteCount notes whose texts appendNote (text, index) appends, each as
+    appendNoteText writes it with an indent of 4.
+*/
+void writeNotesDocumentInPieces (size_t noteCount, const NotesDocumentHeader& header,
+                                 const std::function<void (std::string&, size_t)>& appendNote,
+                                 const std::function<void (const char*, size_t)>& consume);
+
+/** Appends a note's text written with an indent (appendNoteText) as it is written on one line. */
+void appendSingleLine (std::string& out, const char* text, size_t size);
+
 /** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order. */
 void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume);
 } // namespace notesxml

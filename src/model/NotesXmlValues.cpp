@@ -370,16 +370,27 @@ juce::String readString (const AttributeIn& in, const juce::Identifier& name)
     return juce::String::fromUTF8 (value, (int) length);
 }
 
-double readReal (const AttributeIn& in, const juce::Identifier& name, double def, double lo, double hi)
+namespace
+{
+/** readReal, telling as well whether the attribute is there. */
+double readReal (const AttributeIn& in, const juce::Identifier& name, double def, double lo, double hi, bool& present)
 {
     const char* text = nullptr;
     size_t length = 0;
     double value = 0.0;
+    present = in.find (name, text, length);
 
-    if (! in.find (name, text, length) || ! parseReal (text, text + length, value))
+    if (! present || ! parseReal (text, text + length, value))
         return def;
 
     return juce::jlimit (lo, hi, value);
+}
+} // namespace
+
+double readReal (const AttributeIn& in, const juce::Identifier& name, double def, double lo, double hi)
+{
+    bool present = false;
+    return readReal (in, name, def, lo, hi, present);
 }
 
 int readInt (const AttributeIn& in, const juce::Identifier& name, int def, int lo, int hi)
@@ -512,8 +523,17 @@ void appendPoint (CurvePointList& points, const AttributeIn& element, const Poin
         return;
 
     CurvePoint point;
-    point.t = readReal (element, key::t, 0.0, range.tMin, range.tMax);
-    point.value = readReal (element, key::v, 0.0, range.valueMin, range.valueMax);
+    bool hasTime = false, hasValue = false;
+    point.t = readReal (element, key::t, 0.0, range.tMin, range.tMax, hasTime);
+    point.value = readReal (element, key::v, 0.0, range.valueMin, range.valueMax, hasValue);
+
+    // Most points are written with these two alone: then nothing else is there to look up.
+    if (hasTime && hasValue && element.count() == 2)
+    {
+        points.push_back (point);
+        return;
+    }
+
     point.inX = readReal (element, key::hix, 0.0, -range.handleX, range.handleX);
     point.inY = readReal (element, key::hiy, 0.0, -range.handleY, range.handleY);
     point.outX = readReal (element, key::hox, 0.0, -range.handleX, range.handleX);
@@ -530,8 +550,11 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
 
 void finishPoints (CurvePointList& points)
 {
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    const auto earlier = [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; };
+
+    // written lists come in order: no sort (whose buffer is an allocation per list) for them
+    if (! std::is_sorted (points.begin(), points.end(), earlier))
+        std::stable_sort (points.begin(), points.end(), earlier);
 }
 
 void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept

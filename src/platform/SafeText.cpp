@@ -1,5 +1,8 @@
 #include "SafeText.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 /** The length of the well-formed character at p (1..4), or 0 when the bytes there are not one. */
@@ -51,6 +54,22 @@ bool isStrictUtf8 (const char* data, size_t numBytes) noexcept
 
     while (i < numBytes)
     {
+        // Runs of plain ASCII (no zero byte, no high bit), the bulk of a state, go eight bytes at a time.
+        while (numBytes - i >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, p + i, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+
+            if (((word | (word - ones)) & highs) != 0)
+                break;
+
+            i += 8;
+        }
+
+        if (i >= numBytes)
+            break;
+
         const int length = wellFormedLength (p + i, numBytes - i);
 
         if (length == 0)

@@ -2,11 +2,45 @@
 #include "SafeText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
 namespace
 {
+/** Byte classes of the scanner, looked up once a byte instead of compared in turn. */
+enum ByteClass : unsigned char
+{
+    nameStartByte = 1,
+    nameByte = 2,
+    valueStopByte = 4, // ends a run of plain characters in an attribute value: zero, '<', '&' or a quote
+    textStopByte = 8 // ends a run of plain text: zero, '<' or '&'
+};
+
+constexpr std::array<unsigned char, 256> makeByteClasses()
+{
+    std::array<unsigned char, 256> classes {};
+
+    for (int c = 0; c < 256; ++c)
+    {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        const bool textStop = c == 0 || c == '<' || c == '&';
+        const bool valueStop = textStop || c == '"' || c == '\'';
+        classes[(size_t) c] = (unsigned char) ((start ? nameStartByte : 0) | (name ? nameByte : 0)
+                                               | (valueStop ? valueStopByte : 0) | (textStop ? textStopByte : 0));
+    }
+
+    return classes;
+}
+
+constexpr auto byteClasses = makeByteClasses();
+
+inline bool hasClass (char c, ByteClass byteClass) noexcept
+{
+    return (byteClasses[(unsigned char) c] & byteClass) != 0;
+}
+
 // A strict reader of the plain XML our files use: it accepts only well-formed text made of elements,
 // attributes, text, the predefined and numeric character references, comments, CDATA sections and one
 // leading XML declaration. The framework's parser is lenient and can lose its place, sometimes for ever, on
@@ -45,15 +79,9 @@ private:
     const int maxDepth;
     const bool allowDocumentType;
 
-    static bool isNameStart (char c) noexcept
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (unsigned char) c >= 0x80;
-    }
+    static bool isNameStart (char c) noexcept { return hasClass (c, nameStartByte); }
 
-    static bool isNameChar (char c) noexcept
-    {
-        return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-    }
+    static bool isNameChar (char c) noexcept { return hasClass (c, nameByte); }
 
     static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -191,8 +219,14 @@ private:
             if (quote != '"' && quote != '\'')
                 return false;
 
-            while (*p != quote)
+            for (;;)
             {
+                while (! hasClass (*p, valueStopByte))
+                    ++p;
+
+                if (*p == quote)
+                    break;
+
                 if (*p == 0 || *p == '<')
                     return false;
 
@@ -244,17 +278,21 @@ private:
             if (*p != '<')
             {
                 ++p;
+
+                while (! hasClass (*p, textStopByte))
+                    ++p;
+
                 continue;
             }
 
-            if (startsWith ("<!--"))
+            if (p[1] == '!' && startsWith ("<!--"))
             {
                 p += 4;
 
                 if (! skipPast ("-->"))
                     return false;
             }
-            else if (startsWith ("<![CDATA["))
+            else if (p[1] == '!' && startsWith ("<![CDATA["))
             {
                 p += 9;
 
@@ -268,7 +306,7 @@ private:
                 size_t closeLength = 0;
 
                 if (! name (closeName, closeLength) || closeLength != tagLength
-                    || std::strncmp (closeName, tagName, tagLength) != 0)
+                    || std::memcmp (closeName, tagName, tagLength) != 0)
                     return false;
 
                 skipSpace();

@@ -2,6 +2,7 @@
 
 #include "ScrivetSettings.h"
 #include "model/NoteData.h"
+#include "model/NoteTextCache.h"
 #include "model/SharedNoteList.h"
 
 #include <juce_core/juce_core.h>
@@ -276,11 +277,17 @@ private:
                                                      std::uint64_t* notesVersion = nullptr);
 
     /** The digest of the counted notes: the kept one while it is still theirs, else worked out from the notes
-        document and kept. When notesText is given and the counted notes are the main ones, the main notes' text
-        is appended to it from the same writing (nothing is appended when the kept digest serves).
+        document and kept. The main notes (mainNotes, under the store's lock) are written from the kept note
+        texts; when notesText is given as well, their text on one line is appended to it (nothing is appended when
+        the kept digest serves).
     */
-    juce::String digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
-                           const juce::String& patternName, std::string* notesText);
+    juce::String digestOf (notestore::NoteListView notes, const notestore::SharedNoteList* mainNotes,
+                           std::uint64_t publishCount, int boundId, const juce::String& patternName,
+                           std::string* notesText);
+
+    /** Appends the main notes' text on one line (under the store's lock), from the kept note texts. */
+    void writeMainNotesText (const notestore::SharedNoteList& mainNotes,
+                             const std::function<void (const char*, size_t)>& consume);
 
     mutable juce::CriticalSection identityLock, listsLock, extensionDataLock, preservedElementsLock, carriedLock,
         digestLock;
@@ -299,6 +306,10 @@ private:
     std::vector<ElementList> carried; // one list per Slot
     std::vector<std::pair<juce::String, juce::String>> carriedAttributes; // root attributes of absent owners
     ElementList preserved;
+
+    // The text of each main note as last saved, so that a save formats only the notes that changed since.
+    juce::CriticalSection noteTextLock;
+    notesxml::NoteTextCache noteTexts;
 
     juce::String digest;
     std::uint64_t digestPublishCount = 0;

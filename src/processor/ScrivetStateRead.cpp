@@ -7,12 +7,17 @@
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
+#include <future>
+
 namespace
 {
 using namespace scrivetvalues;
 
 constexpr std::uint32_t blockMagic = 0x21324356; // "VC2!"
 constexpr int maxCues = 16;
+
+/** From this size of text on, a read checks the text on a worker while it reads the notes. */
+constexpr size_t parallelCheckBytes = 1 << 20;
 
 /** Root attributes that the state writes or reads outside the settings table. */
 bool isIdentityOrControlAttribute (const juce::String& name)
@@ -210,17 +215,35 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
         text = terminated.c_str();
     }
 
-    if (! isXmlTextSafeToParse (text, maxSafeXmlDepth))
+    // The safety check of the whole text and the reading of its notes are independent: for a large text the check
+    // runs on a worker while the notes are read (the reader keeps to the text's bounds whatever it holds), and
+    // nothing read is used unless the check passes.
+    const auto checkText = [text] { return isXmlTextSafeToParse (text, maxSafeXmlDepth); };
+    std::future<bool> check;
+
+    if (size >= parallelCheckBytes)
+    {
+        try
+        {
+            check = std::async (std::launch::async, checkText);
+        }
+        catch (...)
+        {
+            // no worker to be had: checked below, in turn
+        }
+    }
+
+    size_t notesBegin = 0, notesEnd = 0;
+    std::vector<NoteData> notes;
+    const bool notesOk = notesxml::readRootPlainNotes (text, size, notesBegin, notesEnd, notes);
+
+    if (! (check.valid() ? check.get() : checkText()))
     {
         error = "state: the XML does not parse";
         return nullptr;
     }
 
-    size_t notesBegin = 0, notesEnd = 0;
-    std::vector<NoteData> notes;
-
-    if (! notesxml::findRootNotesContent (text, size, notesBegin, notesEnd)
-        || ! notesxml::readPlainNotes (text + notesBegin, text + notesEnd, notes))
+    if (! notesOk)
         return parseStateBlock (data, sizeInBytes, error);
 
     std::string rest;
@@ -607,6 +630,12 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
     if (staged.hasNotes)
     {
         mainSequence.setNotes (std::move (staged.notes));
+
+        {
+            // the texts of the notes that went are no use any more (and hold those notes)
+            const juce::ScopedLock sl (noteTextLock);
+            noteTexts.clear();
+        }
 
         auto states = std::make_shared<NoteSequence::StateList> (std::move (staged.states));
         const auto nextId = std::max (staged.nextStateId, mainSequence.nextStateId());

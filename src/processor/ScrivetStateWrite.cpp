@@ -144,8 +144,17 @@ private:
 } // namespace
 
 //==============================================================================
-juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
-                                     const juce::String& patternName, std::string* notesText)
+void ScrivetState::writeMainNotesText (const notestore::SharedNoteList& mainNotes,
+                                       const std::function<void (const char*, size_t)>& consume)
+{
+    const juce::ScopedLock sl (noteTextLock);
+    noteTexts.update (mainNotes);
+    noteTexts.writeNotesTextInPieces (mainNotes, consume);
+}
+
+juce::String ScrivetState::digestOf (notestore::NoteListView notes, const notestore::SharedNoteList* mainNotes,
+                                     std::uint64_t publishCount, int boundId, const juce::String& patternName,
+                                     std::string* notesText)
 {
     {
         const juce::ScopedLock sl (digestLock);
@@ -162,16 +171,26 @@ juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_
     header.timeSigDenominator = settings.timeSigDen.load();
 
     Sha256Text hash;
+    const auto addToHash = [&hash] (const char* data, size_t size) { hash.update (data, size); };
 
-    if (notesText != nullptr)
+    if (mainNotes != nullptr)
+    {
+        const juce::ScopedLock sl (noteTextLock);
+        noteTexts.update (*mainNotes);
+        noteTexts.writeDocumentInPieces (*mainNotes, header, addToHash);
+
+        if (notesText != nullptr)
+            noteTexts.writeNotesTextInPieces (*mainNotes, [notesText] (const char* data, size_t size)
+                                              { notesText->append (data, size); });
+    }
+    else if (notesText != nullptr)
     {
         const auto document = notesxml::writeNotesDocumentBytes (notes, header, notesText);
         hash.update (document.data(), document.size());
     }
     else
     {
-        notesxml::writeNotesDocumentInPieces (notes, header,
-                                              [&hash] (const char* data, size_t size) { hash.update (data, size); });
+        notesxml::writeNotesDocumentInPieces (notes, header, addToHash);
     }
 
     const auto hashText = hash.finish();
@@ -285,21 +304,22 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         if (useMain && mainNoteCount <= maxNotesForDigest)
         {
             const auto textBefore = notesText != nullptr ? notesText->size() : 0;
-            digestText = digestOf (mainNotes, lockedVersion, digestBound, digestPattern, notesText);
+            digestText = digestOf (mainNotes, &mainNotes, lockedVersion, digestBound, digestPattern, notesText);
             written = notesText != nullptr && notesText->size() > textBefore;
         }
 
         if (notesText == nullptr && notesVersion == nullptr)
             mainNotesElement = notesToXml (mainNotes);
         else if (notesText != nullptr && ! written)
-            notesxml::appendNotesText (*notesText, mainNotes);
+            writeMainNotesText (mainNotes,
+                                [notesText] (const char* data, size_t size) { notesText->append (data, size); });
     }
 
     // A bound pattern kept as an element never changes until the next read, which resets the kept digest.
     const auto countedNoteCount = useMain ? mainNoteCount : (int) facts.patternNotes.size();
 
     if (! useMain && countedNoteCount <= maxNotesForDigest)
-        digestText = digestOf (facts.patternNotes, 0, digestBound, digestPattern, nullptr);
+        digestText = digestOf (facts.patternNotes, nullptr, 0, digestBound, digestPattern, nullptr);
 
     root->setAttribute ("boundPattern", facts.bound ? facts.boundId : 0);
     root->setAttribute ("liveState", useMain ? mainSequence.currentStateId() : facts.patternStateId);
@@ -502,8 +522,11 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         const char header[headerSize] = {};
         BlockWriter writer (destData);
 
-        const auto writeNotes = [&] (notestore::NoteListView notes)
+        const auto writeNotes = [&] (const notestore::SharedNoteList* mainNotes)
         {
+            const notestore::NoteListView notes =
+                mainNotes != nullptr ? notestore::NoteListView (*mainNotes) : notestore::NoteListView();
+
             writer.append (header, headerSize);
             writer.append (before);
 
@@ -525,8 +548,10 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
 
                     writer.append (">", 1);
                     writer.append (notesText);
-                    notesxml::writeNotesTextInPieces (notes, [&writer] (const char* data, size_t size)
-                                                      { writer.append (data, size); });
+
+                    if (mainNotes != nullptr)
+                        writeMainNotesText (*mainNotes,
+                                            [&writer] (const char* data, size_t size) { writer.append (data, size); });
                     writer.append ("</Notes>", 8);
                 }
             }
@@ -542,11 +567,11 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
             if (mainSequence.getVersion() != notesVersion)
                 continue;
 
-            writeNotes (mainSequence.liveNotesLocked());
+            writeNotes (&mainSequence.liveNotesLocked());
         }
         else
         {
-            writeNotes (notestore::NoteListView());
+            writeNotes (nullptr);
         }
 
         writer.finish();

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the plain notes reader of large states, the way a damaged or hostile plug-in state
 // reaches it (after the strict UTF-8 and safety checks), and checks that whatever it accepts reads exactly as
-// the framework's parser and the tree's note reader read it, and that the notes it finds are the root's.
+// the framework's parser and the tree's note reader read it, and that the notes it finds are the root's (found
+// and read in one pass or in two).
 
 #include "model/NotesXmlPlain.h"
 #include "model/NotesXmlText.h"
@@ -58,17 +59,25 @@ void checkDocument (const std::string& document)
         return;
 
     size_t begin = 0, end = 0;
+    const bool found = notesxml::findRootNotesContent (document.data(), document.size(), begin, end);
 
-    if (! notesxml::findRootNotesContent (document.data(), document.size(), begin, end))
-        return;
-
-    require (begin < end && end <= document.size());
+    if (found)
+        require (begin < end && end <= document.size());
 
     // as the state reader: only notes in the plain form are taken out of the text
     std::vector<NoteData> plain;
+    const bool read = found && notesxml::readPlainNotes (document.data() + begin, document.data() + end, plain);
 
-    if (! notesxml::readPlainNotes (document.data() + begin, document.data() + end, plain))
+    // the one-pass reader finds and reads the same
+    size_t onePassBegin = 0, onePassEnd = 0;
+    std::vector<NoteData> onePass;
+    require (notesxml::readRootPlainNotes (document.data(), document.size(), onePassBegin, onePassEnd, onePass)
+             == read);
+
+    if (! read)
         return;
+
+    require (onePassBegin == begin && onePassEnd == end && notesText (onePass) == notesText (plain));
 
     const auto whole = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
     const auto rest = document.substr (0, begin) + document.substr (end);

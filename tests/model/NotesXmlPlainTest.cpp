@@ -111,3 +111,46 @@ TEST (NotesXmlPlain, TheRootsNotesAreFound)
             EXPECT_EQ (document.substr (begin, end - begin), c.content) << document;
     }
 }
+
+TEST (NotesXmlPlain, ReadingTheRootsNotesInOnePassAgreesWithFindingThenReading)
+{
+    const char* const documents[] = {
+        "<R><A><Notes>x</Notes></A><Notes><Note id=\"1\" pitch=\"61\"><PP t=\"0\" v=\"1\"/></Note>"
+        "<Note id=\"2\"/></Notes><States/></R>",
+        "<R><Notes><Note id=\"1\"><PP t=\"0.5\" v=\"2\"/><PP t=\"0\" v=\"1\"/></Note></Notes></R>",
+        "<R><Notes></Notes></R>",
+        "<R><Notes/><Notes><Note id=\"1\"/></Notes></R>",
+        "<R><Notes><Note id=\"1\"/><!-- c --></Notes></R>",
+        "<R><Notes><Note id=\"1\"/> </Notes></R>",
+        "<R><Notes><Note id=\"1\"><Lfo t0=\"0\"><SP t=\"0\" v=\"1\"/></Lfo></Note></Notes></R>",
+        "<R><Notes><Note id=\"1\" name=\"a &amp; b\"/></Notes></R>",
+        "<R><Notes><Note id=\"1\" name=\"a &#38; b\"/></Notes></R>",
+        "<R/>",
+    };
+
+    for (const std::string document : documents)
+    {
+        ASSERT_TRUE (isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth)) << document;
+
+        size_t begin = 0, end = 0;
+        std::vector<NoteData> twoSteps;
+        const bool read = notesxml::findRootNotesContent (document.data(), document.size(), begin, end)
+                          && notesxml::readPlainNotes (document.data() + begin, document.data() + end, twoSteps);
+
+        size_t onePassBegin = 0, onePassEnd = 0;
+        std::vector<NoteData> onePass;
+        ASSERT_EQ (notesxml::readRootPlainNotes (document.data(), document.size(), onePassBegin, onePassEnd, onePass),
+                   read)
+            << document;
+
+        if (read)
+        {
+            EXPECT_EQ (onePassBegin, begin);
+            EXPECT_EQ (onePassEnd, end);
+            std::string a, b;
+            notesxml::appendNotesText (a, onePass);
+            notesxml::appendNotesText (b, twoSteps);
+            EXPECT_EQ (a, b) << document;
+        }
+    }
+}

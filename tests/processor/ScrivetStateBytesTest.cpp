@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 // The bytes of a saved state are part of the format: the fixture holds the block an earlier build wrote
 // for the state below, and this build must write exactly the same bytes, both from the state built here
@@ -149,4 +152,78 @@ TEST (ScrivetStateBytes, TheDigestIsTheNotesDocumentsSha256)
     const auto reread = ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), parseError);
     ASSERT_NE (reread, nullptr) << parseError;
     EXPECT_EQ (reread->getStringAttribute ("nativeSha256"), juce::SHA256 (edited.data(), edited.size()).toHexString());
+}
+
+TEST (ScrivetStateBytes, ASaveAfterEditsWritesTheBytesOfAFreshSave)
+{
+    // A save keeps each note's text and formats again only the notes an edit changed: after each kind of edit,
+    // a state saved before and after every step writes what a state saving for the first time writes.
+    using Step = std::function<void (NoteSequence&)>;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+
+    const std::vector<Case> cases = {
+        { "move", { [] (NoteSequence& s) { s.moveNote (7, 62, 0.5); } } },
+        { "pitch point", { [] (NoteSequence& s) { s.setPitchPointValue (100, 3, 0.25); } } },
+        { "colours", { [] (NoteSequence& s) { s.setNoteColours (7, 0xff010203u, 0xff040506u); } } },
+        { "add", { [] (NoteSequence& s) { s.addNoteAt (64, 2.0, 1.0); } } },
+        { "remove", { [] (NoteSequence& s) { s.removeNoteById (8); } } },
+        { "split", { [] (NoteSequence& s) { s.splitNote (101, 0.5); } } },
+        { "undo",
+          { [] (NoteSequence& s)
+            {
+                s.pushUndoState();
+                s.moveNote (100, 40, 3.0);
+            },
+            [] (NoteSequence& s) { s.undo(); } } },
+        { "redo",
+          { [] (NoteSequence& s)
+            {
+                s.pushUndoState();
+                s.setPitchPointValue (102, 0, -1.0);
+            },
+            [] (NoteSequence& s) { s.undo(); }, [] (NoteSequence& s) { s.redo(); } } },
+        { "replace all",
+          { [] (NoteSequence& s)
+            {
+                auto notes = s.copyNotes();
+                std::reverse (notes.begin(), notes.end());
+                notes.resize (notes.size() / 2);
+                s.replaceAllNotes (std::move (notes));
+            } } },
+        { "clear", { [] (NoteSequence& s) { s.clearNotes(); } } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FixedState saved, fresh;
+        blockOf (saved.state, saved.sequence);
+
+        for (auto& step : c.steps)
+        {
+            step (saved.sequence);
+            step (fresh.sequence);
+            blockOf (saved.state, saved.sequence);
+        }
+
+        const auto block = blockOf (saved.state, saved.sequence);
+        EXPECT_TRUE (block == blockOf (fresh.state, fresh.sequence));
+
+        NotesDocumentHeader header;
+        header.programVersion = ScrivetState::programVersion;
+        header.tempo = fresh.state.settings.tempoBpm.load();
+        header.timeSigNumerator = fresh.state.settings.timeSigNum.load();
+        header.timeSigDenominator = fresh.state.settings.timeSigDen.load();
+        const auto document = writeNotesDocument (fresh.sequence.copyNotes(), header).toStdString();
+        juce::String parseError;
+        const auto reread = ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), parseError);
+        ASSERT_NE (reread, nullptr) << parseError;
+        EXPECT_EQ (reread->getStringAttribute ("nativeSha256"),
+                   juce::SHA256 (document.data(), document.size()).toHexString());
+    }
 }

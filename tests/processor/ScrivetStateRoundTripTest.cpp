@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace scrivettest;
 
 namespace
@@ -365,4 +368,75 @@ TEST (ScrivetStateRoundTrip, MalformedOrForeignBlocksChangeNothing)
     juce::String error;
     EXPECT_FALSE (rich.state.readStateBlock (nullptr, 0, rich.sequence, {}, error));
     EXPECT_EQ (withoutDirty (*rich.state.createStateXml (rich.sequence)), before);
+}
+
+TEST (ScrivetStateRoundTrip, ALargeBlockIsCheckedWholeWhileItsNotesAreRead)
+{
+    // A block of megabytes is checked on a worker while its notes are read: a fault anywhere refuses it all.
+    ScrivetState state;
+    NoteSequence sequence;
+    NoteSequence::NoteList notes;
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        NoteData note;
+        note.id = i + 1;
+        note.pitch = 40 + i % 40;
+        note.start = i * 0.25;
+
+        for (int k = 0; k < 32; ++k)
+            note.pitchPoints.emplace_back (k / 31.0, std::sin (k + i * 0.5));
+
+        notes.push_back (std::move (note));
+    }
+
+    sequence.replaceAllNotes (std::move (notes));
+    juce::MemoryBlock good;
+    state.writeStateBlock (sequence, good);
+    ASSERT_GT (good.getSize(), (size_t) 1 << 20);
+    const std::string text (static_cast<const char*> (good.getData()) + 8, good.getSize() - 9);
+
+    const auto changed = [&text] (const std::string& from, const std::string& to, bool last)
+    {
+        auto copy = text;
+        const auto at = last ? copy.rfind (from) : copy.find (from, copy.find ("<Notes>"));
+        EXPECT_NE (at, std::string::npos) << from;
+        copy.replace (at, from.size(), to);
+        return makeBlock (juce::String::fromUTF8 (copy.data(), (int) copy.size()));
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        bool reads;
+    };
+
+    const Case cases[] = {
+        { "as written", good, true },
+        { "a '<' in a note's value", changed (" v=\"", " v=\"<", false), false },
+        { "an unclosed element after the notes", changed ("</Notes>", "</Notes><Open>", false), false },
+        { "a wrong end tag at the end", changed ("</Velmora>", "</Velmorb>", true), false },
+        { "a note in another form", changed ("<Note ", "<Note  ", false), true },
+    };
+
+    for (auto& c : cases)
+    {
+        ScrivetState reader;
+        NoteSequence read;
+        juce::String error;
+        EXPECT_EQ (reader.readStateBlock (c.block.getData(), (int) c.block.getSize(), read, {}, error), c.reads)
+            << c.name << ": " << error;
+
+        if (c.reads)
+        {
+            EXPECT_EQ (read.noteCount(), 1000) << c.name;
+            EXPECT_TRUE (read.copyNotes() == sequence.copyNotes()) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE (error.isNotEmpty()) << c.name;
+            EXPECT_EQ (read.noteCount(), 0) << c.name;
+        }
+    }
 }
