@@ -101,6 +101,8 @@ void PianoRollEditor::registerPaintLayers()
                             r.drawScrollApron (g);
                         });
     paintLayerList.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
+    paintLayerList.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
+    paintLayerList.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
 
     // Notes and what sits on them
     paintLayerList.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
@@ -117,15 +119,11 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
     paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
-    paintLayerList.add ("playing keys",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            if (r.playback.isRunning())
-                                r.drawPlayingKeys (g);
-                        });
+    paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
 
     // Panels
     paintLayerList.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
+    paintLayerList.add ("navigation pop-up", [] (Roll& r, juce::Graphics& g) { r.drawNavPopup (g); });
     paintLayerList.add ("toast", [] (Roll& r, juce::Graphics& g) { r.drawToastCard (g); });
 }
 

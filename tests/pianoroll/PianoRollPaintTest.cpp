@@ -354,9 +354,11 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
     for (const auto& layer : roll.getPaintLayers().getLayers())
         names.push_back (layer.name);
 
-    const std::vector<std::string> expected { "grid",        "beat numbers",  "key strip shadow",     "notes",
-                                              "delete pops", "header shadow", "segment buttons",      "playback cursor",
-                                              "piano keys",  "playing keys",  "MIDI drag-out button", "toast" };
+    const std::vector<std::string> expected {
+        "grid",       "beat numbers",    "timeline bar",         "navigation bar",    "key strip shadow",
+        "notes",      "delete pops",     "header shadow",        "segment buttons",   "playback cursor",
+        "piano keys", "key pitch ticks", "MIDI drag-out button", "navigation pop-up", "toast"
+    };
     EXPECT_EQ (names, expected);
 }
 
