@@ -257,3 +257,68 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_PaintRollChromeWidgets)->Unit (benchmark::kMicrosecond);
+
+// The chrome's share of a full frame at 1400 x 850: the whole frame, and the header chrome, cursor, keys and
+// navigation layers alone (what the chrome adds to the frame).
+namespace
+{
+bool isChromeLayer (const char* name)
+{
+    for (const char* chrome :
+         { "beat numbers", "tool buttons", "timeline bar", "navigation bar", "quick action rail", "repeat span",
+           "link badges", "mode pills", "playback cursor", "piano keys", "key pitch ticks", "navigation pop-up" })
+        if (juce::String (name) == chrome)
+            return true;
+
+    return false;
+}
+
+void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
+{
+    NoteSequence sequence;
+    fillDensePage (sequence, 5000);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.setView (-2.0f, 8.0f, 1.0f, 1.6f); // 64 beats from before bar 1: every apron and ruler label shows
+    roll.setLoopRange (true, 8.0, 24.0);
+    roll.setPlaybackRunning (true);
+    roll.setPlayheadBeat (12.5);
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (int i = 0; i < 40; ++i)
+    {
+        juce::Graphics g (image);
+        roll.paint (g);
+
+        if (i > 0 && roll.getNoteSprites().getPaintsThisFrame() == 0)
+            break;
+    }
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+
+        if (wholeFrame)
+        {
+            roll.paint (g);
+        }
+        else
+        {
+            for (const auto& layer : roll.getPaintLayers().getLayers())
+                if (isChromeLayer (layer.name))
+                    layer.paint (roll, g);
+        }
+
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+} // namespace
+
+static void BM_PaintRollFullFrameWithChrome (benchmark::State& state) { paintFramesWithChrome (state, true); }
+BENCHMARK (BM_PaintRollFullFrameWithChrome)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollChromeLayersOnly (benchmark::State& state) { paintFramesWithChrome (state, false); }
+BENCHMARK (BM_PaintRollChromeLayersOnly)->Unit (benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "NoteSpriteCache.h"
+#include "RollCanvasQueries.h"
 #include "RollClipboard.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
@@ -17,18 +18,24 @@
 #include "RollLayerList.h"
 #include "RollLfoEdit.h"
 #include "RollModePills.h"
+#include "RollNavigationBar.h"
 #include "RollNoteLook.h"
 #include "RollNotePictures.h"
 #include "RollNoteShapes.h"
 #include "RollNoteTheme.h"
 #include "RollPaintSettings.h"
+#include "RollPianoKeys.h"
 #include "RollPlayback.h"
+#include "RollPlaybackCursor.h"
 #include "RollQuickActionRail.h"
 #include "RollRecordingSlot.h"
+#include "RollRuler.h"
+#include "RollScrollApron.h"
 #include "RollSelection.h"
 #include "RollSettingsSliders.h"
 #include "RollSnapping.h"
 #include "RollStatusLine.h"
+#include "RollTimelineBar.h"
 #include "RollToast.h"
 #include "RollTool.h"
 #include "RollToolButtons.h"
@@ -1233,6 +1240,22 @@ public:
     bool captureArmed = false;
     juce::Image captureImage;
     std::vector<int> capturePlayheadXs;
+
+    // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
+    const RollScrollApron::Areas& getScrollApronAreas() const noexcept { return apronAreas; }
+    const RollRuler& getRuler() const noexcept { return ruler; }
+    const RollTimelineBar& getTimelineBar() const noexcept { return timelineBar; }
+    const RollPlaybackCursor& getPlaybackCursor() const noexcept { return playbackCursor; }
+    const RollPianoKeys& getPianoKeys() const noexcept { return pianoKeys; }
+    const RollNavigationBar& getNavigationBar() const noexcept { return navigationBar; }
+    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
+    std::uint64_t soundingPitchesSignature() const;
+    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
+    double computeScrollExtentBeats();
+    void scrollRowsBy (float steps);
+    void centreViewOnBeat (double beat);
+    void centreViewOn (double beat, double pitch);
+    juce::Rectangle<int> navBarMarkerRect (double beat) const;
     // ---- end of paint pass: public ----
 
 private:
@@ -1535,12 +1558,25 @@ private:
     void registerPaintLayers();
     RollLayerList paintLayerList;
 
-    // Layers drawn here in their plain form
+    // Header chrome, cursor and keys
     void drawScrollApron (juce::Graphics& g);
     void drawBeatNumbers (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    void drawNavBar (juce::Graphics& g);
+    void drawNavPopup (juce::Graphics& g);
     void drawPlaybackCursor (juce::Graphics& g);
     void drawPianoKeys (juce::Graphics& g);
-    void drawPlayingKeys (juce::Graphics& g);
+    void drawKeyPitchTicks (juce::Graphics& g);
+    void fillPianoKeysInput (RollPianoKeys::Input& in) const;
+    RollNavigationBar::Input makeNavigationInput() const;
+    RollScrollApron::Areas apronAreas;
+    RollRuler ruler;
+    RollTimelineBar timelineBar;
+    RollPlaybackCursor playbackCursor;
+    RollPianoKeys pianoKeys;
+    RollPianoKeys::Input pianoKeysInput;
+    RollNavigationBar navigationBar;
+    int scrollExtentHighWater = 0;
 
     /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
     void drawKeyStripShadow (juce::Graphics& g);

@@ -105,7 +105,7 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 
 void PianoRollEditor::computeHeaderHeight()
 {
-    headerBands.compute ((int) navBarFullHeight);
+    headerBands.compute ((int) navBarFullHeight, (float) getAppSettings().getUiScalePercent() / 100.0f, navDockOpen);
     viewport.setHeaderHeight (headerBands.getTotalHeight());
 }
 

@@ -100,12 +100,10 @@ void PianoRollEditor::registerPaintLayers()
                             r.drawGrid (g);
                             r.drawScrollApron (g);
                         });
-    paintLayerList.add ("beat numbers",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            r.drawBeatNumbers (g);
-                            r.drawToolIcons (g);
-                        });
+    paintLayerList.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
+    paintLayerList.add ("tool buttons", [] (Roll& r, juce::Graphics& g) { r.drawToolIcons (g); });
+    paintLayerList.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
+    paintLayerList.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
 
     // Notes and what sits on them
     paintLayerList.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
@@ -115,35 +113,22 @@ void PianoRollEditor::registerPaintLayers()
                             r.drawNotes (g);
                             r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                         });
-    paintLayerList.add ("delete pops",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            r.drawDeletePops (g);
-                            r.drawLinkBadges (g);
-                        });
+    paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
+    paintLayerList.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
     paintLayerList.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
 
     // Overlays: cursor and keys
-    paintLayerList.add ("segment buttons",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            r.clearSegmentButtonBar();
-                            r.drawQuickActionBar (g);
-                            r.drawRepeatSpan (g);
-                        });
+    paintLayerList.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
+    paintLayerList.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
+    paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.drawRepeatSpan (g); });
     paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
-    paintLayerList.add ("playing keys",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            if (r.playback.isRunning())
-                                r.drawPlayingKeys (g);
-
-                            r.drawModePills (g);
-                        });
+    paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
+    paintLayerList.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
 
     // Panels
     paintLayerList.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
+    paintLayerList.add ("navigation pop-up", [] (Roll& r, juce::Graphics& g) { r.drawNavPopup (g); });
     paintLayerList.add ("toast", [] (Roll& r, juce::Graphics& g) { r.drawToastCard (g); });
 }
 

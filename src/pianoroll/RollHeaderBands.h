@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 /**
     The roll's header bands, from the top: the top band (the ruler height), the navigation bar (0 while
     hidden or collapsed) and the strip directly above the note area that holds the beat numbers. The
@@ -8,12 +11,17 @@
 class RollHeaderBands
 {
 public:
-    /** Sets the bands from the navigation bar's flags and its full height. */
-    void compute (int navBarFullHeight) noexcept
+    /** Sets the bands from the navigation bar's flags and its full height: the top band is 40 px and the
+        strip 26 px at a UI scale of 1 (whole pixels, truncated); the navigation bar does not scale and takes
+        no room while it floats over the roll.
+    */
+    void compute (int navBarFullHeight, float uiScale = 1.0f, bool navBarFloating = false) noexcept
     {
-        stripHeight = 26;
-        rulerHeight = 40;
-        navBarHeight = (navBarVisible && ! navBarCollapsed) ? navBarFullHeight : 0;
+        uiScale = std::isfinite (uiScale) ? std::clamp (uiScale, 0.75f, 2.0f) : 1.0f;
+
+        stripHeight = (int) (uiScale * 26.0f);
+        rulerHeight = (int) (uiScale * 40.0f);
+        navBarHeight = (navBarVisible && ! navBarCollapsed && ! navBarFloating) ? navBarFullHeight : 0;
     }
 
     int getStripHeight() const noexcept { return stripHeight; }

@@ -38,5 +38,14 @@ bool RollPaintSettings::refresh (const AppSettings& settings)
         gridAppear[level] = settings.getFloat (appearKeys[level]);
     }
 
+    realisticPianoKeys = settings.getBool ("realisticPianoKeys");
+    showStopLine = settings.getBool ("showStopLine3");
+    showStartLine = settings.getBool ("showStartLine");
+    playheadImageSize = settings.getFloat ("playheadImageSize");
+    playheadImageAnchorX = settings.getFloat ("playheadImageAnchorX");
+    playheadImageAnchorY = settings.getFloat ("playheadImageAnchorY");
+    playheadImageTint = settings.getBool ("playheadImageTint");
+    uiScale = (float) settings.getUiScalePercent() / 100.0f;
+
     return true;
 }

@@ -30,6 +30,13 @@ struct RollPaintSettings
     float gridDetail = 0.0f, gridBeatPct = 0.0f, gridRowPct = 0.0f, scaleWashBrightness = 0.0f;
     std::array<float, 5> gridSubPct {}, gridAppear {};
 
+    // Keys, cursor and header
+    bool realisticPianoKeys = true;
+    bool showStopLine = true, showStartLine = false;
+    float playheadImageSize = 28.0f, playheadImageAnchorX = 0.5f, playheadImageAnchorY = 0.0f;
+    bool playheadImageTint = true;
+    float uiScale = 1.0f;
+
     /** Copies the values again when the settings changed since the last copy; true when it copied. */
     bool refresh (const AppSettings& settings);
 };

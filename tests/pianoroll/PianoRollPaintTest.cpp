@@ -354,9 +354,26 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
     for (const auto& layer : roll.getPaintLayers().getLayers())
         names.push_back (layer.name);
 
-    const std::vector<std::string> expected { "grid",        "beat numbers",  "key strip shadow",     "notes",
-                                              "delete pops", "header shadow", "segment buttons",      "playback cursor",
-                                              "piano keys",  "playing keys",  "MIDI drag-out button", "toast" };
+    const std::vector<std::string> expected { "grid",
+                                              "beat numbers",
+                                              "tool buttons",
+                                              "timeline bar",
+                                              "navigation bar",
+                                              "key strip shadow",
+                                              "notes",
+                                              "delete pops",
+                                              "link badges",
+                                              "header shadow",
+                                              "segment buttons",
+                                              "quick action rail",
+                                              "repeat span",
+                                              "playback cursor",
+                                              "piano keys",
+                                              "key pitch ticks",
+                                              "mode pills",
+                                              "MIDI drag-out button",
+                                              "navigation pop-up",
+                                              "toast" };
     EXPECT_EQ (names, expected);
 }
 
