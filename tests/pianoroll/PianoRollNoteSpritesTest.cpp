@@ -1,4 +1,5 @@
 #include "PianoRollTestSupport.h"
+#include "RailCacheSwitch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,10 @@ namespace
 class NoteSpritesTest : public KnownViewFixture
 {
 protected:
+    // The rail keeps a picture of its own, which on a scaled display may differ from its direct paint by a shade
+    // at a few edge pixels; these comparisons are about the notes
+    RailCacheSwitch directRail { "1" };
+
     void SetUp() override
     {
         KnownViewFixture::SetUp();

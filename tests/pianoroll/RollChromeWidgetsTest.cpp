@@ -1,4 +1,5 @@
 #include "PianoRollTestSupport.h"
+#include "RailCacheSwitch.h"
 
 #include "app/ThemeManager.h"
 #include "pianoroll/RollLinkBadges.h"
@@ -47,24 +48,6 @@ int countPainted (const juce::Image& image, juce::Rectangle<int> r)
 }
 
 /** Turns the rail's image cache switch to the given environment value for one scope. */
-struct RailCacheSwitch
-{
-    explicit RailCacheSwitch (const char* value)
-    {
-        if (value != nullptr)
-            setenv ("VELMORA_NO_RAIL_CACHE", value, 1);
-        else
-            unsetenv ("VELMORA_NO_RAIL_CACHE");
-
-        RollQuickActionRail::rereadCacheSwitchForTests();
-    }
-
-    ~RailCacheSwitch()
-    {
-        unsetenv ("VELMORA_NO_RAIL_CACHE");
-        RollQuickActionRail::rereadCacheSwitchForTests();
-    }
-};
 } // namespace
 
 //==============================================================================
