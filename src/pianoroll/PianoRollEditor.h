@@ -16,7 +16,10 @@
 #include "RollKeyScale.h"
 #include "RollKeys.h"
 #include "RollLayerList.h"
+#include "RollLfoDialogSync.h"
 #include "RollLfoEdit.h"
+#include "RollMenuModel.h"
+#include "RollMenuState.h"
 #include "RollModePills.h"
 #include "RollNavigationBar.h"
 #include "RollNoteLook.h"
@@ -60,6 +63,7 @@
 #include <vector>
 
 class RollHost;
+struct NoteMenuContext;
 
 /**
     The note-editing canvas of the Piano Roll page.
@@ -1206,6 +1210,37 @@ public:
     bool undoOrRedo (bool redo);
     /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
     void forgetSoundingPreviews();
+
+    //==============================================================================
+    // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks
+    // (RollNoteMenu*.cpp, RollGridMenu.cpp, RollNoteEditHooks.cpp)
+    void handleNoteMenuResult (int result, const NoteMenuContext& context);
+    void handleSelectionMenuResult (int result, int thisNoteId);
+    /** Lays the notes' curves flat at the typed pitch (one undo step); false when the text is not a pitch. */
+    bool applySetPitchText (const juce::String& text, const std::set<int>& ids);
+    RollMenuState& getMenuState() noexcept { return menuState; }
+    const RollMenuState& getMenuState() const noexcept { return menuState; }
+
+    RollMenu buildSnapMenu() const;
+    bool handleSnapMenuResult (int id);
+    juce::String gridDivisionLabel() const;
+    juce::String pitchDivisionMenuTitle() const;
+    RollMenu buildGridMenu() const;
+    void showGridMenu (juce::Point<float> position);
+    void handleGridMenuResult (int id);
+    void applyPitchDivision (int divisions);
+
+    void noteEdited (int noteId);
+    void expressionEdited (int noteId);
+    void laneEdited (int laneId);
+    void syncLfoDialogToNote();
+    void pollExprLfoDialog();
+    RollLfoDialogSync lfoDialogSync;
+
+private:
+    RollMenuState menuState;
+
+public:
     // ---- end of release: public ----
 
     //==============================================================================

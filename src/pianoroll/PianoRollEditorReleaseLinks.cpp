@@ -222,9 +222,3 @@ void PianoRollEditor::attachSelectedNotesTo (int thisNoteId, bool followPitch)
                        4500);
     repaint();
 }
-
-//==============================================================================
-void PianoRollEditor::showNoteContextMenu (int, juce::Point<float>)
-{
-    // The note menu comes with the roll's context menus; until then a right-click on a note opens nothing
-}

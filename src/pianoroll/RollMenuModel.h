@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/**
+    A pop-up menu held as plain data: items with their result id, label, enabled and ticked state, separators,
+    section headers and submenus. The roll builds its menus as this data first, so that what a menu offers can be
+    read without showing it, then turns it into a juce::PopupMenu to show.
+*/
+struct RollMenuItem
+{
+    enum class Kind
+    {
+        item,
+        separator,
+        header,
+        submenu
+    };
+
+    Kind kind = Kind::item;
+    int id = 0;
+    juce::String label;
+    bool enabled = true;
+    bool ticked = false;
+    std::vector<RollMenuItem> children; ///< the items of a submenu
+};
+
+class RollMenu
+{
+public:
+    RollMenu& addItem (int id, const juce::String& label, bool enabled = true, bool ticked = false);
+    RollMenu& addSeparator();
+    RollMenu& addHeader (const juce::String& label);
+    RollMenu& addSubMenu (const juce::String& label, const RollMenu& subMenu, bool enabled = true, bool ticked = false);
+
+    const std::vector<RollMenuItem>& getItems() const noexcept { return items; }
+
+    /** The item with this result id, searched through the submenus too; null when none. */
+    const RollMenuItem* findItem (int id) const noexcept;
+
+    /** The submenu whose label starts with prefix (at any depth); null when none. */
+    const RollMenuItem* findSubMenu (const juce::String& prefix) const noexcept;
+
+    /** The labels of the top-level entries, in order ("-" for a separator). */
+    juce::StringArray topLevelLabels() const;
+
+    /** The menu as JUCE shows it. */
+    juce::PopupMenu toPopupMenu() const;
+
+private:
+    std::vector<RollMenuItem> items;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/NoteData.h"
+
+#include <vector>
+
+class NoteSequence;
+
+/**
+    What the roll's menus remember between one menu and the next: the copied pitch, the value clipboards of the
+    point menus, the note clipboard, the last channel chosen, the active lane of the expression panel and the
+    MIDI learn in progress.
+
+    A plain value owned by the roll; the menu commands read and write it.
+*/
+struct RollMenuState
+{
+    /** The copied pitch (pitch + first point value); below 0 when nothing is copied. */
+    double copiedPointPitch = -1.0;
+
+    /** The value last copied from an expression point and from a CC-lane point (0..1); below 0: none. */
+    double exprValueClipboard = -1.0;
+    double laneValueClipboard = -1.0;
+
+    /** Copied notes with starts relative to the copy's origin, and the store they came from. */
+    std::vector<NoteData> noteClipboard;
+    const NoteSequence* clipboardSource = nullptr;
+
+    /** The channel last chosen from a channel submenu (0 automatic) and the store it was set in. */
+    int lastMenuChannel = 0;
+    const NoteSequence* lastMenuChannelStore = nullptr;
+
+    /** The active lane of the expression panel: 1 pressure, 2 slide, 3 pan, 4 CC lane (then activeLaneId). */
+    int activeLaneKind = 1;
+    int activeLaneId = -1;
+
+    /** The lane waiting for MIDI learn (-1 when none) and the learn counter when learn started. */
+    int learnTargetLaneId = -1;
+    int learnBaseline = 0;
+
+    /** The expression-point selection (indices on the curve of the owner note) and the lane-point selection. */
+    std::vector<int> exprPointSelection;
+    int exprPointOwner = -1;
+    std::vector<int> lanePointSelection;
+    int lanePointOwner = -1;
+};

@@ -1,0 +1,647 @@
+#include "RollNoteCommands.h"
+
+#include "PianoRollEditor.h"
+#include "model/NoteLinks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void finish (PianoRollEditor& roll)
+{
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+void spawnPops (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    std::vector<int> list (ids.begin(), ids.end());
+
+    for (size_t i = 0; i < list.size(); i += 64)
+        roll.spawnDeletePops (
+            { list.begin() + (std::ptrdiff_t) i, list.begin() + (std::ptrdiff_t) std::min (list.size(), i + 64) });
+}
+
+/** The note's look back to the roll's design: no colours, stops, width or expression colouring of its own. */
+void resetNoteDesign (NoteData& n)
+{
+    const NoteData plain;
+    n.customColours = false;
+    n.colourTop = plain.colourTop;
+    n.colourBottom = plain.colourBottom;
+    n.colourStops.clear();
+    n.designDefault = false;
+    n.pointColourOn = false;
+    n.lineWidth = plain.lineWidth;
+    n.exprColourSource = plain.exprColourSource;
+    n.exprGradientIndex = plain.exprGradientIndex;
+    n.exprGradientStops.clear();
+    n.exprCCLane = plain.exprCCLane;
+    n.widthSource = plain.widthSource;
+    n.widthCCLane = plain.widthCCLane;
+    n.widthRange = plain.widthRange;
+    n.widthInvert = plain.widthInvert;
+}
+} // namespace
+
+std::set<int> RollNoteCommands::existingIds (const PianoRollEditor& roll, const std::set<int>& ids)
+{
+    std::set<int> out;
+    const auto* store = roll.getNoteSequence();
+
+    for (const int id : ids)
+        if (roll.findWorkingNote (id) != nullptr && store != nullptr && store->hasNote (id))
+            out.insert (id);
+
+    return out;
+}
+
+void RollNoteCommands::deleteNotes (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    const auto targets = existingIds (roll, store->withAttachedNotes (ids));
+
+    if (targets.empty())
+        return;
+
+    store->pushUndoState();
+    spawnPops (roll, targets);
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            store->removeNoteById (id);
+    }
+
+    roll.getSelection().clearNotes();
+    roll.getSelection().clearPrimary();
+    finish (roll);
+}
+
+void RollNoteCommands::toggleGhost (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    auto* store = roll.getNoteSequence();
+    const auto targets = existingIds (roll, ids);
+
+    if (store == nullptr || targets.empty())
+        return;
+
+    bool anyGhost = false;
+
+    for (const int id : targets)
+        anyGhost = anyGhost || roll.findWorkingNote (id)->ghosted;
+
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            store->setNoteGhosted (id, ! anyGhost);
+    }
+
+    finish (roll);
+}
+
+void RollNoteCommands::setChannel (PianoRollEditor& roll, const std::set<int>& ids, int channel, bool countInMessage)
+{
+    auto* store = roll.getNoteSequence();
+    const auto targets = existingIds (roll, ids);
+
+    if (store == nullptr || targets.empty())
+        return;
+
+    channel = juce::jlimit (0, 15, channel);
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            store->setNoteChannel (id, channel);
+    }
+
+    roll.getMenuState().lastMenuChannel = channel;
+    roll.getMenuState().lastMenuChannelStore = store;
+    roll.syncNotesFromStore();
+
+    // The processor's own-channel flags are not reachable from the roll yet: with a processor the explanation is
+    // always shown for a fixed channel
+    if (channel > 0 && roll.getRollHost() != nullptr)
+        roll.showStatusMessage (
+            "Channel " + juce::String (channel)
+                + (countInMessage ? " set on " + juce::String ((int) targets.size()) + " notes" : juce::String (" set"))
+                + "  -  it plays once Channels is Fixed + rotate (click the MPE pill: MIDI Settings)",
+            5000);
+
+    roll.repaint();
+}
+
+void RollNoteCommands::setOpacity (PianoRollEditor& roll, const std::set<int>& ids, float level)
+{
+    auto* store = roll.getNoteSequence();
+    const auto targets = existingIds (roll, ids);
+
+    if (store == nullptr || targets.empty())
+        return;
+
+    level = juce::jlimit (0.0f, 1.0f, level);
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            editLiveNote (*store, id,
+                          [level] (NoteData& n)
+                          {
+                              n.opacity = level;
+                              return true;
+                          });
+    }
+
+    finish (roll);
+}
+
+void RollNoteCommands::useDefaultDesign (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    auto* store = roll.getNoteSequence();
+    const auto targets = existingIds (roll, ids);
+
+    if (store == nullptr || targets.empty())
+        return;
+
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            editLiveNote (*store, id,
+                          [] (NoteData& n)
+                          {
+                              resetNoteDesign (n);
+                              return true;
+                          });
+    }
+
+    finish (roll);
+}
+
+//==============================================================================
+void RollNoteCommands::copyNotes (PianoRollEditor& roll, const std::set<int>& ids, double origin)
+{
+    auto& state = roll.getMenuState();
+    auto* store = roll.getNoteSequence();
+    state.noteClipboard.clear();
+    state.clipboardSource = store;
+
+    if (origin < 0.0)
+    {
+        origin = 1.0e9;
+
+        for (const auto& n : roll.notes)
+            if (ids.count (n.id) != 0)
+                origin = std::min (origin, n.start);
+    }
+
+    for (const auto& n : roll.notes)
+    {
+        if (ids.count (n.id) == 0)
+            continue;
+
+        NoteData copy = n;
+        copy.start -= origin;
+        state.noteClipboard.push_back (std::move (copy));
+    }
+}
+
+void RollNoteCommands::cutNotes (PianoRollEditor& roll, const std::set<int>& ids, double origin)
+{
+    auto* store = roll.getNoteSequence();
+    const auto targets = existingIds (roll, ids);
+    copyNotes (roll, targets, origin);
+
+    if (store == nullptr || targets.empty())
+        return;
+
+    store->pushUndoState();
+    spawnPops (roll, targets);
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            store->removeNoteById (id);
+    }
+
+    roll.getSelection().clearNotes();
+    roll.getSelection().clearPrimary();
+    roll.getSelection().clearCurveParts();
+    finish (roll);
+}
+
+void RollNoteCommands::pasteNotes (PianoRollEditor& roll, double beat)
+{
+    auto& state = roll.getMenuState();
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr || state.noteClipboard.empty())
+        return;
+
+    store->pushUndoState();
+    auto& selection = roll.getSelection();
+    selection.clearNotes();
+    selection.clearPrimary();
+
+    NoteRemapContext context;
+    context.store = store;
+    context.fromOtherStore = state.clipboardSource != store;
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& source : state.noteClipboard)
+        {
+            NoteData copy = source;
+            copy.stackGroup = 0;
+            remapNoteLinkIds (context, copy);
+            copy.start = std::max (0.0, copy.start + beat);
+            const int id = store->addNote (copy);
+
+            if (id <= 0)
+                continue;
+
+            selection.selectNote (id);
+
+            if (! selection.hasPrimary())
+                selection.setPrimaryId (id);
+        }
+    }
+
+    finish (roll);
+}
+
+void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int>& ids, bool linked)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    const auto targets = existingIds (roll, store->withAttachedNotes (ids));
+    double lo = 1.0e18, hi = -1.0e18;
+
+    for (const auto& n : roll.notes)
+        if (targets.count (n.id) != 0)
+        {
+            lo = std::min (lo, n.start);
+            hi = std::max (hi, n.start + n.length);
+        }
+
+    if (targets.empty() || hi <= lo)
+        return;
+
+    const double offset = hi - lo;
+    store->pushUndoState();
+
+    NoteRemapContext context;
+    context.store = store;
+    context.inPlace = true;
+    std::set<int> added;
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& n : std::vector<NoteData> (roll.notes))
+        {
+            if (targets.count (n.id) == 0)
+                continue;
+
+            NoteData copy = n;
+            remapNoteLinkIds (context, copy);
+            copy.start = std::max (0.0, copy.start + offset);
+            copy.stackGroup = 0;
+
+            if (linked)
+            {
+                int group = n.stackGroup;
+
+                if (group <= 0)
+                {
+                    group = store->newStackGroupId();
+                    editLiveNote (*store, n.id,
+                                  [group] (NoteData& live)
+                                  {
+                                      live.stackGroup = group;
+                                      return true;
+                                  });
+                }
+
+                copy.stackGroup = group;
+            }
+
+            if (const int id = store->addNote (copy); id > 0)
+                added.insert (id);
+        }
+    }
+
+    roll.syncNotesFromStore();
+    roll.getSelection().setNoteIds (added);
+    roll.getSelection().setPrimaryId (added.empty() ? -1 : *added.begin());
+    roll.repaint();
+}
+
+//==============================================================================
+void RollNoteCommands::copyPitch (PianoRollEditor& roll, int noteId)
+{
+    if (const auto* n = roll.findWorkingNote (noteId))
+        roll.getMenuState().copiedPointPitch =
+            (double) n->pitch + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
+}
+
+void RollNoteCommands::pastePitch (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    const double pitch = roll.getMenuState().copiedPointPitch;
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr || pitch < 0.0 || existingIds (roll, ids).empty())
+        return;
+
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& n : store->copyNotes())
+        {
+            if (ids.count (n.id) == 0)
+                continue;
+
+            if (n.pitchPoints.empty())
+            {
+                store->moveNote (n.id, juce::jlimit (0, 127, (int) std::lround (pitch)), n.start);
+                continue;
+            }
+
+            editLiveNote (*store, n.id,
+                          [pitch] (NoteData& live)
+                          {
+                              for (auto& p : live.pitchPoints)
+                              {
+                                  p.value = pitch - live.pitch;
+                                  p.isAuto = false;
+                              }
+
+                              return true;
+                          });
+        }
+    }
+
+    finish (roll);
+}
+
+void RollNoteCommands::setPitch (PianoRollEditor& roll, const std::set<int>& ids, double pitch)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr || ! std::isfinite (pitch) || pitch < 0.0 || existingIds (roll, ids).empty())
+        return;
+
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& n : store->copyNotes())
+        {
+            if (ids.count (n.id) == 0)
+                continue;
+
+            editLiveNote (*store, n.id,
+                          [pitch] (NoteData& live)
+                          {
+                              if (! live.pitchPoints.empty())
+                              {
+                                  for (auto& p : live.pitchPoints)
+                                  {
+                                      p.value = pitch - live.exactPitch();
+                                      p.isAuto = false;
+                                  }
+
+                                  return true;
+                              }
+
+                              const double rounded = std::round (pitch);
+                              live.pitch = juce::jlimit (0, 127, (int) rounded);
+                              live.micro = juce::jlimit (-0.5, 0.5, pitch - rounded);
+                              return true;
+                          });
+        }
+    }
+
+    finish (roll);
+}
+
+void RollNoteCommands::alignNoteOn (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    auto* store = roll.getNoteSequence();
+    const auto targets = existingIds (roll, ids);
+
+    if (store == nullptr || targets.empty())
+        return;
+
+    store->pushUndoState();
+    bool changed = false;
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            changed = store->foldPitchOffset (id) || changed;
+    }
+
+    if (changed)
+        finish (roll);
+}
+
+void RollNoteCommands::bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+{
+    auto* store = roll.getNoteSequence();
+    const auto* note = roll.findWorkingNote (noteId);
+
+    if (store == nullptr || note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
+        return;
+
+    store->pushUndoState();
+    editLiveNote (*store, noteId,
+                  [lfoIndex] (NoteData& n)
+                  {
+                      if (lfoIndex >= (int) n.lfos.size())
+                          return false;
+
+                      const NoteLfo lfo = n.lfos[(size_t) lfoIndex];
+
+                      if (lfo.renderedPoints.empty())
+                      {
+                          n.lfos.erase (n.lfos.begin() + lfoIndex);
+                          return true;
+                      }
+
+                      // The wave's points replace the curve inside the span
+                      CurvePointList points;
+
+                      for (const auto& p : n.pitchPoints)
+                          if (p.t < lfo.t0 - 1.0e-9 || p.t > lfo.t1 + 1.0e-9)
+                              points.push_back (p);
+
+                      for (auto p : lfo.renderedPoints)
+                      {
+                          p.isAuto = false;
+                          points.push_back (p);
+                      }
+
+                      std::stable_sort (points.begin(), points.end(),
+                                        [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+                      n.lfos.erase (n.lfos.begin() + lfoIndex);
+                      n.pitchPoints = std::move (points);
+                      n.reanchorLfos (0);
+                      n.refitPitchLfos();
+                      return true;
+                  });
+    finish (roll);
+}
+
+void RollNoteCommands::deleteLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+{
+    auto* store = roll.getNoteSequence();
+    const auto* note = roll.findWorkingNote (noteId);
+
+    if (store == nullptr || note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
+        return;
+
+    store->pushUndoState();
+    store->removePitchLfo (noteId, lfoIndex);
+    finish (roll);
+}
+
+void RollNoteCommands::bakeChop (PianoRollEditor& roll, int noteId)
+{
+    auto* store = roll.getNoteSequence();
+    const auto* note = roll.findWorkingNote (noteId);
+
+    if (store == nullptr || note == nullptr || ! note->hasChop)
+        return;
+
+    store->pushUndoState();
+    std::set<int> produced;
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+        produced = store->expandChop (noteId);
+
+        for (const int id : produced)
+            editLiveNote (*store, id,
+                          [] (NoteData& n)
+                          {
+                              const int count = (int) n.pitchPoints.size();
+
+                              if (count <= 12)
+                                  return false;
+
+                              CurvePointList thinned { n.pitchPoints.front() };
+
+                              for (int i = 1; i <= 8; ++i)
+                                  thinned.push_back (n.pitchPoints[(size_t) juce::jlimit (
+                                      1, count - 2, (int) ((double) i / 9.0 * (count - 1)))]);
+
+                              thinned.push_back (n.pitchPoints.back());
+                              n.pitchPoints = std::move (thinned);
+                              n.reanchorLfos (0);
+                              n.refitPitchLfos();
+                              return true;
+                          });
+    }
+
+    if (! produced.empty())
+    {
+        roll.getSelection().setNoteIds (produced);
+        roll.getSelection().setPrimaryId (*produced.begin());
+    }
+
+    finish (roll);
+}
+
+void RollNoteCommands::deleteChop (PianoRollEditor& roll, int noteId)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr || roll.findWorkingNote (noteId) == nullptr)
+        return;
+
+    store->pushUndoState();
+    editLiveNote (*store, noteId,
+                  [] (NoteData& n)
+                  {
+                      n.hasChop = false;
+                      n.chop = NoteChop();
+                      return true;
+                  });
+    finish (roll);
+}
+
+void RollNoteCommands::toggleFollow (PianoRollEditor& roll, int noteId)
+{
+    auto& follow = roll.getFollow();
+
+    if (follow.getMode() == 3 && follow.getNoteId() == noteId)
+    {
+        follow.setMode (0);
+        follow.setNoteId (-1);
+    }
+    else
+    {
+        follow.setMode (3);
+        follow.setNoteId (noteId);
+    }
+
+    roll.repaint();
+}
+
+void RollNoteCommands::toggleSolo (PianoRollEditor& roll, int noteId)
+{
+    auto* store = roll.getNoteSequence();
+    const auto& selection = roll.getSelection();
+    const auto targets =
+        existingIds (roll, selection.isNoteSelected (noteId) ? selection.getNoteIds() : std::set<int> { noteId });
+
+    if (store == nullptr || targets.empty())
+        return;
+
+    bool allSoloed = true;
+
+    for (const int id : targets)
+        allSoloed = allSoloed && roll.findWorkingNote (id)->solo;
+
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : targets)
+            editLiveNote (*store, id,
+                          [solo = ! allSoloed] (NoteData& n)
+                          {
+                              n.solo = solo;
+                              return true;
+                          });
+    }
+
+    finish (roll);
+}

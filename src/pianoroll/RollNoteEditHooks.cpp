@@ -1,0 +1,162 @@
+#include "PianoRollEditor.h"
+#include "RollNoteCommands.h"
+#include "model/LfoRender.h"
+#include "tools/LFODialog.h"
+
+#include <cmath>
+
+bool RollLfoDialogSync::samePoints (const CurvePointList& a, const CurvePointList& b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const auto& p = a[i];
+        const auto& q = b[i];
+
+        if (p.t != q.t || p.value != q.value || p.inX != q.inX || p.inY != q.inY || p.outX != q.outX || p.outY != q.outY
+            || p.broken != q.broken || p.isAuto != q.isAuto)
+            return false;
+    }
+
+    return true;
+}
+
+bool RollLfoDialogSync::rescaleRegions (std::vector<Region>& regions, double oldLength, double newLength) noexcept
+{
+    if (std::abs (newLength - oldLength) <= 1.0e-9 || oldLength <= 1.0e-9 || newLength <= 1.0e-9)
+        return false;
+
+    const double factor = oldLength / newLength;
+
+    for (auto& region : regions)
+    {
+        region.t0 = std::clamp (region.t0 * factor, 0.0, 1.0);
+        region.t1 = std::clamp (region.t1 * factor, 0.0, 1.0);
+
+        for (auto& p : region.points)
+        {
+            p.t *= factor;
+            p.inX *= factor;
+            p.outX *= factor;
+        }
+    }
+
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::noteEdited (int noteId)
+{
+    syncNotesFromStore();
+
+    if (noteStore != nullptr)
+        RollNoteCommands::editLiveNote (*noteStore, noteId,
+                                        [] (NoteData& n)
+                                        {
+                                            if (n.lfos.empty())
+                                                return false;
+
+                                            const auto before = n.lfos;
+                                            n.refitPitchLfos();
+                                            return n.lfos != before;
+                                        });
+
+    if (toolWindows.lfoDialog != nullptr && toolWindows.lfoDialogNoteId == noteId)
+        syncLfoDialogToNote();
+}
+
+void PianoRollEditor::expressionEdited (int noteId)
+{
+    syncNotesFromStore();
+
+    if (noteStore != nullptr)
+        noteStore->refreshExprLfos (noteId);
+}
+
+void PianoRollEditor::laneEdited (int laneId)
+{
+    if (noteStore != nullptr)
+        if (noteStore->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeNoteLfoRegions (lane); }))
+            noteStore->publishLanesIfChanged();
+}
+
+void PianoRollEditor::syncLfoDialogToNote()
+{
+    const int noteId = toolWindows.lfoDialogNoteId;
+
+    if (toolWindows.lfoDialog == nullptr || noteId < 0 || noteStore == nullptr)
+        return;
+
+    auto note = noteStore->findNote (noteId);
+
+    if (! note)
+        return;
+
+    auto& sync = lfoDialogSync;
+
+    if (std::abs (note->length - sync.noteLength) > 1.0e-9)
+    {
+        // The dialog re-fits itself to the new length once it can
+        sync.noteLength = note->length;
+
+        if (! (note = noteStore->findNote (noteId)))
+            return;
+    }
+
+    if (RollLfoDialogSync::samePoints (note->pitchPoints, sync.notePoints))
+        return;
+
+    // The dialog re-reads its anchors, span values and curve function from these points once it can
+    sync.notePoints = note->pitchPoints;
+    syncNotesFromStore();
+    repaint();
+}
+
+void PianoRollEditor::pollExprLfoDialog()
+{
+    auto& sync = lfoDialogSync;
+
+    if (toolWindows.lfoDialog == nullptr || ! sync.editsLaneLfo || noteStore == nullptr)
+        return;
+
+    CurvePointList curve;
+
+    if (sync.onCcLane)
+    {
+        if (noteStore->getLaneVersion() == sync.laneVersion)
+            return;
+
+        sync.laneVersion = noteStore->getLaneVersion();
+        CCAutomationLane lane;
+
+        if (! noteStore->getLane (sync.ccLaneId, lane))
+            return;
+
+        curve = lane.points;
+    }
+    else
+    {
+        const auto note = noteStore->findNote (sync.laneNoteId);
+
+        if (! note)
+            return;
+
+        if (RollLfoDialogSync::rescaleRegions (sync.regions, sync.laneNoteLength, note->length))
+            sync.laneNoteLength = note->length;
+
+        curve = sync.laneCurve == 0 ? note->pressurePoints : sync.laneCurve == 1 ? note->slidePoints : note->panPoints;
+    }
+
+    if (RollLfoDialogSync::samePoints (curve, sync.laneCurveCopy))
+        return;
+
+    // The dialog's span, curve function and preview follow the new curve once the dialog can take them
+    sync.laneCurveCopy = std::move (curve);
+
+    if (! sync.onCcLane)
+        syncNotesFromStore();
+
+    repaint();
+}

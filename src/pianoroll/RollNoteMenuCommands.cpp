@@ -1,0 +1,259 @@
+#include "PianoRollEditor.h"
+#include "PitchCurveCleanup.h"
+#include "RollNoteCommands.h"
+#include "RollNoteMenu.h"
+#include "RollNoteMenuIds.h"
+#include "model/PitchText.h"
+
+namespace
+{
+std::vector<int> toVector (const std::set<int>& ids) { return { ids.begin(), ids.end() }; }
+} // namespace
+
+void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& context)
+{
+    if (context.editor.getComponent() != this || noteStore == nullptr)
+        return;
+
+    // The extension runtime gets the note context and the first look at the result once it exists
+
+    // A note deleted while the menu was open must not be acted on
+    syncNotesFromStore();
+    const int clicked = context.clickedNoteId;
+    const bool clickedExists = findWorkingNote (clicked) != nullptr;
+    std::set<int> selectionPlusClicked = selection.getNoteIds();
+
+    if (clickedExists)
+        selectionPlusClicked.insert (clicked);
+
+    const std::set<int> focusTargets = selection.containsNote (clicked) ? selection.getNoteIds()
+                                       : clickedExists                  ? std::set<int> { clicked }
+                                                                        : std::set<int>();
+    auto selectIfNeeded = [this, clicked, clickedExists]
+    {
+        if (clickedExists && ! selection.containsNote (clicked))
+        {
+            selection.setNoteIds ({ clicked });
+            selection.setPrimaryId (clicked);
+        }
+    };
+
+    switch (result)
+    {
+        case notemenu::copy:
+        case notemenu::cut:
+        {
+            auto ids = noteStore->withAttachedNotes (selection.getNoteIds());
+
+            if (ids.empty() && clickedExists)
+                ids = { clicked };
+
+            if (result == notemenu::copy)
+                RollNoteCommands::copyNotes (*this, ids, -1.0);
+            else
+                RollNoteCommands::cutNotes (*this, ids, -1.0);
+
+            break;
+        }
+        case notemenu::paste:
+            RollNoteCommands::pasteNotes (*this, playback.getCursor());
+            break;
+        case notemenu::duplicate:
+        case notemenu::duplicateLinked:
+            RollNoteCommands::duplicateNotes (*this,
+                                              selection.hasNotes() ? selection.getNoteIds() : std::set<int> { clicked },
+                                              result == notemenu::duplicateLinked);
+            break;
+        case notemenu::deleteNotes:
+            RollNoteCommands::deleteNotes (*this, selection.getNoteIds());
+            break;
+        case notemenu::copyPitch:
+            RollNoteCommands::copyPitch (*this, clicked);
+            break;
+        case notemenu::pastePitch:
+            RollNoteCommands::pastePitch (*this, selectionPlusClicked);
+            break;
+        case notemenu::polishTake:
+            PitchCurveCleanup::polishNotes (*this, toVector (focusTargets));
+            repaint();
+            break;
+        case notemenu::captureVibrato:
+            PitchCurveCleanup::captureVibrato (*this, toVector (focusTargets), clicked);
+            break;
+        case notemenu::alignNoteOn:
+            RollNoteCommands::alignNoteOn (*this, selectionPlusClicked);
+            break;
+        case notemenu::removePitchPoints:
+            PitchCurveCleanup::removePitchPoints (*this, toVector (focusTargets));
+            repaint();
+            break;
+        case notemenu::convertToMidi:
+            PitchCurveCleanup::convertToStandardMidi (*this, toVector (selectionPlusClicked));
+            break;
+        case notemenu::removeDuplicates:
+            PitchCurveCleanup::removeDuplicateNotes (
+                *this, selection.noteCount() > 1 ? toVector (selection.getNoteIds()) : std::vector<int>());
+            break;
+        case notemenu::newLfo:
+            if (context.lfoSpanStart >= 0 && context.needsCurve && clickedExists)
+            {
+                noteStore->pushUndoState();
+                noteStore->addPitchStartPoint (clicked);
+                syncNotesFromStore();
+            }
+
+            // Opens the LFO dialog over the span once the dialog exists
+            break;
+        case notemenu::bakeLfo:
+            RollNoteCommands::bakeLfo (*this, clicked, context.lfoIndex);
+            break;
+        case notemenu::deleteLfo:
+            RollNoteCommands::deleteLfo (*this, clicked, context.lfoIndex);
+            break;
+        case notemenu::bakeChop:
+            RollNoteCommands::bakeChop (*this, clicked);
+            break;
+        case notemenu::deleteChop:
+            RollNoteCommands::deleteChop (*this, clicked);
+            break;
+        case notemenu::chop:
+        case notemenu::simplify:
+        case notemenu::quantize:
+        case notemenu::adjustTiming:
+        case notemenu::saveStamp:
+        case notemenu::saveChopRhythm:
+            // These open their tool windows once they exist
+            selectIfNeeded();
+            repaint();
+            break;
+        case notemenu::editChop:
+            if (clickedExists)
+            {
+                selection.setNoteIds ({ clicked });
+                selection.setPrimaryId (clicked);
+            }
+
+            repaint();
+            break;
+        case notemenu::defaultDesign:
+            RollNoteCommands::useDefaultDesign (*this, selectionPlusClicked);
+            break;
+        case notemenu::opacity100:
+        case notemenu::opacity75:
+        case notemenu::opacity50:
+        case notemenu::opacity25:
+        case notemenu::opacity10:
+        case notemenu::opacityReset:
+        {
+            static constexpr float levels[] = { 1.0f, 0.75f, 0.5f, 0.25f, 0.1f, 1.0f };
+            RollNoteCommands::setOpacity (*this, selectionPlusClicked, levels[result - notemenu::opacity100]);
+            break;
+        }
+        case notemenu::ghost:
+            RollNoteCommands::toggleGhost (*this, selection.getNoteIds());
+            break;
+        case notemenu::solo:
+            RollNoteCommands::toggleSolo (*this, clicked);
+            break;
+        case notemenu::follow:
+            RollNoteCommands::toggleFollow (*this, clicked);
+            break;
+        case notemenu::selectUnderneath:
+            if (context.underneathNoteId >= 0 && findWorkingNote (context.underneathNoteId) != nullptr)
+            {
+                selection.setNoteIds ({ context.underneathNoteId });
+                selection.setPrimaryId (context.underneathNoteId);
+                showStatusMessage ("Selected the note underneath (it draws on top while selected)", 4000);
+                repaint();
+            }
+
+            break;
+        default:
+            if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
+                RollNoteCommands::setChannel (*this, selectionPlusClicked, result - notemenu::channelAuto, false);
+
+            // Set Pitch, tuning, LFO editing, arpeggio, unison, transform, join, design and key triggers open their
+            // windows and panels once those exist
+            break;
+    }
+}
+
+void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
+{
+    if (noteStore == nullptr)
+        return;
+
+    syncNotesFromStore();
+    const auto selected = selection.getNoteIds();
+
+    switch (result)
+    {
+        case selectionmenu::deleteNotes:
+            RollNoteCommands::deleteNotes (*this, selected);
+            break;
+        case selectionmenu::ghost:
+            RollNoteCommands::toggleGhost (*this, selected);
+            break;
+        case selectionmenu::defaultDesign:
+            RollNoteCommands::useDefaultDesign (*this, selected);
+            break;
+        case selectionmenu::copy:
+        case selectionmenu::cut:
+        {
+            // The selection (or the primary note) grows by the notes attached to its leads
+            auto ids =
+                selected.empty() && selection.hasPrimary() ? std::set<int> { selection.getPrimaryId() } : selected;
+            ids = noteStore->withAttachedNotes (ids);
+
+            if (ids.size() > selected.size())
+                selection.setNoteIds (ids);
+
+            // The copy's origin is the earliest start until the roll has a marked time range
+            if (result == selectionmenu::copy)
+                RollNoteCommands::copyNotes (*this, ids, -1.0);
+            else
+                RollNoteCommands::cutNotes (*this, ids, -1.0);
+
+            break;
+        }
+        case selectionmenu::paste:
+            RollNoteCommands::pasteNotes (*this, playback.getCursor());
+            break;
+        case selectionmenu::convertToMidi:
+            PitchCurveCleanup::convertToStandardMidi (*this, toVector (selected));
+            break;
+        case selectionmenu::polishTake:
+            PitchCurveCleanup::polishNotes (*this, toVector (selected));
+            repaint();
+            break;
+        case selectionmenu::removePitchPoints:
+            PitchCurveCleanup::removePitchPoints (*this, toVector (selected));
+            repaint();
+            break;
+        case selectionmenu::deleteLfos:
+            PitchCurveCleanup::deleteNoteLfos (*this, toVector (selected));
+            repaint();
+            break;
+        case selectionmenu::solo:
+            RollNoteCommands::toggleSolo (*this, thisNoteId);
+            break;
+        default:
+            if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)
+                RollNoteCommands::setChannel (*this, selected, result - selectionmenu::channelAuto, true);
+
+            // The link items belong to the linked-notes commands; Set Pitch goes through applySetPitchText once its
+            // prompt exists; the tool launchers open their windows once those exist
+            break;
+    }
+}
+
+bool PianoRollEditor::applySetPitchText (const juce::String& text, const std::set<int>& ids)
+{
+    const double pitch = parsePitchText (text);
+
+    if (pitch < 0.0)
+        return false;
+
+    RollNoteCommands::setPitch (*this, ids, pitch);
+    return true;
+}
