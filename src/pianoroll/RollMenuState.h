@@ -8,7 +8,7 @@ class NoteSequence;
 
 /**
     What the roll's menus remember between one menu and the next: the copied pitch, the value clipboards of the
-    point menus, the note clipboard, the last channel chosen, the active lane of the expression panel and the
+    point menus, the last channel chosen, the active lane of the expression panel and the
     MIDI learn in progress.
 
     A plain value owned by the roll; the menu commands read and write it.
@@ -21,10 +21,6 @@ struct RollMenuState
     /** The value last copied from an expression point and from a CC-lane point (0..1); below 0: none. */
     double exprValueClipboard = -1.0;
     double laneValueClipboard = -1.0;
-
-    /** Copied notes with starts relative to the copy's origin, and the store they came from. */
-    std::vector<NoteData> noteClipboard;
-    const NoteSequence* clipboardSource = nullptr;
 
     /** The channel last chosen from a channel submenu (0 automatic) and the store it was set in. */
     int lastMenuChannel = 0;

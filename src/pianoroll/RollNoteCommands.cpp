@@ -195,97 +195,41 @@ void RollNoteCommands::useDefaultDesign (PianoRollEditor& roll, const std::set<i
 }
 
 //==============================================================================
-void RollNoteCommands::copyNotes (PianoRollEditor& roll, const std::set<int>& ids, double origin)
+namespace
 {
-    auto& state = roll.getMenuState();
-    auto* store = roll.getNoteSequence();
-    state.noteClipboard.clear();
-    state.clipboardSource = store;
-
-    if (origin < 0.0)
-    {
-        origin = 1.0e9;
-
-        for (const auto& n : roll.notes)
-            if (ids.count (n.id) != 0)
-                origin = std::min (origin, n.start);
-    }
-
-    for (const auto& n : roll.notes)
-    {
-        if (ids.count (n.id) == 0)
-            continue;
-
-        NoteData copy = n;
-        copy.start -= origin;
-        state.noteClipboard.push_back (std::move (copy));
-    }
-}
-
-void RollNoteCommands::cutNotes (PianoRollEditor& roll, const std::set<int>& ids, double origin)
+/** Makes the notes that exist, with the notes attached to them, the selection; false when none exists. */
+bool selectForClipboard (PianoRollEditor& roll, const std::set<int>& ids)
 {
     auto* store = roll.getNoteSequence();
-    const auto targets = existingIds (roll, ids);
-    copyNotes (roll, targets, origin);
 
-    if (store == nullptr || targets.empty())
-        return;
+    if (store == nullptr)
+        return false;
 
-    store->pushUndoState();
-    spawnPops (roll, targets);
+    const auto targets = RollNoteCommands::existingIds (roll, store->withAttachedNotes (ids));
 
-    {
-        const NoteSequence::ScopedBatch batch (*store);
+    if (targets.empty())
+        return false;
 
-        for (const int id : targets)
-            store->removeNoteById (id);
-    }
-
-    roll.getSelection().clearNotes();
-    roll.getSelection().clearPrimary();
-    roll.getSelection().clearCurveParts();
-    finish (roll);
-}
-
-void RollNoteCommands::pasteNotes (PianoRollEditor& roll, double beat)
-{
-    auto& state = roll.getMenuState();
-    auto* store = roll.getNoteSequence();
-
-    if (store == nullptr || state.noteClipboard.empty())
-        return;
-
-    store->pushUndoState();
     auto& selection = roll.getSelection();
-    selection.clearNotes();
-    selection.clearPrimary();
+    selection.setNoteIds (targets);
 
-    NoteRemapContext context;
-    context.store = store;
-    context.fromOtherStore = state.clipboardSource != store;
+    if (! selection.hasPrimary() || targets.count (selection.getPrimaryId()) == 0)
+        selection.setPrimaryId (*targets.begin());
 
-    {
-        const NoteSequence::ScopedBatch batch (*store);
+    return true;
+}
+} // namespace
 
-        for (const auto& source : state.noteClipboard)
-        {
-            NoteData copy = source;
-            copy.stackGroup = 0;
-            remapNoteLinkIds (context, copy);
-            copy.start = std::max (0.0, copy.start + beat);
-            const int id = store->addNote (copy);
+void RollNoteCommands::copyNotes (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    if (selectForClipboard (roll, ids))
+        roll.getClipboard().copy (roll);
+}
 
-            if (id <= 0)
-                continue;
-
-            selection.selectNote (id);
-
-            if (! selection.hasPrimary())
-                selection.setPrimaryId (id);
-        }
-    }
-
-    finish (roll);
+void RollNoteCommands::cutNotes (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    if (selectForClipboard (roll, ids))
+        roll.getClipboard().cut (roll);
 }
 
 void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int>& ids, bool linked)

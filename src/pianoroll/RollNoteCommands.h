@@ -46,10 +46,11 @@ struct RollNoteCommands
     static void setOpacity (PianoRollEditor& roll, const std::set<int>& ids, float level);
     static void useDefaultDesign (PianoRollEditor& roll, const std::set<int>& ids);
 
-    /** The clipboard: copies the notes (starts relative to origin; below 0: their earliest start). */
-    static void copyNotes (PianoRollEditor& roll, const std::set<int>& ids, double origin);
-    static void cutNotes (PianoRollEditor& roll, const std::set<int>& ids, double origin);
-    static void pasteNotes (PianoRollEditor& roll, double beat);
+    /** Copy and Cut through the roll's clipboard: the notes (with the notes attached to them) become the selection
+        first, so the clipboard takes exactly them.
+    */
+    static void copyNotes (PianoRollEditor& roll, const std::set<int>& ids);
+    static void cutNotes (PianoRollEditor& roll, const std::set<int>& ids);
 
     /** Copies the notes after themselves (or to the ruler selection), optionally as linked copies. */
     static void duplicateNotes (PianoRollEditor& roll, const std::set<int>& ids, bool linked);

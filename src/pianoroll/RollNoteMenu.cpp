@@ -209,7 +209,7 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
     facts.selectedPointCount = (int) selection.pointCount();
     facts.underneathOffered = context.underneathNoteId >= 0;
     facts.duplicatesExist = ! roll.coveredDuplicateIds.empty();
-    facts.clipboardHasNotes = ! roll.getMenuState().noteClipboard.empty();
+    facts.clipboardHasNotes = ! roll.getClipboard().isEmpty();
     facts.pitchDivisions = std::max (1, roll.getKeyScale().getEdoDivisions());
     facts.pitchCopied = roll.getMenuState().copiedPointPitch >= 0.0;
     facts.lfoIndex = context.lfoIndex;

@@ -49,14 +49,14 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
                 ids = { clicked };
 
             if (result == notemenu::copy)
-                RollNoteCommands::copyNotes (*this, ids, -1.0);
+                RollNoteCommands::copyNotes (*this, ids);
             else
-                RollNoteCommands::cutNotes (*this, ids, -1.0);
+                RollNoteCommands::cutNotes (*this, ids);
 
             break;
         }
         case notemenu::paste:
-            RollNoteCommands::pasteNotes (*this, playback.getCursor());
+            clipboard.paste (*this, false);
             break;
         case notemenu::duplicate:
         case notemenu::duplicateLinked:
@@ -201,23 +201,18 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::cut:
         {
             // The selection (or the primary note) grows by the notes attached to its leads
-            auto ids =
+            const auto ids =
                 selected.empty() && selection.hasPrimary() ? std::set<int> { selection.getPrimaryId() } : selected;
-            ids = noteStore->withAttachedNotes (ids);
 
-            if (ids.size() > selected.size())
-                selection.setNoteIds (ids);
-
-            // The copy's origin is the earliest start until the roll has a marked time range
             if (result == selectionmenu::copy)
-                RollNoteCommands::copyNotes (*this, ids, -1.0);
+                RollNoteCommands::copyNotes (*this, ids);
             else
-                RollNoteCommands::cutNotes (*this, ids, -1.0);
+                RollNoteCommands::cutNotes (*this, ids);
 
             break;
         }
         case selectionmenu::paste:
-            RollNoteCommands::pasteNotes (*this, playback.getCursor());
+            clipboard.paste (*this, false);
             break;
         case selectionmenu::convertToMidi:
             PitchCurveCleanup::convertToStandardMidi (*this, toVector (selected));

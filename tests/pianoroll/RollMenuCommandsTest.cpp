@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P (
                       [] (MenuCommandFixture& f)
                       {
                           EXPECT_EQ (f.s().noteCount(), 1);
-                          EXPECT_EQ (f.r().getMenuState().noteClipboard.size(), 2u);
+                          EXPECT_EQ (f.r().getClipboard().getNotes().size(), 2u);
                       } },
         CommandCase { "selDelete", sel::deleteNotes, true,
                       [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
