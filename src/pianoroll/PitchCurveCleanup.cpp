@@ -40,73 +40,33 @@ bool liesUnder (const NoteData& a, const NoteData& b)
 
 int PitchCurveCleanup::removePitchPoints (PianoRollEditor& roll, const std::vector<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
-    int n = 0;
-
-    if (store != nullptr)
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : ids)
+    const int n = RollNoteCommands::editEachNote (
+        roll, ids, [] (const NoteData& note) { return ! note.pitchPoints.empty() || ! note.lfos.empty(); },
+        [] (NoteData& live)
         {
-            const auto* note = roll.findWorkingNote (id);
+            CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
+            live.lfos.clear();
+            live.pitchPoints.clear();
+            live.refitPitchLfos();
+            return true;
+        });
 
-            if (note == nullptr || (note->pitchPoints.empty() && note->lfos.empty()))
-                continue;
-
-            if (n == 0)
-                store->pushUndoState();
-
-            RollNoteCommands::editLiveNote (*store, id,
-                                            [] (NoteData& live)
-                                            {
-                                                CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
-                                                live.lfos.clear();
-                                                live.pitchPoints.clear();
-                                                live.refitPitchLfos();
-                                                return true;
-                                            });
-            ++n;
-        }
-    }
-
-    roll.syncNotesFromStore();
     roll.showStatusMessage (n == 0 ? juce::String ("No pitch points to remove") : "Flattened " + noteCount (n), 4000);
     return n;
 }
 
 int PitchCurveCleanup::deleteNoteLfos (PianoRollEditor& roll, const std::vector<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
-    int n = 0;
-
-    if (store != nullptr)
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : ids)
+    const int n = RollNoteCommands::editEachNote (
+        roll, ids, [] (const NoteData& note) { return ! note.lfos.empty() || ! note.exprLfos.empty(); },
+        [] (NoteData& live)
         {
-            const auto* note = roll.findWorkingNote (id);
+            CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
+            live.lfos.clear();
+            live.exprLfos.clear();
+            return true;
+        });
 
-            if (note == nullptr || (note->lfos.empty() && note->exprLfos.empty()))
-                continue;
-
-            if (n == 0)
-                store->pushUndoState();
-
-            RollNoteCommands::editLiveNote (*store, id,
-                                            [] (NoteData& live)
-                                            {
-                                                CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
-                                                live.lfos.clear();
-                                                live.exprLfos.clear();
-                                                return true;
-                                            });
-            ++n;
-        }
-    }
-
-    roll.syncNotesFromStore();
     roll.showStatusMessage (n == 0 ? juce::String ("No LFOs on these notes") : "Deleted LFOs from " + noteCount (n),
                             4000);
     return n;

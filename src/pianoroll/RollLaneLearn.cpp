@@ -99,79 +99,55 @@ bool RollLaneLearn::completeLearn (PianoRollEditor& roll, const MidiLearnSlot::V
     return true;
 }
 
-void RollLaneLearn::applyWidthSourceLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds,
-                                          int panelNoteId)
+namespace
 {
-    auto* store = roll.getNoteSequence();
-
-    if (store == nullptr || itemId <= 0)
-        return;
-
-    const int laneId = itemId - 1;
+/** The notes a lane picker sets: the chosen notes and the note panel's note. */
+std::vector<int> pickerTargets (const std::set<int>& noteIds, int panelNoteId)
+{
     auto targets = noteIds;
 
     if (panelNoteId >= 0)
         targets.insert (panelNoteId);
 
-    store->pushUndoState();
+    return { targets.begin(), targets.end() };
+}
 
-    {
-        const NoteSequence::ScopedBatch batch (*store);
+bool anyNote (const NoteData&) { return true; }
+} // namespace
 
-        for (const int id : targets)
-        {
-            const auto* working = roll.findWorkingNote (id);
+void RollLaneLearn::applyWidthSourceLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds,
+                                          int panelNoteId)
+{
+    if (itemId <= 0)
+        return;
 
-            if (working == nullptr)
-                continue;
-
-            const int range = juce::jlimit (0, 2, working->widthRange);
-            const bool invert = working->widthInvert;
-            RollNoteCommands::editLiveNote (*store, id,
-                                            [laneId, range, invert] (NoteData& n)
-                                            {
-                                                n.widthSource = toInt (NoteExprSource::ccLane);
-                                                n.widthCCLane = laneId;
-                                                n.widthRange = range;
-                                                n.widthInvert = invert;
-                                                return true;
-                                            });
-        }
-    }
+    const int laneId = itemId - 1;
+    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), anyNote,
+                                    [laneId] (NoteData& n)
+                                    {
+                                        n.widthSource = toInt (NoteExprSource::ccLane);
+                                        n.widthCCLane = laneId;
+                                        n.widthRange = juce::jlimit (0, 2, n.widthRange);
+                                        return true;
+                                    });
 
     // The note panel closes here once it exists
-    roll.syncNotesFromStore();
     roll.repaint();
 }
 
 void RollLaneLearn::applyExprColourLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds,
                                          int panelNoteId)
 {
-    auto* store = roll.getNoteSequence();
-
-    if (store == nullptr || itemId <= 0)
+    if (itemId <= 0)
         return;
 
     const int laneId = itemId - 1;
-    auto targets = noteIds;
+    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), anyNote,
+                                    [laneId] (NoteData& n)
+                                    {
+                                        n.exprCCLane = laneId;
+                                        return true;
+                                    });
 
-    if (panelNoteId >= 0)
-        targets.insert (panelNoteId);
-
-    store->pushUndoState();
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : targets)
-            RollNoteCommands::editLiveNote (*store, id,
-                                            [laneId] (NoteData& n)
-                                            {
-                                                n.exprCCLane = laneId;
-                                                return true;
-                                            });
-    }
-
-    roll.syncNotesFromStore();
     roll.repaint();
 }

@@ -45,6 +45,36 @@ void resetNoteDesign (NoteData& n)
 }
 } // namespace
 
+int RollNoteCommands::editEachNote (PianoRollEditor& roll, const std::vector<int>& ids,
+                                    const std::function<bool (const NoteData&)>& wants,
+                                    const std::function<bool (NoteData&)>& edit)
+{
+    auto* store = roll.getNoteSequence();
+    int n = 0;
+
+    if (store != nullptr)
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : ids)
+        {
+            const auto* note = roll.findWorkingNote (id);
+
+            if (note == nullptr || ! wants (*note))
+                continue;
+
+            if (n == 0)
+                store->pushUndoState();
+
+            editLiveNote (*store, id, edit);
+            ++n;
+        }
+    }
+
+    roll.syncNotesFromStore();
+    return n;
+}
+
 std::set<int> RollNoteCommands::existingIds (const PianoRollEditor& roll, const std::set<int>& ids)
 {
     std::set<int> out;

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,14 @@ struct RollNoteCommands
         store.publish();
         return true;
     }
+
+    /** Runs edit on the live note of every id whose working note wants says yes to, as one undo step (pushed
+        before the first such note, none when there is none) and one publish; re-reads the roll. Returns how many
+        notes were edited.
+    */
+    static int editEachNote (PianoRollEditor& roll, const std::vector<int>& ids,
+                             const std::function<bool (const NoteData&)>& wants,
+                             const std::function<bool (NoteData&)>& edit);
 
     /** The ids that still have a note in the roll's working copy. */
     static std::set<int> existingIds (const PianoRollEditor& roll, const std::set<int>& ids);
