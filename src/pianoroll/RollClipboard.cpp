@@ -44,6 +44,28 @@ std::vector<NoteData> selectedNotes (const PianoRollEditor& roll)
 }
 
 void clearPointParts (PianoRollEditor& roll) { roll.getSelection().clearCurveParts(); }
+
+/** Removes the notes as one undo step and one publish, with their delete pops; the selection empties. */
+void removeNotes (PianoRollEditor& roll, NoteSequence& store, const std::vector<int>& ids)
+{
+    store.pushUndoState();
+    roll.spawnDeletePops (ids);
+
+    {
+        const NoteSequence::ScopedBatch batch (store);
+
+        for (const int id : ids)
+            store.removeNoteById (id);
+    }
+
+    // the notes of the removed span are snapped to the tuning grid again once tuning snap exists
+    auto& selection = roll.getSelection();
+    selection.clearNotes();
+    selection.clearPrimary();
+    clearPointParts (roll);
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
 } // namespace
 
 //==============================================================================
@@ -192,24 +214,7 @@ void RollClipboard::cut (PianoRollEditor& roll)
         return;
 
     copySelectedNotes (roll);
-    store->pushUndoState();
-
-    const std::vector<int> ids (selection.getNoteIds().begin(), selection.getNoteIds().end());
-    roll.spawnDeletePops (ids);
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : ids)
-            store->removeNoteById (id);
-    }
-
-    // the notes of the cut span are snapped to the tuning grid again once tuning snap exists
-    selection.clearNotes();
-    selection.clearPrimary();
-    clearPointParts (roll);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    removeNotes (roll, *store, { selection.getNoteIds().begin(), selection.getNoteIds().end() });
 }
 
 void RollClipboard::paste (PianoRollEditor& roll, bool stacked)
@@ -347,21 +352,6 @@ bool RollClipboard::deleteSelection (PianoRollEditor& roll)
         ids.push_back (selection.getPrimaryId());
     }
 
-    store->pushUndoState();
-    roll.spawnDeletePops (ids);
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : ids)
-            store->removeNoteById (id);
-    }
-
-    // the notes of the deleted span are snapped to the tuning grid again once tuning snap exists
-    selection.clearNotes();
-    selection.clearPrimary();
-    clearPointParts (roll);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    removeNotes (roll, *store, ids);
     return true;
 }
