@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "HostedPluginFixture.h"
+
+#include "../processor/NoteEngineTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "model/NoteData.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+using testsupport::PluginFormatKind;
+
+// The built VST3's editor in a real window, driven like a user through the X server: the plug-in carries its
+// own copy of JUCE, so its components are out of the host's reach and only take the keys that X delivers
+// to them. Needs a display with the XTEST extension (xvfb-run gives one) and xdotool.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+/** Runs a command to its end while the message loop keeps going (the plug-in's window events arrive
+    through it). Returns the command's output, or nothing when it failed.
+*/
+std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command))
+        return std::nullopt;
+
+    for (int waited = 0; process.isRunning() && waited < 10000; waited += 10)
+        pump (10);
+
+    if (process.isRunning())
+    {
+        process.kill();
+        return std::nullopt;
+    }
+
+    const auto output = process.readAllProcessOutput();
+    return process.getExitCode() == 0 ? std::optional<juce::String> (output) : std::nullopt;
+}
+
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    const bool ran = runKeepingTheLoop (command).has_value();
+    pump (150);
+    return ran;
+}
+
+/** The X window the plug-in draws its editor into: the deepest window below the host's editor window, going
+    down through the child that covers its parent (the key proxy and other helpers are smaller).
+*/
+juce::String pluginWindowIn (juce::AudioProcessorEditor& editor)
+{
+    auto* peer = editor.getPeer();
+
+    if (peer == nullptr)
+        return {};
+
+    auto window = juce::String ((juce::int64) (juce::pointer_sized_int) peer->getNativeHandle());
+    const auto sizeOf = [] (const juce::String& line)
+    { return line.fromLastOccurrenceOf (")", false, false).trim().upToFirstOccurrenceOf ("+", false, false); };
+    const auto size = juce::String (editor.getWidth()) + "x" + juce::String (editor.getHeight());
+
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        const auto listing = runKeepingTheLoop ({ "xwininfo", "-children", "-id", window });
+
+        if (! listing.has_value())
+            return {};
+
+        juce::String next;
+
+        for (const auto& line : juce::StringArray::fromLines (*listing))
+            if (line.trim().startsWith ("0x") && sizeOf (line) == size)
+                next = line.trim().upToFirstOccurrenceOf (" ", false, false);
+
+        if (next.isEmpty())
+            break;
+
+        window = juce::String (next.getHexValue64());
+    }
+
+    return window;
+}
+
+/** The Notes element of the plug-in's saved state, as text. */
+juce::String savedNotes (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation (saved);
+
+    if (auto inner = testsupport::unwrapPluginState (PluginFormatKind::vst3, saved))
+        if (auto* notes = inner->getChildByName ("Notes"))
+            return notes->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    return {};
+}
+
+/** Waits (with the message loop running) until the saved notes pass the check; returns the last text. */
+juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::function<bool (const juce::String&)>& done)
+{
+    auto text = savedNotes (instance);
+
+    for (int waited = 0; ! done (text) && waited < 3000; waited += 50)
+    {
+        pump (50);
+        text = savedNotes (instance);
+    }
+
+    return text;
+}
+
+/** Plays one block with the transport stopped and returns what it sent. */
+juce::MidiMessageSequence playBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer)
+{
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (buffer, midi);
+
+    juce::MidiMessageSequence sequence;
+
+    for (const auto metadata : midi)
+        sequence.addEvent (metadata.getMessage());
+
+    return sequence;
+}
+
+/** The channels (1 to 16) that got All Notes Off. */
+std::set<int> allNotesOffChannels (const juce::MidiMessageSequence& sequence)
+{
+    std::set<int> channels;
+
+    for (const auto* event : sequence)
+        if (event->message.isControllerOfType (123))
+            channels.insert (event->message.getChannel());
+
+    return channels;
+}
+
+std::set<int> everyChannel()
+{
+    std::set<int> channels;
+
+    for (int channel = 1; channel <= 16; ++channel)
+        channels.insert (channel);
+
+    return channels;
+}
+
+/** Has python3-mido read the sequence from a MIDI file and list the channels (1 to 16) of its All Notes Off. */
+juce::String channelsReadByMido (const juce::MidiMessageSequence& sequence, const juce::File& folder)
+{
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (960);
+    midiFile.addTrack (sequence);
+    const auto file = folder.getChildFile ("vst3-roll-escape.mid");
+
+    {
+        juce::FileOutputStream stream (file);
+
+        if (! stream.openedOk() || ! midiFile.writeTo (stream))
+            return "could not write " + file.getFullPathName();
+    }
+
+    const char* script = "import sys, mido\n"
+                         "channels = sorted({m.channel + 1 for t in mido.MidiFile(sys.argv[1]).tracks for m in t\n"
+                         "                   if m.type == 'control_change' and m.control == 123})\n"
+                         "print(' '.join(str(c) for c in channels))\n";
+    const auto output = runKeepingTheLoop ({ "/usr/bin/python3", "-c", script, file.getFullPathName() });
+    return output.has_value() ? output->trim() : juce::String ("python3-mido failed");
+}
+} // namespace
+
+//==============================================================================
+TEST (RollKeysHosting, EscapeAndEditKeysReachTheRollInTheVst3Editor)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    ASSERT_TRUE (runKeepingTheLoop ({ "xdotool", "version" }).has_value()) << "xdotool is needed";
+
+    juce::String error;
+    auto instance =
+        testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    const std::vector<NoteData> notes = { enginetest::makeNote (1, 60, 0.0, 1.0),
+                                          enginetest::makeNote (2, 64, 1.0, 0.5, 90),
+                                          enginetest::makeNote (3, 67, 2.0, 2.0, 110) };
+    ASSERT_FALSE (testsupport::loadNotesThroughState (*instance, PluginFormatKind::vst3, {}, notes).isEmpty());
+    const auto loaded = savedNotes (*instance);
+    ASSERT_TRUE (loaded.contains ("<Note ")) << loaded;
+
+    testsupport::MovingPlayHead playHead;
+    playHead.playing = false;
+    instance->setPlayHead (&playHead);
+    instance->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    // The plug-in maps its own window inside the host's once both exist.
+    for (int waited = 0; ! editor->isShowing() && waited < 5000; waited += 50)
+        pump (50);
+
+    ASSERT_TRUE (editor->isShowing());
+    pump (1500);
+
+    const auto pluginWindow = pluginWindowIn (*editor);
+    ASSERT_TRUE (pluginWindow.isNotEmpty()) << "the plug-in's window was not found below the host's";
+
+    // Other tests may share the display and take the focus: each key goes out right after a middle-button
+    // click on the roll's canvas (which gives the roll the focus and edits nothing) has put the X focus on the
+    // plug-in's window.
+    const auto keyOnRoll = [&] (const juce::String& key)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            const auto x = juce::String (editor->getWidth() / 2), y = juce::String (editor->getHeight() / 2);
+
+            if (! xdotool ({ "mousemove", "--window", pluginWindow, x, y }) || ! xdotool ({ "click", "2" }))
+                continue;
+
+            const auto focus = runKeepingTheLoop ({ "xdotool", "getwindowfocus" });
+
+            if (focus.has_value() && focus->trim() == pluginWindow)
+                return xdotool ({ "key", key });
+        }
+
+        return false;
+    };
+
+    // Quiet blocks first: whatever the start sends is over before the key.
+    for (int block = 0; block < 8; ++block)
+        playBlock (*instance, buffer);
+
+    ASSERT_TRUE (allNotesOffChannels (playBlock (*instance, buffer)).empty());
+
+    // Escape: the next block carries All Notes Off on every channel. A first key may be lost while the window
+    // settles, so focus and key are tried again.
+    juce::MidiMessageSequence afterEscape;
+
+    for (int attempt = 0; attempt < 4 && allNotesOffChannels (afterEscape) != everyChannel(); ++attempt)
+    {
+        ASSERT_TRUE (keyOnRoll ("Escape"));
+        pump (200);
+        afterEscape = playBlock (*instance, buffer);
+    }
+
+    EXPECT_EQ (allNotesOffChannels (afterEscape), everyChannel());
+    EXPECT_TRUE (allNotesOffChannels (playBlock (*instance, buffer)).empty()) << "one panic, one block";
+
+    testsupport::TemporaryFolder temporary;
+    EXPECT_EQ (channelsReadByMido (afterEscape, temporary.folder), "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
+
+    // The click and the Escape left the notes as they were.
+    ASSERT_EQ (savedNotes (*instance), loaded);
+
+    // Ctrl+A, Delete: no notes; Ctrl+Z: the same notes exactly.
+    ASSERT_TRUE (keyOnRoll ("ctrl+a"));
+    ASSERT_TRUE (keyOnRoll ("Delete"));
+    const auto deleted = waitForNotes (*instance, [] (const juce::String& text) { return ! text.contains ("<Note "); });
+    EXPECT_FALSE (deleted.contains ("<Note ")) << deleted;
+
+    ASSERT_TRUE (keyOnRoll ("ctrl+z"));
+    EXPECT_EQ (waitForNotes (*instance, [&] (const juce::String& text) { return text == loaded; }), loaded);
+
+    editor->removeFromDesktop();
+    editor.reset();
+    instance->releaseResources();
+    instance->setPlayHead (nullptr);
+}
