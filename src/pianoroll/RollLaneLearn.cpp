@@ -111,8 +111,6 @@ std::vector<int> pickerTargets (const std::set<int>& noteIds, int panelNoteId)
 
     return { targets.begin(), targets.end() };
 }
-
-bool anyNote (const NoteData&) { return true; }
 } // namespace
 
 void RollLaneLearn::applyWidthSourceLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds,
@@ -122,7 +120,7 @@ void RollLaneLearn::applyWidthSourceLane (PianoRollEditor& roll, int itemId, con
         return;
 
     const int laneId = itemId - 1;
-    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), anyNote,
+    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
                                     [laneId] (NoteData& n)
                                     {
                                         n.widthSource = toInt (NoteExprSource::ccLane);
@@ -142,7 +140,7 @@ void RollLaneLearn::applyExprColourLane (PianoRollEditor& roll, int itemId, cons
         return;
 
     const int laneId = itemId - 1;
-    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), anyNote,
+    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
                                     [laneId] (NoteData& n)
                                     {
                                         n.exprCCLane = laneId;

@@ -175,53 +175,25 @@ void RollNoteCommands::setChannel (PianoRollEditor& roll, const std::set<int>& i
 
 void RollNoteCommands::setOpacity (PianoRollEditor& roll, const std::set<int>& ids, float level)
 {
-    auto* store = roll.getNoteSequence();
-    const auto targets = existingIds (roll, ids);
-
-    if (store == nullptr || targets.empty())
-        return;
-
     level = juce::jlimit (0.0f, 1.0f, level);
-    store->pushUndoState();
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : targets)
-            editLiveNote (*store, id,
-                          [level] (NoteData& n)
-                          {
-                              n.opacity = level;
-                              return true;
-                          });
-    }
-
-    finish (roll);
+    editEachNote (roll, { ids.begin(), ids.end() }, everyNote,
+                  [level] (NoteData& n)
+                  {
+                      n.opacity = level;
+                      return true;
+                  });
+    roll.repaint();
 }
 
 void RollNoteCommands::useDefaultDesign (PianoRollEditor& roll, const std::set<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
-    const auto targets = existingIds (roll, ids);
-
-    if (store == nullptr || targets.empty())
-        return;
-
-    store->pushUndoState();
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : targets)
-            editLiveNote (*store, id,
-                          [] (NoteData& n)
-                          {
-                              resetNoteDesign (n);
-                              return true;
-                          });
-    }
-
-    finish (roll);
+    editEachNote (roll, { ids.begin(), ids.end() }, everyNote,
+                  [] (NoteData& n)
+                  {
+                      resetNoteDesign (n);
+                      return true;
+                  });
+    roll.repaint();
 }
 
 //==============================================================================

@@ -38,6 +38,9 @@ struct RollNoteCommands
                              const std::function<bool (const NoteData&)>& wants,
                              const std::function<bool (NoteData&)>& edit);
 
+    /** For editEachNote: every note that exists. */
+    static bool everyNote (const NoteData&) noexcept { return true; }
+
     /** The ids that still have a note in the roll's working copy. */
     static std::set<int> existingIds (const PianoRollEditor& roll, const std::set<int>& ids);
 
