@@ -4,9 +4,54 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace
 {
 size_t bytesOf (int pixels) noexcept { return (size_t) std::max (0, pixels) * 4 + 256; }
+
+/** Blends count premultiplied pixels over out, exactly as juce::PixelARGB::blend does: each channel becomes
+    src + (dest * (256 - src alpha)) >> 8, at most 255 (an opaque pixel so replaces what is under it).
+*/
+void blendRun (const std::uint32_t* src, juce::PixelARGB* out, int count) noexcept
+{
+    int k = 0;
+
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16 (256);
+
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + k));
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + k));
+
+        // Two pixels per register, a channel per 16-bit lane (blue, green, red, alpha)
+        const __m128i sLow = _mm_unpacklo_epi8 (s, zero), sHigh = _mm_unpackhi_epi8 (s, zero);
+        const __m128i dLow = _mm_unpacklo_epi8 (d, zero), dHigh = _mm_unpackhi_epi8 (d, zero);
+        const __m128i keepLow = _mm_sub_epi16 (
+            full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sLow, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3)));
+        const __m128i keepHigh =
+            _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHigh, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                      _MM_SHUFFLE (3, 3, 3, 3)));
+        const __m128i low = _mm_add_epi16 (sLow, _mm_srli_epi16 (_mm_mullo_epi16 (dLow, keepLow), 8));
+        const __m128i high = _mm_add_epi16 (sHigh, _mm_srli_epi16 (_mm_mullo_epi16 (dHigh, keepHigh), 8));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + k), _mm_packus_epi16 (low, high));
+    }
+#endif
+
+    const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src);
+
+    for (; k < count; ++k)
+    {
+        if (blended[k].getAlpha() == 255)
+            out[k].set (blended[k]);
+        else
+            out[k].blend (blended[k]);
+    }
+}
 } // namespace
 
 void NoteSpriteCache::beginFrame() noexcept
@@ -342,15 +387,7 @@ void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData&
                 continue;
             }
 
-            const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src);
-
-            for (int k = 0; k < count; ++k)
-            {
-                if (blended[k].getAlpha() == 255)
-                    out[k].set (blended[k]);
-                else
-                    out[k].blend (blended[k]);
-            }
+            blendRun (src, out, count);
         }
     }
 }

@@ -418,3 +418,51 @@ TEST_F (NoteSpritesTest, BlitComposesLikeJuceAndKeepsInsideItsClip)
             EXPECT_EQ (ours.getPixelAt (x, y).getARGB(), theirs.getPixelAt (x, y).getARGB()) << x << "," << y;
 }
 } // namespace
+
+TEST (NoteSpriteBlit, LongBlendedRunsMatchJucePixelBlending)
+{
+    // One row of 37 translucent premultiplied pixels (one run, blended several pixels at a time) over a
+    // random background, cut at a few clip edges
+    juce::Random random (7);
+    const auto randomPixel = [&random] (int alpha)
+    {
+        juce::PixelARGB pixel;
+        pixel.setARGB ((juce::uint8) alpha, (juce::uint8) random.nextInt (alpha + 1),
+                       (juce::uint8) random.nextInt (alpha + 1), (juce::uint8) random.nextInt (alpha + 1));
+        return pixel;
+    };
+
+    juce::Image picture (juce::Image::ARGB, 39, 1, true);
+    {
+        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::writeOnly);
+
+        for (int x = 1; x < 38; ++x)
+            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, 0)) =
+                randomPixel (x == 20 ? 255 : 1 + random.nextInt (255));
+    }
+
+    const auto sprite = NoteSpriteCache::fromImage (picture, {});
+
+    for (const int right : { 40, 33, 6 })
+    {
+        juce::Image ours (juce::Image::ARGB, 40, 1, true);
+        std::vector<juce::PixelARGB> expected;
+        const juce::Image::BitmapData source (picture, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData data (ours, juce::Image::BitmapData::readWrite);
+        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (0));
+
+        for (int x = 0; x < 40; ++x)
+        {
+            row[x] = randomPixel (random.nextInt (256));
+            expected.push_back (row[x]);
+
+            if (x >= 1 && x < std::min (38, right))
+                expected.back().blend (*reinterpret_cast<const juce::PixelARGB*> (source.getPixelPointer (x, 0)));
+        }
+
+        NoteSpriteCache::blit (sprite, data, 0, 0, { 0, 0, right, 1 });
+
+        for (int x = 0; x < 40; ++x)
+            EXPECT_EQ (row[x].getNativeARGB(), expected[(size_t) x].getNativeARGB()) << x << " " << right;
+    }
+}
