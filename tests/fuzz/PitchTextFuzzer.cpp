@@ -2,6 +2,7 @@
 // finite pitch inside the MIDI range.
 
 #include "model/PitchText.h"
+#include "platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,7 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    // The prompt hands over what a text editor holds: valid UTF-8 without a zero character
+    const auto* bytes = reinterpret_cast<const char*> (data);
+
+    if (size > 4096 || ! isStrictUtf8 (bytes, size))
+        return 0;
+
+    const auto text = juce::String::fromUTF8 (bytes, (int) size);
     const double pitch = parsePitchText (text);
 
     if (! (pitch == -1.0 || (std::isfinite (pitch) && pitch >= 0.0 && pitch < 128.0)))
