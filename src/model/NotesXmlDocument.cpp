@@ -5,6 +5,7 @@
 #include "NotesXmlInternal.h"
 #include "NotesXmlText.h"
 #include "TimeSignature.h"
+#include <algorithm>
 #include <cstring>
 
 using namespace notesxml;
@@ -130,6 +131,41 @@ void notesxml::appendSingleLine (std::string& out, const char* text, size_t size
 
         out.append (at, (size_t) (lineEnd - at));
         at = lineEnd + (lineEnd < end ? 1 : 0);
+    }
+}
+
+void notesxml::appendIndented (std::string& out, const char* text, size_t size, int indent)
+{
+    // Every tag on a line of its own, two spaces deeper inside an element: a note holds elements alone, and '<'
+    // starts a tag wherever it is (the writer escapes it in values, and '>' too, so a tag ending "/>" closes itself).
+    const char* at = text;
+    const char* const end = text + size;
+    int depth = 0;
+
+    while (at < end)
+    {
+        auto* next = at + 1 < end ? static_cast<const char*> (std::memchr (at + 1, '<', (size_t) (end - at - 1)))
+                                  : nullptr;
+
+        if (next == nullptr)
+            next = end;
+
+        const bool closing = next - at > 1 && at[1] == '/';
+        const bool selfClosing = next - at > 1 && next[-2] == '/' && next[-1] == '>';
+
+        if (closing)
+            --depth;
+
+        if (at != text)
+            out.push_back ('\n');
+
+        out.append ((size_t) std::max (0, indent + 2 * depth), ' ');
+        out.append (at, (size_t) (next - at));
+
+        if (! closing && ! selfClosing)
+            ++depth;
+
+        at = next;
     }
 }
 

@@ -393,7 +393,8 @@ bool findRootNotesStart (const char* text, size_t size, const char*& content)
 /** Reads notes in the plain form from p on, up to end, or with untilEndTag up to the first end tag at their
     level (p is then left at its '<'; content that ends before any note is refused there, as an empty one).
 */
-bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& notes, bool untilEndTag)
+bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& notes, bool untilEndTag,
+                    const char* origin = nullptr, NoteTextRanges* ranges = nullptr)
 {
     PlainElement noteElement, child;
     const char* const begin = p;
@@ -403,6 +404,8 @@ bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& note
     {
         if (untilEndTag && *p == '<' && p + 1 < end && p[1] == '/')
             return p != begin;
+
+        const auto* noteStart = p;
 
         if (*p != '<' || p + 1 >= end || p[1] == '/' || p[1] == '!' || p[1] == '?' || ! noteElement.read (p, end))
             return false;
@@ -450,12 +453,18 @@ bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& note
             // most states hold notes of one kind: room for as many as the first one's size gives
             const auto firstBytes = (size_t) std::max<std::ptrdiff_t> (1, p - begin);
             notes.reserve (std::min ((size_t) maxNotesPerList, (size_t) (end - begin) / firstBytes + 1));
+
+            if (ranges != nullptr)
+                ranges->reserve (notes.capacity());
         }
 
         if ((int) notes.size() < maxNotesPerList)
         {
             finishNote (note);
             notes.push_back (std::move (note));
+
+            if (ranges != nullptr)
+                ranges->emplace_back ((std::uint32_t) (noteStart - origin), (std::uint32_t) (p - noteStart));
         }
     }
 
@@ -485,7 +494,8 @@ bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& 
     return readNotesFrom (begin, end, notes, false);
 }
 
-bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes)
+bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes,
+                         NoteTextRanges* ranges)
 {
     const char* p = nullptr;
 
@@ -494,7 +504,11 @@ bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& e
 
     begin = (size_t) (p - text);
 
-    if (! readNotesFrom (p, text + size, notes, true))
+    // offsets that do not fit are not kept
+    if (ranges != nullptr && size > UINT32_MAX)
+        ranges = nullptr;
+
+    if (! readNotesFrom (p, text + size, notes, true, text, ranges))
         return false;
 
     end = (size_t) (p - text);

@@ -2,6 +2,8 @@
 
 #include "NotesXml.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 /** A fast road for reading the notes of large states. The state writer gives its notes in one plain form, which
@@ -26,8 +28,13 @@ bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t&
 */
 bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& notes);
 
+/** Where each note read came from: its element's first byte and length, as offsets into the text read. */
+using NoteTextRanges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
 /** findRootNotesContent and readPlainNotes on what it finds, in one pass over the notes: true with the same
-    offsets and notes where both are true, false where either is false.
+    offsets and notes where both are true, false where either is false. With ranges, where each note kept came from
+    (one entry per note; unspecified when false).
 */
-bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes);
+bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes,
+                         NoteTextRanges* ranges = nullptr);
 } // namespace notesxml

@@ -60,6 +60,11 @@ void writeNotesDocumentInPieces (size_t noteCount, const NotesDocumentHeader& he
 /** Appends a note's text written with an indent (appendNoteText) as it is written on one line. */
 void appendSingleLine (std::string& out, const char* text, size_t size);
 
+/** Appends a note's text written on one line (appendNoteText with a negative indent) as it is written with the
+    indent given.
+*/
+void appendIndented (std::string& out, const char* text, size_t size, int indent);
+
 /** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order. */
 void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume);
 } // namespace notesxml

@@ -258,10 +258,12 @@ private:
                        juce::String& error, std::vector<NoteData>* notesRead);
 
     /** parseStateBlock, with the main notes read straight from the text into notesRead when they are in the
-        plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty).
+        plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty). readTexts
+        then holds the text they were read from, for the kept note texts.
     */
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
-                                                              std::vector<NoteData>& notesRead, bool& notesReadOk);
+                                                              std::vector<NoteData>& notesRead, bool& notesReadOk,
+                                                              notesxml::ReadNoteTexts& readTexts);
     void apply (Staged& staged, NoteSequence& mainSequence);
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;

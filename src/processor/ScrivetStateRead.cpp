@@ -185,7 +185,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 }
 
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
-                                                                 std::vector<NoteData>& notesRead, bool& notesReadOk)
+                                                                 std::vector<NoteData>& notesRead, bool& notesReadOk,
+                                                                 notesxml::ReadNoteTexts& readTexts)
 {
     // A large state is mostly notes, which the framework's parser turns into a tree of many small parts. When the
     // block is well-formed UTF-8 and passes the same safety check, notes in the writer's plain form are read from
@@ -235,7 +236,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 
     size_t notesBegin = 0, notesEnd = 0;
     std::vector<NoteData> notes;
-    const bool notesOk = notesxml::readRootPlainNotes (text, size, notesBegin, notesEnd, notes);
+    notesxml::NoteTextRanges ranges;
+    const bool notesOk = notesxml::readRootPlainNotes (text, size, notesBegin, notesEnd, notes, &ranges);
 
     if (! (check.valid() ? check.get() : checkText()))
     {
@@ -269,6 +271,10 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     if (root->hasAttribute ("assignWidthSrc"))
         return parseStateBlock (data, sizeInBytes, error);
 
+    // The notes' text is kept for the first save, which takes the texts that are what it would write.
+    if (ranges.size() == notes.size())
+        readTexts = notesxml::ReadNoteTexts::copyFrom (text, ranges);
+
     notesRead = std::move (notes);
     notesReadOk = true;
     return root;
@@ -280,7 +286,8 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
 {
     std::vector<NoteData> notesRead;
     bool notesReadOk = false;
-    auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk);
+    notesxml::ReadNoteTexts readTexts;
+    auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk, readTexts);
 
     if (root == nullptr)
     {
@@ -291,6 +298,13 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
 
     if (! readStateXml (*root, mainSequence, options, error, notesReadOk ? &notesRead : nullptr))
         return false;
+
+    if (notesReadOk && readTexts.pieces != nullptr)
+    {
+        const NoteSequence::ScopedLock lock (mainSequence.getMutex());
+        const juce::ScopedLock sl (noteTextLock);
+        noteTexts.offerReadTexts (mainSequence.liveNotesLocked(), std::move (readTexts));
+    }
 
     if (readRoot != nullptr)
         *readRoot = std::move (root);
