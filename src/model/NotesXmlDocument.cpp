@@ -144,8 +144,8 @@ void notesxml::appendIndented (std::string& out, const char* text, size_t size, 
 
     while (at < end)
     {
-        auto* next = at + 1 < end ? static_cast<const char*> (std::memchr (at + 1, '<', (size_t) (end - at - 1)))
-                                  : nullptr;
+        auto* next =
+            at + 1 < end ? static_cast<const char*> (std::memchr (at + 1, '<', (size_t) (end - at - 1))) : nullptr;
 
         if (next == nullptr)
             next = end;

@@ -1,5 +1,6 @@
 #include "ScrivetStateTestSupport.h"
 #include "model/NotesXml.h"
+#include "model/NotesXmlPlain.h"
 #include "support/TestSupport.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -225,5 +226,81 @@ TEST (ScrivetStateBytes, ASaveAfterEditsWritesTheBytesOfAFreshSave)
         ASSERT_NE (reread, nullptr) << parseError;
         EXPECT_EQ (reread->getStringAttribute ("nativeSha256"),
                    juce::SHA256 (document.data(), document.size()).toHexString());
+    }
+}
+
+TEST (ScrivetStateBytes, ASaveAfterAReadWritesTheBytesOfAFreshSave)
+{
+    // A read keeps each note's text as read for the next save, which writes it only where it is what the writer
+    // gives that note: the writer's bytes read back save the same, and other spellings of the same notes save
+    // what a state that formats every note writes, before and after an edit.
+    FixedState fixed;
+    fixed.sequence.removeNoteById (7); // its text holds character references, which only the framework reads
+    fixed.state.markSaved (fixed.sequence);
+    const auto written = blockOf (fixed.state, fixed.sequence);
+    const std::string text (static_cast<const char*> (written.getData()) + 8, written.getSize() - 9);
+
+    struct Case
+    {
+        const char* name;
+        std::string from, to;
+        bool plain; // the notes are read straight from the text
+    };
+
+    const std::vector<Case> cases = {
+        { "as written", "", "", true },
+        { "number spelt otherwise", R"(<Note id="8" pitch="0" start="1e+06")",
+          R"(<Note id="8" pitch="0" start="1000000.0")", true },
+        { "unknown attribute", R"(<Note id="100")", R"(<Note extra="1" id="100")", true },
+        { "attributes reordered", R"(<Note id="101" pitch="35")", R"(<Note pitch="35" id="101")", true },
+        { "point spelt otherwise", R"(<PP t="0" v="0"/><PP t="0.03225806451612903")",
+          R"(<PP t="0.0" v="-0"/><PP t="0.03225806451612903")", true },
+        { "entity", R"(ptCol="ff00ff00")", R"(ptCol="&#x66;f00ff00")", false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto changed = text;
+
+        if (! c.from.empty())
+        {
+            const auto at = changed.find (c.from);
+            ASSERT_NE (at, std::string::npos);
+            changed.replace (at, c.from.size(), c.to);
+        }
+
+        size_t notesBegin = 0, notesEnd = 0;
+        std::vector<NoteData> plainNotes;
+        EXPECT_EQ (notesxml::readRootPlainNotes (changed.data(), changed.size(), notesBegin, notesEnd, plainNotes),
+                   c.plain);
+
+        juce::MemoryBlock block (written.getData(), 4);
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) changed.size());
+        block.append (&length, sizeof (length));
+        block.append (changed.data(), changed.size() + 1);
+
+        // the text as read, and the same notes read through the framework's tree, which keeps no text
+        ScrivetState state, treeState;
+        NoteSequence sequence, treeSequence;
+        juce::String error;
+        ASSERT_TRUE (state.readStateBlock (block.getData(), (int) block.getSize(), sequence, {}, error)) << error;
+        const auto root = ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), error);
+        ASSERT_NE (root, nullptr) << error;
+        ASSERT_TRUE (treeState.readStateXml (*root, treeSequence, {}, error)) << error;
+        state.markSaved (sequence);
+        treeState.markSaved (treeSequence);
+
+        const auto saved = blockOf (state, sequence);
+        EXPECT_TRUE (saved == blockOf (treeState, treeSequence));
+
+        if (c.from.empty())
+            EXPECT_TRUE (saved == written);
+        else
+            EXPECT_FALSE (saved == block);
+
+        sequence.moveNote (102, 40, 3.0);
+        treeSequence.moveNote (102, 40, 3.0);
+        EXPECT_TRUE (blockOf (state, sequence) == blockOf (treeState, treeSequence));
     }
 }
