@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -259,11 +260,12 @@ private:
 
     /** parseStateBlock, with the main notes read straight from the text into notesRead when they are in the
         plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty). readTexts
-        then holds the text they were read from, for the kept note texts.
+        then gives the texts they were read from, for the kept note texts: for a large block they are copied on a
+        worker from data, which has to stay as it is until readTexts is done.
     */
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
                                                               std::vector<NoteData>& notesRead, bool& notesReadOk,
-                                                              notesxml::ReadNoteTexts& readTexts);
+                                                              std::future<notesxml::ReadNoteTexts>& readTexts);
     void apply (Staged& staged, NoteSequence& mainSequence);
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;

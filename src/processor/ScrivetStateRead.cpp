@@ -186,7 +186,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
                                                                  std::vector<NoteData>& notesRead, bool& notesReadOk,
-                                                                 notesxml::ReadNoteTexts& readTexts)
+                                                                 std::future<notesxml::ReadNoteTexts>& readTexts)
 {
     // A large state is mostly notes, which the framework's parser turns into a tree of many small parts. When the
     // block is well-formed UTF-8 and passes the same safety check, notes in the writer's plain form are read from
@@ -273,7 +273,28 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 
     // The notes' text is kept for the first save, which takes the texts that are what it would write.
     if (ranges.size() == notes.size())
-        readTexts = notesxml::ReadNoteTexts::copyFrom (text, ranges);
+    {
+        // a large block's texts are copied while its notes are applied (the caller's block outlives the copy)
+        const auto copy = [text, ranges = std::move (ranges)]
+        { return notesxml::ReadNoteTexts::copyFrom (text, ranges); };
+
+        try
+        {
+            if (size >= parallelCheckBytes && terminated.empty())
+                readTexts = std::async (std::launch::async, copy);
+        }
+        catch (...)
+        {
+            // no worker to be had: copied here
+        }
+
+        if (! readTexts.valid())
+        {
+            std::promise<notesxml::ReadNoteTexts> copied;
+            copied.set_value (copy());
+            readTexts = copied.get_future();
+        }
+    }
 
     notesRead = std::move (notes);
     notesReadOk = true;
@@ -286,7 +307,7 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
 {
     std::vector<NoteData> notesRead;
     bool notesReadOk = false;
-    notesxml::ReadNoteTexts readTexts;
+    std::future<notesxml::ReadNoteTexts> readTexts; // waited for on the way out, whatever happens
     auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk, readTexts);
 
     if (root == nullptr)
@@ -299,11 +320,22 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
     if (! readStateXml (*root, mainSequence, options, error, notesReadOk ? &notesRead : nullptr))
         return false;
 
-    if (notesReadOk && readTexts.pieces != nullptr)
+    if (notesReadOk && readTexts.valid())
     {
+        notesxml::ReadNoteTexts texts;
+
+        try
+        {
+            texts = readTexts.get();
+        }
+        catch (...)
+        {
+            // not kept: the next save formats every note
+        }
+
         const NoteSequence::ScopedLock lock (mainSequence.getMutex());
         const juce::ScopedLock sl (noteTextLock);
-        noteTexts.offerReadTexts (mainSequence.liveNotesLocked(), std::move (readTexts));
+        noteTexts.offerReadTexts (mainSequence.liveNotesLocked(), std::move (texts));
     }
 
     if (readRoot != nullptr)
