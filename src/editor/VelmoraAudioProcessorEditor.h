@@ -392,6 +392,7 @@ private:
 
     void installDefaultHandlers();
     void wireTempoAndMetronome();
+    void wireUndoAndReveal();
     void showMetronomePopup();
     void updateBeatFeed();
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add);

@@ -308,6 +308,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
 
     addAndMakeVisible (followButton);
     addAndMakeVisible (revealButton);
+    wireUndoAndReveal();
     headerScope.processor = &processor;
     addChildComponent (headerScope);
     micButton.setTooltip ("Voice input on/off - right-click for voice settings");

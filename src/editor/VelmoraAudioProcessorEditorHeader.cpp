@@ -35,6 +35,23 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
     metronomeButton.onRightClick = [this] { showMetronomePopup(); };
 }
 
+void VelmoraAudioProcessorEditor::wireUndoAndReveal()
+{
+    // An open tool window's own history takes the step first once the roll can route it there
+    undoButton.onClick = [this] { pianoRoll.undoOrRedo (false); };
+    redoButton.onClick = [this] { pianoRoll.undoOrRedo (true); };
+
+    // Follow turns following on or off through setFollowPlayback once the editor has it
+    revealButton.revealOn = pianoRoll.revealMode;
+    revealButton.onClick = [this]
+    {
+        pianoRoll.revealMode = ! pianoRoll.revealMode;
+        revealButton.revealOn = pianoRoll.revealMode;
+        revealButton.repaint();
+        pianoRoll.repaint();
+    };
+}
+
 void VelmoraAudioProcessorEditor::showMetronomePopup()
 {
     auto& settings = processor.getSettings();

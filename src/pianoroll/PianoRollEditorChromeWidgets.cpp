@@ -156,8 +156,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.pitchSnap = snapping.isPitchSnapEnabled();
     state.altHeld = mods.isAltDown();
     state.ctrlHeld = mods.isCtrlDown();
-    // The grid pill shows gridDivisionLabel once the snap menu provides it
-    state.gridLabel = "Grid";
+    state.gridLabel = gridDivisionLabel();
     state.tuningSnap = snapToTuningOn;
     state.scaleHighlight = keyScale.isHighlighted();
     state.rootName = (keyScale.spellsWithFlats() ? flatNames : sharpNames)[pitchClassOf (keyScale.getRoot())];

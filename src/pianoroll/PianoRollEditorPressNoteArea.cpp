@@ -87,8 +87,17 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         && pressSelectionEndPoint (x, y))
         return;
 
-    // Right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end the
-    // press without placing anything
+    // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point or LFO) opens the
+    // Grid & Feel menu; the Stamp tool keeps its right presses
+    if (right && currentTool != RollTool::stamp && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && noteIndexAt (x, y, false, true) < 0 && pitchPointHit (x, y).first < 0 && pitchLfoAt (x, y).first < 0)
+    {
+        showGridMenu ({ x, y });
+        return;
+    }
+
+    // Other right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end
+    // the press without placing anything
     if (right || currentTool == RollTool::highlight || currentTool == RollTool::shape || currentTool == RollTool::cut
         || currentTool == RollTool::perform)
         return;

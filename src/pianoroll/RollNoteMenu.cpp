@@ -1,5 +1,6 @@
 #include "RollNoteMenu.h"
 
+#include "KeyMap.h"
 #include "PianoRollEditor.h"
 #include "RollNoteMenuIds.h"
 #include "app/AppSettings.h"
@@ -219,6 +220,15 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
     facts.opacity = clicked != nullptr ? clicked->opacity : 1.0f;
     facts.channel = clicked != nullptr ? clicked->channel : 0;
     facts.followsClickedNote = roll.getFollow().followsNote() && roll.getFollow().getNoteId() == noteId;
+
+    const auto& keys = getKeyBindingMap();
+    facts.quickJoinKey = keys.getKeyText (KeyMap::quickJoin);
+    facts.chopKey = keys.getKeyText (KeyMap::chop);
+    facts.unisonKey = keys.getKeyText (KeyMap::unison);
+    facts.alignNoteOnShortcut = keys.getShortcutText (KeyMap::alignNoteOn);
+    facts.quantizeShortcut = keys.getShortcutText (KeyMap::quantizeDialog);
+    facts.adjustTimingShortcut = keys.getShortcutText (KeyMap::adjustTiming);
+    facts.freeTransformShortcutText = keys.getShortcutText (KeyMap::freeTransform);
 
     int soloTargets = 0, soloed = 0;
 

@@ -45,7 +45,7 @@ struct NoteMenuFacts
     bool followsClickedNote = false;
     juce::String holdName; ///< the clicked note's name when it is in the store, else empty
 
-    // Key texts of the commands the labels name
+    // Key texts of the commands the labels name (gathered from the key map; these are its defaults)
     juce::String quickJoinKey = "J", chopKey = "K", unisonKey = "U", alignNoteOnShortcut = "N",
                  quantizeShortcut = "Shift+Q", adjustTimingShortcut = "Ctrl+Shift+T",
                  freeTransformShortcutText = "Ctrl+T";
