@@ -57,6 +57,24 @@ window_of() {
     done
 }
 
+# Closes the instance through the window manager by title, once the window manager lists the window; false when
+# wmctrl finds no window. A window manager on a busy machine can drop a close request (the Standalone then never
+# hears of it), so when the instance is still running 10 s later the request is sent once more.
+close_window() {
+    for _ in $(seq 1 50); do
+        wmctrl -l 2>/dev/null | grep -q " $title\$" && break
+        sleep 0.1
+    done
+    wmctrl -c "$title" || return 1
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    echo "the close request went unanswered for 10 s: sent again"
+    wmctrl -c "$title"
+    return 0
+}
+
 # Waits up to 10 s for the instance to end and sets code to its exit code ("timeout" when it was killed)
 wait_exit() {
     code=timeout
@@ -125,7 +143,7 @@ else
         fail "the Options button did not open the audio/MIDI settings"
     fi
 fi
-wmctrl -c "$title"
+close_window
 wait_exit
 [ "$code" = 0 ] || fail "closing the first instance ended with $code"
 
@@ -139,7 +157,7 @@ for launch in 1 2 3 4 5; do
     got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
     echo "launch $launch: window $got"
     [ "$got" = "$size" ] || fail "launch $launch: window is $got, not $size"
-    wmctrl -c "$title" || fail "launch $launch: wmctrl finds no window titled $title"
+    close_window || fail "launch $launch: wmctrl finds no window titled $title"
     wait_exit
     [ "$code" = 0 ] || fail "launch $launch ended with $code"
 done
@@ -218,7 +236,7 @@ if [ -n "$w" ]; then
     got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
     echo "window shrunk to 300x200 is $got"
     [ "$got" = 750x500 ] || fail "the window shrank to $got, below the editor minimum 750x500"
-    wmctrl -c "$title"
+    close_window
     wait_exit
 else
     fail "no window for the size-limit check"
