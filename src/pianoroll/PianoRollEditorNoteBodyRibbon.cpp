@@ -100,6 +100,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
         return;
 
     const float offset = getNoteShadowOffset();
+    const float devicePixel = devicePixelOf (g);
     const float areaLeft = area.getX(), areaRight = area.getRight();
     auto& ribbon = rs.ribbon;
 
@@ -118,8 +119,8 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
             g.fillPath (ribbon, juce::AffineTransform::translation (0.0f, dy));
     };
 
-    // 1. Shadow
-    if (! (notePaintPass == 2 && noteShapes.isShadowDrawn (note.id)))
+    // 1. Shadow (none when it would stick out by less than a pixel of the device)
+    if (std::abs (offset) >= devicePixel && ! (notePaintPass == 2 && noteShapes.isShadowDrawn (note.id)))
     {
         g.setColour (juce::Colours::black.withAlpha (getNoteShadowAlpha (selected) * alpha));
         fillPieces (offset);
@@ -188,7 +189,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
             mode = 1;
 
         if (mode == 0)
-            fillRibbonBands (g, colours, geo.thickness, rs, areaLeft, areaRight);
+            fillRibbonBands (g, colours, geo.thickness, devicePixel, rs, areaLeft, areaRight);
         else
         {
             if (mode == 1)
@@ -214,12 +215,18 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
         {
             auto& inner = rs.inner;
             inner.resize (rs.upper.size());
+            float deepest = 0.0f;
 
             for (size_t i = 0; i < inner.size(); ++i)
             {
                 const float d = std::min (fraction * (rs.lower[i] - rs.upper[i]), limit);
                 inner[i] = upperSide ? rs.upper[i] + d : rs.lower[i] - d;
+                deepest = std::max (deepest, d);
             }
+
+            // A band thinner than a pixel of the device everywhere is left out
+            if (deepest < devicePixel)
+                return;
 
             g.setColour (colour);
 
@@ -285,8 +292,14 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     fillNoteOverlay (g, ribbon, dimColour);
 }
 
-void notepaint::fillRibbonBands (juce::Graphics& g, const NoteColours& colours, float thickness, RibbonScratch& rs,
-                                 float areaLeft, float areaRight)
+float notepaint::devicePixelOf (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return scale > 1.0e-3f && std::isfinite (scale) ? 1.0f / scale : 1.0f;
+}
+
+void notepaint::fillRibbonBands (juce::Graphics& g, const NoteColours& colours, float thickness, float devicePixel,
+                                 RibbonScratch& rs, float areaLeft, float areaRight)
 {
     // Bands across the thickness, each one colour of the note's gradient, so the colours follow the bend
     const int bands = juce::jlimit (3, 16, (int) std::lround (thickness / 1.5f));
@@ -295,21 +308,38 @@ void notepaint::fillRibbonBands (juce::Graphics& g, const NoteColours& colours, 
     rs.inner.resize (count);
     rs.outer.resize (count);
 
-    for (int j = 0; j < bands; ++j)
+    // Each band shows a step of (e - inset) / (bands - 1) above the next one; where the widest step is under a
+    // pixel of the device, neighbouring bands are merged into one of their middle colour until it is not
+    float widest = 0.0f;
+
+    for (size_t i = 0; i < count; ++i)
     {
+        const float e = std::max (0.0f, rs.lower[i] - rs.upper[i]);
+        const float c = std::max (1.0f, e / std::max (1.0f, thickness));
+        widest = std::max (widest, e - std::min (2.2f * c, e * 0.5f));
+    }
+
+    const float step = widest / (float) (bands - 1);
+    const int groups =
+        step >= devicePixel ? bands : juce::jlimit (1, bands, (int) std::floor ((float) bands * step / devicePixel));
+
+    for (int k = 0; k < groups; ++k)
+    {
+        const int first = k * bands / groups, last = (k + 1) * bands / groups - 1;
+
         for (size_t i = 0; i < count; ++i)
         {
             const float u = rs.upper[i], l = rs.lower[i];
             const float e = std::max (0.0f, l - u);
             const float c = std::max (1.0f, e / std::max (1.0f, thickness));
             const float inset = std::min (2.2f * c, e * 0.5f);
-            const float top = j == 0 ? u : u + (e - inset) * (float) j / (float) (bands - 1);
-            const float bottom = j == bands - 1 ? l : u + c + (e - inset) * (float) (j + 1) / (float) (bands - 1);
+            const float top = first == 0 ? u : u + (e - inset) * (float) first / (float) (bands - 1);
+            const float bottom = last == bands - 1 ? l : u + c + (e - inset) * (float) (last + 1) / (float) (bands - 1);
             rs.outer[i] = std::min (top, l);
             rs.inner[i] = std::min (bottom, l);
         }
 
-        g.setColour (unit.getColourAtPosition (((double) j + 0.5) / (double) bands));
+        g.setColour (unit.getColourAtPosition (((double) (first + last + 1) * 0.5) / (double) bands));
         rs.fillStrip (g, rs.outer, rs.inner, 0.0f, areaLeft, areaRight);
     }
 }

@@ -42,9 +42,16 @@ struct RibbonScratch
 
 RibbonScratch& ribbonScratch();
 
-/** Fills the ribbon in bands across its thickness, each one colour of the note's gradient. */
-void fillRibbonBands (juce::Graphics& g, const NoteColours& colours, float thickness, RibbonScratch& rs, float areaLeft,
-                      float areaRight);
+/** The size of one of the device's pixels in g's coordinates: details below it are left out or merged, the
+    same way whether a note is painted directly or into its picture.
+*/
+float devicePixelOf (juce::Graphics& g);
+
+/** Fills the ribbon in bands across its thickness, each one colour of the note's gradient; bands that would
+    show less than devicePixel are merged with their neighbours.
+*/
+void fillRibbonBands (juce::Graphics& g, const NoteColours& colours, float thickness, float devicePixel,
+                      RibbonScratch& rs, float areaLeft, float areaRight);
 
 /** The stroked outline of a centre line with thickness T; E (0..2) sets how round its ends are. */
 void strokeCurveOutline (juce::Path& outline, const juce::Path& centreLine, float thickness, float roundEnds);
