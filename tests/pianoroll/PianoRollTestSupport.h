@@ -8,6 +8,15 @@
 
 #include <gtest/gtest.h>
 
+/** A curve point at t with value, every other field at its default. */
+inline CurvePoint point (double t, double value)
+{
+    CurvePoint p;
+    p.t = t;
+    p.value = value;
+    return p;
+}
+
 /** Changes the roll's view as a test sets it up: change edits a copy that the roll then takes as it is. */
 template <typename Change>
 void changeView (PianoRollEditor& roll, Change&& change)

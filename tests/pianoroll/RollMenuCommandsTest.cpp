@@ -7,14 +7,6 @@
 
 namespace
 {
-CurvePoint point (double t, double value)
-{
-    CurvePoint p;
-    p.t = t;
-    p.value = value;
-    return p;
-}
-
 /** A roll over three notes: 60 at beat 0, 64 at beat 1 (bent up to +2), 67 at beat 2; all one beat long. */
 class MenuCommandFixture : public PianoRollFixture
 {

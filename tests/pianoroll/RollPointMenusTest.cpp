@@ -4,14 +4,6 @@
 
 namespace
 {
-CurvePoint point (double t, double value)
-{
-    CurvePoint p;
-    p.t = t;
-    p.value = value;
-    return p;
-}
-
 class PointMenuFixture : public PianoRollFixture
 {
 protected:
