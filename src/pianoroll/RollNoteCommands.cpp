@@ -417,12 +417,25 @@ void RollNoteCommands::alignNoteOn (PianoRollEditor& roll, const std::set<int>& 
         finish (roll);
 }
 
-void RollNoteCommands::bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+namespace
 {
-    auto* store = roll.getNoteSequence();
+/** The roll's store when the note exists and has a pitch LFO at lfoIndex, else nullptr. */
+NoteSequence* storeWithPitchLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+{
     const auto* note = roll.findWorkingNote (noteId);
 
-    if (store == nullptr || note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
+    if (note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
+        return nullptr;
+
+    return roll.getNoteSequence();
+}
+} // namespace
+
+void RollNoteCommands::bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+{
+    auto* store = storeWithPitchLfo (roll, noteId, lfoIndex);
+
+    if (store == nullptr)
         return;
 
     store->pushUndoState();
@@ -466,10 +479,9 @@ void RollNoteCommands::bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
 
 void RollNoteCommands::deleteLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
 {
-    auto* store = roll.getNoteSequence();
-    const auto* note = roll.findWorkingNote (noteId);
+    auto* store = storeWithPitchLfo (roll, noteId, lfoIndex);
 
-    if (store == nullptr || note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
+    if (store == nullptr)
         return;
 
     store->pushUndoState();
