@@ -1,6 +1,7 @@
 #include "RollNoteCommands.h"
 
 #include "PianoRollEditor.h"
+#include "model/CurveEval.h"
 #include "model/NoteLinks.h"
 
 #include <algorithm>
@@ -395,26 +396,41 @@ void RollNoteCommands::setPitch (PianoRollEditor& roll, const std::set<int>& ids
     finish (roll);
 }
 
+namespace
+{
+/** True when the note's curve starts half a semitone or more off its pitch and the fold stays in 0..127. */
+bool hasFoldablePitchOffset (const NoteData& n)
+{
+    if (n.pitchPoints.empty())
+        return false;
+
+    const double k = std::round (evalPitchCurve (n.pitchPoints, 0.0)); // halves away from zero, as the fold
+    return k != 0.0 && k >= -n.pitch && k <= 127 - n.pitch;
+}
+} // namespace
+
 void RollNoteCommands::alignNoteOn (PianoRollEditor& roll, const std::set<int>& ids)
 {
     auto* store = roll.getNoteSequence();
-    const auto targets = existingIds (roll, ids);
+    std::set<int> targets;
+
+    for (const int id : existingIds (roll, ids))
+        if (hasFoldablePitchOffset (*roll.findWorkingNote (id)))
+            targets.insert (id);
 
     if (store == nullptr || targets.empty())
         return;
 
     store->pushUndoState();
-    bool changed = false;
 
     {
         const NoteSequence::ScopedBatch batch (*store);
 
         for (const int id : targets)
-            changed = store->foldPitchOffset (id) || changed;
+            store->foldPitchOffset (id);
     }
 
-    if (changed)
-        finish (roll);
+    finish (roll);
 }
 
 namespace

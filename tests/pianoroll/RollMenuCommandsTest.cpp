@@ -1,5 +1,6 @@
 #include "PianoRollTestSupport.h"
 #include "pianoroll/PitchCurveCleanup.h"
+#include "pianoroll/RollNoteCommands.h"
 #include "pianoroll/RollNoteMenu.h"
 #include "pianoroll/RollNoteMenuIds.h"
 
@@ -47,6 +48,18 @@ protected:
     }
 
 public:
+    /** Note b's curve starts at offset and rises to +2; the roll re-reads it. */
+    void startBentBy (double offset)
+    {
+        RollNoteCommands::editLiveNote (store, b,
+                                        [offset] (NoteData& n)
+                                        {
+                                            n.pitchPoints = { point (0.0, offset), point (1.0, 2.0) };
+                                            return true;
+                                        });
+        roll.syncNotesFromStore();
+    }
+
     NoteData note (int id) { return store.findNote (id).value_or (NoteData()); }
     NoteSequence& s() { return store; }
     PianoRollEditor& r() { return roll; }
@@ -60,6 +73,7 @@ struct CommandCase
     int id;
     bool selectionMenu; ///< handleSelectionMenuResult rather than handleNoteMenuResult
     std::function<void (MenuCommandFixture&)> check;
+    std::function<void (MenuCommandFixture&)> prepare = {}; ///< runs before the command, outside the count
 };
 
 class OneUndoStepEach
@@ -73,6 +87,9 @@ TEST_P (OneUndoStepEach, CommandIsOneUndoStepAndOnePublish)
     const auto& cc = GetParam();
     select ({ a, b });
     roll.getMenuState().copiedPointPitch = 62.0;
+
+    if (cc.prepare)
+        cc.prepare (*this);
 
     const int undoBefore = store.getNumUndoStates();
     const auto versionBefore = store.getVersion();
@@ -142,6 +159,14 @@ INSTANTIATE_TEST_SUITE_P (
                           EXPECT_EQ (f.s().noteCount(), 1);
                           EXPECT_EQ (f.r().getClipboard().getNotes().size(), 2u);
                       } },
+        CommandCase { "alignNoteOn", alignNoteOn, false,
+                      [] (MenuCommandFixture& f)
+                      {
+                          EXPECT_EQ (f.note (f.b).pitch, 66);
+                          EXPECT_DOUBLE_EQ (f.note (f.b).pitchPoints[0].value, 0.0);
+                          EXPECT_EQ (f.note (f.a).pitch, 60);
+                      },
+                      [] (MenuCommandFixture& f) { f.startBentBy (2.0); } },
         CommandCase { "selDelete", sel::deleteNotes, true,
                       [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
         CommandCase { "selGhost", sel::ghost, true,
@@ -193,6 +218,24 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
 
     for (const auto& p : note (b).pitchPoints)
         EXPECT_NEAR (p.value, 60.4 - 64.0, 1e-9);
+}
+
+TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)
+{
+    // a has no curve, b starts on its pitch, b's +0.4 start rounds to no semitone
+    for (const double offset : { 0.0, 0.4, -0.4 })
+    {
+        startBentBy (offset);
+        const auto version = store.getVersion();
+        roll.handleNoteMenuResult (alignNoteOn, contextFor (a));
+        select ({ a, b });
+        roll.handleNoteMenuResult (alignNoteOn, contextFor (b));
+
+        EXPECT_EQ (store.getNumUndoStates(), 0) << offset;
+        EXPECT_EQ (store.getVersion(), version) << offset;
+        EXPECT_EQ (note (b).pitch, 64) << offset;
+        select ({});
+    }
 }
 
 TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
