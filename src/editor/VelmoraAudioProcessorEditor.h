@@ -326,6 +326,19 @@ public:
     /** The area below the header (and banner and docked playlist) that the current page fills. */
     juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
 
+    /** The header's File menu (shown below the File button), and what its results do. */
+    void showFileMenu();
+    juce::PopupMenu buildFileMenu() const;
+    void handleFileMenuResult (int result);
+
+    /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
+    void setFollowPlayback (bool on);
+    void setMixerPanelOpen (bool open);
+    void setPlaylistOpen (bool open);
+
+    /** Switches the standalone window into or out of full screen; nothing without a window around. */
+    void toggleFullscreen();
+
     PianoRollEditor& getPianoRoll() noexcept { return pianoRoll; }
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
     // ---- end of window shell: public ----
@@ -393,6 +406,8 @@ private:
     void installDefaultHandlers();
     void wireTempoAndMetronome();
     void wireUndoAndReveal();
+    void wireHeaderActions();
+    void clearHeaderActions();
     void showMetronomePopup();
     void updateBeatFeed();
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add);

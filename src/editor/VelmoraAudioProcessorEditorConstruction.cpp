@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessorEditor.h"
 #include "VelmoraAudioProcessorEditorNested.h"
+#include "WindowChrome.h"
 
 #include "MetronomePopup.h"
 #include "app/AppSettings.h"
@@ -21,6 +22,26 @@ juce::Rectangle<int> allDisplaysArea()
         area = area.isEmpty() ? display.totalArea : area.getUnion (display.totalArea);
 
     return area;
+}
+
+/** Fits the editor's size to the display its window is on (nothing without a window); lateDelayMs > 0 fits
+    once more after that delay, for hosts that resize the window after attaching it.
+*/
+void fitEditorToDisplay (juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor, int lateDelayMs)
+{
+    if (editor == nullptr)
+        return;
+
+    int width = editor->getWidth(), height = editor->getHeight();
+    const auto* constrainer = editor->getConstrainer();
+    const int minWidth = constrainer != nullptr ? constrainer->getMinimumWidth() : 320;
+    const int minHeight = constrainer != nullptr ? constrainer->getMinimumHeight() : 240;
+
+    if (clampSizeToDisplay (*editor, width, height, minWidth, minHeight, 8))
+        editor->setBoundsGuarded (width, height);
+
+    if (lateDelayMs > 0)
+        juce::Timer::callAfterDelay (lateDelayMs, [editor] { fitEditorToDisplay (editor, 0); });
 }
 } // namespace
 
@@ -109,6 +130,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         setEditorView (Page::sound);
     else
         resized();
+    // Once the host has attached the window, the size is kept on the display it is on
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this)]
+                                     { fitEditorToDisplay (safeThis, 400); });
 }
 
 VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
@@ -130,6 +154,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     viewSwitchTip.onClick = nullptr;
     synthTabButton.onClick = nullptr;
     synthTabButton.onRightClick = nullptr;
+    clearHeaderActions();
     designHostPanel.onClose = nullptr;
     pianoRoll.setHost (nullptr);
     outputModePill->onClick = nullptr;
@@ -309,6 +334,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addAndMakeVisible (followButton);
     addAndMakeVisible (revealButton);
     wireUndoAndReveal();
+    wireHeaderActions();
     headerScope.processor = &processor;
     addChildComponent (headerScope);
     micButton.setTooltip ("Voice input on/off - right-click for voice settings");

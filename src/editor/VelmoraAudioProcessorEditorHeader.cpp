@@ -41,7 +41,6 @@ void VelmoraAudioProcessorEditor::wireUndoAndReveal()
     undoButton.onClick = [this] { pianoRoll.undoOrRedo (false); };
     redoButton.onClick = [this] { pianoRoll.undoOrRedo (true); };
 
-    // Follow turns following on or off through setFollowPlayback once the editor has it
     revealButton.revealOn = pianoRoll.revealMode;
     revealButton.onClick = [this]
     {

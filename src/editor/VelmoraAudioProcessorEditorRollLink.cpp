@@ -24,7 +24,7 @@ bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyP
 
 void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow() {}
 
-void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() {}
+void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.toggleFullscreen(); }
 
 bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.fullScreen; }
 

@@ -209,10 +209,20 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         repaint (0, 0, getWidth(), 40);
     }
 
+    if (const bool playing = ownPlaying || hostPlaying; playButton.playing != playing)
+    {
+        playButton.playing = playing;
+        playButton.repaint();
+    }
+
     if (pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
         state.loopOn = pianoRoll.getPlayback().isLoopOn();
         state.loopHostPlaying = hostPlaying;
+
+        // Inside a host its own loop governs playback while the host plays
+        loopButton.loopOn = state.loopOn;
+        loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
         loopButton.repaint();
     }
 }

@@ -1,5 +1,6 @@
 #include "PianoRollEditor.h"
 
+#include "RollHost.h"
 #include "RollLinkBadges.h"
 #include "RollRepeatSpanPainter.h"
 #include "app/AppSettings.h"
@@ -151,7 +152,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.edoReferenceLabel = edoReferenceLabel();
     state.meterNumerator = timeSigNumerator;
     state.meterDenominator = timeSigDenominator;
-    // " DAW" follows the meter once the processor's follow-host state can be read here
+    state.followsHostMeter = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();
     state.timeSnap = snapping.isTimeSnapEnabled();
     state.pitchSnap = snapping.isPitchSnapEnabled();
     state.altHeld = mods.isAltDown();

@@ -49,6 +49,9 @@ public:
     /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */
     virtual void setPlaybackMode (int mode) = 0;
 
+    /** True while the time signature follows the host's. */
+    virtual bool isTimeSignatureFollowingHost() const { return false; }
+
     /** Switches whether the time signature follows the host; returns the new state. */
     virtual bool toggleTimeSignatureFollowsHost() = 0;
 };

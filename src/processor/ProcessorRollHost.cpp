@@ -26,6 +26,11 @@ int ProcessorRollHost::getSingleChannelBendRange() const { return processor.getS
 
 void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
 
+bool ProcessorRollHost::isTimeSignatureFollowingHost() const
+{
+    return processor.getSettings().timeSigFollowHost.load();
+}
+
 bool ProcessorRollHost::toggleTimeSignatureFollowsHost()
 {
     auto& follow = processor.getSettings().timeSigFollowHost;

@@ -27,6 +27,7 @@ public:
     int getSingleChannelBendRange() const override;
 
     void setPlaybackMode (int mode) override;
+    bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
 
 private:

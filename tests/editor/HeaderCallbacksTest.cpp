@@ -80,3 +80,163 @@ TEST_F (EditorFixture, RevealButtonFlipsTheRollsRevealMode)
         EXPECT_EQ (reveal[0]->revealOn, expected);
     }
 }
+
+namespace
+{
+template <typename T>
+T& onlyChild (juce::Component& parent)
+{
+    const auto found = childrenOfType<T> (parent);
+    EXPECT_EQ (found.size(), 1u);
+    return *found.front();
+}
+} // namespace
+
+TEST_F (EditorFixture, FollowButtonTurnsTheRollsFollowModeOnAndOff)
+{
+    auto& follow = onlyChild<FollowButton> (*editor);
+    auto& roll = editor->getPianoRoll();
+
+    // followScope, then per click: the button's state and the roll's mode after it
+    const struct
+    {
+        int scope;
+        int buttonAfter, rollAfter;
+    } clicks[] = { { 0, 1, 1 }, { 0, 0, 0 }, { 2, 1, 0 }, { 2, 0, 0 } };
+
+    for (const auto& c : clicks)
+    {
+        getAppSettings().setInt ("followScope", c.scope, false);
+        follow.mouseDown (leftMouse (follow));
+        EXPECT_EQ (follow.followMode, c.buttonAfter) << c.scope;
+        EXPECT_EQ (roll.getFollow().getMode(), c.rollAfter) << c.scope;
+    }
+}
+
+TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
+{
+    auto& mixerButton = onlyChild<MixerNavButton> (*editor);
+    auto& playlistButton = onlyChild<PlaylistNavButton> (*editor);
+    auto& mixer = onlyChild<FxMixerPanel> (*editor);
+    auto& playlist = onlyChild<PlaylistView> (*editor);
+
+    const struct
+    {
+        juce::Component* button;
+        juce::Component* panel;
+        const char* setting;
+        std::function<bool()> isActive;
+    } pairs[] = { { &mixerButton, &mixer, "mixerPanelOpen", mixerButton.isActive },
+                  { &playlistButton, &playlist, "playlistOpen", playlistButton.isActive } };
+
+    for (const auto& p : pairs)
+    {
+        for (const bool open : { true, false })
+        {
+            click (*p.button);
+            EXPECT_EQ (getAppSettings().getBool (p.setting), open) << p.setting;
+            EXPECT_EQ (p.panel->isVisible(), open) << p.setting;
+            EXPECT_EQ (p.isActive(), open) << p.setting;
+        }
+    }
+}
+
+TEST_F (EditorFixture, FullscreenButtonSwitchesTheWindowAroundTheEditor)
+{
+    auto& button = onlyChild<FullscreenButton> (*editor);
+    click (button);
+    EXPECT_FALSE (button.isFullscreen()) << "no window around the editor: nothing happens";
+
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+
+    for (const bool expected : { true, false })
+    {
+        click (button);
+        EXPECT_EQ (button.isFullscreen(), expected);
+        EXPECT_EQ (window.isFullScreen(), expected);
+    }
+
+    window.clearContentComponent();
+}
+
+TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
+{
+    const auto kept = documents.getChildFile ("Kept.vl");
+    saveAs (kept);
+    getAppSettings().addRecentScrivet (documents.getChildFile ("Gone.vl").getFullPathName());
+
+    std::vector<std::pair<int, juce::String>> items;
+    const auto menu = editor->buildFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        items.emplace_back (it.getItem().itemID, it.getItem().text);
+
+    const std::vector<std::pair<int, juce::String>> expected {
+        { 20, "Open Scrivet..." },
+        { 0, "Open Recent" },
+        { 1000, "Gone   " + juce::String::fromUTF8 ("\xc2\xb7") + "  Docs" },
+        { 1001, "Kept   " + juce::String::fromUTF8 ("\xc2\xb7") + "  Docs" },
+        { 0, "" },
+        { 999, "Clear Recent" },
+        { 21, "Save Scrivet  (Ctrl+S)" },
+        { 31, "Save Scrivet As..." },
+    };
+    EXPECT_EQ (items, expected);
+
+    choosers.clear();
+    nextChoice = juce::File(); // the chooser is dismissed
+    editor->handleFileMenuResult (20);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_FALSE (choosers.front().saveMode);
+
+    editor->handleFileMenuResult (1000);
+    EXPECT_EQ (getAppSettings().getRecentScrivets(), juce::StringArray (kept.getFullPathName()));
+    EXPECT_EQ (editor->getPianoRoll().getStatusMessage(), "Gone.vl is no longer there - removed from Open Recent");
+
+    editor->handleFileMenuResult (999);
+    EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
+
+    // The File button shows the menu
+    click (onlyChild<FileButton> (*editor));
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+}
+
+TEST_F (EditorFixture, TimerCopiesPlayingAndTheLoopIntoTheTransportButtons)
+{
+    auto& play = onlyChild<PlayButton> (*editor);
+    auto& loop = onlyChild<LoopButton> (*editor);
+    editor->runTimerTick();
+    EXPECT_FALSE (play.playing);
+    EXPECT_FALSE (loop.loopOn);
+
+    processor.setInternalClockRunning (true);
+    editor->getPianoRoll().setLoopRange (true, 0.0, 8.0);
+    editor->runTimerTick();
+    EXPECT_TRUE (play.playing);
+    EXPECT_TRUE (loop.loopOn);
+    EXPECT_FALSE (loop.hostLoopInCharge) << "the host is not playing";
+
+    processor.setInternalClockRunning (false);
+    editor->getPianoRoll().setLoopRange (false, 0.0, 8.0);
+    editor->runTimerTick();
+    EXPECT_FALSE (play.playing);
+    EXPECT_FALSE (loop.loopOn);
+}
+
+TEST_F (EditorFixture, MeterPillSaysDawWhileTheMeterFollowsTheHost)
+{
+    auto& roll = editor->getPianoRoll();
+    const auto meterWidth = [&roll]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paint (g);
+        return roll.getModePills().getPillBounds (RollModePills::meter).getWidth();
+    };
+
+    ASSERT_GT (roll.getWidth(), 0);
+    processor.getSettings().timeSigFollowHost.store (false);
+    const float plain = meterWidth();
+    processor.getSettings().timeSigFollowHost.store (true);
+    EXPECT_GT (meterWidth(), plain + 10.0f);
+}

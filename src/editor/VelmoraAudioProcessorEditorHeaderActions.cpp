@@ -1,0 +1,212 @@
+#include "VelmoraAudioProcessorEditor.h"
+
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+
+namespace
+{
+namespace filemenu
+{
+enum Id
+{
+    openScrivet = 20,
+    saveScrivet = 21,
+    saveScrivetAs = 31,
+    clearRecent = 999,
+    firstRecent = 1000
+};
+} // namespace filemenu
+
+/** "name   ·  folder" for a recent path: the file name up to its last dot, then the folder's name. */
+juce::String recentItemText (const juce::String& path)
+{
+    const auto name = path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+    const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
+    return stem + "   " + juce::String::fromUTF8 ("\xc2\xb7") + "  "
+           + juce::File (path).getParentDirectory().getFileName();
+}
+
+bool isExistingFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::wireHeaderActions()
+{
+    fileButton.onClick = [this] { showFileMenu(); };
+
+    followButton.onClick = [this] { setFollowPlayback (followButton.followMode == 0); };
+    // The right click opens the follow options once they exist
+
+    mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
+    mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
+
+    playlistNavButton.isActive = [] { return getAppSettings().getBool ("playlistOpen"); };
+    playlistNavButton.onClick = [this] { setPlaylistOpen (! getAppSettings().getBool ("playlistOpen")); };
+
+    fullscreenButton.isFullscreen = [this] { return fullScreen; };
+    fullscreenButton.onClick = [this]
+    {
+        toggleFullscreen();
+        fullscreenButton.repaint();
+    };
+}
+
+void VelmoraAudioProcessorEditor::clearHeaderActions()
+{
+    for (auto* callback : { &fileButton.onClick, &followButton.onClick, &mixerNavButton.onClick,
+                            &playlistNavButton.onClick, &fullscreenButton.onClick })
+        *callback = nullptr;
+
+    mixerNavButton.isActive = nullptr;
+    playlistNavButton.isActive = nullptr;
+    fullscreenButton.isFullscreen = nullptr;
+}
+
+//==============================================================================
+juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (filemenu::openScrivet, "Open Scrivet...");
+
+    juce::PopupMenu recent;
+    const auto paths = getAppSettings().getRecentScrivets();
+
+    for (int i = 0; i < paths.size(); ++i)
+        recent.addItem (filemenu::firstRecent + i, recentItemText (paths[i]),
+                        isExistingFile (relocateMovedPath (paths[i])));
+
+    if (paths.isEmpty())
+    {
+        recent.addItem (-1, "No recent scrivets", false);
+    }
+    else
+    {
+        recent.addSeparator();
+        recent.addItem (filemenu::clearRecent, "Clear Recent");
+    }
+
+    menu.addSubMenu ("Open Recent", recent);
+    menu.addItem (filemenu::saveScrivet, "Save Scrivet  (Ctrl+S)");
+    menu.addItem (filemenu::saveScrivetAs, "Save Scrivet As...");
+    // New Workspace, templates, the folder, extensions, imports, export, the tools and help join once they exist
+    return menu;
+}
+
+void VelmoraAudioProcessorEditor::showFileMenu()
+{
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    buildFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton),
+                                   [safeThis] (int result)
+                                   {
+                                       if (safeThis != nullptr)
+                                           safeThis->handleFileMenuResult (result);
+                                   });
+}
+
+void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
+{
+    auto& settings = getAppSettings();
+
+    if (result == filemenu::openScrivet)
+    {
+        showOpenScrivetChooser();
+    }
+    else if (result == filemenu::saveScrivet)
+    {
+        saveScrivet();
+    }
+    else if (result == filemenu::saveScrivetAs)
+    {
+        showSaveScrivetAsChooser();
+    }
+    else if (result == filemenu::clearRecent)
+    {
+        settings.setStringList ("recentScrivets", {});
+    }
+    else if (result >= filemenu::firstRecent && result < filemenu::firstRecent + 8)
+    {
+        auto paths = settings.getRecentScrivets();
+        const int index = result - filemenu::firstRecent;
+
+        if (index >= paths.size())
+            return;
+
+        const auto stored = paths[index];
+        const auto path = relocateMovedPath (stored);
+
+        if (isExistingFile (path))
+        {
+            openScrivetFile (path);
+            return;
+        }
+
+        paths.removeString (stored);
+        settings.setStringList ("recentScrivets", paths);
+        pianoRoll.showStatusMessage (juce::File (path.isNotEmpty() ? path : stored).getFileName()
+                                         + " is no longer there - removed from Open Recent",
+                                     4000);
+    }
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
+{
+    auto& follow = pianoRoll.getFollow();
+
+    if (on)
+    {
+        const bool pageStyle = getAppSettings().getInt ("followScope") == 2;
+        const int mode = follow.getMode();
+
+        if (pageStyle && mode == 1)
+            follow.setMode (0);
+        else if (! pageStyle && mode == 0)
+            follow.setMode (1);
+
+        const int now = follow.getMode();
+        followButton.followMode = (now >= 1 && now <= 3) ? now : (pageStyle ? 1 : 0);
+    }
+    else
+    {
+        follow.setMode (0);
+        followButton.followMode = 0;
+    }
+
+    followButton.repaint();
+    pianoRoll.repaint();
+}
+
+void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
+{
+    getAppSettings().setBool ("mixerPanelOpen", open);
+    fxMixerPanel.setVisible (open);
+
+    if (open)
+        fxMixerPanel.toFront (false);
+
+    placeMappingControls();
+    mixerNavButton.repaint();
+    resized();
+}
+
+void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
+{
+    getAppSettings().setBool ("playlistOpen", open);
+    playlistView.setVisible (open);
+    playlistNavButton.repaint();
+    resized();
+}
+
+void VelmoraAudioProcessorEditor::toggleFullscreen()
+{
+    // The window keeps the bounds it had before, to go back to
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()))
+    {
+        window->setFullScreen (! fullScreen);
+        fullScreen = window->isFullScreen();
+    }
+}
