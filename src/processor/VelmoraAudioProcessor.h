@@ -1,8 +1,12 @@
 #pragma once
 
+#include "BlockStatistics.h"
+#include "LaneAutomationPlayer.h"
+#include "MidiMonitorTap.h"
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
 #include "ProcessorBlockState.h"
+#include "ProcessorKeyTables.h"
 #include "ProcessorMetronome.h"
 #include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
@@ -221,6 +225,44 @@ public:
                                      double minTimeStep, double minValueChange);
     static void applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length, bool withPitch,
                                      bool withPressure, bool withSlide, bool withPan, bool withChannel);
+
+    //==============================================================================
+    // Lane playback and block utilities (VelmoraAudioProcessorLanes.cpp).
+    /** Audio thread: adds the changes of the main sequence's CC and automation lanes over a window of
+        lengthBeats from startBeat, spread over numSamples, to out. The block calls it while playing.
+    */
+    void renderLaneAutomation (double startBeat, double lengthBeats, int numSamples, juce::MidiBuffer& out) noexcept;
+
+    /** The value the instrument-parameter lanes last set in slot 0..99. */
+    float getBuiltInLaneParameter (int slot) const noexcept { return laneAutomation.getBuiltInParameter (slot); }
+
+    /** The built-in lane names (0 velocity, 1 pressure, 2 slide, 3 pan); any thread. Names are kept trimmed
+        and at most 24 characters long; other indexes give an empty name and are ignored.
+    */
+    juce::String getLaneName (int index) const;
+    void setLaneName (int index, const juce::String& name);
+
+    /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
+    int effectivePitchBendRange() const noexcept;
+
+    /** The channel notes without one get in pattern playback: 0 while the playlist drives playback. */
+    int patternChannelOverride() const noexcept;
+
+    /** The number of solo notes of the main sequence; refresh makes the engine re-evaluate what sounds. */
+    void setSoloCount (int count, bool refresh) noexcept;
+
+    /** True when the output merge has nothing to merge (no echo lists). */
+    bool dedupLeftOutputUnchanged() const noexcept;
+
+    /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
+        is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request.
+    */
+    void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
+
+    MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
+    BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
+    HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
+    RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
 
     //==============================================================================
     // Host parameters.
@@ -456,6 +498,10 @@ private:
     // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
     ProcessorMetronome metronome;
 
+    // The MIDI monitors' tap of the block output and the block statistics of the performance report.
+    MidiMonitorTap midiMonitor;
+    BlockStatistics blockStatistics;
+
     //==============================================================================
     // Audio thread only: what the block keeps from one block to the next.
 
@@ -471,6 +517,11 @@ private:
 
     // The beat window: what it keeps from one block to the next.
     BeatWindowState beatWindow;
+
+    // Lane playback, the trigger keys' held keys and the MIDI capture's recording slots.
+    LaneAutomationPlayer laneAutomation;
+    HeldKeyTable heldKeys;
+    RecordingSlots recordingSlots;
 
     // Sounding notes per channel and the channels' bends; the test tone's phase.
     SoundingNotes soundingNotes;

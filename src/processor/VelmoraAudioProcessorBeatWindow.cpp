@@ -376,7 +376,7 @@ notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow&
     // Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
     //     pattern's channel: the engine fills it in as it reads them, so the list is never copied.
     noteEngine.keepVoicesOnChase.store (false);
-    noteEngine.defaultChannel = arrangementPlay.followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
+    noteEngine.defaultChannel = patternChannelOverride();
     return w.notes;
 }
 
@@ -518,6 +518,9 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     if (! split)
     {
         noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing);
+
+        if (playing)
+            renderLaneAutomation (pos, length, numSamples, buffers.outMidi);
     }
     else
     {
@@ -531,6 +534,13 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
         noteEngine.renderNotes (buffers.splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
                                 numSamples - first, playing);
         noteEngine.setSegmentOffset (0);
+
+        // The lanes play the two parts the same way.
+        if (playing)
+        {
+            renderLaneAutomation (pos, wrapEnd - pos, first, buffers.outMidi);
+            renderLaneAutomation (wrapStart, length - (wrapEnd - pos), numSamples - first, buffers.splitScratch);
+        }
 
         for (const auto meta : buffers.splitScratch)
             buffers.outMidi.addEvent (meta.data, meta.numBytes,

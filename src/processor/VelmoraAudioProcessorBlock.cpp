@@ -133,6 +133,10 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // The flags are only valid inside the block.
     auxOutputs.clearFlags();
 
+    // The MIDI monitors see the block's output.
+    midiMonitor.captureEvents (midi, 0);
+    midiMonitor.advance (numSamples);
+
     // The running sample clock.
     counters.sampleClock.fetch_add (numSamples);
 
@@ -246,6 +250,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     ++blockEntry.blockCounter;
 
     const auto numSamples = audio.getNumSamples();
+    const BlockStats blockStats (blockStatistics, audio, currentSampleRate.load(),
+                                 host.playing.load() || preview.started.load());
 
     BlockWindow w;
     w.numSamples = numSamples;
@@ -266,6 +272,11 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     // Input before the lock: note the host's latest note, then add the MIDI devices and the trackpad.
     const auto nowMs = (int) juce::Time::getMillisecondCounter();
+
+    if (blockStatistics.isEnabled())
+        for (const auto meta : hostMidi)
+            blockStatistics.noteEvent (meta.data[0], meta.numBytes > 1 ? meta.data[1] : 0,
+                                       meta.numBytes > 2 ? meta.data[2] : 0);
 
     for (const auto meta : hostMidi)
     {

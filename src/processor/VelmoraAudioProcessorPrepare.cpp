@@ -52,6 +52,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     soundFontPlayer.prepareToPlay (sampleRate, samplesPerBlock);
     kitPlayer.prepareToPlay (sampleRate, samplesPerBlock);
     auxOutputs.prepare (samplesPerBlock);
+    heldKeys.resetHeldKeys();
 
     sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
 
@@ -83,7 +84,7 @@ void VelmoraAudioProcessor::releaseResources()
 //==============================================================================
 juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
 {
-    if (echoConsumed.isEmpty() && echoPrefix.isEmpty())
+    if (dedupLeftOutputUnchanged())
         return buffers.outMidi;
 
     echoMerged.clear();

@@ -152,7 +152,7 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
         silenceBlock (audio);
 
     handOutMidi (buffers.outMidi, hostMidi, hostMidi);
-    mainSequence.resetLaneOutputCache();
+    laneAutomation.forgetSentValues();
 
     if (! scrivetState.settings.outputEnabled.load())
         silenceBlock (audio);
@@ -195,7 +195,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
         silenceBlock (audio);
 
     handOutMidi (buffers.outMidi, hostMidi, hostMidi);
-    mainSequence.resetLaneOutputCache();
+    laneAutomation.forgetSentValues();
 
     const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
     fxChain.processBlock (audio, &playHead, nullptr);
@@ -360,10 +360,7 @@ void VelmoraAudioProcessor::addTestTone (juce::AudioBuffer<float>& audio) noexce
 
 void VelmoraAudioProcessor::updateDisplayValues() noexcept
 {
-    const auto range = (int) scrivetState.settings.midiOutputMode.load() == 1
-                           ? (int) scrivetState.settings.monoBendRange.load()
-                           : (int) scrivetState.settings.mpePitchBendRange.load();
-    soundingNotes.publish (display, range > 0 ? range : 48);
+    soundingNotes.publish (display, effectivePitchBendRange());
 }
 
 //==============================================================================

@@ -54,7 +54,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
 
     queueInstrumentLoads (*root);
 
-    noteEngine.soloCount.store (mainSequence.countSoloedNotes());
+    setSoloCount (mainSequence.countSoloedNotes(), false);
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
     nudgeUndoGuard (internalParam);
     return true;
