@@ -1,23 +1,41 @@
 #include "LaneAutomationPlayer.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 int roundHalfUp (double value) noexcept { return (int) std::floor (value + 0.5); }
 
-double clampedLaneValue (double value) noexcept
-{
-    return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
-}
+double clampedLaneValue (double value) noexcept { return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0; }
 
 /** Controller codes -600..-999 name nothing that plays. */
 bool playsNothing (int cc) noexcept { return cc < lanecc::builtInBase - 99 && cc > lanecc::mappableBase; }
 
-void addShortMessage (juce::MidiBuffer& out, int status, int data1, int data2, int samplePosition) noexcept
+/** Adds a short message to a buffer whose events all lie at or before lastPosition. Messages that keep the
+    buffer in order are appended to its storage in the buffer's own record layout (sample position, size,
+    bytes), which saves the front-to-back search of MidiBuffer::addEvent: an all-channel lane adds sixteen
+    messages per change, and the search would make a busy block quadratic. Others go through addEvent.
+*/
+void addShortMessage (juce::MidiBuffer& out, int& lastPosition, int status, int data1, int data2,
+                      int samplePosition) noexcept
 {
+    const auto size = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3;
     const juce::uint8 bytes[3] = { (juce::uint8) status, (juce::uint8) data1, (juce::uint8) data2 };
-    out.addEvent (bytes, status >= 0xC0 && status < 0xE0 ? 2 : 3, samplePosition);
+
+    if (samplePosition < lastPosition)
+    {
+        out.addEvent (bytes, size, samplePosition);
+        return;
+    }
+
+    juce::uint8 record[sizeof (juce::int32) + sizeof (juce::uint16) + 3];
+    juce::writeUnaligned<juce::int32> (record, samplePosition);
+    juce::writeUnaligned<juce::uint16> (record + sizeof (juce::int32), (juce::uint16) size);
+    std::memcpy (record + sizeof (juce::int32) + sizeof (juce::uint16), bytes, (size_t) size);
+    out.data.addArray (static_cast<const juce::uint8*> (record),
+                       (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + size);
+    lastPosition = samplePosition;
 }
 } // namespace
 
@@ -98,11 +116,14 @@ void LaneAutomationPlayer::render (NoteSequence& sequence, double startBeat, dou
         }
     }
 
+    auto lastPosition = out.isEmpty() ? 0 : out.getLastEventTime();
+
     for (int i = 0; i < eventCount; ++i)
-        emit (events[(size_t) i], out, mappedSlots);
+        emit (events[(size_t) i], out, lastPosition, mappedSlots);
 }
 
-void LaneAutomationPlayer::emit (const Event& event, juce::MidiBuffer& out, MappedSlotSink mappedSlots) noexcept
+void LaneAutomationPlayer::emit (const Event& event, juce::MidiBuffer& out, int& lastPosition,
+                                 MappedSlotSink mappedSlots) noexcept
 {
     const auto cc = event.cc;
 
@@ -134,10 +155,11 @@ void LaneAutomationPlayer::emit (const Event& event, juce::MidiBuffer& out, Mapp
         const auto low = juce::jmin (channel, 16) - 1;
 
         if (cc == lanecc::pitchBend)
-            addShortMessage (out, 0xE0 | low, event.value & 0x7F, (event.value >> 7) & 0x7F, event.samplePosition);
+            addShortMessage (out, lastPosition, 0xE0 | low, event.value & 0x7F, (event.value >> 7) & 0x7F,
+                             event.samplePosition);
         else if (cc == lanecc::channelPressure)
-            addShortMessage (out, 0xD0 | low, event.value & 0x7F, 0, event.samplePosition);
+            addShortMessage (out, lastPosition, 0xD0 | low, event.value & 0x7F, 0, event.samplePosition);
         else
-            addShortMessage (out, 0xB0 | low, cc & 0x7F, event.value & 0x7F, event.samplePosition);
+            addShortMessage (out, lastPosition, 0xB0 | low, cc & 0x7F, event.value & 0x7F, event.samplePosition);
     }
 }

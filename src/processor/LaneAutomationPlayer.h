@@ -62,7 +62,7 @@ private:
         int samplePosition;
     };
 
-    void emit (const Event& event, juce::MidiBuffer& out, MappedSlotSink mappedSlots) noexcept;
+    void emit (const Event& event, juce::MidiBuffer& out, int& lastPosition, MappedSlotSink mappedSlots) noexcept;
 
     // The snapshot seen last (compared by identity and version). The last value sent of each lane is the
     // store's lane output that the snapshot points at; a new snapshot sets them all to -1.

@@ -112,12 +112,12 @@ TEST (ProcessorLaneAutomation, OutputValuesOfEachLaneKind)
         int expected;
     };
 
-    for (const auto c : { Case { 7, 0.5, 64 }, Case { 7, 1.0, 127 }, Case { 7, 0.0, 0 }, Case { 7, 2.0, 127 },
-                          Case { lanecc::channelPressure, 0.25, 32 }, Case { lanecc::pitchBend, 0.5, 8191 },
-                          Case { lanecc::pitchBend, 1.0, 16383 }, Case { lanecc::pitchBend, 0.0, 0 },
-                          Case { lanecc::makeBuiltInParameter (3), 0.1235, 124 },
-                          Case { lanecc::makeMappableSlot (5), 0.5, 500 }, Case { -600, 0.5, -1 },
-                          Case { -999, 0.5, -1 } })
+    for (const auto c :
+         { Case { 7, 0.5, 64 }, Case { 7, 1.0, 127 }, Case { 7, 0.0, 0 }, Case { 7, 2.0, 127 },
+           Case { lanecc::channelPressure, 0.25, 32 }, Case { lanecc::pitchBend, 0.5, 8191 },
+           Case { lanecc::pitchBend, 1.0, 16383 }, Case { lanecc::pitchBend, 0.0, 0 },
+           Case { lanecc::makeBuiltInParameter (3), 0.1235, 124 }, Case { lanecc::makeMappableSlot (5), 0.5, 500 },
+           Case { -600, 0.5, -1 }, Case { -999, 0.5, -1 } })
         EXPECT_EQ (LaneAutomationPlayer::outputValueFor (c.cc, c.value), c.expected) << c.cc << " " << c.value;
 }
 
@@ -188,6 +188,33 @@ TEST (ProcessorLaneAutomation, AllChannelBendLaneSendsSixteenMessagesPerChange)
     EXPECT_TRUE (sentOf (lanes.render (0.875, 0.0, 64), 0xE0).empty());
 }
 
+TEST (ProcessorLaneAutomation, LaneEventsJoinTheBlockMidiInOrder)
+{
+    LaneRig lanes ({ makeLane (lanecc::pitchBend, 0, ramp (0.0, 1.0)), makeLane (22, 5, ramp (0.0, 1.0)) });
+    juce::MidiBuffer out;
+    out.ensureSize (64 * 1024);
+    out.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 300);
+    out.addEvent (juce::MidiMessage::noteOff (2, 60), 511);
+    lanes.rig.processor->renderLaneAutomation (0.0, 1.0, 512, out);
+
+    EXPECT_EQ (out.getNumEvents(), 2 + 8 * 17);
+    int previous = 0, index = 0, noteOnIndex = -1;
+
+    for (const auto meta : out)
+    {
+        EXPECT_GE (meta.samplePosition, previous);
+        previous = meta.samplePosition;
+
+        if ((meta.data[0] & 0xF0) == 0x90)
+            noteOnIndex = index;
+
+        ++index;
+    }
+
+    // Sub-blocks 0..4 (samples 0..256) come before the note at 300, sub-block 5 (320) after it.
+    EXPECT_EQ (noteOnIndex, 5 * 17);
+}
+
 TEST (ProcessorLaneAutomation, ChangesBeyondTheBlockLimitAreSentLater)
 {
     // 20 fast lanes x 8 sub-blocks: 160 changes, of which the first 128 go out.
@@ -235,7 +262,8 @@ TEST (ProcessorLaneAutomation, LfoRegionTakesOverInsideItsSpanInclusive)
         int expected;
     };
 
-    for (const auto c : { Case { 2.0, 16 }, Case { 4.0, 127 }, Case { 6.0, 127 }, Case { 8.0, 127 }, Case { 10.0, 79 } })
+    for (const auto c :
+         { Case { 2.0, 16 }, Case { 4.0, 127 }, Case { 6.0, 127 }, Case { 8.0, 127 }, Case { 10.0, 79 } })
     {
         lanes.rig.processor->getMainSequence().setLaneName (lanes.rig.processor->getMainSequence().copyLanes()[0].id,
                                                             juce::String (c.beat));
