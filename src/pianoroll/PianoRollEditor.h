@@ -8,6 +8,7 @@
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
 #include "RollDragOutButton.h"
+#include "RollExpressionPanel.h"
 #include "RollFollow.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
@@ -61,6 +62,8 @@
 #include <optional>
 #include <set>
 #include <vector>
+
+struct LanePalette;
 
 class RollHost;
 struct NoteMenuContext;
@@ -268,9 +271,28 @@ public:
     /** Folds the rows to the scale (or unfolds them) and repaints. */
     void setScaleFold (bool on);
 
-    bool isExpressionPanelOpen() const noexcept { return exprPanelOpen; }
+    bool isExpressionPanelOpen() const noexcept { return exprPanel.isOpen(); }
     /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
-    void setExpressionPanelOpen (bool open) noexcept { exprPanelOpen = open; }
+    void setExpressionPanelOpen (bool open) noexcept;
+
+    /** The expression panel's lane, latches and header layout. */
+    const RollExpressionPanel& getExpressionPanel() const noexcept { return exprPanel; }
+    RollExpressionPanel& getExpressionPanel() noexcept { return exprPanel; }
+
+    /** The panel's ruler strip, between its header row and its body. */
+    juce::Rectangle<float> getLaneRulerBounds() const;
+
+    /** The note whose velocity stem lies within 10 px of x (selected notes only while some are), or -1. */
+    int velocityStemAtX (float x) const;
+
+    /** The note whose velocity stem top lies near (x, y) in the panel's body, selected notes first, or -1. */
+    int velocityStemAt (float x, float y) const;
+
+    /** The colour-picker panel's rectangle for a panel dragged by offset. */
+    juce::Rectangle<float> getColourPickerBounds (juce::Point<float> dragOffset) const;
+
+    /** The bottom playback-mode panel's rectangle, open or collapsed. */
+    juce::Rectangle<float> getModePanelBounds (bool open) const;
 
     RollTool getCurrentTool() const noexcept { return currentTool; }
     void setCurrentTool (RollTool tool) noexcept { currentTool = tool; }
@@ -665,8 +687,14 @@ public:
     /** The equation dialog's preview notes (none while the dialog keeps no preview). */
     void drawEquationPreview (juce::Graphics& g);
 
-    /** The expression panel under the roll (lane point holds are drawn in it). */
+    /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
     juce::Rectangle<float> getExpressionPanelBounds() const;
+
+    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
+    void drawVelocityPanel (juce::Graphics& g);
+
+    /** The lane view of the panel's body for the shown tab. */
+    void drawLaneView (juce::Graphics& g, const LanePalette& palette);
 
     /** The live recording traces over the notes (drawn only while recordingActive). */
     void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
@@ -1331,8 +1359,10 @@ private:
     RollKeys keys;
     RollClipboard clipboard;
 
+    /** The expression panel under the roll. */
+    RollExpressionPanel exprPanel;
+
     // View state mirrored into the saved state
-    bool exprPanelOpen = false;
     bool cleanUi = false;
     // Tool options start from the values a saved state without them restores
     QuickRampSettings quickRamp { 7.0, 0.25, false, false };

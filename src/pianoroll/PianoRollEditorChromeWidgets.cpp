@@ -137,7 +137,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
 {
     RollModePills::State state;
     // The Quick Start panel and the help overlay hide the bar too once they exist
-    state.hidden = designModalOpen || openPanels[(size_t) InCanvasPanel::exportPanel] || exprPanelOpen
+    state.hidden = designModalOpen || openPanels[(size_t) InCanvasPanel::exportPanel] || exprPanel.isOpen()
                    || currentTool == RollTool::perform || playback.isRunning();
 
     if (state.hidden)

@@ -212,9 +212,3 @@ void PianoRollEditor::drawEquationPreview (juce::Graphics& g)
     // The equation dialog keeps no preview notes yet
     juce::ignoreUnused (g);
 }
-
-juce::Rectangle<float> PianoRollEditor::getExpressionPanelBounds() const
-{
-    const auto lanes = getLanesAreaBounds();
-    return lanes.withLeft (std::min (lanes.getRight(), std::max (lanes.getX(), viewport.getKeyWidth()))).toFloat();
-}

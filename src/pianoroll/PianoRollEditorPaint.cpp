@@ -124,6 +124,7 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
     paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
+    paintLayerList.add ("expression panel", [] (Roll& r, juce::Graphics& g) { r.drawVelocityPanel (g); });
     paintLayerList.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
 
     // Panels

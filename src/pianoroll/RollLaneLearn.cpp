@@ -6,12 +6,7 @@
 
 namespace
 {
-void makeActive (PianoRollEditor& roll, int laneId)
-{
-    auto& state = roll.getMenuState();
-    state.activeLaneKind = 4;
-    state.activeLaneId = laneId;
-}
+void makeActive (PianoRollEditor& roll, int laneId) { roll.getExpressionPanel().showCCLane (laneId); }
 } // namespace
 
 void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const MidiLearnSlot* learnSource)

@@ -8,8 +8,8 @@ class NoteSequence;
 
 /**
     What the roll's menus remember between one menu and the next: the copied pitch, the value clipboards of the
-    point menus, the last channel chosen, the active lane of the expression panel and the
-    MIDI learn in progress.
+    point menus, the last channel chosen and the MIDI learn in
+    progress.
 
     A plain value owned by the roll; the menu commands read and write it.
 */
@@ -25,10 +25,6 @@ struct RollMenuState
     /** The channel last chosen from a channel submenu (0 automatic) and the store it was set in. */
     int lastMenuChannel = 0;
     const NoteSequence* lastMenuChannelStore = nullptr;
-
-    /** The active lane of the expression panel: 1 pressure, 2 slide, 3 pan, 4 CC lane (then activeLaneId). */
-    int activeLaneKind = 1;
-    int activeLaneId = -1;
 
     /** The lane waiting for MIDI learn (-1 when none) and the learn counter when learn started. */
     int learnTargetLaneId = -1;

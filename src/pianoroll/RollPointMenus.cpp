@@ -85,7 +85,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
         case 6:
             state.exprPointSelection = indices;
             state.exprPointOwner = noteId;
-            state.activeLaneKind = kind;
+            roll.getExpressionPanel().showNoteLane (kind);
             // Adjust Timing opens on the points once its panel exists
             break;
         default:

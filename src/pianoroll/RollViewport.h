@@ -61,6 +61,7 @@ public:
     void setKeyWidth (int width) noexcept { keyWidth = width; }
     void setHeaderHeight (int height) noexcept { headerHeight = height; }
     void setDockSlide (float slide) noexcept { dockSlide = slide; }
+    void setDockHeight (int height) noexcept { dockHeight = height; }
     void setDisplayScale (float scale) noexcept { displayScale = scale; }
 
     //==============================================================================

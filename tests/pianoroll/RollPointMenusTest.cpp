@@ -131,8 +131,8 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
 
     const int lane = roll.getMenuState().learnTargetLaneId;
     ASSERT_GE (lane, 0);
-    EXPECT_EQ (roll.getMenuState().activeLaneKind, 4);
-    EXPECT_EQ (roll.getMenuState().activeLaneId, lane);
+    EXPECT_EQ (roll.getExpressionPanel().getTab(), 4);
+    EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lane);
     EXPECT_FALSE (RollLaneLearn::completeLearn (roll, slot.read()));
 
     slot.record (1, 3);
@@ -147,7 +147,7 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     RollLaneLearn::handleAddLaneResult (roll, -99, &slot);
     slot.record (-1, 2);
     EXPECT_TRUE (RollLaneLearn::completeLearn (roll, slot.read()));
-    ASSERT_TRUE (store.getLane (roll.getMenuState().activeLaneId, copy));
+    ASSERT_TRUE (store.getLane (roll.getExpressionPanel().getSelectedLaneId(), copy));
     EXPECT_EQ (copy.cc, -1);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -163,7 +163,7 @@ TEST_F (PointMenuFixture, AddLaneCodes)
     const auto lanes = store.copyLanes();
     ASSERT_EQ (lanes.size(), 3u);
     EXPECT_EQ (lanes.back().name, "Param 4");
-    EXPECT_EQ (roll.getMenuState().activeLaneId, lanes.back().id);
+    EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lanes.back().id);
 }
 
 TEST (MidiLearnSlot, ReadsOneConsistentSet)

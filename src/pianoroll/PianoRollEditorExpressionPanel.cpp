@@ -1,0 +1,179 @@
+#include "PianoRollEditor.h"
+
+#include "RollExpressionPanelPainter.h"
+#include "RollLaneGeometry.h"
+#include "RollLaneViews.h"
+#include "app/AppSettings.h"
+#include "app/Fonts.h"
+#include "app/ThemeManager.h"
+
+//==============================================================================
+void PianoRollEditor::setExpressionPanelOpen (bool open) noexcept
+{
+    exprPanel.setOpen (open);
+    viewport.setDockSlide (open ? 1.0f : 0.0f);
+}
+
+juce::Rectangle<float> PianoRollEditor::getExpressionPanelBounds() const
+{
+    return rolllanes::lanePanelBodyBounds (viewport.getNoteArea(), (float) viewport.getKeyWidth(), (float) getWidth(),
+                                           (float) viewport.getBottomBarHeight(), (float) viewport.getDockHeight());
+}
+
+juce::Rectangle<float> PianoRollEditor::getLaneRulerBounds() const
+{
+    return rolllanes::laneRulerBounds (viewport.getNoteArea(), (float) viewport.getKeyWidth(), (float) getWidth(),
+                                       (float) viewport.getBottomBarHeight());
+}
+
+juce::Rectangle<float> PianoRollEditor::getColourPickerBounds (juce::Point<float> dragOffset) const
+{
+    return rolllanes::colourPickerBounds ((float) getWidth(), (float) getHeight(), getAppSettings().getUiScale(),
+                                          dragOffset);
+}
+
+juce::Rectangle<float> PianoRollEditor::getModePanelBounds (bool open) const
+{
+    return rolllanes::modePanelBounds ((float) getWidth(), (float) getHeight(), open);
+}
+
+namespace
+{
+rolllanes::StemQuery makeStemQuery (const PianoRollEditor& roll, const std::vector<NoteData>& notes)
+{
+    rolllanes::StemQuery q;
+    q.notes = &notes;
+    q.selection = &roll.getSelection();
+    q.viewport = &roll.getViewport();
+    q.body = roll.getExpressionPanelBounds();
+    q.keyWidth = (float) roll.getViewport().getKeyWidth();
+    q.rollWidth = (float) roll.getWidth();
+    q.panelOpen = roll.isExpressionPanelOpen();
+    q.releaseVelocity = roll.getExpressionPanel().getVelocitySubTab() == 1;
+    return q;
+}
+} // namespace
+
+int PianoRollEditor::velocityStemAtX (float x) const
+{
+    return rolllanes::velocityStemAtX (makeStemQuery (*this, notes), x);
+}
+
+int PianoRollEditor::velocityStemAt (float x, float y) const
+{
+    return rolllanes::velocityStemAt (makeStemQuery (*this, notes), x, y);
+}
+
+//==============================================================================
+void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
+{
+    const float s = getAppSettings().getUiScale();
+    const bool expanded = exprPanel.isOpen() || viewport.getDockSlide() > 0.001f;
+    const auto noteArea = viewport.getNoteArea();
+
+    static const juce::String fixedNames[] = { "Velocity", "Pressure", "Slide", "Pan" };
+
+    RollExpressionPanel::HeaderInput in;
+    in.rollWidth = (float) getWidth();
+    in.top = noteArea.getBottom();
+    in.headerHeight = (float) viewport.getBottomBarHeight();
+    in.uiScale = s;
+    in.expanded = expanded;
+    in.titleWidth = makeLabelFontSemiBold (12.5f).getStringWidthFloat ("EXPRESSION");
+    in.resizeLabelWidth = makeUiFontSemiBold (9.5f).getStringWidthFloat ("RESIZE");
+    in.noteAreaRight = noteArea.getRight();
+    in.modePills = modePills.getBarBounds();
+
+    const auto labelFont = makeLabelFontSemiBold (12.0f);
+    const auto ccFont = makeLabelFontSemiBold (9.5f);
+
+    for (const auto& name : fixedNames)
+        in.fixedLabelWidth = std::max (in.fixedLabelWidth, labelFont.getStringWidthFloat (name));
+
+    rollpanelpaint::FrameInput frame;
+
+    for (const auto& lane : ccLanes)
+    {
+        in.ccLaneIds.push_back (lane.id);
+        in.ccLabelWidth = std::max (in.ccLabelWidth, ccFont.getStringWidthFloat (lane.displayName()));
+        frame.ccTabs.push_back ({ lane.id, lane.displayName(), juce::Colour (lane.colour) });
+    }
+
+    exprPanel.layOut (in);
+    velocityPanelRight = exprPanel.getLayout().headerTab.getRight();
+
+    if (exprPanel.collapsedRowChanged() && exprPanel.onCollapsedRowChanged)
+        exprPanel.onCollapsedRowChanged (exprPanel.getCollapsedRowBounds());
+
+    frame.panel = &exprPanel;
+    frame.viewport = &viewport;
+    frame.palette = LanePalette::fromTheme (getThemeManager());
+    frame.uiScale = s;
+    frame.rollWidth = (float) getWidth();
+    frame.rollHeight = (float) getHeight();
+    frame.expanded = expanded;
+    frame.fixedColours = rolllanes::fixedLaneColours();
+    frame.learningLaneId = menuState.learnTargetLaneId;
+    frame.resizeStretch = getAppSettings().getBool ("resizeStretchCurves");
+
+    for (size_t k = 0; k < 4; ++k)
+        frame.fixedLabels[k] = fixedNames[k];
+
+    if (isMouseOver())
+        frame.pointer = getMouseXYRelative().toFloat();
+
+    frame.ruler = expanded ? getLaneRulerBounds() : juce::Rectangle<float>();
+    frame.meterNumerator = timeSigNumerator;
+    frame.meterDenominator = timeSigDenominator;
+    frame.contentEndBeat = expanded ? computeContentEndBeat() : 0.0;
+
+    if (const auto* focused = findWorkingNote (selection.getPrimaryId()))
+    {
+        frame.hasFocusedNote = true;
+        frame.focusedStart = focused->start;
+        frame.focusedEnd = focused->start + focused->length;
+    }
+
+    rollpanelpaint::paintFrame (g, frame);
+
+    if (expanded)
+        drawLaneView (g, frame.palette);
+}
+
+void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palette)
+{
+    LaneViewContext c;
+    c.viewport = &viewport;
+    c.notes = &notes;
+    c.lanes = &ccLanes;
+    c.selection = &selection;
+    c.palette = palette;
+    c.body = getExpressionPanelBounds();
+    c.uiScale = getAppSettings().getUiScale();
+    c.rollWidth = (float) getWidth();
+    c.rollHeight = (float) getHeight();
+    c.keyWidth = (float) viewport.getKeyWidth();
+    c.tab = exprPanel.getTab();
+    c.selectedLaneId = exprPanel.getSelectedLaneId();
+    c.velocitySubTab = exprPanel.getVelocitySubTab();
+    c.showValues = getAppSettings().getBool ("exprShowValues");
+    c.playing = playback.isRunning();
+    c.tripletGrid = snapping.isTripletGrid();
+    c.beatsPerBar = getBeatsPerBar();
+
+    const bool ccLane = c.tab == RollExpressionPanel::ccTab;
+    c.pointSelectionOwner = ccLane ? menuState.lanePointOwner : menuState.exprPointOwner;
+    c.pointSelection = ccLane ? menuState.lanePointSelection : menuState.exprPointSelection;
+
+    // Lane values show as percentages until the lanes' own value formats are in place
+    c.displayText = [] (double v) { return juce::String (juce::roundToInt (v * 100.0)) + "%"; };
+    c.valueText = c.displayText;
+    c.showsZeroLabel = c.showValues;
+
+    if (c.tab == RollExpressionPanel::velocityTab)
+        rolllanes::paintVelocityLane (g, c);
+    else if (ccLane)
+        rolllanes::paintCCLane (g, c);
+    else
+        rolllanes::paintNoteExpressionLane (g, c);
+}
