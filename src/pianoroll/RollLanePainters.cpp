@@ -63,9 +63,21 @@ void drawLaneBackground (juce::Graphics& g, juce::Rectangle<float> r, const Lane
     if (r.isEmpty())
         return;
 
+    // The gradient runs vertically only: one solid row per pixel row costs far less than a gradient fill
     const auto [top, bottom] = palette.getLaneGradient();
-    g.setGradientFill ({ top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false });
-    g.fillRect (r);
+    const float h = r.getHeight();
+
+    for (float y = std::floor (r.getY()); y < r.getBottom(); y += 1.0f)
+    {
+        const auto row = r.getIntersection ({ r.getX(), y, r.getWidth(), 1.0f });
+
+        if (row.isEmpty())
+            continue;
+
+        const float t = std::clamp ((row.getCentreY() - r.getY()) / h, 0.0f, 1.0f);
+        g.setColour (top.interpolatedWith (bottom, t));
+        g.fillRect (row);
+    }
 
     const float v = laneBeforeStartWidth (r.getX(), beatZeroX, noteAreaLeft);
 

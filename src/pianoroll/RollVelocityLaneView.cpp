@@ -88,6 +88,7 @@ struct StemPainter
     juce::Colour plainColour;
     juce::Colour textColour;
     float u;
+    juce::Font valueFont;
     KnobStamp stamp;
 
     void draw (float x, double value, int noteId, bool emphasised, bool isSlice)
@@ -140,7 +141,7 @@ struct StemPainter
         if (emphasised || hovered)
         {
             g.setColour (textColour.withAlpha ((juce::uint8) 230));
-            g.setFont (makeUiFont (10.0f));
+            g.setFont (valueFont);
             g.drawText (juce::String ((int) std::lround (value)),
                         juce::Rectangle<int> ((int) (x - 15.0f), (int) (y - 16.0f), 30, 12),
                         juce::Justification::centred, false);
@@ -329,8 +330,15 @@ void paintVelocityLane (juce::Graphics& g, const LaneViewContext& c)
     const auto bg = c.palette.background;
     const auto middle =
         colourmath::brightness (bg) > 0.5f ? colourmath::scaled (bg, 0.8474576f) : colourmath::lifted (bg, 0.8474576f);
-    StemPainter stems { g,         c, shaped, velocityColour, juce::Colour (middle), juce::Colour (c.palette.text),
-                        c.uiScale, {} };
+    StemPainter stems { g,
+                        c,
+                        shaped,
+                        velocityColour,
+                        juce::Colour (middle),
+                        juce::Colour (c.palette.text),
+                        c.uiScale,
+                        makeUiFont (10.0f),
+                        {} };
 
     std::unordered_set<double> startsClaimed;
     startsClaimed.reserve (c.notes->size());
