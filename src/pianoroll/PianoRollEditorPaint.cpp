@@ -123,13 +123,9 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.drawRepeatSpan (g); });
     paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
-    // The expression panel paints right after the keys' ticks, before the mode pills read its header tab
-    paintLayerList.add ("key pitch ticks",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            r.drawKeyPitchTicks (g);
-                            r.drawVelocityPanel (g);
-                        });
+    paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
+    // The mode pills read where the panel's header tab ended
+    paintLayerList.add ("expression panel", [] (Roll& r, juce::Graphics& g) { r.drawVelocityPanel (g); });
     paintLayerList.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
 
     // Panels

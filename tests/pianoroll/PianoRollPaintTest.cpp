@@ -370,6 +370,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "playback cursor",
                                               "piano keys",
                                               "key pitch ticks",
+                                              "expression panel",
                                               "mode pills",
                                               "MIDI drag-out button",
                                               "navigation pop-up",
