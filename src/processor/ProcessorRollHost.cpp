@@ -1,5 +1,6 @@
 #include "ProcessorRollHost.h"
 
+#include "MappableParameter.h"
 #include "VelmoraAudioProcessor.h"
 
 bool ProcessorRollHost::isTransportRunning() const
@@ -37,4 +38,28 @@ bool ProcessorRollHost::toggleTimeSignatureFollowsHost()
     const bool nowOn = ! follow.load();
     follow.store (nowOn);
     return nowOn;
+}
+
+juce::AudioProcessorParameter* ProcessorRollHost::getMappableParameter (int slot) const
+{
+    return processor.getMappableParameter (slot);
+}
+
+juce::String ProcessorRollHost::getExpressionLaneName (int lane) const
+{
+    if (! juce::isPositiveAndBelow (lane, (int) laneNames.size()))
+        return {};
+
+    const juce::SpinLock::ScopedLockType lock (laneNamesLock);
+    return laneNames[(size_t) lane];
+}
+
+void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& name)
+{
+    if (! juce::isPositiveAndBelow (lane, (int) laneNames.size()))
+        return;
+
+    auto kept = name.trim().substring (0, 24);
+    const juce::SpinLock::ScopedLockType lock (laneNamesLock);
+    laneNames[(size_t) lane] = std::move (kept);
 }

@@ -2,6 +2,8 @@
 
 #include "pianoroll/RollHost.h"
 
+#include <array>
+
 class VelmoraAudioProcessor;
 
 /** The processor's side of the piano roll's RollHost: answers from its transport atomics and settings,
@@ -30,6 +32,14 @@ public:
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
 
+    juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
+    juce::String getExpressionLaneName (int lane) const override;
+    void setExpressionLaneName (int lane, const juce::String& name) override;
+
 private:
     VelmoraAudioProcessor& processor;
+
+    // The custom names of the four note lanes (empty = default), read and written under the spin lock
+    mutable juce::SpinLock laneNamesLock;
+    std::array<juce::String, 4> laneNames;
 };
