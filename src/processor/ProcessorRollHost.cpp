@@ -45,21 +45,34 @@ juce::AudioProcessorParameter* ProcessorRollHost::getMappableParameter (int slot
     return processor.getMappableParameter (slot);
 }
 
+namespace
+{
+juce::String ScrivetSettings::*laneNameOf (int lane) noexcept
+{
+    switch (lane)
+    {
+        case 0:
+            return &ScrivetSettings::lnVel;
+        case 1:
+            return &ScrivetSettings::lnPress;
+        case 2:
+            return &ScrivetSettings::lnSlide;
+        case 3:
+            return &ScrivetSettings::lnPan;
+        default:
+            return nullptr;
+    }
+}
+} // namespace
+
 juce::String ProcessorRollHost::getExpressionLaneName (int lane) const
 {
-    if (! juce::isPositiveAndBelow (lane, (int) laneNames.size()))
-        return {};
-
-    const juce::SpinLock::ScopedLockType lock (laneNamesLock);
-    return laneNames[(size_t) lane];
+    const auto field = laneNameOf (lane);
+    return field != nullptr ? processor.getSettings().getText (field) : juce::String();
 }
 
 void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& name)
 {
-    if (! juce::isPositiveAndBelow (lane, (int) laneNames.size()))
-        return;
-
-    auto kept = name.trim().substring (0, 24);
-    const juce::SpinLock::ScopedLockType lock (laneNamesLock);
-    laneNames[(size_t) lane] = std::move (kept);
+    if (const auto field = laneNameOf (lane))
+        processor.getSettings().setText (field, name.trim().substring (0, 24));
 }

@@ -2,8 +2,6 @@
 
 #include "pianoroll/RollHost.h"
 
-#include <array>
-
 class VelmoraAudioProcessor;
 
 /** The processor's side of the piano roll's RollHost: answers from its transport atomics and settings,
@@ -38,8 +36,4 @@ public:
 
 private:
     VelmoraAudioProcessor& processor;
-
-    // The custom names of the four note lanes (empty = default), read and written under the spin lock
-    mutable juce::SpinLock laneNamesLock;
-    std::array<juce::String, 4> laneNames;
 };
