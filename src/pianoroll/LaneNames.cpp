@@ -5,6 +5,8 @@
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <algorithm>
 #include <array>
 
@@ -48,9 +50,9 @@ public:
             return;
 
         // The picker shows no alpha control: what it reports is opaque
-        const auto colour = getCurrentColour().withAlpha (1.0f);
+        const auto picked = getCurrentColour().withAlpha (1.0f);
 
-        onColour (colour.getARGB());
+        onColour (picked.getARGB());
     }
 
 private:
