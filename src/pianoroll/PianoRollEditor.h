@@ -65,6 +65,7 @@
 
 struct LanePalette;
 
+class ConfirmDialog;
 class RollHost;
 struct NoteMenuContext;
 
@@ -378,6 +379,17 @@ public:
 
     /** The same reading at a given millisecond counter value (wrap-safe). */
     juce::String getStatusMessageAt (juce::uint32 nowMs);
+
+    /** Shows a ConfirmDialog over the canvas with one text field (the initial text; the placeholder shows while
+        it is empty), the confirm label and "Cancel". Confirm calls onConfirm with the field's text, Cancel calls
+        nothing; then the dialog closes and the canvas repaints. A dialog still open is replaced.
+    */
+    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
+                            const juce::String& initialText, const juce::String& placeholder,
+                            std::function<void (const juce::String&)> onConfirm);
+
+    /** The open text dialog, or null. */
+    ConfirmDialog* getConfirmDialog() const noexcept { return confirmDialog.get(); }
 
     /** The in-canvas panels that take the mouse, wheel and keys while they are open. */
     enum class InCanvasPanel
@@ -1267,6 +1279,7 @@ public:
 
 private:
     RollMenuState menuState;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
 
 public:
     // ---- end of release: public ----

@@ -2,6 +2,7 @@
 #include "PianoRollEditorHost.h"
 
 #include "app/AppSettings.h"
+#include "app/ConfirmDialog.h"
 #include "app/ThemeLibrary.h"
 #include "app/ThemeManager.h"
 #include "model/ModelHelpers.h"

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
+
+namespace juce
+{
+class AudioProcessorParameter;
+}
 
 /**
     What the piano roll asks of the processor that plays its notes: the transport's state, the host's
@@ -54,4 +61,27 @@ public:
 
     /** Switches whether the time signature follows the host; returns the new state. */
     virtual bool toggleTimeSignatureFollowsHost() = 0;
+
+    //==============================================================================
+    // Lanes
+    /** The host parameter of mappable slot 0..127 (its text of a value and its value of a text are used);
+        null for any other slot or when there is none.
+    */
+    virtual juce::AudioProcessorParameter* getMappableParameter (int slot) const
+    {
+        juce::ignoreUnused (slot);
+        return nullptr;
+    }
+
+    /** The custom name of note lane 0..3 (velocity, pressure, slide, pan); empty = the default name, also for
+        any other lane.
+    */
+    virtual juce::String getExpressionLaneName (int lane) const
+    {
+        juce::ignoreUnused (lane);
+        return {};
+    }
+
+    /** Sets the custom name of note lane 0..3: trimmed, at most 24 characters, empty clears it. */
+    virtual void setExpressionLaneName (int lane, const juce::String& name) { juce::ignoreUnused (lane, name); }
 };

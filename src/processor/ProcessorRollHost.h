@@ -30,6 +30,10 @@ public:
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
 
+    juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
+    juce::String getExpressionLaneName (int lane) const override;
+    void setExpressionLaneName (int lane, const juce::String& name) override;
+
 private:
     VelmoraAudioProcessor& processor;
 };

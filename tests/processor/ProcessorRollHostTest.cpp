@@ -62,3 +62,28 @@ TEST (ProcessorRollHost, AnAllNotesOffRequestMakesTheNextBlockSilenceEveryChanne
     for (const auto meta : rig.run())
         EXPECT_FALSE (meta.getMessage().isAllNotesOff());
 }
+
+TEST (ProcessorRollHost, KeepsTheNoteLaneNamesTrimmedToTwentyFourCharacters)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+
+    host.setExpressionLaneName (1, "  Bow  ");
+    EXPECT_EQ (host.getExpressionLaneName (1), "Bow");
+
+    host.setExpressionLaneName (2, juce::String::repeatedString ("abcdefghij", 3));
+    EXPECT_EQ (host.getExpressionLaneName (2), "abcdefghijabcdefghijabcd");
+
+    host.setExpressionLaneName (1, {});
+    EXPECT_TRUE (host.getExpressionLaneName (1).isEmpty());
+
+    // Lanes outside 0..3 are ignored
+    host.setExpressionLaneName (4, "x");
+    host.setExpressionLaneName (-1, "x");
+    EXPECT_TRUE (host.getExpressionLaneName (4).isEmpty());
+    EXPECT_TRUE (host.getExpressionLaneName (-1).isEmpty());
+
+    EXPECT_NE (host.getMappableParameter (0), nullptr);
+    EXPECT_EQ (host.getMappableParameter (128), nullptr);
+    EXPECT_EQ (host.getMappableParameter (-1), nullptr);
+}
