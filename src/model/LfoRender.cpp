@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -241,6 +242,21 @@ LfoEdgeEnvelope lfoEdgeFades (const NoteLfo& lfo, double start, double length, b
         env.startFade.length = std::min (length, std::max (1.0 - g, 0.5));
 
     return env;
+}
+
+CurvePointList makeDefaultSineShape()
+{
+    CurvePointList shape;
+
+    for (const auto& [t, value] : { std::pair { 0.0, 0.0 }, { 0.25, 1.0 }, { 0.5, 0.0 }, { 0.75, -1.0 }, { 1.0, 0.0 } })
+    {
+        CurvePoint p;
+        p.t = t;
+        p.value = value;
+        shape.push_back (p);
+    }
+
+    return shape;
 }
 
 CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurve)

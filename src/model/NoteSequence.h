@@ -375,6 +375,16 @@ public:
 
     bool removePitchLfo (int id, int index); ///< takes its end offset off first
 
+    /** Sets one pitch LFO's depth (semitones) or cycles and renders its wave again; false when nothing
+        changed, the LFO is missing or the value is not finite.
+    */
+    bool setPitchLfoDepth (int id, int index, double depth);
+    bool setPitchLfoCycles (int id, int index, double cycles);
+
+    /** Sets one pitch LFO's depth envelope ("DP") or speed envelope ("EP") and renders its wave again. */
+    bool setPitchLfoPoints (int id, int index, CurvePointList points);
+    bool setPitchLfoEnvelopePoints (int id, int index, CurvePointList points);
+
     /** Lays every lane LFO on its lane again (span from the anchors, end values, rendered wave). */
     bool refreshExprLfos (int id);
 

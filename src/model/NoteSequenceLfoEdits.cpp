@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Edits of a note's pitch LFOs and lane LFOs.
 //
@@ -18,6 +19,29 @@ using namespace noteedit;
 namespace
 {
 bool validLfo (const std::vector<NoteLfo>& lfos, int index) noexcept { return index >= 0 && index < (int) lfos.size(); }
+
+/** Applies change to one pitch LFO of the note and lays its wave on the curve again (its end offset is taken
+    off the curve first and put back after). False when the LFO is missing or change changed nothing.
+*/
+template <typename Change>
+bool rerenderPitchLfo (NoteData& n, int index, Change&& change)
+{
+    if (! validLfo (n.lfos, index))
+        return false;
+
+    CurvePoints::applyLfoOffsets (n.pitchPoints, n.lfos, -1.0);
+    const bool changed = change (n.lfos[(size_t) index]);
+
+    if (changed)
+    {
+        auto& lfo = n.lfos[(size_t) index];
+        const auto base = n.pitchPoints;
+        lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
+    }
+
+    CurvePoints::applyLfoOffsets (n.pitchPoints, n.lfos, 1.0);
+    return changed;
+}
 } // namespace
 
 //==============================================================================
@@ -48,6 +72,64 @@ bool NoteSequence::removePitchLfo (int id, int index)
                          CurvePoints::applyLfoOffsets (n.pitchPoints, { n.lfos[(size_t) index] }, -1.0);
                          n.lfos.erase (n.lfos.begin() + index);
                          return true;
+                     });
+}
+
+bool NoteSequence::setPitchLfoDepth (int id, int index, double depth)
+{
+    if (! std::isfinite (depth))
+        return false;
+
+    return editNote (id,
+                     [&] (NoteData& n) {
+                         return rerenderPitchLfo (
+                             n, index, [depth] (NoteLfo& l) { return std::exchange (l.depth, depth) != depth; });
+                     });
+}
+
+bool NoteSequence::setPitchLfoCycles (int id, int index, double cycles)
+{
+    if (! std::isfinite (cycles))
+        return false;
+
+    return editNote (id,
+                     [&] (NoteData& n) {
+                         return rerenderPitchLfo (
+                             n, index, [cycles] (NoteLfo& l) { return std::exchange (l.cycles, cycles) != cycles; });
+                     });
+}
+
+bool NoteSequence::setPitchLfoPoints (int id, int index, CurvePointList points)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         return rerenderPitchLfo (n, index,
+                                                  [&points] (NoteLfo& l)
+                                                  {
+                                                      if (l.depthEnv == points)
+                                                          return false;
+
+                                                      l.depthEnv = points;
+                                                      return true;
+                                                  });
+                     });
+}
+
+bool NoteSequence::setPitchLfoEnvelopePoints (int id, int index, CurvePointList points)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         return rerenderPitchLfo (n, index,
+                                                  [&points] (NoteLfo& l)
+                                                  {
+                                                      if (l.speedEnv == points)
+                                                          return false;
+
+                                                      l.speedEnv = points;
+                                                      return true;
+                                                  });
                      });
 }
 

@@ -1121,6 +1121,37 @@ public:
     */
     bool pressOnNote (const juce::MouseEvent& e);
 
+    /** The press on what is drawn on the notes' pitch curves, before a note is picked up or placed: a pull-up
+        rail (makes an LFO), an LFO's speed post or band, a Bezier handle, an Alt press on a point or segment.
+        True when one of them took the press.
+    */
+    bool pressPitchCurve (const juce::MouseEvent& e, float x, float y);
+    bool pressPullUpRail (const PullUpRailHit& rail, float y);
+
+    /** The one undo step of a pitch-curve press, with the notes it may change as they are now (the given notes
+        and every note with selected points); the release gives the step back when they are unchanged.
+    */
+    void takeCurveUndo (std::initializer_list<int> noteIds);
+    void giveBackUnchangedCurveUndo();
+
+    /** Continues a handle, segment bend or pitch LFO drag; true when one is running. */
+    bool dragPitchCurve (const juce::MouseEvent& e);
+    void dragNewLfoDepth (float y);
+    void dragLfoSpan (const juce::MouseEvent& e);
+    void dragPitchHandle (const juce::MouseEvent& e);
+    void dragSegmentBend (const juce::MouseEvent& e);
+
+    /** Finishes a handle, segment bend or pitch LFO gesture; true when one was running. */
+    bool releasePitchCurve (const juce::MouseEvent& e, int releaseDistance);
+    bool releaseNewLfo (const juce::MouseEvent& e);
+    bool releaseLfoSpan (int releaseDistance);
+    void foldDraggedStartOffsets();
+
+    /** Paints the edited LFO's band and depth points and the pull-up rails (and records their hit boxes). */
+    void drawLfoEditOverlay (juce::Graphics& g);
+    void drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint);
+    void drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index);
+
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;
 

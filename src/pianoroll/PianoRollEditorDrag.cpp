@@ -114,6 +114,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         || gesture.resize().active)
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
+    if (dragPitchCurve (e))
+        return;
+
     if (gesture.noteMove().active)
     {
         dragNoteMove (e);

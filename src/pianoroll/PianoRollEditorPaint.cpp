@@ -115,6 +115,7 @@ void PianoRollEditor::registerPaintLayers()
                         });
     paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
     paintLayerList.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
+    paintLayerList.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.drawLfoEditOverlay (g); });
     paintLayerList.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
 
     // Overlays: cursor and keys

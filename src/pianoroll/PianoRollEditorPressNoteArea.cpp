@@ -102,6 +102,11 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         || currentTool == RollTool::perform)
         return;
 
+    // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
+    // before the notes
+    if ((currentTool == RollTool::pencil || currentTool == RollTool::point) && pressPitchCurve (e, x, y))
+        return;
+
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
     if ((currentTool == RollTool::brush || currentTool == RollTool::point) && noteIndexAt (x, y) < 0)
         return;

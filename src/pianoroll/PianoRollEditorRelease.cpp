@@ -96,6 +96,9 @@ void PianoRollEditor::resetPointerGestures()
 //==============================================================================
 bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
+    if (releasePitchCurve (e, releaseDistance))
+        return true;
+
     bool handled = releaseNoteResize();
     handled = releaseNoteMove (releaseDistance) || handled;
 

@@ -253,6 +253,7 @@ public:
         bool active = false;
         int noteId = -1;
         int index = -1;
+        juce::Point<float> anchor; ///< the press, kept on the same musical position while the view scrolls
     };
 
     /** A drag of a pitch point's Bezier handle. */
@@ -264,6 +265,8 @@ public:
         HandleSide side = HandleSide::out;
         bool pointMode = false;
         std::pair<int, int> detachPair { -1, -1 };
+        bool pullPending = false; ///< pulling handles out of a point: the first 4 px pick the side
+        juce::Point<float> pressPos;
     };
 
     /** Handle drag of a point of a note's lane curve (pressure, slide or pan by the lane kind) or of a CC lane. */
@@ -283,10 +286,29 @@ public:
     {
         int noteId = -1;
         int index = -1;
-        int part = 0; ///< 0 the whole span
+        int part = 0; ///< 0 the whole span, 2 the depth handle
+        int stage = 0; ///< 0 not yet 5 px from the press, 1 depth, 2 cycles
         juce::Point<float> pressPos;
         NoteLfo lfoBackup;
         CurvePointList pitchPointsBackup;
+    };
+
+    /** A pitch LFO just made from a pull-up rail: its depth follows the drag (note id -1: none). */
+    struct LfoCreateDrag
+    {
+        int noteId = -1;
+        int index = -1;
+        float pressY = 0.0f;
+    };
+
+    /** The undo step a pitch-curve or LFO press took, and the notes it may change as they were at the press;
+        a gesture that leaves them unchanged gives the step back at the release.
+    */
+    struct CurveEditUndo
+    {
+        bool taken = false;
+        std::uint64_t serial = 0;
+        std::map<int, NoteData> before;
     };
 
     /** A press-and-hold on a curve handle. */
@@ -523,6 +545,9 @@ public:
     const LaneHandleDrag& ccHandleDrag() const noexcept { return ccHandleDrag_; }
     LfoSpanDrag& lfoSpanDrag() noexcept { return lfoSpanDrag_; }
     const LfoSpanDrag& lfoSpanDrag() const noexcept { return lfoSpanDrag_; }
+    LfoCreateDrag& lfoCreateDrag() noexcept { return lfoCreateDrag_; }
+    const LfoCreateDrag& lfoCreateDrag() const noexcept { return lfoCreateDrag_; }
+    CurveEditUndo& curveEditUndo() noexcept { return curveEditUndo_; }
     Hold& hold() noexcept { return hold_; }
     const Hold& hold() const noexcept { return hold_; }
     Navigation& navigation() noexcept { return navigation_; }
@@ -571,6 +596,8 @@ private:
     HandleDrag handleDrag_;
     LaneHandleDrag noteLaneHandleDrag_, ccHandleDrag_;
     LfoSpanDrag lfoSpanDrag_;
+    LfoCreateDrag lfoCreateDrag_;
+    CurveEditUndo curveEditUndo_;
     Hold hold_;
     Navigation navigation_;
     HandScroll handScroll_;

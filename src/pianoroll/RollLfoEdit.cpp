@@ -24,3 +24,9 @@ void RollLfoEdit::dropIfStale (const NoteSequence* current)
         index = -1;
     }
 }
+
+RememberedLfo& RollLfoEdit::rememberedLfo()
+{
+    static RememberedLfo remembered;
+    return remembered;
+}

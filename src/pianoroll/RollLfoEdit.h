@@ -2,11 +2,32 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "model/CurvePoint.h"
+
 #include <array>
 #include <map>
 #include <utility>
+#include <vector>
 
 class NoteSequence;
+
+/** One pull-up rail the overlay drew: a stretch of a note's pitch points no LFO covers yet, and its hit box. */
+struct PullUpRailHit
+{
+    int noteId = -1;
+    int firstPoint = -1; ///< -1: the note's start
+    int lastPoint = -1; ///< -1: the note's end
+    juce::Rectangle<float> box; ///< the rail's x range, from 4 px above the rail, 8 px high
+};
+
+/** What the last made or edited pitch LFO leaves for the next one (one record for the whole process). */
+struct RememberedLfo
+{
+    bool set = false;
+    double ratePerBeat = 1.0; ///< cycles per beat
+    CurvePointList shape;
+    bool perp = false;
+};
 
 /**
     The pitch LFO edited on the canvas and what the LFO hit tests remember between frames.
@@ -44,6 +65,14 @@ public:
     /** The rail y the painter placed, by side (0 above, 1 below). */
     const std::map<LfoKey, float>& getRailYs (bool below) const noexcept { return railYs[below ? 1 : 0]; }
     std::map<LfoKey, float>& getRailYs (bool below) noexcept { return railYs[below ? 1 : 0]; }
+
+    /** The pull-up rails drawn last (rebuilt by every paint) and the one under the pointer or dragged (-1 none). */
+    std::vector<PullUpRailHit> pullUpRails;
+    int hoveredPullUpRail = -1;
+    int draggedPullUpRail = -1;
+
+    /** The LFO defaults every roll shares. */
+    static RememberedLfo& rememberedLfo();
 
 private:
     int noteId = -1;

@@ -363,6 +363,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "notes",
                                               "delete pops",
                                               "link badges",
+                                              "LFO edit overlay",
                                               "header shadow",
                                               "segment buttons",
                                               "quick action rail",

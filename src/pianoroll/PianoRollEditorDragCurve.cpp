@@ -1,0 +1,303 @@
+#include "PianoRollEditor.h"
+
+#include "model/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pullSidePx = 4.0f;
+constexpr float spanDragStartPx = 5.0f;
+constexpr float pixelsPerCycle = 24.0f;
+
+/** A whole number when x lies within 0.12 of one (1 or more), else x: whole semitones are easy to hit. */
+double snapNearWhole (double x) noexcept
+{
+    const double r = std::round (x);
+    return (r >= 1.0 && std::abs (x - r) <= 0.12) ? r : x;
+}
+
+bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::dragPitchCurve (const juce::MouseEvent& e)
+{
+    const bool running = gesture.lfoCreateDrag().noteId >= 0 || gesture.lfoSpanDrag().noteId >= 0
+                         || gesture.handleDrag().active || gesture.segmentBend().active;
+
+    if (! running)
+        return false;
+
+    // A position that is not a number changes nothing
+    if (noteStore == nullptr || ! finite (e.position))
+        return true;
+
+    if (gesture.lfoCreateDrag().noteId >= 0)
+        dragNewLfoDepth (e.position.y);
+    else if (gesture.lfoSpanDrag().noteId >= 0)
+        dragLfoSpan (e);
+    else if (gesture.handleDrag().active)
+        dragPitchHandle (e);
+    else
+        dragSegmentBend (e);
+
+    return true;
+}
+
+void PianoRollEditor::dragNewLfoDepth (float y)
+{
+    const auto& create = gesture.lfoCreateDrag();
+    const double semitones = viewport.heightToPitchSpanLinear (create.pressY - y);
+    const double depth = std::max (0.001, snapNearWhole (std::abs (semitones)));
+
+    if (noteStore->setPitchLfoDepth (create.noteId, create.index, depth))
+    {
+        noteEdited (create.noteId);
+        syncNotesFromStore();
+        repaint();
+    }
+}
+
+void PianoRollEditor::dragLfoSpan (const juce::MouseEvent& e)
+{
+    auto& span = gesture.lfoSpanDrag();
+    const auto* note = findWorkingNote (span.noteId);
+
+    if (note == nullptr || span.index >= (int) note->lfos.size())
+        return;
+
+    const float x = e.position.x, y = e.position.y;
+
+    if (span.stage == 0)
+    {
+        if (e.position.getDistanceFrom (span.pressPos) <= spanDragStartPx)
+            return;
+
+        span.stage = 1;
+    }
+
+    bool changed = false;
+
+    if (span.stage == 2)
+    {
+        double cycles = (x - span.pressPos.x) / pixelsPerCycle + span.lfoBackup.cycles;
+
+        if (! e.mods.isAltDown())
+            cycles = std::round (cycles);
+
+        changed = noteStore->setPitchLfoCycles (span.noteId, span.index, juce::jlimit (0.25, 1000.0, cycles));
+    }
+    else
+    {
+        // The wave's peak at the press: its largest offset from the curve in the LFO's direction
+        const double direction = isLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
+        double best = -1.0, largest = -1.0, peak = 0.0, largestOffset = 0.0;
+
+        for (const auto& p : span.lfoBackup.renderedPoints)
+        {
+            const double offset = p.value - evalPitchCurve (span.pitchPointsBackup, p.t);
+
+            if (offset * direction > best)
+            {
+                best = offset * direction;
+                peak = offset;
+            }
+
+            if (std::abs (offset) > largest)
+            {
+                largest = std::abs (offset);
+                largestOffset = offset;
+            }
+        }
+
+        const double extreme = best < 1.0e-6 ? largestOffset : peak;
+        const double d0 = span.lfoBackup.depth;
+
+        if (std::abs (extreme) >= 1.0e-6)
+        {
+            const double moved = viewport.heightToPitchSpanLinear (y - span.pressPos.y);
+            double factor = juce::jlimit (0.02, 8.0, (moved + extreme) / extreme);
+
+            if (d0 > 1.0e-6)
+                factor = juce::jlimit (0.02, 8.0, snapNearWhole (d0 * factor) / d0);
+
+            changed = noteStore->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
+        }
+    }
+
+    if (changed)
+    {
+        noteEdited (span.noteId);
+        syncNotesFromStore();
+    }
+
+    repaint();
+}
+
+//==============================================================================
+void PianoRollEditor::dragPitchHandle (const juce::MouseEvent& e)
+{
+    auto& handle = gesture.handleDrag();
+    const float x = e.position.x, y = e.position.y;
+
+    if (handle.pullPending)
+    {
+        if (e.position.getDistanceFrom (handle.pressPos) < pullSidePx)
+            return;
+
+        // The first 4 px decide the side for the whole gesture
+        handle.side = x < handle.pressPos.x ? RollGesture::HandleSide::in : RollGesture::HandleSide::out;
+        handle.pullPending = false;
+    }
+
+    const auto* note = findWorkingNote (handle.noteId);
+
+    if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size())
+        return;
+
+    const float w = noteScreenWidth (viewport, *note);
+
+    if (! (w > 0.0f))
+        return;
+
+    const auto pos = pitchPointScreenPos (viewport, *note, handle.index, false);
+    float dx = x - pos.x, dy = y - pos.y;
+
+    if (e.mods.isShiftDown())
+        (std::abs (dx) < std::abs (dy) ? dx : dy) = 0.0f;
+
+    const double hx = dx / w;
+    const double hy = viewport.heightToPitchSpan (note->exactPitch(), dy);
+    const bool isIn = handle.side == RollGesture::HandleSide::in;
+
+    std::map<int, CurvePointList> edited;
+    auto curve = note->pitchPoints;
+    auto& p = curve[(size_t) handle.index];
+
+    if (handle.detachPair == std::make_pair (handle.noteId, handle.index))
+    {
+        p.broken = true;
+        handle.detachPair = { -1, -1 };
+    }
+
+    // Pulling handles out of a point makes it smooth first
+    if (handle.pointMode)
+        p.broken = false;
+
+    const bool broken = p.broken;
+    double& ax = isIn ? p.inX : p.outX;
+    double& ay = isIn ? p.inY : p.outY;
+    double& bx = isIn ? p.outX : p.inX;
+    double& by = isIn ? p.outY : p.inY;
+
+    if (! broken)
+    {
+        bx = -hx;
+        by = -hy;
+    }
+    else if (e.mods.isCtrlDown())
+    {
+        bx -= hx - ax;
+        by -= hy - ay;
+    }
+
+    ax = hx;
+    ay = hy;
+    edited[handle.noteId] = std::move (curve);
+
+    // The other selected points take the same handles
+    for (const auto& [id, index] : selection.getPoints())
+    {
+        if (id == handle.noteId && std::abs (index - handle.index) <= 1)
+            continue;
+
+        if (edited.count (id) == 0)
+            if (const auto* other = findWorkingNote (id))
+                edited[id] = other->pitchPoints;
+
+        auto found = edited.find (id);
+
+        if (found == edited.end() || index < 0 || index >= (int) found->second.size())
+            continue;
+
+        auto& q = found->second[(size_t) index];
+
+        if (broken)
+        {
+            (isIn ? q.inX : q.outX) = hx;
+            (isIn ? q.inY : q.outY) = hy;
+        }
+        else
+        {
+            q.outX = hx;
+            q.outY = hy;
+            q.inX = -hx;
+            q.inY = -hy;
+        }
+    }
+
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (auto& [id, points] : edited)
+            noteStore->setPitchPoints (id, std::move (points));
+    }
+
+    noteEdited (handle.noteId);
+    syncNotesFromStore();
+    repaint();
+}
+
+void PianoRollEditor::dragSegmentBend (const juce::MouseEvent& e)
+{
+    const auto& bend = gesture.segmentBend();
+    const auto* note = findWorkingNote (bend.noteId);
+    const int i = bend.index;
+
+    if (note == nullptr || i < 0 || i + 1 >= (int) note->pitchPoints.size())
+        return;
+
+    auto curve = note->pitchPoints;
+    auto& a = curve[(size_t) i];
+    auto& b = curve[(size_t) i + 1];
+
+    // Auto end points keep the value the curve has there now
+    for (auto* p : { &a, &b })
+        if (p->isAuto)
+        {
+            p->value = evalPitchCurve (note->pitchPoints, p->t);
+            p->isAuto = false;
+        }
+
+    const double dt = b.t - a.t;
+
+    if (dt < 0.001)
+        return;
+
+    const double length = std::max (1.0e-9, note->length);
+    const double along = ((viewport.xToBeat (e.position.x) - note->start) / length - a.t) / dt;
+    const double m = juce::jlimit (0.05, 0.95, std::isfinite (along) ? along : 0.5);
+    const double exact = note->exactPitch();
+    const double o =
+        viewport.heightToPitchSpan (exact, e.position.y - (viewport.pitchToY (exact) + viewport.getRowHeight() * 0.5f));
+
+    if (! std::isfinite (o))
+        return;
+
+    a.outX = m * dt;
+    a.outY = o - a.value;
+    b.inX = -(1.0 - m) * dt;
+    b.inY = o - b.value;
+
+    noteStore->setPitchPoints (bend.noteId, std::move (curve));
+    syncNotesFromStore();
+
+    const float beatBefore = viewport.getScrollBeat(), rowBefore = viewport.getScrollRow();
+    autoScrollAtEdges (e.position.x, e.position.y, false);
+    gesture.segmentBend().anchor -= { (viewport.getScrollBeat() - beatBefore) * viewport.getPixelsPerBeat(),
+                                      (viewport.getScrollRow() - rowBefore) * viewport.getRowHeight() };
+    noteEdited (bend.noteId);
+    repaint();
+}

@@ -1,0 +1,222 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "model/CurveEval.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace
+{
+constexpr float lfoMinPixelsPerBeat = 8.0f;
+const juce::Colour amber { 0xfffbbf24 };
+const juce::Colour handleOrange { 0xfff97316 };
+
+bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
+
+/** x of t (0..1 across the note) and y of a pitch offset in semitones. */
+struct NoteFrame
+{
+    const RollViewport& view;
+    const NoteData& note;
+
+    float x (double t) const
+    {
+        return PianoRollEditor::noteScreenX (view, note) + (float) t * PianoRollEditor::noteScreenWidth (view, note);
+    }
+
+    float y (double offset) const
+    {
+        return PianoRollEditor::noteRowCentreY (view, note) + PianoRollEditor::pitchOffsetHeight (view, note, offset);
+    }
+};
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
+{
+    lfoEdit.pullUpRails.clear();
+
+    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
+        return;
+
+    juce::Graphics::ScopedSaveState saved (g);
+    const auto area = viewport.getNoteArea().toFloat();
+    g.reduceClipRegion (area.toNearestInt());
+
+    // Pull-up rails over the stretches a new LFO could cover
+    if (getAppSettings().getBool ("showLfoGenesis") && lfoEdit.draggedPullUpRail < 0 && ! lfoEdit.isOpen()
+        && gesture.lfoSpanDrag().noteId < 0)
+    {
+        if (selection.hasSegments())
+        {
+            std::map<int, std::vector<int>> runs;
+
+            for (const auto& [id, index] : selection.getSegments())
+                runs[id].push_back (index);
+
+            for (auto& [id, indices] : runs)
+            {
+                const auto* note = findWorkingNote (id);
+
+                if (note == nullptr || note->ghosted)
+                    continue;
+
+                std::sort (indices.begin(), indices.end());
+
+                for (size_t k = 0; k < indices.size();)
+                {
+                    size_t end = k;
+
+                    while (end + 1 < indices.size() && indices[end + 1] == indices[end] + 1)
+                        ++end;
+
+                    drawLfoPullUpRail (g, *note, indices[k], indices[end] + 1);
+                    k = end + 1;
+                }
+            }
+        }
+        else if (const auto* note = findWorkingNote (selection.getPrimaryId());
+                 note != nullptr && ! note->ghosted && selection.noteCount() < 2 && note->pitchPoints.size() <= 2)
+        {
+            drawLfoPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
+        }
+    }
+
+    // The band and depth points of the LFO being edited or dragged
+    const auto& span = gesture.lfoSpanDrag();
+    const int activeNote = span.noteId >= 0 ? span.noteId : lfoEdit.getNoteId();
+    const int activeIndex = span.noteId >= 0 ? span.index : lfoEdit.getIndex();
+
+    if (const auto* note = findWorkingNote (activeNote);
+        note != nullptr && ! note->ghosted && activeIndex >= 0 && activeIndex < (int) note->lfos.size())
+        drawLfoBandAndPoints (g, *note, activeIndex);
+}
+
+void PianoRollEditor::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint)
+{
+    const auto& points = note.pitchPoints;
+    const int n = (int) points.size();
+    const double ta = firstPoint >= 0 && firstPoint < n ? points[(size_t) firstPoint].t : 0.0;
+    const double tb = lastPoint >= 0 && lastPoint < n ? points[(size_t) lastPoint].t : 1.0;
+
+    if (! (ta < tb))
+        return;
+
+    for (const auto& lfo : note.lfos)
+        if (tb > lfo.t0 && ta < lfo.t1)
+            return;
+
+    const NoteFrame frame { viewport, note };
+    float top = std::numeric_limits<float>::max();
+
+    for (int k = 0; k <= 16; ++k)
+        top = std::min (top, frame.y (evalPitchCurve (points, ta + (tb - ta) * k / 16.0)));
+
+    const float rowHeight = viewport.getRowHeight();
+    const float lineWidth = note.lineWidth < 0.0f ? defaultNoteLineWidth : note.lineWidth;
+    const float gap =
+        points.empty() ? juce::jlimit (10.0f, 18.0f, rowHeight * 0.3f) : std::max (rowHeight * 0.35f, 9.0f);
+    const float half =
+        points.empty() ? std::max (rowHeight, 0.0f) * 0.5f : std::max (lineWidth, 0.3f) * rowHeight * 0.5f;
+    const float xa = frame.x (ta), xb = frame.x (tb);
+    const float y = top - std::max (half + gap, 16.0f);
+    const float canvasLeft = (float) viewport.getKeyWidth();
+
+    if (! (xb - xa >= 14.0f) || ! std::isfinite (y) || y < viewport.getNoteArea().getY() || xb < canvasLeft
+        || xa > (float) getWidth())
+        return;
+
+    const int index = (int) lfoEdit.pullUpRails.size();
+    lfoEdit.pullUpRails.push_back ({ note.id, firstPoint, lastPoint, { xa, y - 4.0f, xb - xa, 8.0f } });
+    const bool hovered = index == lfoEdit.hoveredPullUpRail;
+
+    const float x0 = std::max (canvasLeft, xa), x1 = std::min ((float) getWidth(), xb);
+    const float thickness = hovered ? 2.2f : 1.4f;
+
+    if (hovered)
+    {
+        g.setColour (juce::Colour (0x33fbbf24));
+        g.drawLine (x0, y, x1, y, 6.0f);
+    }
+
+    g.setColour (juce::Colours::black.withAlpha (hovered ? 0.4f : 0.25f));
+    g.drawLine (x0, y + 1.0f, x1, y + 1.0f, thickness);
+
+    const auto railColour = amber.withAlpha (hovered ? 0.95f : 0.4f);
+    g.setColour (railColour);
+    g.drawLine (x0, y, x1, y, thickness);
+    g.drawLine (xa + thickness * 0.5f, y, xa + thickness * 0.5f, y + 5.0f, thickness);
+    g.drawLine (xb - thickness * 0.5f, y, xb - thickness * 0.5f, y + 5.0f, thickness);
+}
+
+void PianoRollEditor::drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index)
+{
+    const auto& lfo = note.lfos[(size_t) index];
+    const NoteFrame frame { viewport, note };
+    juce::Path band;
+    std::array<juce::Point<float>, 49> lower;
+    bool drawable = true;
+
+    for (int i = 0; i <= 48; ++i)
+    {
+        const double t = lfo.t0 + (lfo.t1 - lfo.t0) * i / 48.0;
+        const double env = lfo.depthEnv.empty() ? 1.0 : std::clamp (evalPitchCurve (lfo.depthEnv, i / 48.0), 0.0, 1.0);
+        const double c = evalPitchCurve (note.pitchPoints, t);
+        const juce::Point<float> upper { frame.x (t), frame.y (c + env * lfo.depth) };
+        lower[(size_t) i] = { frame.x (t), frame.y (c - env * lfo.depth) };
+        drawable = drawable && finite (upper) && finite (lower[(size_t) i]);
+
+        if (i == 0)
+            band.startNewSubPath (upper);
+        else
+            band.lineTo (upper);
+    }
+
+    if (! drawable)
+        return;
+
+    for (int i = 48; i >= 0; --i)
+        band.lineTo (lower[(size_t) i]);
+
+    band.closeSubPath();
+    g.setColour (amber.withAlpha (0.06f));
+    g.fillPath (band);
+
+    // The depth points with their handles
+    const float spanWidth = frame.x (lfo.t1) - frame.x (lfo.t0);
+    const float direction = isLfoRailBelow (note, index) ? -1.0f : 1.0f;
+
+    for (const auto& p : lfo.depthEnv)
+    {
+        const double t = lfo.t0 + (lfo.t1 - lfo.t0) * p.t;
+        const juce::Point<float> at { frame.x (t), frame.y (evalPitchCurve (note.pitchPoints, t)
+                                                            + direction * p.value * lfo.depth) };
+
+        if (! finite (at))
+            continue;
+
+        if (p.hasHandles() && spanWidth > 1.0f)
+        {
+            g.setColour (handleOrange.withAlpha (0.6f));
+
+            for (const auto& [hx, hy] : { std::pair { p.inX, p.inY }, std::pair { p.outX, p.outY } })
+                if (hx != 0.0 || hy != 0.0)
+                    g.drawLine (
+                        { at, at
+                                  + juce::Point<float> ((float) hx * spanWidth, -direction * (float) (hy * lfo.depth)
+                                                                                    * viewport.getRowHeight()) },
+                        1.2f);
+        }
+
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (at), 2.2f);
+        g.setColour (amber.brighter (0.2f));
+        g.drawEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (at), 1.7f);
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (at));
+    }
+}

@@ -1,0 +1,285 @@
+#include "PianoRollEditor.h"
+
+#include "model/CurveEval.h"
+#include "model/LfoRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float railReach = 4.0f;
+
+CurvePointList flatEnvelope()
+{
+    CurvePointList env (2);
+    env[0].t = 0.0;
+    env[1].t = 1.0;
+    env[0].value = env[1].value = 1.0;
+    return env;
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::takeCurveUndo (std::initializer_list<int> noteIds)
+{
+    auto& undo = gesture.curveEditUndo();
+    undo = {};
+
+    if (noteStore == nullptr)
+        return;
+
+    noteStore->pushUndoState();
+    undo.taken = true;
+    undo.serial = noteStore->newestUndoSerial();
+
+    const auto keep = [&] (int id)
+    {
+        if (const auto note = noteStore->findNote (id))
+            undo.before[id] = *note;
+    };
+
+    for (const int id : noteIds)
+        keep (id);
+
+    for (const auto& [id, index] : selection.getPoints())
+        if (undo.before.count (id) == 0)
+            keep (id);
+}
+
+void PianoRollEditor::giveBackUnchangedCurveUndo()
+{
+    auto& undo = gesture.curveEditUndo();
+
+    if (undo.taken && noteStore != nullptr && noteStore->newestUndoSerial() == undo.serial)
+    {
+        bool unchanged = true;
+
+        for (const auto& [id, before] : undo.before)
+        {
+            const auto now = noteStore->findNote (id);
+            unchanged = unchanged && now && *now == before;
+        }
+
+        if (unchanged)
+        {
+            noteStore->revertToLastUndoState();
+            syncNotesFromStore();
+        }
+    }
+
+    undo = {};
+}
+
+//==============================================================================
+bool PianoRollEditor::pressPitchCurve (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+        return false;
+
+    // The LFO's own menu on a right press belongs to the LFO menus, which the roll does not have yet
+    if (mods.isRightButtonDown())
+        return false;
+
+    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    bool isIn = false;
+    int handleNote = -1, handlePoint = -1;
+
+    for (const auto& n : notes)
+        if (const int point = pitchPointAt (viewport, n.id, x, y, isIn); point >= 0)
+        {
+            handleNote = n.id;
+            handlePoint = point;
+            break;
+        }
+
+    // A pull-up rail makes a pitch LFO over its stretch of points
+    if (! mods.isMiddleButtonDown() && ! lfoEdit.isOpen() && gesture.lfoCreateDrag().noteId < 0 && handleNote < 0)
+        for (const auto& rail : lfoEdit.pullUpRails)
+            if (rail.box.expanded (railReach).contains (x, y))
+                return pressPullUpRail (rail, y);
+
+    // The speed post of an LFO (its cycles), then the band of the LFO being edited (its depth)
+    if (handleNote < 0)
+    {
+        const auto post = lfoDepthHandleAt (x, y);
+        const auto band = post.first >= 0 ? post : activePitchLfoAt (x, y);
+
+        if (const auto* n = findWorkingNote (band.first); n != nullptr && band.second < (int) n->lfos.size())
+        {
+            takeCurveUndo ({ band.first });
+            auto& span = gesture.lfoSpanDrag();
+            span.noteId = band.first;
+            span.index = band.second;
+            span.part = post.first >= 0 ? 2 : 0;
+            span.stage = span.part;
+            span.pressPos = { x, y };
+            span.lfoBackup = n->lfos[(size_t) band.second];
+            span.pitchPointsBackup = n->pitchPoints;
+            setDragMode (RollGesture::DragMode::pitchPoints);
+            repaint();
+            return true;
+        }
+    }
+
+    // A Bezier handle, unless a pitch point lies at the same spot (points win over handles)
+    if (handleNote >= 0 && pitchPointHit (x, y).first < 0)
+    {
+        takeCurveUndo ({ handleNote });
+        selection.setPrimaryId (handleNote);
+        auto& handle = gesture.handleDrag();
+        handle.active = true;
+        handle.noteId = handleNote;
+        handle.index = handlePoint;
+        handle.side = isIn ? RollGesture::HandleSide::in : RollGesture::HandleSide::out;
+        handle.pointMode = false;
+        handle.pullPending = false;
+        handle.pressPos = { x, y };
+        setDragMode (RollGesture::DragMode::handleOrSegment);
+
+        if (mods.isAltDown())
+            noteStore->setPitchPointBroken (handleNote, handlePoint, true);
+
+        armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
+        repaint();
+        return true;
+    }
+
+    if (mods.isAltDown() && onPitchLayer)
+    {
+        // Alt on a point pulls new handles out of it; the first 4 px of the drag pick the side
+        if (const auto hit = pitchPointHit (x, y); hit.first >= 0)
+        {
+            selection.setPrimaryId (hit.first);
+            selection.setPoints ({ hit });
+            selection.clearSegments();
+            takeCurveUndo ({ hit.first });
+            auto& handle = gesture.handleDrag();
+            handle.active = true;
+            handle.noteId = hit.first;
+            handle.index = hit.second;
+            handle.side = RollGesture::HandleSide::out;
+            handle.pointMode = true;
+            handle.pullPending = true;
+            handle.pressPos = { x, y };
+            setDragMode (RollGesture::DragMode::handleOrSegment);
+            repaint();
+            return true;
+        }
+
+        // Alt on a segment bends it; both end points get independent handles at once
+        if (const auto segment = segmentHit (x, y); segment.first >= 0)
+        {
+            takeCurveUndo ({ segment.first });
+            auto& bend = gesture.segmentBend();
+            bend.active = true;
+            bend.noteId = segment.first;
+            bend.index = segment.second;
+            bend.anchor = { x, y };
+            setDragMode (RollGesture::DragMode::handleOrSegment);
+
+            if (! mods.isShiftDown())
+                selection.clearCurveParts();
+
+            selection.selectSegment (segment.first, segment.second);
+            selection.selectPoint (segment.first, segment.second);
+            selection.selectPoint (segment.first, segment.second + 1);
+            gesture.altPress().noteId = segment.first;
+            gesture.altPress().pos = { x, y };
+
+            {
+                const NoteSequence::ScopedBatch batch (*noteStore);
+                noteStore->setPitchPointBroken (segment.first, segment.second, true);
+                noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+            }
+
+            syncNotesFromStore();
+            repaint();
+            return true;
+        }
+    }
+
+    // The Pencil's press on a segment, the pitch point pick-up and the Point tool's drag of a note's selected
+    // points are not handled here yet: the press goes on to the note
+    return false;
+}
+
+bool PianoRollEditor::pressPullUpRail (const PullUpRailHit& rail, float y)
+{
+    const auto before = noteStore->findNote (rail.noteId);
+
+    if (! before)
+        return true;
+
+    // The rail's point indices were drawn before a start point may be put in front of the curve
+    const bool startPointAdded = ! before->pitchPoints.empty() && before->pitchPoints.front().t > 0.01;
+
+    noteStore->pushUndoState();
+    const auto serial = noteStore->newestUndoSerial();
+    noteStore->addPitchStartPoint (rail.noteId);
+    syncNotesFromStore();
+
+    const auto giveBack = [&]
+    {
+        // A press that makes no LFO leaves neither an undo step nor the start point behind
+        if (noteStore->newestUndoSerial() == serial)
+            noteStore->revertToLastUndoState();
+
+        syncNotesFromStore();
+        return true;
+    };
+
+    const auto* note = findWorkingNote (rail.noteId);
+
+    if (note == nullptr || note->pitchPoints.size() < 2)
+        return giveBack();
+
+    const int n = (int) note->pitchPoints.size();
+    const int shift = startPointAdded ? 1 : 0;
+    const int i0 = juce::jlimit (0, n - 1, std::max (0, rail.firstPoint) + (rail.firstPoint >= 0 ? shift : 0));
+    const int i1 = rail.lastPoint < 0 ? n - 1 : juce::jlimit (0, n - 1, rail.lastPoint + shift);
+
+    if (i0 >= i1)
+        return giveBack();
+
+    const auto& remembered = RollLfoEdit::rememberedLfo();
+    const auto& a = note->pitchPoints[(size_t) i0];
+    const auto& b = note->pitchPoints[(size_t) i1];
+    NoteLfo lfo;
+    lfo.t0 = a.t;
+    lfo.t1 = b.t;
+    lfo.p0 = a.value;
+    lfo.p1 = b.value;
+    lfo.ai0 = i0;
+    lfo.ai1 = i1;
+    const double span = (lfo.t1 - lfo.t0) * std::max (0.000000001, note->length);
+    lfo.cycles = remembered.set ? std::max (1.0, remembered.ratePerBeat * span) : 1.0;
+    lfo.depth = 0.001;
+    lfo.tied = true;
+    lfo.perp = remembered.set && remembered.perp;
+    lfo.shape = remembered.shape.size() >= 2 ? remembered.shape : makeDefaultSineShape();
+    lfo.depthEnv = flatEnvelope();
+    lfo.speedEnv = flatEnvelope();
+    const auto base = note->pitchPoints;
+    lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
+
+    if (! std::isfinite (lfo.cycles) || ! noteStore->addPitchLfo (rail.noteId, lfo))
+        return giveBack();
+
+    syncNotesFromStore();
+    note = findWorkingNote (rail.noteId);
+    const int index = note != nullptr ? (int) note->lfos.size() - 1 : -1;
+
+    if (index < 0)
+        return giveBack();
+
+    gesture.lfoCreateDrag() = { rail.noteId, index, y };
+    gesture.curveEditUndo() = {};
+    selection.setPrimaryId (rail.noteId);
+    selection.setNoteIds ({ rail.noteId });
+    setDragMode (RollGesture::DragMode::pitchPoints);
+    repaint();
+    return true;
+}

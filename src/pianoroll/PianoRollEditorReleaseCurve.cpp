@@ -1,0 +1,193 @@
+#include "PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double smallestDrawnDepth = 0.05;
+
+CurvePointList flatEnvelopeOf()
+{
+    CurvePointList env (2);
+    env[1].t = 1.0;
+    env[0].value = env[1].value = 1.0;
+    return env;
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::releasePitchCurve (const juce::MouseEvent& e, int releaseDistance)
+{
+    if (releaseNewLfo (e))
+        return true;
+
+    if (releaseLfoSpan (releaseDistance))
+        return true;
+
+    auto& handle = gesture.handleDrag();
+
+    if (handle.active)
+    {
+        if (releaseDistance > 3)
+            notifyTutorialAction (handle.pointMode ? "pull" : "handle");
+
+        handle = {};
+        giveBackUnchangedCurveUndo();
+        setDragMode (RollGesture::DragMode::none);
+        repaint();
+        return true;
+    }
+
+    if (gesture.segmentBend().active)
+    {
+        if (releaseDistance > 4)
+            notifyTutorialAction ("bend");
+
+        // The tutorial's hand-back from the Point tool to the Pencil is not here yet
+        gesture.segmentBend() = {};
+        giveBackUnchangedCurveUndo();
+        setDragMode (RollGesture::DragMode::none);
+        syncNotesFromStore();
+        repaint();
+        return true;
+    }
+
+    if (gesture.pointMove().active)
+        foldDraggedStartOffsets();
+
+    // The point drag's own state is reset with the other drags after the note gestures
+    return false;
+}
+
+void PianoRollEditor::foldDraggedStartOffsets()
+{
+    if (noteStore == nullptr)
+        return;
+
+    if (selection.hasPrimary() && gesture.pointMove().index >= 0)
+        noteEdited (selection.getPrimaryId());
+
+    if (selection.pointCount() < 2)
+    {
+        syncNotesFromStore();
+        return;
+    }
+
+    // Whole semitones at the start of each dragged curve go into its note's pitch, published once
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (const auto& [id, index] : selection.getPoints())
+        {
+            const auto* note = findWorkingNote (id);
+            const bool firstPointRule =
+                note != nullptr
+                && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
+
+            if (index == 0 && firstPointRule)
+                noteStore->foldPitchOffset (id);
+        }
+    }
+
+    syncNotesFromStore();
+}
+
+bool PianoRollEditor::releaseNewLfo (const juce::MouseEvent& e)
+{
+    auto& create = gesture.lfoCreateDrag();
+
+    if (create.noteId < 0)
+        return false;
+
+    const auto made = create;
+    create = {};
+    syncNotesFromStore();
+    setDragMode (RollGesture::DragMode::none);
+
+    const auto* note = findWorkingNote (made.noteId);
+
+    if (note == nullptr || made.index >= (int) note->lfos.size())
+    {
+        repaint();
+        return true;
+    }
+
+    const double depth = note->lfos[(size_t) made.index].depth;
+    const float scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    const bool tooSmall = ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f * scale
+                          || depth < smallestDrawnDepth;
+
+    if (tooSmall && noteStore != nullptr)
+    {
+        // A drawing given up leaves neither the LFO, nor the start point its press added, nor an undo step
+        noteStore->revertToLastUndoState();
+        syncNotesFromStore();
+        repaint();
+        return true;
+    }
+
+    setLfoEditTarget (made.noteId, made.index);
+    notifyTutorialAction ("lfo");
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::releaseLfoSpan (int releaseDistance)
+{
+    auto& span = gesture.lfoSpanDrag();
+
+    if (span.noteId < 0)
+        return false;
+
+    const int noteId = span.noteId, index = span.index, part = span.part;
+    span = {};
+    setDragMode (RollGesture::DragMode::none);
+    giveBackUnchangedCurveUndo();
+
+    if (const auto* note = findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
+    {
+        setLfoEditTarget (noteId, index);
+        const auto lfo = note->lfos[(size_t) index];
+
+        if (noteStore != nullptr && lfo.depthEnv.empty())
+        {
+            noteStore->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
+            syncNotesFromStore();
+        }
+
+        if (noteStore != nullptr && lfo.speedEnv.empty())
+        {
+            noteStore->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
+            syncNotesFromStore();
+        }
+
+        if (part != 2 && releaseDistance > 4)
+            notifyTutorialAction ("depth");
+
+        if (part == 2)
+        {
+            if (releaseDistance > 4)
+                notifyTutorialAction ("rate");
+
+            // The LFO's rate, shape and perp flag become those of the next new LFO
+            auto& remembered = RollLfoEdit::rememberedLfo();
+            const double beats = (lfo.t1 - lfo.t0) * note->length;
+
+            if (beats > 1.0e-6 && lfo.cycles > 0.0)
+                remembered.ratePerBeat = juce::jlimit (0.05, 64.0, lfo.cycles / beats);
+
+            if (lfo.shape.size() > 1)
+                remembered.shape = lfo.shape;
+
+            remembered.perp = lfo.perp;
+            remembered.set = true;
+        }
+    }
+
+    // The LFO window's span selection belongs to the LFO window, which the roll does not open yet
+    repaint();
+    return true;
+}
