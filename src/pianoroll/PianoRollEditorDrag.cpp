@@ -51,6 +51,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    // Velocity painting in the expression panel
+    if (lanePresses.dragVelocity (*this, getLanePressView(), x, y))
+        return;
+
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
     if (trackPointTapMove (x, y))
         return;
