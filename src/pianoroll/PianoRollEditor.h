@@ -852,6 +852,12 @@ public:
     */
     bool pressHeaderAndLanes (const juce::MouseEvent& e);
 
+    /** The strip between the notes and the panel's ruler (tabs, switches) and the panel's resize edge. */
+    bool pressLaneStrip (const juce::MouseEvent& e);
+
+    /** Continues the panel resize or the velocity painting a lane press armed; false when neither runs. */
+    bool dragLanePanel (const juce::MouseEvent& e);
+
     /** The lane the expression panel shows and its value area, as the lane presses read them. */
     RollLanePresses::View getLanePressView() const;
 

@@ -51,8 +51,8 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    // Velocity painting in the expression panel
-    if (lanePresses.dragVelocity (*this, getLanePressView(), x, y))
+    // The expression panel's resize and velocity painting
+    if (dragLanePanel (e))
         return;
 
     // A pending press-and-hold swallows small moves and is cancelled by larger ones

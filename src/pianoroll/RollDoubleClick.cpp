@@ -46,7 +46,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (isOverlayOpen())
         return;
 
-    if (exprPanelOpen && ! mods.isAltDown() && ! mods.isMiddleButtonDown() && getExpressionPanelBounds().contains (x, y))
+    if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown() && getExpressionPanelBounds().contains (x, y))
     {
         const auto view = getLanePressView();
         int firstClickNote = -1, firstClickValue = -1;

@@ -168,12 +168,13 @@ double RollLanePresses::valueSnapStep (float bodyHeight) noexcept
 
 bool RollLanePresses::isGestureActive() const noexcept
 {
-    return velocity.painting || noteLanePoint.active || ccPoint.active || noteLaneGroup.active || ccGroup.active
+    return panelResize.active || velocity.painting || noteLanePoint.active || ccPoint.active || noteLaneGroup.active || ccGroup.active
            || noteLaneSegment.active || ccSegment.active || noteLaneMarquee.active || ccMarquee.active;
 }
 
 void RollLanePresses::endGesture() noexcept
 {
+    panelResize = {};
     velocity.painting = false;
     velocity.lastX = -1.0f;
     velocity.lastValue = -1;
@@ -216,20 +217,10 @@ void RollLanePresses::pressVelocity (PianoRollEditor& roll, const View& view, co
     auto* store = roll.getNoteSequence();
     const bool release = view.velocityMode == 1;
 
-    rolllanes::StemQuery query;
-    query.notes = &roll.notes;
-    query.selection = &roll.getSelection();
-    query.viewport = &roll.getViewport();
-    query.body = view.body;
-    query.keyWidth = (float) roll.getViewport().getKeyWidth();
-    query.rollWidth = (float) roll.getWidth();
-    query.panelOpen = true;
-    query.releaseVelocity = release;
-
-    int noteId = rolllanes::velocityStemAtX (query, x);
+    int noteId = roll.velocityStemAtX (x);
 
     if (noteId < 0)
-        noteId = rolllanes::velocityStemAt (query, x, y);
+        noteId = roll.velocityStemAt (x, y);
 
     velocity.layerNoteIds.clear();
 

@@ -113,9 +113,15 @@ public:
     /** The value step of a snapped lane value: 0.25 below 180 px of value area, 0.1 from 180, 0.05 from 300. */
     static double valueSnapStep (float bodyHeight) noexcept;
 
-    /** The lane shown and its switches, until the expression panel keeps them. */
-    View shownLane;
+    /** The panel's resize from its top edge: the press y and the value area's height then. */
+    struct PanelResize
+    {
+        bool active = false;
+        float pressY = 0.0f;
+        int heightAtPress = 0;
+    };
 
+    PanelResize panelResize;
     Velocity velocity;
     PointDrag noteLanePoint, ccPoint;
     GroupDrag noteLaneGroup, ccGroup;

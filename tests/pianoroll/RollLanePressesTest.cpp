@@ -30,7 +30,6 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        changeView (roll, [] (RollViewport& view) { view.setDockSlide (1.0f); });
         roll.setExpressionPanelOpen (true);
         body = roll.getLanePressView().body;
         ASSERT_GT (body.getHeight(), 60.0f);
@@ -38,8 +37,10 @@ protected:
 
     void showTab (int tab, int laneId = -1)
     {
-        roll.lanePresses.shownLane.tab = tab;
-        roll.lanePresses.shownLane.laneId = laneId;
+        if (tab == 4)
+            roll.getExpressionPanel().showCCLane (laneId);
+        else
+            roll.getExpressionPanel().showNoteLane (tab);
     }
 
     int addNote (double start, int velocity = 64)
