@@ -40,9 +40,9 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
     const auto p = e.position;
     const bool right = e.mods.isRightButtonDown();
     const auto& layout = exprPanel.getLayout();
-    const auto ruler = getLaneRulerBounds();
+    const auto rulerStrip = getLaneRulerBounds();
 
-    if (std::abs (p.y - ruler.getY()) <= resizeEdgeReach)
+    if (std::abs (p.y - rulerStrip.getY()) <= resizeEdgeReach)
     {
         lanePresses.panelResize = { true, p.y, viewport.getDockHeight() };
         setDragMode (RollGesture::DragMode::panelResize);
@@ -52,7 +52,7 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
 
     const float stripTop = viewport.getNoteArea().getBottom();
 
-    if (p.y < stripTop || p.y >= ruler.getY())
+    if (p.y < stripTop || p.y >= rulerStrip.getY())
         return false;
 
     const bool inStrip = layout.tabStrip.contains (p);

@@ -30,7 +30,10 @@ RollGesture::DragMode dragModeOf (RollCurvePointPresses::Layer layer) noexcept
                                                     : RollGesture::DragMode::pan;
 }
 
-std::uint8_t midiValue (double v) noexcept { return (std::uint8_t) juce::jlimit (0, 127, juce::roundToInt (v * 127.0)); }
+std::uint8_t midiValue (double v) noexcept
+{
+    return (std::uint8_t) juce::jlimit (0, 127, juce::roundToInt (v * 127.0));
+}
 } // namespace
 
 //==============================================================================

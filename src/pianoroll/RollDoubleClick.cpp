@@ -46,7 +46,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (isOverlayOpen())
         return;
 
-    if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown() && getExpressionPanelBounds().contains (x, y))
+    if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
+        && getExpressionPanelBounds().contains (x, y))
     {
         const auto view = getLanePressView();
         int firstClickNote = -1, firstClickValue = -1;
@@ -103,7 +104,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (noteId < 0 && selection.hasPrimary())
         for (const float dx : { -4.0f, 0.0f, 4.0f })
             for (const float dy : { -4.0f, 0.0f, 4.0f })
-                if ((dx != 0.0f || dy != 0.0f) && noteId < 0 && noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
+                if ((dx != 0.0f || dy != 0.0f) && noteId < 0
+                    && noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
                     noteId = selection.getPrimaryId();
 
     const auto* note = findWorkingNote (noteId);

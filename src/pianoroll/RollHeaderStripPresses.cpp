@@ -54,7 +54,7 @@ void RollHeaderStripPresses::handleSnappingResult (PianoRollEditor& roll, int re
 
 juce::PopupMenu RollHeaderStripPresses::buildTimeSignatureMenu (const PianoRollEditor& roll)
 {
-    static constexpr int meters[12][2] { { 4, 4 }, { 3, 4 }, { 2, 4 }, { 5, 4 }, { 6, 4 },  { 7, 4 },
+    static constexpr int meters[12][2] { { 4, 4 }, { 3, 4 }, { 2, 4 }, { 5, 4 }, { 6, 4 }, { 7, 4 },
                                          { 3, 8 }, { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 } };
     const auto* host = roll.getRollHost();
     const int packed = host != nullptr ? host->getHostTimeSignaturePacked() : 0;
@@ -78,9 +78,8 @@ juce::PopupMenu RollHeaderStripPresses::buildTimeSignatureMenu (const PianoRollE
     return menu;
 }
 
-void RollHeaderStripPresses::showMenu (PianoRollEditor& roll, juce::PopupMenu menu,
-                                       juce::Rectangle<int> screenArea, int minimumWidth,
-                                       std::function<void (PianoRollEditor&, int)> handler)
+void RollHeaderStripPresses::showMenu (PianoRollEditor& roll, juce::PopupMenu menu, juce::Rectangle<int> screenArea,
+                                       int minimumWidth, std::function<void (PianoRollEditor&, int)> handler)
 {
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
     menu.showMenuAsync (juce::PopupMenu::Options()
@@ -144,8 +143,8 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
 
     const float headerHeight = (float) roll.getViewport().getHeaderHeight();
 
-    if (toolRowBounds ((float) roll.getWidth(), headerHeight, getAppSettings().getUiScale()).contains (p)
-        || p.y < 0.0f || p.y >= headerHeight)
+    if (toolRowBounds ((float) roll.getWidth(), headerHeight, getAppSettings().getUiScale()).contains (p) || p.y < 0.0f
+        || p.y >= headerHeight)
         return false;
 
     if (a.space.contains (p))

@@ -21,8 +21,8 @@ public:
     /** Rectangles of the header controls as last painted (empty: not drawn). */
     struct HitAreas
     {
-        juce::Rectangle<float> help, sidePopup, states, layers, space, trigger, triggerSettings, tuningPill,
-            groovePill, snappingPill, scalePill, patterns, gridFeel;
+        juce::Rectangle<float> help, sidePopup, states, layers, space, trigger, triggerSettings, tuningPill, groovePill,
+            snappingPill, scalePill, patterns, gridFeel;
         juce::Rectangle<float> source[2]; ///< TIMELINE, PATTERN
     };
 

@@ -115,8 +115,8 @@ HandleHit bestHandle (const CurvePointList& curve, const std::vector<int>& indic
 
             const auto toPoint = frame.pointAt (c) - handle, toPointer = p - handle;
             const float a = toPoint.getDistanceFromOrigin(), b = toPointer.getDistanceFromOrigin();
-            const float cosine = a > 0.5f && b > 0.5f ? (toPoint.x * toPointer.x + toPoint.y * toPointer.y) / (a * b)
-                                                      : 0.0f;
+            const float cosine =
+                a > 0.5f && b > 0.5f ? (toPoint.x * toPointer.x + toPoint.y * toPointer.y) / (a * b) : 0.0f;
 
             if (const float score = 3.0f * cosine - d; score > bestScore)
                 best = { i, in }, bestScore = score;
@@ -168,8 +168,9 @@ double RollLanePresses::valueSnapStep (float bodyHeight) noexcept
 
 bool RollLanePresses::isGestureActive() const noexcept
 {
-    return panelResize.active || velocity.painting || noteLanePoint.active || ccPoint.active || noteLaneGroup.active || ccGroup.active
-           || noteLaneSegment.active || ccSegment.active || noteLaneMarquee.active || ccMarquee.active;
+    return panelResize.active || velocity.painting || noteLanePoint.active || ccPoint.active || noteLaneGroup.active
+           || ccGroup.active || noteLaneSegment.active || ccSegment.active || noteLaneMarquee.active
+           || ccMarquee.active;
 }
 
 void RollLanePresses::endGesture() noexcept
@@ -1004,20 +1005,20 @@ void RollLanePresses::showPointMenu (PianoRollEditor& roll, int target, int kind
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
     const auto screen = juce::Desktop::getMousePosition();
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
-                            { screen.x, screen.y, 1, 1 }),
-                        [safe, target, kind, indices] (int result)
-                        {
-                            auto* editor = safe.getComponent();
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+        [safe, target, kind, indices] (int result)
+        {
+            auto* editor = safe.getComponent();
 
-                            if (editor == nullptr || result <= 0)
-                                return;
+            if (editor == nullptr || result <= 0)
+                return;
 
-                            if (kind == 4)
-                                RollPointMenus::handleLanePointMenu (*editor, target, indices, result);
-                            else
-                                RollPointMenus::handleExpressionPointMenu (*editor, target, kind, indices, result);
-                        });
+            if (kind == 4)
+                RollPointMenus::handleLanePointMenu (*editor, target, indices, result);
+            else
+                RollPointMenus::handleExpressionPointMenu (*editor, target, kind, indices, result);
+        });
 }
 
 void RollLanePresses::showSegmentMenu (PianoRollEditor& roll, int target, int kind, int segment)
@@ -1028,11 +1029,11 @@ void RollLanePresses::showSegmentMenu (PianoRollEditor& roll, int target, int ki
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
     const auto screen = juce::Desktop::getMousePosition();
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
-                            { screen.x, screen.y, 1, 1 }),
-                        [safe] (int result)
-                        {
-                            // The LFO dialog opens on the segment's two points once it exists
-                            juce::ignoreUnused (safe, result);
-                        });
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+        [safe] (int result)
+        {
+            // The LFO dialog opens on the segment's two points once it exists
+            juce::ignoreUnused (safe, result);
+        });
 }

@@ -136,6 +136,6 @@ private:
     void addNoteLanePoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
     void pressPoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target, int index,
                      bool noteLane);
-    void resetOrPullHandles (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target,
-                             int index, bool noteLane);
+    void resetOrPullHandles (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target, int index,
+                             bool noteLane);
 };

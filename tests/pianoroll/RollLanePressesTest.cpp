@@ -15,8 +15,8 @@ juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, int mod
                            ? 0
                            : juce::ModifierKeys::leftButtonModifier;
     const juce::ModifierKeys keys (button | mods);
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, keys, 0.0f, 0.0f, 0.0f, 0.0f,
-                             0.0f, &c, &c, now, down, now, clicks, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, keys, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, down, now, clicks, false);
 }
 
 constexpr int right = juce::ModifierKeys::rightButtonModifier;
@@ -400,9 +400,8 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
 TEST_F (KnownViewFixture, AToolPillNeverPressesAHeaderButtonUnderIt)
 {
     auto& header = roll.headerStripPresses;
-    const auto row = RollHeaderStripPresses::toolRowBounds ((float) roll.getWidth(),
-                                                            (float) roll.getViewport().getHeaderHeight(),
-                                                            getAppSettings().getUiScale());
+    const auto row = RollHeaderStripPresses::toolRowBounds (
+        (float) roll.getWidth(), (float) roll.getViewport().getHeaderHeight(), getAppSettings().getUiScale());
     header.areas.space = row;
     const auto p = row.getCentre();
     roll.mouseDown (mouseEvent (roll, p, 0, 1, p));
