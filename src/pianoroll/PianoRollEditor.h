@@ -5,6 +5,7 @@
 #include "NoteSpriteCache.h"
 #include "RollCanvasQueries.h"
 #include "RollClipboard.h"
+#include "RollCurvePointPresses.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
 #include "RollDragOutButton.h"
@@ -13,9 +14,11 @@
 #include "RollGesture.h"
 #include "RollGridCache.h"
 #include "RollHeaderBands.h"
+#include "RollHeaderStripPresses.h"
 #include "RollHover.h"
 #include "RollKeyScale.h"
 #include "RollKeys.h"
+#include "RollLanePresses.h"
 #include "RollLayerList.h"
 #include "RollLfoDialogSync.h"
 #include "RollLfoEdit.h"
@@ -838,6 +841,34 @@ public:
     /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
     void finishLaneStroke();
 
+    /** The double click: lane values, curve segments and pitch points (see RollDoubleClick.cpp). */
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    /** Opens the typed value entry for the lane point or velocity under (x, y); false when none is near. */
+    bool openLaneValueEntry (float x, float y);
+
+    /** The header strip, the strip under the notes and the expression panel's value area; true when one of
+        them took the press.
+    */
+    bool pressHeaderAndLanes (const juce::MouseEvent& e);
+
+    /** The strip between the notes and the panel's ruler (tabs, switches) and the panel's resize edge. */
+    bool pressLaneStrip (const juce::MouseEvent& e);
+
+    /** Continues the panel resize or the velocity painting a lane press armed; false when neither runs. */
+    bool dragLanePanel (const juce::MouseEvent& e);
+
+    /** The lane the expression panel shows and its value area, as the lane presses read them. */
+    RollLanePresses::View getLanePressView() const;
+
+    /** Shows the card that asks for the pitch layer before notes are placed. */
+    void showLayerHint();
+
+    RollLanePresses lanePresses;
+    RollCurvePointPresses curvePointPresses;
+    RollHeaderStripPresses headerStripPresses;
+    juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
+
     // Hover geometry and the explanation card
     int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
     juce::Rectangle<float> playbackBarButtonRects[2];
@@ -1601,6 +1632,8 @@ private:
     /** The trigger-mode card at the bottom centre: true when it took the press. */
     bool pressTriggerCard (float x, float y);
     juce::Rectangle<float> getTriggerCardBounds() const noexcept;
+
+    friend class RollHeaderStripPresses;
 
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }

@@ -51,6 +51,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    // The expression panel's resize and velocity painting
+    if (dragLanePanel (e))
+        return;
+
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
     if (trackPointTapMove (x, y))
         return;

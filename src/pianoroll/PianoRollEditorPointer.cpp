@@ -133,6 +133,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
+    lanePresses.endGesture();
+    curvePointPresses.endGesture();
 
     if (noteStore != nullptr && (std::int64_t) noteStore->getVersion() != gesture.press().storeVersion)
         rebaseEditedNotes();

@@ -133,6 +133,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
+    if (pressHeaderAndLanes (e))
+        return;
+
     // The middle button always ends the press (its pan and curve pulls are not handled here)
     if (mods.isMiddleButtonDown())
         return;

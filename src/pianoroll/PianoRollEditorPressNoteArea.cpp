@@ -78,9 +78,12 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         && ! (right && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && pitchPointHit (x, y).first >= 0))
         return;
 
-    // Pressure, slide and pan points of the Pencil: their presses are not handled here yet
+    // Pressure, slide and pan points of the Pencil
     if (gesture.getCurveLayer() != RollGesture::CurveLayer::pitch && currentTool == RollTool::pencil && ! right)
+    {
+        curvePointPresses.press (*this, (RollCurvePointPresses::Layer) (int) gesture.getCurveLayer(), e);
         return;
+    }
 
     if (currentTool == RollTool::pencil && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
         && selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()

@@ -1,0 +1,170 @@
+#include "PianoRollEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr juce::uint32 pointAddGuardMs = 500;
+
+/** Adds a pitch point; an empty curve also gets a start point at 0 and an auto end point with the same value. */
+void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double value)
+{
+    if (! note.pitchPoints.empty())
+    {
+        store.insertPitchPoint (note.id, t, value);
+        return;
+    }
+
+    CurvePointList curve;
+
+    if (t > 0.01)
+        curve.emplace_back (0.0, 0.0);
+
+    curve.emplace_back (t, value);
+
+    if (t < 0.99)
+        curve.emplace_back (1.0, value, 0.0, 0.0, 0.0, 0.0, false, true);
+
+    store.setPitchPoints (note.id, std::move (curve));
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto mods = e.mods;
+    const float x = e.position.x, y = e.position.y;
+
+    if (mods.isRightButtonDown())
+        return;
+
+    gesture.cancelHold();
+
+    // The held hold key and the Scan Audio panel's zoom strip take the double click here once they exist
+
+    if (isOverlayOpen())
+        return;
+
+    if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
+        && getExpressionPanelBounds().contains (x, y))
+    {
+        const auto view = getLanePressView();
+        int firstClickNote = -1, firstClickValue = -1;
+
+        if (view.tab == 0)
+        {
+            firstClickNote = lanePresses.velocity.undoNote;
+            firstClickValue = lanePresses.takeBackVelocityPress (*this, view.velocityMode);
+        }
+
+        if (openLaneValueEntry (x, y))
+            return;
+
+        lanePresses.restoreVelocityPress (*this, firstClickNote, firstClickValue, view.velocityMode);
+    }
+
+    // A depth point on the edited LFO, a point on a help panel strip, renaming the instance in the Layers panel
+    // and clearing the time selection come here once those exist
+
+    const auto area = viewport.getNoteArea();
+
+    if (x < area.getX() || y < area.getY() || noteStore == nullptr)
+        return;
+
+    // The LFO window opens here on a double click on a pitch LFO once it exists
+    const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+
+    if (mods.isAltDown() && pitchLayer)
+    {
+        const auto [segmentNote, segment] = segmentHit (x, y);
+
+        if (const auto* note = findWorkingNote (segmentNote);
+            note != nullptr && segment >= 0 && segment + 1 < (int) note->pitchPoints.size())
+        {
+            const auto& a = note->pitchPoints[(size_t) segment];
+            const auto& b = note->pitchPoints[(size_t) segment + 1];
+            noteStore->pushUndoState();
+
+            {
+                const NoteSequence::ScopedBatch batch (*noteStore);
+                noteStore->setPitchPointHandles (segmentNote, segment, a.inX, a.inY, 0.0, 0.0);
+                noteStore->setPitchPointHandles (segmentNote, segment + 1, 0.0, 0.0, b.outX, b.outY);
+            }
+
+            noteEdited (segmentNote);
+            syncNotesFromStore();
+            repaint();
+            return;
+        }
+    }
+
+    int noteId = noteIndexAt (x, y, false, false);
+
+    if (noteId < 0 && selection.hasPrimary())
+        for (const float dx : { -4.0f, 0.0f, 4.0f })
+            for (const float dy : { -4.0f, 0.0f, 4.0f })
+                if ((dx != 0.0f || dy != 0.0f) && noteId < 0
+                    && noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
+                    noteId = selection.getPrimaryId();
+
+    const auto* note = findWorkingNote (noteId);
+
+    if (note == nullptr)
+        return;
+
+    const auto point = pitchLayer ? pitchPointHit (x, y) : std::make_pair (-1, -1);
+
+    if (point.first < 0)
+    {
+        if (! selection.isNoteSelected (noteId) || gesture.press().onOtherNote || mods.isAltDown())
+            return;
+
+        selection.setPrimaryId (noteId);
+        selection.setNoteIds ({ noteId });
+        selection.clearCurveParts();
+        getMenuState().exprPointSelection.clear();
+        getMenuState().exprPointOwner = -1;
+
+        const float width = noteScreenWidth (viewport, *note);
+        double t = width > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, *note)) / width), 0.0, 1.0) : 0.0;
+
+        if (note->length > 0.0)
+            t = std::clamp ((snapBeat (note->start + note->length * t, false) - note->start) / note->length, 0.0, 1.0);
+
+        const double pitch = note->exactPitch();
+        double value = viewport.heightToPitchSpan (pitch, y - noteRowCentreY (viewport, *note));
+
+        if (! mods.isCtrlDown() && snapping.isPitchSnapEnabled())
+            value = note->pitchOffsetAt (note->start + note->length * t);
+
+        if (keyScale.snapsToScale() && ! usesEdoGrid() && ! mods.isCtrlDown())
+            value = snapPitchToScale ((int) std::lround (value + pitch)) - pitch;
+
+        noteStore->pushUndoState();
+        addPitchPoint (*noteStore, *note, t, value);
+        notifyTutorialAction ("convert");
+        lastPointAddTime = juce::Time::getMillisecondCounter();
+        syncNotesFromStore();
+        repaint();
+        return;
+    }
+
+    if (e.getNumberOfClicks() >= 3 || juce::Time::getMillisecondCounter() - lastPointAddTime < pointAddGuardMs)
+        return;
+
+    if (const auto stored = noteStore->findNote (point.first);
+        stored && point.second < (int) stored->pitchPoints.size())
+    {
+        auto curve = stored->pitchPoints;
+        curve.erase (curve.begin() + point.second);
+        noteStore->pushUndoState();
+        noteStore->setPitchPoints (point.first, std::move (curve));
+        noteEdited (point.first);
+        auto points = selection.getPoints();
+        points.erase ({ point.first, point.second });
+        selection.setPoints (std::move (points));
+        syncNotesFromStore();
+        repaint();
+    }
+}
