@@ -11,13 +11,6 @@ constexpr float pullSidePx = 4.0f;
 constexpr float spanDragStartPx = 5.0f;
 constexpr float pixelsPerCycle = 24.0f;
 
-/** A whole number when x lies within 0.12 of one (1 or more), else x: whole semitones are easy to hit. */
-double snapNearWhole (double x) noexcept
-{
-    const double r = std::round (x);
-    return (r >= 1.0 && std::abs (x - r) <= 0.12) ? r : x;
-}
-
 bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
 } // namespace
 

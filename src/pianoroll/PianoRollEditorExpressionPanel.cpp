@@ -1,5 +1,7 @@
 #include "PianoRollEditor.h"
 
+#include "LaneValuePrompt.h"
+
 #include "RollExpressionPanelPainter.h"
 #include "RollLaneGeometry.h"
 #include "RollLaneViews.h"
@@ -165,9 +167,16 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     c.pointSelectionOwner = ccLane ? menuState.lanePointOwner : menuState.exprPointOwner;
     c.pointSelection = ccLane ? menuState.lanePointSelection : menuState.exprPointSelection;
 
-    // Lane values show as percentages until the lanes' own value formats are in place
-    c.displayText = [] (double v) { return juce::String (juce::roundToInt (v * 100.0)) + "%"; };
-    c.valueText = c.displayText;
+    const CCAutomationLane* shownLane = nullptr;
+
+    for (const auto& lane : ccLanes)
+        if (lane.id == c.selectedLaneId)
+            shownLane = &lane;
+
+    auto format = std::make_shared<LaneValueFormat> (
+        makeActiveLaneValueFormat ((int) c.tab, c.velocitySubTab, shownLane, c.showValues, getRollHost()));
+    c.displayText = [format] (double v) { return format->displayText (v); };
+    c.valueText = [format] (double v) { return format->valueText (v); };
     c.showsZeroLabel = c.showValues;
 
     if (c.tab == RollExpressionPanel::velocityTab)
