@@ -45,34 +45,9 @@ juce::AudioProcessorParameter* ProcessorRollHost::getMappableParameter (int slot
     return processor.getMappableParameter (slot);
 }
 
-namespace
-{
-juce::String ScrivetSettings::*laneNameOf (int lane) noexcept
-{
-    switch (lane)
-    {
-        case 0:
-            return &ScrivetSettings::lnVel;
-        case 1:
-            return &ScrivetSettings::lnPress;
-        case 2:
-            return &ScrivetSettings::lnSlide;
-        case 3:
-            return &ScrivetSettings::lnPan;
-        default:
-            return nullptr;
-    }
-}
-} // namespace
-
-juce::String ProcessorRollHost::getExpressionLaneName (int lane) const
-{
-    const auto field = laneNameOf (lane);
-    return field != nullptr ? processor.getSettings().getText (field) : juce::String();
-}
+juce::String ProcessorRollHost::getExpressionLaneName (int lane) const { return processor.getLaneName (lane); }
 
 void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& name)
 {
-    if (const auto field = laneNameOf (lane))
-        processor.getSettings().setText (field, name.trim().substring (0, 24));
+    processor.setLaneName (lane, name);
 }
