@@ -1255,6 +1255,13 @@ public:
 
     void drawModePills (juce::Graphics& g);
     const RollModePills& getModePills() const noexcept { return modePills; }
+    /** A press on the pills' bar runs its pill (RollModePillPresses.cpp); true when the press was on the bar. */
+    bool pressModePills (const juce::MouseEvent& e, juce::Point<float> position);
+    /** The time signature menu (700 follows the host, 701..712 the meters); its ids go to runTimeSignatureCommand. */
+    RollMenu buildMeterMenu() const;
+    /** The snapping pills' menu: 1 toggles time snapping, 2 pitch snapping. */
+    RollMenu buildSnappingMenu() const;
+    void handleSnappingMenuResult (int id);
     /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
     juce::String edoReferenceLabel() const;
     float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)

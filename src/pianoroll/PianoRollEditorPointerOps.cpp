@@ -1,5 +1,6 @@
 #include "PianoRollEditor.h"
 
+#include "RollGridMenu.h"
 #include "RollHost.h"
 #include "model/TimeSignature.h"
 
@@ -112,19 +113,6 @@ void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
 
 bool PianoRollEditor::runTimeSignatureCommand (int commandId)
 {
-    static constexpr std::array<std::pair<int, int>, 12> signatures { { { 4, 4 },
-                                                                        { 3, 4 },
-                                                                        { 2, 4 },
-                                                                        { 5, 4 },
-                                                                        { 6, 4 },
-                                                                        { 7, 4 },
-                                                                        { 3, 8 },
-                                                                        { 5, 8 },
-                                                                        { 6, 8 },
-                                                                        { 7, 8 },
-                                                                        { 9, 8 },
-                                                                        { 12, 8 } } };
-
     if (commandId == 700)
     {
         if (rollHost != nullptr)
@@ -146,8 +134,8 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
     if (commandId < 701 || commandId > 712)
         return false;
 
-    const auto [numerator, denominator] = signatures[(size_t) (commandId - 701)];
-    setTimeSignature (numerator, denominator);
+    const auto meter = gridmenu::meters[commandId - 701];
+    setTimeSignature (meter.numerator, meter.denominator);
     return true;
 }
 

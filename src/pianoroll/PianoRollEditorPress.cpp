@@ -93,7 +93,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || navBarPress (x, y))
+    else if (pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || pressModePills (e, { x, y })
+             || navBarPress (x, y))
     {
         gesture.press().noteId = -1;
         return;

@@ -42,4 +42,20 @@ enum : int
 
 /** The divisions of the pitch-division presets 40..47. */
 inline constexpr int divisionPresets[] = { 12, 17, 19, 22, 24, 31, 41, 53 };
+
+/** The meters of the time signature items 701..712, in item order. */
+struct Meter
+{
+    int numerator, denominator;
+};
+
+inline constexpr Meter meters[] = { { 4, 4 }, { 3, 4 }, { 2, 4 }, { 5, 4 }, { 6, 4 }, { 7, 4 },
+                                    { 3, 8 }, { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 } };
+
+/** The items of the mode pills' Snapping menu. */
+enum : int
+{
+    snappingTime = 1,
+    snappingPitch = 2
+};
 } // namespace gridmenu
