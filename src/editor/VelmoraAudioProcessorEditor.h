@@ -331,6 +331,16 @@ public:
     juce::PopupMenu buildFileMenu() const;
     void handleFileMenuResult (int result);
 
+    /** The Settings button's menu (items whose panels don't exist yet are disabled), and its results. */
+    void showSettingsMenu();
+    juce::PopupMenu buildSettingsMenu() const;
+    void handleSettingsMenuResult (int result);
+
+    /** The Follow button's right-click menu: what follow moves ("followScope"), given the ticks it showed. */
+    void showFollowMenu();
+    juce::PopupMenu buildFollowMenu() const;
+    void handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked);
+
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
     void setMixerPanelOpen (bool open);

@@ -17,6 +17,31 @@ enum Id
 };
 } // namespace filemenu
 
+namespace settingsmenu
+{
+enum Id
+{
+    customizeShortcuts = 1,
+    changeDesign = 2,
+    userPreferences = 3,
+    recordingSettings = 4,
+    cameraSettings = 5,
+    midiSettings = 6,
+    audioSettings = 7,
+    fullscreen = 8
+};
+} // namespace settingsmenu
+
+namespace followmenu
+{
+enum Id
+{
+    roll = 1,
+    timeline = 2,
+    cameraSettings = 10
+};
+} // namespace followmenu
+
 /** "name   ·  folder" for a recent path: the file name up to its last dot, then the folder's name. */
 juce::String recentItemText (const juce::String& path)
 {
@@ -37,8 +62,10 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 {
     fileButton.onClick = [this] { showFileMenu(); };
 
+    settingsButton.onClick = [this] { showSettingsMenu(); };
+
     followButton.onClick = [this] { setFollowPlayback (followButton.followMode == 0); };
-    // The right click opens the follow options once they exist
+    followButton.onRightClick = [this] { showFollowMenu(); };
 
     mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
     mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
@@ -56,8 +83,9 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 
 void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
-    for (auto* callback : { &fileButton.onClick, &followButton.onClick, &mixerNavButton.onClick,
-                            &playlistNavButton.onClick, &fullscreenButton.onClick })
+    for (auto* callback :
+         { &fileButton.onClick, &settingsButton.onClick, &followButton.onClick, &followButton.onRightClick,
+           &mixerNavButton.onClick, &playlistNavButton.onClick, &fullscreenButton.onClick })
         *callback = nullptr;
 
     mixerNavButton.isActive = nullptr;
@@ -150,6 +178,108 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
                                          + " is no longer there - removed from Open Recent",
                                      4000);
     }
+}
+
+//==============================================================================
+juce::PopupMenu VelmoraAudioProcessorEditor::buildSettingsMenu() const
+{
+    using namespace settingsmenu;
+    const bool standalone = isStandaloneWrapper();
+
+    // The preferences, MIDI, audio, recording and camera panels, the Design modal and the shortcut editor
+    // are enabled once they exist
+    juce::PopupMenu menu;
+    menu.addItem (userPreferences, "User Preferences...", false);
+    menu.addItem (midiSettings, "MIDI Settings...", false);
+
+    if (standalone)
+        menu.addItem (audioSettings, "Audio Settings...", false);
+
+    menu.addItem (recordingSettings, "Recording Settings...", false);
+    menu.addSeparator();
+    menu.addItem (changeDesign, "Change Design", false);
+    menu.addItem (customizeShortcuts, "Customize Shortcuts", false);
+    menu.addSeparator();
+    menu.addItem (cameraSettings, "Camera Settings...", false);
+
+    if (standalone)
+        menu.addItem (fullscreen, fullScreen ? juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)")
+                                             : juce::String ("Fullscreen  (F11)"));
+
+    return menu;
+}
+
+void VelmoraAudioProcessorEditor::showSettingsMenu()
+{
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    buildSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
+                                       [safeThis] (int result)
+                                       {
+                                           if (safeThis != nullptr && result != 0)
+                                               safeThis->handleSettingsMenuResult (result);
+                                       });
+}
+
+void VelmoraAudioProcessorEditor::handleSettingsMenuResult (int result)
+{
+    if (result == settingsmenu::fullscreen)
+    {
+        toggleFullscreen();
+        fullscreenButton.repaint();
+    }
+
+    settingsButton.repaint();
+}
+
+juce::PopupMenu VelmoraAudioProcessorEditor::buildFollowMenu() const
+{
+    const int scope = getAppSettings().getInt ("followScope");
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Follow moves");
+    menu.addItem (followmenu::roll, "Roll", true, scope != 2);
+    menu.addItem (followmenu::timeline, "Timeline (Playlist)", true, scope != 1);
+    menu.addSeparator();
+    // The roll's camera panel opens here once it exists
+    menu.addItem (followmenu::cameraSettings, "Camera settings...", false);
+    return menu;
+}
+
+void VelmoraAudioProcessorEditor::showFollowMenu()
+{
+    const int scope = getAppSettings().getInt ("followScope");
+    const bool rollTicked = scope != 2, timelineTicked = scope != 1;
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&followButton),
+                                     [safeThis, rollTicked, timelineTicked] (int result)
+                                     {
+                                         if (safeThis != nullptr && result != 0)
+                                             safeThis->handleFollowMenuResult (result, rollTicked, timelineTicked);
+                                     });
+}
+
+void VelmoraAudioProcessorEditor::handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked)
+{
+    if (result != followmenu::roll && result != followmenu::timeline)
+        return;
+
+    const bool roll = rollTicked != (result == followmenu::roll);
+    const bool timeline = timelineTicked != (result == followmenu::timeline);
+    auto& settings = getAppSettings();
+
+    if (! roll && ! timeline)
+    {
+        settings.setInt ("followScope", 0);
+        setFollowPlayback (false);
+        return;
+    }
+
+    settings.setInt ("followScope", roll && timeline ? 0 : (roll ? 1 : 2));
+
+    if (followButton.followMode != 0)
+        setFollowPlayback (true);
 }
 
 //==============================================================================
