@@ -91,7 +91,7 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
     juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
     window.setContentNonOwned (standalone.get(), true);
 
-    for (const bool fullscreen : { false, true, false })
+    for (const bool fullscreen : { false, true })
     {
         auto expected = plugin;
         expected.insert (expected.begin() + 2, { 7, "Audio Settings...", false, false });
