@@ -327,7 +327,7 @@ TEST_F (StripPressFixture, StampRightPressOnAPointErasesTheNoteInOneUndoStep)
 TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
 {
     roll.setCurrentTool (RollTool::cut);
-    const float x = 46.0f + 2.3f * 31.25f;
+    const float x = 118.0f; // beat 2.3
 
     const struct
     {
