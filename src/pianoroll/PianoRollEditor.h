@@ -42,6 +42,7 @@
 #include "RollSettingsSliders.h"
 #include "RollSnapping.h"
 #include "RollStatusLine.h"
+#include "RollStripPress.h"
 #include "RollTimelineBar.h"
 #include "RollToast.h"
 #include "RollTool.h"
@@ -1617,6 +1618,17 @@ public:
     /** The hold as the timer runs it, at a given millisecond clock value. */
     void pollPointTapAt (juce::uint32 nowMs);
 
+    /** What the middle button, the tools' strokes and the ruler armed at the press. */
+    RollStripPress& getStripPress() noexcept { return stripPress; }
+    const RollStripPress& getStripPress() const noexcept { return stripPress; }
+
+    /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection, and its settings. */
+    void runQuickAction (int action);
+    void openQuickActionSettings (int action);
+
+    /** The x of the song-end line. */
+    float getSongEndX() const noexcept;
+
 private:
     // ---- end of pointer slots and hit testing: private ----
 
@@ -1639,6 +1651,35 @@ private:
     /** The trigger-mode card at the bottom centre: true when it took the press. */
     bool pressTriggerCard (float x, float y);
     juce::Rectangle<float> getTriggerCardBounds() const noexcept;
+    /** The middle button's press: handles out of a selected point, a segment's bend or straightening (double
+        press), else the view drag.
+    */
+    void pressMiddleButton (float x, float y, bool shift);
+    /** Sets a segment's inner handles to zero (one undo step); false when it was straight already. */
+    bool straightenSegment (int noteId, int index);
+    /** A right double press on the note area starts a ghost sweep; true when it did. */
+    bool pressGhostSweep (const juce::MouseEvent& e, float x, float y);
+    /** A press on a tool pill picks that tool; true when it did. */
+    bool pressToolPill (float x, float y);
+    /** The press's y, moved into the ruler for a press just below it near the song end. */
+    float moveSongEndStripPress (float x, float y);
+    /** The Stamp tool's right press: erases the note under it and starts the erase sweep. */
+    void pressStampErase (float x, float y);
+    /** The Brush tool's press: Highlight-select toggles and boxes, else a stroke with its audition. */
+    void pressBrush (const juce::MouseEvent& e, float x, float y);
+    /** The Cut tool's press: starts its line (at the grid unless alt). */
+    void pressCut (float x, float y, bool alt);
+    /** True when a pitch point, a Bezier handle or (with alt) a segment lies under the pointer. */
+    bool isCurvePartAt (float x, float y, bool alt) const;
+    /** The press in the ruler band: time selection, its handles and the playhead; true when taken. */
+    bool pressRuler (const juce::MouseEvent& e, float x, float y);
+    /** Forgets what these presses armed (the release's end). */
+    void endStripPresses() noexcept;
+    /** The quick actions' selection completion, targets and the message of a missing tool. */
+    void completeQuickActionSelection (bool withPointOwners);
+    bool hasQuickActionTargets() const noexcept;
+    void showNotAvailableYet (const juce::String& what);
+    RollStripPress stripPress;
 
     friend class RollHeaderStripPresses;
 

@@ -91,26 +91,39 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
             return false;
 
         case Part::chevron:
+            // The Help panel's close box and the floating panels over the rail are not in the roll yet
             quickActionRail.setCollapsed (! quickActionRail.isCollapsed());
+            quickActionRail.setChevronHovered (false);
+            getAppSettings().setBool ("quickBarCollapsed", quickActionRail.isCollapsed());
             break;
 
         case Part::button:
-            // The tools run through runQuickAction (index 0..8) and the extensions menu opens at index 9
-            // once they exist
+            if (hit.index == RollQuickActionRail::extensionsButton)
+            {
+                // The extensions menu belongs to the extension manager, which the roll does not have yet
+                showNotAvailableYet ("Extensions");
+                return true;
+            }
+
+            if (hasQuickActionTargets())
+                runQuickAction (hit.index);
             break;
 
         case Part::gear:
-            // Opens the tool's settings through openQuickActionSettings (gear row) once it exists
-            break;
+            openQuickActionSettings (hit.index);
+            return true;
 
         case Part::flip:
-            // Runs the current flip (0 flipSelectionWithCurves, 1 flipSelection) once those commands exist
-            break;
-
         case Part::flipFlyout:
-            // Runs the other flip once those commands exist; it becomes the current one
-            quickActionRail.setFlipVariant (hit.index);
-            break;
+            if (selection.isNothingSelected())
+                return true;
+
+            // The flips with and without curves are not in the roll yet; the flyout's choice is remembered
+            if (hit.part == Part::flipFlyout)
+                quickActionRail.setFlipVariant (hit.index);
+
+            showNotAvailableYet ("Flip");
+            return true;
     }
 
     repaint();

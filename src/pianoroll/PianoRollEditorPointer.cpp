@@ -131,6 +131,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     if (safeThis == nullptr)
         return;
 
+    endStripPresses();
+
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
     lanePresses.endGesture();

@@ -137,15 +137,26 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (pressHeaderAndLanes (e))
         return;
 
-    // The middle button always ends the press (its pan and curve pulls are not handled here)
+    // The middle button always ends the press
     if (mods.isMiddleButtonDown())
+    {
+        pressMiddleButton (x, y, mods.isShiftDown());
+        return;
+    }
+
+    if (pressGhostSweep (e, x, y) || pressToolPill (x, y))
         return;
 
-    if (x >= area.getX() && y >= area.getY())
+    const float pressY = moveSongEndStripPress (x, y);
+
+    if (x >= area.getX() && pressY >= area.getY())
     {
         handleNoteAreaPress (e, x, y);
         return;
     }
+
+    if (pressRuler (e, x, pressY))
+        return;
 
     pressKeyStrip (e, x, y);
 }

@@ -99,6 +99,19 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         return;
     }
 
+    // The Stamp panel's own area is not in the roll yet: the Stamp tool erases from a curve part under it
+    if (right && currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
+    {
+        pressStampErase (x, y);
+        return;
+    }
+
+    if (currentTool == RollTool::cut && ! right)
+    {
+        pressCut (x, y, mods.isAltDown());
+        return;
+    }
+
     // Other right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end
     // the press without placing anything
     if (right || currentTool == RollTool::highlight || currentTool == RollTool::shape || currentTool == RollTool::cut
@@ -109,6 +122,12 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
     // before the notes
     if ((currentTool == RollTool::pencil || currentTool == RollTool::point) && pressPitchCurve (e, x, y))
         return;
+
+    if (currentTool == RollTool::brush && mods.isLeftButtonDown() && ! isCurvePartAt (x, y, mods.isAltDown()))
+    {
+        pressBrush (e, x, y);
+        return;
+    }
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
     if ((currentTool == RollTool::brush || currentTool == RollTool::point) && noteIndexAt (x, y) < 0)
