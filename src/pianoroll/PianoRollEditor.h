@@ -837,8 +837,8 @@ public:
     /** The hover walk run by mouseMove (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
     /** The hover walk's canvas places by tool, and the Pencil's canvas (PianoRollEditorHover.cpp). */
-    void hoverCanvas (const juce::MouseEvent& e);
-    void hoverPencilCanvas (const juce::MouseEvent& e, int tool);
+    void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
+    void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
 
     /** Builds the icon pictures and the cursors (once, by the constructor) and sets the Pencil's cursor. */
     void loadArtwork();

@@ -106,11 +106,14 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     // (The key column edge belongs to a later part.)
 
+    const auto pointUnder = pitchPointHit (x, y);
+    const bool anyPointUnder = pointUnder.first >= 0;
+
     // Pull-up rails (LFO add bars), unless a pitch point lies under the pointer
     {
         int rail = -1;
 
-        if (pitchPointHit (x, y).first < 0)
+        if (! anyPointUnder)
             for (size_t i = 0; i < lfoEdit.pullUpRails.size(); ++i)
                 if (lfoEdit.pullUpRails[i].box.expanded (4.0f).contains (p))
                 {
@@ -139,9 +142,6 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::linkedNotes));
         return;
     }
-
-    const auto pointUnder = pitchPointHit (x, y);
-    const bool anyPointUnder = pointUnder.first >= 0;
 
     // While an LFO is edited on the canvas, a pitch point keeps its own cursor and an empty line
     // (the envelope points, speed locks, phase, shape and bound tabs belong to later parts)
@@ -213,11 +213,11 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // shortcut overlay, corner button, help panel, connect card, preferences, note design, camera and layers
     // panels belong to later parts.)
 
-    hoverCanvas (e);
+    hoverCanvas (e, pointUnder);
 }
 
 //==============================================================================
-void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e)
+void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> point)
 {
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = pointerHover.marks();
@@ -234,8 +234,9 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e)
 
     // (The selected-notes and selected-points boxes belong to later parts.)
 
-    const int noteUnder = noteIndexAt (x, y);
-    auto setDot = [&] (bool shown, float dotX, float dotY) {
+    const int noteUnder = point.first >= 0 ? point.first : noteIndexAt (x, y);
+    auto setDot = [&] (bool shown, float dotX, float dotY)
+    {
         if (shown != marks.cursorDotShown || (shown && (dotX != marks.cursorDotX || dotY != marks.cursorDotY)))
             repaint();
 
@@ -243,7 +244,8 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e)
         marks.cursorDotX = dotX;
         marks.cursorDotY = dotY;
     };
-    auto rowCentre = [&] (float py) {
+    auto rowCentre = [&] (float py)
+    {
         const int row = viewport.yToNoteNumber (py);
         return viewport.pitchToY ((double) row) + viewport.getRowHeight() * 0.5f;
     };
@@ -363,9 +365,8 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e)
             const int row = viewport.yToNoteNumber (y);
             const int keyWidth = viewport.getKeyWidth();
             const int rowHeight = (int) viewport.getRowHeight();
-            auto band = [&] (int r) {
-                repaint (keyWidth, (int) viewport.pitchToY ((double) r) - 2, getWidth() - keyWidth, rowHeight + 5);
-            };
+            auto band = [&] (int r)
+            { repaint (keyWidth, (int) viewport.pitchToY ((double) r) - 2, getWidth() - keyWidth, rowHeight + 5); };
 
             if (hover.performRow[0] != none && hover.performRow[0] != row)
                 band (hover.performRow[0]);
@@ -382,7 +383,8 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e)
 
         case RollTool::shape:
         case RollTool::pencil:
-        default: break;
+        default:
+            break;
     }
 
     // (The expanded expression panel and the collapsed panel's pills belong to the expression panel's part.)
@@ -392,11 +394,11 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e)
         return;
     }
 
-    hoverPencilCanvas (e, tool);
+    hoverPencilCanvas (e, tool, point, noteUnder);
 }
 
 //==============================================================================
-void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool)
+void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> point, int noteUnder)
 {
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = pointerHover.marks();
@@ -411,15 +413,11 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool)
         return;
     }
 
-    const auto point = pitchPointHit (x, y);
-
     if (! pointerHover.isPointHovered (point.first, point.second))
     {
         pointerHover.setPoint (point.first, point.second);
         repaint();
     }
-
-    const int noteUnder = point.first >= 0 ? point.first : noteIndexAt (x, y);
 
     if (noteUnder != hover.noteId)
     {
@@ -428,8 +426,8 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool)
     }
 
     // End handle: a curve end badge, else the end edge of a plain note
-    const bool badgeWas = pointerHover.getGripUnderPointerNoteId() >= 0 && pointerHover.isGripUnderPointer (
-                                                                              pointerHover.getGripUnderPointerNoteId());
+    const bool badgeWas = pointerHover.getGripUnderPointerNoteId() >= 0
+                          && pointerHover.isGripUnderPointer (pointerHover.getGripUnderPointerNoteId());
     const int badgeNoteWas = pointerHover.getGripUnderPointerNoteId();
     int badge = point.first >= 0 ? -1 : endBadgeAt (x, y);
     int endEdgeNote = -1;

@@ -87,7 +87,10 @@ public:
     void setDragHintText (const juce::String& text) { dragHintText = text; }
 
     /** The line the status bar shows: the hover hint, else the drag hint. */
-    const juce::String& getHintLine() const noexcept { return hoverHintText.isNotEmpty() ? hoverHintText : dragHintText; }
+    const juce::String& getHintLine() const noexcept
+    {
+        return hoverHintText.isNotEmpty() ? hoverHintText : dragHintText;
+    }
 
     /** Canvas marks the hover walk keeps for painting and for the next move. */
     struct Marks
@@ -118,7 +121,10 @@ private:
 
     struct CardTimer : juce::Timer
     {
-        explicit CardTimer (RollHover& h) : owner (h) {}
+        explicit CardTimer (RollHover& h)
+            : owner (h)
+        {
+        }
         void timerCallback() override;
         RollHover& owner;
     };

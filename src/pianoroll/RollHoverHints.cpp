@@ -29,10 +29,12 @@ juce::String toolIcon (int tool, const ToolContext& c)
                    + "Point  |  DblClick: Add pt  |  Shift+Click: Add/remove pt  |  Shift+Drag: XY snap  |  Drag: "
                      "Highlight  |  Ctrl+RDrag: Select pts  |  "
                    + (c.rightClickPointsMode == 1 ? "RClick: Delete pt  |  Hold RClick: Menu" : "RClick: Menu");
-        case 2: return paren (c.key) + "Select  |  Drag: Select  |  Shift: Add  |  Ctrl+A: All  |  Del: Delete";
+        case 2:
+            return paren (c.key) + "Select  |  Drag: Select  |  Shift: Add  |  Ctrl+A: All  |  Del: Delete";
         case 3:
             return paren (c.key) + "Cut  |  Drag: Slice  |  Alt: Free  |  Ctrl: delete after  |  Shift: delete before";
-        case 4: return paren (c.key) + "Brush  |  Click+Drag: Paint  |  +RClick: Note lock  |  Ctrl+Q: Reduce pts";
+        case 4:
+            return paren (c.key) + "Brush  |  Click+Drag: Paint  |  +RClick: Note lock  |  Ctrl+Q: Reduce pts";
         case 5:
             return paren (c.key) + "Stamp [" + c.stampFamily + " > " + c.stampChord + "]  |  " + c.holdKey
                    + " / Hold Space: Preview active chord  |  Scroll: Chord  |  Ctrl+Scroll: Family  |  "
@@ -40,7 +42,8 @@ juce::String toolIcon (int tool, const ToolContext& c)
         case 6:
             return (c.key.isNotEmpty() ? paren (c.key) : juce::String())
                    + "Perform  |  Play then click+drag to record sliding pitch";
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -103,7 +106,10 @@ juce::String playbackSettingsButton (int triggerMode)
                             : "Configure Triggers  |  Set up MIDI note cues for trigger mode";
 }
 
-juce::String patternButton() { return "Pattern being edited  |  Click to switch, add, duplicate, rename, or pick a State"; }
+juce::String patternButton()
+{
+    return "Pattern being edited  |  Click to switch, add, duplicate, rename, or pick a State";
+}
 
 juce::String playButton (int index)
 {
@@ -122,14 +128,16 @@ juce::String tuningButton (bool tuningOn, const juce::String& tuningName)
 juce::String grooveButton (bool active, double amount, const juce::String& shortcut)
 {
     if (active)
-        return "Groove  |  swing " + juce::String ((int) std::round (amount * 100.0)) + "%  -  click to change or remove";
+        return "Groove  |  swing " + juce::String ((int) std::round (amount * 100.0))
+               + "%  -  click to change or remove";
 
     return "Groove  |  swing, accent and feel  (" + shortcut + ")";
 }
 
 juce::String snappingPill (bool timeSnapOn, bool pitchSnapOn)
 {
-    return timeSnapOn || pitchSnapOn ? "Snapping  (On)  |  Click to configure" : "Snapping  (Off)  |  Click to configure";
+    return timeSnapOn || pitchSnapOn ? "Snapping  (On)  |  Click to configure"
+                                     : "Snapping  (Off)  |  Click to configure";
 }
 
 juce::String scalePill (bool scaleLockOn, bool scaleSnapOn)
@@ -137,38 +145,56 @@ juce::String scalePill (bool scaleLockOn, bool scaleSnapOn)
     if (scaleLockOn && scaleSnapOn)
         return "Scale Lock  (On)  |  Click to configure";
 
-    return scaleLockOn ? "Scale Highlight  (On)  |  Click to configure" : "Scale Highlight  (Off)  |  Click to configure";
+    return scaleLockOn ? "Scale Highlight  (On)  |  Click to configure"
+                       : "Scale Highlight  (Off)  |  Click to configure";
 }
 
 juce::String timeSelectionClose() { return "Time selection  |  Click: clear it"; }
 juce::String timeSelectionEdge() { return "Time selection  |  Drag: extend or shorten it"; }
-juce::String triggerMarker (int index) { return "Trigger " + juce::String (index) + "  |  Click to select, drag to move start point"; }
+juce::String triggerMarker (int index)
+{
+    return "Trigger " + juce::String (index) + "  |  Click to select, drag to move start point";
+}
 juce::String keyColumnEdge() { return "Drag: resize key column  |  Double-click: auto-fit"; }
 
 juce::String lfo (Lfo place)
 {
     switch (place)
     {
-        case Lfo::addBar: return "LFO  |  Drag up: add modulation (sine)  -  release tiny to cancel";
-        case Lfo::stackGroup: return "Attached notes  |  Click: options (select, follow pitch, detach)";
-        case Lfo::linkedNotes: return "Linked notes  |  Click: link options";
+        case Lfo::addBar:
+            return "LFO  |  Drag up: add modulation (sine)  -  release tiny to cancel";
+        case Lfo::stackGroup:
+            return "Attached notes  |  Click: options (select, follow pitch, detach)";
+        case Lfo::linkedNotes:
+            return "Linked notes  |  Click: link options";
         case Lfo::speedLockStart:
             return "Speed lock: START  |  Locked: the wave leaves the start cleanly  |  Both locked: keep the cycle count";
         case Lfo::speedLockEnd:
             return "Speed lock: END  |  Locked: the wave arrives cleanly at the end  |  Both locked: keep the cycle count";
-        case Lfo::phase: return "LFO phase  |  Click: flip the waveform vertically";
-        case Lfo::shape: return "LFO shape  |  Click: advanced settings";
-        case Lfo::boundTab: return "LFO bound  |  Drag: move start/end point in time";
-        case Lfo::depthHandleEditing: return "LFO Speed  |  Drag: cycles (Alt = free)  -  Dbl-click: window";
+        case Lfo::phase:
+            return "LFO phase  |  Click: flip the waveform vertically";
+        case Lfo::shape:
+            return "LFO shape  |  Click: advanced settings";
+        case Lfo::boundTab:
+            return "LFO bound  |  Drag: move start/end point in time";
+        case Lfo::depthHandleEditing:
+            return "LFO Speed  |  Drag: cycles (Alt = free)  -  Dbl-click: window";
         case Lfo::depthHandle:
             return "LFO Speed  |  Drag: cycles (Alt = free)  -  Tap: edit on note  -  Dbl-click: window";
-        case Lfo::speedPoint: return "Speed point  |  Drag: move (Alt = no snap)  -  RClick: delete";
-        case Lfo::speedStrip: return "LFO Speed  |  Click: add point (Alt = no snap)  -  Dbl-click: window";
-        case Lfo::envelopeAlt: return "LFO envelope  |  Alt+Click: add point with handles";
-        case Lfo::depthBand: return "LFO Depth  |  Drag up/down: depth  -  sideways: rate (Alt = free)";
-        case Lfo::segmentLfo: return "LFO  |  Add an LFO to this selection";
-        case Lfo::segmentChop: return "Chop  |  Slice this selection";
-        case Lfo::outerHandles: return "Drag to shape  |  Alt: detach pair  -  Right: reset";
+        case Lfo::speedPoint:
+            return "Speed point  |  Drag: move (Alt = no snap)  -  RClick: delete";
+        case Lfo::speedStrip:
+            return "LFO Speed  |  Click: add point (Alt = no snap)  -  Dbl-click: window";
+        case Lfo::envelopeAlt:
+            return "LFO envelope  |  Alt+Click: add point with handles";
+        case Lfo::depthBand:
+            return "LFO Depth  |  Drag up/down: depth  -  sideways: rate (Alt = free)";
+        case Lfo::segmentLfo:
+            return "LFO  |  Add an LFO to this selection";
+        case Lfo::segmentChop:
+            return "Chop  |  Slice this selection";
+        case Lfo::outerHandles:
+            return "Drag to shape  |  Alt: detach pair  -  Right: reset";
         case Lfo::envelopeEdit:
             return "LFO envelope edit  |  Drag: height  -  Dbl-click: add  -  Mid/Alt: bezier  -  Click away: done";
     }
@@ -216,7 +242,8 @@ juce::String pencilEmpty (const juce::String& key)
 
 juce::String pencilNote (const juce::String& prefix, const juce::String& key)
 {
-    return prefix + paren (key) + "Pencil  |  Note: Drag to move  |  Shift+Drag: Duplicate  |  DblClick: Add pitch point";
+    return prefix + paren (key)
+           + "Pencil  |  Note: Drag to move  |  Shift+Drag: Duplicate  |  DblClick: Add pitch point";
 }
 
 juce::String pencilSegment (const juce::String& prefix, const juce::String& key)
@@ -233,7 +260,8 @@ juce::String pencilPoint (const juce::String& key)
 
 juce::String endEdge (bool endEdgeChosen)
 {
-    return endEdgeChosen ? "Drag: Extend/shorten end  |  Alt+Drag: Unsnapped" : "Drag: Extend/shorten  |  Alt+Drag: Unsnapped";
+    return endEdgeChosen ? "Drag: Extend/shorten end  |  Alt+Drag: Unsnapped"
+                         : "Drag: Extend/shorten  |  Alt+Drag: Unsnapped";
 }
 
 juce::String startEdge() { return "Drag: Trim start  |  Alt+Drag: Unsnapped"; }

@@ -76,7 +76,7 @@ juce::Image RollIcons::makeHandPicture()
     juce::Image image (juce::Image::ARGB, 64, 64, true);
     juce::Graphics g (image);
     // A pointing hand in 4 px cells: the index finger up, three folded fingers and the thumb.
-    const int cells[][4] = { { 2, 0, 2, 8 }, { 4, 6, 2, 3 }, { 6, 6, 2, 3 }, { 8, 7, 2, 3 },
+    const int cells[][4] = { { 2, 0, 2, 8 },  { 4, 6, 2, 3 }, { 6, 6, 2, 3 }, { 8, 7, 2, 3 },
                              { 1, 8, 11, 5 }, { 0, 7, 2, 3 }, { 2, 13, 8, 2 } };
     for (const auto& c : cells)
     {

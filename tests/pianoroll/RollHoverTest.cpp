@@ -53,13 +53,25 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
     };
 
     const Case cases[] = {
-        { "empty canvas", RollTool::pencil, { view.beatToX (20.0), rowY }, cursors.pencilCursor,
+        { "empty canvas",
+          RollTool::pencil,
+          { view.beatToX (20.0), rowY },
+          cursors.pencilCursor,
           RollHoverHints::pencilEmpty (key) },
-        { "note body", RollTool::pencil, { view.beatToX (3.0), rowY }, cursors.moveCursor,
+        { "note body",
+          RollTool::pencil,
+          { view.beatToX (3.0), rowY },
+          cursors.moveCursor,
           RollHoverHints::pencilNote ({}, key) },
-        { "end edge", RollTool::pencil, { view.beatToX (4.0) - 1.0f, rowY }, cursors.noteEdgeCursor (1, false),
+        { "end edge",
+          RollTool::pencil,
+          { view.beatToX (4.0) - 1.0f, rowY },
+          cursors.noteEdgeCursor (1, false),
           RollHoverHints::endEdge (true) },
-        { "pitch point", RollTool::pencil, { view.beatToX (9.0), bentY }, cursors.moveCursor,
+        { "pitch point",
+          RollTool::pencil,
+          { view.beatToX (9.0), bentY },
+          cursors.moveCursor,
           RollHoverHints::pencilPoint (key) },
         { "highlight, empty", RollTool::highlight, { view.beatToX (20.0), rowY }, cursors.highlightCursor, {} },
         { "cut", RollTool::cut, { view.beatToX (20.0), rowY }, cursors.cutCursor, {} },
@@ -137,7 +149,8 @@ TEST_F (HoverFixture, NonFinitePositionsDoNotCrash)
     for (int tool = 0; tool <= 7; ++tool)
     {
         roll.setCurrentTool ((RollTool) tool);
-        for (auto pos : { juce::Point<float> (nan, nan), juce::Point<float> (inf, -inf), juce::Point<float> (-inf, 5.0f) })
+        for (auto pos :
+             { juce::Point<float> (nan, nan), juce::Point<float> (inf, -inf), juce::Point<float> (-inf, 5.0f) })
             for (int mods : { 0, (int) juce::ModifierKeys::altModifier, (int) juce::ModifierKeys::ctrlModifier,
                               (int) juce::ModifierKeys::shiftModifier })
                 roll.mouseMove (moveEvent (roll, pos, mods));
