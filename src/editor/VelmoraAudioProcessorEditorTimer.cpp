@@ -354,7 +354,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
     in.hoverHint = hoverHint;
-    in.rollStatus = pianoRoll.getStatusMessage();
+    in.rollStatus = pianoRoll.getStatusText();
 
     const auto line = editortimer::chooseStatusLine (in, chordCache, nullptr);
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();

@@ -6,6 +6,7 @@
 #include "RollCanvasQueries.h"
 #include "RollClipboard.h"
 #include "RollCurvePointPresses.h"
+#include "RollCursors.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
 #include "RollDragOutButton.h"
@@ -16,6 +17,7 @@
 #include "RollHeaderBands.h"
 #include "RollHeaderStripPresses.h"
 #include "RollHover.h"
+#include "RollIcons.h"
 #include "RollKeyScale.h"
 #include "RollKeys.h"
 #include "RollLanePresses.h"
@@ -835,6 +837,19 @@ public:
 
     /** The hover walk run by mouseMove (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
+    /** The hover walk's canvas places by tool, and the Pencil's canvas (PianoRollEditorHover.cpp). */
+    void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
+    void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
+
+    /** Builds the icon pictures and the cursors (once, by the constructor) and sets the Pencil's cursor. */
+    void loadArtwork();
+    const RollCursors& getCursors() const noexcept { return cursors; }
+    RollCursors& getCursors() noexcept { return cursors; }
+    const RollIcons& getIcons() const noexcept { return icons; }
+    juce::MouseCursor noteEdgeCursor (int side, bool joined) const;
+
+    /** The status bar's text: a live status message first, else the hover hint line. */
+    juce::String getStatusText();
 
     /** Hides the modifier tip shown next to the pointer. */
     void hideModifierTip();
@@ -1499,6 +1514,8 @@ private:
 
     /** The hover marks the note layer shows and the explanation card. */
     RollHover pointerHover;
+    RollCursors cursors;
+    RollIcons icons;
 
     /** The drag-out button's bounds and looks. */
     RollDragOutButton dragOutButton;

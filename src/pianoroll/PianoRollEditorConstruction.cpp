@@ -31,6 +31,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     gesture.holdTicker().onTick = [this] { pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();
+    loadArtwork();
+    pointerHover.onCardChanged = [this] { repaint(); };
 }
 
 PianoRollEditor::~PianoRollEditor()

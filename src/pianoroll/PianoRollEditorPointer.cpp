@@ -60,6 +60,8 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
+    pointerHover.clearTransient();
+
     if (currentTool != RollTool::perform)
         return;
 
@@ -168,11 +170,6 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void PianoRollEditor::hoverMove (const juce::MouseEvent&)
-{
-    // The hover walk belongs to a later part of the roll; until then a move marks nothing.
-}
-
 void PianoRollEditor::hideModifierTip() {}
 
 void PianoRollEditor::finishLaneStroke()

@@ -360,30 +360,4 @@ void PianoRollEditor::finishRelease()
 }
 
 //==============================================================================
-void PianoRollEditor::restoreToolCursor()
-{
-    switch (currentTool)
-    {
-        case RollTool::point:
-            setMouseCursor (juce::MouseCursor::CrosshairCursor);
-            break;
-        case RollTool::highlight:
-            setMouseCursor (juce::MouseCursor::IBeamCursor);
-            break;
-        case RollTool::cut:
-            setMouseCursor (juce::MouseCursor::CopyingCursor);
-            break;
-        case RollTool::brush:
-        case RollTool::stamp:
-        case RollTool::perform:
-            setMouseCursor (juce::MouseCursor::PointingHandCursor);
-            break;
-        case RollTool::shape:
-            setMouseCursor (juce::MouseCursor::CrosshairCursor);
-            break;
-        case RollTool::pencil:
-        default:
-            setMouseCursor (juce::MouseCursor::NormalCursor);
-            break;
-    }
-}
+void PianoRollEditor::restoreToolCursor() { setMouseCursor (cursors.forTool ((int) currentTool)); }

@@ -20,6 +20,12 @@ void PianoRollEditor::showStatusMessageAt (const juce::String& text, int duratio
 
 juce::String PianoRollEditor::getStatusMessage() { return getStatusMessageAt (juce::Time::getMillisecondCounter()); }
 
+juce::String PianoRollEditor::getStatusText()
+{
+    const auto message = getStatusMessage();
+    return message.isNotEmpty() ? message : pointerHover.getHintLine();
+}
+
 juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs) { return statusLine.readAt (nowMs); }
 
 //==============================================================================

@@ -242,7 +242,7 @@ void PianoRollEditor::showLayerHint()
     card.body = "Press Alt+1 or click the Pitch lane button";
     card.anchor = getCanvasBodyBounds();
     card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
-    card.showTimeMs = juce::Time::getMillisecondCounter();
+    card.showAtMs = juce::Time::getMillisecondCounterHiRes();
     pointerHover.setCard (card);
     repaint();
 }

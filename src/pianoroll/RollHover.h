@@ -1,13 +1,17 @@
 #pragma once
 
+#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include <functional>
 
 /**
     What lies under the pointer as the note layer shows it, and the roll's delayed explanation card.
 
     The hover code, the key handler and the transport write the marks; the note layer reads them: the pitch
     point under the pointer, the selected note whose end grip lies nearest the pointer and the end grip the
-    pointer is in.
+    pointer is in. It also holds the two hint lines the status bar shows and the card that appears after the
+    pointer has rested on a control for half a second (fading in over 150 ms on a small timer of its own).
 */
 class RollHover
 {
@@ -39,13 +43,70 @@ public:
     {
         juce::String title, body, tip;
         juce::Rectangle<float> anchor, placement;
-        juce::uint32 showTimeMs = 0;
+        double showAtMs = 0.0;
     };
+
+    static constexpr double cardDelayMs = 500.0;
+    static constexpr double cardFadeMs = 150.0;
 
     const Card& getCard() const noexcept { return card; }
     void setCard (const Card& newCard) { card = newCard; }
     bool hasCard() const noexcept { return card.title.isNotEmpty(); }
-    void clearCard() { card = {}; }
+    void clearCard()
+    {
+        card = {};
+        cardTimer.stopTimer();
+    }
+
+    /** Shows a card 500 ms after nowMs. When the three texts equal the current card's only the anchor is
+        taken, so a card already waiting or shown keeps its time. Starts the card's timer.
+    */
+    void setHoverCard (juce::Rectangle<float> anchor, const juce::String& title, const juce::String& body,
+                       const juce::String& tip, double nowMs);
+
+    /** 0 before the card's time, rising to 1 over 150 ms after it; 0 without a card. */
+    float getCardOpacity (double nowMs) const noexcept;
+    bool isCardVisible (double nowMs) const noexcept { return getCardOpacity (nowMs) > 0.0f; }
+
+    /** One tick of the card's timer at nowMs: true when the card's look changed since the last tick (the
+        roll repaints then); stops the timer once the card is fully shown or gone.
+    */
+    bool tickCard (double nowMs);
+    bool isCardTimerRunning() const noexcept { return cardTimer.isTimerRunning(); }
+
+    /** Called by the card's timer when the card's look changed. */
+    std::function<void()> onCardChanged;
+
+    //==============================================================================
+    /** The hint line for the header, tool column, timeline and LFO controls. */
+    const juce::String& getHoverHintText() const noexcept { return hoverHintText; }
+    void setHoverHintText (const juce::String& text) { hoverHintText = text; }
+
+    /** The hint line for panels, lanes and the note area (drags and keys write it too). */
+    const juce::String& getDragHintText() const noexcept { return dragHintText; }
+    void setDragHintText (const juce::String& text) { dragHintText = text; }
+
+    /** The line the status bar shows: the hover hint, else the drag hint. */
+    const juce::String& getHintLine() const noexcept
+    {
+        return hoverHintText.isNotEmpty() ? hoverHintText : dragHintText;
+    }
+
+    /** Canvas marks the hover walk keeps for painting and for the next move. */
+    struct Marks
+    {
+        int modePill = -1;
+        int lfoDepthHandle = -1, lfoBand = -1;
+        bool edgeJoinHovered = false, endEdgeChosen = false;
+        int curveTailNoteId = -1;
+        bool cursorDotShown = false;
+        float cursorDotX = 0.0f, cursorDotY = 0.0f;
+    };
+    Marks& marks() noexcept { return canvasMarks; }
+    const Marks& marks() const noexcept { return canvasMarks; }
+
+    /** Forgets the card and the transient marks (the pointer left the roll); the hint lines stay. */
+    void clearTransient();
 
 private:
     int pointNoteId = -1;
@@ -54,4 +115,18 @@ private:
     bool gripUnderPointer = false;
     int gripUnderPointerNoteId = -1;
     Card card;
+    float lastCardOpacity = 0.0f;
+    juce::String hoverHintText, dragHintText;
+    Marks canvasMarks;
+
+    struct CardTimer : juce::Timer
+    {
+        explicit CardTimer (RollHover& h)
+            : owner (h)
+        {
+        }
+        void timerCallback() override;
+        RollHover& owner;
+    };
+    CardTimer cardTimer { *this };
 };

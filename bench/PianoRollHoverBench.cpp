@@ -1,0 +1,44 @@
+#include <benchmark/benchmark.h>
+
+#include "model/NoteSequence.h"
+#include "pianoroll/PianoRollEditor.h"
+
+// One pointer move through the hover walk over a 1400 x 850 roll showing 5,000 notes, with the pointer
+// sweeping across notes, edges and empty rows under the Pencil (the longest walk).
+
+namespace
+{
+void BM_RollHoverMove (benchmark::State& state)
+{
+    NoteSequence store;
+
+    // 5,000 short notes packed into the visible rows and beats
+    for (int i = 0; i < 5000; ++i)
+        store.addNoteAt (50 + i % 30, (i / 30) * 0.1, 0.08);
+
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    roll.syncNotesFromStore();
+
+    std::vector<juce::MouseEvent> moves;
+    const auto now = juce::Time::getCurrentTime();
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+
+    for (int i = 0; i < 64; ++i)
+    {
+        const juce::Point<float> pos (100.0f + (float) (i * 19 % 1280), 120.0f + (float) (i * 37 % 700));
+        moves.emplace_back (source, pos, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, pos,
+                            now, 1, false);
+    }
+
+    size_t i = 0;
+
+    for (auto _ : state)
+    {
+        roll.hoverMove (moves[i]);
+        i = (i + 1) % moves.size();
+    }
+}
+} // namespace
+
+BENCHMARK (BM_RollHoverMove)->Unit (benchmark::kMicrosecond);

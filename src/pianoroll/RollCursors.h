@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+
+/**
+    The roll's own mouse cursors, drawn in code as small vector pictures on a 24- or 32-unit grid (images at
+    twice that size, used at scale 2). The picture functions are plain; RollCursors holds the built set and
+    rebuilds the theme-tinted ones and the brush cursor when their colour changes.
+*/
+namespace RollCursorArt
+{
+/** The pictures, each at twice its grid size. */
+juce::Image pencilImage (std::uint32_t noteColour);
+juce::Image pointImage();
+juce::Image highlightImage (std::uint32_t noteColour);
+juce::Image cutImage();
+juce::Image brushImage (std::uint32_t brushColour);
+juce::Image stampImage (std::uint32_t noteColour);
+juce::Image performImage (std::uint32_t noteColour);
+juce::Image dragImage (bool ghost, std::uint32_t fill, std::uint32_t outline);
+juce::Image moveImage();
+juce::Image iconPathImage (const juce::String& svgPath);
+juce::Image speakerImage (bool soundOn, std::uint32_t accent);
+
+/** The stretch-handle picture: side < 0 lights the left half, > 0 the right half, 0 none. */
+juce::Image makeStretchCursorImage (int side, std::uint32_t highlight);
+
+/** The highlight colour as the stretch picture paints it: lightened when its brightness is below 0.45. */
+std::uint32_t stretchHighlightColour (std::uint32_t highlight) noexcept;
+
+juce::MouseCursor makeIconPathCursor (const juce::String& svgPath);
+juce::MouseCursor makeSpeakerCursor (bool soundOn, std::uint32_t accent);
+juce::MouseCursor makeDragCursor (bool ghost, std::uint32_t fill, std::uint32_t outline);
+
+/** The pointing-hand cursor from its picture (rescaled to 48 x 48); hotspot (6, 2) for a missing picture. */
+juce::MouseCursor makeHandCursor (const juce::Image& handPicture, juce::Point<int>* hotspotOut = nullptr);
+
+inline constexpr const char* widthResizePath =
+    "M2 3v18 M22 3v18 M8 3h8a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H8a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2Z";
+inline constexpr const char* heightResizePath =
+    "M3 2h18 M3 22h18 M5 6h14a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V8a2 2 0 0 1 2-2Z";
+} // namespace RollCursorArt
+
+/** The built cursors of one roll. Until build() every member holds the framework's default cursor. */
+class RollCursors
+{
+public:
+    /** Builds every cursor: the tinted ones with noteColour, the brush with brushColour. */
+    void build (std::uint32_t noteColour, std::uint32_t brushColour, const juce::Image& handPicture);
+
+    /** Rebuilds the pencil and the badge cursors when noteColour differs from the one they were drawn with;
+        true when it rebuilt them.
+    */
+    bool rebuildThemeCursors (std::uint32_t noteColour);
+    void rebuildBadgeCursors (std::uint32_t noteColour);
+
+    /** Stores the colour unchanged and rebuilds the brush cursor (its bristles drawn opaque). */
+    void setBrushCursorColour (std::uint32_t colour);
+
+    std::uint32_t getPencilCursorColour() const noexcept { return pencilCursorColour; }
+    std::uint32_t getBrushCursorColour() const noexcept { return brushCursorColour; }
+
+    /** The note edge cursor: side 0 a start edge, 1 an end edge; joined when it meets another note's edge. */
+    juce::MouseCursor noteEdgeCursor (int side, bool joined) const;
+
+    /** The cursor of a tool number 0..6 (the shape tool and unknown numbers: crosshair). */
+    juce::MouseCursor forTool (int tool) const;
+
+    juce::MouseCursor pencilCursor, pointCursor, highlightCursor, cutCursor, brushCursor, stampCursor, performCursor,
+        ghostCursor, noDropCursor, handCursor, moveCursor, widthResizeCursor, heightResizeCursor;
+
+    /** Counts rebuilds of the tinted cursors (read by tests). */
+    int themeRebuilds = 0;
+
+private:
+    juce::MouseCursor startEdgeCursor, endEdgeCursor, joinedEdgeCursor;
+    std::uint32_t pencilCursorColour = 0;
+    std::uint32_t brushCursorColour = 0;
+};
