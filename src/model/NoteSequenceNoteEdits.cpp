@@ -197,6 +197,34 @@ bool NoteSequence::resizeNote (int id, double start, double length)
                      });
 }
 
+bool NoteSequence::refitCurvesAfterResize (int id, const NoteData& initial, bool stretch)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         n.pitchPoints = initial.pitchPoints;
+                         n.pressurePoints = initial.pressurePoints;
+                         n.slidePoints = initial.slidePoints;
+                         n.panPoints = initial.panPoints;
+                         n.lfos = initial.lfos;
+                         n.exprLfos = initial.exprLfos;
+                         n.chop = initial.chop;
+
+                         if (! stretch && n.length > 1.0e-4 && initial.length > 1.0e-4 && std::isfinite (initial.start)
+                             && std::isfinite (initial.length))
+                         {
+                             n.remapCurveTimes ((n.start - initial.start) / initial.length, initial.length / n.length);
+                             n.refitPitchLfos();
+
+                             for (int lane = 0; lane < 3; ++lane)
+                                 if (! laneEdited (n, lane))
+                                     laneCurve (n, lane) = defaultLaneCurve (lane);
+                         }
+
+                         return true;
+                     });
+}
+
 void NoteSequence::scaleTimes (double origin, double factor)
 {
     if (! std::isfinite (origin) || ! std::isfinite (factor) || factor <= 0.0 || std::abs (factor - 1.0) <= 1.0e-12)

@@ -76,3 +76,5 @@ void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& nam
     if (const auto field = laneNameOf (lane))
         processor.getSettings().setText (field, name.trim().substring (0, 24));
 }
+
+void ProcessorRollHost::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
