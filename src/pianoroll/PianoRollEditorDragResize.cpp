@@ -2,6 +2,7 @@
 
 #include "RollHost.h"
 #include "app/AppSettings.h"
+#include "model/NoteCurveRefit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,19 +133,36 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
     {
         const NoteSequence::ScopedBatch batch (*noteStore);
 
+        // Every resized note in one walk over the store, its curves laid out again from its copy
         if (changed)
-            for (const auto& [id, length0] : resize.originalLengths)
-                if (noteStore->setNoteLengthScaled (id, std::max (shortestLength, length0 + delta)))
-                    if (const auto original = resize.originalNotes.find (id); original != resize.originalNotes.end())
-                        noteStore->refitCurvesAfterResize (id, original->second, resize.stretch);
+        {
+            const NoteSequence::ScopedLock lock (noteStore->getMutex());
+            auto& list = noteStore->liveNotesLocked();
+
+            for (size_t i = 0; i < list.size(); ++i)
+            {
+                const auto length0 = resize.originalLengths.find (list[i].id);
+
+                if (length0 == resize.originalLengths.end())
+                    continue;
+
+                auto& n = list.edit (i);
+                n.length = std::max (shortestLength, length0->second + delta);
+
+                if (const auto original = resize.originalNotes.find (n.id); original != resize.originalNotes.end())
+                    refitCurvesAfterResize (n, original->second, resize.stretch);
+            }
+
+            noteStore->publish();
+        }
 
         if (! resize.stretch)
             bendResizedEnds (e);
     }
 
-    if (changed)
-        for (const auto& entry : resize.originalLengths)
-            noteEdited (entry.first);
+    // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
+    if (changed && toolWindows.lfoDialog != nullptr && resize.originalLengths.count (toolWindows.lfoDialogNoteId) != 0)
+        noteEdited (toolWindows.lfoDialogNoteId);
 
     syncNotesFromStore();
     repaint();
