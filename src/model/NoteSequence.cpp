@@ -121,6 +121,17 @@ int NoteSequence::countSoloedNotes() const
     return (int) std::count_if (notes.begin(), notes.end(), [] (const NoteData& n) { return n.solo; });
 }
 
+void NoteSequence::setSoloSet (const std::set<int>& ids)
+{
+    ScopedLock lock (mutex);
+
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (const bool solo = ids.count (notes[i].id) != 0; notes[i].solo != solo)
+            notes.edit (i).solo = solo;
+
+    publish();
+}
+
 std::optional<NoteData> NoteSequence::findNote (int id) const
 {
     ScopedLock lock (mutex);

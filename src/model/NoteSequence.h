@@ -135,6 +135,9 @@ public:
     int noteCount() const;
     int countSoloedNotes() const;
 
+    /** Sets every note's solo flag: on exactly for the ids in the set. Publishes once. */
+    void setSoloSet (const std::set<int>& ids);
+
     /** A copy of the live note with that id, or nothing. */
     std::optional<NoteData> findNote (int id) const;
 
@@ -298,6 +301,12 @@ public:
         changes; a pure move leaves the curves in note time.
     */
     bool resizeNote (int id, double start, double length);
+
+    /** Lays the curves of a resized note out again from its copy taken before the resize: with stretch they keep
+        their place in note time (they scale with the note); otherwise they keep their beats, and the untouched
+        pressure, slide and pan curves go back to their two default points. Start and length stay as they are.
+    */
+    bool refitCurvesAfterResize (int id, const NoteData& initial, bool stretch);
 
     /** Scales every note and lane time about origin by factor (nothing for factor <= 0 or within 1e-12 of 1). */
     void scaleTimes (double origin, double factor);

@@ -1,5 +1,6 @@
 #include "NoteSequence.h"
 
+#include "NoteCurveRefit.h"
 #include "NoteEditHelpers.h"
 
 #include <algorithm>
@@ -195,6 +196,38 @@ bool NoteSequence::resizeNote (int id, double start, double length)
                          n.length = newLength;
                          return true;
                      });
+}
+
+bool NoteSequence::refitCurvesAfterResize (int id, const NoteData& initial, bool stretch)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         ::refitCurvesAfterResize (n, initial, stretch);
+                         return true;
+                     });
+}
+
+void refitCurvesAfterResize (NoteData& n, const NoteData& initial, bool stretch)
+{
+    n.pitchPoints = initial.pitchPoints;
+    n.pressurePoints = initial.pressurePoints;
+    n.slidePoints = initial.slidePoints;
+    n.panPoints = initial.panPoints;
+    n.lfos = initial.lfos;
+    n.exprLfos = initial.exprLfos;
+    n.chop = initial.chop;
+
+    if (stretch || n.length <= 1.0e-4 || initial.length <= 1.0e-4 || ! std::isfinite (initial.start)
+        || ! std::isfinite (initial.length))
+        return;
+
+    n.remapCurveTimes ((n.start - initial.start) / initial.length, initial.length / n.length);
+    n.refitPitchLfos();
+
+    for (int lane = 0; lane < 3; ++lane)
+        if (! laneEdited (n, lane))
+            laneCurve (n, lane) = defaultLaneCurve (lane);
 }
 
 void NoteSequence::scaleTimes (double origin, double factor)

@@ -1074,6 +1074,11 @@ public:
     */
     void armNoteMove (int noteId, float x, float y, bool duplicate);
 
+    /** Arms a rigid move of the whole selection from a press at (x, y) on one of its notes; with duplicate set the
+        drag first copies the selection once the pointer is 5 px away. Takes the gesture's one undo step.
+    */
+    void armBlockMove (int pressedId, float x, float y, bool duplicate);
+
     /** Arms a drag of pitch point index of the primary note from a press at (x, y). */
     void armPointDrag (int index, int x, int y, bool groupArmed);
 
@@ -1327,6 +1332,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     RollKeys& getKeys() noexcept { return keys; }
     RollClipboard& getClipboard() noexcept { return clipboard; }
+    const RollClipboard& getClipboard() const noexcept { return clipboard; }
     /** Pastes the note clipboard at the playback cursor as one undo step; the copies become the selection. */
     void pasteNotesAtCursor (bool stacked);
     /** Adds every member of the selected notes' stack groups to the selection. */
@@ -1341,6 +1347,31 @@ public:
     // (RollNoteMenu*.cpp, RollGridMenu.cpp, RollNoteEditHooks.cpp)
     void handleNoteMenuResult (int result, const NoteMenuContext& context);
     void handleSelectionMenuResult (int result, int thisNoteId);
+
+    /** The selection menu for a right press at position with thisNoteId as its "this note", shown at once. */
+    void showSelectionMenu (int thisNoteId, juce::Point<float> position);
+
+    //==============================================================================
+    // Note solo (PianoRollEditorSolo.cpp): while any note is soloed every other note is muted
+    /** The notes a solo command on this note affects: the selection with the note when it is selected, else the
+        note alone.
+    */
+    std::set<int> soloTargets (int noteId) const;
+    /** "Solo Note", "Solo 3 notes", or "Unsolo ..." when every target is soloed already. */
+    juce::String soloMenuLabel (int noteId) const;
+    /** Solos the note's targets, or ends every solo when they are all soloed already. */
+    void toggleSolo (int noteId);
+    /** Solos exactly these notes (nothing without a processor). No undo step. */
+    void soloNotes (const std::set<int>& ids);
+    /** Ends every solo (nothing without a processor). No undo step. */
+    void clearSolo();
+
+    //==============================================================================
+    // Pitch point deletion
+    /** Deletes the pitch point (or the active point selection it belongs to) as one undo step; a note's first and
+        last points are never deleted. Nothing happens for a negative id or index.
+    */
+    void deletePitchPointsAt (int noteId, int pointIndex);
     /** Lays the notes' curves flat at the typed pitch (one undo step); false when the text is not a pitch. */
     bool applySetPitchText (const juce::String& text, const std::set<int>& ids);
     RollMenuState& getMenuState() noexcept { return menuState; }
@@ -1709,6 +1740,12 @@ private:
     void snapNewNoteToTuning (int) {}
     void sendLiveExpressionState (int) {}
 
+    // Right presses on the note canvas
+    bool pressRight (const juce::MouseEvent& e, float x, float y);
+    bool isInsideSelectionBounds (float x, float y) const;
+    void armRightPressOnPoint (int noteId, int index, juce::Point<float> position);
+    void startRightEraseStroke();
+
     // ---- end of press: private ----
 
     // ---- Drag: private ----
@@ -1717,6 +1754,12 @@ private:
     void dragPencilNote (const juce::MouseEvent& e);
     void dragPointMove (const juce::MouseEvent& e);
     void dragSegmentMove (const juce::MouseEvent& e);
+    void dragNoteResize (const juce::MouseEvent& e);
+    void bendResizedEnds (const juce::MouseEvent& e);
+    bool resizeLeftNotesAsTheyWere() const;
+    void dragBlockMove (const juce::MouseEvent& e);
+    void duplicateBlockForDrag();
+    bool blockLeftNotesAsTheyWere() const;
     void moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double value);
     void refitStackGroupForDrag();
     bool makeDuplicatesForDrag();
@@ -1740,6 +1783,7 @@ private:
     // Release helpers
     bool releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance);
     bool releaseNoteResize();
+    bool releaseBlockMove (int releaseDistance);
     bool releaseNoteMove (int releaseDistance);
     bool releaseNoteBox (const juce::MouseEvent& e);
     bool releaseClickAdd (const juce::MouseEvent& e, int releaseDistance);

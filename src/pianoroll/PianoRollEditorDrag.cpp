@@ -115,11 +115,24 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     // Whatever moves notes or points shows the drag cursor
     if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
-        || gesture.resize().active)
+        || gesture.resize().active || gesture.blockMove().active)
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+
+    // The block move of the selection takes every event it was armed for
+    if (gesture.blockMove().active)
+    {
+        dragBlockMove (e);
+        return;
+    }
 
     if (dragPitchCurve (e))
         return;
+
+    if (gesture.resize().active)
+    {
+        dragNoteResize (e);
+        return;
+    }
 
     if (gesture.noteMove().active)
     {

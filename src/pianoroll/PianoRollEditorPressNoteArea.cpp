@@ -106,11 +106,24 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         return;
     }
 
+    if (right && pressRight (e, x, y))
+        return;
+
     if (currentTool == RollTool::cut && ! right)
     {
         pressCut (x, y, mods.isAltDown());
         return;
     }
+
+    // The Highlight tool moves a selection as a block from any of its notes (Shift copies it first)
+    if (! right && currentTool == RollTool::highlight && selection.hasNotes())
+        if (const int id = noteIndexAt (x, y); id >= 0 && selection.containsNote (id))
+        {
+            armBlockMove (id, x, y, mods.isShiftDown());
+            auditionSelectionAt (x);
+            setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+            return;
+        }
 
     // Other right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end
     // the press without placing anything

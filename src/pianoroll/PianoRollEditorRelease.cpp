@@ -100,6 +100,7 @@ bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releas
         return true;
 
     bool handled = releaseNoteResize();
+    handled = releaseBlockMove (releaseDistance) || handled;
     handled = releaseNoteMove (releaseDistance) || handled;
 
     if (handled)
@@ -122,9 +123,8 @@ bool PianoRollEditor::releaseNoteResize()
     const bool wasActive = gesture.resize().active;
     const int noteId = gesture.resize().noteId;
 
-    gesture.endResize();
-
     giveBackUnusedUndoStep();
+    gesture.endResize();
     syncNotesFromStore();
 
     // The resized note's length becomes the length of the next new note
@@ -145,9 +145,10 @@ void PianoRollEditor::giveBackUnusedUndoStep()
 
     gesture.resize().undoTaken = false;
 
-    // A press on an edge that ended without a change leaves no undo step behind
-    if (noteStore->getVersion() == gesture.resize().undoVersion
-        && noteStore->newestUndoSerial() == gesture.resize().undoSerial)
+    // A press on an edge that ended without a change, or a drag that came back to where it started, leaves no
+    // undo step behind
+    if (noteStore->newestUndoSerial() == gesture.resize().undoSerial
+        && (noteStore->getVersion() == gesture.resize().undoVersion || resizeLeftNotesAsTheyWere()))
         noteStore->revertToLastUndoState();
 }
 
@@ -169,7 +170,7 @@ bool PianoRollEditor::releaseNoteMove (int releaseDistance)
     return true;
 }
 
-bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
+bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent&)
 {
     auto& rightPress = gesture.rightPress();
 
@@ -180,7 +181,7 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent& e)
         rightPress.holdNoteId = -1;
 
         // A quick right-click deletes the note; a longer one opens its menu instead
-        if (e.eventTime.toMilliseconds() - rightPress.holdTimeMs < 250)
+        if ((juce::uint32) (gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
         {
             if (noteStore != nullptr && noteStore->hasNote (id))
             {

@@ -105,6 +105,8 @@ void RollGesture::endResize() noexcept
     resize_.clearOriginals();
 }
 
+void RollGesture::endBlockMove() noexcept { blockMove_ = {}; }
+
 bool RollGesture::endNavigation() noexcept
 {
     auto& n = navigation_;
@@ -123,7 +125,7 @@ bool RollGesture::endDragOut() noexcept
 bool RollGesture::isEditGestureActive() const noexcept
 {
     return erase_.strokeActive || ghostSweep_.active || pencilDraw_.active || pointMove_.active || noteMove_.active
-           || resize_.active || segmentBend_.active || handScroll_.active;
+           || resize_.active || segmentBend_.active || handScroll_.active || blockMove_.active;
 }
 
 //==============================================================================

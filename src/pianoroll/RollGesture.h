@@ -378,11 +378,31 @@ public:
         std::map<int, double> endOffsets;
         std::map<int, int> endPointIndex;
         int pendingNoteId = -1; ///< a press on a curve-end badge: the resize starts after 4 px
+        bool stretch = false; ///< the curves scale with the notes; decided at the first drag event
         std::uint64_t undoVersion = 0, undoSerial = 0;
         bool undoTaken = false;
 
         /** Forgets the lengths, starts and end points kept from the press. */
         void clearOriginals() noexcept;
+    };
+
+    /** A rigid move of the whole selection by a grid-snapped beat delta and whole semitones (or equal-division
+        steps), duplicating the selection first when Shift was held at the press.
+    */
+    struct BlockMove
+    {
+        bool active = false;
+        float pressX = 0.0f, pressY = 0.0f;
+        double pressBeat = 0.0;
+        int pressNote = 0;
+        double pressPitch = 0.0;
+        std::map<int, std::pair<int, double>> origins; ///< id -> (pitch, start) at the press
+        std::map<int, double> micros; ///< id -> micro at the press
+        bool duplicatePending = false;
+        bool duplicated = false;
+        std::map<int, int> copyIds; ///< original id -> copy id
+        std::uint64_t undoVersion = 0, undoSerial = 0;
+        bool undoTaken = false;
     };
 
     /** The segment an Alt press on a note hit. */
@@ -409,7 +429,16 @@ public:
         bool hold = false;
         int holdNoteId = -1;
         juce::Point<float> holdPos;
-        juce::int64 holdTimeMs = 0; ///< wall-clock milliseconds of the press
+        juce::int64 holdTimeMs = 0; ///< the hold clock's milliseconds at the press (holdNow())
+
+        // A right press on a pitch point: its menu on release, or (press-and-hold mode) a quick delete
+        bool pointMenuPending = false;
+        bool pointHold = false;
+        int pointNoteId = -1, pointIndex = -1;
+        juce::Point<float> pointPos;
+        juce::int64 pointHoldTimeMs = 0; ///< the hold clock's milliseconds at the press (holdNow())
+
+        bool deselected = false; ///< this press on empty canvas cleared a selection
     };
 
     /** The repeat span's handle or button under the press, and the copies its drag asks for. */
@@ -444,13 +473,16 @@ public:
     /** Ends the resize (its undo step is left for the caller to give back). */
     void endResize() noexcept;
 
+    /** Ends the block move (its undo step is left for the caller to give back). */
+    void endBlockMove() noexcept;
+
     /** Ends every navigation drag; true when one was running. */
     bool endNavigation() noexcept;
 
     /** Ends the drag-out; true when the release was a click on the button (armed, not dragged). */
     bool endDragOut() noexcept;
 
-    /** True while an erase stroke, ghost sweep, Pencil draw, point or note move, resize, segment bend or
+    /** True while an erase stroke, ghost sweep, Pencil draw, point or note move, resize, segment bend, block move or
         hand scroll runs (the pointer slots run the hover again after such a release).
     */
     bool isEditGestureActive() const noexcept;
@@ -562,6 +594,8 @@ public:
     const DragOut& dragOut() const noexcept { return dragOut_; }
     Resize& resize() noexcept { return resize_; }
     const Resize& resize() const noexcept { return resize_; }
+    BlockMove& blockMove() noexcept { return blockMove_; }
+    const BlockMove& blockMove() const noexcept { return blockMove_; }
     AltPress& altPress() noexcept { return altPress_; }
     const AltPress& altPress() const noexcept { return altPress_; }
     RightPress& rightPress() noexcept { return rightPress_; }
@@ -605,6 +639,7 @@ private:
     GhostSweep ghostSweep_;
     DragOut dragOut_;
     Resize resize_;
+    BlockMove blockMove_;
     AltPress altPress_;
     RightPress rightPress_;
     RepeatSpanDrag repeatSpanDrag_;

@@ -84,4 +84,9 @@ public:
 
     /** Sets the custom name of note lane 0..3: trimmed, at most 24 characters, empty clears it. */
     virtual void setExpressionLaneName (int lane, const juce::String& name) { juce::ignoreUnused (lane, name); }
+
+    //==============================================================================
+    // Solo
+    /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
+    virtual void setSoloCount (int) {}
 };

@@ -587,35 +587,3 @@ void RollNoteCommands::toggleFollow (PianoRollEditor& roll, int noteId)
 
     roll.repaint();
 }
-
-void RollNoteCommands::toggleSolo (PianoRollEditor& roll, int noteId)
-{
-    auto* store = roll.getNoteSequence();
-    const auto& selection = roll.getSelection();
-    const auto targets =
-        existingIds (roll, selection.isNoteSelected (noteId) ? selection.getNoteIds() : std::set<int> { noteId });
-
-    if (store == nullptr || targets.empty())
-        return;
-
-    bool allSoloed = true;
-
-    for (const int id : targets)
-        allSoloed = allSoloed && roll.findWorkingNote (id)->solo;
-
-    store->pushUndoState();
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : targets)
-            editLiveNote (*store, id,
-                          [solo = ! allSoloed] (NoteData& n)
-                          {
-                              n.solo = solo;
-                              return true;
-                          });
-    }
-
-    finish (roll);
-}

@@ -79,5 +79,4 @@ struct RollNoteCommands
     static void bakeChop (PianoRollEditor& roll, int noteId);
     static void deleteChop (PianoRollEditor& roll, int noteId);
     static void toggleFollow (PianoRollEditor& roll, int noteId);
-    static void toggleSolo (PianoRollEditor& roll, int noteId);
 };

@@ -153,7 +153,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             RollNoteCommands::toggleGhost (*this, selection.getNoteIds());
             break;
         case notemenu::solo:
-            RollNoteCommands::toggleSolo (*this, clicked);
+            toggleSolo (clicked);
             break;
         case notemenu::follow:
             RollNoteCommands::toggleFollow (*this, clicked);
@@ -230,7 +230,14 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             repaint();
             break;
         case selectionmenu::solo:
-            RollNoteCommands::toggleSolo (*this, thisNoteId);
+            toggleSolo (thisNoteId);
+            break;
+        case selectionmenu::linkFirst:
+            linkNotesAsSmartCopies (thisNoteId);
+            break;
+        case selectionmenu::linkFirst + 2:
+        case selectionmenu::linkFirst + 3:
+            attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
             break;
         default:
             if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)

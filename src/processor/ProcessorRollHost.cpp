@@ -51,3 +51,5 @@ void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& nam
 {
     processor.setLaneName (lane, name);
 }
+
+void ProcessorRollHost::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }

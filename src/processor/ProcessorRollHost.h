@@ -29,6 +29,7 @@ public:
     void setPlaybackMode (int mode) override;
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
+    void setSoloCount (int count) override;
 
     juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
     juce::String getExpressionLaneName (int lane) const override;

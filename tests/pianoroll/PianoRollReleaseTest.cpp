@@ -315,8 +315,12 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         const auto before = shapesOf (store);
         const auto p = at (3.0, 60);
 
-        roll.armNoteHold (id, p, pressTime.toMilliseconds());
+        juce::uint32 clock = 1000;
+        roll.getGesture().setHoldClock ([&clock] { return clock; });
+        roll.armNoteHold (id, p, clock);
+        clock += (juce::uint32) c.heldMs;
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
+        roll.getGesture().setHoldClock (nullptr);
 
         EXPECT_FALSE (roll.isNoteHoldArmed());
         EXPECT_EQ (store.hasNote (id), ! c.deletes);

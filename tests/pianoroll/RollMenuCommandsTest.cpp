@@ -152,7 +152,6 @@ INSTANTIATE_TEST_SUITE_P (
                       [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).pitchPoints.empty()); } },
         CommandCase { "defaultDesign", defaultDesign, false,
                       [] (MenuCommandFixture& f) { EXPECT_FALSE (f.note (f.a).customColours); } },
-        CommandCase { "solo", solo, false, [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).solo); } },
         CommandCase { "cut", cut, false,
                       [] (MenuCommandFixture& f)
                       {

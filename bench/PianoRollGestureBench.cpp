@@ -1,0 +1,91 @@
+#include <benchmark/benchmark.h>
+
+#include "model/NoteSequence.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollTool.h"
+
+// One drag event over 1,000 selected notes, the store's publish included: a block move of the selection (the
+// Highlight tool's press on one of them) and a stretch of their right edges (a press on a selected note's end).
+// Each event alternates between two pointer positions so that every one of them changes every note.
+
+namespace
+{
+juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> down, juce::Point<float> pos, int mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys (mods), 0.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, 1, down != pos);
+}
+
+struct SelectedNotes
+{
+    SelectedNotes()
+    {
+        for (int i = 0; i < 1000; ++i)
+            store.addNoteAt (60 + i % 12, (i / 12) * 0.5, 0.25);
+
+        roll.setSize (1400, 850);
+        roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
+        roll.syncNotesFromStore();
+
+        std::set<int> ids;
+        for (const auto& n : store.copyNotes())
+            ids.insert (n.id);
+
+        roll.getSelection().setNoteIds (ids);
+        first = *store.copyNotes().begin();
+        roll.getSelection().setPrimaryId (first.id);
+    }
+
+    juce::Point<float> inside (double t) const
+    {
+        const auto& view = roll.getViewport();
+        return { view.beatToX (first.start + first.length * t),
+                 view.pitchToY (first.pitch) + view.getRowHeight() * 0.5f };
+    }
+
+    NoteSequence store;
+    PianoRollEditor roll { store };
+    NoteData first;
+};
+
+constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
+
+void BM_RollBlockMovesAThousandNotes (benchmark::State& state)
+{
+    SelectedNotes s;
+    s.roll.setCurrentTool (RollTool::highlight);
+    const auto press = s.inside (0.5).toInt().toFloat();
+    s.roll.mouseDown (eventAt (s.roll, press, press, leftButton));
+    bool far = false;
+
+    for (auto _ : state)
+    {
+        far = ! far;
+        const auto to = press + juce::Point<float> (far ? 125.0f : 62.5f, far ? -40.0f : -20.0f);
+        s.roll.mouseDrag (eventAt (s.roll, press, to, leftButton));
+    }
+
+    s.roll.mouseUp (eventAt (s.roll, press, press, 0));
+}
+
+void BM_RollStretchesAThousandNotes (benchmark::State& state)
+{
+    SelectedNotes s;
+    const auto press = s.inside (0.95).toInt().toFloat();
+    s.roll.mouseDown (eventAt (s.roll, press, press, leftButton));
+    bool far = false;
+
+    for (auto _ : state)
+    {
+        far = ! far;
+        const auto to = press + juce::Point<float> (far ? 125.0f : 62.5f, 0.0f);
+        s.roll.mouseDrag (eventAt (s.roll, press, to, leftButton));
+    }
+
+    s.roll.mouseUp (eventAt (s.roll, press, press, 0));
+}
+} // namespace
+
+BENCHMARK (BM_RollBlockMovesAThousandNotes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RollStretchesAThousandNotes)->Unit (benchmark::kMicrosecond);
