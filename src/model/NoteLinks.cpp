@@ -112,3 +112,29 @@ void remapNoteLinkIds (NoteRemapContext& context, NoteData& note)
             note.ratioFrom = mapped (context.ratioKeys, note.ratioFrom, [&] { return store.nextRatioKey(); });
     }
 }
+
+std::map<int, int> addInPlaceCopies (NoteSequence& store, const std::set<int>& ids)
+{
+    NoteRemapContext context;
+    context.store = &store;
+    context.inPlace = true;
+
+    std::map<int, int> copies;
+    const NoteSequence::ScopedBatch batch (store);
+
+    for (const int id : ids)
+    {
+        auto copy = store.findNote (id);
+
+        if (! copy.has_value())
+            continue;
+
+        copy->stackGroup = 0;
+        remapNoteLinkIds (context, *copy);
+
+        if (const int newId = store.addNote (*copy); newId >= 0)
+            copies[id] = newId;
+    }
+
+    return copies;
+}

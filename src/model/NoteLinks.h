@@ -4,6 +4,7 @@
 #include "SharedNoteList.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 class NoteSequence;
@@ -45,3 +46,9 @@ struct NoteRemapContext
     and, when the notes come from another store, fresh ratio-link keys. Takes the store's lock.
 */
 void remapNoteLinkIds (NoteRemapContext& context, NoteData& note);
+
+/** Adds an unstacked copy of each of the notes next to it, with fresh attach keys so that the copies link
+    among themselves, in one batch (one publish). Returns each copied note's id mapped to its copy's id; notes
+    that are gone or that the store refuses are left out.
+*/
+std::map<int, int> addInPlaceCopies (NoteSequence& store, const std::set<int>& ids);

@@ -1186,6 +1186,11 @@ public:
     void takeCurveUndo (std::initializer_list<int> noteIds);
     void giveBackUnchangedCurveUndo();
 
+    /** Takes the curve undo step and arms pulling new handles out of a pitch point (the first drag pixels pick
+        the side).
+    */
+    void armPointHandlePull (std::pair<int, int> point, float x, float y);
+
     /** Continues a handle, segment bend or pitch LFO drag; true when one is running. */
     bool dragPitchCurve (const juce::MouseEvent& e);
     void dragNewLfoDepth (float y);

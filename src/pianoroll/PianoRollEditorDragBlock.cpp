@@ -99,27 +99,8 @@ void PianoRollEditor::duplicateBlockForDrag()
     if (noteStore->newestUndoSerial() != block.undoSerial)
         noteStore->pushUndoState();
 
-    NoteRemapContext context;
-    context.store = noteStore;
-    context.inPlace = true;
-
-    {
-        const NoteSequence::ScopedBatch batch (*noteStore);
-
-        for (const int id : sources)
-        {
-            auto copy = noteStore->findNote (id);
-
-            if (! copy.has_value())
-                continue;
-
-            copy->stackGroup = 0;
-            remapNoteLinkIds (context, *copy);
-
-            if (const int newId = noteStore->addNote (*copy); newId >= 0)
-                block.copyIds[id] = newId;
-        }
-    }
+    for (const auto& [oldId, newId] : addInPlaceCopies (*noteStore, sources))
+        block.copyIds[oldId] = newId;
 
     // The copies are what moves from now on, from where their originals were at the press
     std::map<int, std::pair<int, double>> origins;

@@ -174,35 +174,13 @@ bool PianoRollEditor::makeDuplicatesForDrag()
 
     pushDragUndoOnce (gesture.noteMove().undoPushed);
 
-    NoteRemapContext context;
-    context.store = noteStore;
-    context.inPlace = true;
+    auto& move = gesture.noteMove();
+    move.duplicateIdMap = addInPlaceCopies (*noteStore, sources);
+    move.duplicateOriginals.clear();
 
-    gesture.noteMove().duplicateIdMap.clear();
-    gesture.noteMove().duplicateOriginals.clear();
-
-    {
-        NoteSequence::ScopedBatch batch (*noteStore);
-
-        for (const int id : sources)
-        {
-            auto copy = noteStore->findNote (id);
-
-            if (! copy.has_value())
-                continue;
-
-            copy->stackGroup = 0;
-            remapNoteLinkIds (context, *copy);
-
-            const int newId = noteStore->addNote (*copy);
-
-            if (newId < 0)
-                continue;
-
-            gesture.noteMove().duplicateIdMap[id] = newId;
-            gesture.noteMove().duplicateOriginals[newId] = { copy->pitch, copy->start };
-        }
-    }
+    for (const auto& [oldId, newId] : move.duplicateIdMap)
+        if (const auto copy = noteStore->findNote (newId))
+            move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
     gesture.noteMove().duplicatePending = false;
 

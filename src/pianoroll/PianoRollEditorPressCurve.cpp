@@ -21,6 +21,21 @@ CurvePointList flatEnvelope()
 } // namespace
 
 //==============================================================================
+void PianoRollEditor::armPointHandlePull (std::pair<int, int> point, float x, float y)
+{
+    takeCurveUndo ({ point.first });
+    auto& handle = gesture.handleDrag();
+    handle.active = true;
+    handle.noteId = point.first;
+    handle.index = point.second;
+    handle.side = RollGesture::HandleSide::out;
+    handle.pointMode = true;
+    handle.pullPending = true;
+    handle.pressPos = { x, y };
+    setDragMode (RollGesture::DragMode::handleOrSegment);
+    repaint();
+}
+
 void PianoRollEditor::takeCurveUndo (std::initializer_list<int> noteIds)
 {
     auto& undo = gesture.curveEditUndo();
@@ -155,17 +170,7 @@ bool PianoRollEditor::pressPitchCurve (const juce::MouseEvent& e, float x, float
             selection.setPrimaryId (hit.first);
             selection.setPoints ({ hit });
             selection.clearSegments();
-            takeCurveUndo ({ hit.first });
-            auto& handle = gesture.handleDrag();
-            handle.active = true;
-            handle.noteId = hit.first;
-            handle.index = hit.second;
-            handle.side = RollGesture::HandleSide::out;
-            handle.pointMode = true;
-            handle.pullPending = true;
-            handle.pressPos = { x, y };
-            setDragMode (RollGesture::DragMode::handleOrSegment);
-            repaint();
+            armPointHandlePull (hit, x, y);
             return true;
         }
 

@@ -26,17 +26,7 @@ void PianoRollEditor::pressMiddleButton (float x, float y, bool shift)
         selection.setPrimaryId (hit.first);
         selection.clearCurveParts();
         selection.setPoints ({ hit });
-        takeCurveUndo ({ hit.first });
-        auto& handle = gesture.handleDrag();
-        handle.active = true;
-        handle.noteId = hit.first;
-        handle.index = hit.second;
-        handle.side = RollGesture::HandleSide::out;
-        handle.pointMode = true;
-        handle.pullPending = true;
-        handle.pressPos = { x, y };
-        setDragMode (RollGesture::DragMode::handleOrSegment);
-        repaint();
+        armPointHandlePull (hit, x, y);
         return;
     }
 

@@ -18,19 +18,11 @@ juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> down, juce::Poi
 }
 
 /** A processor stand-in with a chosen MPE bend range; it keeps the solo count the roll reports. */
-struct BendRangeHost : RollHost
+struct BendRangeHost : StubRollHost
 {
     int bendRange = 48;
     int soloCount = -1;
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
     int getMpeBendRange() const override { return bendRange; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
     void setSoloCount (int count) override { soloCount = count; }
 };
 } // namespace

@@ -14,21 +14,13 @@ constexpr int alt = juce::ModifierKeys::altModifier;
 constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
 
 /** A processor link that keeps every preview message the roll sends. */
-struct RecordingHost : RollHost
+struct RecordingHost : StubRollHost
 {
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override
     {
         messages.push_back ({ status, data1, data2 });
         return true;
     }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
 
     /** Notes of channel 16 still sounding after the messages so far. */
     std::vector<int> soundingNotes() const

@@ -5,6 +5,7 @@
 #include "model/NoteSequence.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/PianoRollEditorHost.h"
+#include "pianoroll/RollHost.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,22 @@ void changeView (PianoRollEditor& roll, Change&& change)
     change (view);
     roll.setViewport (view);
 }
+
+/** A processor stand-in for a test's roll: transport stopped, no host time signature, MPE output with a bend
+    range of 48, previews accepted; tests override what they watch.
+*/
+struct StubRollHost : RollHost
+{
+    bool isTransportRunning() const override { return false; }
+    double getLastHostBeat() const override { return -1.0; }
+    int getHostTimeSignaturePacked() const override { return 0; }
+    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool isSingleChannelOutput() const override { return false; }
+    int getMpeBendRange() const override { return 48; }
+    int getSingleChannelBendRange() const override { return 2; }
+    void setPlaybackMode (int) override {}
+    bool toggleTimeSignatureFollowsHost() override { return false; }
+};
 
 /** An owner for a test's roll: answers isFullscreen() as told and records the beats playback was toggled
     at; everything else answers as an owner without it.

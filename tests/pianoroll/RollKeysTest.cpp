@@ -20,19 +20,10 @@ const juce::KeyPress escape (juce::KeyPress::escapeKey), enter (juce::KeyPress::
     del (juce::KeyPress::deleteKey);
 
 /** Counts the all-notes-off requests. */
-struct PanicHost : RollHost
+struct PanicHost : StubRollHost
 {
     int panics = 0;
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
     void requestAllNotesOff() override { ++panics; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
 };
 
 struct NoteShape

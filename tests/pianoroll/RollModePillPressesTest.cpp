@@ -22,17 +22,10 @@ void paintRoll (PianoRollEditor& roll)
 }
 
 /** A host whose meter is 6/8 and that follows it or not as told. */
-struct MeterHost : RollHost
+struct MeterHost : StubRollHost
 {
     bool follows = false;
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
     int getHostTimeSignaturePacked() const override { return packTimeSignature (6, 8); }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
     bool isTimeSignatureFollowingHost() const override { return follows; }
     bool toggleTimeSignatureFollowsHost() override { return follows = ! follows; }
 };

@@ -7,18 +7,9 @@
 namespace
 {
 /** A processor stand-in that keeps the solo count the roll reports. */
-struct SoloHost : RollHost
+struct SoloHost : StubRollHost
 {
     int soloCount = -1;
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
     void setSoloCount (int count) override { soloCount = count; }
 };
 
