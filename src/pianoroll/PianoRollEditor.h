@@ -12,6 +12,7 @@
 #include "RollDragOutButton.h"
 #include "RollExpressionPanel.h"
 #include "RollFollow.h"
+#include "RollBoxGestures.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
 #include "RollHeaderBands.h"
@@ -1191,6 +1192,36 @@ public:
     */
     void armPointHandlePull (std::pair<int, int> point, float x, float y);
 
+    /** The presses tested before the tools' own branches: outside the song or the keyboard, the points box's
+        handles, the Add Pitch Points presses, Shift + right duplicate. True when one took the press.
+    */
+    bool pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y);
+    bool pressOutOfRange (const juce::MouseEvent& e, float x, float y);
+    void flattenCurveForAddPoints (const juce::MouseEvent& e, float x, float y);
+    bool pressAddPointInEmptySpace (const juce::MouseEvent& e, float x, float y);
+    bool pressStackedDuplicate (const juce::MouseEvent& e, float x, float y);
+
+    /** True when the newest undo step is the one the Add Pitch Points press took before flattening a curve. */
+    bool reuseFlatCurveUndo();
+
+    /** The Point tool's own press; true when it took the press (false: the press goes on to the note). */
+    bool pressPointTool (const juce::MouseEvent& e, float x, float y);
+    bool pressPointToolSegment (const juce::MouseEvent& e, float x, float y);
+    bool addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime);
+
+    /** The selected-points box: (min beat, max beat, min pitch, max pitch), its handle under the pointer (0..7
+        clockwise from the top-left, 8 the centre, -1 none) and the start of a drag by one of its handles.
+    */
+    bool wantsPointBox() const;
+    bool getSelectedPointsBox (std::array<double, 4>& box) const;
+    int pointBoxHandleAt (float x, float y) const;
+    void startPointBoxDrag (int handle);
+    void dragPointBox (const juce::MouseEvent& e);
+    bool releasePointBox();
+    void dragRubberBand (const juce::MouseEvent& e);
+    bool releasePointRubberBand();
+    RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
+
     /** Continues a handle, segment bend or pitch LFO drag; true when one is running. */
     bool dragPitchCurve (const juce::MouseEvent& e);
     void dragNewLfoDepth (float y);
@@ -1464,6 +1495,9 @@ private:
 
     /** The press, drag and release state of every gesture family. */
     RollGesture gesture;
+
+    /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
+    RollBoxGestures boxGestures;
 
     /** The one toast card over the canvas. */
     RollToast toast;

@@ -125,6 +125,18 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    if (boxGestures.pointBox.active)
+    {
+        dragPointBox (e);
+        return;
+    }
+
+    if (gesture.box().active)
+    {
+        dragRubberBand (e);
+        return;
+    }
+
     if (dragPitchCurve (e))
         return;
 

@@ -44,12 +44,26 @@ void PianoRollEditor::takeCurveUndo (std::initializer_list<int> noteIds)
     if (noteStore == nullptr)
         return;
 
-    noteStore->pushUndoState();
+    // The Add Pitch Points press may have taken the step already, before it flattened a curve
+    if (reuseFlatCurveUndo())
+    {
+        const auto& flat = boxGestures.flatCurve;
+        undo.before[flat.noteId] = flat.before;
+        boxGestures.flatCurve = {};
+    }
+    else
+    {
+        noteStore->pushUndoState();
+    }
+
     undo.taken = true;
     undo.serial = noteStore->newestUndoSerial();
 
     const auto keep = [&] (int id)
     {
+        if (undo.before.count (id) != 0)
+            return;
+
         if (const auto note = noteStore->findNote (id))
             undo.before[id] = *note;
     };

@@ -74,6 +74,10 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
     if (getBottomBarBounds().toFloat().contains (x, y) || getLanesAreaBounds().toFloat().contains (x, y))
         return;
 
+    // The Point tool's double press on a segment straightens it
+    if (e.getNumberOfClicks() >= 2 && currentTool == RollTool::point && ! right && pressPointToolSegment (e, x, y))
+        return;
+
     if (e.getNumberOfClicks() >= 2
         && ! (right && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && pitchPointHit (x, y).first >= 0))
         return;
@@ -88,6 +92,9 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
     if (currentTool == RollTool::pencil && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
         && selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
         && pressSelectionEndPoint (x, y))
+        return;
+
+    if (pressBeforeToolBranches (e, x, y))
         return;
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point or LFO) opens the
@@ -141,6 +148,9 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         pressBrush (e, x, y);
         return;
     }
+
+    if (currentTool == RollTool::point && pressPointTool (e, x, y))
+        return;
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
     if ((currentTool == RollTool::brush || currentTool == RollTool::point) && noteIndexAt (x, y) < 0)

@@ -96,6 +96,9 @@ void PianoRollEditor::resetPointerGestures()
 //==============================================================================
 bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
+    if (releasePointBox())
+        return true;
+
     if (releasePitchCurve (e, releaseDistance))
         return true;
 
@@ -107,6 +110,9 @@ bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releas
         return true;
 
     if (releaseNoteRightClick (e))
+        return true;
+
+    if (releasePointRubberBand())
         return true;
 
     if (releaseNoteBox (e))

@@ -1,0 +1,406 @@
+#include "PianoRollEditor.h"
+
+#include "RollHeaderMetrics.h"
+#include "app/AppSettings.h"
+#include "model/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float handleTolerance = 6.0f;
+constexpr float boxPadding = 8.0f; ///< half a point plus 4 px
+constexpr float smallestBoxSide = 12.0f;
+constexpr double shortestLength = 1.0 / 64.0;
+constexpr double narrowestBeats = 1.0e-4;
+constexpr double lowestPitchSpan = 0.001;
+
+/** The edges a handle 0..7 moves: start, end, high, low. */
+struct HandleEdges
+{
+    bool start, end, high, low;
+};
+
+HandleEdges edgesOf (int handle) noexcept
+{
+    return { handle == 0 || handle == 6 || handle == 7, handle == 2 || handle == 3 || handle == 4,
+             handle == 0 || handle == 1 || handle == 2, handle == 4 || handle == 5 || handle == 6 };
+}
+
+double mapLinear (double v, double a0, double a1, double b0, double b1, double narrowest) noexcept
+{
+    return a1 - a0 < narrowest ? v : b0 + (v - a0) * (b1 - b0) / (a1 - a0);
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::wantsPointBox() const
+{
+    RollHeaderMetrics::SelectionState state;
+    state.tool = (int) currentTool;
+    state.selectedNotes = (int) selection.noteCount();
+    state.selectedPoints = (int) selection.getPoints().size();
+    state.selectedSegments = (int) selection.getSegments().size();
+    state.pointsBoxSelected = boxGestures.pointsFromBox;
+    state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
+    return RollHeaderMetrics::wantsPointActionBar (state);
+}
+
+bool PianoRollEditor::getSelectedPointsBox (std::array<double, 4>& box) const
+{
+    box = { { 0.0, 0.0, 0.0, 0.0 } };
+    bool any = false;
+
+    for (const auto& [id, index] : selection.getPoints())
+    {
+        const auto* n = findWorkingNote (id);
+
+        if (n == nullptr || index < 0 || index >= (int) n->pitchPoints.size())
+            continue;
+
+        const auto& p = n->pitchPoints[(size_t) index];
+        const double beat = n->start + p.t * n->length;
+        const double pitch = n->pitch + p.value;
+
+        if (! std::isfinite (beat) || ! std::isfinite (pitch))
+            continue;
+
+        box = any ? std::array<double, 4> { { std::min (box[0], beat), std::max (box[1], beat),
+                                              std::min (box[2], pitch), std::max (box[3], pitch) } }
+                  : std::array<double, 4> { { beat, beat, pitch, pitch } };
+        any = true;
+    }
+
+    return any;
+}
+
+int PianoRollEditor::pointBoxHandleAt (float x, float y) const
+{
+    std::array<double, 4> box;
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsPointBox() || ! getSelectedPointsBox (box))
+        return -1;
+
+    const float half = viewport.getRowHeight() * 0.5f;
+    juce::Rectangle<float> r =
+        juce::Rectangle<float>::leftTopRightBottom (viewport.beatToX (box[0]), viewport.pitchToY (box[3]) + half,
+                                                    viewport.beatToX (box[1]), viewport.pitchToY (box[2]) + half);
+    r = r.expanded (boxPadding);
+    r = r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()), std::max (smallestBoxSide, r.getHeight()));
+
+    const juce::Point<float> handles[] = { r.getTopLeft(),     { r.getCentreX(), r.getY() },
+                                           r.getTopRight(),    { r.getRight(), r.getCentreY() },
+                                           r.getBottomRight(), { r.getCentreX(), r.getBottom() },
+                                           r.getBottomLeft(),  { r.getX(), r.getCentreY() },
+                                           r.getCentre() };
+
+    for (int h = 0; h < 9; ++h)
+        if (std::abs (x - handles[h].x) <= handleTolerance && std::abs (y - handles[h].y) <= handleTolerance)
+            return h;
+
+    return -1;
+}
+
+void PianoRollEditor::startPointBoxDrag (int handle)
+{
+    auto& drag = boxGestures.pointBox;
+    drag = {};
+
+    if (noteStore == nullptr)
+        return;
+
+    for (const auto& [id, index] : selection.getPoints())
+        if (drag.before.count (id) == 0)
+            if (const auto note = noteStore->findNote (id))
+                drag.before[id] = *note;
+
+    noteStore->pushUndoState();
+    drag.undoTaken = true;
+    drag.undoSerial = noteStore->newestUndoSerial();
+    drag.active = true;
+    drag.handle = handle;
+
+    // Auto points take the value the curve has at them, so the transform moves what is drawn
+    bool changed = false;
+
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (const auto& [id, index] : selection.getPoints())
+            if (const auto* n = findWorkingNote (id); n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
+                if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
+                    changed =
+                        noteStore->setPitchPointValue (id, index, evalPitchCurve (n->pitchPoints, p.t)) || changed;
+    }
+
+    if (changed)
+        syncNotesFromStore();
+
+    getSelectedPointsBox (drag.box);
+
+    for (const auto& n : notes)
+    {
+        const auto first = selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+
+        if (first == selection.getPoints().end() || first->first != n.id)
+            continue;
+
+        RollBoxGestures::PointBoxNote original { n.id, n.start, n.length, n.pitch, n.micro, n.pitchPoints, {} };
+
+        for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
+            original.selected.push_back (selection.containsPoint (n.id, i));
+
+        drag.originals[n.id] = std::move (original);
+    }
+
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+}
+
+void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
+{
+    const auto& drag = boxGestures.pointBox;
+    const float x = e.position.x;
+    const float y = e.position.y;
+
+    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+        return;
+
+    const auto& old = drag.box;
+    auto box = old;
+    const double pointerBeat = viewport.xToBeat (x);
+    const double pointerPitch = viewport.yToPitch (y - viewport.getRowHeight() * 0.5f);
+
+    if (! std::isfinite (pointerBeat) || ! std::isfinite (pointerPitch))
+        return;
+
+    if (drag.handle == 8)
+    {
+        const double centreBeat = (old[0] + old[1]) * 0.5;
+        const double centrePitch = (old[2] + old[3]) * 0.5;
+        double deltaBeat = pointerBeat - centreBeat;
+
+        if (! e.mods.isAltDown())
+            deltaBeat = snapBeat (centreBeat + deltaBeat, false) - centreBeat;
+
+        const double deltaPitch = pointerPitch - centrePitch;
+        box = { { old[0] + deltaBeat, old[1] + deltaBeat, old[2] + deltaPitch, old[3] + deltaPitch } };
+    }
+    else
+    {
+        const auto edges = edgesOf (drag.handle);
+
+        if (edges.start)
+            box[0] = std::min (pointerBeat, box[1] - 0.001);
+        if (edges.end)
+            box[1] = std::max (pointerBeat, box[0] + 0.001);
+        if (edges.high)
+            box[3] = std::max (pointerPitch, box[2] + 0.01);
+        if (edges.low)
+            box[2] = std::min (pointerPitch, box[3] - 0.01);
+    }
+
+    const double oldW = old[1] - old[0], newW = box[1] - box[0];
+    const double oldH = old[3] - old[2], newH = box[3] - box[2];
+    const double sx = oldW > narrowestBeats && newW > narrowestBeats ? newW / oldW : 1.0;
+    const double sy = oldH > lowestPitchSpan && newH > lowestPitchSpan ? newH / oldH : 1.0;
+    const bool move = drag.handle == 8;
+    std::set<std::pair<int, int>> newSelection;
+
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (const auto& [id, original] : drag.originals)
+        {
+            if (! noteStore->hasNote (id))
+                continue;
+
+            struct Placed
+            {
+                CurvePoint point;
+                double beat, pitch;
+                bool selected;
+            };
+
+            std::vector<Placed> placed;
+
+            for (size_t i = 0; i < original.points.size(); ++i)
+            {
+                const auto& p = original.points[i];
+                const bool selected = i < original.selected.size() && original.selected[i];
+                double beat = original.start + p.t * original.length;
+                double pitch = original.pitch + p.value;
+                auto point = p;
+
+                if (selected)
+                {
+                    beat = move ? beat + (box[0] - old[0])
+                                : mapLinear (beat, old[0], old[1], box[0], box[1], narrowestBeats);
+                    pitch = move ? pitch + (box[2] - old[2])
+                                 : mapLinear (pitch, old[2], old[3], box[2], box[3], lowestPitchSpan);
+
+                    if (! move)
+                    {
+                        point.inX *= sx;
+                        point.outX *= sx;
+                        point.inY *= sy;
+                        point.outY *= sy;
+                    }
+                }
+
+                placed.push_back ({ point, beat, pitch, selected });
+            }
+
+            double start = original.start, latest = original.start;
+
+            for (const auto& p : placed)
+            {
+                start = std::min (start, p.beat);
+                latest = std::max (latest, p.beat);
+            }
+
+            const double end = std::max (latest, original.start + shortestLength);
+            const double length = std::max (shortestLength, end - start);
+
+            if (std::abs (start - original.start) > 1.0e-4
+                || std::abs (start + length - original.start - original.length) > 1.0e-4)
+                noteStore->resizeNote (id, start, length);
+            else if (const auto now = noteStore->findNote (id);
+                     now && (now->start != original.start || now->length != original.length))
+                noteStore->resizeNote (id, original.start, original.length);
+
+            const double usedStart = std::abs (start - original.start) > 1.0e-4
+                                             || std::abs (start + length - original.start - original.length) > 1.0e-4
+                                         ? start
+                                         : original.start;
+            const double usedLength = usedStart == start ? length : original.length;
+
+            for (auto& p : placed)
+            {
+                p.point.t = std::clamp ((p.beat - usedStart) / usedLength, 0.0, 1.0);
+
+                if (p.selected)
+                {
+                    p.point.value = p.pitch - original.pitch;
+                    p.point.isAuto = false;
+                }
+            }
+
+            std::stable_sort (placed.begin(), placed.end(),
+                              [] (const Placed& a, const Placed& b) { return a.point.t < b.point.t; });
+
+            CurvePointList points;
+
+            for (int i = 0; i < (int) placed.size(); ++i)
+            {
+                points.push_back (placed[(size_t) i].point);
+
+                if (placed[(size_t) i].selected)
+                    newSelection.insert ({ id, i });
+            }
+
+            noteStore->setPitchPoints (id, std::move (points));
+        }
+    }
+
+    for (const auto& [id, original] : drag.originals)
+    {
+        noteEdited (id);
+        expressionEdited (id);
+    }
+
+    selection.setPoints (std::move (newSelection));
+    syncNotesFromStore();
+    repaint();
+}
+
+bool PianoRollEditor::releasePointBox()
+{
+    auto& drag = boxGestures.pointBox;
+
+    if (! drag.active)
+        return false;
+
+    // A drag that changed nothing leaves no undo step
+    if (drag.undoTaken && noteStore != nullptr && noteStore->newestUndoSerial() == drag.undoSerial)
+    {
+        bool unchanged = true;
+
+        for (const auto& [id, before] : drag.before)
+        {
+            const auto now = noteStore->findNote (id);
+            unchanged = unchanged && now && *now == before;
+        }
+
+        if (unchanged)
+            noteStore->revertToLastUndoState();
+    }
+
+    drag = {};
+    syncNotesFromStore();
+    setDragMode (RollGesture::DragMode::none);
+    restoreToolCursor();
+    repaint();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::dragRubberBand (const juce::MouseEvent& e)
+{
+    const auto& box = gesture.box();
+    const float x = e.position.x;
+    const float y = e.position.y;
+
+    if (! std::isfinite (x) || ! std::isfinite (y))
+        return;
+
+    const juce::Point<float> start { viewport.beatToX (box.startBeat),
+                                     (float) ((box.startRow - viewport.getScrollRow()) * viewport.getRowHeight())
+                                         + viewport.getNoteArea().getY() };
+
+    if (currentTool == RollTool::point || box.selectsPoints)
+    {
+        if (! e.mods.isShiftDown())
+            selection.clearCurveParts();
+
+        const auto rect = juce::Rectangle<float> (start, e.position);
+        const float half = viewport.getRowHeight() * 0.5f;
+
+        for (const auto& n : notes)
+        {
+            if (n.ghosted)
+                continue;
+
+            for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
+            {
+                const auto& p = n.pitchPoints[(size_t) i];
+                const juce::Point<float> at { viewport.beatToX (n.start + p.t * n.length),
+                                              viewport.pitchToY (n.exactPitch() + p.value) + half };
+
+                if (rect.contains (at) || (rect.getRight() == at.x && rect.getBottom() == at.y))
+                    selection.selectPoint (n.id, i);
+            }
+        }
+
+        boxGestures.pointsFromBox = ! selection.getPoints().empty();
+    }
+    else
+    {
+        selectNotesInRect (start, e.position, e.mods.isShiftDown());
+    }
+
+    finishDragWithAutoScroll (x, y, false);
+}
+
+bool PianoRollEditor::releasePointRubberBand()
+{
+    auto& box = gesture.box();
+
+    if (! box.active || ! (box.selectsPoints || currentTool == RollTool::point))
+        return false;
+
+    box.active = false;
+    setDragMode (RollGesture::DragMode::none);
+    repaint();
+    return true;
+}

@@ -1,0 +1,198 @@
+#include "PianoRollEditor.h"
+
+#include "KeyMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double doublePressMs = 400.0;
+constexpr float doublePressPx = 20.0f;
+constexpr double shortestRememberedLength = 1.0 / 32.0;
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::pressPointTool (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+        return false;
+
+    // The right button's pitch LFO menu and "Join Points" menu are not handled here yet
+    if (mods.isRightButtonDown())
+        return false;
+
+    if (const int handle = pointBoxHandleAt (x, y); handle >= 0)
+    {
+        startPointBoxDrag (handle);
+        return true;
+    }
+
+    // Bezier handles and Alt on points are taken by the pitch-curve press before this branch
+    // The free curve across the canvas is not kept by the roll yet
+    // Picking up a point is the note press's own step
+
+    if (pressPointToolSegment (e, x, y))
+        return true;
+
+    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+
+    if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) && onPitchLayer)
+    {
+        const int id = noteIndexAt (x, y);
+
+        if (id >= 0 && selection.containsNote (id))
+            return addPitchPointAtPointer (id, e, x, y, ! mods.isShiftDown());
+    }
+
+    // The curve tail's press belongs to the hover of curve tails, which the roll does not have yet
+
+    const int id = noteIndexAt (x, y);
+
+    if (id >= 0)
+    {
+        if (! mods.isShiftDown())
+        {
+            selection.setPrimaryId (id);
+
+            if (const auto* n = findWorkingNote (id))
+                setNoteLengthSetting (std::max (shortestRememberedLength, n->length));
+        }
+
+        return false;
+    }
+
+    if (const auto lfo = pitchLfoAt (x, y); lfo.first >= 0)
+    {
+        if (const auto* n = findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        {
+            takeCurveUndo ({ lfo.first });
+            auto& span = gesture.lfoSpanDrag();
+            span.noteId = lfo.first;
+            span.index = lfo.second;
+            span.part = 0;
+            span.pressPos = { x, y };
+            span.lfoBackup = n->lfos[(size_t) lfo.second];
+            span.pitchPointsBackup = n->pitchPoints;
+            setDragMode (RollGesture::DragMode::pitchPoints);
+        }
+
+        repaint();
+        return true;
+    }
+
+    // Empty space: a box selection of points
+    auto& box = gesture.box();
+    box.active = true;
+    box.selectsPoints = true;
+    setDragMode (RollGesture::DragMode::rubberBand);
+    box.startBeat = viewport.xToBeat (x);
+    const float rowHeight = viewport.getRowHeight();
+    box.startRow =
+        (rowHeight > 0.0f ? (y - viewport.getNoteArea().getY()) / rowHeight : 0.0f) + viewport.getScrollRow();
+
+    if (! mods.isShiftDown())
+        selection.clearCurveParts();
+
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::pressPointToolSegment (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (! (mods.isAltDown() || ! mods.isShiftDown()) || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
+        return false;
+
+    // A point under the pointer is picked up, not its segment
+    if (pitchPointHit (x, y).first >= 0)
+        return false;
+
+    const auto segment = segmentHit (x, y);
+
+    if (segment.first < 0)
+        return false;
+
+    auto& last = boxGestures.lastSegmentClick;
+    const double now = boxGestures.nowMs();
+    const bool doublePress =
+        last.timeMs > 0.0 && now - last.timeMs < doublePressMs && last.pos.getDistanceFrom ({ x, y }) < doublePressPx;
+    last = { now, { x, y } };
+
+    if (doublePress)
+    {
+        // Straightens the segment: the handles between its two points go
+        const auto* n = findWorkingNote (segment.first);
+
+        if (n != nullptr && segment.second + 1 < (int) n->pitchPoints.size())
+        {
+            const auto a = n->pitchPoints[(size_t) segment.second];
+            const auto b = n->pitchPoints[(size_t) segment.second + 1];
+
+            if (a.outX != 0.0 || a.outY != 0.0 || b.inX != 0.0 || b.inY != 0.0)
+            {
+                noteStore->pushUndoState();
+
+                {
+                    const NoteSequence::ScopedBatch batch (*noteStore);
+                    noteStore->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY, 0.0, 0.0);
+                    noteStore->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0, b.outX, b.outY);
+                }
+
+                syncNotesFromStore();
+                noteEdited (segment.first);
+            }
+        }
+
+        last.timeMs = 0.0;
+        repaint();
+        return true;
+    }
+
+    // Alt bends the segment in the pitch-curve press; a plain press is remembered and goes on to the note
+    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    return false;
+}
+
+bool PianoRollEditor::addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime)
+{
+    const auto* found = findWorkingNote (noteId);
+
+    if (found == nullptr)
+        return false;
+
+    const NoteData note = *found;
+    const float noteX = viewport.beatToX (note.start);
+    const float w = (float) note.length * viewport.getPixelsPerBeat();
+    double t = w > 0.0f ? std::clamp ((double) ((x - noteX) / w), 0.0, 1.0) : 0.0;
+
+    if (snapTime && note.length > 0.0)
+        t = std::clamp ((snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);
+
+    const double exact = note.exactPitch();
+    const bool ctrl = e.mods.isCtrlDown();
+    double offset =
+        viewport.heightToPitchSpan (exact, y - (viewport.pitchToY (exact) + viewport.getRowHeight() * 0.5f));
+
+    if (! ctrl && snapping.isPitchSnapEnabled())
+        offset = snapPitchOffsetToEdo (exact, offset);
+
+    if (keyScale.snapsToScale() && ! usesEdoGrid() && ! ctrl && std::isfinite (offset))
+        offset = snapPitchToScale ((int) std::lround (offset) + note.pitch) - note.pitch;
+
+    if (! std::isfinite (t) || ! std::isfinite (offset))
+        return true;
+
+    if (reuseFlatCurveUndo())
+        boxGestures.flatCurve = {};
+    else
+        noteStore->pushUndoState();
+
+    noteStore->insertPitchPoint (noteId, t, offset);
+    syncNotesFromStore();
+    repaint();
+    return true;
+}

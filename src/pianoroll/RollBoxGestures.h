@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/NoteData.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+/** The roll's presses and drags on the selected-points box, the Pencil's curve presses that come before the
+    tool branches, and the Point tool's segment double press.
+*/
+struct RollBoxGestures
+{
+    /** One note with selected pitch points, as it was when a handle of the points box was pressed. */
+    struct PointBoxNote
+    {
+        int id = -1;
+        double start = 0.0, length = 0.0;
+        int pitch = 60;
+        double micro = 0.0;
+        CurvePointList points;
+        std::vector<bool> selected;
+    };
+
+    /** A drag of one handle of the selected-points box: 0..7 clockwise from the top-left, 8 the centre. */
+    struct PointBoxDrag
+    {
+        bool active = false;
+        int handle = -1;
+        std::array<double, 4> box { { 0.0, 0.0, 0.0, 0.0 } }; ///< min beat, max beat, min pitch, max pitch
+        std::map<int, PointBoxNote> originals;
+        std::map<int, NoteData> before; ///< the notes as they were before the press baked auto points
+        std::uint64_t undoSerial = 0;
+        bool undoTaken = false;
+    };
+
+    /** The undo step taken before the Add Pitch Points press flattened a note's curve. */
+    struct FlatCurveUndo
+    {
+        std::uint64_t serial = 0; ///< 0: none taken by this press
+        int noteId = -1;
+        NoteData before;
+    };
+
+    /** A pitch point just placed by the Add Pitch Points press: a drag pulls handles out of it. */
+    struct HandlePullArmed
+    {
+        bool armed = false;
+        int noteId = -1;
+        double t = 0.0;
+        int index = -1;
+    };
+
+    /** The last press on a segment, for the double press that straightens it. */
+    struct SegmentClick
+    {
+        double timeMs = 0.0; ///< monotonic milliseconds; 0 none
+        juce::Point<float> pos;
+    };
+
+    PointBoxDrag pointBox;
+    FlatCurveUndo flatCurve;
+    HandlePullArmed handlePull;
+    SegmentClick lastSegmentClick;
+    bool pointsFromBox = false; ///< the last rubber band selected at least one point
+
+    /** Milliseconds of the monotonic clock (replaceable in tests). */
+    std::function<double()> clock;
+    double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
+};
