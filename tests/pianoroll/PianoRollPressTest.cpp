@@ -90,10 +90,12 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
         double expectedLength;
     };
 
-    // The automatic grid: halves above 56 px per beat, beats from 14, bars below
-    const Case cases[] = { { 60.0f, false, 2.5, 0.75 },    { 30.0f, false, 2.0, 0.75 },
-                           { 10.0f, false, 4.0, 0.75 },    { 60.0f, true, -1.0, 0.03125 },
-                           { 30.0f, true, -1.0, 0.03125 }, { 10.0f, true, -1.0, 0.03125 } };
+    // The automatic grid: halves above 56 px per beat, beats from 14, bars below. Alt (the Add Pitch Points
+    // binding) in empty space with no primary note makes a 1/32-beat note, on the grid, with one pitch point
+    const Case cases[] = {
+        { 60.0f, false, 2.5, 0.75 },   { 30.0f, false, 2.0, 0.75 },   { 10.0f, false, 4.0, 0.75 },
+        { 60.0f, true, 2.5, 0.03125 }, { 30.0f, true, 2.0, 0.03125 }, { 10.0f, true, 4.0, 0.03125 }
+    };
 
     for (const auto& c : cases)
     {
@@ -113,7 +115,17 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
                      1.0e-9);
         EXPECT_DOUBLE_EQ (placed[0].length, c.expectedLength);
         EXPECT_EQ (roll.getSelection().getPrimaryId(), placed[0].id);
-        EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { placed[0].id });
+
+        if (c.alt)
+        {
+            ASSERT_EQ (placed[0].pitchPoints.size(), 1u);
+            EXPECT_DOUBLE_EQ (placed[0].pitchPoints[0].t, 0.0);
+            EXPECT_DOUBLE_EQ (placed[0].pitchPoints[0].value, 0.0);
+        }
+        else
+        {
+            EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { placed[0].id });
+        }
     }
 }
 
@@ -127,14 +139,14 @@ TEST_F (PianoRollPressFixture, ShortRememberedLengthsAreRaisedToAThirtySecond)
     EXPECT_DOUBLE_EQ (placed[0].length, 1.0 / 32.0);
 }
 
-TEST_F (PianoRollPressFixture, APressLeftOfTheSongStartPlacesAtBeatZero)
+TEST_F (PianoRollPressFixture, APressLeftOfTheSongStartPlacesNothingAndSaysWhy)
 {
+    // A press left of bar 1 places nothing and says why
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (-4.0f); });
     press (at (-1.3, 60), juce::ModifierKeys::altModifier);
 
-    const auto placed = store.copyNotes();
-    ASSERT_EQ (placed.size(), 1u);
-    EXPECT_DOUBLE_EQ (placed[0].start, 0.0);
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_EQ (roll.getStatusMessage(), "Before bar 1 - the song starts at the bright line");
 }
 
 TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
