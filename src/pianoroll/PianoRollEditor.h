@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "NoteSpriteCache.h"
+#include "RollBoxGestures.h"
 #include "RollCanvasQueries.h"
 #include "RollClipboard.h"
 #include "RollCursors.h"
@@ -12,7 +13,6 @@
 #include "RollDragOutButton.h"
 #include "RollExpressionPanel.h"
 #include "RollFollow.h"
-#include "RollBoxGestures.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
 #include "RollHeaderBands.h"
@@ -1220,6 +1220,27 @@ public:
     bool releasePointBox();
     void dragRubberBand (const juce::MouseEvent& e);
     bool releasePointRubberBand();
+
+    /** The selected-notes box: (start beat, end beat, low pitch, high pitch), its handle under the pointer (0..7
+        clockwise from the top-left, -1 none) and the stretch of the selection by one of its handles.
+    */
+    bool wantsNoteBox() const;
+    bool getSelectedNotesBox (std::array<double, 4>& box) const;
+    int noteBoxHandleAt (float x, float y) const;
+    void startNoteBoxDrag (int handle, float x, float y);
+    void dragNoteBox (const juce::MouseEvent& e);
+    bool releaseNoteBoxStretch();
+
+    /** A press of the Pencil inside a selection just made by a rubber band: a block move of the selection. */
+    bool pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y);
+
+    /** A right press on a note or pitch point dragged away: the note goes and the drag erases on; pending menus
+        are cancelled by moves without the right button. True when the drag event was taken.
+    */
+    bool dragRightPressDelete (const juce::MouseEvent& e);
+
+    /** Continues the ruler's range selection; true when one is running. */
+    bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
 
     /** Continues a handle, segment bend or pitch LFO drag; true when one is running. */

@@ -67,6 +67,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (altPress.noteId >= 0 && (std::abs (x - altPress.pos.x) > 4.0f || std::abs (y - altPress.pos.y) > 4.0f))
         altPress.noteId = -1;
 
+    // A right press dragged off its note or point deletes it and erases on
+    if (dragRightPressDelete (e))
+        return;
+
+    // The ruler's range selection follows the pointer from its anchor
+    if (dragRulerRange (e))
+        return;
+
     // The navigation bar scrolls through the song
     if (navBarDrag (x, y))
         return;
@@ -122,6 +130,12 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (gesture.blockMove().active)
     {
         dragBlockMove (e);
+        return;
+    }
+
+    if (boxGestures.noteBox.active)
+    {
+        dragNoteBox (e);
         return;
     }
 

@@ -301,12 +301,16 @@ void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
 
             noteStore->setPitchPoints (id, std::move (points));
         }
-    }
 
-    for (const auto& [id, original] : drag.originals)
-    {
-        noteEdited (id);
-        expressionEdited (id);
+        // Inside the batch, so that the LFO refits publish with the points: one publish per drag event
+        for (const auto& [id, original] : drag.originals)
+        {
+            if (! noteStore->hasNote (id))
+                continue;
+
+            noteEdited (id);
+            expressionEdited (id);
+        }
     }
 
     selection.setPoints (std::move (newSelection));
@@ -401,6 +405,90 @@ bool PianoRollEditor::releasePointRubberBand()
 
     box.active = false;
     setDragMode (RollGesture::DragMode::none);
+    repaint();
+    return true;
+}
+
+//==============================================================================
+bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
+{
+    auto& right = gesture.rightPress();
+    const juce::Point<float> pos = e.position;
+
+    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
+        return false;
+
+    const bool rightDown = e.mods.isRightButtonDown();
+
+    // Pending menus are cancelled by a move without the right button
+    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
+    {
+        right.menuPending = false;
+        right.menuNoteId = -1;
+    }
+
+    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
+    {
+        right.pointMenuPending = false;
+        right.pointHold = false;
+    }
+
+    int noteId = -1;
+
+    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
+        noteId = right.menuNoteId;
+    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
+        noteId = right.holdNoteId;
+    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
+        noteId = right.pointNoteId; // a pitch point stands for its whole note
+    else
+        return false;
+
+    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
+    right.menuNoteId = right.holdNoteId = -1;
+
+    if (noteStore == nullptr)
+        return true;
+
+    auto& erase = gesture.erase();
+
+    if (noteStore->hasNote (noteId))
+    {
+        noteStore->pushUndoState();
+        erase.undoTaken = true;
+        spawnDeletePopForNote (noteId);
+        noteStore->removeNoteById (noteId);
+        selection.forgetNote (noteId);
+        selection.clearCurveParts();
+        syncNotesFromStore();
+    }
+
+    // The gesture goes on as an erase sweep from here
+    erase.strokeActive = true;
+    erase.mouseDown = true;
+    erase.lastPoint = pos;
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
+{
+    auto& strip = stripPress;
+
+    if (! strip.rangeSelectActive)
+        return false;
+
+    if (! std::isfinite (e.position.x))
+        return true;
+
+    if (e.getDistanceFromDragStart() > 4)
+        strip.rangeSelectClickPending = false;
+
+    const double beat = snapBeatClamped (viewport.xToBeat (e.position.x), e.mods.isAltDown());
+
+    setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
+
     repaint();
     return true;
 }

@@ -27,7 +27,13 @@ bool PianoRollEditor::pressBeforeToolBranches (const juce::MouseEvent& e, float 
 
     const bool right = e.mods.isRightButtonDown();
 
-    // The selected-notes box's handles (the Detune pull and the box stretch) are not handled here yet
+    // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
+    if (currentTool == RollTool::pencil && ! right)
+        if (const int handle = noteBoxHandleAt (x, y); handle >= 0)
+        {
+            startNoteBoxDrag (handle, x, y);
+            return true;
+        }
 
     if (currentTool == RollTool::pencil && ! right)
         if (const int handle = pointBoxHandleAt (x, y); handle >= 0)
@@ -36,7 +42,8 @@ bool PianoRollEditor::pressBeforeToolBranches (const juce::MouseEvent& e, float 
             return true;
         }
 
-    // A press inside a just-boxed selection is the block move's own press
+    if (pressInsideBoxedSelection (e, x, y))
+        return true;
 
     flattenCurveForAddPoints (e, x, y);
 
@@ -49,6 +56,89 @@ bool PianoRollEditor::pressBeforeToolBranches (const juce::MouseEvent& e, float 
     // The link marks' menus are opened by the link badges' own press
 
     return pressStackedDuplicate (e, x, y);
+}
+
+bool PianoRollEditor::pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (currentTool != RollTool::pencil || mods.isRightButtonDown() || ! boxGestures.selectionJustBoxed)
+        return false;
+
+    // With two or more notes selected a plain left press has already been offered to their end points
+    if (gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && selection.noteCount() >= 2
+        && mods.isLeftButtonDown() && ! mods.isShiftDown())
+        return false;
+
+    const int id = noteIndexAt (x, y);
+
+    if (id < 0 || ! selection.containsNote (id))
+    {
+        boxGestures.selectionJustBoxed = false;
+        return false;
+    }
+
+    // End grips, end badges and the curve past the last point belong to their own gestures
+    for (const auto& n : notes)
+    {
+        if (! selection.containsNote (n.id))
+            continue;
+
+        const float left = viewport.beatToX (n.start);
+        const float width = (float) n.length * viewport.getPixelsPerBeat();
+        const float right = left + width;
+
+        if (n.pitchPoints.empty())
+        {
+            const float reach = std::max (std::min (6.0f, 0.15f * width), 3.0f);
+            const float top = viewport.noteNumberToY (n.pitch);
+
+            if (std::abs (x - right) <= reach && y >= top && y < top + viewport.getRowHeight())
+                return false;
+
+            continue;
+        }
+
+        juce::Rectangle<float> badge, badgeHit;
+
+        if (curveEndBadgeRect (viewport, n, badge, badgeHit) && badgeHit.contains (x, y))
+            return false;
+
+        double lastT = 0.0;
+
+        for (const auto& p : n.pitchPoints)
+            lastT = std::max (lastT, p.t);
+
+        const double t = width > 0.0f ? (double) ((x - left) / width) : 0.0;
+
+        if (lastT < 0.95 && t > lastT + 0.02 && x >= left && x <= right)
+            return false;
+    }
+
+    armBlockMove (id, x, y, mods.isShiftDown());
+    auditionSelectionAt (x);
+    selection.setPrimaryId (id);
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+
+    // A single note sounds live at the pitch under the pointer
+    if (rollHost != nullptr && selection.noteCount() < 2)
+        if (const auto* n = findWorkingNote (id))
+        {
+            if (auditionNote >= 0)
+                sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+
+            auditionNote = n->pitch;
+            const float width = (float) n->length * viewport.getPixelsPerBeat();
+            const double t =
+                width > 0.0f ? std::clamp ((double) ((x - viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
+            const int wheel = std::clamp (pitchBendValueAt (*n, t), 0, 16383);
+            sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
+            sendLiveExpressionState (16);
+            auditionNoteOn (n->pitch, 1, n->velocity);
+        }
+
+    repaint();
+    return true;
 }
 
 bool PianoRollEditor::pressOutOfRange (const juce::MouseEvent& e, float x, float y)

@@ -20,7 +20,7 @@ bool PianoRollEditor::pressPointTool (const juce::MouseEvent& e, float x, float 
     if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
-    // The right button's pitch LFO menu and "Join Points" menu are not handled here yet
+    // The right button's pitch LFO menu and "Join Points" menu wait for the LFO and Join tools
     if (mods.isRightButtonDown())
         return false;
 

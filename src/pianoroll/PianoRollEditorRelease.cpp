@@ -96,6 +96,9 @@ void PianoRollEditor::resetPointerGestures()
 //==============================================================================
 bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
+    if (releaseNoteBoxStretch())
+        return true;
+
     if (releasePointBox())
         return true;
 
@@ -232,6 +235,7 @@ bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
                                      (float) ((box.startRow - viewport.getScrollRow()) * viewport.getRowHeight())
                                          + viewport.getNoteArea().getY() };
     selectNotesInRect (start, e.position, e.mods.isShiftDown());
+    boxGestures.selectionJustBoxed = selection.hasNotes();
 
     if (selection.hasNotes())
         notifyTutorialAction ("select");

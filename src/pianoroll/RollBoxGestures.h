@@ -38,6 +38,19 @@ struct RollBoxGestures
         bool undoTaken = false;
     };
 
+    /** A drag of one handle of the selected-notes box (0..7 clockwise from the top-left): the notes stretch
+        with the box.
+    */
+    struct NoteBoxDrag
+    {
+        bool active = false;
+        int handle = -1;
+        std::array<double, 4> box { { 0.0, 0.0, 0.0, 0.0 } }; ///< start beat, end beat, low pitch, high pitch
+        double grabBeat = 0.0, grabPitch = 0.0; ///< the handle's offset from the pointer at the press
+        std::map<int, NoteData> originals; ///< the selected notes at the press
+        std::uint64_t undoSerial = 0;
+    };
+
     /** The undo step taken before the Add Pitch Points press flattened a note's curve. */
     struct FlatCurveUndo
     {
@@ -63,10 +76,12 @@ struct RollBoxGestures
     };
 
     PointBoxDrag pointBox;
+    NoteBoxDrag noteBox;
     FlatCurveUndo flatCurve;
     HandlePullArmed handlePull;
     SegmentClick lastSegmentClick;
     bool pointsFromBox = false; ///< the last rubber band selected at least one point
+    bool selectionJustBoxed = false; ///< the note selection was just made by a rubber band
 
     /** Milliseconds of the monotonic clock (replaceable in tests). */
     std::function<double()> clock;

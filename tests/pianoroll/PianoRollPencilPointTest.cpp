@@ -350,3 +350,200 @@ TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneSte
     EXPECT_EQ (store.noteCount(), 1);
     EXPECT_TRUE (note() == before);
 }
+
+//==============================================================================
+TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOnePublishPerEvent)
+{
+    getAppSettings().setBool ("stretchBoxOnSelect", true, false);
+    const int upper = store.addNoteAt (62, 4.0, 2.0);
+
+    const struct
+    {
+        int handle;
+        bool both; ///< both notes selected (else only the lower one: a one-row box)
+        juce::Point<float> move;
+        double lowerStart, lowerLength, upperStart;
+        int lowerPitch, upperPitch;
+        bool changes;
+    } cases[] = {
+        { 3, true, { 62.5f, 0.0f }, 0.0, 16.0 / 3.0, 16.0 / 3.0, 60, 62, true }, // the end follows the pointer
+        { 7, true, { 62.5f, 0.0f }, 2.0, 8.0 / 3.0, 14.0 / 3.0, 60, 62, true }, // the start follows it
+        { 1, true, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 64, true }, // the pitches spread
+        { 1, false, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 62, false }, // a one-row box keeps its pitches
+        { 3, true, { 0.0f, 0.0f }, 0.0, 4.0, 4.0, 60, 62, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "handle " << c.handle << ", both " << c.both);
+        roll.setCurrentTool (RollTool::pencil);
+        store.clearUndoHistory();
+        const auto lowerBefore = note();
+        const auto upperBefore = *store.findNote (upper);
+        roll.getSelection().setNoteIds (c.both ? std::set<int> { id, upper } : std::set<int> { id });
+        roll.getBoxGestures().selectionJustBoxed = true;
+
+        std::array<double, 4> box;
+        ASSERT_TRUE (roll.getSelectedNotesBox (box));
+        const auto& view = roll.getViewport();
+        const auto r = juce::Rectangle<float>::leftTopRightBottom (view.beatToX (box[0]), view.pitchToY (box[3]),
+                                                                   view.beatToX (box[1]),
+                                                                   view.pitchToY (box[2]) + view.getRowHeight());
+        const juce::Point<float> handles[] = { {}, { r.getCentreX(), r.getY() },
+                                               {}, { r.getRight(), r.getCentreY() },
+                                               {}, {},
+                                               {}, { r.getX(), r.getCentreY() } };
+        // (the left edge sits on the keys' edge: the press takes the handle 4 px inside it)
+        const auto start = handles[c.handle].translated (c.handle == 7 ? 4.0f : 0.0f, 0.0f);
+        ASSERT_EQ (roll.noteBoxHandleAt (start.x, start.y), c.handle);
+
+        press (start);
+        const auto version = store.getVersion();
+        dragTo (start + c.move);
+        EXPECT_LE (store.getVersion() - version, 1u);
+        release (start + c.move);
+
+        EXPECT_NEAR (note().start, c.lowerStart, 1.0e-9);
+        EXPECT_NEAR (note().length, c.lowerLength, 1.0e-9);
+        EXPECT_EQ (note().pitch, c.lowerPitch);
+        EXPECT_NEAR (store.findNote (upper)->start, c.upperStart, 1.0e-9);
+        EXPECT_EQ (store.findNote (upper)->pitch, c.upperPitch);
+        EXPECT_EQ (store.getNumUndoStates(), c.changes ? 1 : 0);
+
+        if (c.changes)
+        {
+            store.undo();
+            roll.syncNotesFromStore();
+        }
+
+        EXPECT_TRUE (note() == lowerBefore);
+        EXPECT_TRUE (*store.findNote (upper) == upperBefore);
+    }
+
+    // Not shown without a boxed selection
+    roll.getBoxGestures().selectionJustBoxed = false;
+    roll.getSelection().setNoteIds ({ id, upper });
+    EXPECT_EQ (roll.noteBoxHandleAt (46.0f, 288.0f), -1);
+}
+
+TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
+{
+    roll.setCurrentTool (RollTool::pencil);
+    store.clearUndoHistory();
+    const auto before = note();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getBoxGestures().selectionJustBoxed = true;
+
+    press (at (0.5));
+    EXPECT_TRUE (roll.getGesture().blockMove().active);
+    dragTo (at (0.5).translated (62.5f, 0.0f));
+    release (at (0.5).translated (62.5f, 0.0f));
+    EXPECT_NEAR (note().start, 2.0, 1.0e-9);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    store.undo();
+    roll.syncNotesFromStore();
+    EXPECT_TRUE (note() == before);
+
+    // A press off the selection forgets that it was boxed
+    roll.getBoxGestures().selectionJustBoxed = true;
+    press ({ 600.0f, 450.0f });
+    EXPECT_FALSE (roll.getBoxGestures().selectionJustBoxed);
+    release ({ 600.0f, 450.0f });
+}
+
+TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesOnInOneStep)
+{
+    const int other = store.addNoteAt (60, 6.0, 2.0);
+    roll.syncNotesFromStore();
+
+    const struct
+    {
+        bool onPoint;
+        float limit; ///< no effect up to this distance
+    } cases[] = { { false, 4.0f }, { true, 8.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.onPoint);
+        roll.setCurrentTool (RollTool::pencil);
+
+        if (c.onPoint)
+            setCurve ({ { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
+
+        store.clearUndoHistory();
+        const auto before = store.copyNotes();
+        const auto from = c.onPoint ? at (0.5, 1.0) : at (0.25);
+
+        press (from, right);
+        dragTo (from.translated (c.limit, 0.0f), right);
+        EXPECT_EQ (store.noteCount(), 2);
+        dragTo (from.translated (c.limit + 1.0f, 0.0f), right);
+        EXPECT_EQ (store.noteCount(), 1);
+        EXPECT_TRUE (roll.getGesture().erase().strokeActive);
+
+        // The stroke goes on across the other note
+        const juce::Point<float> past { roll.getViewport().beatToX (7.0), 338.0f };
+        dragTo (past, right);
+        release (past, right);
+        EXPECT_EQ (store.noteCount(), 0);
+
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+        store.undo();
+        roll.syncNotesFromStore();
+        const auto after = store.copyNotes();
+        ASSERT_EQ (after.size(), before.size());
+
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE (after[i] == before[i]);
+    }
+
+    juce::ignoreUnused (other);
+}
+
+TEST_F (PencilPointFixture, NonFiniteNoteBoxAndRightDragsDoNotCrash)
+{
+    getAppSettings().setBool ("stretchBoxOnSelect", true, false);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    roll.setCurrentTool (RollTool::pencil);
+    roll.getSelection().setNoteIds ({ id });
+    roll.getBoxGestures().selectionJustBoxed = true;
+    const juce::Point<float> endHandle { roll.getViewport().beatToX (4.0), 338.0f };
+    ASSERT_EQ (roll.noteBoxHandleAt (endHandle.x, endHandle.y), 3);
+
+    press (endHandle);
+    dragTo ({ nan, 300.0f });
+    dragTo ({ 300.0f, nan });
+    release ({ nan, nan });
+    EXPECT_TRUE (allFinite (note()));
+
+    press (at (0.25), right);
+    dragTo ({ nan, nan }, right);
+    dragTo (at (0.25).translated (10.0f, 0.0f), right);
+    release (at (0.25).translated (10.0f, 0.0f), right);
+
+    for (const auto& n : store.copyNotes())
+        EXPECT_TRUE (allFinite (n));
+}
+
+TEST_F (PencilPointFixture, TheRulerRangeFollowsThePointerFromItsAnchor)
+{
+    const float y = roll.getViewport().getNoteArea().getY() - 4.0f;
+    const auto x = [this] (double beat) { return roll.getViewport().beatToX (beat); };
+
+    press ({ x (2.0), y }, right);
+    const struct
+    {
+        double beat, start, end;
+    } moves[] = { { 5.0, 2.0, 5.0 }, { 1.0, 1.0, 2.0 } };
+
+    for (const auto& m : moves)
+    {
+        dragTo ({ x (m.beat), y }, right);
+        EXPECT_TRUE (roll.getPlayback().isLoopOn());
+        EXPECT_NEAR (roll.getPlayback().getLoopStart(), m.start, 1.0e-9);
+        EXPECT_NEAR (roll.getPlayback().getLoopEnd(), m.end, 1.0e-9);
+    }
+
+    dragTo ({ std::numeric_limits<float>::quiet_NaN(), y }, right);
+    release ({ x (1.0), y }, right);
+}

@@ -1,0 +1,289 @@
+#include "PianoRollEditor.h"
+
+#include "RollHeaderMetrics.h"
+#include "app/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float handleTolerance = 6.0f;
+constexpr double shortestLength = 1.0 / 64.0;
+constexpr double shortestBoxBeats = 0.25;
+
+/** The edges a handle 0..7 moves: start, end, high, low. */
+struct HandleEdges
+{
+    bool start, end, high, low;
+};
+
+HandleEdges edgesOf (int handle) noexcept
+{
+    return { handle == 0 || handle == 6 || handle == 7, handle == 2 || handle == 3 || handle == 4,
+             handle == 0 || handle == 1 || handle == 2, handle == 4 || handle == 5 || handle == 6 };
+}
+
+/** The fractional index of a pitch in an ascending list, extrapolated by the end steps beyond its ends. */
+double degreeOf (const std::vector<int>& list, double pitch)
+{
+    if (list.size() < 2)
+        return 0.0;
+
+    if (pitch <= list.front())
+        return (pitch - list.front()) / (double) (list[1] - list[0]);
+
+    if (pitch >= list.back())
+        return (double) (list.size() - 1) + (pitch - list.back()) / (double) (list.back() - list[list.size() - 2]);
+
+    const auto above = std::upper_bound (list.begin(), list.end(), pitch);
+    const auto i = (size_t) std::distance (list.begin(), above) - 1;
+    return (double) i + (pitch - list[i]) / (double) (list[i + 1] - list[i]);
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::wantsNoteBox() const
+{
+    RollHeaderMetrics::SelectionState state;
+    state.tool = (int) currentTool;
+    state.selectedNotes = (int) selection.noteCount();
+    state.selectedPoints = (int) selection.getPoints().size();
+    state.selectedSegments = (int) selection.getSegments().size();
+    state.pointsBoxSelected = boxGestures.pointsFromBox;
+    state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
+    state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
+    return RollHeaderMetrics::wantsNoteActionBar (state);
+}
+
+bool PianoRollEditor::getSelectedNotesBox (std::array<double, 4>& box) const
+{
+    box = { { 0.0, 0.0, 0.0, 0.0 } };
+    bool any = false;
+
+    for (const auto& n : notes)
+    {
+        if (! selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
+            continue;
+
+        const double pitch = n.pitch;
+        box = any ? std::array<double, 4> { { std::min (box[0], n.start), std::max (box[1], n.start + n.length),
+                                              std::min (box[2], pitch), std::max (box[3], pitch) } }
+                  : std::array<double, 4> { { n.start, n.start + n.length, pitch, pitch } };
+        any = true;
+    }
+
+    return any;
+}
+
+int PianoRollEditor::noteBoxHandleAt (float x, float y) const
+{
+    std::array<double, 4> box;
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsNoteBox() || ! getSelectedNotesBox (box))
+        return -1;
+
+    const auto r = juce::Rectangle<float>::leftTopRightBottom (viewport.beatToX (box[0]), viewport.pitchToY (box[3]),
+                                                               viewport.beatToX (box[1]),
+                                                               viewport.pitchToY (box[2]) + viewport.getRowHeight());
+
+    const juce::Point<float> handles[] = { r.getTopLeft(),     { r.getCentreX(), r.getY() },
+                                           r.getTopRight(),    { r.getRight(), r.getCentreY() },
+                                           r.getBottomRight(), { r.getCentreX(), r.getBottom() },
+                                           r.getBottomLeft(),  { r.getX(), r.getCentreY() } };
+
+    for (int h = 0; h < 8; ++h)
+        if (std::abs (x - handles[h].x) <= handleTolerance && std::abs (y - handles[h].y) <= handleTolerance)
+            return h;
+
+    return -1;
+}
+
+void PianoRollEditor::startNoteBoxDrag (int handle, float x, float y)
+{
+    auto& drag = boxGestures.noteBox;
+    drag = {};
+
+    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || ! getSelectedNotesBox (drag.box))
+        return;
+
+    noteStore->pushUndoState();
+    drag.undoSerial = noteStore->newestUndoSerial();
+    drag.active = true;
+    drag.handle = handle;
+
+    for (const auto& n : notes)
+        if (selection.containsNote (n.id))
+            drag.originals[n.id] = n;
+
+    // The grab keeps the pointer where it took the handle
+    const auto edges = edgesOf (handle);
+    const double handleBeat = edges.start ? drag.box[0] : (edges.end ? drag.box[1] : (drag.box[0] + drag.box[1]) * 0.5);
+    const double handlePitch = edges.high ? drag.box[3] : (edges.low ? drag.box[2] : (drag.box[2] + drag.box[3]) * 0.5);
+    drag.grabBeat = handleBeat - viewport.xToBeat (x);
+    drag.grabPitch = handlePitch - viewport.yToPitch (y - viewport.getRowHeight() * 0.5f);
+
+    if (! std::isfinite (drag.grabBeat) || ! std::isfinite (drag.grabPitch))
+        drag.grabBeat = drag.grabPitch = 0.0;
+
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+}
+
+void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
+{
+    const auto& drag = boxGestures.noteBox;
+    const float x = e.position.x;
+    const float y = e.position.y;
+
+    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+        return;
+
+    const bool ctrl = e.mods.isCtrlDown();
+    double b = viewport.xToBeat (x) + drag.grabBeat;
+
+    if (! ctrl && snapping.isTimeSnapEnabled())
+        b = snapBeat (b, false);
+
+    const double p = viewport.yToPitch (y - viewport.getRowHeight() * 0.5f) + drag.grabPitch;
+    const bool freePitch = ctrl || ! snapping.isPitchSnapEnabled();
+
+    if (! std::isfinite (b) || ! std::isfinite (p))
+        return;
+
+    const auto& old = drag.box;
+    auto box = old;
+    const auto edges = edgesOf (drag.handle);
+
+    if (edges.start)
+        box[0] = std::min (b, old[1] - shortestLength);
+    if (edges.end)
+        box[1] = std::max (b, old[0] + shortestLength);
+
+    const bool severalRows = old[3] - old[2] > 1.001;
+
+    if (severalRows && edges.high)
+        box[3] = std::max (p, old[2] + 1.0);
+    if (severalRows && edges.low)
+        box[2] = std::min (p, old[3] - 1.0);
+
+    const double oldDuration = old[1] - old[0];
+    const double duration = std::max (shortestBoxBeats, box[1] - box[0]);
+    const double oldRange = old[3] - old[2];
+    const double k = severalRows ? std::max (1.0, box[3] - box[2]) / oldRange : 1.0;
+    const bool pitchChanged = box[2] != old[2] || box[3] != old[3];
+
+    // With the scale locked on a 12-tone grid the pitches move by scale degrees
+    std::vector<int> scale;
+
+    if (! ctrl && keyScale.snapsToScale() && ! usesEdoGrid() && pitchChanged)
+        for (int pitch = 0; pitch <= 127; ++pitch)
+            if (isPitchInScale (pitch))
+                scale.push_back (pitch);
+
+    const bool byDegrees = scale.size() >= 2;
+    const double oldLowDegree = byDegrees ? degreeOf (scale, old[2]) : 0.0;
+    const double oldHighDegree = byDegrees ? degreeOf (scale, old[3]) : 0.0;
+    const double newLowDegree = byDegrees ? degreeOf (scale, box[2]) : 0.0;
+    const double newHighDegree = byDegrees ? degreeOf (scale, box[3]) : 0.0;
+
+    {
+        const NoteSequence::ScopedBatch batch (*noteStore);
+
+        for (const auto& [id, original] : drag.originals)
+        {
+            if (! noteStore->hasNote (id))
+                continue;
+
+            int pitch = original.pitch;
+            double micro = original.micro;
+            const double exact = original.pitch + original.micro;
+
+            if (byDegrees && oldHighDegree - oldLowDegree > 1.0e-9)
+            {
+                const double degree = newLowDegree
+                                      + (degreeOf (scale, exact) - oldLowDegree) * (newHighDegree - newLowDegree)
+                                            / (oldHighDegree - oldLowDegree);
+                const auto index = (size_t) std::clamp (std::lround (degree), 0L, (long) scale.size() - 1);
+                pitch = scale[index];
+            }
+            else if (severalRows)
+            {
+                const double mapped = box[2] + (exact - old[2]) * (box[3] - box[2]) / oldRange;
+
+                if (freePitch)
+                {
+                    pitch = (int) std::clamp (std::lround (mapped), 0L, 127L);
+                    micro = mapped - pitch;
+                }
+                else if (usesEdoGrid())
+                {
+                    const double snapped = snapPitchToEdo (mapped);
+                    pitch = (int) std::clamp (std::lround (snapped), 0L, 127L);
+                    micro = snapped - pitch;
+                }
+                else
+                {
+                    pitch = (int) std::clamp (std::lround (mapped - original.micro), 0L, 127L);
+                }
+            }
+
+            const double r = oldDuration >= 0.001 ? (original.start - old[0]) / oldDuration : 0.0;
+            const double start = std::max (0.0, box[0] + r * duration);
+            const double length = std::max (shortestLength, duration / std::max (0.001, oldDuration) * original.length);
+
+            if (! std::isfinite (start) || ! std::isfinite (length) || ! std::isfinite (micro))
+                continue;
+
+            noteStore->moveNote (id, pitch, start);
+            noteStore->setNoteMicro (id, micro);
+            noteStore->setNoteLength (id, length);
+
+            if (! original.pitchPoints.empty())
+            {
+                auto points = original.pitchPoints;
+
+                for (auto& point : points)
+                {
+                    point.value *= k;
+                    point.inY *= k;
+                    point.outY *= k;
+                }
+
+                noteStore->setPitchPoints (id, std::move (points));
+            }
+        }
+    }
+
+    syncNotesFromStore();
+    repaint();
+}
+
+bool PianoRollEditor::releaseNoteBoxStretch()
+{
+    auto& drag = boxGestures.noteBox;
+
+    if (! drag.active)
+        return false;
+
+    // A stretch that changed nothing leaves no undo step
+    if (noteStore != nullptr && noteStore->newestUndoSerial() == drag.undoSerial)
+    {
+        bool unchanged = true;
+
+        for (const auto& [id, before] : drag.originals)
+        {
+            const auto now = noteStore->findNote (id);
+            unchanged = unchanged && now && *now == before;
+        }
+
+        if (unchanged)
+            noteStore->revertToLastUndoState();
+    }
+
+    drag = {};
+    syncNotesFromStore();
+    setDragMode (RollGesture::DragMode::none);
+    restoreToolCursor();
+    repaint();
+    return true;
+}
