@@ -188,7 +188,8 @@ TEST_F (PencilPointFixture, PointBoxHandlesMoveAndScaleTheSelectedPointsOneStepO
     {
         SCOPED_TRACE (c.handle);
         roll.setCurrentTool (c.tool);
-        setCurve ({ { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.4, 1.0 }, { 0.75, 0.0 } });
+        // The last point sits on the note's end: the end follows the latest point, so it stays put
+        setCurve ({ { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.4, 1.0 }, { 0.75, 0.0 }, { 1.0, 0.0 } });
         store.clearUndoHistory();
         const auto before = note();
         roll.getSelection().setPoints ({ { id, 1 }, { id, 2 }, { id, 3 } });
@@ -211,12 +212,16 @@ TEST_F (PencilPointFixture, PointBoxHandlesMoveAndScaleTheSelectedPointsOneStepO
                                          : handles[c.handle == 1 ? 0 : 3];
         ASSERT_EQ (roll.pointBoxHandleAt (start.x, start.y), c.handle);
 
+        // The box's edges follow the pointer's own beat (no grab offset): the right handle is taken 8 px right of
+        // the edge, so the move to beat 5 is measured from the pointer
+        const auto move =
+            c.handle == 3 ? juce::Point<float> { roll.getViewport().beatToX (5.0) - start.x, 0.0f } : c.move;
         press (start, alt * 0);
         const auto version = store.getVersion();
-        dragTo (start + c.move, alt);
+        dragTo (start + move, alt);
         EXPECT_LE (store.getVersion() - version, 1u);
         EXPECT_TRUE (allFinite (note()));
-        release (start + c.move, alt);
+        release (start + move, alt);
 
         if (c.handle == 8 && c.changes)
         {
@@ -355,7 +360,8 @@ TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneSte
 TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOnePublishPerEvent)
 {
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
-    const int upper = store.addNoteAt (62, 4.0, 2.0);
+    const int upper = store.addNoteAt (66, 4.0, 2.0); // the box's handles lie clear of the notes' grips
+    roll.syncNotesFromStore();
 
     const struct
     {
@@ -366,11 +372,11 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         int lowerPitch, upperPitch;
         bool changes;
     } cases[] = {
-        { 3, true, { 62.5f, 0.0f }, 0.0, 16.0 / 3.0, 16.0 / 3.0, 60, 62, true }, // the end follows the pointer
-        { 7, true, { 62.5f, 0.0f }, 2.0, 8.0 / 3.0, 14.0 / 3.0, 60, 62, true }, // the start follows it
-        { 1, true, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 64, true }, // the pitches spread
-        { 1, false, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 62, false }, // a one-row box keeps its pitches
-        { 3, true, { 0.0f, 0.0f }, 0.0, 4.0, 4.0, 60, 62, false },
+        { 3, true, { 62.5f, 0.0f }, 0.0, 16.0 / 3.0, 16.0 / 3.0, 60, 66, true }, // the end follows the pointer
+        { 7, true, { 62.5f, 0.0f }, 2.0, 8.0 / 3.0, 14.0 / 3.0, 60, 66, true }, // the start follows it
+        { 1, true, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 68, true }, // the pitches spread
+        { 1, false, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 66, false }, // a one-row box keeps its pitches
+        { 3, true, { 0.0f, 0.0f }, 0.0, 4.0, 4.0, 60, 66, false },
     };
 
     for (const auto& c : cases)
@@ -398,6 +404,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         ASSERT_EQ (roll.noteBoxHandleAt (start.x, start.y), c.handle);
 
         press (start);
+        EXPECT_TRUE (roll.getBoxGestures().noteBox.active);
         const auto version = store.getVersion();
         dragTo (start + c.move);
         EXPECT_LE (store.getVersion() - version, 1u);
@@ -472,7 +479,8 @@ TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesO
 
         store.clearUndoHistory();
         const auto before = store.copyNotes();
-        const auto from = c.onPoint ? at (0.5, 1.0) : at (0.25);
+        const auto exact = c.onPoint ? at (0.5, 1.0) : at (0.25);
+        const juce::Point<float> from { std::round (exact.x), std::round (exact.y) }; // presses land on whole pixels
 
         press (from, right);
         dragTo (from.translated (c.limit, 0.0f), right);
