@@ -143,10 +143,12 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
         store.clearUndoHistory();
         const auto before = note();
 
+        // Presses land on whole pixels
+        const juce::Point<float> first { std::round (at (0.5).x), at (0.5).y };
         nowMs += 10000.0;
-        click (at (0.5));
+        click (first);
         nowMs += c.laterMs;
-        const auto second = at (0.5).translated (c.apartPx, 0.0f);
+        const auto second = first.translated (c.apartPx, 0.0f);
         press (second, 0, 2);
         release (second);
 
