@@ -282,8 +282,7 @@ bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent&
     double t = std::clamp ((double) ((x - view.beatToX (note->start)) / width), 0.0, 1.0);
 
     if (! e.mods.isAltDown())
-        t = std::clamp ((roll.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0,
-                        1.0);
+        t = std::clamp ((roll.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0, 1.0);
 
     auto curve = curveOf (*note, layer);
     const double low = index > 0 ? curve[(size_t) index - 1].t + 0.001 : 0.0;
