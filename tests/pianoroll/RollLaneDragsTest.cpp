@@ -155,6 +155,7 @@ TEST_F (LaneDragFixture, GesturesThatChangeNothingLeaveNoUndoStep)
     const int lane = addCcLane ({ point (1.0, 0.2), point (3.0, 0.5), point (5.0, 0.2) });
     const auto before = store.copyLanes();
 
+    roll.getExpressionPanel().setSnapOn (true);
     gesture (at (3.0, 0.5), {}); // a click on a point
     gesture (at (3.0, 0.5), { at (4.0, 0.7), at (3.0, 0.5) }); // a drag that comes back
     EXPECT_EQ (store.copyLanes(), before);
@@ -295,6 +296,7 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
     EXPECT_EQ (store.copyNotes(), before);
+    roll.syncNotesFromStore();
 
     // A press on the point that does not move it leaves no undo step
     roll.mouseDown (laneMouse (roll, from, 0, from));
