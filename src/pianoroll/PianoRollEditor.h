@@ -1790,6 +1790,7 @@ private:
     RollStripPress stripPress;
 
     friend class RollHeaderStripPresses;
+    friend class RollLanePresses;
 
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }

@@ -59,6 +59,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (trackPointTapMove (x, y))
         return;
 
+    // Points, groups, segments, handles and rubber bands of the expression panel's lanes
+    if (lanePresses.drag (*this, getLanePressView(), e))
+        return;
+
+    // A pressure, slide or pan point on a note's body
+    if (curvePointPresses.drag (*this, e))
+        return;
+
     // The repeat span's handles take the drag they were pressed for
     if (dragRepeatSpan (e))
         return;

@@ -135,9 +135,15 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     endStripPresses();
 
+    // The curve and lane handle drags end with every release, also one that a branch above ended early; an
+    // edit that left its notes as they were gives its undo step back
+    giveBackUnchangedCurveUndo();
+    gesture.endCurveDrags();
+
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
     lanePresses.endGesture();
+    curvePointPresses.giveBackUnchangedUndo (*this);
     curvePointPresses.endGesture();
 
     if (noteStore != nullptr && (std::int64_t) noteStore->getVersion() != gesture.press().storeVersion)

@@ -63,7 +63,10 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
     }
 
-    releaseNoteGestures (e, distance);
+    // The expression panel's gestures come before the note gestures
+    if (! lanePresses.release (*this, getLanePressView(), e, distance))
+        releaseNoteGestures (e, distance);
+
     resetPointerGestures();
     finishRelease();
 }

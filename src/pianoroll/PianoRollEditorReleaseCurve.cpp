@@ -34,7 +34,6 @@ bool PianoRollEditor::releasePitchCurve (const juce::MouseEvent& e, int releaseD
         if (releaseDistance > 3)
             notifyTutorialAction (handle.pointMode ? "pull" : "handle");
 
-        handle = {};
         giveBackUnchangedCurveUndo();
         setDragMode (RollGesture::DragMode::none);
         repaint();
@@ -47,7 +46,6 @@ bool PianoRollEditor::releasePitchCurve (const juce::MouseEvent& e, int releaseD
             notifyTutorialAction ("bend");
 
         // The tutorial's hand-back from the Point tool to the Pencil is not here yet
-        gesture.segmentBend() = {};
         giveBackUnchangedCurveUndo();
         setDragMode (RollGesture::DragMode::none);
         syncNotesFromStore();
@@ -103,7 +101,6 @@ bool PianoRollEditor::releaseNewLfo (const juce::MouseEvent& e)
         return false;
 
     const auto made = create;
-    create = {};
     syncNotesFromStore();
     setDragMode (RollGesture::DragMode::none);
 
@@ -143,7 +140,6 @@ bool PianoRollEditor::releaseLfoSpan (int releaseDistance)
         return false;
 
     const int noteId = span.noteId, index = span.index, part = span.part;
-    span = {};
     setDragMode (RollGesture::DragMode::none);
     giveBackUnchangedCurveUndo();
 

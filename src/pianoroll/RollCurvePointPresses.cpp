@@ -143,10 +143,15 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
             return;
         }
 
-        drag = { true, pointNote, pointIndex };
+        drag = {};
+        drag.active = true;
+        drag.noteId = pointNote;
+        drag.index = pointIndex;
         roll.setDragMode (dragModeOf (layer));
         roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         store->pushUndoState();
+        drag.undoSerial = store->newestUndoSerial();
+        drag.before = stored;
 
         if (const auto* note = roll.findWorkingNote (pointNote); note != nullptr && roll.getRollHost() != nullptr)
         {
@@ -245,4 +250,75 @@ void PianoRollEditor::showLayerHint()
     card.showAtMs = juce::Time::getMillisecondCounterHiRes();
     pointerHover.setCard (card);
     repaint();
+}
+
+//==============================================================================
+bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent& e)
+{
+    const auto running = std::find_if (drags.begin(), drags.end(), [] (const Drag& d) { return d.active; });
+
+    if (running == drags.end())
+        return false;
+
+    const auto layer = (Layer) (1 + (int) (running - drags.begin()));
+    const float x = e.position.x, y = e.position.y;
+    auto* store = roll.getNoteSequence();
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || store == nullptr)
+        return true;
+
+    auto note = store->findNote (running->noteId);
+    const int index = running->index;
+    const auto& view = roll.getViewport();
+
+    if (! note || note->length <= 0.0 || index < 0 || index >= (int) curveOf (*note, layer).size())
+        return true;
+
+    const float width = (float) note->length * view.getPixelsPerBeat();
+
+    if (! (width > 0.0f))
+        return true;
+
+    double t = std::clamp ((double) ((x - view.beatToX (note->start)) / width), 0.0, 1.0);
+
+    if (! e.mods.isAltDown())
+        t = std::clamp ((roll.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0, 1.0);
+
+    auto curve = curveOf (*note, layer);
+    const double low = index > 0 ? curve[(size_t) index - 1].t + 0.001 : 0.0;
+    const double high = index + 1 < (int) curve.size() ? curve[(size_t) index + 1].t - 0.001 : 1.0;
+    curve[(size_t) index].t = low <= high ? std::clamp (t, low, high) : curve[(size_t) index].t;
+    curve[(size_t) index].value = yToValue (roll, *note, y);
+    store->setExpressionPoints (note->id, laneOf (layer), curve);
+    roll.syncNotesFromStore();
+
+    // The sounding audition voice hears the note's pressure, slide and pan at the point
+    if (const auto* edited = roll.findWorkingNote (note->id); edited != nullptr && roll.auditionNote >= 0)
+    {
+        const double at = curve[(size_t) index].t;
+        roll.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);
+        roll.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (edited->slidePoints, at)));
+        roll.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (edited->panPoints, at)));
+    }
+
+    roll.repaint();
+    return true;
+}
+
+void RollCurvePointPresses::giveBackUnchangedUndo (PianoRollEditor& roll)
+{
+    auto* store = roll.getNoteSequence();
+
+    for (auto& d : drags)
+    {
+        if (store != nullptr && d.before && d.undoSerial != 0 && store->newestUndoSerial() == d.undoSerial)
+            if (const auto now = store->findNote (d.noteId); now && *now == *d.before)
+            {
+                store->revertToLastUndoState();
+                roll.syncNotesFromStore();
+            }
+
+        d.undoSerial = 0;
+        d.before.reset();
+    }
 }

@@ -2,11 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "model/NoteData.h"
+
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 class PianoRollEditor;
-struct NoteData;
 
 /**
     Pencil presses on the canvas while it edits a note's pressure, slide or pan curve instead of its pitch:
@@ -33,6 +36,8 @@ public:
         bool active = false;
         int noteId = -1;
         int index = -1;
+        std::uint64_t undoSerial = 0; ///< the undo step the press took on an existing point (0: none)
+        std::optional<NoteData> before; ///< that note as the press found it
     };
 
     /** The press; every press of these layers ends the press dispatch. */
@@ -48,6 +53,15 @@ public:
     /** The value at y in a note's box (0..1; 0 while rows are under 0.001 px) and whether the box holds (x, y). */
     static double yToValue (const PianoRollEditor& roll, const NoteData& note, float y);
     static bool boxContains (const PianoRollEditor& roll, const NoteData& note, float x, float y);
+
+    /** One drag event of the point a press armed: t along the note (snapped unless Alt), value from the
+        height in the note's box, kept between its neighbours; the audition voice hears the note's expression
+        there. False when no point drag runs; positions that are not finite are ignored.
+    */
+    bool drag (PianoRollEditor& roll, const juce::MouseEvent& e);
+
+    /** Gives back the undo step of a point press that left its note as it was (before endGesture). */
+    void giveBackUnchangedUndo (PianoRollEditor& roll);
 
     const Drag& getDrag (Layer layer) const noexcept { return drags[(size_t) layer - 1]; }
     void endGesture() noexcept { drags = {}; }

@@ -95,6 +95,17 @@ void RollGesture::endPointerGestures() noexcept
     dragMode = DragMode::none;
 }
 
+void RollGesture::endCurveDrags() noexcept
+{
+    handleDrag_ = {};
+    segmentBend_ = {};
+    lfoSpanDrag_ = {};
+    lfoCreateDrag_ = {};
+    curveEditUndo_ = {};
+    noteLaneHandleDrag_ = {};
+    ccHandleDrag_ = {};
+}
+
 void RollGesture::endResize() noexcept
 {
     resize_.active = false;

@@ -470,6 +470,11 @@ public:
     */
     void endPointerGestures() noexcept;
 
+    /** The reset every release makes once its branches ran, however it ended: the pitch-curve handle, segment
+        bend, LFO span and new-LFO drags, their undo record, and the lane handle drags.
+    */
+    void endCurveDrags() noexcept;
+
     /** Ends the resize (its undo step is left for the caller to give back). */
     void endResize() noexcept;
 

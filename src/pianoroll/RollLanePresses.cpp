@@ -179,6 +179,8 @@ void RollLanePresses::endGesture() noexcept
     velocity.painting = false;
     velocity.lastX = -1.0f;
     velocity.lastValue = -1;
+    undoCheck = {};
+    refreshPending = false;
     noteLanePoint = {};
     ccPoint = {};
     noteLaneGroup = {};
@@ -193,6 +195,7 @@ bool RollLanePresses::press (PianoRollEditor& roll, const View& view, const juce
 {
     const auto mods = e.mods;
     const float x = e.position.x, y = e.position.y;
+    armUndoCheck (roll);
 
     if (roll.getCurrentTool() == RollTool::brush && mods.isLeftButtonDown() && ! mods.isAltDown() && view.tab != 0
         && view.body.expanded (4.0f).contains (x, y) && roll.getViewport().xToBeat (x) >= 0.0)
@@ -268,6 +271,9 @@ bool RollLanePresses::dragVelocity (PianoRollEditor& roll, const View& view, flo
 
     if (! velocity.painting || store == nullptr)
         return false;
+
+    if (! std::isfinite (x) || ! std::isfinite (y))
+        return true;
 
     const bool release = view.velocityMode == 1;
     const int v = rolllanes::laneYToMidiValue (y, view.body);
@@ -468,7 +474,9 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
 
         if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && ! right)
         {
-            noteLaneMarquee = { true, p, p };
+            noteLaneMarquee = {};
+            noteLaneMarquee.active = true;
+            noteLaneMarquee.start = noteLaneMarquee.current = p;
 
             if (! mods.isShiftDown())
                 state.exprPointSelection.clear();
@@ -725,7 +733,9 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
 
         if (highlight && ! right)
         {
-            ccMarquee = { true, p, p };
+            ccMarquee = {};
+            ccMarquee.active = true;
+            ccMarquee.start = ccMarquee.current = p;
 
             if (! mods.isShiftDown())
                 clearSelection();

@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "model/CCAutomationLane.h"
 #include "model/CurvePoint.h"
+#include "model/NoteData.h"
 
 #include <cstdint>
 #include <utility>
@@ -76,6 +78,19 @@ public:
     {
         bool active = false;
         juce::Point<float> start, current;
+        bool keptTaken = false; ///< the selection the band adds to is taken at the first drag event
+        std::vector<int> kept;
+    };
+
+    /** The notes and lanes as a press here found them, so that a gesture that changed nothing gives back the
+        undo step it took.
+    */
+    struct UndoCheck
+    {
+        bool armed = false;
+        std::uint64_t serial = 0; ///< the store's newest undo state before the press
+        std::vector<NoteData> notes;
+        std::vector<CCAutomationLane> lanes;
     };
 
     /** The press in the value area; every press there ends the press dispatch (always true). */
@@ -83,6 +98,18 @@ public:
 
     /** One drag event of velocity painting or of a single bar; false when neither runs. */
     bool dragVelocity (PianoRollEditor& roll, const View& view, float x, float y);
+
+    /** One drag event of a lane point, a group of points, a segment's curve, a handle or a rubber band;
+        false when none of them runs. Positions that are not finite are ignored.
+    */
+    bool drag (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
+
+    /** What the release commits for the gestures armed here (and the lane handle drags of the roll's
+        gesture): the rubber bands' selections, the clicks on handles and segments, the refresh a throttled
+        drag skipped, and the undo step of a gesture that changed nothing. True when one of them took the
+        release; the state itself is reset by endGesture.
+    */
+    bool release (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int releaseDistance);
 
     /** The release: ends whatever the press armed here. */
     void endGesture() noexcept;
@@ -128,6 +155,8 @@ public:
     SegmentBend noteLaneSegment, ccSegment;
     Marquee noteLaneMarquee, ccMarquee;
     std::vector<std::pair<int, int>> addedLanePoints; ///< (note id, index) added on the other selected notes
+    UndoCheck undoCheck;
+    bool refreshPending = false; ///< a throttled drag wrote the store without refreshing the roll
 
 private:
     void pressVelocity (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
@@ -136,6 +165,19 @@ private:
     void addNoteLanePoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
     void pressPoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target, int index,
                      bool noteLane);
+    void armUndoCheck (const PianoRollEditor& roll);
+    void giveBackUnchangedUndo (PianoRollEditor& roll);
+    void dragCcPoint (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt);
+    void dragCcGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt);
+    void dragNoteLanePoint (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt);
+    void dragNoteLaneGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p);
+    void dragSegment (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool noteLane);
+    void dragMarquee (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool noteLane);
+    bool dragHandle (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool shift, bool noteLane);
+    void writeNoteCurve (PianoRollEditor& roll, int noteId, int kind, CurvePointList curve, bool due);
+    void releaseMarquee (PianoRollEditor& roll, const View& view, bool noteLane);
+    void releaseClick (PianoRollEditor& roll, const View& view, bool click);
+    void releaseVelocityShape (PianoRollEditor& roll);
     void resetOrPullHandles (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target, int index,
                              bool noteLane);
 };
