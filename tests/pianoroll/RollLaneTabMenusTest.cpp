@@ -3,22 +3,13 @@
 #include "PianoRollTestSupport.h"
 #include "app/ConfirmDialog.h"
 #include "app/ThemeManager.h"
-#include "pianoroll/RollHost.h"
 
 namespace
 {
-/** A processor link with an output mode and a pressure choice. */
-struct OutputHost : RollHost
+/** The processor stand-in with an output mode and a pressure choice. */
+struct OutputHost : StubRollHost
 {
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return false; }
     bool isSingleChannelOutput() const override { return singleChannel; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
     bool isPressureAsPolyAftertouch() const override { return poly; }
     void setPressureAsPolyAftertouch (bool on) override { poly = on; }
 
