@@ -197,6 +197,7 @@ void AppSettings::load()
 void AppSettings::loadLocked (const juce::var& parsed, bool fileExisted)
 {
     noteChange();
+    state->exprColourCache.valid = false;
     auto& values = state->values;
     values.clear();
     state->firstLaunch = ! fileExisted;
@@ -387,6 +388,7 @@ juce::var AppSettings::mergeLocked (const juce::var& onDisk) const
 void AppSettings::adoptLocked (const juce::var& merged)
 {
     noteChange();
+    state->exprColourCache.valid = false;
     auto* object = merged.getDynamicObject();
     auto& values = state->values;
 
@@ -448,6 +450,9 @@ juce::var AppSettings::readLocked (const juce::String& key) const
 void AppSettings::storeLocked (const juce::String& key, const juce::var& value)
 {
     noteChange();
+
+    if (key == "themeExprColour")
+        state->exprColourCache.valid = false;
 
     if (auto* def = findKey (key))
     {

@@ -2,6 +2,8 @@
 
 #include "app/AppSettings.h"
 
+#include <array>
+
 /*  Shared by the AppSettings*.cpp files only: the key registry, the value conversions and the object's
     private state.
 */
@@ -73,6 +75,18 @@ struct AppSettings::State
     juce::String designThemeEditName;
 
     KeyMapSerialiser keyMapSerialiser;
+
+    /** The lane colours of the theme last asked for (index = slot 1..6, 0 = none); any change of
+        "themeExprColour" clears `valid`.
+    */
+    struct ExprColourCache
+    {
+        juce::String theme;
+        std::array<juce::uint32, 7> colours {};
+        bool valid = false;
+    };
+
+    mutable ExprColourCache exprColourCache;
 };
 
 //==============================================================================

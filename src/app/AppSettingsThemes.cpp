@@ -347,14 +347,28 @@ void AppSettings::setThemeGridTone (const juce::String& theme, float tone, bool 
 //==============================================================================
 juce::uint32 AppSettings::getThemeExprColour (const juce::String& theme, int slot) const
 {
-    const auto slots = themeEntry ("themeExprColour", theme);
-    juce::uint32 argb = 0;
+    if (slot < 1 || slot > 6)
+        return 0;
 
-    if (auto* object = slots.getDynamicObject())
-        if (slot >= 1 && slot <= 6 && readColour (object->getProperty (juce::String (slot)), argb))
-            return argb;
+    const juce::ScopedLock sl (state->lock);
+    auto& cache = state->exprColourCache;
 
-    return 0;
+    if (! cache.valid || cache.theme != theme)
+    {
+        cache.theme = theme;
+        cache.colours.fill (0);
+
+        const auto slots = themeEntry ("themeExprColour", theme);
+
+        if (auto* object = slots.getDynamicObject())
+            for (int s = 1; s <= 6; ++s)
+                if (juce::uint32 argb = 0; readColour (object->getProperty (juce::String (s)), argb))
+                    cache.colours[(size_t) s] = argb;
+
+        cache.valid = true;
+    }
+
+    return cache.colours[(size_t) slot];
 }
 
 void AppSettings::setThemeExprColour (const juce::String& theme, int slot, juce::uint32 argb, bool saveNow)
@@ -369,14 +383,16 @@ void AppSettings::setThemeExprColour (const juce::String& theme, int slot, juce:
         if (slots.getDynamicObject() == nullptr)
             slots = new juce::DynamicObject();
 
+        auto& props = *slots.getDynamicObject();
         const juce::Identifier name { juce::String (slot) };
 
         if (argb == 0)
-            slots.getDynamicObject()->removeProperty (name);
+            props.removeProperty (name);
         else
-            slots.getDynamicObject()->setProperty (name, colourToVar (argb));
+            props.setProperty (name, colourToVar (argb));
 
-        setThemeEntryLocked ("themeExprColour", theme, slots);
+        // A theme without any override keeps no entry
+        setThemeEntryLocked ("themeExprColour", theme, props.getProperties().isEmpty() ? juce::var() : slots);
     }
 
     saveIf (saveNow);

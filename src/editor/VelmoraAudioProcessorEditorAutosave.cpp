@@ -92,8 +92,8 @@ void VelmoraAudioProcessorEditor::autosaveTick()
     if (elapsed < interval)
         return;
 
-    // Wait for a drag to end, but never more than a minute.
-    if (isMouseButtonDown() && elapsed < interval + 60000)
+    // Wait for a drag, dialog or tool window of the roll to end, but never more than a minute.
+    if ((isMouseButtonDown() || pianoRoll.isBusy()) && elapsed < interval + 60000)
         return;
 
     lastAutosaveCheck = now;

@@ -2,6 +2,7 @@
 
 #include "PianoRollEditor.h"
 #include "RollHost.h"
+#include "RollMenuModel.h"
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
 
@@ -98,6 +99,25 @@ juce::String displayName (int lane, const RollHost* host)
     return defaultName (lane);
 }
 
+juce::String outputSuffix (int lane, const RollHost* host)
+{
+    if (lane < 1 || lane > 3)
+        return {};
+
+    if (host != nullptr && host->isSingleChannelOutput())
+    {
+        if (lane == 1)
+            return host->isPressureAsPolyAftertouch() ? " (Poly AT)" : " (AT)";
+
+        return lane == 2 ? " (CC74)" : " (CC10)";
+    }
+
+    static const char* const mpeAxes[] = { "", " (Z)", " (Y)", " (X)" };
+    return mpeAxes[lane];
+}
+
+juce::String tabLabel (int lane, const RollHost* host) { return displayName (lane, host) + outputSuffix (lane, host); }
+
 int colourSlotOfTab (int tab) noexcept
 {
     static constexpr std::array<int, 4> slots { velocitySlot, pressureSlot, slideSlot, panSlot };
@@ -145,11 +165,11 @@ UnitsState currentUnitsState (int tab, const RollHost* host)
     return state;
 }
 
-void appendUnitsItems (juce::PopupMenu& menu, const UnitsState& state)
+void appendUnitsItems (RollMenu& menu, const UnitsState& state)
 {
     menu.addSeparator();
 
-    juce::PopupMenu showAs;
+    RollMenu showAs;
     showAs.addItem (showPercentItem, "Percent", true, ! state.showValues);
     showAs.addItem (showValuesItem, "Values (0-127, L / C / R, Off / On, the synth's own)", true, state.showValues);
     menu.addSubMenu ("Show values as", showAs);
@@ -166,6 +186,16 @@ void appendUnitsItems (juce::PopupMenu& menu, const UnitsState& state)
 
     if (state.hasBendColourOverride)
         menu.addItem (resetBendColourItem, "Reset pitch bend colour");
+}
+
+void appendUnitsItems (juce::PopupMenu& menu, const UnitsState& state)
+{
+    RollMenu section;
+    appendUnitsItems (section, state);
+    const auto popup = section.toPopupMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
+        menu.addItem (it.getItem());
 }
 
 juce::String renameMessage (int lane)

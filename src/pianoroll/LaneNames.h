@@ -4,6 +4,7 @@
 
 class PianoRollEditor;
 class RollHost;
+class RollMenu;
 
 /**
     The names, value units and colours of the expression panel's note lanes (0 velocity, 1 pressure, 2 slide,
@@ -26,6 +27,14 @@ juce::String defaultName (int lane);
 
 /** The processor's custom name of the lane, else its default name. */
 juce::String displayName (int lane, const RollHost* host);
+
+/** How the lane goes out in the processor's output mode: " (AT)" / " (Poly AT)", " (CC74)", " (CC10)" in
+    single-channel output, " (Z)", " (Y)", " (X)" in MPE output (also without a processor); none for velocity.
+*/
+juce::String outputSuffix (int lane, const RollHost* host);
+
+/** A note-lane tab's label: its display name and output suffix. */
+juce::String tabLabel (int lane, const RollHost* host);
 
 /** The colour slot of a note-lane tab: {5, 2, 3, 4} for tabs 0..3 (the tab clamped to 0..3). */
 int colourSlotOfTab (int tab) noexcept;
@@ -64,6 +73,7 @@ struct UnitsState
 UnitsState currentUnitsState (int tab, const RollHost* host);
 
 /** Appends the units section to a menu. */
+void appendUnitsItems (RollMenu& menu, const UnitsState& state);
 void appendUnitsItems (juce::PopupMenu& menu, const UnitsState& state);
 
 /** Acts on a units-section result for the panel's tab (4 = a CC lane, where names and colours do nothing).

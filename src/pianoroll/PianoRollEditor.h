@@ -299,6 +299,14 @@ public:
     /** The colour-picker panel's rectangle for a panel dragged by offset. */
     juce::Rectangle<float> getColourPickerBounds (juce::Point<float> dragOffset) const;
 
+    /** True while a drag, resize, draw or panel gesture of the roll runs. */
+    bool isAnyGestureActive() const noexcept;
+
+    /** True while the user is in the middle of something in the roll: a gesture, or one of its dialogs, panels
+        or tool windows open and visible.
+    */
+    bool isBusy() const noexcept;
+
     /** The bottom playback-mode panel's rectangle, open or collapsed. */
     juce::Rectangle<float> getModePanelBounds (bool open) const;
 

@@ -1,5 +1,6 @@
 #include "PianoRollEditor.h"
 
+#include "LaneNames.h"
 #include "LaneValuePrompt.h"
 
 #include "RollExpressionPanelPainter.h"
@@ -73,7 +74,10 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     const bool expanded = exprPanel.isOpen() || viewport.getDockSlide() > 0.001f;
     const auto noteArea = viewport.getNoteArea();
 
-    static const juce::String fixedNames[] = { "Velocity", "Pressure", "Slide", "Pan" };
+    std::array<juce::String, 4> fixedNames;
+
+    for (int k = 0; k < 4; ++k)
+        fixedNames[(size_t) k] = LaneNames::tabLabel (k, getRollHost());
 
     RollExpressionPanel::HeaderInput in;
     in.rollWidth = (float) getWidth();
@@ -118,8 +122,8 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     frame.learningLaneId = menuState.learnTargetLaneId;
     frame.resizeStretch = getAppSettings().getBool ("resizeStretchCurves");
 
-    for (size_t k = 0; k < 4; ++k)
-        frame.fixedLabels[k] = fixedNames[k];
+    frame.fixedLabels = fixedNames;
+    // No tab is locked (frame.lockedTabs) until the Expression tool, which locks the lanes it doesn't edit, exists
 
     if (isMouseOver())
         frame.pointer = getMouseXYRelative().toFloat();

@@ -2,6 +2,7 @@
 
 #include "LaneValueEntry.h"
 #include "RollLaneGeometry.h"
+#include "RollLaneTabMenus.h"
 #include "app/AppSettings.h"
 
 #include <cmath>
@@ -61,8 +62,14 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
     {
         if (layout.fixedTabs[(size_t) k].contains (p))
         {
-            // The Expression tool's refusal of another lane and the tabs' menus come here once they exist
+            // The Expression tool's refusal of another lane comes here once the tool exists
             exprPanel.showNoteLane (k);
+
+            if (right && k == RollExpressionPanel::pressureTab)
+                RollLaneTabMenus::showPressureTabMenu (*this, e.getScreenPosition());
+            else if (right)
+                RollLaneTabMenus::showLaneTabMenu (*this, e.getScreenPosition());
+
             repaint();
             return true;
         }
@@ -72,8 +79,9 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
     {
         if (layout.ccTabs[i].contains (p))
         {
-            // A right press opens the CC lane's menu here once it exists
-            if (! right && i < ccLanes.size())
+            if (right && i < ccLanes.size())
+                RollLaneTabMenus::showCcLaneMenu (*this, ccLanes[i].id, e.getScreenPosition());
+            else if (i < ccLanes.size())
                 exprPanel.showCCLane (ccLanes[i].id);
 
             repaint();
@@ -82,7 +90,10 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
     }
 
     if (inStrip && layout.addLaneTab.contains (p))
-        return true; // the add-lane menu opens here once it exists
+    {
+        RollLaneTabMenus::showAddLaneMenu (*this, e.getScreenPosition());
+        return true;
+    }
 
     if (layout.resizeModes[0].contains (p) || layout.resizeModes[1].contains (p))
     {

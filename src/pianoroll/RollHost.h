@@ -51,6 +51,14 @@ public:
     /** The single-channel pitch-bend range in semitones, as set (not limited). */
     virtual int getSingleChannelBendRange() const = 0;
 
+    /** In single-channel output: true when pressure goes out as polyphonic aftertouch on each note's own key,
+        false when as channel aftertouch taken from the lead note.
+    */
+    virtual bool isPressureAsPolyAftertouch() const { return true; }
+
+    /** Chooses how pressure goes out in single-channel output (see isPressureAsPolyAftertouch). */
+    virtual void setPressureAsPolyAftertouch (bool poly) { juce::ignoreUnused (poly); }
+
     //==============================================================================
     // Playback settings the roll changes
     /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */

@@ -43,7 +43,10 @@ juce::PopupMenu toPopup (const std::vector<RollMenuItem>& items)
         switch (item.kind)
         {
             case RollMenuItem::Kind::item:
-                menu.addItem (item.id, item.label, item.enabled, item.ticked);
+                if (item.colour.isTransparent())
+                    menu.addItem (item.id, item.label, item.enabled, item.ticked);
+                else
+                    menu.addColouredItem (item.id, item.label, item.colour, item.enabled, item.ticked);
                 break;
             case RollMenuItem::Kind::separator:
                 menu.addSeparator();
@@ -69,6 +72,13 @@ RollMenu& RollMenu::addItem (int id, const juce::String& label, bool enabled, bo
     item.enabled = enabled;
     item.ticked = ticked;
     items.push_back (std::move (item));
+    return *this;
+}
+
+RollMenu& RollMenu::addColouredItem (int id, const juce::String& label, juce::Colour colour, bool enabled, bool ticked)
+{
+    addItem (id, label, enabled, ticked);
+    items.back().colour = colour;
     return *this;
 }
 

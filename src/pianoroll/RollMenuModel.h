@@ -24,6 +24,7 @@ struct RollMenuItem
     juce::String label;
     bool enabled = true;
     bool ticked = false;
+    juce::Colour colour; ///< the label's colour; transparent: the menu's own
     std::vector<RollMenuItem> children; ///< the items of a submenu
 };
 
@@ -31,6 +32,8 @@ class RollMenu
 {
 public:
     RollMenu& addItem (int id, const juce::String& label, bool enabled = true, bool ticked = false);
+    RollMenu& addColouredItem (int id, const juce::String& label, juce::Colour colour, bool enabled = true,
+                               bool ticked = false);
     RollMenu& addSeparator();
     RollMenu& addHeader (const juce::String& label);
     RollMenu& addSubMenu (const juce::String& label, const RollMenu& subMenu, bool enabled = true, bool ticked = false);

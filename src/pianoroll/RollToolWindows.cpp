@@ -45,3 +45,18 @@ bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noe
 
     return child != nullptr && std::find (std::begin (windows), std::end (windows), child) != std::end (windows);
 }
+
+bool RollToolWindows::isAnyShowing() const noexcept
+{
+    const juce::Component* const windows[] = {
+        tutorialOverlay.get(),     tuneFromPanel.get(),      arpDialog.get(),         tuneDialog.get(),
+        rampDialog.get(),          joinSettingsDialog.get(), strumDialog.get(),       lfoDialog.get(),
+        unisonDialog.get(),        chopDialog.get(),         rhythmDialog.get(),      scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(),  quantizeDialog.get(),     grooveDialog.get(),      simplifyDialog.get(),
+        pitchSimplifyDialog.get(), equationDialog.get(),     midiTriggerDialog.get(), expressionTool.get(),
+        extensionPanel.get(),
+    };
+
+    return std::any_of (std::begin (windows), std::end (windows),
+                        [] (const juce::Component* w) { return w != nullptr && w->isVisible(); });
+}

@@ -44,6 +44,9 @@ struct RollToolWindows
     /** True for the windows the roll keeps inside its panel area (every one but the two overlays). */
     bool isPanelAreaWindow (const juce::Component* child) const noexcept;
 
+    /** True while any of the windows and overlays is open and visible. */
+    bool isAnyShowing() const noexcept;
+
     std::unique_ptr<TutorialOverlay> tutorialOverlay;
     std::unique_ptr<TuneFromPanel> tuneFromPanel;
     std::unique_ptr<LFODialog> lfoDialog;

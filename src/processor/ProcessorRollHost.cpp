@@ -25,6 +25,16 @@ int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().
 
 int ProcessorRollHost::getSingleChannelBendRange() const { return processor.getSettings().monoBendRange.load(); }
 
+bool ProcessorRollHost::isPressureAsPolyAftertouch() const
+{
+    return processor.getSettings().pwPressureMode.load() == 1;
+}
+
+void ProcessorRollHost::setPressureAsPolyAftertouch (bool poly)
+{
+    processor.getSettings().pwPressureMode.store (poly ? 1 : 0);
+}
+
 void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
 
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const

@@ -25,6 +25,8 @@ public:
     bool isSingleChannelOutput() const override;
     int getMpeBendRange() const override;
     int getSingleChannelBendRange() const override;
+    bool isPressureAsPolyAftertouch() const override;
+    void setPressureAsPolyAftertouch (bool poly) override;
 
     void setPlaybackMode (int mode) override;
     bool isTimeSignatureFollowingHost() const override;

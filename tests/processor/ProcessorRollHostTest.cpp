@@ -87,3 +87,17 @@ TEST (ProcessorRollHost, KeepsTheNoteLaneNamesTrimmedToTwentyFourCharacters)
     EXPECT_EQ (host.getMappableParameter (128), nullptr);
     EXPECT_EQ (host.getMappableParameter (-1), nullptr);
 }
+
+TEST (ProcessorRollHost, PressureModeIsTheSavedPitchWheelPressureSetting)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& settings = p.getSettings();
+
+    EXPECT_TRUE (host.isPressureAsPolyAftertouch());
+    host.setPressureAsPolyAftertouch (false);
+    EXPECT_EQ (settings.pwPressureMode.load(), 0);
+    EXPECT_FALSE (host.isPressureAsPolyAftertouch());
+    settings.pwPressureMode.store (1);
+    EXPECT_TRUE (host.isPressureAsPolyAftertouch());
+}
