@@ -59,3 +59,25 @@ static void BM_FlattenSong (benchmark::State& state)
     state.counters["notes"] = (double) target.noteCount();
 }
 BENCHMARK (BM_FlattenSong)->Unit (benchmark::kMillisecond);
+
+// The floor under the flattening with today's store: the same 50,000 note copies handed to the store in
+// one list, without passes or ids.
+static void BM_StoreSongSizedCopy (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+    const auto notes = arrangement.patterns[0]->sequence->copyNotes();
+    NoteSequence target;
+
+    for (auto _ : state)
+    {
+        NoteSequence::NoteList out;
+        out.reserve (500 * notes.size());
+
+        for (int clip = 0; clip < 500; ++clip)
+            out.insert (out.end(), notes.begin(), notes.end());
+
+        target.setNotes (std::move (out));
+    }
+}
+BENCHMARK (BM_StoreSongSizedCopy)->Unit (benchmark::kMillisecond);

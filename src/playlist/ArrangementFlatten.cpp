@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 //==============================================================================
 int NoteIdRemap::idFor (int a, int b, int c)
@@ -71,11 +72,17 @@ void placePass (NoteIdRemap& remap, const NoteSequence::NoteList& source, const 
 
 int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequence& target, bool triggerClips)
 {
-    NoteSequence::NoteList out;
-    out.reserve (256);
+    struct Placement
+    {
+        const PlaylistClip* clip;
+        Pattern* pattern;
+        const NoteSequence::NoteList* source;
+    };
 
     // Each pattern's notes are copied once per named state, however many clips play them.
     std::map<std::pair<const Pattern*, int>, NoteSequence::NoteList> sources;
+    std::vector<Placement> placements;
+    size_t room = 256;
 
     for (auto& track : arrangement.tracks)
     {
@@ -98,14 +105,26 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
             if (source == sources.end())
                 source = sources.emplace (key, pattern->notesOfState (clip)).first;
 
-            pattern->forEachClipPass (clip, ClipPass::playbackCap,
-                                      [&] (const ClipPass& pass)
-                                      {
-                                          placePass (remap, source->second, pass, clip.id, pattern->channel, out);
-                                          return true;
-                                      });
+            placements.push_back ({ &clip, pattern, &source->second });
+
+            // Room for every note of every pass, so that the list is never moved while it fills.
+            size_t passes = 0;
+            pattern->forEachClipPass (clip, ClipPass::playbackCap, [&] (const ClipPass&) { return ++passes > 0; });
+            room += passes * source->second.size();
         }
     }
+
+    NoteSequence::NoteList out;
+    out.reserve (room);
+
+    for (auto& placement : placements)
+        placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,
+                                            [&] (const ClipPass& pass)
+                                            {
+                                                placePass (remap, *placement.source, pass, placement.clip->id,
+                                                           placement.pattern->channel, out);
+                                                return true;
+                                            });
 
     const int count = (int) out.size();
     NoteSequence::ScopedBatch batch (target);
