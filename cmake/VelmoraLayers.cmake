@@ -1,7 +1,7 @@
 # Our code in four static libraries, each linking the one below it:
 #
-#   velmora_model      the note model, tuning maths, the platform layer (folders, clock, shared memory, safe
-#                      text and XML readers); JUCE's core, events and data structures.
+#   velmora_model      the note model, the arrangement model, tuning maths, the platform layer (folders, clock,
+#                      shared memory, safe text and XML readers); JUCE's core, events and data structures.
 #   velmora_engine     the note engine, DSP, instruments, voice input, and the settings, folders and theme state
 #                      they read; JUCE's audio modules that need no GUI (audio basics, devices, formats,
 #                      cryptography, DSP).
@@ -39,11 +39,12 @@ list(FILTER velmora_sources EXCLUDE REGEX "/src/standalone/")
 # Files that match none of these are UI; a file that matches more than one goes to the lowest layer.
 set(velmora_model_files
     "src/(model|platform)/"
+    "src/playlist/Arrangement[A-Za-z]*\\."
     "src/tuning/ScaleType\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice)/"
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
-    "src/playlist/(Arrangement|MpeChannelAllocator)\\.h$"
+    "src/playlist/MpeChannelAllocator\\.h$"
     "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing)")
 set(velmora_processor_files
     "src/processor/"

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-/** Shared pieces of the notes XML writers and readers (NotesXml*.cpp only). */
+/** Shared pieces of the model's XML writers and readers (NotesXml*.cpp and the arrangement's ArrangementXml.cpp
+    only).
+*/
 namespace notesxml
 {
 //==============================================================================

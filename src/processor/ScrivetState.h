@@ -93,10 +93,11 @@ struct ScrivetLists
     processor stays as it was. Reading never takes a lock that the audio thread takes; the audio side
     sees the new values through the atomics of ScrivetSettings and the sequence's publishing.
 
-    Elements whose owners are not part of this build (hosted plug-in, effect chain, rack, arrangement,
-    trigger cues, built-in instruments...) are kept as they were read and written back in their
-    place, and so are root children this build does not know and the "Mobile..." elements, so that a
-    load and a save never lose anything.
+    Elements whose owners are not part of this build (hosted plug-in, effect chain, rack, trigger cues,
+    built-in instruments...) are kept as they were read and written back in their place, and so are
+    root children this build does not know and the "Mobile..." elements, so that a load and a save
+    never lose anything. The arrangement element is kept as the arrangement's reader takes it and its
+    writer gives it back.
 */
 class ScrivetState
 {

@@ -6,6 +6,7 @@
 #include "model/NotesXmlPlain.h"
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
+#include "playlist/ArrangementXml.h"
 
 #include <future>
 
@@ -34,6 +35,24 @@ bool isIdentityOrControlAttribute (const juce::String& name)
             return true;
 
     return false;
+}
+
+/** An arrangement element as the arrangement's reader takes it and its writer gives it back, so that a save
+    writes only what a later read accepts; an arrangement with nothing in it stays an empty element.
+*/
+std::unique_ptr<juce::XmlElement> readBackArrangement (const juce::XmlElement& element)
+{
+    NoteSequence mainStandIn; // only marks the patterns that play the main notes
+    Arrangement arrangement;
+    PlaylistViewState view;
+    readArrangementXml (arrangement, &element, mainStandIn, view);
+
+    if (isEmptyArrangement (arrangement) && view == PlaylistViewState {})
+        return std::make_unique<juce::XmlElement> (element.getTagName());
+
+    auto written = writeArrangementXml (arrangement);
+    writePlaylistViewState (*written, view);
+    return written;
 }
 
 bool isUsableRootTag (const juce::String& tag)
@@ -562,6 +581,10 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
         if (! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name))
             staged->carriedAttributes.emplace_back (name, root.getAttributeValue (i));
     }
+
+    if (! keepArrangement)
+        for (auto& e : staged->carried[(size_t) Slot::arrangement])
+            e = readBackArrangement (*e);
 
     // Triggering with cues plays in trigger mode.
     if (s.triggerEnabled.load())

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Arrangement.h"
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+/** Gives every flattened note an id that stays the same from one rebuild to the next, so that the note
+    engine takes an unchanged note for the same note. The processor keeps one for its whole life; beside
+    the ids it holds the per-pattern revisions that its playback rebuild compares.
+*/
+class NoteIdRemap
+{
+public:
+    NoteIdRemap() = default;
+
+    /** The id of a key; a new key gets the next id (first-seen order). Ids stay within 1..maxNoteId: when
+        they run out the map starts again from 1.
+    */
+    int idFor (int a, int b, int c);
+
+    /** Forgets every id (the next ones start at 1). */
+    void clearIds() noexcept;
+
+    int size() const noexcept { return (int) ids.size(); }
+
+    /** The revision of each pattern as the last playback rebuild saw it (pattern id -> revision hash). */
+    std::map<int, std::int64_t> patternRevisions;
+
+    /** Set until the first rebuild. */
+    bool rebuildPending = true;
+
+private:
+    std::map<std::tuple<int, int, int>, int> ids;
+    int nextId = 1;
+
+    JUCE_DECLARE_NON_COPYABLE (NoteIdRemap)
+};
+
+/** Flattens the clips of an arrangement into the target sequence: the note clips, or with triggerClips
+    the trigger clips. Muted tracks and clips are left out. The target's lanes become those of the
+    pattern of the first clip of the first track. Publishes the target once; returns the number of notes.
+*/
+int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequence& target, bool triggerClips);
+
+/** Chains whole patterns one after another (the processor's pattern mode). */
+struct PatternChain
+{
+    Arrangement& arrangement;
+    std::map<int, double>& offsets; ///< pattern id -> the beat it was placed at
+    NoteIdRemap& remap;
+    NoteSequence::NoteList& notes;
+    const double* barLength = nullptr; ///< beats per bar
+    double* chainEnd = nullptr; ///< where the next pattern goes
+
+    /** Adds the live notes of a pattern at an offset (ids from (key, pattern id, note id)) and moves the chain
+        end to the bar line at least one bar after the pattern's content and length.
+    */
+    void appendPattern (int patternId, double offset, int key);
+};

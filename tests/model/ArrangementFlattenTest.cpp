@@ -1,0 +1,187 @@
+#include "playlist/ArrangementFlatten.h"
+#include "ArrangementTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace arrangementtest;
+
+namespace
+{
+struct Song
+{
+    Song()
+    {
+        a.clear (4);
+        track = &a.tracks[0];
+    }
+
+    NoteSequence::NoteList flatten (bool triggerClips = false)
+    {
+        flattenArrangement (remap, a, target, triggerClips);
+        return target.copyNotes();
+    }
+
+    Arrangement a;
+    PlaylistTrack* track = nullptr;
+    NoteIdRemap remap;
+    NoteSequence target;
+};
+} // namespace
+
+TEST (ArrangementFlatten, LateNotesKeepTheirCurvesAndLongNotesAreGated)
+{
+    struct Case
+    {
+        const char* what;
+        bool looped;
+        double noteStart, noteLength, clipStart, clipLength, offset;
+        double start, origin, gate;
+    };
+
+    const Case cases[] = {
+        { "enters a pass late", false, 0, 4, 8, 4, 1, 8, 7, 11 },
+        { "runs past a loop pass", true, 1, 2, 0, 2, 0, 1, -1, 2 },
+        { "fits its pass", false, 1, 1, 2, 4, 0, 3, -1, -1 },
+        { "cut by the clip end", false, 1, 3, 0, 2, 0, 1, -1, 2 },
+    };
+
+    for (auto& c : cases)
+    {
+        Song s;
+        auto& p = *s.a.patterns[0];
+        addNote (p, c.noteStart, c.noteLength);
+        p.loop = { c.looped, c.looped, 0.0, 2.0, -1.0, 0.0, false, true };
+        s.a.addClip (*s.track, 1, c.clipStart, c.clipLength).patternOffset = c.offset;
+
+        const auto notes = s.flatten();
+        ASSERT_EQ (notes.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ (notes[0].start, c.start) << c.what;
+        EXPECT_DOUBLE_EQ (notes[0].length, c.noteLength) << c.what;
+        EXPECT_DOUBLE_EQ (notes[0].originStart, c.origin) << c.what;
+        EXPECT_DOUBLE_EQ (notes[0].gateEnd, c.gate) << c.what;
+    }
+}
+
+TEST (ArrangementFlatten, IdsStayTheSameAcrossRebuilds)
+{
+    Song s;
+    auto& p = *s.a.patterns[0];
+    addNote (p, 0, 1);
+    addNote (p, 1, 1);
+    s.a.addClip (*s.track, 1, 0, 8).loopCount = 0;
+
+    const auto ids = [] (const NoteSequence::NoteList& notes)
+    {
+        std::vector<int> out;
+
+        for (auto& n : notes)
+            out.push_back (n.id);
+
+        return out;
+    };
+
+    const auto first = ids (s.flatten());
+    EXPECT_EQ (first, (std::vector<int> { 1, 2, 3, 4 }));
+    EXPECT_EQ (ids (s.flatten()), first);
+
+    addNote (p, 0.5, 0.25);
+    const auto notes = s.flatten();
+    ASSERT_EQ (notes.size(), 6u);
+    std::vector<int> expected { 1, 2, 5, 3, 4, 6 };
+    EXPECT_EQ (ids (notes), expected);
+}
+
+TEST (ArrangementFlatten, MutesKindsAndChannels)
+{
+    struct Case
+    {
+        const char* what;
+        bool clipMuted, trackMuted, trackSolo, triggerPattern, triggerClips;
+        size_t notes;
+    };
+
+    const Case cases[] = {
+        { "plain", false, false, false, false, false, 1 },
+        { "muted clip", true, false, false, false, false, 0 },
+        { "muted track, even when solo", false, true, true, false, false, 0 },
+        { "trigger clip, note pass", false, false, false, true, false, 0 },
+        { "trigger clip, trigger pass", false, false, false, true, true, 1 },
+        { "note clip, trigger pass", false, false, false, false, true, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        Song s;
+        auto& p = *s.a.patterns[0];
+        p.isTrigger = c.triggerPattern;
+        p.channel = 3;
+        addNote (p, 0, 1);
+        s.a.addClip (*s.track, 1, 0, 4).muted = c.clipMuted;
+        s.track->muted = c.trackMuted;
+        s.track->solo = c.trackSolo;
+
+        const auto notes = s.flatten (c.triggerClips);
+        ASSERT_EQ (notes.size(), c.notes) << c.what;
+
+        if (! notes.empty())
+            EXPECT_EQ (notes[0].channel, 3) << c.what;
+    }
+
+    Song s;
+    auto& p = *s.a.patterns[0];
+    p.channel = 3;
+    p.sequence->setNoteChannel (addNote (p, 0, 1), 5);
+    s.a.addClip (*s.track, 1, 0, 4);
+    s.a.addClip (*s.track, 42, 4, 4); // no such pattern: nothing
+    const auto notes = s.flatten();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].channel, 5);
+}
+
+TEST (ArrangementFlatten, PublishesOnceAndTakesTheFirstClipsLanes)
+{
+    Song s;
+    auto& first = *s.a.patterns[0];
+    auto& second = s.a.addPattern ("two", 4);
+    first.sequence->addLane (7, "vol");
+    second.sequence->addLane (1, "mod");
+    second.sequence->addLane (2, "br");
+
+    for (int i = 0; i < 10; ++i)
+        addNote (second, i * 0.25, 0.25);
+
+    s.a.addClip (*s.track, 1, 0, 4).muted = true;
+    s.a.addClip (*s.track, 2, 4, 4);
+
+    const auto before = s.target.getVersion();
+    EXPECT_EQ (flattenArrangement (s.remap, s.a, s.target, false), 10);
+    EXPECT_EQ (s.target.getVersion(), before + 1);
+    EXPECT_EQ (s.target.copyLanes().size(), 1u); // the first clip's, muted or not
+}
+
+TEST (ArrangementFlatten, ChainsPatternsOnBarLines)
+{
+    Arrangement a;
+    auto& p = a.addPattern ({}, 4);
+    addNote (p, 0, 3.5);
+    auto& q = a.addPattern ({}, 2);
+    addNote (q, 0, 1);
+
+    std::map<int, double> offsets;
+    NoteIdRemap remap;
+    NoteSequence::NoteList notes;
+    double bar = 4.0, end = 0.0;
+    PatternChain chain { a, offsets, remap, notes, &bar, &end };
+
+    chain.appendPattern (1, 0.0, -1);
+    EXPECT_EQ (end, 8.0);
+    chain.appendPattern (2, end, -2);
+    EXPECT_EQ (end, 16.0);
+    chain.appendPattern (9, end, -2);
+    EXPECT_EQ (end, 16.0);
+
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[1].start, 8.0);
+    EXPECT_EQ (offsets, (std::map<int, double> { { 1, 0.0 }, { 2, 8.0 } }));
+    EXPECT_EQ (notes[0].id, remap.idFor (-1, 1, 1));
+}
