@@ -22,6 +22,7 @@
 #include "RollKeyScale.h"
 #include "RollKeys.h"
 #include "RollLanePresses.h"
+#include "RollLaneRuler.h"
 #include "RollLayerList.h"
 #include "RollLfoDialogSync.h"
 #include "RollLfoEdit.h"
@@ -880,8 +881,16 @@ public:
     /** The strip between the notes and the panel's ruler (tabs, switches) and the panel's resize edge. */
     bool pressLaneStrip (const juce::MouseEvent& e);
 
-    /** Continues the panel resize or the velocity painting a lane press armed; false when neither runs. */
+    /** Continues the panel resize, the ruler's cursor or range, or the velocity painting a lane press armed. */
     bool dragLanePanel (const juce::MouseEvent& e);
+
+    /** The cursor and range of the panel's ruler strip: the press, its drag and its release (which selects the
+        lane points inside a range that stays). Press and drag answer whether they took the event.
+    */
+    bool pressLaneRuler (const juce::MouseEvent& e);
+    bool dragLaneRuler (const juce::MouseEvent& e);
+    void endLaneRuler();
+    RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
 
     /** The lane the expression panel shows and its value area, as the lane presses read them. */
     RollLanePresses::View getLanePressView() const;
@@ -892,7 +901,13 @@ public:
     RollLanePresses lanePresses;
     RollCurvePointPresses curvePointPresses;
     RollHeaderStripPresses headerStripPresses;
+    RollLaneRuler laneRuler;
     juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
+
+    /** True while the key bound to hold-to-erase is physically down. */
+    bool isHoldShortcutDown() const;
+    /** Adds a depth point to the edited pitch LFO at x (one undo step); false when no LFO is edited. */
+    bool addLfoDepthPoint (float x);
 
     // Hover geometry and the explanation card
     int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
@@ -1322,6 +1337,8 @@ public:
     int attachBadgeAt (float x, float y) const;
 
     void drawToolIcons (juce::Graphics& g);
+    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
+    void drawPlaybackBar (juce::Graphics& g);
     RollToolButtons::Layout getToolButtonLayout() const;
     RollToolButtons& getToolButtons() noexcept { return toolButtons; }
     const RollToolButtons& getToolButtons() const noexcept { return toolButtons; }

@@ -101,7 +101,13 @@ void PianoRollEditor::registerPaintLayers()
                             r.drawScrollApron (g);
                         });
     paintLayerList.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
-    paintLayerList.add ("tool buttons", [] (Roll& r, juce::Graphics& g) { r.drawToolIcons (g); });
+    // The tool buttons sit at the right end of the playback bar
+    paintLayerList.add ("tool buttons",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.drawPlaybackBar (g);
+                            r.drawToolIcons (g);
+                        });
     paintLayerList.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
     paintLayerList.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
 

@@ -64,6 +64,9 @@ public:
     /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */
     virtual void setPlaybackMode (int mode) = 0;
 
+    /** True when the processor runs inside a host (not the standalone application). */
+    virtual bool isRunningInHost() const { return false; }
+
     /** True while the time signature follows the host's. */
     virtual bool isTimeSignatureFollowingHost() const { return false; }
 

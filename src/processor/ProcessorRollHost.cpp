@@ -37,6 +37,11 @@ void ProcessorRollHost::setPressureAsPolyAftertouch (bool poly)
 
 void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
 
+bool ProcessorRollHost::isRunningInHost() const
+{
+    return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+}
+
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
     return processor.getSettings().timeSigFollowHost.load();

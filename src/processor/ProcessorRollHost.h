@@ -29,6 +29,7 @@ public:
     void setPressureAsPolyAftertouch (bool poly) override;
 
     void setPlaybackMode (int mode) override;
+    bool isRunningInHost() const override;
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;
