@@ -143,6 +143,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
     lanePresses.endGesture();
+    endLaneRuler();
     curvePointPresses.giveBackUnchangedUndo (*this);
     curvePointPresses.endGesture();
 

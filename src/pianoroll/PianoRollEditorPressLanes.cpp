@@ -160,8 +160,7 @@ bool PianoRollEditor::pressHeaderAndLanes (const juce::MouseEvent& e)
     if (pressTriggerCard (p.x, p.y) || pressLaneStrip (e))
         return true;
 
-    // Cursors and ranges on the panel's ruler strip are set here once the lane drags keep them
-    if (getLaneRulerBounds().contains (p))
+    if (pressLaneRuler (e) || getLaneRulerBounds().contains (p))
         return true;
 
     if (p.x >= (float) viewport.getKeyWidth() && p.x < viewport.beatToX (0.0))
@@ -187,6 +186,9 @@ bool PianoRollEditor::dragLanePanel (const juce::MouseEvent& e)
         repaint();
         return true;
     }
+
+    if (dragLaneRuler (e))
+        return true;
 
     return lanePresses.dragVelocity (*this, getLanePressView(), e.position.x, e.position.y);
 }
