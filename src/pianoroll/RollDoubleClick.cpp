@@ -1,5 +1,8 @@
 #include "PianoRollEditor.h"
 
+#include "KeyMap.h"
+#include "model/CurveEval.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +34,49 @@ void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double 
 } // namespace
 
 //==============================================================================
+bool PianoRollEditor::isHoldShortcutDown() const
+{
+    const auto& binding = getKeyBindingMap().bindingFor (KeyMap::holdErase);
+    return binding.key != 0 && juce::KeyPress::isKeyCurrentlyDown (binding.key);
+}
+
+bool PianoRollEditor::addLfoDepthPoint (float x)
+{
+    const auto* note = findWorkingNote (lfoEdit.getNoteId());
+    const int index = lfoEdit.getIndex();
+
+    if (note == nullptr || noteStore == nullptr || index < 0 || index >= (int) note->lfos.size())
+        return false;
+
+    const auto& lfo = note->lfos[(size_t) index];
+    const float width = noteScreenWidth (viewport, *note);
+    const double at = width > 0.0f ? (double) ((x - noteScreenX (viewport, *note)) / width) : lfo.t0;
+    const double inSpan = std::max (lfo.t0 + 0.0001, std::min (at, lfo.t1 - 0.0001));
+    const double f = (inSpan - lfo.t0) / std::max (lfo.t1 - lfo.t0, 1.0e-9);
+
+    auto points = lfo.depthEnv;
+
+    if (points.empty())
+    {
+        points.emplace_back (0.0, 1.0);
+        points.emplace_back (1.0, 1.0);
+    }
+
+    const double depth = std::clamp (evalLaneCurve (points, f), 0.0, 1.0);
+    points.emplace_back (f, depth);
+    std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.t < b.t; });
+
+    const int noteId = note->id;
+    noteStore->pushUndoState();
+    noteStore->setPitchLfoPoints (noteId, index, std::move (points));
+    noteEdited (noteId);
+    syncNotesFromStore();
+    notifyTutorialAction ("depthpt");
+    repaint();
+    return true;
+}
+
+//==============================================================================
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
     const auto mods = e.mods;
@@ -41,7 +87,10 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     gesture.cancelHold();
 
-    // The held hold key and the Scan Audio panel's zoom strip take the double click here once they exist
+    if (isHoldShortcutDown())
+        return;
+
+    // The Scan Audio panel's zoom strip takes the double click here once the panel exists
 
     if (isOverlayOpen())
         return;
@@ -64,10 +113,20 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         lanePresses.restoreVelocityPress (*this, firstClickNote, firstClickValue, view.velocityMode);
     }
 
-    // A depth point on the edited LFO, a point on a help panel strip, renaming the instance in the Layers panel
-    // and clearing the time selection come here once those exist
+    if (lfoEdit.isOpen() && ! mods.isAltDown() && isOverActiveLfoZone (x, y) && addLfoDepthPoint (x))
+        return;
+
+    // A point on a help panel strip and renaming the instance in the Layers panel come here once those panels
+    // are drawn
 
     const auto area = viewport.getNoteArea();
+
+    if (y >= (float) headerBands.getRulerHeight() && y < area.getY() && x >= area.getX() && playback.isLoopOn())
+    {
+        setLoopRange (false, 0.0, 0.0);
+        repaint();
+        return;
+    }
 
     if (x < area.getX() || y < area.getY() || noteStore == nullptr)
         return;
