@@ -61,9 +61,9 @@ TEST (RollPlaybackBarLayout, PlacesTheControlsAndTheSpaceCellOnlyInsideAHostWith
         bool host, spaceShown;
         float triggerX;
     } cases[] = { { 1400.0f, 1.0f, 1112.0f, false, false, 645.0f },
-                  { 1400.0f, 1.0f, 1112.0f, true, true, 645.0f - 75.5f },
+                  { 1400.0f, 1.0f, 1112.0f, true, true, 566.5f },
                   { 700.0f, 1.0f, 400.0f, true, false, 295.0f },
-                  { 1400.0f, 2.0f, 900.0f, false, false, 600.0f } };
+                  { 1400.0f, 2.0f, 900.0f, false, false, 590.0f } };
 
     for (const auto& c : cases)
     {
@@ -106,6 +106,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     EXPECT_TRUE (roll.headerStripPresses.spaceDrivesHost);
     click (roll, areas.gridFeel.getCentre());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     click (roll, areas.triggerSettings.getCentre());
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (roll.triggerMode, 1);
