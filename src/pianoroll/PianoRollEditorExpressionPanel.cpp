@@ -171,6 +171,34 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     c.pointSelectionOwner = ccLane ? menuState.lanePointOwner : menuState.exprPointOwner;
     c.pointSelection = ccLane ? menuState.lanePointSelection : menuState.exprPointSelection;
 
+    const auto& laneHover = exprPanel.getLaneHover();
+    c.velocityHoverNoteId = laneHover.velocityNoteId;
+    // The Expression tool's working set of notes is handed to the velocity view here once the tool exists
+    c.pointHoverOwner = ccLane ? laneHover.ccPointLaneId : laneHover.notePointNoteId;
+    c.pointHoverIndex = ccLane ? laneHover.ccPointIndex : laneHover.notePointIndex;
+
+    const auto& pointDrag = ccLane ? lanePresses.ccPoint : lanePresses.noteLanePoint;
+    const auto& groupDrag = ccLane ? lanePresses.ccGroup : lanePresses.noteLaneGroup;
+    const auto& bend = ccLane ? lanePresses.ccSegment : lanePresses.noteLaneSegment;
+    const auto& marquee = ccLane ? lanePresses.ccMarquee : lanePresses.noteLaneMarquee;
+
+    if (pointDrag.active || groupDrag.active)
+    {
+        c.pointDragOwner = pointDrag.active ? pointDrag.target : groupDrag.target;
+        c.pointDragIndex = pointDrag.active ? pointDrag.index : groupDrag.index;
+    }
+
+    if (bend.active)
+    {
+        c.bendOwner = bend.target;
+        c.bendIndex = bend.segment;
+    }
+
+    if (marquee.active)
+        c.marquee = juce::Rectangle<float> (marquee.start, marquee.current);
+
+    // The ruler strip's range on the focused note is handed to the view here once the roll keeps one
+
     const CCAutomationLane* shownLane = nullptr;
 
     for (const auto& lane : ccLanes)
@@ -184,9 +212,18 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     c.showsZeroLabel = c.showValues;
 
     if (c.tab == RollExpressionPanel::velocityTab)
+    {
         rolllanes::paintVelocityLane (g, c);
-    else if (ccLane)
+        return;
+    }
+
+    if (ccLane)
         rolllanes::paintCCLane (g, c);
     else
         rolllanes::paintNoteExpressionLane (g, c);
+
+    // The press-and-hold marker of the lane family shown, inside the value area
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (c.body.toNearestInt());
+    drawHoldRing (g, ccLane ? 2 : 1);
 }

@@ -5,6 +5,7 @@
 #include "pianoroll/KeyMap.h"
 #include "pianoroll/RollCanvasQueries.h"
 #include "pianoroll/RollHoverHints.h"
+#include "pianoroll/RollPanelHover.h"
 
 #include <cmath>
 
@@ -387,7 +388,10 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             break;
     }
 
-    // (The expanded expression panel and the collapsed panel's pills belong to the expression panel's part.)
+    if (RollPanelHover::hover (*this, e))
+        return;
+
+    // (The collapsed panel's pills belong to the expression panel's part.)
     if (currentTool == RollTool::shape)
     {
         setMouseCursor (juce::MouseCursor::CrosshairCursor);

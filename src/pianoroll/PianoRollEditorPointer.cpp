@@ -62,6 +62,12 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 
     pointerHover.clearTransient();
 
+    if (exprPanel.getLaneHover() != RollLaneHover())
+    {
+        exprPanel.getLaneHover() = {};
+        repaint();
+    }
+
     if (currentTool != RollTool::perform)
         return;
 

@@ -174,12 +174,19 @@ void paintPoints (juce::Graphics& g, const LaneViewContext& c, const CCAutomatio
         const bool selected =
             mine && std::find (c.pointSelection.begin(), c.pointSelection.end(), (int) i) != c.pointSelection.end();
 
-        if ((i - begin) % stride != 0 && ! hovered && ! selected)
+        const int index = (int) i;
+        const bool nearDrag = (c.pointDragOwner == lane.id && std::abs (index - c.pointDragIndex) < 2)
+                              || (c.bendOwner == lane.id && (c.bendIndex == index || c.bendIndex + 1 == index));
+
+        if ((i - begin) % stride != 0 && ! hovered && ! selected && ! nearDrag)
             continue;
 
         const auto& p = pts[i];
         const float x = view.beatToX (p.t), y = laneValueToY (p.value, b);
         const float r = hovered ? 3.0f : 2.25f;
+
+        if (showsLaneHandles (p, hovered, selected, nearDrag))
+            paintLaneHandles (g, p, { x, y }, view.getPixelsPerBeat(), b.getHeight(), cl);
 
         if (hovered)
         {
@@ -224,5 +231,6 @@ void paintCCLane (juce::Graphics& g, const LaneViewContext& c)
     const auto cl = juce::Colour (it->colour);
     paintCurve (g, c, *it, cl);
     paintPoints (g, c, *it, cl);
+    paintLaneMarquee (g, c.marquee);
 }
 } // namespace rolllanes

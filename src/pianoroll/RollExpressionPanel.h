@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "RollLaneHover.h"
+
 #include <array>
 #include <functional>
 #include <map>
@@ -61,6 +63,10 @@ public:
 
     /** The value step of SNAP for a body of that height: 0.05, 0.1 or 0.25. */
     static double snapValueStep (float bodyHeight) noexcept;
+
+    /** The stem or point under the pointer in the value area (the hover walk writes it, the lane views read it). */
+    const RollLaneHover& getLaneHover() const noexcept { return laneHover; }
+    RollLaneHover& getLaneHover() noexcept { return laneHover; }
 
     //==============================================================================
     // Header layout
@@ -140,6 +146,7 @@ private:
     bool exprLockOn = false;
     std::array<bool, 4> exprRecArmed {};
     std::map<int, bool> ccRecArmed;
+    RollLaneHover laneHover;
 
     Layout layout;
     float exprTabScroll = 0.0f, exprTabScrollMax = 0.0f;

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct CCAutomationLane;
+struct CurvePoint;
 struct NoteData;
 class RollSelection;
 class RollViewport;
@@ -47,6 +48,19 @@ struct LaneViewContext
     int pointSelectionOwner = -1;
     std::vector<int> pointSelection;
 
+    /** A point or group move in progress (owner and grabbed index) and a segment bend (owner and the
+        segment's first point); the points next to them show their handles.
+    */
+    int pointDragOwner = -1, pointDragIndex = -1;
+    int bendOwner = -1, bendIndex = -1;
+
+    /** The rubber band over lane points while it is dragged (empty: none). */
+    juce::Rectangle<float> marquee;
+
+    /** The range on the focused note, 0..1 across the note (shown while set). */
+    bool hasNoteRange = false;
+    double noteRangeStart = 0.0, noteRangeEnd = 0.0;
+
     /** The active lane's value texts: the grid labels, and a point's own value. */
     std::function<juce::String (double)> displayText;
     std::function<juce::String (double)> valueText;
@@ -74,4 +88,17 @@ void paintCCLane (juce::Graphics& g, const LaneViewContext& c);
 
 /** The vertical beat and bar lines of a lane body; sub-beat lines at minorAlpha. */
 void paintLaneBeatLines (juce::Graphics& g, const LaneViewContext& c, float minorAlpha);
+
+/** True when a lane point shows its Bezier handles: it has one and is hovered, selected or next to a drag. */
+bool showsLaneHandles (const CurvePoint& p, bool hovered, bool selected, bool nearDrag) noexcept;
+
+/** A lane point's in- and out-handles (each when set): a 1 px line from the point, dashed when the point is
+    broken, and a star at its end. A handle's x is scaled by xScale (note width or pixels per beat), its y by
+    the body's height / 1.1.
+*/
+void paintLaneHandles (juce::Graphics& g, const CurvePoint& p, juce::Point<float> at, float xScale, float bodyHeight,
+                       juce::Colour laneColour);
+
+/** The rubber band over lane points while it is dragged. */
+void paintLaneMarquee (juce::Graphics& g, juce::Rectangle<float> r);
 } // namespace rolllanes

@@ -1,5 +1,6 @@
 #include "RollLaneViews.h"
 
+#include "GuideDrawing.h"
 #include "RollLaneGeometry.h"
 #include "RollSelection.h"
 #include "RollViewport.h"
@@ -35,6 +36,40 @@ void paintLaneBeatLines (juce::Graphics& g, const LaneViewContext& c, float mino
         g.setColour (raised.withAlpha (barLine ? 0.5f : beatLine ? 0.3f : minorAlpha));
         g.fillRect (x, b.getY(), 1.0f, b.getHeight());
     }
+}
+
+bool showsLaneHandles (const CurvePoint& p, bool hovered, bool selected, bool nearDrag) noexcept
+{
+    const bool hasHandle = p.inX != 0.0 || p.inY != 0.0 || p.outX != 0.0 || p.outY != 0.0;
+    return hasHandle && (hovered || selected || nearDrag);
+}
+
+void paintLaneHandles (juce::Graphics& g, const CurvePoint& p, juce::Point<float> at, float xScale, float bodyHeight,
+                       juce::Colour laneColour)
+{
+    const auto paintOne = [&] (double hx, double hy)
+    {
+        if (hx == 0.0 && hy == 0.0)
+            return;
+
+        const juce::Point<float> end (at.x + (float) hx * xScale, at.y - bodyHeight * (float) hy / 1.1f);
+        drawGuideLine (g, at, end, laneColour.withAlpha ((juce::uint8) 128), 1.0f, p.broken);
+        drawSparkle (g, end, 3.8f, laneColour.withAlpha ((juce::uint8) 204), 0.85f, 1.0f);
+    };
+
+    paintOne (p.inX, p.inY);
+    paintOne (p.outX, p.outY);
+}
+
+void paintLaneMarquee (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    if (r.isEmpty())
+        return;
+
+    g.setColour (juce::Colour (0x30fbbf24u));
+    g.fillRect (r);
+    g.setColour (juce::Colour (0x90fbbf24u));
+    g.drawRect (r, 1.0f);
 }
 
 namespace
@@ -101,6 +136,52 @@ void strokeDashed (juce::Graphics& g, const juce::Path& path, float width)
     g.fillPath (dashed);
 }
 
+/** The area between the effective curve and the own curve (same sample positions). */
+juce::Path bandBetween (const juce::Path& effective, const std::vector<juce::Point<float>>& ownSamples)
+{
+    auto band = effective;
+
+    for (auto it = ownSamples.rbegin(); it != ownSamples.rend(); ++it)
+        band.lineTo (*it);
+
+    band.closeSubPath();
+    return band;
+}
+
+/** The lane LFOs of this lane as dashed outlines of their own waves across their spans. */
+void paintLfoOutlines (juce::Graphics& g, const LaneViewContext& c, const NoteData& n, int lane, float x0, float w,
+                       juce::Colour colour)
+{
+    for (const auto& lfo : n.exprLfos)
+    {
+        if (lfo.type != lane || lfo.renderedPoints.empty())
+            continue;
+
+        const float span = w * (float) (lfo.t1 - lfo.t0);
+
+        if (! (span >= 2.0f))
+            continue;
+
+        const int count = std::max (2, (int) (span / 2.0f)) + 1;
+        juce::Path wave;
+
+        for (int i = 0; i <= count; ++i)
+        {
+            const double t = lfo.t0 + (lfo.t1 - lfo.t0) * i / count;
+            const juce::Point<float> at (x0 + w * (float) t,
+                                         laneValueToY (evalLaneCurve (lfo.renderedPoints, t), c.body));
+
+            if (i == 0)
+                wave.startNewSubPath (at);
+            else
+                wave.lineTo (at);
+        }
+
+        g.setColour (colour);
+        strokeDashed (g, wave, 1.0f);
+    }
+}
+
 void paintPoints (juce::Graphics& g, const LaneViewContext& c, const NoteData& n, int lane, float x0, float w,
                   juce::Colour cl, bool replaceLayer)
 {
@@ -117,7 +198,12 @@ void paintPoints (juce::Graphics& g, const LaneViewContext& c, const NoteData& n
         const bool selected =
             c.pointSelectionOwner == n.id
             && std::find (c.pointSelection.begin(), c.pointSelection.end(), (int) j) != c.pointSelection.end();
+        const bool nearDrag = (c.pointDragOwner == n.id && std::abs ((int) j - c.pointDragIndex) < 2)
+                              || (c.bendOwner == n.id && (c.bendIndex == (int) j || c.bendIndex == (int) j - 1));
         const float r = hovered ? 3.0f : 2.25f;
+
+        if (showsLaneHandles (p, hovered, selected, nearDrag))
+            paintLaneHandles (g, p, { x, y }, w, c.body.getHeight(), cl);
 
         g.setColour ((selected ? juce::Colour (0xfffbbf24u) : cl).withMultipliedAlpha (dim));
         g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
@@ -161,7 +247,9 @@ void paintNote (juce::Graphics& g, const LaneViewContext& c, const NoteData& n, 
             replace = replace || layer.combine == 2;
         }
 
-    juce::Path own, effective, ownFill, effectiveFill;
+    juce::Path own, effective;
+    std::vector<juce::Point<float>> ownSamples;
+    ownSamples.reserve ((size_t) samples + 1);
 
     for (int i = 0; i <= samples; ++i)
     {
@@ -171,6 +259,7 @@ void paintNote (juce::Graphics& g, const LaneViewContext& c, const NoteData& n, 
         const double v = ownValue (n, lane, tt);
         const float y = laneValueToY (v, b);
         const float ye = layered ? laneValueToY (n.applyExprLayers (lane, tt, v), b) : y;
+        ownSamples.push_back ({ x, y });
 
         if (i == 0)
         {
@@ -199,6 +288,13 @@ void paintNote (juce::Graphics& g, const LaneViewContext& c, const NoteData& n, 
         strokeDashed (g, own, 1.2f);
         g.setColour (cl.withAlpha (0.12f * e));
         g.fillPath (underCurve (effective));
+
+        if (! replace)
+        {
+            g.setColour (liftedBy (cl, 2.0f / 3.0f).withAlpha (0.16f * e));
+            g.fillPath (bandBetween (effective, ownSamples));
+        }
+
         g.setColour (liftedBy (cl, 0.71428573f).withAlpha (0.95f * e));
         g.strokePath (effective, juce::PathStrokeType (1.6f));
     }
@@ -209,6 +305,9 @@ void paintNote (juce::Graphics& g, const LaneViewContext& c, const NoteData& n, 
         g.setColour (cl.withAlpha (0.8f * e));
         g.strokePath (own, juce::PathStrokeType (1.5f));
     }
+
+    if (! c.playing)
+        paintLfoOutlines (g, c, n, lane, x0, w, cl.withAlpha (0.45f * e));
 
     if (focused)
         paintPoints (g, c, n, lane, x0, w, cl, replace);
@@ -239,6 +338,24 @@ void paintNoteExpressionLane (juce::Graphics& g, const LaneViewContext& c)
     for (const auto& n : *c.notes)
         if (c.selection != nullptr && c.selection->isNoteSelected (n.id))
             paintNote (g, c, n, lane, cl, n.id == focusedId);
+
+    paintLaneMarquee (g, c.marquee);
+
+    if (c.hasNoteRange)
+        if (const auto it = std::find_if (c.notes->begin(), c.notes->end(),
+                                          [focusedId] (const NoteData& n) { return n.id == focusedId; });
+            it != c.notes->end())
+        {
+            const auto& view = *c.viewport;
+            const float x0 = view.beatToX (it->start), x1 = view.beatToX (it->start + it->length);
+            const float r0 = x0 + (x1 - x0) * (float) std::min (c.noteRangeStart, c.noteRangeEnd);
+            const float r1 = x0 + (x1 - x0) * (float) std::max (c.noteRangeStart, c.noteRangeEnd);
+            g.setColour (juce::Colour (0x18ff3333u));
+            g.fillRect (r0, b.getY(), r1 - r0, b.getHeight());
+            g.setColour (juce::Colour (0x66ff3333u));
+            g.fillRect (r0, b.getY(), 1.0f, b.getHeight());
+            g.fillRect (r1, b.getY(), 1.0f, b.getHeight());
+        }
 
     if (c.selection == nullptr || c.selection->isNothingSelected())
     {
