@@ -140,6 +140,26 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
         frame.focusedEnd = focused->start + focused->length;
     }
 
+    // The ruler's range and cursor: the CC lane's in beats, else the focused note's, mapped from t across it
+    if (exprPanel.getTab() == RollExpressionPanel::ccTab)
+    {
+        frame.hasRange = laneRuler.ccRange.shown;
+        frame.rangeStart = laneRuler.ccRange.start;
+        frame.rangeEnd = laneRuler.ccRange.end;
+        frame.hasMarker = laneRuler.ccCursor.shown;
+        frame.markerBeat = laneRuler.ccCursor.position;
+    }
+    else if (frame.hasFocusedNote)
+    {
+        const int focusedId = selection.getPrimaryId();
+        const auto toBeat = [&] (double t) { return frame.focusedStart + t * (frame.focusedEnd - frame.focusedStart); };
+        frame.hasRange = laneRuler.noteRange.shown && laneRuler.noteRange.noteId == focusedId;
+        frame.rangeStart = toBeat (laneRuler.noteRange.start);
+        frame.rangeEnd = toBeat (laneRuler.noteRange.end);
+        frame.hasMarker = laneRuler.noteCursor.shown && laneRuler.noteCursor.noteId == focusedId;
+        frame.markerBeat = toBeat (laneRuler.noteCursor.position);
+    }
+
     rollpanelpaint::paintFrame (g, frame);
 
     if (expanded)
@@ -197,7 +217,13 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     if (marquee.active)
         c.marquee = juce::Rectangle<float> (marquee.start, marquee.current);
 
-    // The ruler strip's range on the focused note is handed to the view here once the roll keeps one
+    // The ruler strip's range on the focused note
+    if (const auto& range = laneRuler.noteRange; range.shown && range.noteId == selection.getPrimaryId())
+    {
+        c.hasNoteRange = true;
+        c.noteRangeStart = std::min (range.start, range.end);
+        c.noteRangeEnd = std::max (range.start, range.end);
+    }
 
     const CCAutomationLane* shownLane = nullptr;
 

@@ -462,6 +462,41 @@ void paintRuler (juce::Graphics& g, const FrameInput& in)
             g.fillRect (x1 - 1.0f, r.getY(), 1.0f, r.getHeight());
         }
     }
+
+    // The marked range and the cursor marker
+    if (in.hasRange)
+    {
+        const float x0 = std::max (r.getX(), view.beatToX (std::min (in.rangeStart, in.rangeEnd)));
+        const float x1 = std::min (r.getRight(), view.beatToX (std::max (in.rangeStart, in.rangeEnd)));
+
+        if (x1 > x0)
+        {
+            g.setColour (juce::Colour (0x55ff3333u));
+            g.fillRect (x0, r.getY(), x1 - x0, r.getHeight());
+            g.setColour (juce::Colour (0xccff3333u));
+            g.fillRect (x0, r.getY(), 1.0f, r.getHeight());
+            g.fillRect (x1 - 1.0f, r.getY(), 1.0f, r.getHeight());
+        }
+    }
+
+    if (in.hasMarker)
+    {
+        const float x = view.beatToX (in.markerBeat);
+
+        if (x >= r.getX() && x <= r.getRight())
+        {
+            const auto accent = juce::Colour (in.palette.accent);
+            g.setColour (accent.withMultipliedAlpha (0.9f));
+            g.fillRect (x, r.getY(), 1.0f, r.getHeight());
+            g.setColour (accent.withMultipliedAlpha (0.45f));
+            g.fillRect (x, r.getBottom(), 1.0f, std::max (0.0f, in.rollHeight - r.getBottom()));
+
+            juce::Path triangle;
+            triangle.addTriangle (x - 4.0f, r.getY(), x + 4.0f, r.getY(), x, r.getY() + 6.0f);
+            g.setColour (accent);
+            g.fillPath (triangle);
+        }
+    }
 }
 } // namespace
 

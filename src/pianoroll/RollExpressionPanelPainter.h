@@ -46,6 +46,10 @@ struct FrameInput
     double contentEndBeat = 0.0;
     bool hasFocusedNote = false;
     double focusedStart = 0.0, focusedEnd = 0.0;
+
+    /** The ruler's marked range and cursor marker, in beats (already mapped from t for the focused note). */
+    bool hasRange = false, hasMarker = false;
+    double rangeStart = 0.0, rangeEnd = 0.0, markerBeat = 0.0;
 };
 
 /** The header colour H: the theme's button colour, else the lane colour when dark, else 0xff0a0e18. */

@@ -237,6 +237,50 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
     EXPECT_EQ (ruler.noteCursor.noteId, id);
 }
 
+TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRangeInTheLane)
+{
+    const int lane = store.addLane (7, "Volume");
+    const int id = store.addNoteAt (60, 4.0, 2.0);
+    roll.syncNotesFromStore();
+    roll.ccLanes = store.copyLanes();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    auto& ruler = roll.getLaneRuler();
+    const auto& view = roll.getViewport();
+    const auto bounds = roll.getLaneRulerBounds();
+    const int y = (int) bounds.getCentreY();
+    const int below = (int) bounds.getBottom() + 20;
+
+    const auto differs = [] (const juce::Image& a, const juce::Image& b, float x, int atY)
+    { return a.getPixelAt ((int) x, atY).getARGB() != b.getPixelAt ((int) x, atY).getARGB(); };
+
+    // A CC lane: the range in beats and the cursor's line down into the lane
+    roll.getExpressionPanel().showCCLane (lane);
+    drag (1.0, 3.0, right);
+    ASSERT_TRUE (ruler.ccRange.shown && ruler.ccCursor.shown);
+    const auto shown = paintRoll (roll);
+    ruler.ccRange.shown = ruler.ccCursor.shown = false;
+    const auto hidden = paintRoll (roll);
+
+    EXPECT_TRUE (differs (shown, hidden, view.beatToX (2.0) + 0.5f, y));
+    EXPECT_GT (shown.getPixelAt ((int) view.beatToX (2.0), y).getRed(),
+               shown.getPixelAt ((int) view.beatToX (2.0), y).getGreen() + 40);
+    EXPECT_FALSE (differs (shown, hidden, view.beatToX (6.0), y));
+    EXPECT_TRUE (differs (shown, hidden, view.beatToX (ruler.ccCursor.position), below));
+
+    // The note's lanes: t across the primary note, on the ruler and as the band in the lane
+    roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
+    drag (4.5, 5.5, right);
+    ASSERT_TRUE (ruler.noteRange.shown);
+    const auto noteShown = paintRoll (roll);
+    ruler.noteRange.shown = ruler.noteCursor.shown = false;
+    const auto noteHidden = paintRoll (roll);
+
+    EXPECT_TRUE (differs (noteShown, noteHidden, view.beatToX (5.0), y));
+    EXPECT_TRUE (differs (noteShown, noteHidden, view.beatToX (5.0), below));
+    EXPECT_FALSE (differs (noteShown, noteHidden, view.beatToX (5.9), y));
+}
+
 //==============================================================================
 // Double clicks: a depth point on the edited LFO, clearing the time selection
 TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
