@@ -298,9 +298,9 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
 
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (const int index : near)
+        for (const int at : near)
         {
-            const auto& n = notes[(size_t) index];
+            const auto& n = notes[(size_t) at];
 
             if (n.ghosted || selection.isNoteSelected (n.id) != (pass == 0))
                 continue;
