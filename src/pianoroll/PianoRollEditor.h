@@ -31,6 +31,7 @@
 #include "RollModePills.h"
 #include "RollNavigationBar.h"
 #include "RollNoteLook.h"
+#include "RollNoteReach.h"
 #include "RollNotePictures.h"
 #include "RollNoteShapes.h"
 #include "RollNoteTheme.h"
@@ -490,6 +491,7 @@ public:
     std::vector<CCAutomationLane> ccLanes;
     std::int64_t notesVersion = -1;
     std::array<std::uint64_t, 2> usedPitchRows {};
+    mutable RollNoteReach noteReach; ///< the working copy indexed by time reach, for the hit tests
 
     // The note whose design is edited and applied to other notes
     int designSourceNoteId = -1;
@@ -934,6 +936,8 @@ public:
                                                    bool autoOnCurve);
     /** The working-copy note with that id, or null. */
     const NoteData* findWorkingNote (int id) const noexcept;
+    /** Indices of the working-copy notes that may reach within margin px of x, in the working copy's order. */
+    std::vector<int> notesNear (float x, float margin) const;
     bool isNoteHiddenAttached (const NoteData& note) const;
 
     // Hit testing of notes, pitch points and badges (-1 / (-1, -1) when nothing is hit)

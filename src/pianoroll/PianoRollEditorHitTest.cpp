@@ -63,11 +63,22 @@ juce::Point<float> PianoRollEditor::pitchPointScreenPos (const RollViewport& vie
 
 const NoteData* PianoRollEditor::findWorkingNote (int id) const noexcept
 {
+    if (noteReach.isCurrentFor (notes, notesVersion))
+    {
+        const int index = noteReach.indexOfId (id);
+        return index >= 0 ? &notes[(size_t) index] : nullptr;
+    }
+
     for (const auto& n : notes)
         if (n.id == id)
             return &n;
 
     return nullptr;
+}
+
+std::vector<int> PianoRollEditor::notesNear (float x, float margin) const
+{
+    return noteReach.near (notes, notesVersion, viewport, x, margin);
 }
 
 bool PianoRollEditor::isNoteHiddenAttached (const NoteData& note) const
@@ -121,8 +132,10 @@ int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeG
 {
     const NoteData* best = nullptr;
 
-    for (const auto& n : notes)
+    for (const int index : notesNear (x, 0.0f))
     {
+        const auto& n = notes[(size_t) index];
+
         if ((n.ghosted && ! includeGhosted) || isNoteHiddenAttached (n) || ! noteContains (viewport, n, x, y, bodyOnly))
             continue;
 
@@ -281,10 +294,14 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
         return -1;
     };
 
+    const auto near = notesNear (x, segmentTolerance);
+
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (const auto& n : notes)
+        for (const int at : near)
         {
+            const auto& n = notes[(size_t) at];
+
             if (n.ghosted || selection.isNoteSelected (n.id) != (pass == 0))
                 continue;
 
@@ -302,8 +319,10 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
     std::pair<int, int> best { -1, -1 };
     float bestDistance = segmentTolerance;
 
-    for (const auto& n : notes)
+    for (const int index : notesNear (x, 2.0f))
     {
+        const auto& n = notes[(size_t) index];
+
         if (n.ghosted || n.pitchPoints.size() < 2)
             continue;
 
@@ -443,8 +462,10 @@ int PianoRollEditor::noteBadgeAt (float x, float y) const
     if (viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat || notes.empty())
         return -1;
 
-    for (const auto& n : notes)
+    for (const int index : notesNear (x, 24.0f))
     {
+        const auto& n = notes[(size_t) index];
+
         if (n.stackGroup <= 0 || n.ghosted)
             continue;
 

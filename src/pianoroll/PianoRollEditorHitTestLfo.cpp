@@ -208,8 +208,10 @@ std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
     if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
-    for (const auto& n : notes)
+    for (const int index : notesNear (x, 0.0f))
     {
+        const auto& n = notes[(size_t) index];
+
         if (n.ghosted)
             continue;
 
@@ -240,8 +242,10 @@ std::pair<int, int> PianoRollEditor::activePitchLfoAt (float x, float y) const
     if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
-    for (const auto& n : notes)
+    for (const int index : notesNear (x, 4.0f))
     {
+        const auto& n = notes[(size_t) index];
+
         if (n.ghosted)
             continue;
 
@@ -323,6 +327,9 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
             edited != nullptr && handleHit (*edited, lfoEdit.getIndex()))
             return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
     }
+
+    if (selection.isNothingSelected())
+        return { -1, -1 };
 
     for (const auto& n : notes)
     {

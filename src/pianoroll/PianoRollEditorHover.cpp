@@ -225,8 +225,29 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     auto& hover = gesture.hover();
     const int tool = (int) currentTool;
 
-    // (The Stamp chord preview, loop flag, repeat span, transform tip and ruler-sound toggle belong to later
-    // parts.)
+    // (The Stamp chord preview belongs to the Stamp's part.)
+
+    // Loop flag, on the song end's line at the top of the note area. The song end has no handle of its own
+    // yet and the roll does not know yet whether the host's loop is in charge, so the flag's plain hint shows.
+    {
+        const auto area = viewport.getNoteArea();
+        const bool onFlag = y >= area.getY() && y < area.getY() + 14.0f && std::abs (x - getSongEndX()) < 13.0f;
+
+        if (onFlag != marks.loopFlagHovered)
+        {
+            marks.loopFlagHovered = onFlag;
+            repaint();
+        }
+
+        if (onFlag)
+        {
+            pointerHover.setHoverHintText (RollHoverHints::loopFlag (false, false, false, false));
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            return;
+        }
+    }
+
+    // (The repeat span, transform tip and ruler-sound toggle belong to later parts.)
 
     // Timeline band: the hand, and the walk goes on
     if (y >= (float) toolPillStripHeight && y < (float) viewport.getHeaderHeight()
@@ -259,8 +280,10 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             int tail = -1;
             const float rowHeight = viewport.getRowHeight();
 
-            for (const auto& n : notes)
+            for (const int index : notesNear (x, 28.0f))
             {
+                const auto& n = notes[(size_t) index];
+
                 if (n.pitchPoints.empty())
                     continue;
 
@@ -441,8 +464,10 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
     {
         const float rowHeight = viewport.getRowHeight();
 
-        for (const auto& n : notes)
+        for (const int index : notesNear (x, 6.0f))
         {
+            const auto& n = notes[(size_t) index];
+
             if (! n.pitchPoints.empty() || lfosHavePoints (n))
                 continue;
 

@@ -1,6 +1,8 @@
 #include "PianoRollEditor.h"
 
+#include "app/AppSettings.h"
 #include "app/ThemeManager.h"
+#include "pianoroll/RollHoverCardPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +140,17 @@ void PianoRollEditor::registerPaintLayers()
     // Panels
     paintLayerList.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
     paintLayerList.add ("navigation pop-up", [] (Roll& r, juce::Graphics& g) { r.drawNavPopup (g); });
-    paintLayerList.add ("toast", [] (Roll& r, juce::Graphics& g) { r.drawToastCard (g); });
+    // The hover card sits under the toast, in the toast's layer
+    paintLayerList.add ("toast",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            const auto& hover = r.pointerHover;
+                            RollHoverCardPainter::paint (
+                                g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(),
+                                getAppSettings().getUiScale(),
+                                hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
+                            r.drawToastCard (g);
+                        });
 }
 
 void PianoRollEditor::paintLayers (juce::Graphics& g)

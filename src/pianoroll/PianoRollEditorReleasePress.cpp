@@ -59,9 +59,12 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
         return std::abs (y - centre) <= rowHeight * 0.5f;
     };
 
+    const auto near = notesNear (x, 6.0f);
+
     for (int pass = 0; pass < 2; ++pass)
-        for (const auto& note : notes)
+        for (const int index : near)
         {
+            const auto& note = notes[(size_t) index];
             const bool selected = note.id == selection.getPrimaryId() || selection.containsNote (note.id);
 
             if (selected == (pass == 0) && ! note.ghosted && ! isNoteHiddenAttached (note) && matches (note))
