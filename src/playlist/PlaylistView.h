@@ -1,22 +1,161 @@
 #pragma once
 
+#include "PlaylistTimeline.h"
+#include "PlaylistTimelinePainter.h"
+#include "PlaylistViewState.h"
+#include "PlaylistViewport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
+class PlaylistSource;
+
 /**
-    The docked playlist of patterns, tracks and clips above the roll. This frame draws nothing yet; it
-    answers the height it would like before the window scales it.
+    The docked playlist of patterns, tracks and clips above the roll: a ruler strip and the tracks, whose
+    clips are stacked into rows, right of the patterns list.
+
+    Its state lives in owned parts: the viewport (size, scroll, zoom and every beat/row <-> pixel
+    conversion), the timeline (metre, host and song loops, snapping), the selection, what it shows of
+    playback, and the scroll bar's reveal. It reads the arrangement through a PlaylistSource and reaches
+    the editor only through the function objects below, each of which may be empty.
 */
-class PlaylistView : public juce::Component
+class PlaylistView
+    : public juce::Component
+    , public juce::SettableTooltipClient
 {
 public:
-    PlaylistView() = default;
+    PlaylistView();
+    ~PlaylistView() override;
 
-    /** The unscaled height the view would like (76 without a playlist model). */
-    int getPreferredHeight() const noexcept { return 76; }
+    //==============================================================================
+    // Callbacks the editor assigns
+    std::function<int()> getActiveTool; ///< 0..3; empty or out of range counts as 0
+    std::function<juce::MouseCursor (int tool)> getToolCursor;
+    std::function<bool (const juce::KeyPress&)> onKeyPressed; ///< keys the playlist does not use
+    std::function<bool()> isEraseKeyHeld;
+    std::function<bool (bool isKeyDown)> onKeyStateChanged;
+    std::function<void (int patternId, double originBeat, double patternBeat)> onPlayPatternFrom;
+    std::function<void (int patternId, double originBeat)> onClipDoubleClicked;
+    std::function<void()> onChanged;
+    std::function<int()> getOpenPatternId; ///< empty counts as -1
+    std::function<void (double beat)> onSeek;
+    std::function<void (int patternId)> onOpenPattern;
+    std::function<void()> onStructureChanged;
+    std::function<void (int height)> onResizeHeight;
+    std::function<void (bool on, double start, double end)> onSetLoop;
+
+    //==============================================================================
+    /** The arrangement shown; null shows none. The view never owns it. */
+    void setSource (const PlaylistSource* newSource);
+    const PlaylistSource* getSource() const noexcept { return source; }
+
+    const PlaylistViewport& getViewport() const noexcept { return viewport; }
+    const PlaylistTimeline& getTimeline() const noexcept { return timeline; }
+    const PlaylistSelection& getSelection() const noexcept { return selection; }
+    const PlaylistPlayback& getPlayback() const noexcept { return playback; }
+    const PlaylistScrollbarState& getScrollbar() const noexcept { return scrollbar; }
+    PlaylistDragMode getDragMode() const noexcept { return dragMode; }
+
+    /** The clips the last paint drew, in paint order. */
+    const std::vector<ClipHitRect>& getClipHitList() const noexcept { return clipHitList; }
+
+    //==============================================================================
+    // Geometry
+    double beatToX (double beat) const noexcept { return viewport.beatToX (beat); }
+    double xToBeat (double x) const noexcept { return viewport.xToBeat (x); }
+
+    /** The rows a track shows: its stacked rows plus the spare row (0 for a track that doesn't exist). */
+    int countTrackRows (int trackIndex) const;
+
+    /** The row of the first track under y (0 without a model or a track). */
+    int rowAtY (double y) const;
+
+    /** The row the stacking gives a clip in the first track that holds it; -1 when none does. */
+    int rowOfClip (int clipId) const;
+
+    int getMaxVerticalScroll() const;
+    int getMaxListScroll() const;
+
+    /** The unscaled height the view would like while the docked height is automatic (76 without a model). */
+    int getPreferredHeight() const;
 
     /** True while the view lives in its own pop-out window instead of the editor. */
-    bool isInPopOutWindow() const noexcept { return false; }
+    bool isInPopOutWindow() const noexcept { return poppedOut; }
+
+    double getSnapGrid (const juce::ModifierKeys& mods) const noexcept;
+    double snapToGrid (double beat, const juce::ModifierKeys& mods) const noexcept;
+
+    //==============================================================================
+    // What the editor's refresh timer hands over
+    void setTimeline (double barLength, double gridBeats, int firstBarNumber, bool hostLoopKnown, bool hostLooping,
+                      double hostLoopStart, double hostLoopEnd);
+    void setSongLoop (bool on, double start, double end);
+
+    /** Written by the editor; it calls refreshPlayingClips when the flag changes. */
+    void setPlaying (bool isPlaying) noexcept { playback.setPlaying (isPlaying); }
+
+    void setPlayheadBeat (double beat);
+    void refreshPlayingClips();
+
+    /** Scrolls so that the beat sits at anchorX (the middle of the timeline when the anchor is outside it). */
+    void followPlayhead (double beat, double anchorX);
+
+    /** True for 200 ms after a follow scroll. */
+    bool wasAutoScrolledRecently() const noexcept;
+
+    /** Forgets selection, scroll, gesture and playback after the processor's state was replaced. */
+    void resetInteraction();
+
+    //==============================================================================
+    // Horizontal navigation
+    /** The content end the horizontal scroll reaches: the song (at least 16 beats), and the playhead while playing. */
+    double getContentEnd() const;
+
+    void clampScroll (double margin);
+    juce::Rectangle<float> getScrollbarThumb() const;
+    bool isOverScrollbar (juce::Point<float> point) const;
+    void scheduleScrollbarFade (int delayMs);
+    void zoomToFit();
+    void seekToMouse (const juce::MouseEvent& event);
+    juce::Rectangle<float> getLoopClearButton (double rightEdge) const;
+    void clearLoop();
+
+    //==============================================================================
+    // Keys, wheel and zoom
+    /** The playlist's own key commands; true when the key was used. */
+    bool handleEditKey (const juce::KeyPress& key);
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void mouseMagnify (const juce::MouseEvent& event, float scale) override;
+
+    //==============================================================================
+    /** Paints the static layer (background, ruler, tracks, clips) width pixels across, rebuilding the clip
+        hit list.
+    */
+    void paintTimeline (juce::Graphics& g, int width);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
 
 private:
+    void layoutTrack (int trackIndex, PlaylistRowLayout& layout) const;
+    void revealScrollbar();
+    int openPatternId() const;
+
+    const PlaylistSource* source = nullptr;
+    PlaylistViewport viewport;
+    PlaylistTimeline timeline;
+    PlaylistSelection selection;
+    PlaylistPlayback playback;
+    PlaylistScrollbarState scrollbar;
+    PlaylistDragMode dragMode = PlaylistDragMode::idle;
+    std::vector<ClipHitRect> clipHitList;
+    bool poppedOut = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistView)
 };
