@@ -184,9 +184,13 @@ TEST_F (PlaylistInput, TenNotchesStopAtTheZoomLimit)
 
 TEST_F (PlaylistInput, WheelWaitsAfterAFollowScroll)
 {
+    // The event is made first: the first one of a process may take a while to set up the mouse source.
+    const auto event = eventAt (500, 100);
+    juce::MouseWheelDetails sideways { -1.0f, 0.0f, false, false, false };
+
     view.followPlayhead (0, -1);
     const double followed = vp().getScrollBeat();
-    wheel (500, -1, 0);
+    view.mouseWheelMove (event, sideways);
     EXPECT_DOUBLE_EQ (vp().getScrollBeat(), followed);
 
     // Vertical scrolling and zoom still work.
