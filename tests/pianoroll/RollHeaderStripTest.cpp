@@ -254,19 +254,25 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
     const auto differs = [] (const juce::Image& a, const juce::Image& b, float x, int atY)
     { return a.getPixelAt ((int) x, atY).getARGB() != b.getPixelAt ((int) x, atY).getARGB(); };
 
-    // A CC lane: the range in beats and the cursor's line down into the lane
+    // A CC lane: the range in beats, then the cursor's line down into the lane
     roll.getExpressionPanel().showCCLane (lane);
     drag (1.0, 3.0, right);
-    ASSERT_TRUE (ruler.ccRange.shown && ruler.ccCursor.shown);
+    ASSERT_TRUE (ruler.ccRange.shown);
+    ruler.ccCursor.shown = false;
     const auto shown = paintRoll (roll);
-    ruler.ccRange.shown = ruler.ccCursor.shown = false;
+    ruler.ccRange.shown = false;
     const auto hidden = paintRoll (roll);
 
     EXPECT_TRUE (differs (shown, hidden, view.beatToX (2.0) + 0.5f, y));
     EXPECT_GT (shown.getPixelAt ((int) view.beatToX (2.0), y).getRed(),
                shown.getPixelAt ((int) view.beatToX (2.0), y).getGreen() + 40);
     EXPECT_FALSE (differs (shown, hidden, view.beatToX (6.0), y));
-    EXPECT_TRUE (differs (shown, hidden, view.beatToX (ruler.ccCursor.position), below));
+
+    drag (2.5, 2.5, 0);
+    ASSERT_TRUE (ruler.ccCursor.shown);
+    const auto withCursor = paintRoll (roll);
+    ruler.ccCursor.shown = false;
+    EXPECT_TRUE (differs (withCursor, paintRoll (roll), view.beatToX (ruler.ccCursor.position), y));
 
     // The note's lanes: t across the primary note, on the ruler and as the band in the lane
     roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
