@@ -74,6 +74,11 @@
 
 struct LanePalette;
 
+namespace RollHeaderMetrics
+{
+struct SelectionState;
+}
+
 class ConfirmDialog;
 class RollHost;
 struct NoteMenuContext;
@@ -1240,6 +1245,7 @@ public:
         clockwise from the top-left, 8 the centre, -1 none) and the start of a drag by one of its handles.
     */
     bool wantsPointBox() const;
+    RollHeaderMetrics::SelectionState getBoxSelectionState() const;
     bool getSelectedPointsBox (std::array<double, 4>& box) const;
     int pointBoxHandleAt (float x, float y) const;
     void startPointBoxDrag (int handle);

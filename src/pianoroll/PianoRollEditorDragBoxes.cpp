@@ -16,18 +16,6 @@ constexpr double shortestLength = 1.0 / 64.0;
 constexpr double narrowestBeats = 1.0e-4;
 constexpr double lowestPitchSpan = 0.001;
 
-/** The edges a handle 0..7 moves: start, end, high, low. */
-struct HandleEdges
-{
-    bool start, end, high, low;
-};
-
-HandleEdges edgesOf (int handle) noexcept
-{
-    return { handle == 0 || handle == 6 || handle == 7, handle == 2 || handle == 3 || handle == 4,
-             handle == 0 || handle == 1 || handle == 2, handle == 4 || handle == 5 || handle == 6 };
-}
-
 double mapLinear (double v, double a0, double a1, double b0, double b1, double narrowest) noexcept
 {
     return a1 - a0 < narrowest ? v : b0 + (v - a0) * (b1 - b0) / (a1 - a0);
@@ -35,7 +23,7 @@ double mapLinear (double v, double a0, double a1, double b0, double b1, double n
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::wantsPointBox() const
+RollHeaderMetrics::SelectionState PianoRollEditor::getBoxSelectionState() const
 {
     RollHeaderMetrics::SelectionState state;
     state.tool = (int) currentTool;
@@ -43,9 +31,12 @@ bool PianoRollEditor::wantsPointBox() const
     state.selectedPoints = (int) selection.getPoints().size();
     state.selectedSegments = (int) selection.getSegments().size();
     state.pointsBoxSelected = boxGestures.pointsFromBox;
+    state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
-    return RollHeaderMetrics::wantsPointActionBar (state);
+    return state;
 }
+
+bool PianoRollEditor::wantsPointBox() const { return RollHeaderMetrics::wantsPointActionBar (getBoxSelectionState()); }
 
 bool PianoRollEditor::getSelectedPointsBox (std::array<double, 4>& box) const
 {
@@ -89,17 +80,7 @@ int PianoRollEditor::pointBoxHandleAt (float x, float y) const
     r = r.expanded (boxPadding);
     r = r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()), std::max (smallestBoxSide, r.getHeight()));
 
-    const juce::Point<float> handles[] = { r.getTopLeft(),     { r.getCentreX(), r.getY() },
-                                           r.getTopRight(),    { r.getRight(), r.getCentreY() },
-                                           r.getBottomRight(), { r.getCentreX(), r.getBottom() },
-                                           r.getBottomLeft(),  { r.getX(), r.getCentreY() },
-                                           r.getCentre() };
-
-    for (int h = 0; h < 9; ++h)
-        if (std::abs (x - handles[h].x) <= handleTolerance && std::abs (y - handles[h].y) <= handleTolerance)
-            return h;
-
-    return -1;
+    return RollBoxGestures::handleAt (r, { x, y }, true, handleTolerance);
 }
 
 void PianoRollEditor::startPointBoxDrag (int handle)
@@ -188,7 +169,7 @@ void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
     }
     else
     {
-        const auto edges = edgesOf (drag.handle);
+        const auto edges = RollBoxGestures::edgesOf (drag.handle);
 
         if (edges.start)
             box[0] = std::min (pointerBeat, box[1] - 0.001);

@@ -12,18 +12,6 @@ constexpr float handleTolerance = 6.0f;
 constexpr double shortestLength = 1.0 / 64.0;
 constexpr double shortestBoxBeats = 0.25;
 
-/** The edges a handle 0..7 moves: start, end, high, low. */
-struct HandleEdges
-{
-    bool start, end, high, low;
-};
-
-HandleEdges edgesOf (int handle) noexcept
-{
-    return { handle == 0 || handle == 6 || handle == 7, handle == 2 || handle == 3 || handle == 4,
-             handle == 0 || handle == 1 || handle == 2, handle == 4 || handle == 5 || handle == 6 };
-}
-
 /** The fractional index of a pitch in an ascending list, extrapolated by the end steps beyond its ends. */
 double degreeOf (const std::vector<int>& list, double pitch)
 {
@@ -43,18 +31,7 @@ double degreeOf (const std::vector<int>& list, double pitch)
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::wantsNoteBox() const
-{
-    RollHeaderMetrics::SelectionState state;
-    state.tool = (int) currentTool;
-    state.selectedNotes = (int) selection.noteCount();
-    state.selectedPoints = (int) selection.getPoints().size();
-    state.selectedSegments = (int) selection.getSegments().size();
-    state.pointsBoxSelected = boxGestures.pointsFromBox;
-    state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
-    state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
-    return RollHeaderMetrics::wantsNoteActionBar (state);
-}
+bool PianoRollEditor::wantsNoteBox() const { return RollHeaderMetrics::wantsNoteActionBar (getBoxSelectionState()); }
 
 bool PianoRollEditor::getSelectedNotesBox (std::array<double, 4>& box) const
 {
@@ -87,16 +64,7 @@ int PianoRollEditor::noteBoxHandleAt (float x, float y) const
                                                                viewport.beatToX (box[1]),
                                                                viewport.pitchToY (box[2]) + viewport.getRowHeight());
 
-    const juce::Point<float> handles[] = { r.getTopLeft(),     { r.getCentreX(), r.getY() },
-                                           r.getTopRight(),    { r.getRight(), r.getCentreY() },
-                                           r.getBottomRight(), { r.getCentreX(), r.getBottom() },
-                                           r.getBottomLeft(),  { r.getX(), r.getCentreY() } };
-
-    for (int h = 0; h < 8; ++h)
-        if (std::abs (x - handles[h].x) <= handleTolerance && std::abs (y - handles[h].y) <= handleTolerance)
-            return h;
-
-    return -1;
+    return RollBoxGestures::handleAt (r, { x, y }, false, handleTolerance);
 }
 
 void PianoRollEditor::startNoteBoxDrag (int handle, float x, float y)
@@ -117,7 +85,7 @@ void PianoRollEditor::startNoteBoxDrag (int handle, float x, float y)
             drag.originals[n.id] = n;
 
     // The grab keeps the pointer where it took the handle
-    const auto edges = edgesOf (handle);
+    const auto edges = RollBoxGestures::edgesOf (handle);
     const double handleBeat = edges.start ? drag.box[0] : (edges.end ? drag.box[1] : (drag.box[0] + drag.box[1]) * 0.5);
     const double handlePitch = edges.high ? drag.box[3] : (edges.low ? drag.box[2] : (drag.box[2] + drag.box[3]) * 0.5);
     drag.grabBeat = handleBeat - viewport.xToBeat (x);
@@ -152,7 +120,7 @@ void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
 
     const auto& old = drag.box;
     auto box = old;
-    const auto edges = edgesOf (drag.handle);
+    const auto edges = RollBoxGestures::edgesOf (drag.handle);
 
     if (edges.start)
         box[0] = std::min (b, old[1] - shortestLength);

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,36 @@
 */
 struct RollBoxGestures
 {
+    /** The edges a box handle 0..7 (clockwise from the top-left) moves: start, end, high, low. */
+    struct HandleEdges
+    {
+        bool start, end, high, low;
+    };
+
+    static HandleEdges edgesOf (int handle) noexcept
+    {
+        return { handle == 0 || handle == 6 || handle == 7, handle == 2 || handle == 3 || handle == 4,
+                 handle == 0 || handle == 1 || handle == 2, handle == 4 || handle == 5 || handle == 6 };
+    }
+
+    /** The handle of box r within tolerance of p on both axes: 0..7 clockwise from the top-left, then 8 for the
+        centre when the box has one; -1 for none.
+    */
+    static int handleAt (juce::Rectangle<float> r, juce::Point<float> p, bool withCentre, float tolerance) noexcept
+    {
+        const juce::Point<float> handles[] = { r.getTopLeft(),     { r.getCentreX(), r.getY() },
+                                               r.getTopRight(),    { r.getRight(), r.getCentreY() },
+                                               r.getBottomRight(), { r.getCentreX(), r.getBottom() },
+                                               r.getBottomLeft(),  { r.getX(), r.getCentreY() },
+                                               r.getCentre() };
+
+        for (int h = 0; h < (withCentre ? 9 : 8); ++h)
+            if (std::abs (p.x - handles[h].x) <= tolerance && std::abs (p.y - handles[h].y) <= tolerance)
+                return h;
+
+        return -1;
+    }
+
     /** One note with selected pitch points, as it was when a handle of the points box was pressed. */
     struct PointBoxNote
     {
