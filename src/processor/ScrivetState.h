@@ -181,6 +181,17 @@ public:
     /** Set once a valid state has been read; never cleared. */
     bool hasAppliedState() const noexcept { return stateApplied.load (std::memory_order_acquire); }
 
+    /** After a read that took the state's arrangement (not kept with "keepArrangement"): true once, handing over
+        the element as the arrangement's reader accepts it (null when the state had none).
+    */
+    bool takeReadArrangement (std::unique_ptr<juce::XmlElement>& element);
+
+    /** When set, a write asks it for the `Arrangement` element (the owner's snapshot of its live arrangement)
+        instead of writing the element of the last read; the summary of the bound pattern comes from it too.
+        Called on the writing thread, once per root built.
+    */
+    std::function<std::unique_ptr<juce::XmlElement>()> arrangementSource;
+
     /** Takes the view-refresh request raised by each successful read. */
     bool takeViewRefreshRequest() noexcept { return viewRefreshPending.exchange (false); }
 
@@ -311,6 +322,8 @@ private:
     std::vector<ElementList> carried; // one list per Slot
     std::vector<std::pair<juce::String, juce::String>> carriedAttributes; // root attributes of absent owners
     ElementList preserved;
+    std::unique_ptr<juce::XmlElement> readArrangement; // under carriedLock, for takeReadArrangement
+    bool arrangementReadPending = false;
 
     // The text of each main note as last saved, so that a save formats only the notes that changed since.
     juce::CriticalSection noteTextLock;

@@ -17,6 +17,7 @@ struct ScrivetState::Staged
     std::optional<int> voiceBus;
     std::optional<juce::File> scrivetFile; // set when "scrivetPath" is present (none for an unusable path)
     std::optional<int> boundPattern;
+    bool arrangementRead = false; // the arrangement slot holds what the state says (else it was kept)
 
     bool hasNotes = false;
     std::vector<NoteData> notes;

@@ -608,6 +608,8 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
             staged->theme = std::make_unique<juce::XmlElement> (*theme);
 
     // Bound pattern
+    staged->arrangementRead = ! keepArrangement;
+
     if (! keepArrangement)
     {
         const auto& arrangements = staged->carried[(size_t) Slot::arrangement];
@@ -687,6 +689,12 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
         const juce::ScopedLock sl (carriedLock);
         std::swap (carried, staged.carried);
         std::swap (carriedAttributes, staged.carriedAttributes);
+
+        const auto& arrangements = carried[(size_t) Slot::arrangement];
+        readArrangement = staged.arrangementRead && ! arrangements.empty()
+                              ? std::make_unique<juce::XmlElement> (*arrangements.front())
+                              : nullptr;
+        arrangementReadPending = staged.arrangementRead;
     }
 
     if (staged.preserved)
@@ -729,4 +737,16 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
 
     if (staged.hasNotes)
         mainSequence.clearUndoHistory();
+}
+
+bool ScrivetState::takeReadArrangement (std::unique_ptr<juce::XmlElement>& element)
+{
+    const juce::ScopedLock sl (carriedLock);
+
+    if (! arrangementReadPending)
+        return false;
+
+    arrangementReadPending = false;
+    element = std::move (readArrangement);
+    return true;
 }

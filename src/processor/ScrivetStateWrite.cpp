@@ -275,6 +275,18 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     // Summary of the bound pattern
     BoundFacts facts;
+    std::unique_ptr<juce::XmlElement> arrangementElement;
+
+    if (arrangementSource)
+    {
+        arrangementElement = arrangementSource();
+
+        if (arrangementElement == nullptr)
+            arrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
+
+        facts = findBoundFacts (arrangementElement.get(), boundPattern.load());
+    }
+    else
     {
         const juce::ScopedLock sl (carriedLock);
         const auto& arrangements = carried[(size_t) Slot::arrangement];
@@ -315,11 +327,26 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
                                 [notesText] (const char* data, size_t size) { notesText->append (data, size); });
     }
 
-    // A bound pattern kept as an element never changes until the next read, which resets the kept digest.
+    // A bound pattern kept as an element never changes until the next read, which resets the kept digest; one
+    // of the owner's live arrangement may change from one save to the next, so its digest is never kept.
     const auto countedNoteCount = useMain ? mainNoteCount : (int) facts.patternNotes.size();
 
     if (! useMain && countedNoteCount <= maxNotesForDigest)
+    {
+        const auto forgetDigest = [this]
+        {
+            const juce::ScopedLock sl (digestLock);
+            digestValid = false;
+        };
+
+        if (arrangementElement != nullptr)
+            forgetDigest();
+
         digestText = digestOf (facts.patternNotes, nullptr, 0, digestBound, digestPattern, nullptr);
+
+        if (arrangementElement != nullptr)
+            forgetDigest();
+    }
 
     root->setAttribute ("boundPattern", facts.bound ? facts.boundId : 0);
     root->setAttribute ("liveState", useMain ? mainSequence.currentStateId() : facts.patternStateId);
@@ -436,14 +463,21 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
             root->addChildElement (lanesElement.release());
 
     // Arrangement
+    if (arrangementElement != nullptr)
     {
-        const juce::ScopedLock sl (carriedLock);
-
-        if (carried[(size_t) Slot::arrangement].empty())
-            root->createNewChildElement ("Arrangement");
+        root->addChildElement (arrangementElement.release());
     }
+    else
+    {
+        {
+            const juce::ScopedLock sl (carriedLock);
 
-    writeCarried (*root, Slot::arrangement);
+            if (carried[(size_t) Slot::arrangement].empty())
+                root->createNewChildElement ("Arrangement");
+        }
+
+        writeCarried (*root, Slot::arrangement);
+    }
 
     // Extension data, custom note settings, tuning snap
     {

@@ -17,6 +17,7 @@
 #include "ScrivetState.h"
 #include "SpscRing.h"
 
+#include "ArrangementSnapshot.h"
 #include "hosting/FxChain.h"
 #include "hosting/MidiGeneratorSlot.h"
 #include "hosting/SynthHost.h"
@@ -28,6 +29,7 @@
 #include "model/NoteData.h"
 #include "model/NoteSequence.h"
 #include "playlist/Arrangement.h"
+#include "playlist/ArrangementXml.h"
 #include "playlist/MpeChannelAllocator.h"
 #include "rack/Rack.h"
 #include "voice/InputRecorder.h"
@@ -171,6 +173,24 @@ public:
     void endScrivetRevision (bool commit);
     void markScrivetSaved();
     ScrivetState& getScrivetState() noexcept { return scrivetState; }
+
+    //==============================================================================
+    // The arrangement element and the snapshot of it that saves use (VelmoraAudioProcessorArrangement.cpp).
+    /** A new `Arrangement` element of the live model. Message thread. */
+    std::unique_ptr<juce::XmlElement> writeArrangementXml() const;
+    ArrangementSnapshot buildArrangementSnapshot() const;
+    ArrangementSnapshot copyArrangementSnapshot() const;
+    void storeArrangementSnapshot (const ArrangementSnapshot& snapshot);
+    bool hasArrangementSnapshot() const;
+    void resetArrangementSnapshot();
+    std::uint64_t computeArrangementSignature() const;
+
+    /** Rebuilds the cached snapshot when the signature moved, or always with force. Message thread. */
+    void refreshArrangementSnapshot (bool force);
+
+    /** The playlist window's saved values; setting them empties the snapshot. Message thread. */
+    const PlaylistViewState& getPlaylistViewState() const noexcept { return playlistView; }
+    void setPlaylistViewState (const PlaylistViewState& view);
 
     /** The built-in instruments whose files a read loads later, on the message thread. Each read raises
         the instrument's load generation; a deferred load whose generation is no longer current does
@@ -377,6 +397,13 @@ private:
     class MidiBridgeOut;
     class StateSwitchAsync;
     class ArrSaveTimer;
+    class ArrangementRefreshAsync;
+
+    /** The `Arrangement` element a save writes: built now on the message thread, else the cached one, else
+        the one last read or built (asking the message thread for a fresh snapshot).
+    */
+    std::unique_ptr<juce::XmlElement> arrangementElementForSave();
+    void readArrangementElement (const juce::XmlElement* element);
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
@@ -448,9 +475,13 @@ private:
     Arrangement arrangement;
     NoteSequence arrangementSequence;
     NoteSequence arrangementTriggerSequence;
-    juce::CriticalSection arrangementSnapshotLock;
-    std::unique_ptr<juce::XmlElement> arrangementSnapshot;
+    PlaylistViewState playlistView;
+    mutable juce::CriticalSection snapshotLock; // guards the two below
+    ArrangementSnapshot arrangementSnapshot;
+    std::unique_ptr<juce::XmlElement> lastArrangementElement; // last read or built; never null
+    std::atomic<bool> arrangementLoading { false };
     std::unique_ptr<ArrSaveTimer> arrSaveTimer;
+    std::unique_ptr<ArrangementRefreshAsync> arrangementRefreshAsync;
 
     // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
     // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.

@@ -123,6 +123,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
     midiBridge = std::make_unique<MidiBridgeOut>();
     stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
+    lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
+    arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
+    scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -133,6 +136,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
     // The arrangement-snapshot timer stops.
     arrSaveTimer.reset();
+    arrangementRefreshAsync.reset();
 
     // MIDI input devices.
     for (auto& input : midiInputs)

@@ -35,7 +35,25 @@ private:
     VelmoraAudioProcessor& processor;
 };
 
-/** The processor's 100 ms timer: hands requests of the audio thread over to the message thread. */
+/** Refreshes the arrangement snapshot on the message thread; a host thread that saved without one asks for it. */
+class VelmoraAudioProcessor::ArrangementRefreshAsync : public juce::AsyncUpdater
+{
+public:
+    explicit ArrangementRefreshAsync (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~ArrangementRefreshAsync() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override { processor.refreshArrangementSnapshot (true); }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The processor's 100 ms timer: refreshes the arrangement snapshot and hands requests of the audio thread over
+    to the message thread.
+*/
 class VelmoraAudioProcessor::ArrSaveTimer : public juce::Timer
 {
 public:
@@ -47,6 +65,8 @@ public:
 
     void timerCallback() override
     {
+        processor.refreshArrangementSnapshot (false);
+
         if (processor.triggerSwitch.requestedStateIndex.load() > 0 && processor.stateSwitchAsync != nullptr)
             processor.stateSwitchAsync->triggerAsyncUpdate();
     }

@@ -1,4 +1,5 @@
 #include "VelmoraAudioProcessor.h"
+#include "VelmoraAudioProcessorNested.h"
 
 namespace
 {
@@ -48,9 +49,19 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     // The block is checked as a whole first; nothing changes when it is refused. The audio thread
     // keeps running meanwhile: it sees the new values through atomics and the sequences' publishing.
     std::unique_ptr<juce::XmlElement> root;
+    resetArrangementSnapshot();
 
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
+
+    // The arrangement: the model is rebuilt from the element the state gave (none: empty), unless the read kept
+    // it; either way the message thread refreshes the snapshot afterwards.
+    std::unique_ptr<juce::XmlElement> arrangementElement;
+
+    if (scrivetState.takeReadArrangement (arrangementElement))
+        readArrangementElement (arrangementElement.get());
+    else if (arrangementRefreshAsync != nullptr)
+        arrangementRefreshAsync->triggerAsyncUpdate();
 
     queueInstrumentLoads (*root);
 
