@@ -14,7 +14,7 @@ if [ ! -x "$binary" ]; then
     exit 1
 fi
 
-for tool in xvfb-run xdotool wmctrl openbox xwd convert python3; do
+for tool in xvfb-run xdotool wmctrl openbox xwd python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -67,7 +67,7 @@ quit() {
 }
 
 # The note runs ("left-right ...") on row y of the window
-runs() { xwd -silent -id "$w" | convert xwd:- ppm:- | python3 "$scripts/standalone-note-runs.py" "$y"; }
+runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y"; }
 
 # Waits up to 10 s for the runs to pass the check (a shell function given the runs); sets now to the last runs
 wait_runs() {
