@@ -17,8 +17,9 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido
-    # driving the Standalone's window under the virtual display, with a small window manager for its title bar
-    xdotool wmctrl openbox
+    # driving the Standalone's window under the virtual display, with a small window manager for its title bar, and
+    # reading its picture back (xwd)
+    xdotool wmctrl openbox x11-apps
     # other plug-ins in the system LV2 folder, as on a musician's machine: the hosting tests must still load the
     # built bundles and nothing else
     ardour zynaddsubfx-lv2

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EditorWindowDriver.h"
 #include "HostedPluginFixture.h"
 
 #include "../processor/NoteEngineTestSupport.h"
@@ -7,11 +8,10 @@
 
 #include "model/NoteData.h"
 
-#include <functional>
-#include <optional>
 #include <set>
 #include <vector>
 
+using namespace editorwindow;
 using testsupport::PluginFormatKind;
 
 // The built VST3's editor in a real window, driven like a user through the X server: the plug-in carries its
@@ -21,104 +21,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-/** Runs a command to its end while the message loop keeps going (the plug-in's window events arrive
-    through it). Returns the command's output, or nothing when it failed.
-*/
-std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (command))
-        return std::nullopt;
-
-    for (int waited = 0; process.isRunning() && waited < 10000; waited += 10)
-        pump (10);
-
-    if (process.isRunning())
-    {
-        process.kill();
-        return std::nullopt;
-    }
-
-    const auto output = process.readAllProcessOutput();
-    return process.getExitCode() == 0 ? std::optional<juce::String> (output) : std::nullopt;
-}
-
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    const bool ran = runKeepingTheLoop (command).has_value();
-    pump (150);
-    return ran;
-}
-
-/** The X window the plug-in draws its editor into: the deepest window below the host's editor window, going
-    down through the child that covers its parent (the key proxy and other helpers are smaller).
-*/
-juce::String pluginWindowIn (juce::AudioProcessorEditor& editor)
-{
-    auto* peer = editor.getPeer();
-
-    if (peer == nullptr)
-        return {};
-
-    auto window = juce::String ((juce::int64) (juce::pointer_sized_int) peer->getNativeHandle());
-    const auto sizeOf = [] (const juce::String& line)
-    { return line.fromLastOccurrenceOf (")", false, false).trim().upToFirstOccurrenceOf ("+", false, false); };
-    const auto size = juce::String (editor.getWidth()) + "x" + juce::String (editor.getHeight());
-
-    for (int depth = 0; depth < 8; ++depth)
-    {
-        const auto listing = runKeepingTheLoop ({ "xwininfo", "-children", "-id", window });
-
-        if (! listing.has_value())
-            return {};
-
-        juce::String next;
-
-        for (const auto& line : juce::StringArray::fromLines (*listing))
-            if (line.trim().startsWith ("0x") && sizeOf (line) == size)
-                next = line.trim().upToFirstOccurrenceOf (" ", false, false);
-
-        if (next.isEmpty())
-            break;
-
-        window = juce::String (next.getHexValue64());
-    }
-
-    return window;
-}
-
-/** The Notes element of the plug-in's saved state, as text. */
-juce::String savedNotes (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock saved;
-    instance.getStateInformation (saved);
-
-    if (auto inner = testsupport::unwrapPluginState (PluginFormatKind::vst3, saved))
-        if (auto* notes = inner->getChildByName ("Notes"))
-            return notes->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-
-    return {};
-}
-
-/** Waits (with the message loop running) until the saved notes pass the check; returns the last text. */
-juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::function<bool (const juce::String&)>& done)
-{
-    auto text = savedNotes (instance);
-
-    for (int waited = 0; ! done (text) && waited < 3000; waited += 50)
-    {
-        pump (50);
-        text = savedNotes (instance);
-    }
-
-    return text;
-}
 
 /** Plays one block with the transport stopped and returns what it sent. */
 juce::MidiMessageSequence playBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer)
@@ -186,6 +88,9 @@ TEST (RollKeysHosting, EscapeAndEditKeysReachTheRollInTheVst3Editor)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display";
+
+    const DisplayInputLock inputLock;
+    ASSERT_TRUE (inputLock.isHeld()) << "another test kept the display's pointer and keyboard";
 
     ASSERT_TRUE (runKeepingTheLoop ({ "xdotool", "version" }).has_value()) << "xdotool is needed";
 

@@ -1,0 +1,103 @@
+#include "EditorWindowDriver.h"
+
+#include "HostedPluginFixture.h"
+
+namespace editorwindow
+{
+DisplayInputLock::DisplayInputLock()
+    : lock ("velmora-display-input-"
+            + juce::File::createLegalFileName (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})))
+{
+    held = lock.enter (300000);
+}
+
+void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command))
+        return std::nullopt;
+
+    for (int waited = 0; process.isRunning() && waited < 10000; waited += 10)
+        pump (10);
+
+    if (process.isRunning())
+    {
+        process.kill();
+        return std::nullopt;
+    }
+
+    const auto output = process.readAllProcessOutput();
+    return process.getExitCode() == 0 ? std::optional<juce::String> (output) : std::nullopt;
+}
+
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    const bool ran = runKeepingTheLoop (command).has_value();
+    pump (150);
+    return ran;
+}
+
+juce::String pluginWindowIn (juce::AudioProcessorEditor& editor)
+{
+    auto* peer = editor.getPeer();
+
+    if (peer == nullptr)
+        return {};
+
+    auto window = juce::String ((juce::int64) (juce::pointer_sized_int) peer->getNativeHandle());
+    const auto sizeOf = [] (const juce::String& line)
+    { return line.fromLastOccurrenceOf (")", false, false).trim().upToFirstOccurrenceOf ("+", false, false); };
+    const auto size = juce::String (editor.getWidth()) + "x" + juce::String (editor.getHeight());
+
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        const auto listing = runKeepingTheLoop ({ "xwininfo", "-children", "-id", window });
+
+        if (! listing.has_value())
+            return {};
+
+        juce::String next;
+
+        for (const auto& line : juce::StringArray::fromLines (*listing))
+            if (line.trim().startsWith ("0x") && sizeOf (line) == size)
+                next = line.trim().upToFirstOccurrenceOf (" ", false, false);
+
+        if (next.isEmpty())
+            break;
+
+        window = juce::String (next.getHexValue64());
+    }
+
+    return window;
+}
+
+juce::String savedNotes (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation (saved);
+
+    if (auto inner = testsupport::unwrapPluginState (testsupport::PluginFormatKind::vst3, saved))
+        if (auto* notes = inner->getChildByName ("Notes"))
+            return notes->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    return {};
+}
+
+juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::function<bool (const juce::String&)>& done)
+{
+    auto text = savedNotes (instance);
+
+    for (int waited = 0; ! done (text) && waited < 3000; waited += 50)
+    {
+        pump (50);
+        text = savedNotes (instance);
+    }
+
+    return text;
+}
+} // namespace editorwindow

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <optional>
+
+// Drives a built plug-in's editor in a real window through the X server, as a user would: the plug-in carries
+// its own copy of JUCE, so its components are out of the host's reach and only take what X delivers to them.
+namespace editorwindow
+{
+/** Held while a test drives the pointer and keyboard of the display: tests sharing one X server would move each
+    other's pointer and take each other's focus.
+*/
+class DisplayInputLock
+{
+public:
+    DisplayInputLock();
+
+    /** False when another test kept the display for longer than a test may take. */
+    bool isHeld() const noexcept { return held; }
+
+private:
+    juce::InterProcessLock lock;
+    bool held = false;
+};
+
+/** Runs the message loop for this long (the plug-in's window events arrive through it). */
+void pump (int milliseconds);
+
+/** Runs a command to its end while the message loop keeps going. Returns the command's output, or nothing when
+    it failed.
+*/
+std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command);
+
+/** Runs xdotool with these arguments, then lets the loop run a little; false when it failed. */
+bool xdotool (const juce::StringArray& arguments);
+
+/** The X window the plug-in draws its editor into: the deepest window below the host's editor window, going
+    down through the child that covers its parent (the key proxy and other helpers are smaller).
+*/
+juce::String pluginWindowIn (juce::AudioProcessorEditor& editor);
+
+/** The Notes element of the VST3 instance's saved state, as text. */
+juce::String savedNotes (juce::AudioPluginInstance& instance);
+
+/** Waits (with the message loop running) until the saved notes pass the check; returns the last text. */
+juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::function<bool (const juce::String&)>& done);
+} // namespace editorwindow

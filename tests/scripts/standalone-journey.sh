@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# A user's short session in the Standalone under a virtual X server with openbox, driven with xdotool: three notes
+# on one row (pitch 72 shown alone over the whole roll, so the row is found at any height), the first note's end
+# dragged one beat to the right, the second note deleted through its right-click menu, Ctrl+Z, Ctrl+Q. The state saved
+# on quitting holds exactly the first note one beat longer and the other two as they were. Each step waits, by
+# reading the window's picture, until the notes are drawn as the step leaves them.
+# Usage: standalone-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+if [ ! -x "$binary" ]; then
+    echo "no standalone binary at $binary"
+    exit 1
+fi
+
+for tool in xvfb-run xdotool wmctrl openbox xwd python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+
+scripts="$(cd "$(dirname "$0")" && pwd)"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+openbox >"$home/openbox.log" 2>&1 &
+wm=$!
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    kill "$wm" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+for _ in $(seq 1 40); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# The window of the running instance, once it is mapped (empty after 15 s)
+window_of() {
+    for _ in $(seq 1 150); do
+        w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
+        [ -n "$w" ] && { echo "$w"; return; }
+        kill -0 "$pid" 2>/dev/null || return
+        sleep 0.1
+    done
+}
+
+# Quits with Ctrl+Q and waits up to 10 s for the instance to end; false when it did not end with code 0
+quit() {
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    xdotool key ctrl+q
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; return 1; }
+    wait "$pid"
+    local status=$?
+    pid=
+    [ "$status" -eq 0 ]
+}
+
+# The note runs ("left-right ...") on row y of the window
+runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y"; }
+
+# Waits up to 10 s for the runs to pass the check (a shell function given the runs); sets now to the last runs
+wait_runs() {
+    for _ in $(seq 1 50); do
+        now=$(runs)
+        "$1" $now && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# A first launch, quit untouched, writes the settings file with the default state; the notes go into it
+"$binary" >"$home/first.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
+sleep 1
+quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
+python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
+    || { echo "FAIL: the notes could not be written into $settings"; exit 1; }
+
+"$binary" >"$home/journey.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
+xdotool windowactivate --sync "$w" 2>/dev/null
+height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
+# Below the middle of the window: on the note row, clear of the notes'"'"' labels
+y=$((height * 3 / 5))
+
+three() { [ $# -eq 3 ]; }
+wait_runs three || { echo "FAIL: three notes are not drawn on row $y (runs: $now)"; exit 1; }
+echo "notes drawn at $now"
+read -r first second third <<<"$now"
+left1=${first%-*}; right1=${first#*-}; left2=${second%-*}; right2=${second#*-}
+# Notes start at beats 1 and 6
+left3=${third%-*}
+pixels_per_beat=$(( (left2 - left1) / 5 ))
+# True when two x positions lie within half a beat
+near() { [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le $((pixels_per_beat / 2)) ]; }
+placed() { [ $# -eq 3 ] && near "${1%-*}" "$left1" && near "${2%-*}" "$left2" && near "${3%-*}" "$left3"; }
+
+# 1. The first note'"'"'s end, dragged one beat to the right
+xdotool mousemove --window "$w" $((right1 - 1)) "$y" sleep 0.3 mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove --window "$w" $((right1 - 1 + pixels_per_beat * step / 4)) "$y" sleep 0.1
+done
+xdotool mouseup 1
+longer() { placed "$@" && [ "${1#*-}" -ge $((right1 + pixels_per_beat / 2)) ]; }
+wait_runs longer || { echo "FAIL: the drag did not lengthen the first note (runs: $now)"; exit 1; }
+echo "after the drag: $now"
+
+# 2. A right-click on the second note opens its menu (a window of its own); its sixth item, below Copy, Cut, Paste
+# and the two Duplicate items, is Delete 1 note (items are 27 px high, the first one'"'"'s middle 17 px down)
+xdotool mousemove --window "$w" $(( (left2 + right2) / 2 )) "$y" sleep 0.3 click 3
+menu=
+for _ in $(seq 1 50); do
+    menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
+    [ -n "$menu" ] && break
+    sleep 0.2
+done
+[ -n "$menu" ] || { echo "FAIL: the right-click opened no menu"; exit 1; }
+sleep 0.3
+xdotool mousemove --window "$menu" 60 $((17 + 5 * 27)) sleep 0.3 click 1
+two() { [ $# -eq 2 ] && near "${1%-*}" "$left1" && near "${2%-*}" "$left3"; }
+wait_runs two || { echo "FAIL: the menu did not delete the second note (runs: $now)"; exit 1; }
+echo "after the right-click: $now"
+
+# 3. Ctrl+Z brings the second note back
+xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool key ctrl+z
+wait_runs placed || { echo "FAIL: Ctrl+Z did not bring the second note back (runs: $now)"; exit 1; }
+echo "after Ctrl+Z: $now"
+
+quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
+saved=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")
+echo "saved notes (id pitch start length): $saved"
+expected="1 72 1 4;2 72 6 3;3 72 11 3;"
+[ "$saved" = "$expected" ] || { echo "FAIL: saved $saved, expected $expected"; exit 1; }
+echo "the saved state is the journey'"'"'s"
+' _ "$binary" "$title" "$home" "$scripts"

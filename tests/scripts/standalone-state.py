@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Reads and writes the plug-in state that the Standalone keeps in its settings file: the "filterState" value is
+JUCE's MemoryBlock text ("size.chars", six bits a character, lowest bits first) of the processor's binary XML
+block ("VC2!", a 32-bit length, the text).
+Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "id pitch start len" a line
+       standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
+                                                         shows pitch 72 alone over the whole roll, beats 0 to 32"""
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+
+def decode_memory_block(text):
+    size, chars = text.split(".", 1)
+    size = int(size)
+    bits = 0
+    for i, ch in enumerate(chars):
+        bits |= ALPHABET.index(ch) << (6 * i)
+    return (bits & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
+
+
+def encode_memory_block(data):
+    bits = int.from_bytes(data, "little")
+    chars = []
+    for _ in range((len(data) * 8 + 5) // 6):
+        chars.append(ALPHABET[bits & 63])
+        bits >>= 6
+    return "%d.%s" % (len(data), "".join(chars))
+
+
+def state_value(settings):
+    value = next((v for v in settings.getroot().iter("VALUE") if v.get("name") == "filterState"), None)
+    if value is None or not value.get("val"):
+        sys.exit("no filterState in the settings")
+    return value
+
+
+def read_xml(value):
+    data = decode_memory_block(value.get("val"))
+    if data[:4] != b"VC2!":
+        sys.exit("the saved state is not an XML block")
+    length = struct.unpack("<I", data[4:8])[0]
+    return data[8:8 + length].decode("utf-8")
+
+
+def main():
+    command, path = sys.argv[1], sys.argv[2]
+    settings = ET.parse(path)
+    value = state_value(settings)
+    xml = read_xml(value)
+
+    root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
+
+    if command == "notes":
+        for note in root.find("Notes") if root.find("Notes") is not None else []:
+            print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
+        return
+
+    for old in root.findall("Notes"):
+        root.remove(old)
+    notes = ET.SubElement(root, "Notes")
+    for text in sys.argv[3:]:
+        ident, pitch, start, length = text.split(":")
+        ET.SubElement(notes, "Note", id=ident, pitch=pitch, start=start, len=length, vel="100")
+    for name, wanted in (("viewScrollX", "0"), ("viewScrollY", "55"), ("viewZoomX", "2"), ("viewZoomY", "128")):
+        root.set(name, wanted)
+    xml = ET.tostring(root, encoding="unicode")
+    text = xml.encode("utf-8") + b"\0"
+    value.set("val", encode_memory_block(b"VC2!" + struct.pack("<I", len(text)) + text))
+    settings.write(path, encoding="UTF-8", xml_declaration=True)
+
+
+if __name__ == "__main__":
+    main()
