@@ -1219,6 +1219,22 @@ public:
     void takeCurveUndo (std::initializer_list<int> noteIds);
     void giveBackUnchangedCurveUndo();
 
+    /** The presses on the pitch curve's segments and points that come after the handles and Alt presses: the
+        Pencil on a segment, the pick-up of a pitch point and the Point tool on a note with selected points.
+        True when one of them armed a point drag.
+    */
+    bool pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y);
+    bool pressPencilSegment (const juce::MouseEvent& e, float x, float y);
+    bool pickUpPitchPoint (const juce::MouseEvent& e, float x, float y);
+    bool pressNoteOfSelectedPoints (const juce::MouseEvent& e, float x, float y);
+
+    /** Writes the curve's value into the given automatic points (one undo step, one publish); true when any
+        point changed.
+    */
+    bool freezeAutoPitchPoints (const RollSelection::PointSet& points);
+    bool armPickedPointDrag (int noteId, int index, const juce::MouseEvent& e, bool groupArmed, bool undoTaken);
+    void auditionPickedPoint (const NoteData& note, int index);
+
     /** Takes the curve undo step and arms pulling new handles out of a pitch point (the first drag pixels pick
         the side).
     */
@@ -1282,6 +1298,17 @@ public:
     void dragLfoSpan (const juce::MouseEvent& e);
     void dragPitchHandle (const juce::MouseEvent& e);
     void dragSegmentBend (const juce::MouseEvent& e);
+
+    /** A pitch point just placed by the Add Pitch Points press: after 8 px it becomes a pull of new handles.
+        True when the event ends here.
+    */
+    bool dragArmedHandlePull (const juce::MouseEvent& e);
+
+    /** A press on a curve segment not yet dragged: after 4 px it becomes the segment bend (false, so the bend
+        runs at once) or, with Shift and several points selected, adds the segment to the selection. True when
+        the event ends here.
+    */
+    bool dragPendingSegmentPress (const juce::MouseEvent& e);
 
     /** Finishes a handle, segment bend or pitch LFO gesture; true when one was running. */
     bool releasePitchCurve (const juce::MouseEvent& e, int releaseDistance);

@@ -87,6 +87,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (navBarDrag (x, y))
         return;
 
+    if (dragArmedHandlePull (e))
+        return;
+
     // A grouped note is re-fitted before a point, resize or handle drag continues
     if (gesture.refitsStackGroup())
         refitStackGroupForDrag();
@@ -158,6 +161,11 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         dragRubberBand (e);
         return;
     }
+
+    // The free curve across the canvas has no press that arms its point and handle drags yet
+
+    if (dragPendingSegmentPress (e))
+        return;
 
     if (dragPitchCurve (e))
         return;

@@ -279,6 +279,7 @@ void PianoRollEditor::dragSegmentBend (const juce::MouseEvent& e)
     if (! std::isfinite (o))
         return;
 
+    a.broken = b.broken = true;
     a.outX = m * dt;
     a.outY = o - a.value;
     b.inX = -(1.0 - m) * dt;

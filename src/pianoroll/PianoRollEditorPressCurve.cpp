@@ -220,9 +220,8 @@ bool PianoRollEditor::pressPitchCurve (const juce::MouseEvent& e, float x, float
         }
     }
 
-    // The Pencil's press on a segment, the pitch point pick-up and the Point tool's drag of a note's selected
-    // points are not handled here yet: the press goes on to the note
-    return false;
+    // The Point tool's own branch comes before its segment and point presses
+    return currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
 }
 
 bool PianoRollEditor::pressPullUpRail (const PullUpRailHit& rail, float y)

@@ -152,6 +152,9 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
     if (currentTool == RollTool::point && pressPointTool (e, x, y))
         return;
 
+    if (currentTool == RollTool::point && pressPitchCurvePoints (e, x, y))
+        return;
+
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
     if ((currentTool == RollTool::brush || currentTool == RollTool::point) && noteIndexAt (x, y) < 0)
         return;

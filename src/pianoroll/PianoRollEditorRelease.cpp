@@ -92,6 +92,7 @@ void PianoRollEditor::resetPointerGestures()
         syncNotesFromStore();
     }
 
+    boxGestures.handlePull = {};
     gesture.endPointerGestures();
     repaint();
 }

@@ -332,3 +332,174 @@ TEST_F (CurveGestureFixture, NonFinitePositionsAndANoteDeletedMidDragChangeNothi
     release (at (0.5).translated (20.0f, -10.0f), alt);
     EXPECT_FALSE (store.findNote (id).has_value());
 }
+
+TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEventAndOneUndoStep)
+{
+    const struct
+    {
+        RollTool tool;
+        bool autoPoint;
+        float up;
+    } cases[] = { { RollTool::pencil, false, 20.0f },
+                  { RollTool::pencil, true, 20.0f },
+                  { RollTool::point, false, 20.0f },
+                  { RollTool::pencil, false, 0.0f },
+                  { RollTool::point, false, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.tool * 10 + (c.autoPoint ? 1 : 0) + (c.up > 0.0f ? 100 : 0));
+        roll.setCurrentTool (c.tool);
+        setCurve ({ 0.0, 0.5, 1.0 });
+
+        if (c.autoPoint)
+        {
+            auto points = note().pitchPoints;
+            points[1].isAuto = true;
+            store.setPitchPoints (id, points);
+            roll.syncNotesFromStore();
+        }
+
+        roll.getSelection().clearCurveParts();
+        const auto before = note();
+        store.clearUndoHistory();
+
+        press (at (0.5));
+        EXPECT_TRUE (roll.getGesture().pointMove().active);
+        EXPECT_TRUE (roll.getSelection().containsPoint (id, 1));
+        EXPECT_FALSE (note().pitchPoints[1].isAuto);
+
+        const auto published = store.getVersion();
+        dragTo (at (0.5).translated (0.0f, -c.up));
+        EXPECT_EQ (store.getVersion(), published + (c.up > 0.0f ? 1u : 0u));
+        EXPECT_NEAR (note().pitchPoints[1].value, c.up / 20.0f, 1.0e-6);
+        release (at (0.5).translated (0.0f, -c.up));
+
+        // A click on a point that was the user's own already changes nothing and leaves no undo step
+        EXPECT_EQ (store.canUndo(), c.up > 0.0f || c.autoPoint);
+
+        if (store.canUndo())
+            store.undo();
+
+        EXPECT_TRUE (note() == before);
+        EXPECT_FALSE (store.canUndo());
+        roll.syncNotesFromStore();
+    }
+}
+
+TEST_F (CurveGestureFixture, PointToolOnANoteWithSelectedPointsDragsThem)
+{
+    roll.setCurrentTool (RollTool::point);
+    setCurve ({ 0.0, 0.5, 1.0 });
+    const auto before = note();
+    roll.getSelection().setPoints ({ { id, 1 } });
+
+    press (at (0.75)); // the note's body, away from its points
+    ASSERT_TRUE (roll.getGesture().pointMove().active);
+    EXPECT_EQ (roll.getGesture().pointMove().index, 1);
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
+
+    dragTo (at (0.75, 1.0));
+    EXPECT_NEAR (note().pitchPoints[1].value, 1.0, 1.0e-6);
+    release (at (0.75, 1.0));
+
+    store.undo();
+    EXPECT_TRUE (note() == before);
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveGestureFixture, PencilOnASelectedSegmentDragsTheSelectedPointsAsAGroup)
+{
+    setCurve ({ 0.0, 0.25, 0.5, 1.0 });
+    const auto before = note();
+    roll.getSelection().setSegments ({ { id, 1 } });
+    roll.getSelection().setPoints ({ { id, 1 }, { id, 2 } });
+
+    press (at (0.375));
+    ASSERT_TRUE (roll.getGesture().pointMove().active);
+    EXPECT_TRUE (roll.getGesture().pointMove().groupArmed);
+
+    const auto published = store.getVersion();
+    dragTo (at (0.375, 1.0));
+    EXPECT_EQ (store.getVersion(), published + 1);
+    EXPECT_NEAR (note().pitchPoints[1].value, 1.0, 1.0e-6);
+    EXPECT_NEAR (note().pitchPoints[2].value, 1.0, 1.0e-6);
+    EXPECT_NEAR (note().pitchPoints[0].value, 0.0, 1.0e-9);
+    release (at (0.375, 1.0));
+
+    store.undo();
+    EXPECT_TRUE (note() == before);
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveGestureFixture, PencilOnAnUnselectedSegmentSelectsItsPointsAndGoesOnToTheNote)
+{
+    setCurve ({ 0.0, 0.25, 0.5, 1.0 });
+    press (at (0.375));
+    EXPECT_FALSE (roll.getGesture().pointMove().active);
+    EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 1 }, { id, 2 } }));
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
+    release (at (0.375));
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
+{
+    CurvePointList points { point (0.0, 0.0), point (0.5, 3.0), point (1.0, 0.0) };
+    store.setPitchPoints (id, points);
+    roll.syncNotesFromStore();
+    const auto before = note();
+
+    // A press on the segment that went on to no other gesture, as the add-points press on a note's body leaves it
+    down = at (0.25);
+    roll.getGesture().altPress().segmentClick = { id, 0, down.x, down.y };
+
+    dragTo (at (0.25).translated (3.0f, 0.0f), alt);
+    EXPECT_TRUE (note() == before);
+    EXPECT_FALSE (roll.getGesture().segmentBend().active);
+
+    const auto published = store.getVersion();
+    dragTo (at (0.2, 2.0), alt);
+    EXPECT_EQ (store.getVersion(), published + 1);
+    ASSERT_TRUE (roll.getGesture().segmentBend().active);
+    const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
+    EXPECT_TRUE (a.broken && b.broken);
+    EXPECT_NEAR (a.outX, 0.4 * 0.5, 1.0e-6);
+    EXPECT_NEAR (a.outY, 2.0, 1.0e-6);
+    EXPECT_NEAR (b.inY, -1.0, 1.0e-6);
+    EXPECT_EQ (roll.getSelection().getSegments(), (RollSelection::PointSet { { id, 0 } }));
+    release (at (0.2, 2.0), alt);
+
+    store.undo();
+    EXPECT_TRUE (note() == before);
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEightPixels)
+{
+    setCurve ({ 0.0, 1.0 });
+    const auto before = note();
+    roll.getSelection().setPrimaryId (id);
+    const juce::Point<float> beyond { 202.0f, 318.0f }; // past the note's end, a semitone up
+
+    press (beyond, alt);
+    ASSERT_EQ (note().pitchPoints.size(), 3u);
+    const auto placed = note();
+    ASSERT_TRUE (roll.getBoxGestures().handlePull.armed);
+
+    dragTo (beyond.translated (7.0f, 0.0f), alt);
+    EXPECT_TRUE (note() == placed);
+    EXPECT_FALSE (roll.getGesture().handleDrag().active);
+
+    dragTo (beyond.translated (20.0f, 0.0f), alt);
+    ASSERT_TRUE (roll.getGesture().handleDrag().active);
+    const auto p = note().pitchPoints.back();
+    EXPECT_GT (p.outX, 0.0);
+    EXPECT_NEAR (p.inX, -p.outX, 1.0e-9);
+    release (beyond.translated (20.0f, 0.0f), alt);
+
+    // The press's undo step covers the point and its handles
+    store.undo();
+    EXPECT_TRUE (note() == before);
+    EXPECT_FALSE (store.canUndo());
+}
