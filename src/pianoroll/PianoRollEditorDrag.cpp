@@ -159,6 +159,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    if (dragLfoPoints (e))
+        return;
+
     if (dragPitchCurve (e))
         return;
 
