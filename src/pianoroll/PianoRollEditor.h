@@ -1310,6 +1310,21 @@ public:
     */
     bool dragPendingSegmentPress (const juce::MouseEvent& e);
 
+    /** Screen position of depth point `point` of a pitch LFO (false for an invalid LFO or point). */
+    bool lfoPointPosition (const RollViewport& view, const NoteData& note, int lfo, int point,
+                           juce::Point<float>& pos) const;
+
+    /** Drags of the open LFO's depth points (side 0), their handles (-1 in, 1 out) and speed points: the press
+        takes the curve undo step and arms them; the drag writes the LFO once per event.
+    */
+    bool armLfoPointDrag (int point, int side, juce::Point<float> pressPos);
+    bool armLfoSpeedPointDrag (int speedPoint, juce::Point<float> pressPos);
+    bool dragLfoPoints (const juce::MouseEvent& e);
+    bool dragLfoDepthHandle (const NoteData& note, int lfo, juce::Point<float> pos);
+    bool dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e);
+    bool dragLfoSpeedPoint (const NoteData& note, int lfo, const juce::MouseEvent& e);
+    bool releaseLfoPoints();
+
     /** Finishes a handle, segment bend or pitch LFO gesture; true when one was running. */
     bool releasePitchCurve (const juce::MouseEvent& e, int releaseDistance);
     bool releaseNewLfo (const juce::MouseEvent& e);
@@ -1320,6 +1335,15 @@ public:
     void drawLfoEditOverlay (juce::Graphics& g);
     void drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint);
     void drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index);
+    /** An LFO's widgets: its speed card, shape chip and depth label when active, its depth line and speed post,
+        and its depth points with their handles when hovered.
+    */
+    void drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered);
+    void drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box);
+    void drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo, juce::Rectangle<float> chip);
+    void drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn, bool hovered,
+                           bool depthDragged, float x0, float x1, float y);
+    void drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index);
 
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;

@@ -162,6 +162,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    if (dragLfoPoints (e))
+        return;
+
     // The free curve across the canvas has no press that arms its point and handle drags yet
 
     if (dragPendingSegmentPress (e))

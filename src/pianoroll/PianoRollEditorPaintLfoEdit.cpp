@@ -39,6 +39,18 @@ struct NoteFrame
 void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
 {
     lfoEdit.pullUpRails.clear();
+    lfoEdit.widgets = {};
+
+    // The LFO under the pointer is the one open for editing until the hover marks name LFOs of their own
+    const int hoveredNote = lfoEdit.getNoteId(), hoveredIndex = lfoEdit.getIndex();
+
+    if (! lfoEdit.isSpeedCardOpen (hoveredNote, hoveredIndex))
+    {
+        lfoEdit.speedCardNoteId = lfoEdit.speedCardIndex = -1;
+
+        if (lfoEdit.isOpen())
+            lfoEdit.setSpeedBox ({});
+    }
 
     if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return;
@@ -86,14 +98,38 @@ void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
         }
     }
 
-    // The band and depth points of the LFO being edited or dragged
+    // The widgets of the LFOs of the hovered, primary and selected notes; the band and the card for the LFO
+    // being dragged or hovered
     const auto& span = gesture.lfoSpanDrag();
-    const int activeNote = span.noteId >= 0 ? span.noteId : lfoEdit.getNoteId();
-    const int activeIndex = span.noteId >= 0 ? span.index : lfoEdit.getIndex();
+    const auto& create = gesture.lfoCreateDrag();
+    const int draggedNote = span.noteId >= 0 ? span.noteId : create.noteId;
+    const int draggedIndex = span.noteId >= 0 ? span.index : create.index;
 
-    if (const auto* note = findWorkingNote (activeNote);
-        note != nullptr && ! note->ghosted && activeIndex >= 0 && activeIndex < (int) note->lfos.size())
-        drawLfoBandAndPoints (g, *note, activeIndex);
+    for (const auto& note : notes)
+    {
+        if (note.ghosted
+            || ! (note.id == hoveredNote || note.id == draggedNote || note.id == selection.getPrimaryId()
+                  || selection.isNoteSelected (note.id)))
+            continue;
+
+        for (int b = 0; b < (int) note.lfos.size(); ++b)
+        {
+            float hx = 0.0f, hy = 0.0f;
+            double ht = 0.0;
+
+            if (! lfoRailPeak (viewport, note, b, hx, hy, ht) || hx < (float) viewport.getKeyWidth() - 1.0f
+                || hx > (float) getWidth() || hy < area.getY())
+                continue;
+
+            const bool hovered = note.id == hoveredNote && b == hoveredIndex;
+            const bool active = hovered || (note.id == draggedNote && b == draggedIndex);
+
+            if (active)
+                drawLfoBandAndPoints (g, note, b);
+
+            drawLfoWidgets (g, note, b, active, hovered);
+        }
+    }
 }
 
 void PianoRollEditor::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint)
@@ -185,38 +221,4 @@ void PianoRollEditor::drawLfoBandAndPoints (juce::Graphics& g, const NoteData& n
     band.closeSubPath();
     g.setColour (amber.withAlpha (0.06f));
     g.fillPath (band);
-
-    // The depth points with their handles
-    const float spanWidth = frame.x (lfo.t1) - frame.x (lfo.t0);
-    const float direction = isLfoRailBelow (note, index) ? -1.0f : 1.0f;
-
-    for (const auto& p : lfo.depthEnv)
-    {
-        const double t = lfo.t0 + (lfo.t1 - lfo.t0) * p.t;
-        const juce::Point<float> at { frame.x (t), frame.y (evalPitchCurve (note.pitchPoints, t)
-                                                            + direction * p.value * lfo.depth) };
-
-        if (! finite (at))
-            continue;
-
-        if (p.hasHandles() && spanWidth > 1.0f)
-        {
-            g.setColour (handleOrange.withAlpha (0.6f));
-
-            for (const auto& [hx, hy] : { std::pair { p.inX, p.inY }, std::pair { p.outX, p.outY } })
-                if (hx != 0.0 || hy != 0.0)
-                    g.drawLine (
-                        { at, at
-                                  + juce::Point<float> ((float) hx * spanWidth, -direction * (float) (hy * lfo.depth)
-                                                                                    * viewport.getRowHeight()) },
-                        1.2f);
-        }
-
-        g.setColour (juce::Colours::black.withAlpha (0.6f));
-        g.drawEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (at), 2.2f);
-        g.setColour (amber.brighter (0.2f));
-        g.drawEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (at), 1.7f);
-        g.setColour (juce::Colours::white);
-        g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (at));
-    }
 }

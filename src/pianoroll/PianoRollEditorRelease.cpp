@@ -106,6 +106,9 @@ bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releas
     if (releasePointBox())
         return true;
 
+    if (releaseLfoPoints())
+        return true;
+
     if (releasePitchCurve (e, releaseDistance))
         return true;
 

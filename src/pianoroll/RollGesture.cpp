@@ -101,6 +101,7 @@ void RollGesture::endCurveDrags() noexcept
     segmentBend_ = {};
     lfoSpanDrag_ = {};
     lfoCreateDrag_ = {};
+    lfoPointDrag_ = {};
     curveEditUndo_ = {};
     noteLaneHandleDrag_ = {};
     ccHandleDrag_ = {};

@@ -293,6 +293,19 @@ public:
         CurvePointList pitchPointsBackup;
     };
 
+    /** A depth point (or one of its handles) or a speed point of the pitch LFO open for editing, being dragged;
+        the LFO is the one the roll's LFO edit names.
+    */
+    struct LfoPointDrag
+    {
+        int point = -1; ///< depth point, -1 none
+        int side = 0; ///< -1 its in-handle, 1 its out-handle, 0 the point itself
+        int speedPoint = -1; ///< speed envelope point, -1 none
+        juce::Point<float> pressPos;
+
+        bool active() const noexcept { return point >= 0 || speedPoint >= 0; }
+    };
+
     /** A pitch LFO just made from a pull-up rail: its depth follows the drag (note id -1: none). */
     struct LfoCreateDrag
     {
@@ -582,6 +595,8 @@ public:
     const LaneHandleDrag& ccHandleDrag() const noexcept { return ccHandleDrag_; }
     LfoSpanDrag& lfoSpanDrag() noexcept { return lfoSpanDrag_; }
     const LfoSpanDrag& lfoSpanDrag() const noexcept { return lfoSpanDrag_; }
+    LfoPointDrag& lfoPointDrag() noexcept { return lfoPointDrag_; }
+    const LfoPointDrag& lfoPointDrag() const noexcept { return lfoPointDrag_; }
     LfoCreateDrag& lfoCreateDrag() noexcept { return lfoCreateDrag_; }
     const LfoCreateDrag& lfoCreateDrag() const noexcept { return lfoCreateDrag_; }
     CurveEditUndo& curveEditUndo() noexcept { return curveEditUndo_; }
@@ -636,6 +651,7 @@ private:
     LaneHandleDrag noteLaneHandleDrag_, ccHandleDrag_;
     LfoSpanDrag lfoSpanDrag_;
     LfoCreateDrag lfoCreateDrag_;
+    LfoPointDrag lfoPointDrag_;
     CurveEditUndo curveEditUndo_;
     Hold hold_;
     Navigation navigation_;

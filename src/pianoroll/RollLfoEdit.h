@@ -71,6 +71,23 @@ public:
     int hoveredPullUpRail = -1;
     int draggedPullUpRail = -1;
 
+    /** The LFO whose speed card is open (note id -1: none); the overlay closes it when the LFO is left. */
+    int speedCardNoteId = -1;
+    int speedCardIndex = -1;
+    bool isSpeedCardOpen (int note, int lfo) const noexcept
+    {
+        return note >= 0 && note == speedCardNoteId && lfo == speedCardIndex;
+    }
+
+    /** The LFO widgets the overlay drew last, for the hit tests (empty: not shown); rebuilt by every paint. */
+    struct Widgets
+    {
+        std::array<juce::Rectangle<float>, 2> speedLocks; ///< start lock, end lock
+        juce::Rectangle<float> speedCard, phaseButton, shapeChip;
+        std::array<juce::Rectangle<float>, 2> bounds; ///< start bound, end bound
+    };
+    Widgets widgets;
+
     /** The LFO defaults every roll shares. */
     static RememberedLfo& rememberedLfo();
 
