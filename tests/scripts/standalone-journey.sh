@@ -116,6 +116,8 @@ for step in 1 2 3 4; do
     xdotool mousemove --window "$w" $((right1 - 1 + pixels_per_beat * step / 4)) "$y" sleep 0.1
 done
 xdotool mouseup 1
+# The pointer leaves the row: the cursor and the hover hints drawn next to it would cover part of a note
+xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2
 longer() { placed "$@" && [ "${1#*-}" -ge $((right1 + pixels_per_beat / 2)) ]; }
 wait_runs longer || { echo "FAIL: the drag did not lengthen the first note (runs: $now)"; exit 1; }
 echo "after the drag: $now"
@@ -132,6 +134,7 @@ done
 [ -n "$menu" ] || { echo "FAIL: the right-click opened no menu"; exit 1; }
 sleep 0.3
 xdotool mousemove --window "$menu" 60 $((17 + 5 * 27)) sleep 0.3 click 1
+xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2
 two() { [ $# -eq 2 ] && near "${1%-*}" "$left1" && near "${2%-*}" "$left3"; }
 wait_runs two || { echo "FAIL: the menu did not delete the second note (runs: $now)"; exit 1; }
 echo "after the right-click: $now"
