@@ -26,30 +26,7 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -s "-screen
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
-openbox >"$home/openbox.log" 2>&1 &
-wm=$!
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    kill "$wm" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-for _ in $(seq 1 40); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-# The window of the running instance, once it is mapped (empty after 15 s)
-window_of() {
-    for _ in $(seq 1 150); do
-        w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return; }
-        kill -0 "$pid" 2>/dev/null || return
-        sleep 0.1
-    done
-}
+source "$scripts/standalone-x-session.sh"
 
 # Quits with Ctrl+Q and waits up to 10 s for the instance to end; false when it did not end with code 0
 quit() {

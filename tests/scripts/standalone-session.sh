@@ -22,40 +22,17 @@ for tool in xvfb-run xdotool wmctrl openbox xev python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 
-view_reader="$(cd "$(dirname "$0")" && pwd)/standalone-saved-view.py"
+scripts="$(cd "$(dirname "$0")" && pwd)"
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; size="$3"; home="$4"; view_reader="$5"
+binary="$1"; title="$2"; size="$3"; home="$4"; scripts="$5"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-openbox >"$home/openbox.log" 2>&1 &
-wm=$!
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    kill "$wm" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-for _ in $(seq 1 40); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-# The window of the running instance, once it is mapped (empty after 15 s)
-window_of() {
-    for _ in $(seq 1 150); do
-        w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return; }
-        kill -0 "$pid" 2>/dev/null || return
-        sleep 0.1
-    done
-}
+source "$scripts/standalone-x-session.sh"
 
 # Closes the instance through the window manager by title, once the window manager lists the window; false when
 # wmctrl finds no window. A window manager on a busy machine can drop a close request (the Standalone then never
@@ -180,7 +157,7 @@ fi
 # 5. The view of the roll survives a relaunch. JUCE keeps the plug-in state in $HOME/.config/<name>.settings; the
 # view saved by the untouched launch above is the default one.
 settings="$home/.config/$title.settings"
-saved_view() { python3 "$view_reader" "$settings"; }
+saved_view() { python3 "$scripts/standalone-state.py" view "$settings"; }
 default_view=$(saved_view)
 echo "default view (scroll x, scroll y, zoom x, zoom y): $default_view"
 
@@ -244,4 +221,4 @@ fi
 
 echo "$failures failures"
 [ "$failures" -eq 0 ]
-' _ "$binary" "$title" "$size" "$home" "$view_reader"
+' _ "$binary" "$title" "$size" "$home" "$scripts"

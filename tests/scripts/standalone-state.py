@@ -3,6 +3,8 @@
 JUCE's MemoryBlock text ("size.chars", six bits a character, lowest bits first) of the processor's binary XML
 block ("VC2!", a 32-bit length, the text).
 Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "id pitch start len" a line
+       standalone-state.py view SETTINGS_FILE           prints the roll's view: "viewScrollX viewScrollY
+                                                         viewZoomX viewZoomY"
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
                                                          shows pitch 72 alone over the whole roll, beats 0 to 32"""
 import struct
@@ -52,6 +54,14 @@ def main():
     xml = read_xml(value)
 
     root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
+
+    if command == "view":
+        names = ("viewScrollX", "viewScrollY", "viewZoomX", "viewZoomY")
+        missing = [name for name in names if root.get(name) is None]
+        if missing:
+            sys.exit("no %s in the saved state" % missing[0])
+        print(" ".join(root.get(name) for name in names))
+        return
 
     if command == "notes":
         for note in root.find("Notes") if root.find("Notes") is not None else []:

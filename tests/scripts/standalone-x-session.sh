@@ -1,0 +1,28 @@
+# Sourced by the Standalone scripts inside their virtual X server, with title and home set: starts openbox,
+# waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
+# window of the running instance.
+
+openbox >"$home/openbox.log" 2>&1 &
+wm=$!
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    kill "$wm" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+for _ in $(seq 1 40); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# The window of the running instance, once it is mapped (empty after 15 s)
+window_of() {
+    for _ in $(seq 1 150); do
+        w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
+        [ -n "$w" ] && { echo "$w"; return; }
+        kill -0 "$pid" 2>/dev/null || return
+        sleep 0.1
+    done
+}
