@@ -33,6 +33,33 @@ std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command)
     return process.getExitCode() == 0 ? std::optional<juce::String> (output) : std::nullopt;
 }
 
+void DisplayInputTest::SetUp()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    inputLock.emplace();
+    ASSERT_TRUE (inputLock->isHeld()) << "another test kept the display's pointer and keyboard";
+    ASSERT_TRUE (runKeepingTheLoop ({ "xdotool", "version" }).has_value()) << "xdotool is needed";
+}
+
+juce::String runMidoOn (const juce::MidiMessageSequence& sequence, const juce::File& file, const char* script)
+{
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (960);
+    midiFile.addTrack (sequence);
+
+    {
+        juce::FileOutputStream stream (file);
+
+        if (! stream.openedOk() || ! midiFile.writeTo (stream))
+            return "could not write " + file.getFullPathName();
+    }
+
+    const auto output = runKeepingTheLoop ({ "/usr/bin/python3", "-c", script, file.getFullPathName() });
+    return output.has_value() ? output->trim() : juce::String ("python3-mido failed");
+}
+
 bool xdotool (const juce::StringArray& arguments)
 {
     juce::StringArray command { "xdotool" };

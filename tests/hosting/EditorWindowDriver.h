@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 
@@ -25,6 +27,18 @@ private:
     bool held = false;
 };
 
+/** A test that drives a built plug-in's editor through the display: skipped without a display; it holds the
+    display's pointer and keyboard and checks that xdotool is there before the test body runs.
+*/
+class DisplayInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+private:
+    std::optional<DisplayInputLock> inputLock;
+};
+
 /** Runs the message loop for this long (the plug-in's window events arrive through it). */
 void pump (int milliseconds);
 
@@ -32,6 +46,11 @@ void pump (int milliseconds);
     it failed.
 */
 std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command);
+
+/** Writes the sequence as a one-track MIDI file (960 ticks a beat) and runs a python3-mido script on it (the
+    file's path is its sys.argv[1]); gives what the script printed, trimmed, or what went wrong.
+*/
+juce::String runMidoOn (const juce::MidiMessageSequence& sequence, const juce::File& file, const char* script);
 
 /** Runs xdotool with these arguments, then lets the loop run a little; false when it failed. */
 bool xdotool (const juce::StringArray& arguments);

@@ -62,38 +62,19 @@ std::set<int> everyChannel()
 /** Has python3-mido read the sequence from a MIDI file and list the channels (1 to 16) of its All Notes Off. */
 juce::String channelsReadByMido (const juce::MidiMessageSequence& sequence, const juce::File& folder)
 {
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (960);
-    midiFile.addTrack (sequence);
-    const auto file = folder.getChildFile ("vst3-roll-escape.mid");
-
-    {
-        juce::FileOutputStream stream (file);
-
-        if (! stream.openedOk() || ! midiFile.writeTo (stream))
-            return "could not write " + file.getFullPathName();
-    }
-
     const char* script = "import sys, mido\n"
                          "channels = sorted({m.channel + 1 for t in mido.MidiFile(sys.argv[1]).tracks for m in t\n"
                          "                   if m.type == 'control_change' and m.control == 123})\n"
                          "print(' '.join(str(c) for c in channels))\n";
-    const auto output = runKeepingTheLoop ({ "/usr/bin/python3", "-c", script, file.getFullPathName() });
-    return output.has_value() ? output->trim() : juce::String ("python3-mido failed");
+    return runMidoOn (sequence, folder.getChildFile ("vst3-roll-escape.mid"), script);
 }
 } // namespace
 
+using RollKeysHosting = DisplayInputTest;
+
 //==============================================================================
-TEST (RollKeysHosting, EscapeAndEditKeysReachTheRollInTheVst3Editor)
+TEST_F (RollKeysHosting, EscapeAndEditKeysReachTheRollInTheVst3Editor)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display";
-
-    const DisplayInputLock inputLock;
-    ASSERT_TRUE (inputLock.isHeld()) << "another test kept the display's pointer and keyboard";
-
-    ASSERT_TRUE (runKeepingTheLoop ({ "xdotool", "version" }).has_value()) << "xdotool is needed";
-
     juce::String error;
     auto instance =
         testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);

@@ -65,17 +65,6 @@ juce::MidiMessageSequence playFromTheStart (juce::AudioPluginInstance& instance,
 /** Has python3-mido list the note-ons of the sequence as "beat:note:velocity", in time order. */
 juce::String noteOnsReadByMido (const juce::MidiMessageSequence& sequence, const juce::File& file)
 {
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (960);
-    midiFile.addTrack (sequence);
-
-    {
-        juce::FileOutputStream stream (file);
-
-        if (! stream.openedOk() || ! midiFile.writeTo (stream))
-            return "could not write " + file.getFullPathName();
-    }
-
     const char* script = "import sys, mido\n"
                          "ons = []\n"
                          "for track in mido.MidiFile(sys.argv[1]).tracks:\n"
@@ -85,22 +74,15 @@ juce::String noteOnsReadByMido (const juce::MidiMessageSequence& sequence, const
                          "        if m.type == 'note_on' and m.velocity > 0:\n"
                          "            ons.append('%g:%d:%d' % (round(now / 960.0, 2), m.note, m.velocity))\n"
                          "print(' '.join(ons))\n";
-    const auto output = runKeepingTheLoop ({ "/usr/bin/python3", "-c", script, file.getFullPathName() });
-    return output.has_value() ? output->trim() : juce::String ("python3-mido failed");
+    return runMidoOn (sequence, file, script);
 }
 } // namespace
 
+using RollSoloHosting = DisplayInputTest;
+
 //==============================================================================
-TEST (RollSoloHosting, SelectionMenuSolosTheBoxedNotesInTheVst3Editor)
+TEST_F (RollSoloHosting, SelectionMenuSolosTheBoxedNotesInTheVst3Editor)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display";
-
-    const DisplayInputLock inputLock;
-    ASSERT_TRUE (inputLock.isHeld()) << "another test kept the display's pointer and keyboard";
-
-    ASSERT_TRUE (runKeepingTheLoop ({ "xdotool", "version" }).has_value()) << "xdotool is needed";
-
     juce::String error;
     auto instance =
         testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
