@@ -40,6 +40,7 @@ list(FILTER velmora_sources EXCLUDE REGEX "/src/standalone/")
 set(velmora_model_files
     "src/(model|platform)/"
     "src/playlist/Arrangement[A-Za-z]*\\."
+    "src/playlist/Trigger[A-Za-z]*\\."
     "src/tuning/ScaleType\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice)/"

@@ -39,11 +39,11 @@ void placePass (NoteIdRemap& remap, const NoteSequence::NoteList& source, const 
 
     for (auto& note : source)
     {
+        if (! pass.holdsNote (note.start, note.length))
+            continue;
+
         const double r = note.start - p;
         const double d = note.length;
-
-        if (r >= L - eps || r + d <= eps)
-            continue;
 
         auto& copy = out.emplace_back (note);
 

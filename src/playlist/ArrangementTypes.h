@@ -123,6 +123,15 @@ struct ClipPass
     double length = 0.0;
     int index = 0;
 
+    /** True when a pattern note sounds in this pass: it starts before the pass ends and ends after the pass
+        begins (1e-9 beat of tolerance at both ends).
+    */
+    bool holdsNote (double noteStart, double noteLength) const noexcept
+    {
+        const double r = noteStart - patternStart;
+        return ! (r >= length - 1.0e-9 || r + noteLength <= 1.0e-9);
+    }
+
     /** The pass caps of the walk's callers. */
     static constexpr int playbackCap = 512; ///< flattening and trigger hits
     static constexpr int painterCap = 4096;

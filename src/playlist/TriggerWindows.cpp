@@ -1,0 +1,214 @@
+#include "TriggerWindows.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+NoteData TriggerEmittedNote::toNote() const
+{
+    NoteData note = source;
+    note.start = start;
+    note.originStart = sourceStart;
+    note.gateEnd = gateEnd;
+    note.id = id;
+    return note;
+}
+
+namespace
+{
+constexpr double tiny = 1.0e-6;
+constexpr double heldOn = 1.0e9;
+constexpr double startTolerance = 0.001;
+
+/** Repeats never look further than this many passes ahead, whatever the block. */
+constexpr double passIndexLimit = 1.0e15;
+
+int keyOf (const NoteData& note) noexcept { return std::clamp (note.pitch, 0, 127); }
+
+/** What the tie pre-pass learns per key. */
+struct TieTables
+{
+    std::array<bool, 128> held {}; ///< a note of the key runs over the window end
+    std::array<double, 128> latest {}; ///< the latest window-relative end of a note over the loop-back point
+};
+
+void fillTieTables (TieTables& tables, const std::vector<NoteData>& notes, double S, double H, double loopBack)
+{
+    tables.held.fill (false);
+    tables.latest.fill (-1.0);
+
+    const double m = H - tiny;
+    const double o = (H - loopBack <= tiny ? 0.0 : loopBack) + tiny;
+
+    for (auto& note : notes)
+    {
+        const double x = note.start, d = note.length;
+
+        if (note.ghosted || x + d <= S + startTolerance || x >= S + H)
+            continue;
+
+        const double h = std::max (S, x) - S;
+        const double e = d - std::max (S - x, 0.0) + h;
+        const int key = keyOf (note);
+
+        if (h < m && e >= m)
+            tables.held[(size_t) key] = true;
+
+        if (h <= o && e > o)
+            tables.latest[(size_t) key] = std::max (tables.latest[(size_t) key], e);
+    }
+}
+
+/** One pass of a windowed schedule. */
+struct Pass
+{
+    std::int64_t index;
+    double base, end, loopBack;
+};
+
+struct Schedule
+{
+    int slot;
+    const TriggerWindow& window;
+    double from, to;
+    bool tie;
+    double loopSection;
+    const TieTables& tables;
+    TriggerNoteEmitter& emitter;
+    TriggerTrace* trace;
+
+    void emit (const NoteData& note, double sourceStart, double start, double gate, double end, std::int64_t pass) const
+    {
+        const TriggerEmittedNote out { note, start, sourceStart, gate, end, pass, triggerNoteId (slot, pass, note.id) };
+
+        if (trace != nullptr)
+        {
+            char line[200];
+            std::snprintf (line, sizeof (line), "  TRIG emit slot=%d k=%lld note=%d appearAt=%.4f gateEnd=%.4f id=%d",
+                           slot, (long long) pass, note.pitch, start, gate, out.id);
+            trace->write (line);
+        }
+
+        emitter.emit (out);
+    }
+
+    /** A note (head g, window-relative start and end) in one pass of a window of positive length. */
+    void emitInPass (const NoteData& note, double g, double relStart, double relEnd, const Pass& pass) const
+    {
+        const double H = window.length;
+        const double b = pass.loopBack;
+
+        if (b >= relEnd || relStart >= H)
+            return;
+
+        const int key = keyOf (note);
+
+        if (tie && pass.index > 0 && relStart <= b + tiny && tables.held[(size_t) key])
+            return;
+
+        const double appear = pass.base + std::max (relStart - b, 0.0);
+        const double sourceStart = appear - (std::max (b - relStart, 0.0) + g);
+        double gate = pass.end;
+        double end = std::min (pass.end, sourceStart + note.length);
+        const double latest = tables.latest[(size_t) key];
+
+        if (tie && relStart < H - tiny && relEnd >= H - tiny && latest >= 0.0)
+            gate = end = latest >= H - tiny ? heldOn : pass.end + std::min (latest - b, loopSection);
+
+        if (end <= from)
+            return;
+
+        const double start = std::max (window.appearFloor, appear);
+
+        if (start < to)
+            emit (note, sourceStart, start, gate, end, pass.index);
+    }
+};
+} // namespace
+
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes, double from,
+                            double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
+{
+    if (from < window.start)
+        return;
+
+    const double S = window.sourceBeat, H = window.length;
+    const bool tie = tieAtLoop && window.looping && H > 0.0;
+    TieTables tables;
+
+    if (tie)
+        fillTieTables (tables, notes, S, H, window.loopBack);
+    else
+        tables.latest.fill (-1.0);
+
+    // The loop section and where repeats restart inside the window.
+    double t = H - window.loopBack, b = window.loopBack;
+
+    if (t <= tiny)
+    {
+        t = H;
+        b = 0.0;
+    }
+
+    // Which repeat passes can touch the block: at most five, or six when a tied note may still be sounding
+    // from the pass before.
+    std::int64_t kStart = 1, kEnd = 0;
+    const double u = window.start + H;
+
+    if (H > 0.0 && window.looping && t > tiny && u < to)
+    {
+        const double A = std::clamp (std::floor ((from - u) / t), -passIndexLimit, passIndexLimit);
+        const double last = std::clamp (std::ceil ((to - u) / t) + 1.0, -passIndexLimit, passIndexLimit);
+        kStart = (std::int64_t) (tie && A > 0.0 ? std::max (1.0, A) : std::max (1.0, A + 1.0));
+        kEnd = (std::int64_t) std::min (last, A > 0.0 ? A + 5.0 : 5.0);
+
+        if (trace != nullptr)
+        {
+            char line[220];
+            std::snprintf (line, sizeof (line),
+                           "TRIG window slot=%d kStart=%lld kEnd=%lld kBase=%.4f loopSection=%.4f lbo=%.4f "
+                           "block=[%.4f,%.4f)%s",
+                           slot, (long long) kStart, (long long) kEnd, u, t, b, from, to,
+                           kEnd - kStart >= 4 ? "  <<< PASS CAP HIT" : "");
+            trace->write (line);
+        }
+    }
+
+    const Schedule schedule { slot, window, from, to, tie, t, tables, emitter, trace };
+
+    for (auto& note : notes)
+    {
+        const double x = note.start, d = note.length;
+
+        if (x + d <= S + startTolerance)
+            continue;
+
+        const double g = std::max (S - x, 0.0);
+        const double relStart = std::max (S, x) - S;
+        const double relEnd = d - g + relStart;
+
+        if (H <= 0.0)
+        {
+            // An open window plays the pattern on from the source beat, once. A note that began before
+            // the source beat enters at the moment of the hit with its curves running on.
+            const double a = window.start + relStart - g;
+            const double end = a + d;
+
+            const double start = std::max (a, window.appearFloor);
+
+            if (end > from && start < to && end > start)
+                schedule.emit (note, a, start, end, end, 0);
+
+            continue;
+        }
+
+        if (x >= S + H)
+            continue;
+
+        schedule.emitInPass (note, g, relStart, relEnd, { 0, window.start, window.start + H, 0.0 });
+
+        for (auto k = kStart; k <= kEnd; ++k)
+            schedule.emitInPass (note, g, relStart, relEnd, { k, u + (double) (k - 1) * t, u + (double) k * t, b });
+    }
+}

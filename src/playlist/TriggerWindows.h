@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/NoteData.h"
+
+#include <cstdint>
+
+/** One fired trigger cue in a voice slot: a window of a pattern that plays from the moment of the hit,
+    repeats while the cue loops, and cuts each played note at the end of its pass.
+*/
+struct TriggerWindow
+{
+    double start = 0.0; ///< timeline beat at which the cue fired
+    double appearFloor = 0.0; ///< no note starts sounding before this beat
+    double sourceBeat = 0.0; ///< pattern beat where the window begins
+    double length = -1.0; ///< window length in beats; <= 0 = open: the pattern plays on from the source beat
+    double loopBack = 0.0; ///< offset inside the window where repeats restart; 0 = the whole window repeats
+    bool looping = true; ///< repeats while the cue is held
+    int key = -1; ///< the key that fired
+    int velocity = 100;
+
+    static constexpr int slots = 8;
+};
+
+/** The id of a note that a window plays: bits 0..19 the note's own id, bits 20..22 the voice slot, bits
+    23..30 the pass. The pass counts modulo 256, so that the id stays a positive int however long a window
+    loops; copies 256 passes apart never sound at once, since every copy is cut by the end of the pass
+    after its own.
+*/
+constexpr int triggerNoteId (int slot, std::int64_t pass, int ownId) noexcept
+{
+    const auto passBits = (std::uint32_t) (pass & 0xff);
+    const auto high = ((std::uint32_t) slot & 7u) | (passBits << 3);
+    return (int) ((high << 20) | ((std::uint32_t) ownId & 0xfffffu));
+}
+
+/** One note that a window plays in a block, as handed to the emitter: the pattern note it comes from and
+    where it plays. Making the NoteData copy is left to the emitter (the audio thread's emitter need not).
+*/
+struct TriggerEmittedNote
+{
+    const NoteData& source;
+    double start; ///< the beat at which it starts sounding
+    double sourceStart; ///< the beat at which its own start lies (its curves are read from there)
+    double gateEnd; ///< the beat at which playback cuts it
+    double effectiveEnd; ///< the earlier of the gate and its own end
+    std::int64_t pass; ///< 0 the first pass, then the repeats
+    int id; ///< triggerNoteId
+
+    /** The note as a playback copy: start, id, origin (sourceStart) and gate end set. */
+    NoteData toNote() const;
+};
+
+/** Receives the notes of scheduleTriggerWindow. */
+class TriggerNoteEmitter
+{
+public:
+    virtual ~TriggerNoteEmitter() = default;
+    virtual void emit (const TriggerEmittedNote& note) = 0;
+};
+
+/** Where the scheduler writes its trace lines (the engine's trace log), or null for none. Lines are
+    formatted into a fixed buffer: no allocation.
+*/
+class TriggerTrace
+{
+public:
+    virtual ~TriggerTrace() = default;
+    virtual void write (const char* line) noexcept = 0;
+};
+
+/** Emits every note of the pattern notes that the window in the slot plays in the block [from, to).
+    Nothing happens when from is before the window's start. A pure function of its inputs; allocates
+    nothing itself (the emitter may).
+
+    With tieAtLoop (and a looping window of positive length), a note that runs over the window's end keeps
+    sounding across the seam when its key also crosses the loop-back point, instead of being re-triggered.
+    A call looks at most at five repeat passes (six when tied).
+*/
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes, double from,
+                            double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
+
+/** True when any of the slot records has its active flag set. */
+template <typename SlotRange>
+bool anyTriggerSlotActive (const SlotRange& slots) noexcept
+{
+    for (auto& slot : slots)
+        if (slot.active)
+            return true;
+
+    return false;
+}
