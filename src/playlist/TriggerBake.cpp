@@ -18,6 +18,7 @@ constexpr double eps = 1.0e-9;
 constexpr double stepLength = 1.0 / 32.0;
 constexpr double extentSearch = 64.0; ///< beats after a cue's beat searched for the end of its notes
 constexpr int lastBakedRow = 64;
+constexpr int maxSteps = 1 << 20;
 
 bool keyMatches (const TriggerBakeCue& cue, int key) noexcept
 {
@@ -120,7 +121,8 @@ void playWindow (TriggerBakeResult& result, const TriggerBakeCue& cue, const Tri
     const auto window = windowOf (cue, hit, notes, configuration);
     StepCollector collector;
 
-    for (int step = 0;; ++step)
+    // A hit is played in steps as playback's blocks would play it; past the cap (32768 beats) it stops.
+    for (int step = 0; step < maxSteps; ++step)
     {
         const double from = hit.start + step * stepLength;
 

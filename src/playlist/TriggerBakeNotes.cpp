@@ -37,16 +37,6 @@ void writeWave (CurvePointList& curve, const CurvePointList& wave)
     curve = std::move (points);
 }
 
-void scaleCurveTimes (CurvePointList& curve, double scale, double offset)
-{
-    for (auto& p : curve)
-    {
-        p.t = p.t * scale + offset;
-        p.inX *= scale;
-        p.outX *= scale;
-    }
-}
-
 /** The value of a curve (0 pitch, 1 pressure, 2 slide, 3 pan) at t. */
 double curveValue (int curve, const CurvePointList& points, double t)
 {
@@ -56,23 +46,6 @@ double curveValue (int curve, const CurvePointList& points, double t)
 CurvePointList& curveOf (NoteData& note, int curve)
 {
     return curve == 0 ? note.pitchPoints : noteedit::laneCurve (note, curve - 1);
-}
-
-void scaleLfoTimes (NoteData& note, double scale, double offset)
-{
-    for (auto& lfo : note.lfos)
-    {
-        lfo.t0 = lfo.t0 * scale + offset;
-        lfo.t1 = lfo.t1 * scale + offset;
-        scaleCurveTimes (lfo.renderedPoints, scale, offset);
-    }
-
-    for (auto& lfo : note.exprLfos)
-    {
-        lfo.t0 = lfo.t0 * scale + offset;
-        lfo.t1 = lfo.t1 * scale + offset;
-        scaleCurveTimes (lfo.renderedPoints, scale, offset);
-    }
 }
 
 /** The note that a scratch store holds with that id (the store is alone with it). */
@@ -146,19 +119,7 @@ void extendNoteHolding (NoteData& note, double newLength)
     for (int curve = 0; curve < 4; ++curve)
         last[curve] = curveValue (curve, curveOf (note, curve), 1.0);
 
-    const double scale = note.length / newLength;
-
-    for (int curve = 0; curve < 4; ++curve)
-        scaleCurveTimes (curveOf (note, curve), scale, 0.0);
-
-    scaleLfoTimes (note, scale, 0.0);
-
-    if (note.hasChop)
-    {
-        note.chop.rangeStart *= scale;
-        note.chop.rangeEnd *= scale;
-    }
-
+    note.remapCurveTimes (0.0, note.length / newLength);
     note.length = newLength;
 
     for (int curve = 0; curve < 4; ++curve)
@@ -255,16 +216,17 @@ NoteData loopGesture (const NoteData& note, int times, bool* droppedLayers)
 
             if (points.back().t < 0.999999999)
                 points.emplace_back (1.0, curveValue (curve, points, 1.0));
-
-            scaleCurveTimes (points, share, i * share);
-
-            auto& target = curveOf (result, curve);
-
-            for (auto& p : points)
-                appendCurvePoint (target, p);
         }
 
-        scaleLfoTimes (copy, share, i * share);
+        // Repetition i takes the share from i / times to (i + 1) / times.
+        for (int curve = 0; curve < 4; ++curve)
+            copy.reanchorLfos (curve);
+
+        copy.remapCurveTimes (-(double) i, share);
+
+        for (int curve = 0; curve < 4; ++curve)
+            for (auto& p : curveOf (copy, curve))
+                appendCurvePoint (curveOf (result, curve), p);
 
         for (auto lfo : copy.lfos)
         {

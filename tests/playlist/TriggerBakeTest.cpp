@@ -1,6 +1,8 @@
 #include "playlist/TriggerBake.h"
 #include "playlist/TriggerBakeNotes.h"
 
+#include "model/LfoRender.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -237,6 +239,13 @@ TEST (TriggerBake, CutHoldsAShortNoteToTheEnd)
     EXPECT_DOUBLE_EQ (cut.length, 2);
     EXPECT_NEAR (cut.pressureAt (2.5), 0.4, 1.0e-6);
     EXPECT_NEAR (cut.pressureAt (3.5), 0.6, 1.0e-6);
+
+    auto wobbling = note;
+    wobbling.lfos.resize (1);
+    wobbling.lfos[0].shape = makeDefaultSineShape();
+    const auto baked = cutNoteToWindow (wobbling, 0, 0, 1);
+    EXPECT_TRUE (baked.lfos.empty());
+    EXPECT_GT (baked.pitchPoints.size(), 4u);
 
     const auto inside = cutNoteToWindow (note, 0, 0.25, 0.75);
     EXPECT_DOUBLE_EQ (inside.start, 0.25);
