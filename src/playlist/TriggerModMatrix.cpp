@@ -360,7 +360,8 @@ TriggerModBakeCounts bakeModMatrix (std::vector<NoteData>& notes, const std::vec
 
         if (route.target == TriggerBakeRoute::controllerTarget)
             ++counts.ccRoutesLeftOut;
-        else if (route.target != TriggerBakeRoute::noTarget)
+        else if (route.target == TriggerBakeRoute::pitch || route.target == TriggerBakeRoute::pressureTarget
+                 || route.target == TriggerBakeRoute::slideTarget || route.target == TriggerBakeRoute::velocity)
             notesMove = true;
     }
 

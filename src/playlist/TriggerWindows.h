@@ -3,6 +3,7 @@
 #include "model/NoteData.h"
 
 #include <cstdint>
+#include <vector>
 
 /** One fired trigger cue in a voice slot: a window of a pattern that plays from the moment of the hit,
     repeats while the cue loops, and cuts each played note at the end of its pass.
