@@ -23,21 +23,6 @@ double combineLayer (int combine, double c, double v) noexcept
     return (c + 1.0) * v;
 }
 
-const CurvePointList& lanePoints (const NoteData& note, int lane) noexcept
-{
-    switch (static_cast<ExprLane> (lane))
-    {
-        case ExprLane::slide:
-            return note.slidePoints;
-        case ExprLane::pan:
-            return note.panPoints;
-        case ExprLane::pressure:
-        case ExprLane::velocity:
-        default:
-            return note.pressurePoints;
-    }
-}
-
 double laneDefault (int lane) noexcept { return lane == toIndex (ExprLane::pressure) ? 1.0 : 0.5; }
 } // namespace
 
@@ -87,7 +72,7 @@ double NoteData::laneValueAtT (int lane, double t, bool withLayers) const
 
     if (! fromLfo)
     {
-        const auto& pts = lanePoints (*this, lane);
+        const auto& pts = lanePoints (lane);
 
         if (! pts.empty())
             v = evalLaneCurve (pts, t);
@@ -138,6 +123,26 @@ bool NoteData::hasExprLayer (int lane) const noexcept
             return true;
 
     return false;
+}
+
+CurvePointList& NoteData::lanePoints (int lane) noexcept
+{
+    switch (static_cast<ExprLane> (lane))
+    {
+        case ExprLane::slide:
+            return slidePoints;
+        case ExprLane::pan:
+            return panPoints;
+        case ExprLane::pressure:
+        case ExprLane::velocity:
+        default:
+            return pressurePoints;
+    }
+}
+
+const CurvePointList& NoteData::lanePoints (int lane) const noexcept
+{
+    return const_cast<NoteData&> (*this).lanePoints (lane);
 }
 
 int NoteData::velocityAt (double t, double factor) const

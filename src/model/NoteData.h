@@ -186,6 +186,10 @@ struct NoteData
     /** True when the note has a layer on that lane. */
     bool hasExprLayer (int lane) const noexcept;
 
+    /** The points of an expression lane (ExprLane): slide, pan, else pressure (velocity reads pressure). */
+    const CurvePointList& lanePoints (int lane) const noexcept;
+    CurvePointList& lanePoints (int lane) noexcept;
+
     /** The velocity at t, 1..127: from the first velocity layer with points, else velocity x factor. */
     int velocityAt (double t, double factor = 1.0) const;
 

@@ -48,21 +48,6 @@ void reanchorPair (const CurvePointList& pts, double t0, double t1, int& a0, int
 
 inline bool validPair (int a0, int a1, size_t count) noexcept { return 0 <= a0 && a0 < a1 && a1 < (int) count; }
 
-CurvePointList& lanePointsOf (NoteData& note, int lane) noexcept
-{
-    switch (static_cast<ExprLane> (lane))
-    {
-        case ExprLane::slide:
-            return note.slidePoints;
-        case ExprLane::pan:
-            return note.panPoints;
-        case ExprLane::pressure:
-        case ExprLane::velocity:
-        default:
-            return note.pressurePoints;
-    }
-}
-
 /** Re-times the points of a curve in note time. */
 void remapPoints (CurvePointList& pts, double offset, double scale)
 {
@@ -170,7 +155,7 @@ void NoteData::reanchorLfos (int curve)
     if (lane < toIndex (ExprLane::pressure) || lane > toIndex (ExprLane::pan))
         return;
 
-    const auto& pts = lanePointsOf (*this, lane);
+    const auto& pts = lanePoints (lane);
 
     for (auto& lfo : exprLfos)
         if (lfo.type == lane)
@@ -219,7 +204,7 @@ void NoteData::refitExprLfos()
         if (lfo.type < toIndex (ExprLane::pressure) || lfo.type > toIndex (ExprLane::pan))
             continue;
 
-        const auto& pts = lanePointsOf (*this, lfo.type);
+        const auto& pts = lanePoints (lfo.type);
 
         if (validPair (lfo.ai0, lfo.ai1, pts.size()))
             lfo = renderExprLfo (pts, lfo);
@@ -312,7 +297,7 @@ void NoteData::remapCurveTimes (double offset, double scale)
         if (lfo.type < toIndex (ExprLane::pressure) || lfo.type > toIndex (ExprLane::pan))
             continue;
 
-        const auto& pts = lanePointsOf (*this, lfo.type);
+        const auto& pts = lanePoints (lfo.type);
         const bool anchored = validPair (lfo.ai0, lfo.ai1, pts.size());
         lfo.t0 = anchored ? pts[(size_t) lfo.ai0].t : remapT (lfo.t0);
         lfo.t1 = anchored ? pts[(size_t) lfo.ai1].t : remapT (lfo.t1);

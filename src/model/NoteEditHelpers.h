@@ -9,17 +9,6 @@
 /** Small helpers the store's note edits share. */
 namespace noteedit
 {
-/** The pressure (0), slide (1) or pan (2) curve of a note. */
-inline CurvePointList& laneCurve (NoteData& note, int lane)
-{
-    return lane == 0 ? note.pressurePoints : (lane == 1 ? note.slidePoints : note.panPoints);
-}
-
-inline const CurvePointList& laneCurve (const NoteData& note, int lane)
-{
-    return lane == 0 ? note.pressurePoints : (lane == 1 ? note.slidePoints : note.panPoints);
-}
-
 /** The hand-edited flag of lane 0..2. */
 inline bool& laneEdited (NoteData& note, int lane)
 {

@@ -362,7 +362,7 @@ bool NoteSequence::setExpressionPoints (int id, int lane, CurvePointList points)
     return editNote (id,
                      [&] (NoteData& n)
                      {
-                         laneCurve (n, lane) = std::move (points);
+                         n.lanePoints (lane) = std::move (points);
                          laneEdited (n, lane) = true;
                          return true;
                      });
@@ -378,7 +378,7 @@ int NoteSequence::addExpressionPoint (int id, int lane, double t, double value)
     editNote (id,
               [&] (NoteData& n)
               {
-                  auto& points = laneCurve (n, lane);
+                  auto& points = n.lanePoints (lane);
                   const double clampedT = std::clamp (t, 0.0, 1.0);
                   auto at = std::upper_bound (points.begin(), points.end(), clampedT,
                                               [] (double x, const CurvePoint& p) { return x < p.t; });
@@ -412,7 +412,7 @@ bool NoteSequence::removeExpressionPoint (int id, int lane, int index)
     return editNote (id,
                      [&] (NoteData& n)
                      {
-                         auto& points = laneCurve (n, lane);
+                         auto& points = n.lanePoints (lane);
 
                          if (! validIndex (points, index))
                              return false;

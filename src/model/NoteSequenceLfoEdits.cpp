@@ -143,10 +143,10 @@ bool NoteSequence::refreshExprLfos (int id)
 
                          for (auto& lfo : n.exprLfos)
                          {
-                             if (lfo.type < 0 || lfo.type > 2 || laneCurve (n, lfo.type).empty())
+                             if (lfo.type < 0 || lfo.type > 2 || n.lanePoints (lfo.type).empty())
                                  continue;
 
-                             auto refitted = renderExprLfo (laneCurve (n, lfo.type), lfo);
+                             auto refitted = renderExprLfo (n.lanePoints (lfo.type), lfo);
 
                              if (refitted != lfo)
                              {

@@ -169,7 +169,7 @@ bool NoteSequence::setNoteLengthScaled (int id, double length)
 
                          for (int lane = 0; lane < 3; ++lane)
                              if (! laneEdited (n, lane))
-                                 laneCurve (n, lane) = defaultLaneCurve (lane);
+                                 n.lanePoints (lane) = defaultLaneCurve (lane);
 
                          return true;
                      });
@@ -227,7 +227,7 @@ void refitCurvesAfterResize (NoteData& n, const NoteData& initial, bool stretch)
 
     for (int lane = 0; lane < 3; ++lane)
         if (! laneEdited (n, lane))
-            laneCurve (n, lane) = defaultLaneCurve (lane);
+            n.lanePoints (lane) = defaultLaneCurve (lane);
 }
 
 void NoteSequence::scaleTimes (double origin, double factor)

@@ -123,9 +123,9 @@ std::pair<int, int> NoteSequence::splitNote (int id, double beat)
 
     for (int lane = 0; lane < 3; ++lane)
     {
-        const auto& curve = noteedit::laneCurve (whole, lane);
-        noteedit::laneCurve (left, lane) = notecuts::cutCurve (curve, 0.0, s, false);
-        noteedit::laneCurve (right, lane) = notecuts::cutCurve (curve, s, 1.0, false);
+        const auto& curve = whole.lanePoints (lane);
+        left.lanePoints (lane) = notecuts::cutCurve (curve, 0.0, s, false);
+        right.lanePoints (lane) = notecuts::cutCurve (curve, s, 1.0, false);
     }
 
     divideLfos (whole.lfos, s, left.lfos, right.lfos,

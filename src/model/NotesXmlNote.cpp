@@ -281,21 +281,6 @@ void writeGradientStop (AttributeOut& out, const ColourStop& stop)
     putReal32 (out, key::p, stop.position);
     putColour (out, key::c, stop.colour);
 }
-
-const CurvePointList& laneOfType (const NoteData& note, int type)
-{
-    switch (static_cast<ExprLane> (type))
-    {
-        case ExprLane::slide:
-            return note.slidePoints;
-        case ExprLane::pan:
-            return note.panPoints;
-        case ExprLane::pressure:
-        case ExprLane::velocity:
-        default:
-            return note.pressurePoints;
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -527,7 +512,7 @@ void notesxml::finishNote (NoteData& note)
         fixAnchorPair (lfo.ai0, lfo.ai1, pitchCount);
 
     for (auto& lfo : note.exprLfos)
-        fixAnchorPair (lfo.ai0, lfo.ai1, (int) laneOfType (note, lfo.type).size());
+        fixAnchorPair (lfo.ai0, lfo.ai1, (int) note.lanePoints (lfo.type).size());
 
     if (note.hasChop)
         fixAnchorPair (note.chop.ra0, note.chop.ra1, pitchCount);

@@ -45,7 +45,7 @@ double curveValue (int curve, const CurvePointList& points, double t)
 
 CurvePointList& curveOf (NoteData& note, int curve)
 {
-    return curve == 0 ? note.pitchPoints : noteedit::laneCurve (note, curve - 1);
+    return curve == 0 ? note.pitchPoints : note.lanePoints (curve - 1);
 }
 
 /** The note that a scratch store holds with that id (the store is alone with it). */
@@ -94,7 +94,7 @@ void bakeNoteLfos (NoteData& note)
         if (lfo.type < 0 || lfo.type > 2)
             continue;
 
-        auto& lane = noteedit::laneCurve (note, lfo.type);
+        auto& lane = note.lanePoints (lfo.type);
         writeWave (lane, renderExprLfoPoints (lfo, lane));
     }
 

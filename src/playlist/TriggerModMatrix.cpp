@@ -246,7 +246,7 @@ bool bakeLane (NoteData& note, Lane lane, const std::vector<Segment>& segments)
         return false;
 
     const int index = lane == Lane::pressure ? toIndex (ExprLane::pressure) : toIndex (ExprLane::slide);
-    auto& points = noteedit::laneCurve (note, index);
+    auto& points = note.lanePoints (index);
     bool& edited = lane == Lane::pressure ? note.pressureEdited : note.slideEdited;
 
     if (! (edited && points.size() >= 2))
