@@ -1,6 +1,7 @@
 #include "Arrangement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace
@@ -289,7 +290,14 @@ void Arrangement::clearAll()
     markers.clear();
     nextPatternId = nextClipId = nextTrackId = 1;
     armedPatternId = 0;
+    idScope = makeIdScope();
     changed = true;
+}
+
+std::uint64_t Arrangement::makeIdScope() noexcept
+{
+    static std::atomic<std::uint64_t> lastScope { 0 };
+    return ++lastScope;
 }
 
 void Arrangement::raiseCounters (int nextPattern, int nextClip, int nextTrack) noexcept

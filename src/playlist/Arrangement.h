@@ -162,6 +162,13 @@ public:
     void markChanged() noexcept { changed = true; }
 
     //==============================================================================
+    // Identity of the id space (read by the clip clipboard)
+    /** A number unique in the process that is renewed whenever the ids start again (construction, clear,
+        clearAll): while it stays the same, a pattern id names the same pattern or none.
+    */
+    std::uint64_t getIdScope() const noexcept { return idScope; }
+
+    //==============================================================================
     // Undo history
     /** A snapshot of the arrangement now (serial 0). */
     ArrangementUndoState captureUndoState() const;
@@ -182,6 +189,9 @@ public:
 
 private:
     void trimBin();
+    static std::uint64_t makeIdScope() noexcept;
+
+    std::uint64_t idScope = makeIdScope();
 
     JUCE_DECLARE_NON_COPYABLE (Arrangement)
 };
