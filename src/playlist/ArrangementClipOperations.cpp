@@ -313,6 +313,50 @@ bool eraseClip (Arrangement& arrangement, int clipId)
     arrangement.changed = true;
     return true;
 }
+
+//==============================================================================
+bool renameClip (Arrangement& arrangement, int clipId, const juce::String& name)
+{
+    auto* clip = findClip (arrangement, clipId);
+
+    if (clip == nullptr || clip->name == name)
+        return false;
+
+    clip->name = name;
+    arrangement.changed = true;
+    return true;
+}
+
+bool renamePattern (Arrangement& arrangement, int patternId, const juce::String& name)
+{
+    auto* pattern = arrangement.findPattern (patternId);
+
+    if (pattern == nullptr || pattern->name == name)
+        return false;
+
+    const auto oldName = pattern->name;
+    pattern->name = name;
+
+    for (auto& track : arrangement.tracks)
+        for (auto& clip : track.clips)
+            if (clip.patternId == patternId && (clip.name.isEmpty() || clip.name == oldName))
+                clip.name = name;
+
+    arrangement.changed = true;
+    return true;
+}
+
+bool setPatternChannel (Arrangement& arrangement, int patternId, int channel)
+{
+    auto* pattern = arrangement.findPattern (patternId);
+
+    if (pattern == nullptr || channel < 0 || channel > 15 || pattern->channel == channel)
+        return false;
+
+    pattern->channel = channel;
+    arrangement.changed = true;
+    return true;
+}
 } // namespace clipops
 
 //==============================================================================

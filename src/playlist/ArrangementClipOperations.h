@@ -89,6 +89,22 @@ int cutClipsAt (Arrangement& arrangement, double beat, int rowA, int rowB, CutMo
 
 /** Removes the clip with that id from every track, keeping the order of the others; false when none had it. */
 bool eraseClip (Arrangement& arrangement, int clipId);
+
+//==============================================================================
+// Names and channels (the caller wraps each in one edit step)
+/** Gives the clip the name; false when there is no such clip or it already had that name. */
+bool renameClip (Arrangement& arrangement, int clipId, const juce::String& name);
+
+/** Gives the pattern the name, and with it every clip of the pattern whose name is empty or exactly the
+    pattern's old name (clips with names of their own keep them); false when there is no such pattern or it
+    already had that name.
+*/
+bool renamePattern (Arrangement& arrangement, int patternId, const juce::String& name);
+
+/** Sets the pattern's MIDI channel (0 automatic, 1..15); false when there is no such pattern, the channel is
+    out of range, or it already had it.
+*/
+bool setPatternChannel (Arrangement& arrangement, int patternId, int channel);
 } // namespace clipops
 
 //==============================================================================
