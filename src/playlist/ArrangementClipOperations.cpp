@@ -44,6 +44,27 @@ bool loops (const Pattern& pattern) noexcept
     return loop.present && loop.on && loop.start >= 0.0 && loop.end > loop.start + 1.0e-6;
 }
 
+/** The pass of the clip that holds the beat, or none. */
+std::optional<ClipPass> passAt (Pattern& pattern, const PlaylistClip& clip, double beat)
+{
+    std::optional<ClipPass> found;
+    pattern.forEachClipPass (clip, ClipPass::beatLookupCap,
+                             [&] (const ClipPass& pass)
+                             {
+                                 if (beat < pass.timelineStart - 1.0e-9)
+                                     return false;
+
+                                 if (beat < pass.timelineStart + pass.length)
+                                 {
+                                     found = pass;
+                                     return false;
+                                 }
+
+                                 return true;
+                             });
+    return found;
+}
+
 /** A right-hand piece of a cut: start, length, pattern offset, loop count. */
 struct Piece
 {
@@ -60,7 +81,23 @@ std::vector<Piece> rightPieces (Pattern* pattern, const PlaylistClip& clip, doub
     const int n = clip.loopCount;
     std::vector<Piece> pieces;
 
-    if (pattern != nullptr && loops (*pattern))
+    if (pattern != nullptr && loops (*pattern) && n > 1)
+    {
+        // A counted loop: the piece plays the rest of the pass the beat falls in and the passes left after
+        // it; after the last pass the clip is silent, and so is the right-hand side. A looped clip of one
+        // pass fills its length, so the rest of the last pass ends where that pass ends.
+        if (const auto pass = passAt (*pattern, clip, beat))
+        {
+            const double patternBeat = pass->patternStart + (beat - pass->timelineStart);
+            const int left = n - pass->index;
+
+            if (left > 1)
+                pieces.push_back ({ beat, r, patternBeat, left });
+            else
+                pieces.push_back ({ beat, std::min (r, pass->timelineStart + pass->length - beat), patternBeat, 1 });
+        }
+    }
+    else if (pattern != nullptr && loops (*pattern))
     {
         const auto at = pattern->patternBeatAt (clip, beat);
         pieces.push_back ({ beat, r, at.has_value() ? *at : off + m, n });

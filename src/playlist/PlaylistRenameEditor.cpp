@@ -9,6 +9,21 @@
 namespace
 {
 constexpr int channelMenuBase = 3000;
+
+/** The name a clip shows: its own, else its pattern's (empty when both are missing). */
+juce::String shownClipName (const Arrangement& arrangement, int clipId)
+{
+    const auto* clip = clipops::findClip (arrangement, clipId);
+
+    if (clip == nullptr)
+        return {};
+
+    if (clip->name.isEmpty())
+        if (const auto* pattern = arrangement.findPattern (clip->patternId))
+            return pattern->name;
+
+    return clip->name;
+}
 } // namespace
 
 PlaylistRenameEditor::PlaylistRenameEditor (juce::Component& ownerToUse)
@@ -50,14 +65,8 @@ void PlaylistRenameEditor::beginClip (int id, juce::Rectangle<float> clipArea, j
     if (clip == nullptr || clipArea.isEmpty())
         return;
 
-    auto text = clip->name;
-
-    if (text.isEmpty())
-        if (const auto* pattern = arrangement->findPattern (clip->patternId))
-            text = pattern->name;
-
     clipId = id;
-    open (text,
+    open (shownClipName (*arrangement, id),
           { clipArea.getX() + 3.0f, clipArea.getY() + 2.0f, std::max (clipArea.getWidth() - 6.0f, 0.0f),
             std::max (std::min (20.0f, clipArea.getHeight() - 4.0f), 0.0f) },
           accent);
@@ -116,7 +125,8 @@ void PlaylistRenameEditor::end (bool commit)
             if (clipops::renamePattern (*arrangement, renamedPattern, text) && onStructureChanged)
                 onStructureChanged();
         }
-        else if (clipops::renameClip (*arrangement, renamedClip, text) && onChanged)
+        else if (text != shownClipName (*arrangement, renamedClip)
+                 && clipops::renameClip (*arrangement, renamedClip, text) && onChanged)
         {
             onChanged();
         }

@@ -24,6 +24,27 @@ std::vector<ClipShape> shapesOf (const PlaylistTrack& track)
     return shapes;
 }
 
+/** The pattern beat that sounds at each eighth of a beat over 16 beats, -1 where nothing plays. */
+std::vector<double> soundOf (Arrangement& arrangement)
+{
+    std::vector<double> beats;
+
+    for (double t = 0.0625; t < 16.0; t += 0.125)
+    {
+        double sounding = -1.0;
+
+        for (const auto& clip : arrangement.tracks.front().clips)
+            if (auto* pattern = arrangement.findPattern (clip.patternId))
+                for (const auto& pass : arrangementtest::passesOf (*pattern, clip))
+                    if (pass[0] <= t && t < pass[0] + pass[2])
+                        sounding = pass[1] + (t - pass[0]);
+
+        beats.push_back (sounding);
+    }
+
+    return beats;
+}
+
 struct ClipOperations : ::testing::Test
 {
     ClipOperations()
@@ -80,6 +101,21 @@ TEST_F (ClipOperations, CutsBySplitModeLoopCountAndPassBoundary)
         { "two passes, after the second boundary", 12, 2, 10, CutMode::split, false, { { 0, 10, 0, 2 } } },
         { "two passes, in the second", 12, 2, 6, CutMode::split, false, { { 0, 6, 0, 2 }, { 6, 2, 2, 1 } } },
         { "looped pattern", 10, 0, 5, CutMode::split, true, { { 0, 5, 7, 0 }, { 5, 5, 4, 0 } } },
+        { "looped pattern, two passes, in the first",
+          16,
+          2,
+          2,
+          CutMode::split,
+          true,
+          { { 0, 2, 7, 2 }, { 2, 14, 5, 2 } } },
+        { "looped pattern, two passes, in the second",
+          16,
+          2,
+          5,
+          CutMode::split,
+          true,
+          { { 0, 5, 7, 2 }, { 5, 2, 4, 1 } } },
+        { "looped pattern, two passes, after the second", 16, 2, 9, CutMode::split, true, { { 0, 9, 7, 2 } } },
         { "remove the left parts", 8, 0, 2, CutMode::removeLeft, false, { { 2, 2, 2, 1 }, { 4, 4, 0, 0 } } },
         { "remove the right parts", 8, 0, 2, CutMode::removeRight, false, { { 0, 2, 0, 0 } } },
         { "too near the start", 8, 0, 0.005, CutMode::split, false, { { 0, 8, 0, 0 } } },
@@ -100,8 +136,12 @@ TEST_F (ClipOperations, CutsBySplitModeLoopCountAndPassBoundary)
         if (c.loopedPattern)
             track->findClip (id)->patternOffset = 7;
 
+        const auto before = soundOf (arrangement);
         clipops::cutClipsAt (arrangement, c.beat, 0, 0, c.mode);
         EXPECT_EQ (shapesOf (*track), c.expected) << c.what;
+
+        if (c.mode == CutMode::split)
+            EXPECT_EQ (soundOf (arrangement), before) << c.what << ": a cut changes nothing that plays";
     }
 }
 

@@ -112,6 +112,16 @@ TEST_F (RenameEditor, RecordsNothingWithoutAChange)
     }
 }
 
+TEST_F (RenameEditor, AnUnnamedClipKeepingItsPatternsNameRecordsNothing)
+{
+    renamer.beginClip (unnamed, { 100, 30, 80, 31 }, juce::Colours::green);
+    ASSERT_TRUE (renamer.isOpen());
+    renamer.end (true);
+    EXPECT_EQ (nameOf (unnamed), "");
+    EXPECT_TRUE (arrangement.undoStack.empty());
+    EXPECT_EQ (changes, 0);
+}
+
 TEST_F (RenameEditor, LosingTheFocusAppliesAClipNameOfAtMost48Characters)
 {
     renamer.beginClip (ownName, { 100, 30, 80, 31 }, juce::Colours::green);
