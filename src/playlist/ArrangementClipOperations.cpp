@@ -10,7 +10,7 @@ namespace clipops
 namespace
 {
 constexpr double crossMargin = 0.01;
-constexpr double minimumPiece = 1.0e-6;
+constexpr double minimumPiece = PlaylistClip::shortestCutPiece;
 
 void sortAllTracks (Arrangement& arrangement)
 {

@@ -50,6 +50,10 @@ struct PlaylistClip
     static constexpr int noteClip = 0;
     static constexpr int triggerClip = 1;
     static constexpr double minimumLength = 0.25;
+    /** A knife cut can leave pieces shorter than minimumLength, but none shorter than this: a saved length
+        from here up may be such a piece and is read as it is.
+    */
+    static constexpr double shortestCutPiece = 1.0e-6;
     static constexpr int maxRow = 255;
 
     /** Equal in everything the undo history compares (take cues and take details are not). */

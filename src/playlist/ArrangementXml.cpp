@@ -303,7 +303,9 @@ void readClip (const juce::XmlElement& e, PlaylistClip& clip, const IdAssigner& 
     clip.kind = readInt (e, attr::kind, 0, intMin, intMax) == PlaylistClip::triggerClip ? PlaylistClip::triggerClip
                                                                                         : PlaylistClip::noteClip;
     clip.start = readBeat (e, attr::start, 0.0, 0.0);
-    clip.length = readBeat (e, attr::len, 4.0, PlaylistClip::minimumLength);
+    // Pieces a knife cut left keep their length; a length too short to be one is raised.
+    const double length = readBeat (e, attr::len, 4.0, 0.0);
+    clip.length = length >= PlaylistClip::shortestCutPiece ? length : PlaylistClip::minimumLength;
     clip.patternOffset = readBeat (e, attr::patOff, 0.0);
     clip.loopCount = readInt (e, attr::loop, 1, 0, intMax);
     clip.muted = readFlag (e, attr::muted, false);

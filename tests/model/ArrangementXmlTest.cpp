@@ -171,6 +171,11 @@ TEST (ArrangementXml, EdgeCasesOfTheReader)
     EXPECT_EQ (clips.a.nextClipId, 8);
     EXPECT_EQ (clips.a.tracks[0].name, "Track 1");
 
+    // A knife cut's short piece keeps its length through a save and a load; shorter lengths are raised
+    Read cut (R"(<Arrangement><Track><Clip id="1" len="0.001"/><Clip id="2" len="1e-7"/></Track></Arrangement>)");
+    EXPECT_EQ (cut.clip (0, 0).length, 0.001);
+    EXPECT_EQ (cut.clip (0, 1).length, 0.25);
+
     Read missing ("<Other/>");
     EXPECT_TRUE (isEmptyArrangement (missing.a));
     Arrangement none;
