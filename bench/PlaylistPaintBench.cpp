@@ -1,88 +1,130 @@
 #include <benchmark/benchmark.h>
 
-#include "playlist/PlaylistSource.h"
+#include "playlist/Arrangement.h"
+#include "playlist/PlaylistArrangementSource.h"
 #include "playlist/PlaylistView.h"
 
-#include <vector>
+#include <cmath>
 
-// A frame in which only the playhead moved: the view repaints the two 7-pixel columns around the old and
-// the new playhead, at 1400 x 300 with 500 clips on 8 tracks. Target: at most 1 ms.
+// The playlist at 1400 x 300 showing a song of 64 patterns of 100 notes (each with an 8-point pitch curve)
+// played by 500 clips on 8 tracks.
+//   - A full paint: the static layer rendered again into the background image (2.2 screens of song) and
+//     the overlays drawn over it. Budget: 8 ms.
+//   - A direct paint, as while clips are dragged: the static layer straight onto the screen. Budget: 8 ms.
+//   - A frame in which only the playhead moved: the view repaints the two 7-pixel columns around the old
+//     and the new playhead. Budget: 1 ms.
 
 namespace
 {
-class BenchSource : public PlaylistSource
+void fillSong (Arrangement& arrangement, bool bent)
 {
-public:
-    BenchSource()
+    arrangement.clearAll();
+
+    for (int p = 0; p < 64; ++p)
     {
-        for (int t = 0; t < 8; ++t)
+        auto& pattern = arrangement.addPattern ({}, 16.0);
+        NoteSequence::NoteList notes;
+
+        for (int i = 0; i < 100; ++i)
         {
-            auto& track = tracks.emplace_back();
+            NoteData note;
+            note.pitch = 36 + (i * 7 + p) % 48;
+            note.start = (i % 64) * 0.25;
+            note.length = 0.5;
 
-            for (int i = 0; i < 63 && t * 63 + i < 500; ++i)
+            for (int k = 0; bent && k < 8; ++k)
             {
-                PlaylistClipInfo c;
-                c.id = 1 + t * 63 + i;
-                c.start = i * 4.0 + (i % 3);
-                c.length = 4.0 + (i % 5);
-                c.patternId = 1 + (i % 16);
-                track.push_back (c);
+                const double t = k / 7.0;
+                note.pitchPoints.emplace_back (t, std::sin (t * 6.28318) * 0.5);
             }
+
+            notes.push_back (std::move (note));
         }
+
+        pattern.sequence->setNotes (std::move (notes));
     }
 
-    int getNumPatterns() const override { return 16; }
-    int getNumTracks() const override { return (int) tracks.size(); }
-    bool isTrackMuted (int) const override { return false; }
-    int getNumClips (int t) const override { return (int) tracks[(size_t) t].size(); }
-    PlaylistClipInfo getClip (int t, int i) const override { return tracks[(size_t) t][(size_t) i]; }
+    for (int t = 0; t < 8; ++t)
+        arrangement.addTrack ({});
 
-    bool findPattern (int id, PlaylistPatternInfo& out) const override
+    for (int c = 0; c < 500; ++c)
+        arrangement.addClip (arrangement.tracks[(size_t) (c % 8)], 1 + (c * 11) % 64, (c / 8) * 16.0, 16.0);
+}
+
+struct Song
+{
+    explicit Song (bool bent = true)
     {
-        out = { id, "Pattern " + juce::String (id), 0, 2.0 };
-        return true;
+        fillSong (arrangement, bent);
+        view.setSource (&source);
+        view.setSize (1400, 300);
     }
 
-    juce::String getStateName (int, int) const override { return {}; }
-    double songExtent() const override { return 260.0; }
-
-    void forEachClipPass (int t, int i, int cap, PlaylistPassVisitor& visitor) const override
-    {
-        const auto& c = tracks[(size_t) t][(size_t) i];
-
-        for (int k = 0; k < cap && c.start + k * 2.0 < c.start + c.length; ++k)
-            if (! visitor.visitPass ({ c.start + k * 2.0, 2.0, k }))
-                return;
-    }
-
-    std::vector<std::vector<PlaylistClipInfo>> tracks;
+    Arrangement arrangement;
+    PlaylistArrangementSource source { arrangement };
+    PlaylistView view;
+    juce::Image image { juce::Image::ARGB, 1400, 300, true };
 };
 
-void BM_PlaylistPlayheadFrame (benchmark::State& state)
+void BM_PlaylistFullPaint (benchmark::State& state)
 {
-    BenchSource source;
-    PlaylistView view;
-    view.setSource (&source);
-    view.setSize (1400, 300);
-    view.setPlaying (true);
-
-    juce::Image image (juce::Image::ARGB, 1400, 300, true);
-    double beat = 0.0;
+    Song song (state.range (0) != 0);
+    int frame = 0;
 
     for (auto _ : state)
     {
-        const auto oldColumn = view.getViewport().getPlayheadColumn (beat);
-        beat = beat > 40.0 ? 0.0 : beat + 0.05;
-        view.setPlayheadBeat (beat);
+        // A loop range far right changes nothing on screen but what the background image was made from.
+        song.view.setSongLoop (false, 2000.0 + (frame++ % 2), 2004.0);
+        juce::Graphics g (song.image);
+        song.view.paint (g);
+        benchmark::ClobberMemory();
+    }
 
-        juce::RectangleList<int> dirty (oldColumn);
-        dirty.add (view.getViewport().getPlayheadColumn (beat));
-        juce::Graphics g (image);
-        g.reduceClipRegion (dirty);
-        view.paint (g);
+    state.counters["renders"] = (double) song.view.getBackgroundCache().getRenderCount();
+    state.counters["clips"] = (double) song.view.getClipHitList().size();
+}
+
+void BM_PlaylistDirectPaint (benchmark::State& state)
+{
+    Song song;
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (song.image);
+        song.view.paintTimeline (g, 1400);
         benchmark::ClobberMemory();
     }
 }
+
+void BM_PlaylistPlayheadFrame (benchmark::State& state)
+{
+    Song song;
+    song.view.setPlaying (true);
+    double beat = 0.0;
+
+    {
+        juce::Graphics g (song.image);
+        song.view.paint (g);
+    }
+
+    for (auto _ : state)
+    {
+        const auto oldColumn = song.view.getViewport().getPlayheadColumn (beat);
+        beat = beat > 40.0 ? 0.0 : beat + 0.05;
+        song.view.setPlayheadBeat (beat);
+
+        juce::RectangleList<int> dirty (oldColumn);
+        dirty.add (song.view.getViewport().getPlayheadColumn (beat));
+        juce::Graphics g (song.image);
+        g.reduceClipRegion (dirty);
+        song.view.paint (g);
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["renders"] = (double) song.view.getBackgroundCache().getRenderCount();
+}
 } // namespace
 
+BENCHMARK (BM_PlaylistFullPaint)->ArgName ("bent")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PlaylistDirectPaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PlaylistPlayheadFrame)->Unit (benchmark::kMillisecond);

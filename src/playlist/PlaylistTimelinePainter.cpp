@@ -1,5 +1,6 @@
 #include "PlaylistTimelinePainter.h"
 
+#include "PlaylistClipNotePainter.h"
 #include "PlaylistSource.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
@@ -91,6 +92,23 @@ PlaylistPaintColours PlaylistPaintColours::fromColours (juce::Colour background,
     c.grid = c.light ? background.darker (0.4f) : background.brighter (0.55f);
     c.laneBackground = c.light ? background.darker (0.05f) : background.brighter (0.06f);
     return c;
+}
+
+juce::Colour PlaylistPaintColours::getUnmutedClipColour (const PlaylistClipInfo& clip, int patternColour) const noexcept
+{
+    if (clip.colour != 0)
+        return juce::Colour ((juce::uint32) clip.colour);
+
+    if (patternColour != 0)
+        return juce::Colour ((juce::uint32) patternColour);
+
+    return clip.kind == 1 || clip.isTake ? accent2 : accent;
+}
+
+juce::Colour PlaylistPaintColours::getClipColour (const PlaylistClipInfo& clip, int patternColour) const noexcept
+{
+    const auto colour = getUnmutedClipColour (clip, patternColour);
+    return clip.muted ? colour.withSaturation (0.15f) : colour;
 }
 
 //==============================================================================
@@ -207,13 +225,7 @@ PlaylistTimelinePainter::PlaylistTimelinePainter (const Inputs& inputs, const Pl
 
 juce::Colour PlaylistTimelinePainter::getClipColour (const PlaylistClipInfo& clip, int patternColour) const
 {
-    if (clip.colour != 0)
-        return juce::Colour ((juce::uint32) clip.colour);
-
-    if (patternColour != 0)
-        return juce::Colour ((juce::uint32) patternColour);
-
-    return clip.kind == 1 || clip.isTake ? colours.accent2 : colours.accent;
+    return colours.getUnmutedClipColour (clip, patternColour);
 }
 
 juce::String PlaylistTimelinePainter::makeClipLabel (const PlaylistClipInfo& clip, const juce::String& patternName,
@@ -280,6 +292,63 @@ void PlaylistTimelinePainter::paint (juce::Graphics& g, int width, std::vector<C
         g.setColour (colours.songLoop.withAlpha (0.5f));
         g.drawLine (x0, rulerHeight, x0, (float) height);
         g.drawLine (x1, rulerHeight, x1, (float) height);
+    }
+}
+
+int PlaylistTimelinePainter::layoutTrack (int trackIndex)
+{
+    const int numClips = in.source->getNumClips (trackIndex);
+    spans.clear();
+
+    for (int i = 0; i < numClips; ++i)
+    {
+        const auto clip = in.source->getClip (trackIndex, i);
+        spans.push_back ({ clip.start, clip.length, clip.row });
+    }
+
+    rowLayout.layout (spans);
+    return numClips;
+}
+
+bool PlaylistTimelinePainter::placeClip (const PlaylistClipInfo& clip, int trackIndex, float trackTop, int row,
+                                         int width, ClipHitRect& out) const
+{
+    const auto& view = in.view;
+    const double left = view.getListWidth();
+    const double x0 = view.beatToX (clip.start);
+    const double x1 = view.beatToX (clip.start + clip.length);
+
+    if (x1 < left || x0 > width)
+        return false;
+
+    const double rx = std::max (x0, left);
+    out = { clip.id,
+            trackIndex,
+            (float) rx,
+            trackTop + (float) row * rowHeight + PlaylistViewport::clipInset,
+            (float) std::max (x1 - rx, 6.0),
+            (float) PlaylistViewport::clipHeight,
+            (float) x0,
+            (float) x1 };
+    return true;
+}
+
+void PlaylistTimelinePainter::collectHits (int width, std::vector<ClipHitRect>& hits)
+{
+    const int numTracks = in.source != nullptr ? in.source->getNumTracks() : 0;
+    const float height = (float) in.view.getHeight();
+    float top = rulerHeight - (float) in.view.getVerticalScroll();
+
+    for (int t = 0; t < numTracks && top < height; ++t)
+    {
+        const int numClips = layoutTrack (t);
+        ClipHitRect hit;
+
+        for (int i = 0; i < numClips; ++i)
+            if (placeClip (in.source->getClip (t, i), t, top, rowLayout.getRow (i), width, hit))
+                hits.push_back (hit);
+
+        top += (float) rowLayout.getRowCount() * rowHeight + rowHeight;
     }
 }
 
@@ -380,17 +449,7 @@ float PlaylistTimelinePainter::paintTrack (juce::Graphics& g, int trackIndex, fl
 {
     const auto& source = *in.source;
     const int left = in.view.getListWidth();
-    const int numClips = source.getNumClips (trackIndex);
-
-    spans.clear();
-
-    for (int i = 0; i < numClips; ++i)
-    {
-        const auto clip = source.getClip (trackIndex, i);
-        spans.push_back ({ clip.start, clip.length, clip.row });
-    }
-
-    rowLayout.layout (spans);
+    const int numClips = layoutTrack (trackIndex);
     const int rows = rowLayout.getRowCount();
     const float blockHeight = (float) rows * rowHeight;
 
@@ -413,28 +472,20 @@ void PlaylistTimelinePainter::paintClip (juce::Graphics& g, int trackIndex, int 
                                          float trackTop, int row, int width, std::vector<ClipHitRect>* hits)
 {
     const auto& view = in.view;
-    const double left = view.getListWidth();
-    const double x0 = view.beatToX (clip.start);
-    const double x1 = view.beatToX (clip.start + clip.length);
+    ClipHitRect hit;
 
-    if (x1 < left || x0 > width)
+    if (! placeClip (clip, trackIndex, trackTop, row, width, hit))
         return;
 
-    const double rx = std::max (x0, left);
-    const juce::Rectangle<float> r ((float) rx, trackTop + (float) row * rowHeight + PlaylistViewport::clipInset,
-                                    (float) std::max (x1 - rx, 6.0), (float) PlaylistViewport::clipHeight);
+    const auto r = hit.getBounds();
 
     if (hits != nullptr)
-        hits->push_back (
-            { clip.id, trackIndex, r.getX(), r.getY(), r.getWidth(), r.getHeight(), (float) x0, (float) x1 });
+        hits->push_back (hit);
 
     PlaylistPatternInfo pattern;
     const bool hasPattern = in.source->findPattern (clip.patternId, pattern);
     const bool selected = in.selection.isSelected (clip.id);
-    auto colour = getClipColour (clip, hasPattern ? pattern.colour : 0);
-
-    if (clip.muted)
-        colour = colour.withSaturation (0.15f);
+    const auto colour = colours.getClipColour (clip, hasPattern ? pattern.colour : 0);
 
     g.setColour (colour.withAlpha (clip.muted ? 0.2f : 0.34f));
     g.fillRoundedRectangle (r, 3.0f);
@@ -483,5 +534,7 @@ void PlaylistTimelinePainter::paintClip (juce::Graphics& g, int trackIndex, int 
         }
     }
 
-    // The clip's note preview is drawn here once the view previews notes.
+    if (in.notes != nullptr && hasPattern && r.getWidth() > 34.0f)
+        in.notes->draw (g, PlaylistClipNotePainter::getNoteArea (r), view, *in.source, trackIndex, clipIndex, clip,
+                        colour, selected);
 }

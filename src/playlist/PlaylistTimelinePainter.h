@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class PlaylistClipNotePainter;
 class PlaylistSource;
 struct PlaylistClipInfo;
 
@@ -38,6 +39,14 @@ struct PlaylistPaintColours
 
     /** The colours for a background and accents (the rest derived as the theme would). */
     static PlaylistPaintColours fromColours (juce::Colour background, juce::Colour accent, juce::Colour accent2);
+
+    /** The colour of a clip before muting: its own, else its pattern's, else accent 2 for a trigger or
+        take clip, else the accent.
+    */
+    juce::Colour getUnmutedClipColour (const PlaylistClipInfo& clip, int patternColour) const noexcept;
+
+    /** The colour of a clip: as above, desaturated to 0.15 while it is muted. */
+    juce::Colour getClipColour (const PlaylistClipInfo& clip, int patternColour) const noexcept;
 };
 
 /** The ruler's quantities at a view and metre: bar width, beats per bar, label step, tick opacities and
@@ -91,12 +100,16 @@ public:
         int openPatternId = -1;
         bool loopDragMoved = false; ///< a loop drag on the ruler has moved: its range shows instead
         double loopDragStart = 0, loopDragEnd = 0;
+        PlaylistClipNotePainter* notes = nullptr; ///< draws each clip's note preview; null: none
     };
 
     PlaylistTimelinePainter (const Inputs& inputs, const PlaylistPaintColours& colours);
 
     /** Paints width pixels across and the view's height; the clips drawn are appended to hits when given. */
     void paint (juce::Graphics& g, int width, std::vector<ClipHitRect>* hits);
+
+    /** Lists the clips a paint width pixels across would draw, with their rectangles, drawing nothing. */
+    void collectHits (int width, std::vector<ClipHitRect>& hits);
 
     /** The song-loop range shown in this paint, and whether the loop counts as shown. */
     double getLoopStart() const noexcept { return loopStart; }
@@ -111,6 +124,13 @@ public:
                                        const juce::String& stateName);
 
 private:
+    /** Lays out a track's rows into rowLayout; returns the number of clips. */
+    int layoutTrack (int trackIndex);
+
+    /** Where a clip in a row of a track starting at trackTop is drawn; false when it lies outside the width. */
+    bool placeClip (const PlaylistClipInfo& clip, int trackIndex, float trackTop, int row, int width,
+                    ClipHitRect& out) const;
+
     void paintRuler (juce::Graphics& g, int width);
     float paintTrack (juce::Graphics& g, int trackIndex, float top, int width, const TimelineGridPainter& grid,
                       std::vector<ClipHitRect>* hits);

@@ -211,15 +211,10 @@ void PlaylistView::resetInteraction()
 }
 
 //==============================================================================
-void PlaylistView::paintTimeline (juce::Graphics& g, int width)
-{
-    const PlaylistTimelinePainter::Inputs inputs { viewport, timeline, selection, source, openPatternId() };
-    const auto colours = PlaylistPaintColours::fromTheme();
-    PlaylistTimelinePainter painter (inputs, colours);
-    clipHitList.clear();
-    painter.paint (g, width, &clipHitList);
-}
-
-void PlaylistView::paint (juce::Graphics& g) { paintTimeline (g, getWidth()); }
-
 void PlaylistView::resized() { viewport.setSize (getWidth(), getHeight()); }
+
+void PlaylistView::visibilityChanged()
+{
+    if (! isVisible())
+        backgroundCache.drop();
+}

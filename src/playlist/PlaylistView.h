@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PlaylistBackgroundCache.h"
+#include "PlaylistClipNotePainter.h"
+#include "PlaylistOverlayPainter.h"
 #include "PlaylistTimeline.h"
 #include "PlaylistTimelinePainter.h"
 #include "PlaylistViewState.h"
@@ -18,8 +21,11 @@ class PlaylistSource;
 
     Its state lives in owned parts: the viewport (size, scroll, zoom and every beat/row <-> pixel
     conversion), the timeline (metre, host and song loops, snapping), the selection, what it shows of
-    playback, and the scroll bar's reveal. It reads the arrangement through a PlaylistSource and reaches
-    the editor only through the function objects below, each of which may be empty.
+    playback, the scroll bar's reveal, and what the gestures in progress show. Painting is done by owned
+    painters, one per layer: the static layer (kept in a background image while nothing is dragged), the
+    clips' note previews, the overlays of gestures and playback, and the frame (scroll bar, border,
+    playhead). It reads the arrangement through a PlaylistSource and reaches the editor only through the
+    function objects below, each of which may be empty.
 */
 class PlaylistView
     : public juce::Component
@@ -60,6 +66,16 @@ public:
 
     /** The clips the last paint drew, in paint order. */
     const std::vector<ClipHitRect>& getClipHitList() const noexcept { return clipHitList; }
+
+    /** What the gestures in progress show over the timeline. */
+    PlaylistOverlayState& getOverlayState() noexcept { return overlayState; }
+    const PlaylistOverlayState& getOverlayState() const noexcept { return overlayState; }
+
+    // The painters of the layers, with what they drew last
+    const PlaylistBackgroundCache& getBackgroundCache() const noexcept { return backgroundCache; }
+    const PlaylistOverlayPainter& getOverlayPainter() const noexcept { return overlayPainter; }
+    const PlaylistChromePainter& getChromePainter() const noexcept { return chromePainter; }
+    const PlaylistClipNotePainter& getNotePainter() const noexcept { return notePainter; }
 
     //==============================================================================
     // Geometry
@@ -139,10 +155,18 @@ public:
     */
     void paintTimeline (juce::Graphics& g, int width);
 
+    /** The static layer from the background image (or straight while clips are dragged), then the
+        overlays, the frame and the playhead; rebuilds the clip hit list.
+    */
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
 
 private:
+    void paintStaticLayer (juce::Graphics& g, const PlaylistViewport& view, int width,
+                           const PlaylistPaintColours& colours, std::vector<ClipHitRect>* hits);
+    PlaylistTimelinePainter::Inputs makeTimelineInputs (const PlaylistViewport& view);
+
     void layoutTrack (int trackIndex, PlaylistRowLayout& layout) const;
     void revealScrollbar();
     int openPatternId() const;
@@ -155,6 +179,11 @@ private:
     PlaylistScrollbarState scrollbar;
     PlaylistDragMode dragMode = PlaylistDragMode::idle;
     std::vector<ClipHitRect> clipHitList;
+    PlaylistOverlayState overlayState;
+    PlaylistBackgroundCache backgroundCache;
+    PlaylistClipNotePainter notePainter;
+    PlaylistOverlayPainter overlayPainter;
+    PlaylistChromePainter chromePainter;
     bool poppedOut = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistView)

@@ -19,6 +19,7 @@ public:
     std::vector<Track> tracks;
     std::vector<PlaylistPatternInfo> patterns;
     std::map<std::pair<int, int>, juce::String> stateNames;
+    std::map<int, std::vector<NoteData>> notes; ///< by pattern id; bump notesVersion after a change
 
     PlaylistClipInfo& addClip (int track, int id, double start, double length, int row = -1, int patternId = 1)
     {
@@ -37,10 +38,11 @@ public:
 
     void addPattern (int id, double length, int colour = 0, const juce::String& name = {})
     {
-        patterns.push_back ({ id, name.isEmpty() ? "Pattern " + juce::String (id) : name, colour, length });
+        patterns.push_back ({ id, name.isEmpty() ? "Pattern " + juce::String (id) : name, colour, length, false, 0 });
     }
 
     int getNumPatterns() const override { return (int) patterns.size(); }
+    PlaylistPatternInfo getPattern (int index) const override { return patterns[(size_t) index]; }
     int getNumTracks() const override { return (int) tracks.size(); }
     bool isTrackMuted (int t) const override { return tracks[(size_t) t].muted; }
     int getNumClips (int t) const override { return (int) tracks[(size_t) t].clips.size(); }
@@ -60,6 +62,12 @@ public:
         return false;
     }
 
+    double getDisplayLength (int id, double) const override
+    {
+        PlaylistPatternInfo p;
+        return findPattern (id, p) ? p.length : 0.0;
+    }
+
     juce::String getStateName (int patternId, int stateId) const override
     {
         const auto it = stateNames.find ({ patternId, stateId });
@@ -75,6 +83,18 @@ public:
                 end = std::max (end, c.start + c.length);
 
         return end;
+    }
+
+    std::uint64_t getClipNotesStamp (int t, int i) const override
+    {
+        PlaylistPatternInfo p;
+        return findPattern (getClip (t, i).patternId, p) ? p.notesVersion + 1 : 0;
+    }
+
+    std::vector<NoteData> copyClipNotes (int t, int i) const override
+    {
+        const auto it = notes.find (getClip (t, i).patternId);
+        return it != notes.end() ? it->second : std::vector<NoteData>();
     }
 
     /** Passes one pattern length apart, from the clip's start to its end. */
@@ -93,7 +113,7 @@ public:
             if (start >= c.start + c.length - 1.0e-9)
                 return;
 
-            if (! visitor.visitPass ({ start, std::min (p.length, c.start + c.length - start), k }))
+            if (! visitor.visitPass ({ start, std::min (p.length, c.start + c.length - start), k, c.patternOffset }))
                 return;
         }
     }
