@@ -162,7 +162,7 @@ bool PlaylistBackgroundCache::update (const PlaylistViewport& view, std::uint64_
 
     const int widthUnits = listWidth + (int) std::ceil (ppb * span);
     const int heightUnits = std::max (view.getHeight(), 1);
-    const int physicalWidth = std::max ((int) std::ceil (widthUnits * newScale), 1);
+    const int physicalWidth = juce::jlimit (1, maxPhysicalWidth, (int) std::ceil (widthUnits * newScale));
     const int physicalHeight = std::max ((int) std::ceil (heightUnits * newScale), 1);
 
     if (! image.isValid() || image.getWidth() != physicalWidth || image.getHeight() != physicalHeight)

@@ -20,6 +20,7 @@ public:
     std::vector<PlaylistPatternInfo> patterns;
     std::map<std::pair<int, int>, juce::String> stateNames;
     std::map<int, std::vector<NoteData>> notes; ///< by pattern id; bump notesVersion after a change
+    mutable int noteCopies = 0;
 
     PlaylistClipInfo& addClip (int track, int id, double start, double length, int row = -1, int patternId = 1)
     {
@@ -93,6 +94,7 @@ public:
 
     std::vector<NoteData> copyClipNotes (int t, int i) const override
     {
+        ++noteCopies;
         const auto it = notes.find (getClip (t, i).patternId);
         return it != notes.end() ? it->second : std::vector<NoteData>();
     }
