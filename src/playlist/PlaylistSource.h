@@ -16,13 +16,13 @@ struct PlaylistClipInfo
     double length = 4.0; ///< beats
     int row = -1; ///< stacking row, -1 automatic
     int patternId = 0;
-    double patternOffset = 0.0; ///< the pattern beat at which the first pass starts
-    int loopCount = 1; ///< passes: 1 once, 0 repeat across the clip's length, n at most n
     int colour = 0; ///< 0 = the pattern's colour, else ARGB
     int kind = 0; ///< 0 note clip, 1 trigger clip
     bool isTake = false;
     bool muted = false;
     int state = 0; ///< the named note state it plays, 0 = the live notes
+    double patternOffset = 0.0; ///< the pattern beat at which the first pass starts
+    int loopCount = 1; ///< passes: 1 once, 0 repeat across the clip's length, n at most n
 };
 
 /** One pattern as the playlist view reads it. */
