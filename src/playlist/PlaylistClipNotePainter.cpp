@@ -228,10 +228,10 @@ void PlaylistClipNotePainter::draw (juce::Graphics& g, juce::Rectangle<float> ar
     NotePassCollector collector (area, view, preview, clip.start + clip.length, plainNotes, bends);
     source.forEachClipPass (trackIndex, clipIndex, passCap, collector);
 
-    // The lines of every bent note of the clip are stroked in one go, with mitred joints and square ends:
-    // at 1.8 px they look as round ones would, for half the work.
+    // The lines of every bent note of the clip are stroked in one go, with mitred joints and flat ends: at
+    // 1.8 px the joints look as round ones would, the ends stop at the note's end, and it is half the work.
     if (! bends.isEmpty())
-        g.strokePath (bends, juce::PathStrokeType (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+        g.strokePath (bends, juce::PathStrokeType (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     if (! plainNotes.isEmpty())
         g.fillPath (plainNotes);
