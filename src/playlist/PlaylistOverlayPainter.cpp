@@ -47,7 +47,7 @@ int PlaylistOverlayPainter::getCutMode (juce::ModifierKeys mods) noexcept
 
 PlaylistOverlayPainter::GhostFade PlaylistOverlayPainter::getGhostFade (double ageMs) noexcept
 {
-    const double t = juce::jlimit (0.0, 1.0, ageMs / PlaylistOverlayState::ghostLifeMs);
+    const double t = juce::jlimit (0.0, 1.0, ageMs / PlaylistDeleteGhosts::lifeMs);
     const double p = 1.0 - t;
     GhostFade fade;
     fade.alpha = (float) (p * p * p);
@@ -174,7 +174,7 @@ void PlaylistOverlayPainter::paintCutPreview (juce::Graphics& g, const Inputs& i
 
 void PlaylistOverlayPainter::paintGhosts (juce::Graphics& g, const Inputs& in, const PlaylistPaintColours& colours)
 {
-    if (in.state.ghosts.empty())
+    if (in.ghosts == nullptr || in.ghosts->empty())
         return;
 
     const auto accent = colours.accent;
@@ -184,7 +184,7 @@ void PlaylistOverlayPainter::paintGhosts (juce::Graphics& g, const Inputs& in, c
     const auto labelFont = makeLabelFontSemiBold (10.0f);
     const auto labelColour = colours.light ? juce::Colour (0xff10161f) : juce::Colours::white;
 
-    for (const auto& ghost : in.state.ghosts)
+    for (const auto& ghost : *in.ghosts)
     {
         const auto fade = getGhostFade (in.nowMs - ghost.startMs);
         const auto grown = scaledAboutCentre (ghost.area, 1.0f + 0.05f * fade.growth);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlaylistDeleteGhosts.h"
 #include "PlaylistTimelinePainter.h"
 #include "PlaylistViewState.h"
 
@@ -10,21 +11,10 @@
 class PlaylistSource;
 
 /** What the gestures in progress show over the timeline: the marquee, the cut preview, the pattern
-    dragged from the list, the loop dragged on the ruler, and the fading ghosts of deleted clips.
+    dragged from the list and the loop dragged on the ruler.
 */
 struct PlaylistOverlayState
 {
-    /** A fading copy of a deleted clip. */
-    struct Ghost
-    {
-        juce::Rectangle<float> area; ///< where the clip was painted
-        juce::Colour colour;
-        juce::String label;
-        double startMs = 0.0; ///< when it starts fading (high-resolution clock)
-    };
-
-    static constexpr double ghostLifeMs = 240.0;
-
     juce::Point<float> marqueeStart, marqueeEnd; ///< the marquee's corners (marquee mode)
 
     double cutBeat = 0.0; ///< the cut line (cut mode)
@@ -38,8 +28,6 @@ struct PlaylistOverlayState
 
     bool loopDragMoved = false; ///< a loop drag on the ruler has moved: its range shows
     double loopDragStart = 0.0, loopDragEnd = 0.0;
-
-    std::vector<Ghost> ghosts;
 };
 
 /** Draws what changes with the pointer and the transport over the static layer: the loop-clear button,
@@ -61,6 +49,7 @@ public:
         juce::ModifierKeys mods;
         double nowMs = 0.0; ///< high-resolution clock, for the ghosts' fade
         double barLength = 4.0; ///< for the length of a dropped pattern
+        const std::vector<PlaylistDeleteGhost>* ghosts = nullptr; ///< the fading ghosts of deleted clips
     };
 
     /** The cut the held modifiers ask for: 2 with Ctrl (keep the left part), 1 with Shift (keep the

@@ -1,48 +1,11 @@
 #include "playlist/PlaylistClipEditor.h"
 #include "app/AppSettings.h"
+#include "playlist/PlaylistArrangementSource.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** The playlist source over an arrangement, as far as the clip editor reads it. */
-class ArrangementSource : public PlaylistSource
-{
-public:
-    explicit ArrangementSource (Arrangement& a)
-        : arrangement (a)
-    {
-    }
-
-    int getNumPatterns() const override { return (int) arrangement.patterns.size(); }
-    int getNumTracks() const override { return (int) arrangement.tracks.size(); }
-    bool isTrackMuted (int t) const override { return arrangement.tracks[(size_t) t].muted; }
-    int getNumClips (int t) const override { return (int) arrangement.tracks[(size_t) t].clips.size(); }
-
-    PlaylistClipInfo getClip (int t, int i) const override
-    {
-        const auto& c = arrangement.tracks[(size_t) t].clips[(size_t) i];
-        return { c.id, c.name, c.start, c.length, c.row, c.patternId, c.colour, c.kind, c.isTake, c.muted, c.state };
-    }
-
-    bool findPattern (int id, PlaylistPatternInfo& out) const override
-    {
-        const auto* p = arrangement.findPattern (id);
-
-        if (p != nullptr)
-            out = { p->id, p->name, p->colour, p->length };
-
-        return p != nullptr;
-    }
-
-    juce::String getStateName (int, int) const override { return {}; }
-    double songExtent() const override { return arrangement.songExtent(); }
-    void forEachClipPass (int, int, int, PlaylistPassVisitor&) const override {}
-
-private:
-    Arrangement& arrangement;
-};
-
 struct ClipEditor : ::testing::Test
 {
     ClipEditor()
@@ -67,7 +30,7 @@ struct ClipEditor : ::testing::Test
     }
 
     Arrangement arrangement;
-    ArrangementSource source { arrangement };
+    PlaylistArrangementSource source { arrangement };
     PlaylistClipEditor editor;
     PlaylistSelection selection;
     std::vector<ClipHitRect> hits;

@@ -347,9 +347,8 @@ struct PlaylistOverlays : ::testing::Test
         juce::Image image (juce::Image::ARGB, 1000, 300, true);
         juce::Graphics g (image);
         g.fillAll (colours.background);
-        const PlaylistOverlayPainter::Inputs in {
-            view, timeline, playback, state, hits, &source, mode, mods, nowMs, 4.0
-        };
+        const PlaylistOverlayPainter::Inputs in { view, timeline, playback, state, hits,   &source,
+                                                  mode, mods,     nowMs,    4.0,   &ghosts };
         painter.paintTimelineOverlays (g, in, colours);
         painter.paintDropPreview (g, in, colours);
         return image;
@@ -360,6 +359,7 @@ struct PlaylistOverlays : ::testing::Test
     PlaylistPlayback playback;
     PlaylistOverlayState state;
     std::vector<ClipHitRect> hits;
+    std::vector<PlaylistDeleteGhost> ghosts;
     FakePlaylistSource source;
     PlaylistOverlayPainter painter;
     const PlaylistPaintColours colours = PlaylistPaintColours::fromColours (
@@ -443,7 +443,7 @@ TEST (PlaylistGhostFade, FadesOutIn240Ms)
 
 TEST_F (PlaylistOverlays, GrowsAndFadesDeleteGhosts)
 {
-    state.ghosts.push_back ({ { 400, 28, 100, 31 }, juce::Colour (0xffec4899), "Riff", 1000.0 });
+    ghosts.push_back ({ { 400, 28, 100, 31 }, juce::Colour (0xffec4899), "Riff", 1000.0 });
 
     auto image = paint (PlaylistDragMode::idle, {}, 1000.0 + 96.0);
     ASSERT_EQ (painter.getGhostRects().size(), 1u);
