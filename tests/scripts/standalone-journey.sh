@@ -120,7 +120,15 @@ echo "after the right-click: $now"
 xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2
 xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool key ctrl+z
-wait_runs placed || { echo "FAIL: Ctrl+Z did not bring the second note back (runs: $now)"; exit 1; }
+# A loaded X server now and then loses a key sent right after the focus change: when the roll still shows the two
+# notes it showed before, nothing was undone, and the key is sent once more
+if ! wait_runs placed; then
+    two $now || { echo "FAIL: Ctrl+Z did not bring the second note back (runs: $now)"; exit 1; }
+    echo "Ctrl+Z changed nothing in 10 s: sent again"
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool key ctrl+z
+    wait_runs placed || { echo "FAIL: Ctrl+Z did not bring the second note back (runs: $now)"; exit 1; }
+fi
 echo "after Ctrl+Z: $now"
 
 quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
