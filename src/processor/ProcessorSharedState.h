@@ -63,6 +63,7 @@ struct ArrangementPlayback
     std::atomic<bool> arrSeqHasNotes { false };
     std::atomic<bool> followArrangement { false };
     std::atomic<bool> arrangementPlaybackActive { false };
+    std::atomic<bool> songRequested { false }; // the editor's song flag (its host-timeline choice)
     std::atomic<bool> songLoopOn { false };
     std::atomic<double> songLoopStart { 0.0 };
     std::atomic<double> songLoopEnd { 0.0 };
@@ -88,6 +89,7 @@ struct TriggerStateSwitch
     std::atomic<const void*> pendingStateTag { nullptr };
     std::atomic<int> stateSwitchTiming { 0 };
     std::atomic<bool> stateLandedFlag { false };
+    std::atomic<bool> stateApplyFlag { false }; // a switch landed while a "State" value was active
 };
 
 /** Clocks and counters of the block, and when audio and host notes last arrived (written by the block). */

@@ -17,6 +17,7 @@
 #include "ScrivetState.h"
 #include "SpscRing.h"
 
+#include "ArrangementPlaybackSource.h"
 #include "ArrangementSnapshot.h"
 #include "hosting/FxChain.h"
 #include "hosting/MidiGeneratorSlot.h"
@@ -191,6 +192,51 @@ public:
     /** The playlist window's saved values; setting them empties the snapshot. Message thread. */
     const PlaylistViewState& getPlaylistViewState() const noexcept { return playlistView; }
     void setPlaylistViewState (const PlaylistViewState& view);
+
+    //==============================================================================
+    // What plays: the main sequence, the roll's pattern with its trigger patterns, or the whole playlist, and the
+    // rebuild of the two arrangement sequences (VelmoraAudioProcessorPlayback.cpp). Message thread.
+    /** True when the playlist plays nothing but the main pattern once from beat 0 (or holds no clip at all). */
+    bool hasPlainArrangement();
+    bool wantsArrangementPlayback() { return ! hasPlainArrangement() || playlistView.pick; }
+
+    /** Decides whether playback follows the playlist, then rebuilds the arrangement playback. */
+    void updatePlaybackSource();
+
+    /** Refills the arrangement sequences when what they play changed; a cheap check when nothing did. */
+    void rebuildArrangementPlayback();
+
+    /** The distinct patterns (in cue order) of the enabled trigger cues, other than the roll's pattern. */
+    std::vector<int> collectTriggerPatternIds() const;
+
+    /** The trigger cues moved to where their patterns sit in the playback sequence. */
+    std::vector<PlaybackCue> cuesForPlayback();
+
+    /** Makes sure a pattern plays the main sequence. */
+    void ensureDefaultPattern();
+
+    /** The notes an export renders: the main sequence's, or in song mode the playlist flattened. */
+    NoteSequence::NoteList getNotesForExport();
+
+    /** The pattern the roll shows. */
+    int getCurrentPatternId() const noexcept { return playbackRebuild.currentPatternId; }
+    void setCurrentPatternId (int patternId) noexcept { playbackRebuild.currentPatternId = patternId; }
+
+    /** The editor's song flag: it asks for the playlist when "plSrc" does not decide. */
+    void setSongRequested (bool requested) noexcept { arrangementPlay.songRequested.store (requested); }
+    bool isFollowingArrangement() const noexcept { return arrangementPlay.followArrangement.load(); }
+    bool isArrangementPlaybackActive() const noexcept { return arrangementPlay.arrangementPlaybackActive.load(); }
+
+    NoteSequence& getArrangementSequence() noexcept { return arrangementSequence; }
+    NoteSequence& getArrangementTriggerSequence() noexcept { return arrangementTriggerSequence; }
+    const std::map<int, double>& getPatternOffsets() const noexcept { return playbackRebuild.patternOffsets; }
+    PlaybackLinks& getPlaybackLinks() noexcept { return playbackRebuild.links; }
+
+    /** The "State" parameter's named state: 0 off, else 1..8. */
+    static int stateIndexFromParameter (float value) noexcept;
+    void setStateSwitchingPaused (bool paused) noexcept { playbackRebuild.stateSwitchingPaused = paused; }
+    int getLastAppliedState() const noexcept { return playbackRebuild.lastAppliedStateId; }
+    void clearLastAppliedState() noexcept { playbackRebuild.lastAppliedStateId = 0; }
 
     /** The built-in instruments whose files a read loads later, on the message thread. Each read raises
         the instrument's load generation; a deferred load whose generation is no longer current does
@@ -398,12 +444,20 @@ private:
     class StateSwitchAsync;
     class ArrSaveTimer;
     class ArrangementRefreshAsync;
+    class PlaybackSourceAsync;
 
     /** The `Arrangement` element a save writes: built now on the message thread, else the cached one, else
         the one last read or built (asking the message thread for a fresh snapshot).
     */
     std::unique_ptr<juce::XmlElement> arrangementElementForSave();
     void readArrangementElement (const juce::XmlElement* element);
+
+    // The arrangement playback's steps (VelmoraAudioProcessorPlayback.cpp).
+    bool playbackRevisionsUnchanged() const;
+    void storePlaybackRevisions();
+    void fillPatternPlayback (Pattern& pattern, const std::vector<int>& triggerPatterns);
+    void finishNothingToBuild();
+    void applyRequestedState();
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
@@ -482,6 +536,8 @@ private:
     std::atomic<bool> arrangementLoading { false };
     std::unique_ptr<ArrSaveTimer> arrSaveTimer;
     std::unique_ptr<ArrangementRefreshAsync> arrangementRefreshAsync;
+    PlaybackRebuildState playbackRebuild; // message thread only
+    std::unique_ptr<PlaybackSourceAsync> playbackSourceAsync;
 
     // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
     // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.

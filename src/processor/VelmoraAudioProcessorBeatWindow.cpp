@@ -112,6 +112,9 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
                 noteEngine.retriggerRequest.store (true);
 
             triggerSwitch.stateLandedFlag.store (true, std::memory_order_release);
+
+            if (beatWindow.lastStateParamIndex >= 1)
+                triggerSwitch.stateApplyFlag.store (true, std::memory_order_release);
         }
 
         if (beatWindow.stateSwitchLanded && snapshot->stateNotes != nullptr)
@@ -156,7 +159,7 @@ void VelmoraAudioProcessor::readHostParameters()
 
     if (stateParam != nullptr)
     {
-        const auto n = juce::jlimit (0, 8, (int) std::round (stateParam->get() * 8.0f));
+        const auto n = stateIndexFromParameter (stateParam->get());
 
         if (n != beatWindow.lastStateParamIndex)
         {

@@ -125,6 +125,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
     lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
     arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
+    playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
     scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
@@ -137,6 +138,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     // The arrangement-snapshot timer stops.
     arrSaveTimer.reset();
     arrangementRefreshAsync.reset();
+    playbackSourceAsync.reset();
 
     // MIDI input devices.
     for (auto& input : midiInputs)

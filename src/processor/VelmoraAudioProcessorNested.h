@@ -2,10 +2,11 @@
 
 #include "VelmoraAudioProcessor.h"
 
-/** The message-thread side of a named-state switch that the "State" parameter asked for.
+/** The message-thread side of a named-state switch that the "State" parameter asked for, and of a queued switch
+    that landed in the block while the parameter was set.
 
-    The audio thread only stores the requested index; the processor's 100 ms timer hands it over
-    here (posting a message from the audio thread could allocate).
+    The audio thread only stores the requested index and raises its flags; the processor's 100 ms timer hands
+    them over here (posting a message from the audio thread could allocate).
 */
 class VelmoraAudioProcessor::StateSwitchAsync : public juce::AsyncUpdater
 {
@@ -16,20 +17,7 @@ public:
     }
     ~StateSwitchAsync() override { cancelPendingUpdate(); }
 
-    void handleAsyncUpdate() override
-    {
-        const auto index = processor.triggerSwitch.requestedStateIndex.exchange (0);
-
-        if (index <= 0)
-            return;
-
-        auto states = processor.mainSequence.getStates();
-
-        if (states == nullptr || index > (int) states->size())
-            return;
-
-        processor.mainSequence.switchToState ((*states)[(size_t) index - 1].id);
-    }
+    void handleAsyncUpdate() override { processor.applyRequestedState(); }
 
 private:
     VelmoraAudioProcessor& processor;
@@ -51,6 +39,22 @@ private:
     VelmoraAudioProcessor& processor;
 };
 
+/** Decides the playback source on the message thread after a state was read on another thread. */
+class VelmoraAudioProcessor::PlaybackSourceAsync : public juce::AsyncUpdater
+{
+public:
+    explicit PlaybackSourceAsync (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~PlaybackSourceAsync() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override { processor.updatePlaybackSource(); }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
 /** The processor's 100 ms timer: refreshes the arrangement snapshot and hands requests of the audio thread over
     to the message thread.
 */
@@ -67,7 +71,10 @@ public:
     {
         processor.refreshArrangementSnapshot (false);
 
-        if (processor.triggerSwitch.requestedStateIndex.load() > 0 && processor.stateSwitchAsync != nullptr)
+        const auto& request = processor.triggerSwitch;
+
+        if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())
+            && processor.stateSwitchAsync != nullptr)
             processor.stateSwitchAsync->triggerAsyncUpdate();
     }
 

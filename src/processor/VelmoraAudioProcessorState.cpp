@@ -65,6 +65,20 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
 
     queueInstrumentLoads (*root);
 
+    // What plays: the state's bound pattern is the one the roll shows, and the playback source is decided again
+    // on the message thread.
+    if (arrangement.findPattern (scrivetState.boundPattern.load()) != nullptr)
+        setCurrentPatternId (scrivetState.boundPattern.load());
+    else if (const auto* bound = arrangement.findBoundPattern())
+        setCurrentPatternId (bound->id);
+
+    clearLastAppliedState();
+
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        updatePlaybackSource();
+    else if (playbackSourceAsync != nullptr)
+        playbackSourceAsync->triggerAsyncUpdate();
+
     setSoloCount (mainSequence.countSoloedNotes(), false);
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
     nudgeUndoGuard (internalParam);

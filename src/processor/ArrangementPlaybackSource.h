@@ -1,0 +1,55 @@
+#pragma once
+
+#include "playlist/ArrangementFlatten.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+/** The times and pattern of one trigger cue, as the arrangement playback reads and shifts them. */
+struct PlaybackCue
+{
+    int patternId = 0; ///< the pattern the cue plays; 0 = the playing sequence itself
+    bool enabled = true;
+    double beat = 0.0;
+    double endBeat = -1.0; ///< below 0: none
+    double loopDur = -1.0;
+    double loopBack = -1.0; ///< below 0: none
+};
+
+/** What the arrangement playback reaches outside the processor's arrangement: the trigger cues and their
+    publishing, and the roll's state-switch blocker. Each one is empty until its owner installs it, and an
+    empty one means no cues, nothing to publish and nothing that blocks. Message thread.
+*/
+struct PlaybackLinks
+{
+    /** The processor's trigger cues, in list order. */
+    std::function<std::vector<PlaybackCue>()> triggerCues;
+
+    /** Publishes the trigger cues to the audio thread; it reads the pattern offsets through cuesForPlayback. */
+    std::function<void()> publishTriggerCues;
+
+    /** Why the roll cannot switch named states now; empty when nothing blocks. */
+    std::function<juce::String()> stateSwitchBlocker;
+};
+
+/** The message-thread side of the arrangement playback: which pattern the roll shows, what the last rebuild
+    built, and the cache with which a rebuild finds that nothing changed.
+*/
+struct PlaybackRebuildState
+{
+    static constexpr int songBuild = -1; ///< lastBuiltPatternId after a song build
+    static constexpr int nothingBuilt = -2;
+
+    int currentPatternId = 0; ///< the pattern shown in the roll
+    int lastBuiltPatternId = nothingBuilt; ///< else the pattern id of a pattern build
+    std::int32_t lastTriggerHash = 0;
+    std::map<int, double> patternOffsets; ///< trigger pattern id -> its start beat in the playback sequence
+    NoteIdRemap cache; ///< ids of flattened notes and the pattern revisions of the last build
+    int lastAppliedStateId = 0; ///< the named state the "State" parameter switched to last
+    bool stateSwitchingPaused = false;
+    PlaybackLinks links;
+};
