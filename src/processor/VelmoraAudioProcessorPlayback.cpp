@@ -332,11 +332,11 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
 //==============================================================================
 void VelmoraAudioProcessor::ensureDefaultPattern()
 {
+    // A reset playlist holds "Pattern 1" with an empty store of its own, which the main sequence then takes over.
     if (arrangement.patterns.empty())
-    {
         arrangement.clear (16.0);
-    }
-    else if (arrangement.findBoundPattern() == nullptr)
+
+    if (arrangement.findBoundPattern() == nullptr)
     {
         auto& first = *arrangement.patterns.front();
 

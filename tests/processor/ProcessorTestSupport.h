@@ -15,6 +15,7 @@ class VelmoraAudioProcessorTestAccess
 public:
     static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
+    static std::atomic<bool>& previewActive (VelmoraAudioProcessor& p) { return p.preview.active; }
 };
 
 namespace proctest
