@@ -279,4 +279,28 @@ juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, Pl
     instance.setStateInformation (edited.getData(), (int) edited.getSize());
     return edited;
 }
+
+bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& capture)
+{
+    juce::MidiMessageSequence sequence (capture);
+    sequence.updateMatchedPairs();
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (960);
+    midiFile.addTrack (sequence);
+
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && midiFile.writeTo (stream);
+}
+
+juce::String runMidoScript (const char* script, const juce::File& file)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (juce::StringArray { "/usr/bin/python3", "-c", script, file.getFullPathName() }))
+        return "python3 did not start";
+
+    const auto output = process.readAllProcessOutput().trim();
+    return process.getExitCode() == 0 ? output : "python3-mido failed: " + output;
+}
 } // namespace testsupport

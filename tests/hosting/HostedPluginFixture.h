@@ -55,4 +55,10 @@ juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, co
 juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, PluginFormatKind kind,
                                          const std::vector<std::pair<juce::String, int>>& rootAttributes,
                                          const std::vector<NoteData>& notes);
+
+/** Writes a capture as a one-track MIDI file (960 ticks a beat); false when the file cannot be written. */
+bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& capture);
+
+/** Runs a python3-mido script on a file and returns what it prints, or why it did not run. */
+juce::String runMidoScript (const char* script, const juce::File& file);
 } // namespace testsupport

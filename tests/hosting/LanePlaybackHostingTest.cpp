@@ -88,13 +88,7 @@ if cc and cc[-1][2] != 127:
 print('ok' if not problems else '; '.join(problems[:5]))
 )PY";
 
-    juce::ChildProcess process;
-
-    if (! process.start (juce::StringArray { "/usr/bin/python3", "-c", script, file.getFullPathName() }))
-        return "python3 did not start";
-
-    const auto output = process.readAllProcessOutput().trim();
-    return process.getExitCode() == 0 ? output : "python3-mido failed: " + output;
+    return testsupport::runMidoScript (script, file);
 }
 } // namespace
 
@@ -148,19 +142,9 @@ TEST (LanePlaybackHosting, CcRampAndBendLanesPlayInTimeThroughTheVst3)
     EXPECT_GT (ccCount, 120);
     EXPECT_GT (bendCount, 300);
 
-    played.updateMatchedPairs();
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (960);
-    midiFile.addTrack (played);
-
     testsupport::TemporaryFolder temporary;
     const auto file = temporary.folder.getChildFile ("vst3-lanes.mid");
-
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (midiFile.writeTo (stream));
-    }
+    ASSERT_TRUE (testsupport::writeMidiCapture (file, played));
 
     EXPECT_EQ (checkedByMido (file), "ok");
 }

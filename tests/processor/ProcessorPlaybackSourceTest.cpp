@@ -100,14 +100,11 @@ TEST (ProcessorPlaybackSource, PlainArrangementCases)
         { "named state", [] (auto& p, auto& a) { plainClip (p, a).state = 1; }, false },
         { "missing pattern", [] (auto& p, auto& a) { plainClip (p, a).patternId = 99; }, false },
         { "pattern with its own store",
-          [] (auto&, auto& a) { a.addClip (a.addTrack ("T"), ownPattern (a, 60, 0.0).id, 0.0, 4.0); },
-          false },
+          [] (auto&, auto& a) { a.addClip (a.addTrack ("T"), ownPattern (a, 60, 0.0).id, 0.0, 4.0); }, false },
         { "two clips on a track",
-          [] (auto& p, auto& a) { a.addClip (a.tracks.front(), plainClip (p, a).patternId, 8.0, 4.0); },
-          false },
+          [] (auto& p, auto& a) { a.addClip (a.tracks.front(), plainClip (p, a).patternId, 8.0, 4.0); }, false },
         { "a clip on each of two tracks",
-          [] (auto& p, auto& a) { a.addClip (a.addTrack ("B"), plainClip (p, a).patternId, 0.0, 4.0); },
-          false },
+          [] (auto& p, auto& a) { a.addClip (a.addTrack ("B"), plainClip (p, a).patternId, 0.0, 4.0); }, false },
         { "a note past the pattern's end needs a longer clip",
           [] (auto& p, auto& a)
           {
@@ -327,8 +324,8 @@ TEST (ProcessorPlaybackSource, FlattenedNotesKeepTheirIdsFromOneRebuildToTheNext
 
     for (const auto& note : first)
     {
-        const auto same = std::find_if (second.begin(), second.end(),
-                                        [&] (const NoteData& n) { return n.pitch == note.pitch; });
+        const auto same =
+            std::find_if (second.begin(), second.end(), [&] (const NoteData& n) { return n.pitch == note.pitch; });
         ASSERT_NE (same, second.end());
         EXPECT_EQ (same->id, note.id);
     }
@@ -402,7 +399,8 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
     // The roll's pattern at 0, the others a bar after the end of what came before.
     ASSERT_TRUE (processor.isArrangementPlaybackActive());
     EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "0:60", "9:62", "18:64" }));
-    EXPECT_EQ (processor.getPatternOffsets(), (std::map<int, double> { { one.id, 0.0 }, { two.id, 8.0 }, { three.id, 16.0 } }));
+    EXPECT_EQ (processor.getPatternOffsets(),
+               (std::map<int, double> { { one.id, 0.0 }, { two.id, 8.0 }, { three.id, 16.0 } }));
     EXPECT_EQ (publishes, 1);
 
     const auto moved = processor.cuesForPlayback();
@@ -460,7 +458,7 @@ TEST (ProcessorPlaybackSource, ExportNotesAreTheMainSequenceOrTheFlattenedSong)
 TEST (ProcessorPlaybackSource, StateIndexOfTheParameter)
 {
     const std::vector<std::pair<float, int>> cases { { 0.0f, 0 }, { 0.06f, 0 }, { 0.07f, 1 }, { 0.37f, 3 },
-                                                     { 0.5f, 4 },  { 1.0f, 8 },  { 2.0f, 8 },  { -1.0f, 0 } };
+                                                     { 0.5f, 4 }, { 1.0f, 8 },  { 2.0f, 8 },  { -1.0f, 0 } };
 
     for (const auto& [value, index] : cases)
         EXPECT_EQ (VelmoraAudioProcessor::stateIndexFromParameter (value), index) << value;
@@ -479,10 +477,8 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
     };
 
     const std::vector<Case> cases {
-        { "three states: the third", 3, false, false, false, 3 },
-        { "two states: ignored", 2, false, false, false, 1 },
-        { "a preview plays: dropped", 3, true, false, false, 1 },
-        { "switching paused", 3, false, true, false, 1 },
+        { "three states: the third", 3, false, false, false, 3 }, { "two states: ignored", 2, false, false, false, 1 },
+        { "a preview plays: dropped", 3, true, false, false, 1 }, { "switching paused", 3, false, true, false, 1 },
         { "the roll blocks it", 3, false, false, true, 1 },
     };
 
