@@ -199,34 +199,25 @@ public:
     /** True when the playlist plays nothing but the main pattern once from beat 0 (or holds no clip at all). */
     bool hasPlainArrangement();
     bool wantsArrangementPlayback() { return ! hasPlainArrangement() || playlistView.pick; }
-
     /** Decides whether playback follows the playlist, then rebuilds the arrangement playback. */
     void updatePlaybackSource();
-
     /** Refills the arrangement sequences when what they play changed; a cheap check when nothing did. */
     void rebuildArrangementPlayback();
-
     /** The distinct patterns (in cue order) of the enabled trigger cues, other than the roll's pattern. */
     std::vector<int> collectTriggerPatternIds() const;
-
     /** The trigger cues moved to where their patterns sit in the playback sequence. */
     std::vector<PlaybackCue> cuesForPlayback();
-
     /** Makes sure a pattern plays the main sequence. */
     void ensureDefaultPattern();
-
     /** The notes an export renders: the main sequence's, or in song mode the playlist flattened. */
     NoteSequence::NoteList getNotesForExport();
 
-    /** The pattern the roll shows. */
+    /** The pattern the roll shows, and the editor's song flag (it asks for the playlist when "plSrc" does not). */
     int getCurrentPatternId() const noexcept { return playbackRebuild.currentPatternId; }
     void setCurrentPatternId (int patternId) noexcept { playbackRebuild.currentPatternId = patternId; }
-
-    /** The editor's song flag: it asks for the playlist when "plSrc" does not decide. */
     void setSongRequested (bool requested) noexcept { arrangementPlay.songRequested.store (requested); }
     bool isFollowingArrangement() const noexcept { return arrangementPlay.followArrangement.load(); }
     bool isArrangementPlaybackActive() const noexcept { return arrangementPlay.arrangementPlaybackActive.load(); }
-
     NoteSequence& getArrangementSequence() noexcept { return arrangementSequence; }
     NoteSequence& getArrangementTriggerSequence() noexcept { return arrangementTriggerSequence; }
     const std::map<int, double>& getPatternOffsets() const noexcept { return playbackRebuild.patternOffsets; }
@@ -451,13 +442,7 @@ private:
     */
     std::unique_ptr<juce::XmlElement> arrangementElementForSave();
     void readArrangementElement (const juce::XmlElement* element);
-
-    // The arrangement playback's steps (VelmoraAudioProcessorPlayback.cpp).
-    bool playbackRevisionsUnchanged() const;
-    void storePlaybackRevisions();
-    void fillPatternPlayback (Pattern& pattern, const std::vector<int>& triggerPatterns);
-    void finishNothingToBuild();
-    void applyRequestedState();
+    void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();

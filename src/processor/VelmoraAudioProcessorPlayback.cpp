@@ -150,35 +150,37 @@ std::vector<PlaybackCue> VelmoraAudioProcessor::cuesForPlayback()
 }
 
 //==============================================================================
-bool VelmoraAudioProcessor::playbackRevisionsUnchanged() const
+namespace
 {
-    const auto& revisions = playbackRebuild.cache.patternRevisions;
-
+bool revisionsUnchanged (const Arrangement& arrangement, const NoteIdRemap& cache)
+{
     for (const auto& pattern : arrangement.patterns)
     {
-        const auto found = revisions.find (pattern->id);
+        const auto found = cache.patternRevisions.find (pattern->id);
 
-        if (found == revisions.end() || found->second != revisionOf (*pattern->sequence))
+        if (found == cache.patternRevisions.end() || found->second != revisionOf (*pattern->sequence))
             return false;
     }
 
     return true;
 }
 
-void VelmoraAudioProcessor::storePlaybackRevisions()
+void storeRevisions (const Arrangement& arrangement, NoteIdRemap& cache)
 {
-    auto& revisions = playbackRebuild.cache.patternRevisions;
-    revisions.clear();
+    cache.patternRevisions.clear();
 
     for (const auto& pattern : arrangement.patterns)
-        revisions[pattern->id] = revisionOf (*pattern->sequence);
+        cache.patternRevisions[pattern->id] = revisionOf (*pattern->sequence);
 
-    playbackRebuild.cache.rebuildPending = false;
+    cache.rebuildPending = false;
 }
 
-void VelmoraAudioProcessor::fillPatternPlayback (Pattern& pattern, const std::vector<int>& triggerPatterns)
+/** Fills the playback sequence with the roll's pattern alone (ids from the cache), or chained with the trigger
+    patterns (offsets recorded); the pattern's lanes go with it. Publishes the notes once.
+*/
+void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std::vector<int>& triggerPatterns,
+                          PlaybackRebuildState& rebuild, double barLength, NoteSequence& target)
 {
-    auto& cache = playbackRebuild.cache;
     NoteSequence::NoteList notes;
     NoteSequence::LaneList lanes;
 
@@ -191,44 +193,42 @@ void VelmoraAudioProcessor::fillPatternPlayback (Pattern& pattern, const std::ve
         }
 
         for (auto& note : notes)
-            note.id = cache.idFor (0, pattern.id, note.id);
+            note.id = rebuild.cache.idFor (0, pattern.id, note.id);
     }
     else
     {
-        auto& offsets = playbackRebuild.patternOffsets;
-        offsets.clear();
-
-        const auto barLength = getBeatsPerBar();
+        rebuild.patternOffsets.clear();
         double chainEnd = 0.0;
-        PatternChain chain { arrangement, offsets, cache, notes, &barLength, &chainEnd };
+        PatternChain chain { arrangement, rebuild.patternOffsets, rebuild.cache, notes, &barLength, &chainEnd };
         chain.appendPattern (pattern.id, 0.0, -1);
 
         for (const auto id : triggerPatterns)
-            if (id != pattern.id && offsets.count (id) == 0)
+            if (id != pattern.id && rebuild.patternOffsets.count (id) == 0)
                 chain.appendPattern (id, chainEnd, -2);
 
         pattern.sequence->copyLanes (lanes);
     }
 
-    // One publish of the notes for the whole fill.
-    NoteSequence::ScopedBatch batch (arrangementSequence);
-    arrangementSequence.setNotes (std::move (notes));
-    arrangementSequence.setLanes (std::move (lanes));
+    NoteSequence::ScopedBatch batch (target);
+    target.setNotes (std::move (notes));
+    target.setLanes (std::move (lanes));
 }
 
-void VelmoraAudioProcessor::finishNothingToBuild()
+/** Nothing is built: the pattern offsets go, and the cues are published without them. */
+void finishNothingToBuild (PlaybackRebuildState& rebuild)
 {
-    playbackRebuild.lastBuiltPatternId = PlaybackRebuildState::nothingBuilt;
+    rebuild.lastBuiltPatternId = PlaybackRebuildState::nothingBuilt;
 
-    if (playbackRebuild.patternOffsets.empty())
+    if (rebuild.patternOffsets.empty())
         return;
 
-    playbackRebuild.patternOffsets.clear();
-    playbackRebuild.lastTriggerHash = 0;
+    rebuild.patternOffsets.clear();
+    rebuild.lastTriggerHash = 0;
 
-    if (playbackRebuild.links.publishTriggerCues)
-        playbackRebuild.links.publishTriggerCues();
+    if (rebuild.links.publishTriggerCues)
+        rebuild.links.publishTriggerCues();
 }
+} // namespace
 
 void VelmoraAudioProcessor::rebuildArrangementPlayback()
 {
@@ -269,7 +269,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
         if (! real)
         {
             arrangementPlay.arrangementPlaybackActive.store (false);
-            finishNothingToBuild();
+            finishNothingToBuild (rebuild);
             return;
         }
     }
@@ -280,7 +280,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
         if (pattern == nullptr || (! pattern->ownsSequence() && triggerPatterns.empty()))
         {
             arrangementPlay.arrangementPlaybackActive.store (false);
-            finishNothingToBuild();
+            finishNothingToBuild (rebuild);
             return;
         }
 
@@ -289,7 +289,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
 
     // Nothing changed: the same build, the same trigger set, no playlist edit, and every pattern as it was.
     if (build == rebuild.lastBuiltPatternId && triggerHash == rebuild.lastTriggerHash && ! arrangement.changed
-        && ! rebuild.cache.rebuildPending && playbackRevisionsUnchanged())
+        && ! rebuild.cache.rebuildPending && revisionsUnchanged (arrangement, rebuild.cache))
     {
         arrangementPlay.arrangementPlaybackActive.store (true);
         return;
@@ -300,7 +300,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
     if (song)
         flattenArrangement (rebuild.cache, arrangement, arrangementSequence, false);
     else
-        fillPatternPlayback (*pattern, triggerPatterns);
+        fillPatternPlayback (arrangement, *pattern, triggerPatterns, rebuild, getBeatsPerBar(), arrangementSequence);
 
     // The sequence holds what it should before the engine is told to play it.
     arrangementPlay.arrangementPlaybackActive.store (true);
@@ -325,7 +325,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
         arrangementTriggerSequence.clearNotes();
 
     arrangementPlay.arrSeqHasNotes.store (triggerNotes > 0);
-    storePlaybackRevisions();
+    storeRevisions (arrangement, rebuild.cache);
     arrangement.changed = false;
 }
 
