@@ -443,6 +443,7 @@ private:
     std::unique_ptr<juce::XmlElement> arrangementElementForSave();
     void readArrangementElement (const juce::XmlElement* element);
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
+    void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();

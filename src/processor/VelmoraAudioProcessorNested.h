@@ -49,7 +49,7 @@ public:
     }
     ~PlaybackSourceAsync() override { cancelPendingUpdate(); }
 
-    void handleAsyncUpdate() override { processor.updatePlaybackSource(); }
+    void handleAsyncUpdate() override { processor.adoptReadPlayback(); }
 
 private:
     VelmoraAudioProcessor& processor;

@@ -73,6 +73,10 @@ bool VelmoraAudioProcessor::hasPlainArrangement()
 
 void VelmoraAudioProcessor::updatePlaybackSource()
 {
+    // A read in progress (on a host thread) owns the model; it asks for this again when it is done.
+    if (scrivetState.isLoading() || arrangementLoading.load())
+        return;
+
     const auto open = playlistView.open >= 0 ? playlistView.open == 1 : getAppSettings().getBool ("playlistOpen");
     const auto source = playlistView.source;
     const auto songFlag = arrangementPlay.songRequested.load();
@@ -232,6 +236,9 @@ void finishNothingToBuild (PlaybackRebuildState& rebuild)
 
 void VelmoraAudioProcessor::rebuildArrangementPlayback()
 {
+    if (scrivetState.isLoading() || arrangementLoading.load())
+        return;
+
     auto& rebuild = playbackRebuild;
     const auto song = arrangementPlay.followArrangement.load();
     const auto real = wantsArrangementPlayback();
@@ -388,4 +395,16 @@ void VelmoraAudioProcessor::applyRequestedState()
         playbackRebuild.lastAppliedStateId = id;
         mainSequence.switchToState (id);
     }
+}
+
+void VelmoraAudioProcessor::adoptReadPlayback()
+{
+    // The state's bound pattern is the one the roll shows (else the one that plays the main sequence).
+    if (arrangement.findPattern (scrivetState.boundPattern.load()) != nullptr)
+        setCurrentPatternId (scrivetState.boundPattern.load());
+    else if (const auto* bound = arrangement.findBoundPattern())
+        setCurrentPatternId (bound->id);
+
+    clearLastAppliedState();
+    updatePlaybackSource();
 }

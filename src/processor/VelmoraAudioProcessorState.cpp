@@ -65,17 +65,9 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
 
     queueInstrumentLoads (*root);
 
-    // What plays: the state's bound pattern is the one the roll shows, and the playback source is decided again
-    // on the message thread.
-    if (arrangement.findPattern (scrivetState.boundPattern.load()) != nullptr)
-        setCurrentPatternId (scrivetState.boundPattern.load());
-    else if (const auto* bound = arrangement.findBoundPattern())
-        setCurrentPatternId (bound->id);
-
-    clearLastAppliedState();
-
+    // What plays is decided on the message thread, where the live arrangement belongs.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-        updatePlaybackSource();
+        adoptReadPlayback();
     else if (playbackSourceAsync != nullptr)
         playbackSourceAsync->triggerAsyncUpdate();
 
