@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlist/ArrangementFlatten.h"
+#include "playlist/TriggerConfiguration.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,25 +10,14 @@
 #include <map>
 #include <vector>
 
-/** The times and pattern of one trigger cue, as the arrangement playback reads and shifts them. */
-struct PlaybackCue
-{
-    int patternId = 0; ///< the pattern the cue plays; 0 = the playing sequence itself
-    bool enabled = true;
-    double beat = 0.0;
-    double endBeat = -1.0; ///< below 0: none
-    double loopDur = -1.0;
-    double loopBack = -1.0; ///< below 0: none
-};
-
 /** What the arrangement playback reaches outside the processor's arrangement: the trigger cues and their
     publishing, and the roll's state-switch blocker. Each one is empty until its owner installs it, and an
     empty one means no cues, nothing to publish and nothing that blocks. Message thread.
 */
 struct PlaybackLinks
 {
-    /** The processor's trigger cues, in list order. */
-    std::function<std::vector<PlaybackCue>()> triggerCues;
+    /** Fills a copy of the processor's trigger state (its cues in list order), as the trigger bakes read it. */
+    TriggerConfigurationSource triggerConfiguration;
 
     /** Publishes the trigger cues to the audio thread; it reads the pattern offsets through cuesForPlayback. */
     std::function<void()> publishTriggerCues;

@@ -206,7 +206,7 @@ public:
     /** The distinct patterns (in cue order) of the enabled trigger cues, other than the roll's pattern. */
     std::vector<int> collectTriggerPatternIds() const;
     /** The trigger cues moved to where their patterns sit in the playback sequence. */
-    std::vector<PlaybackCue> cuesForPlayback();
+    std::vector<TriggerBakeCue> cuesForPlayback();
     /** Makes sure a pattern plays the main sequence. */
     void ensureDefaultPattern();
     /** The notes an export renders: the main sequence's, or in song mode the playlist flattened. */

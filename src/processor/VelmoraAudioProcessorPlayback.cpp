@@ -21,6 +21,17 @@ std::int64_t revisionOf (const NoteSequence& sequence)
     return (std::int64_t) (count * 1000003u + state + snapshot * 31u);
 }
 
+/** The processor's trigger cues through the trigger state's source; none while no source is installed. */
+std::vector<TriggerBakeCue> triggerCuesOf (const PlaybackLinks& links)
+{
+    TriggerConfiguration configuration;
+
+    if (! links.triggerConfiguration || ! links.triggerConfiguration (configuration))
+        return {};
+
+    return std::move (configuration.cues);
+}
+
 bool hasOwnLoop (const Pattern& pattern) noexcept
 {
     return pattern.loop.present && pattern.loop.on && pattern.loop.start >= 0.0
@@ -98,10 +109,7 @@ std::vector<int> VelmoraAudioProcessor::collectTriggerPatternIds() const
 {
     std::vector<int> ids;
 
-    if (! playbackRebuild.links.triggerCues)
-        return ids;
-
-    for (const auto& cue : playbackRebuild.links.triggerCues())
+    for (const auto& cue : triggerCuesOf (playbackRebuild.links))
         if (cue.enabled && cue.patternId > 0 && cue.patternId != playbackRebuild.currentPatternId
             && arrangement.findPattern (cue.patternId) != nullptr
             && std::find (ids.begin(), ids.end(), cue.patternId) == ids.end())
@@ -110,12 +118,9 @@ std::vector<int> VelmoraAudioProcessor::collectTriggerPatternIds() const
     return ids;
 }
 
-std::vector<PlaybackCue> VelmoraAudioProcessor::cuesForPlayback()
+std::vector<TriggerBakeCue> VelmoraAudioProcessor::cuesForPlayback()
 {
-    if (! playbackRebuild.links.triggerCues)
-        return {};
-
-    auto cues = playbackRebuild.links.triggerCues();
+    auto cues = triggerCuesOf (playbackRebuild.links);
     const auto& offsets = playbackRebuild.patternOffsets;
 
     for (auto& cue : cues)
@@ -142,7 +147,7 @@ std::vector<PlaybackCue> VelmoraAudioProcessor::cuesForPlayback()
             end = std::max (pattern->contentEnd, pattern->length);
         }
 
-        cue.loopDur = end - cue.beat;
+        cue.loopDuration = end - cue.beat;
         cue.beat += offset;
         cue.endBeat = end + offset;
 

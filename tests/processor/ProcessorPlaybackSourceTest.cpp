@@ -385,12 +385,25 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
     processor.setCurrentPatternId (one.id);
 
     int publishes = 0;
-    std::vector<PlaybackCue> cues { { two.id, true, 0.5, -1.0, -1.0, 1.0 },
-                                    { three.id, true, 1.0, 3.0, -1.0, -1.0 },
-                                    { three.id, false, 0.0, 1.0, -1.0, -1.0 },
-                                    { 77, true, 0.0, 1.0, -1.0, -1.0 } };
+    const auto cue = [] (int pattern, bool enabled, double beat, double end, double loopBack)
+    {
+        TriggerBakeCue c;
+        c.patternId = pattern;
+        c.enabled = enabled;
+        c.beat = beat;
+        c.endBeat = end;
+        c.loopBack = loopBack;
+        return c;
+    };
+
+    std::vector<TriggerBakeCue> cues { cue (two.id, true, 0.5, -1.0, 1.0), cue (three.id, true, 1.0, 3.0, -1.0),
+                                       cue (three.id, false, 0.0, 1.0, -1.0), cue (77, true, 0.0, 1.0, -1.0) };
     auto& links = processor.getPlaybackLinks();
-    links.triggerCues = [&] { return cues; };
+    links.triggerConfiguration = [&] (TriggerConfiguration& configuration)
+    {
+        configuration.cues = cues;
+        return ! cues.empty();
+    };
     links.publishTriggerCues = [&] { ++publishes; };
 
     EXPECT_EQ (processor.collectTriggerPatternIds(), (std::vector<int> { two.id, three.id }));
@@ -407,11 +420,11 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
     ASSERT_EQ (moved.size(), 4u);
     EXPECT_EQ (moved[0].beat, 8.5); // the end defaults to the pattern's length
     EXPECT_EQ (moved[0].endBeat, 12.0);
-    EXPECT_EQ (moved[0].loopDur, 3.5);
+    EXPECT_EQ (moved[0].loopDuration, 3.5);
     EXPECT_EQ (moved[0].loopBack, 9.0);
     EXPECT_EQ (moved[1].beat, 17.0);
     EXPECT_EQ (moved[1].endBeat, 19.0);
-    EXPECT_EQ (moved[1].loopDur, 2.0);
+    EXPECT_EQ (moved[1].loopDuration, 2.0);
     EXPECT_EQ (moved[1].loopBack, -1.0);
     EXPECT_FALSE (moved[3].enabled); // no such pattern
 
