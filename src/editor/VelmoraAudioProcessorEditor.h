@@ -407,6 +407,7 @@ private:
     void pollSharedTheme (TimerState&);
     void updatePopupMenuColours();
     void updateHeaderFlags (TimerState&);
+    void updatePlaybackMode (TimerState&);
     void updateLivePitchLights();
     void updateOutputModePill();
     void updateTempoDisplay();

@@ -668,3 +668,35 @@ TEST_F (PlaybackModeEditorTest, AnEmptyTimelineOpensThePlaylistInsteadOfSwitchin
     EXPECT_TRUE (getAppSettings().getBool ("playlistOpen"));
     EXPECT_EQ (editor->getPianoRoll().getStatusMessage(), PlaybackModeController::emptyTimelineText);
 }
+
+TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSource)
+{
+    auto& arrangement = processor.getArrangement();
+    auto& verse = arrangement.addPattern ("Verse", 8.0);
+    arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
+    auto& modes = editor->getPlaybackModes();
+    auto& roll = editor->getPianoRoll();
+
+    editor->selectPattern (verse.id, 16.0);
+    modes.setMode (PlaybackModeController::timelineMode);
+    editor->runTimerTick(); // records the marker
+    EXPECT_EQ (processor.getPlaylistViewState().source, 1);
+
+    struct Row
+    {
+        double marker;
+        int mode;
+        double start;
+        int source;
+    };
+
+    for (const auto& row : { Row { 3.0, 1, 19.0, 1 }, Row { 3.0, 1, 19.0, 1 }, Row { 8.5, 0, 19.0, 0 } })
+    {
+        roll.setPlayCursor (row.marker);
+        editor->runTimerTick();
+        EXPECT_EQ (modes.getMode(), row.mode) << row.marker;
+        EXPECT_EQ (modes.getTimelineStartBeat(), row.start) << row.marker;
+        EXPECT_EQ (processor.getPlaylistViewState().source, row.source) << row.marker;
+        EXPECT_FALSE (modes.isHostForcedTimeline());
+    }
+}
