@@ -547,6 +547,7 @@ private:
     class PlaybackModeLink;
     std::unique_ptr<PlaybackModeLink> playbackModeLink;
     std::unique_ptr<PlaybackModeController> playbackModes;
+    void wirePlaylistPlaybackCallbacks();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

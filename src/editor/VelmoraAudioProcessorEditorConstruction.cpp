@@ -112,6 +112,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
     playbackModes->setMode (
         PlaybackModeController::initialMode (processor.getPlaylistViewState().source, playlistView.isVisible()));
+    wirePlaylistPlaybackCallbacks();
 
     pushViewStateToRoll();
 

@@ -23,6 +23,23 @@ void VelmoraAudioProcessorEditor::timelineSwitchClicked (bool timelineWanted)
         setPlaylistOpen (true);
 }
 
+// What the playlist picks: a timeline position plays the timeline from there; a pattern opens in the roll, at the
+// clip's placement when it comes from a clip; a play position inside a pattern plays that pattern from there.
+void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
+{
+    playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
+    playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
+    playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    playlistView.onClipDoubleClicked = [this] (int patternId, double originBeat)
+    { selectPattern (patternId, originBeat); };
+    playlistView.onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
+    {
+        selectPattern (patternId, originBeat);
+        playbackModes->setMode (PlaybackModeController::patternMode);
+        pianoRoll.setPlayCursor (patternBeat);
+    };
+}
+
 //==============================================================================
 // The processor
 Arrangement& VelmoraAudioProcessorEditor::PlaybackModeLink::getArrangement()

@@ -700,3 +700,33 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
         EXPECT_FALSE (modes.isHostForcedTimeline());
     }
 }
+
+TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
+{
+    PlaylistView* view = nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (auto* playlist = dynamic_cast<PlaylistView*> (child))
+            view = playlist;
+
+    ASSERT_NE (view, nullptr);
+    auto& arrangement = processor.getArrangement();
+    auto& verse = arrangement.addPattern ("Verse", 8.0);
+    arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
+    auto& modes = editor->getPlaybackModes();
+
+    view->onSeek (12.0);
+    EXPECT_EQ (modes.getMode(), PlaybackModeController::timelineMode);
+    EXPECT_EQ (modes.getTimelineStartBeat(), 12.0);
+
+    view->onPlayPatternFrom (verse.id, 16.0, 3.0);
+    EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
+    EXPECT_EQ (view->getOpenPatternId(), verse.id);
+    EXPECT_EQ (editor->getPianoRoll().getPlayback().getCursor(), 3.0);
+    EXPECT_EQ (editor->patternBeatToTimeline (2.0), std::optional (18.0));
+
+    view->onOpenPattern (999);
+    view->onClipDoubleClicked (999, 4.0);
+    EXPECT_EQ (view->getOpenPatternId(), verse.id);
+    EXPECT_EQ (processor.getCurrentPatternId(), verse.id);
+}
