@@ -6,6 +6,7 @@
 #include "editor/DesignHostPanel.h"
 #include "editor/HeaderButtons.h"
 #include "editor/HeaderDisplays.h"
+#include "editor/PlaybackModeController.h"
 #include "hosting/AutomationSidePanel.h"
 #include "hosting/DetachedSynthWindow.h"
 #include "hosting/FloatContentHost.h"
@@ -371,6 +372,23 @@ public:
     bool isStatusLineShown() const;
     // ---- end of editor timer: public ----
 
+    //==============================================================================
+    // ---- Playback mode and edited pattern: public (VelmoraAudioProcessorEditorPlaybackMode.cpp) ----
+    /** Switches the processor's own playback between the roll's pattern and the playlist's timeline. */
+    void setPlaybackMode();
+
+    /** The timeline beat at which a beat of the edited pattern plays, or none. */
+    std::optional<double> patternBeatToTimeline (double patternBeat);
+
+    /** Makes a pattern the edited one and shows it in the roll at a timeline offset. */
+    void selectPattern (int patternId, double offset);
+
+    /** The roll's TIMELINE | PATTERN switch: with an empty timeline it opens the playlist. */
+    void timelineSwitchClicked (bool timelineWanted);
+
+    PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
+    // ---- end of playback mode and edited pattern: public ----
+
 private:
     //==============================================================================
     // ---- Editor timer: private (VelmoraAudioProcessorEditorTimer.cpp) ----
@@ -389,6 +407,7 @@ private:
     void pollSharedTheme (TimerState&);
     void updatePopupMenuColours();
     void updateHeaderFlags (TimerState&);
+    void updatePlaybackMode (TimerState&);
     void updateLivePitchLights();
     void updateOutputModePill();
     void updateTempoDisplay();
@@ -523,6 +542,12 @@ private:
     juce::String hostScaleLog;
     bool wheelHookInstalled = false;
     // ---- end of window shell: members ----
+
+    // The playback mode and edited pattern, and what they reach the processor and the roll through
+    class PlaybackModeLink;
+    std::unique_ptr<PlaybackModeLink> playbackModeLink;
+    std::unique_ptr<PlaybackModeController> playbackModes;
+    void wirePlaylistPlaybackCallbacks();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

@@ -107,6 +107,13 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     pianoRoll.setHost (rollLink.get());
     pianoRoll.setRollHost (&processor.getRollHost());
 
+    // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
+    playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
+    playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
+    playbackModes->setMode (
+        PlaybackModeController::initialMode (processor.getPlaylistViewState().source, playlistView.isVisible()));
+    wirePlaylistPlaybackCallbacks();
+
     pushViewStateToRoll();
 
     smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);

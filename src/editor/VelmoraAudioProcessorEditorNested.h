@@ -266,3 +266,56 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollLink)
 };
+
+//==============================================================================
+/** What the playback mode and the edited pattern reach the processor, the roll and the playlist through.
+
+    The roll keeps no pattern offset, loop copy, trigger-pattern mark or TIMELINE | PATTERN mark of its own
+    yet: the link keeps the values handed to it, and the roll stays on the store it was built on.
+*/
+class VelmoraAudioProcessorEditor::PlaybackModeLink final
+    : public PlaybackModeController::Processor
+    , public PlaybackModeController::Window
+{
+public:
+    explicit PlaybackModeLink (VelmoraAudioProcessorEditor& ownerEditor) noexcept
+        : owner (ownerEditor)
+    {
+    }
+
+    // Processor
+    Arrangement& getArrangement() override;
+    bool isOwnPlaybackRunning() override;
+    void togglePreviewPlayback (double beat) override;
+    void storePlaybackSource (int source) override;
+    void storeTimelinePick (bool picked) override;
+    bool isTimelinePicked() override;
+    bool hasPlainArrangement() override;
+    void updatePlaybackSource() override;
+    void setHostTimeline (bool held) override;
+    void setActivePattern (int patternId) override;
+
+    // Window
+    NoteSequence* getShownSequence() override;
+    double getShownOffset() override { return shownOffset; }
+    void showSequence (NoteSequence& sequence, double offset) override;
+    void setRollLoop (const PlaybackModeController::RollLoop& loop) override { rollLoop = loop; }
+    void setTriggerPatternMark (bool isTrigger) override { triggerPatternMark = isTrigger; }
+    void setTimelineSwitch (bool timelineShown) override { timelineSwitchShown = timelineShown; }
+    void showRollStatus (const juce::String& text, int durationMs) override;
+    double getShownPlayheadBeat() override;
+    double getPlayFromBeat() override;
+    void repaintRoll() override;
+    void repaintPlaylist() override;
+    void repaintEditor() override;
+
+    double shownOffset = 0.0;
+    PlaybackModeController::RollLoop rollLoop;
+    bool triggerPatternMark = false;
+    bool timelineSwitchShown = false;
+
+private:
+    VelmoraAudioProcessorEditor& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (PlaybackModeLink)
+};

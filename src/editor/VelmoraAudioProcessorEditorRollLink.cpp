@@ -52,20 +52,24 @@ void VelmoraAudioProcessorEditor::RollLink::exportAudio() {}
 juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
 
 //==============================================================================
-// The arrangement, the preview transport, recipes and the rack macros are not reachable from the window yet.
+// The arrangement's history, the preview transport, recipes and the rack macros are not reachable from the window
+// yet; patterns are selected and the playback scope switched through the editor.
 std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool) { return 0; }
 
 void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool) {}
 
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged() {}
 
-void VelmoraAudioProcessorEditor::RollLink::selectPattern (int) {}
+void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owner.selectPattern (patternId, 0.0); }
 
 bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return false; }
 
 void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double) {}
 
-void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool) {}
+void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
+{
+    owner.timelineSwitchClicked (timeline);
+}
 
 bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>&, double, double)
 {

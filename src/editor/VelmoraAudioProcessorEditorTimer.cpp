@@ -30,6 +30,7 @@ struct VelmoraAudioProcessorEditor::TimerState
     bool pluginReady = false;
     int pluginLoadCount = 0;
     int beatsTaken = 0; ///< beat events of the processor's ring taken so far
+    std::optional<double> startMarker; ///< the roll's play cursor as last seen
 };
 
 void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
@@ -67,6 +68,22 @@ bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
 }
 
 //==============================================================================
+void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
+{
+    // A moved start marker picks the timeline start (or pattern mode); the first value is only recorded.
+    const double marker = pianoRoll.getPlayback().getCursor();
+
+    if (! state.startMarker)
+        state.startMarker = marker;
+    else if (*state.startMarker != marker)
+    {
+        state.startMarker = marker;
+        playbackModes->startMarkerMoved (marker);
+    }
+
+    playbackModes->timerTick ({ processor.isHostPlaying(), processor.isInternalClockRunning() });
+}
+
 void VelmoraAudioProcessorEditor::timerCallback()
 {
     if (timerState == nullptr)
@@ -106,6 +123,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     refreshUiScale();
     updatePopupMenuColours();
     updateHeaderFlags (state);
+    updatePlaybackMode (state);
     updateOutputModePill();
     updateTempoDisplay();
     updateBeatFeed();

@@ -1,0 +1,141 @@
+#include "VelmoraAudioProcessorEditor.h"
+#include "VelmoraAudioProcessorEditorNested.h"
+
+#include "processor/VelmoraAudioProcessor.h"
+
+//==============================================================================
+// The editor's playback mode and edited pattern
+void VelmoraAudioProcessorEditor::setPlaybackMode() { playbackModes->setPlaybackMode(); }
+
+std::optional<double> VelmoraAudioProcessorEditor::patternBeatToTimeline (double patternBeat)
+{
+    return playbackModes->patternBeatToTimeline (patternBeat);
+}
+
+void VelmoraAudioProcessorEditor::selectPattern (int patternId, double offset)
+{
+    playbackModes->selectPattern (patternId, offset);
+}
+
+void VelmoraAudioProcessorEditor::timelineSwitchClicked (bool timelineWanted)
+{
+    if (! playbackModes->timelineSwitchClicked (timelineWanted) && ! playlistView.isVisible())
+        setPlaylistOpen (true);
+}
+
+// What the playlist picks: a timeline position plays the timeline from there; a pattern opens in the roll, at the
+// clip's placement when it comes from a clip; a play position inside a pattern plays that pattern from there.
+void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
+{
+    playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
+    playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
+    playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    playlistView.onClipDoubleClicked = [this] (int patternId, double originBeat)
+    { selectPattern (patternId, originBeat); };
+    playlistView.onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
+    {
+        selectPattern (patternId, originBeat);
+        playbackModes->setMode (PlaybackModeController::patternMode);
+        pianoRoll.setPlayCursor (patternBeat);
+    };
+}
+
+//==============================================================================
+// The processor
+Arrangement& VelmoraAudioProcessorEditor::PlaybackModeLink::getArrangement()
+{
+    return owner.processor.getArrangement();
+}
+
+bool VelmoraAudioProcessorEditor::PlaybackModeLink::isOwnPlaybackRunning()
+{
+    return owner.processor.isInternalClockRunning();
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::togglePreviewPlayback (double beat)
+{
+    owner.processor.togglePreviewPlayback (beat);
+}
+
+// The view state is only replaced when a value changes: replacing it drops the processor's cached save
+// snapshot of the arrangement.
+void VelmoraAudioProcessorEditor::PlaybackModeLink::storePlaybackSource (int source)
+{
+    auto view = owner.processor.getPlaylistViewState();
+
+    if (view.source != source)
+    {
+        view.source = source;
+        owner.processor.setPlaylistViewState (view);
+    }
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::storeTimelinePick (bool picked)
+{
+    auto view = owner.processor.getPlaylistViewState();
+
+    if (view.pick != picked)
+    {
+        view.pick = picked;
+        owner.processor.setPlaylistViewState (view);
+    }
+}
+
+bool VelmoraAudioProcessorEditor::PlaybackModeLink::isTimelinePicked()
+{
+    return owner.processor.getPlaylistViewState().pick;
+}
+
+bool VelmoraAudioProcessorEditor::PlaybackModeLink::hasPlainArrangement()
+{
+    return owner.processor.hasPlainArrangement();
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::updatePlaybackSource() { owner.processor.updatePlaybackSource(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setHostTimeline (bool held)
+{
+    owner.processor.setSongRequested (held);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setActivePattern (int patternId)
+{
+    owner.processor.setCurrentPatternId (patternId);
+}
+
+//==============================================================================
+// The roll, the playlist and the window
+NoteSequence* VelmoraAudioProcessorEditor::PlaybackModeLink::getShownSequence()
+{
+    return owner.pianoRoll.getNoteSequence();
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::showSequence (NoteSequence&, double offset)
+{
+    // The roll cannot take another store yet (it would first have to end the old store's transient edits):
+    // it keeps the one it was built on, and only the offset is recorded.
+    shownOffset = offset;
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)
+{
+    owner.pianoRoll.showStatusMessage (text, durationMs);
+}
+
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownPlayheadBeat()
+{
+    return owner.pianoRoll.getPlayheadBeat();
+}
+
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayFromBeat()
+{
+    // The roll has no time selection: playback starts at its play cursor.
+    const double cursor = owner.pianoRoll.getPlayback().getCursor();
+    return PlaybackModeController::playFromBeat (cursor, 0.0, 0.0);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintRoll() { owner.pianoRoll.repaint(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintPlaylist() { owner.playlistView.repaint(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintEditor() { owner.repaint(); }
