@@ -429,65 +429,10 @@ public:
     /** What the piano roll reaches this processor through (lives as long as the processor). */
     RollHost& getRollHost() noexcept { return rollHost; }
 
-    // ---- Own playback, playback source and active pattern: what the editor's playback mode calls ----
     /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
         and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
     */
-    void togglePreviewPlayback (double beat)
-    {
-        if (preview.started.exchange (false))
-        {
-            preview.active.store (false);
-            preview.stopped.store (true);
-            return;
-        }
-
-        const auto start = std::isfinite (beat) ? juce::jmax (0.0, beat) : 0.0;
-        internalPlayStart.store (start);
-        preview.position.store (start);
-        preview.stopped.store (false);
-        preview.started.store (true);
-    }
-
-    /** Message thread. Decides again what playback follows after "plSrc" or "plPick" changed; the editor calls
-        it after storing them. Nothing to decide until the playlist plays.
-    */
-    void updatePlaybackSource() {}
-
-    /** The pattern the roll shows (any thread). */
-    int getCurrentPatternId() const noexcept { return activePatternId.load(); }
-    void setCurrentPatternId (int patternId) noexcept { activePatternId.store (patternId); }
-
-    /** The editor's copy of whether the host's transport holds the timeline. */
-    void setSongRequested (bool requested) noexcept { songRequested.store (requested); }
-
-    /** Message thread. True when no track holds a clip, or one clip in all sits at beat 0 with no pattern
-        offset, plays once, unmuted, as a note clip.
-    */
-    bool hasPlainArrangement() const noexcept
-    {
-        const PlaylistClip* only = nullptr;
-
-        for (const auto& track : arrangement.tracks)
-            for (const auto& clip : track.clips)
-            {
-                if (only != nullptr)
-                    return false;
-
-                only = &clip;
-            }
-
-        return only == nullptr
-               || (only->start == 0.0 && only->patternOffset == 0.0 && only->loopCount == 1 && ! only->muted
-                   && only->kind == PlaylistClip::noteClip);
-    }
-
-private:
-    std::atomic<int> activePatternId { 1 };
-    std::atomic<bool> songRequested { false };
-
-public:
-    // ---- end of own playback, playback source and active pattern ----
+    void togglePreviewPlayback (double beat);
 
 private:
     //==============================================================================

@@ -413,3 +413,20 @@ void VelmoraAudioProcessor::adoptReadPlayback()
     clearLastAppliedState();
     updatePlaybackSource();
 }
+
+//==============================================================================
+void VelmoraAudioProcessor::togglePreviewPlayback (double beat)
+{
+    if (preview.started.exchange (false))
+    {
+        preview.active.store (false);
+        preview.stopped.store (true);
+        return;
+    }
+
+    const auto start = std::isfinite (beat) ? juce::jmax (0.0, beat) : 0.0;
+    internalPlayStart.store (start);
+    preview.position.store (start);
+    preview.stopped.store (false);
+    preview.started.store (true);
+}
