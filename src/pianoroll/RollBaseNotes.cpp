@@ -46,7 +46,7 @@ std::pair<double, double> curveRange (const CurvePointList& points)
 } // namespace
 
 //==============================================================================
-std::uint64_t PianoRollEditor::hashPitchPoints (const CurvePointList& points) noexcept
+std::uint64_t RollBaseNotes::hashPitchPoints (const CurvePointList& points) noexcept
 {
     std::uint64_t h = (bitsOf ((double) points.size()) ^ hashSeed) * hashPrime;
 
@@ -57,30 +57,30 @@ std::uint64_t PianoRollEditor::hashPitchPoints (const CurvePointList& points) no
     return h;
 }
 
-int PianoRollEditor::baseLineNoteAt (float x, float y) const
+int RollBaseNotes::baseLineNoteAt (float x, float y) const
 {
-    if (baseLinesHidden || notes.empty())
+    if (roll.baseLinesHidden || roll.notes.empty())
         return -1;
 
-    const float rowHeight = viewport.getRowHeight();
+    const float rowHeight = roll.viewport.getRowHeight();
     const float band = std::max (rowHeight / 4.0f, 4.0f);
 
-    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+    for (auto it = roll.notes.rbegin(); it != roll.notes.rend(); ++it)
     {
         const auto& n = *it;
 
         if (n.ghosted || n.pitchPoints.empty())
             continue;
 
-        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+        const float nx = roll.noteScreenX (roll.viewport, n), nw = roll.noteScreenWidth (roll.viewport, n);
         const float firstX = nx + (float) n.pitchPoints.front().t * nw;
 
         if (x < firstX || x > nx + nw)
             continue;
 
-        const float m = viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
+        const float m = roll.viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
         const double u = std::clamp ((double) ((x - nx) / std::max (nw, 1.0f)), 0.0, 1.0);
-        const float h = pitchOffsetHeight (viewport, n, evalPitchCurve (n.pitchPoints, u));
+        const float h = roll.pitchOffsetHeight (roll.viewport, n, evalPitchCurve (n.pitchPoints, u));
 
         if (std::abs (y - m) <= band && std::abs (h) >= rowHeight / 2.0f + 2.0f)
             return n.id;
@@ -90,26 +90,26 @@ int PianoRollEditor::baseLineNoteAt (float x, float y) const
 }
 
 //==============================================================================
-void PianoRollEditor::rebaseEditedNotes()
+void RollBaseNotes::rebaseEditedNotes()
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    std::set<int> touched (selection.getNoteIds().begin(), selection.getNoteIds().end());
+    std::set<int> touched (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
 
-    if (selection.hasPrimary())
-        touched.insert (selection.getPrimaryId());
+    if (roll.selection.hasPrimary())
+        touched.insert (roll.selection.getPrimaryId());
 
-    for (const auto& p : selection.getPoints())
+    for (const auto& p : roll.selection.getPoints())
         touched.insert (p.first);
 
-    for (const auto& s : selection.getSegments())
+    for (const auto& s : roll.selection.getSegments())
         touched.insert (s.first);
 
     bool changed = false;
 
     {
-        NoteSequence::ScopedBatch batch (*noteStore);
+        NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (const int id : touched)
         {
@@ -117,8 +117,8 @@ void PianoRollEditor::rebaseEditedNotes()
             int rule = -1;
 
             {
-                NoteSequence::ScopedLock lock (noteStore->getMutex());
-                const auto* n = noteStore->findNoteLocked (id);
+                NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+                const auto* n = roll.noteStore->findNoteLocked (id);
 
                 if (n == nullptr || n->pitchPoints.empty() || n->stackGroup > 0)
                     continue;
@@ -127,18 +127,18 @@ void PianoRollEditor::rebaseEditedNotes()
                 rule = n->bendMode >= 0 ? n->bendMode : currentGlobalRule();
             }
 
-            if (const auto found = gesture.press().pointHashes.find (id);
-                found != gesture.press().pointHashes.end() && found->second == hash)
+            if (const auto found = roll.gesture.press().pointHashes.find (id);
+                found != roll.gesture.press().pointHashes.end() && found->second == hash)
                 continue;
 
             if (rule < 0 || rule > 2)
                 continue;
 
-            NoteSequence::ScopedLock lock (noteStore->getMutex());
+            NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
 
-            if (auto* n = noteStore->findNoteLocked (id); n != nullptr && n->transposeBy (n->getCurvePitch (rule)))
+            if (auto* n = roll.noteStore->findNoteLocked (id); n != nullptr && n->transposeBy (n->getCurvePitch (rule)))
             {
-                noteStore->publish();
+                roll.noteStore->publish();
                 changed = true;
             }
         }
@@ -146,18 +146,18 @@ void PianoRollEditor::rebaseEditedNotes()
 
     if (changed)
     {
-        gesture.press().storeVersion = (std::int64_t) noteStore->getVersion();
-        syncNotesFromStore();
-        repaint();
+        roll.gesture.press().storeVersion = (std::int64_t) roll.noteStore->getVersion();
+        roll.syncNotesFromStore();
+        roll.repaint();
     }
 }
 
 //==============================================================================
-void PianoRollEditor::showBaseNoteMenu (int noteId)
+void RollBaseNotes::showBaseNoteMenu (int noteId)
 {
-    const NoteData* found = findWorkingNote (noteId);
+    const NoteData* found = roll.findWorkingNote (noteId);
 
-    if (found == nullptr || noteStore == nullptr)
+    if (found == nullptr || roll.noteStore == nullptr)
         return;
 
     const NoteData note = *found;
@@ -187,63 +187,63 @@ void PianoRollEditor::showBaseNoteMenu (int noteId)
     // Target notes: the clicked note, then the rest of the selection when it is selected itself
     std::vector<int> targets { noteId };
 
-    if (selection.containsNote (noteId))
-        for (const int id : selection.getNoteIds())
+    if (roll.selection.containsNote (noteId))
+        for (const int id : roll.selection.getNoteIds())
             if (id != noteId)
                 targets.push_back (id);
 
-    juce::Component::SafePointer<PianoRollEditor> safeThis (this);
+    juce::Component::SafePointer<PianoRollEditor> safeThis (&roll);
 
     menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
+        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
             juce::Rectangle<int> (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt(),
                                   juce::Point<int>())
                 .withSize (1, 1)),
         [safeThis, targets, noteId] (int result)
         {
             if (safeThis != nullptr && result > 0)
-                safeThis->applyBaseNoteChoice (noteId, targets, result);
+                safeThis->baseNotes.applyBaseNoteChoice (noteId, targets, result);
         });
 }
 
-void PianoRollEditor::applyBaseNoteChoice (int noteId, const std::vector<int>& targets, int result)
+void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& targets, int result)
 {
-    if (noteStore == nullptr || result <= 0)
+    if (roll.noteStore == nullptr || result <= 0)
         return;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
 
     {
-        NoteSequence::ScopedBatch batch (*noteStore);
+        NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         if (result == 1)
         {
             const int rule = currentGlobalRule();
-            NoteSequence::ScopedLock lock (noteStore->getMutex());
+            NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
 
             for (const int id : targets)
             {
-                if (auto* n = noteStore->findNoteLocked (id); n != nullptr && n->stackGroup <= 0)
+                if (auto* n = roll.noteStore->findNoteLocked (id); n != nullptr && n->stackGroup <= 0)
                 {
                     n->bendMode = toInt (BendMode::global);
                     n->transposeBy (n->getCurvePitch (rule));
-                    noteStore->publish();
+                    roll.noteStore->publish();
                 }
             }
         }
         else if (result >= 2 && result <= 4)
         {
             for (const int id : targets)
-                noteStore->setBendMode (id, result - 2, -1);
+                roll.noteStore->setBendMode (id, result - 2, -1);
         }
         else if (result >= 100 && result <= 227)
         {
             const int target = result - 100;
-            NoteSequence::ScopedLock lock (noteStore->getMutex());
+            NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
 
             for (const int id : targets)
             {
-                auto* n = noteStore->findNoteLocked (id);
+                auto* n = roll.noteStore->findNoteLocked (id);
 
                 if (n == nullptr || n->stackGroup > 0)
                     continue;
@@ -262,11 +262,11 @@ void PianoRollEditor::applyBaseNoteChoice (int noteId, const std::vector<int>& t
                     continue;
                 }
 
-                noteStore->publish();
+                roll.noteStore->publish();
             }
         }
     }
 
-    syncNotesFromStore();
-    repaint();
+    roll.syncNotesFromStore();
+    roll.repaint();
 }

@@ -13,18 +13,18 @@ constexpr double shortestDrawnLength = 1.0 / 32.0;
 } // namespace
 
 //==============================================================================
-juce::Rectangle<float> PianoRollEditor::getTriggerCardBounds() const noexcept
+juce::Rectangle<float> RollCanvasPresses::getTriggerCardBounds() const noexcept
 {
-    const float h = (float) getHeight();
-    const float left = ((float) getWidth() - triggerCardWidth) * 0.5f;
+    const float h = (float) roll.getHeight();
+    const float left = ((float) roll.getWidth() - triggerCardWidth) * 0.5f;
 
-    if (triggerCardExpanded)
+    if (roll.triggerCardExpanded)
         return { left, h - 108.0f, triggerCardWidth, 100.0f };
 
     return { left, h - 30.0f, triggerCardWidth, 22.0f };
 }
 
-bool PianoRollEditor::pressTriggerCard (float x, float y)
+bool RollCanvasPresses::pressTriggerCard (float x, float y)
 {
     const auto card = getTriggerCardBounds();
 
@@ -33,12 +33,12 @@ bool PianoRollEditor::pressTriggerCard (float x, float y)
 
     if (y < card.getY() + 24.0f)
     {
-        triggerCardExpanded = ! triggerCardExpanded;
-        repaint();
+        roll.triggerCardExpanded = ! roll.triggerCardExpanded;
+        roll.repaint();
         return true;
     }
 
-    if (! triggerCardExpanded)
+    if (! roll.triggerCardExpanded)
         return false;
 
     const float firstX = card.getX() + 10.0f + (card.getWidth() - 198.0f) / 2.0f + 44.0f;
@@ -49,12 +49,12 @@ bool PianoRollEditor::pressTriggerCard (float x, float y)
     {
         if (buttons[mode].contains (x, y))
         {
-            triggerMode = mode;
+            roll.triggerMode = mode;
 
-            if (rollHost != nullptr)
-                rollHost->setPlaybackMode (mode);
+            if (roll.rollHost != nullptr)
+                roll.rollHost->setPlaybackMode (mode);
 
-            repaint();
+            roll.repaint();
         }
     }
 
@@ -62,7 +62,7 @@ bool PianoRollEditor::pressTriggerCard (float x, float y)
 }
 
 //==============================================================================
-void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, float y)
+void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
     const bool right = mods.isRightButtonDown();
@@ -71,27 +71,29 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
         return;
 
     // The strips below the note area are not note space
-    if (getBottomBarBounds().toFloat().contains (x, y) || getLanesAreaBounds().toFloat().contains (x, y))
+    if (roll.getBottomBarBounds().toFloat().contains (x, y) || roll.getLanesAreaBounds().toFloat().contains (x, y))
         return;
 
     // The Point tool's double press on a segment straightens it
-    if (e.getNumberOfClicks() >= 2 && currentTool == RollTool::point && ! right && pressPointToolSegment (e, x, y))
+    if (e.getNumberOfClicks() >= 2 && roll.currentTool == RollTool::point && ! right && pressPointToolSegment (e, x, y))
         return;
 
     if (e.getNumberOfClicks() >= 2
-        && ! (right && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && pitchPointHit (x, y).first >= 0))
+        && ! (right && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+              && roll.pitchPointHit (x, y).first >= 0))
         return;
 
     // Pressure, slide and pan points of the Pencil
-    if (gesture.getCurveLayer() != RollGesture::CurveLayer::pitch && currentTool == RollTool::pencil && ! right)
+    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch && roll.currentTool == RollTool::pencil
+        && ! right)
     {
-        curvePointPresses.press (*this, (RollCurvePointPresses::Layer) (int) gesture.getCurveLayer(), e);
+        roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.gesture.getCurveLayer(), e);
         return;
     }
 
-    if (currentTool == RollTool::pencil && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
-        && selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
-        && pressSelectionEndPoint (x, y))
+    if (roll.currentTool == RollTool::pencil && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && roll.selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
+        && roll.noteDrags.pressSelectionEndPoint (x, y))
         return;
 
     if (pressBeforeToolBranches (e, x, y))
@@ -99,15 +101,16 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point or LFO) opens the
     // Grid & Feel menu; the Stamp tool keeps its right presses
-    if (right && currentTool != RollTool::stamp && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
-        && noteIndexAt (x, y, false, true) < 0 && pitchPointHit (x, y).first < 0 && pitchLfoAt (x, y).first < 0)
+    if (right && roll.currentTool != RollTool::stamp && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && roll.noteIndexAt (x, y, false, true) < 0 && roll.pitchPointHit (x, y).first < 0
+        && roll.pitchLfoAt (x, y).first < 0)
     {
-        showGridMenu ({ x, y });
+        roll.showGridMenu ({ x, y });
         return;
     }
 
     // The Stamp panel's own area is not in the roll yet: the Stamp tool erases from a curve part under it
-    if (right && currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
+    if (right && roll.currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressStampErase (x, y);
         return;
@@ -116,50 +119,51 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
     if (right && pressRight (e, x, y))
         return;
 
-    if (currentTool == RollTool::cut && ! right)
+    if (roll.currentTool == RollTool::cut && ! right)
     {
         pressCut (x, y, mods.isAltDown());
         return;
     }
 
     // The Highlight tool moves a selection as a block from any of its notes (Shift copies it first)
-    if (! right && currentTool == RollTool::highlight && selection.hasNotes())
-        if (const int id = noteIndexAt (x, y); id >= 0 && selection.containsNote (id))
+    if (! right && roll.currentTool == RollTool::highlight && roll.selection.hasNotes())
+        if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.selection.containsNote (id))
         {
-            armBlockMove (id, x, y, mods.isShiftDown());
-            auditionSelectionAt (x);
-            setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+            roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
+            roll.previews.auditionSelectionAt (x);
+            roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
             return;
         }
 
     // Other right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end
     // the press without placing anything
-    if (right || currentTool == RollTool::highlight || currentTool == RollTool::shape || currentTool == RollTool::cut
-        || currentTool == RollTool::perform)
+    if (right || roll.currentTool == RollTool::highlight || roll.currentTool == RollTool::shape
+        || roll.currentTool == RollTool::cut || roll.currentTool == RollTool::perform)
         return;
 
     // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
     // before the notes
-    if ((currentTool == RollTool::pencil || currentTool == RollTool::point) && pressPitchCurve (e, x, y))
+    if ((roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+        && roll.curveGestures.pressPitchCurve (e, x, y))
         return;
 
-    if (currentTool == RollTool::brush && mods.isLeftButtonDown() && ! isCurvePartAt (x, y, mods.isAltDown()))
+    if (roll.currentTool == RollTool::brush && mods.isLeftButtonDown() && ! isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressBrush (e, x, y);
         return;
     }
 
-    if (currentTool == RollTool::point && pressPointTool (e, x, y))
+    if (roll.currentTool == RollTool::point && pressPointTool (e, x, y))
         return;
 
-    if (currentTool == RollTool::point && pressPitchCurvePoints (e, x, y))
+    if (roll.currentTool == RollTool::point && roll.curveGestures.pressPitchCurvePoints (e, x, y))
         return;
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
-    if ((currentTool == RollTool::brush || currentTool == RollTool::point) && noteIndexAt (x, y) < 0)
+    if ((roll.currentTool == RollTool::brush || roll.currentTool == RollTool::point) && roll.noteIndexAt (x, y) < 0)
         return;
 
-    if (currentTool == RollTool::stamp && pitchPointHit (x, y).first < 0)
+    if (roll.currentTool == RollTool::stamp && roll.pitchPointHit (x, y).first < 0)
         return;
 
     if (pressOnNote (e))
@@ -169,57 +173,57 @@ void PianoRollEditor::handleNoteAreaPress (const juce::MouseEvent& e, float x, f
 }
 
 //==============================================================================
-void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, float y)
+void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
     const bool alt = mods.isAltDown();
-    auto* store = getNoteSequence();
+    auto* store = roll.getNoteSequence();
 
     if (store == nullptr)
         return;
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && mods.isLeftButtonDown())
     {
-        auto& box = gesture.box();
+        auto& box = roll.gesture.box();
         box.selectsPoints = false;
 
         if (! mods.isShiftDown())
-            selection.clearNotes();
+            roll.selection.clearNotes();
 
         box.active = true;
-        setDragMode (RollGesture::DragMode::rubberBand);
-        box.startBeat = viewport.xToBeat (x);
-        const float rowHeight = viewport.getRowHeight();
-        box.startRow =
-            (rowHeight > 0.0f ? (y - viewport.getNoteArea().getY()) / rowHeight : 0.0f) + viewport.getScrollRow();
-        setMouseCursor (juce::MouseCursor::CrosshairCursor);
-        repaint();
+        roll.setDragMode (RollGesture::DragMode::rubberBand);
+        box.startBeat = roll.viewport.xToBeat (x);
+        const float rowHeight = roll.viewport.getRowHeight();
+        box.startRow = (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f)
+                       + roll.viewport.getScrollRow();
+        roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        roll.repaint();
         return;
     }
 
-    selection.clearPrimary();
-    selection.clearCurveParts();
+    roll.selection.clearPrimary();
+    roll.selection.clearCurveParts();
 
     // Pitch and time under the pointer
-    double beat = viewport.xToBeat (x);
-    const double pitch =
-        usesEdoGrid() ? snapPitchToEdo (yToRowCentrePitch (y)) : (double) snapPitchToScale (viewport.yToNoteNumber (y));
+    double beat = roll.viewport.xToBeat (x);
+    const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
+                                            : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
     const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
     if (! alt)
-        beat = snapBeat (beat, false);
+        beat = roll.snapBeat (beat, false);
 
     beat = std::max (0.0, beat);
 
     // A press just past a note's end on its row starts right after it, even when the grid snapped back
-    if (isPitchCellOccupied (pitch, beat))
+    if (roll.isPitchCellOccupied (pitch, beat))
     {
-        const double rawBeat = viewport.xToBeat (x);
-        const double half = getEdoStepSemitones() * 0.5 - 0.000001;
+        const double rawBeat = roll.viewport.xToBeat (x);
+        const double half = roll.getEdoStepSemitones() * 0.5 - 0.000001;
 
-        for (const auto& n : notes)
+        for (const auto& n : roll.notes)
         {
-            if (n.ghosted || isNoteHiddenAttached (n) || std::abs (n.pitch + n.micro - pitch) > half)
+            if (n.ghosted || roll.isNoteHiddenAttached (n) || std::abs (n.pitch + n.micro - pitch) > half)
                 continue;
 
             const double end = n.start + n.length;
@@ -228,69 +232,69 @@ void PianoRollEditor::pressEmptyNoteArea (const juce::MouseEvent& e, float x, fl
                 beat = end;
         }
 
-        if (isPitchCellOccupied (pitch, beat))
+        if (roll.isPitchCellOccupied (pitch, beat))
             return;
     }
 
     if (alt && ! mods.isRightButtonDown())
     {
-        for (const auto& n : notes)
+        for (const auto& n : roll.notes)
         {
             bool isIn = false;
-            const int point = pitchPointAt (viewport, n.id, x, y, isIn);
+            const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn);
 
             if (point < 0)
                 continue;
 
             store->pushUndoState();
-            selection.setPrimaryId (n.id);
+            roll.selection.setPrimaryId (n.id);
             store->setPitchPointBroken (n.id, point, true);
-            auto& handle = gesture.handleDrag();
+            auto& handle = roll.gesture.handleDrag();
             handle.active = true;
             handle.noteId = n.id;
             handle.index = point;
             handle.side = isIn ? RollGesture::HandleSide::in : RollGesture::HandleSide::out;
             handle.pointMode = false;
-            setDragMode (RollGesture::DragMode::handleOrSegment);
-            syncNotesFromStore();
-            repaint();
+            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+            roll.syncNotesFromStore();
+            roll.repaint();
             return;
         }
     }
 
-    if (const auto lfo = pitchLfoAt (x, y); lfo.first >= 0)
+    if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
     {
-        if (const auto* n = findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        if (const auto* n = roll.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
         {
             store->pushUndoState();
-            auto& span = gesture.lfoSpanDrag();
+            auto& span = roll.gesture.lfoSpanDrag();
             span.noteId = lfo.first;
             span.index = lfo.second;
             span.part = 0;
             span.pressPos = { x, y };
             span.lfoBackup = n->lfos[(size_t) lfo.second];
             span.pitchPointsBackup = n->pitchPoints;
-            setDragMode (RollGesture::DragMode::pitchPoints);
-            repaint();
+            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            roll.repaint();
             return;
         }
     }
 
     placeNewNote (noteNumber, pitch, beat, alt, x, y);
-    repaint();
+    roll.repaint();
 }
 
-void PianoRollEditor::placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y)
+void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y)
 {
-    auto* store = getNoteSequence();
+    auto* store = roll.getNoteSequence();
 
     // One undo step covers the note and everything its drag does
     store->pushUndoState();
 
-    double length = alt ? shortestDrawnLength : std::max (shortestDrawnLength, getNoteLengthSetting());
+    double length = alt ? shortestDrawnLength : std::max (shortestDrawnLength, roll.getNoteLengthSetting());
 
-    if (isTutorialActive() && tutorialFirstNoteId < 0)
-        length = getBeatsPerBar();
+    if (roll.isTutorialActive() && roll.tutorialFirstNoteId < 0)
+        length = roll.getBeatsPerBar();
 
     const int id = store->addNoteAt (noteNumber, beat, length);
 
@@ -301,41 +305,41 @@ void PianoRollEditor::placeNewNote (int noteNumber, double pitch, double beat, b
         return;
     }
 
-    if (isTutorialActive())
+    if (roll.isTutorialActive())
     {
-        if (tutorialFirstNoteId < 0)
-            tutorialFirstNoteId = id;
+        if (roll.tutorialFirstNoteId < 0)
+            roll.tutorialFirstNoteId = id;
 
-        notifyTutorialAction ("place");
+        roll.notifyTutorialAction ("place");
     }
 
-    if (usesEdoGrid())
+    if (roll.usesEdoGrid())
         store->setNoteMicro (id, pitch - noteNumber);
 
-    applyDefaultExpression (id);
-    applyActiveDesignToNote (id);
-    applyRowColourToNote (id, noteNumber);
-    snapNewNoteToTuning (id);
-    syncNotesFromStore();
+    roll.applyDefaultExpression (id);
+    roll.applyActiveDesignToNote (id);
+    roll.applyRowColourToNote (id, noteNumber);
+    roll.snapNewNoteToTuning (id);
+    roll.syncNotesFromStore();
 
-    selection.setPrimaryId (id);
-    selection.setNoteIds ({ id });
-    selection.clearCurveParts();
+    roll.selection.setPrimaryId (id);
+    roll.selection.setNoteIds ({ id });
+    roll.selection.clearCurveParts();
 
-    gesture.pencilDraw().pressPos = { x, y };
-    armPencilDraw (id);
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    roll.gesture.pencilDraw().pressPos = { x, y };
+    roll.noteDrags.armPencilDraw (id);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
-    if (rollHost == nullptr || ! previewAllowedFor (0))
+    if (roll.rollHost == nullptr || ! roll.previews.previewAllowedFor (0))
         return;
 
-    if (auditionNote >= 0)
-        sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+    if (roll.previews.auditionNote >= 0)
+        roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
 
-    auditionNote = noteNumber;
-    const double wheel = std::round (getBendUnitsPerSemitone() * (pitch - noteNumber)) + 8192.0;
+    roll.previews.auditionNote = noteNumber;
+    const double wheel = std::round (roll.getBendUnitsPerSemitone() * (pitch - noteNumber)) + 8192.0;
     const int w = std::isfinite (wheel) ? (int) std::clamp (wheel, 0.0, 16383.0) : 8192;
-    sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
-    sendLiveExpressionState (16);
-    auditionNoteOn (noteNumber, 0, -1);
+    roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
+    roll.sendLiveExpressionState (16);
+    roll.previews.auditionNoteOn (noteNumber, 0, -1);
 }

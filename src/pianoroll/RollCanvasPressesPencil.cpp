@@ -14,12 +14,12 @@ constexpr double shortestLength = 1.0 / 64.0;
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y)
 {
-    boxGestures.flatCurve = {};
-    boxGestures.handlePull = {};
+    roll.boxGestures.flatCurve = {};
+    roll.boxGestures.handlePull = {};
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     if (pressOutOfRange (e, x, y))
@@ -28,21 +28,21 @@ bool PianoRollEditor::pressBeforeToolBranches (const juce::MouseEvent& e, float 
     const bool right = e.mods.isRightButtonDown();
 
     // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
-    if (currentTool == RollTool::pencil && ! right)
-        if (const int handle = noteBoxHandleAt (x, y); handle >= 0)
+    if (roll.currentTool == RollTool::pencil && ! right)
+        if (const int handle = roll.selectionBoxes.noteBoxHandleAt (x, y); handle >= 0)
         {
-            startNoteBoxDrag (handle, x, y);
+            roll.selectionBoxes.startNoteBoxDrag (handle, x, y);
             return true;
         }
 
-    if (currentTool == RollTool::pencil && ! right)
-        if (const int handle = pointBoxHandleAt (x, y); handle >= 0)
+    if (roll.currentTool == RollTool::pencil && ! right)
+        if (const int handle = roll.selectionBoxes.pointBoxHandleAt (x, y); handle >= 0)
         {
-            startPointBoxDrag (handle);
+            roll.selectionBoxes.startPointBoxDrag (handle);
             return true;
         }
 
-    if (pressInsideBoxedSelection (e, x, y))
+    if (roll.selectionBoxes.pressInsideBoxedSelection (e, x, y))
         return true;
 
     flattenCurveForAddPoints (e, x, y);
@@ -58,42 +58,42 @@ bool PianoRollEditor::pressBeforeToolBranches (const juce::MouseEvent& e, float 
     return pressStackedDuplicate (e, x, y);
 }
 
-bool PianoRollEditor::pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y)
+bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
-    if (currentTool != RollTool::pencil || mods.isRightButtonDown() || ! boxGestures.selectionJustBoxed)
+    if (roll.currentTool != RollTool::pencil || mods.isRightButtonDown() || ! roll.boxGestures.selectionJustBoxed)
         return false;
 
     // With two or more notes selected a plain left press has already been offered to their end points
-    if (gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && selection.noteCount() >= 2
+    if (roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.selection.noteCount() >= 2
         && mods.isLeftButtonDown() && ! mods.isShiftDown())
         return false;
 
-    const int id = noteIndexAt (x, y);
+    const int id = roll.noteIndexAt (x, y);
 
-    if (id < 0 || ! selection.containsNote (id))
+    if (id < 0 || ! roll.selection.containsNote (id))
     {
-        boxGestures.selectionJustBoxed = false;
+        roll.boxGestures.selectionJustBoxed = false;
         return false;
     }
 
     // End grips, end badges and the curve past the last point belong to their own gestures
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
     {
-        if (! selection.containsNote (n.id))
+        if (! roll.selection.containsNote (n.id))
             continue;
 
-        const float left = viewport.beatToX (n.start);
-        const float width = (float) n.length * viewport.getPixelsPerBeat();
+        const float left = roll.viewport.beatToX (n.start);
+        const float width = (float) n.length * roll.viewport.getPixelsPerBeat();
         const float right = left + width;
 
         if (n.pitchPoints.empty())
         {
             const float reach = std::max (std::min (6.0f, 0.15f * width), 3.0f);
-            const float top = viewport.noteNumberToY (n.pitch);
+            const float top = roll.viewport.noteNumberToY (n.pitch);
 
-            if (std::abs (x - right) <= reach && y >= top && y < top + viewport.getRowHeight())
+            if (std::abs (x - right) <= reach && y >= top && y < top + roll.viewport.getRowHeight())
                 return false;
 
             continue;
@@ -101,7 +101,7 @@ bool PianoRollEditor::pressInsideBoxedSelection (const juce::MouseEvent& e, floa
 
         juce::Rectangle<float> badge, badgeHit;
 
-        if (curveEndBadgeRect (viewport, n, badge, badgeHit) && badgeHit.contains (x, y))
+        if (roll.curveEndBadgeRect (roll.viewport, n, badge, badgeHit) && badgeHit.contains (x, y))
             return false;
 
         double lastT = 0.0;
@@ -115,39 +115,39 @@ bool PianoRollEditor::pressInsideBoxedSelection (const juce::MouseEvent& e, floa
             return false;
     }
 
-    armBlockMove (id, x, y, mods.isShiftDown());
-    auditionSelectionAt (x);
-    selection.setPrimaryId (id);
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
+    roll.previews.auditionSelectionAt (x);
+    roll.selection.setPrimaryId (id);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
     // A single note sounds live at the pitch under the pointer
-    if (rollHost != nullptr && selection.noteCount() < 2)
-        if (const auto* n = findWorkingNote (id))
+    if (roll.rollHost != nullptr && roll.selection.noteCount() < 2)
+        if (const auto* n = roll.findWorkingNote (id))
         {
-            if (auditionNote >= 0)
-                sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+            if (roll.previews.auditionNote >= 0)
+                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
 
-            auditionNote = n->pitch;
-            const float width = (float) n->length * viewport.getPixelsPerBeat();
+            roll.previews.auditionNote = n->pitch;
+            const float width = (float) n->length * roll.viewport.getPixelsPerBeat();
             const double t =
-                width > 0.0f ? std::clamp ((double) ((x - viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
-            const int wheel = std::clamp (pitchBendValueAt (*n, t), 0, 16383);
-            sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
-            sendLiveExpressionState (16);
-            auditionNoteOn (n->pitch, 1, n->velocity);
+                width > 0.0f ? std::clamp ((double) ((x - roll.viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
+            const int wheel = std::clamp (roll.pitchBendValueAt (*n, t), 0, 16383);
+            roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
+            roll.sendLiveExpressionState (16);
+            roll.previews.auditionNoteOn (n->pitch, 1, n->velocity);
         }
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::pressOutOfRange (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressOutOfRange (const juce::MouseEvent& e, float x, float y)
 {
-    if (y < viewport.getNoteArea().getY())
+    if (y < roll.viewport.getNoteArea().getY())
         return false;
 
-    const double beat = viewport.xToBeat (x);
-    const int key = viewport.yToNoteNumber (y);
+    const double beat = roll.viewport.xToBeat (x);
+    const int key = roll.viewport.yToNoteNumber (y);
     const bool inRows = key >= 0 && key <= 127;
 
     if (beat < 0.0)
@@ -157,42 +157,42 @@ bool PianoRollEditor::pressOutOfRange (const juce::MouseEvent& e, float x, float
             && ! e.mods.isRightButtonDown() && inRows)
             return false;
 
-        showStatusMessage ("Before bar 1 - the song starts at the bright line", outOfRangeMessageMs);
-        repaint();
+        roll.showStatusMessage ("Before bar 1 - the song starts at the bright line", outOfRangeMessageMs);
+        roll.repaint();
         return true;
     }
 
     if (! inRows)
     {
-        showStatusMessage ("Past the end of the keyboard - no notes out here", outOfRangeMessageMs);
-        repaint();
+        roll.showStatusMessage ("Past the end of the keyboard - no notes out here", outOfRangeMessageMs);
+        roll.repaint();
         return true;
     }
 
     return false;
 }
 
-void PianoRollEditor::flattenCurveForAddPoints (const juce::MouseEvent& e, float x, float y)
+void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
     if (! (mods.isAltDown() || KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods))
         || ! mods.isLeftButtonDown() || mods.isRightButtonDown()
-        || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
-        || (currentTool != RollTool::pencil && currentTool != RollTool::point))
+        || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || (roll.currentTool != RollTool::pencil && roll.currentTool != RollTool::point))
         return;
 
-    const int id = noteIndexAt (x, y);
-    const auto before = noteStore->findNote (id);
+    const int id = roll.noteIndexAt (x, y);
+    const auto before = roll.noteStore->findNote (id);
 
     if (! before || before->ghosted || before->pitchPoints.size() >= 2)
         return;
 
     // The undo step is taken before the curve changes, so that Ctrl+Z brings the original point back; what the
     // rest of the press does shares this one step
-    noteStore->pushUndoState();
-    auto& flat = boxGestures.flatCurve;
-    flat.serial = noteStore->newestUndoSerial();
+    roll.noteStore->pushUndoState();
+    auto& flat = roll.boxGestures.flatCurve;
+    flat.serial = roll.noteStore->newestUndoSerial();
     flat.noteId = id;
     flat.before = *before;
 
@@ -201,108 +201,108 @@ void PianoRollEditor::flattenCurveForAddPoints (const juce::MouseEvent& e, float
     points[0].t = 0.0;
     points[1].t = 1.0;
     points[0].value = points[1].value = value;
-    noteStore->setPitchPoints (id, std::move (points));
-    syncNotesFromStore();
+    roll.noteStore->setPitchPoints (id, std::move (points));
+    roll.syncNotesFromStore();
 }
 
-bool PianoRollEditor::reuseFlatCurveUndo()
+bool RollCanvasPresses::reuseFlatCurveUndo()
 {
-    auto& flat = boxGestures.flatCurve;
+    auto& flat = roll.boxGestures.flatCurve;
 
-    if (flat.serial == 0 || noteStore == nullptr || noteStore->newestUndoSerial() != flat.serial)
+    if (flat.serial == 0 || roll.noteStore == nullptr || roll.noteStore->newestUndoSerial() != flat.serial)
         return false;
 
     return true;
 }
 
 //==============================================================================
-bool PianoRollEditor::pressAddPointInEmptySpace (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
-    if (currentTool != RollTool::pencil || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+    if (roll.currentTool != RollTool::pencil || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
         || ! KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) || mods.isRightButtonDown()
-        || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || noteIndexAt (x, y) >= 0)
+        || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || roll.noteIndexAt (x, y) >= 0)
         return false;
 
-    if (pitchPointHit (x, y).first >= 0 || segmentHit (x, y).first >= 0)
+    if (roll.pitchPointHit (x, y).first >= 0 || roll.segmentHit (x, y).first >= 0)
         return false;
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
     {
         bool isIn = false;
 
-        if (pitchPointAt (viewport, n.id, x, y, isIn) >= 0)
+        if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
             return false;
     }
 
-    double beat = std::max (0.0, viewport.xToBeat (x));
+    double beat = std::max (0.0, roll.viewport.xToBeat (x));
 
     if (! mods.isShiftDown())
-        beat = snapBeat (beat, false);
+        beat = roll.snapBeat (beat, false);
 
-    int id = selection.getPrimaryId();
+    int id = roll.selection.getPrimaryId();
 
-    if (findWorkingNote (id) == nullptr)
+    if (roll.findWorkingNote (id) == nullptr)
     {
         // No primary note: a short note with one pitch point is made at the pointer
-        const double pitch = usesEdoGrid() ? snapPitchToEdo (yToRowCentrePitch (y))
-                                           : (double) snapPitchToScale (viewport.yToNoteNumber (y));
+        const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
+                                                : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
-        noteStore->pushUndoState();
-        id = noteStore->addNoteAt (noteNumber, beat, shortestPlacedLength);
+        roll.noteStore->pushUndoState();
+        id = roll.noteStore->addNoteAt (noteNumber, beat, shortestPlacedLength);
 
         if (id < 0)
         {
-            noteStore->revertToLastUndoState();
+            roll.noteStore->revertToLastUndoState();
             return true;
         }
 
-        if (usesEdoGrid())
-            noteStore->setNoteMicro (id, pitch - noteNumber);
+        if (roll.usesEdoGrid())
+            roll.noteStore->setNoteMicro (id, pitch - noteNumber);
 
-        applyDefaultExpression (id);
-        applyActiveDesignToNote (id);
-        applyRowColourToNote (id, noteNumber);
-        noteStore->insertPitchPoint (id, 0.0, 0.0);
-        snapNewNoteToTuning (id);
-        syncNotesFromStore();
-        selection.setPrimaryId (id);
-        repaint();
+        roll.applyDefaultExpression (id);
+        roll.applyActiveDesignToNote (id);
+        roll.applyRowColourToNote (id, noteNumber);
+        roll.noteStore->insertPitchPoint (id, 0.0, 0.0);
+        roll.snapNewNoteToTuning (id);
+        roll.syncNotesFromStore();
+        roll.selection.setPrimaryId (id);
+        roll.repaint();
         return true;
     }
 
     // A primary note: the point extends its curve
-    const NoteData note = *findWorkingNote (id);
+    const NoteData note = *roll.findWorkingNote (id);
     const double exact = note.exactPitch();
     const bool ctrl = mods.isCtrlDown();
-    double offset =
-        viewport.heightToPitchSpan (exact, y - (viewport.pitchToY (exact) + viewport.getRowHeight() * 0.5f));
+    double offset = roll.viewport.heightToPitchSpan (
+        exact, y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
 
-    if (snapping.isPitchSnapEnabled() && ! ctrl)
-        offset = snapPitchOffsetToEdo (exact, offset);
+    if (roll.snapping.isPitchSnapEnabled() && ! ctrl)
+        offset = roll.snapPitchOffsetToEdo (exact, offset);
 
-    if (keyScale.snapsToScale() && ! usesEdoGrid() && ! ctrl && std::isfinite (offset))
-        offset = snapPitchToScale (note.pitch + (int) std::lround (offset)) - note.pitch;
+    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+        offset = roll.snapPitchToScale (note.pitch + (int) std::lround (offset)) - note.pitch;
 
     if (! std::isfinite (offset))
         return true;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
 
     if (beat > note.start + note.length)
-        noteStore->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
+        roll.noteStore->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
 
-    const auto fresh = noteStore->findNote (id);
+    const auto fresh = roll.noteStore->findNote (id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
-    noteStore->insertPitchPoint (id, t, offset);
-    syncNotesFromStore();
+    roll.noteStore->insertPitchPoint (id, t, offset);
+    roll.syncNotesFromStore();
 
     int nearest = -1;
     double best = 1.0e18;
 
-    if (const auto* n = findWorkingNote (id))
+    if (const auto* n = roll.findWorkingNote (id))
         for (int i = 0; i < (int) n->pitchPoints.size(); ++i)
             if (const double d = std::abs (n->pitchPoints[(size_t) i].t - t); d < best)
             {
@@ -310,68 +310,68 @@ bool PianoRollEditor::pressAddPointInEmptySpace (const juce::MouseEvent& e, floa
                 nearest = i;
             }
 
-    selection.clearCurveParts();
+    roll.selection.clearCurveParts();
 
     if (nearest >= 0)
-        selection.selectPoint (id, nearest);
+        roll.selection.selectPoint (id, nearest);
 
-    boxGestures.handlePull = { true, id, t, nearest };
-    repaint();
+    roll.boxGestures.handlePull = { true, id, t, nearest };
+    roll.repaint();
     return true;
 }
 
 //==============================================================================
-bool PianoRollEditor::pressStackedDuplicate (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float x, float y)
 {
     if (! e.mods.isRightButtonDown() || ! e.mods.isShiftDown()
         || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, e.mods))
         return false;
 
-    const int pressedId = noteIndexAt (x, y);
-    auto source = noteStore->findNote (pressedId);
+    const int pressedId = roll.noteIndexAt (x, y);
+    auto source = roll.noteStore->findNote (pressedId);
 
     if (! source)
         return false;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
     int group = source->stackGroup;
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         if (group <= 0)
         {
-            const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            group = noteStore->newStackGroupId();
+            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+            group = roll.noteStore->newStackGroupId();
 
-            if (auto* editable = noteStore->findNoteLocked (pressedId))
+            if (auto* editable = roll.noteStore->findNoteLocked (pressedId))
                 editable->stackGroup = group;
         }
 
-        noteStore->publish();
+        roll.noteStore->publish();
     }
 
     NoteRemapContext context;
-    context.store = noteStore;
+    context.store = roll.noteStore;
     auto copy = *source;
     remapNoteLinkIds (context, copy);
     copy.stackGroup = group;
-    const int copyId = noteStore->addNote (copy);
+    const int copyId = roll.noteStore->addNote (copy);
 
     if (copyId < 0)
     {
-        noteStore->revertToLastUndoState();
-        syncNotesFromStore();
+        roll.noteStore->revertToLastUndoState();
+        roll.syncNotesFromStore();
         return true;
     }
 
-    syncNotesFromStore();
-    selection.setNoteIds ({ copyId });
-    selection.setPrimaryId (copyId);
-    armNoteMove (copyId, x, y, false);
-    gesture.noteMove().undoPushed = true;
-    setDragMode (RollGesture::DragMode::noteMove);
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    repaint();
+    roll.syncNotesFromStore();
+    roll.selection.setNoteIds ({ copyId });
+    roll.selection.setPrimaryId (copyId);
+    roll.noteDrags.armNoteMove (copyId, x, y, false);
+    roll.gesture.noteMove().undoPushed = true;
+    roll.setDragMode (RollGesture::DragMode::noteMove);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    roll.repaint();
     return true;
 }

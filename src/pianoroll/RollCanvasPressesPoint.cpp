@@ -13,20 +13,20 @@ constexpr double shortestRememberedLength = 1.0 / 32.0;
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::pressPointTool (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // The right button's pitch LFO menu and "Join Points" menu wait for the LFO and Join tools
     if (mods.isRightButtonDown())
         return false;
 
-    if (const int handle = pointBoxHandleAt (x, y); handle >= 0)
+    if (const int handle = roll.selectionBoxes.pointBoxHandleAt (x, y); handle >= 0)
     {
-        startPointBoxDrag (handle);
+        roll.selectionBoxes.startPointBoxDrag (handle);
         return true;
     }
 
@@ -37,87 +37,87 @@ bool PianoRollEditor::pressPointTool (const juce::MouseEvent& e, float x, float 
     if (pressPointToolSegment (e, x, y))
         return true;
 
-    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) && onPitchLayer)
     {
-        const int id = noteIndexAt (x, y);
+        const int id = roll.noteIndexAt (x, y);
 
-        if (id >= 0 && selection.containsNote (id))
+        if (id >= 0 && roll.selection.containsNote (id))
             return addPitchPointAtPointer (id, e, x, y, ! mods.isShiftDown());
     }
 
     // The curve tail's press belongs to the hover of curve tails, which the roll does not have yet
 
-    const int id = noteIndexAt (x, y);
+    const int id = roll.noteIndexAt (x, y);
 
     if (id >= 0)
     {
         if (! mods.isShiftDown())
         {
-            selection.setPrimaryId (id);
+            roll.selection.setPrimaryId (id);
 
-            if (const auto* n = findWorkingNote (id))
-                setNoteLengthSetting (std::max (shortestRememberedLength, n->length));
+            if (const auto* n = roll.findWorkingNote (id))
+                roll.setNoteLengthSetting (std::max (shortestRememberedLength, n->length));
         }
 
         return false;
     }
 
-    if (const auto lfo = pitchLfoAt (x, y); lfo.first >= 0)
+    if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
     {
-        if (const auto* n = findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        if (const auto* n = roll.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
         {
-            takeCurveUndo ({ lfo.first });
-            auto& span = gesture.lfoSpanDrag();
+            roll.curveGestures.takeCurveUndo ({ lfo.first });
+            auto& span = roll.gesture.lfoSpanDrag();
             span.noteId = lfo.first;
             span.index = lfo.second;
             span.part = 0;
             span.pressPos = { x, y };
             span.lfoBackup = n->lfos[(size_t) lfo.second];
             span.pitchPointsBackup = n->pitchPoints;
-            setDragMode (RollGesture::DragMode::pitchPoints);
+            roll.setDragMode (RollGesture::DragMode::pitchPoints);
         }
 
-        repaint();
+        roll.repaint();
         return true;
     }
 
     // Empty space: a box selection of points
-    auto& box = gesture.box();
+    auto& box = roll.gesture.box();
     box.active = true;
     box.selectsPoints = true;
-    setDragMode (RollGesture::DragMode::rubberBand);
-    box.startBeat = viewport.xToBeat (x);
-    const float rowHeight = viewport.getRowHeight();
+    roll.setDragMode (RollGesture::DragMode::rubberBand);
+    box.startBeat = roll.viewport.xToBeat (x);
+    const float rowHeight = roll.viewport.getRowHeight();
     box.startRow =
-        (rowHeight > 0.0f ? (y - viewport.getNoteArea().getY()) / rowHeight : 0.0f) + viewport.getScrollRow();
+        (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f) + roll.viewport.getScrollRow();
 
     if (! mods.isShiftDown())
-        selection.clearCurveParts();
+        roll.selection.clearCurveParts();
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::pressPointToolSegment (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
-    if (! (mods.isAltDown() || ! mods.isShiftDown()) || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
+    if (! (mods.isAltDown() || ! mods.isShiftDown()) || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
         return false;
 
     // A point under the pointer is picked up, not its segment
-    if (pitchPointHit (x, y).first >= 0)
+    if (roll.pitchPointHit (x, y).first >= 0)
         return false;
 
-    const auto segment = segmentHit (x, y);
+    const auto segment = roll.segmentHit (x, y);
 
     if (segment.first < 0)
         return false;
 
-    auto& last = boxGestures.lastSegmentClick;
-    const double now = boxGestures.nowMs();
+    auto& last = roll.boxGestures.lastSegmentClick;
+    const double now = roll.boxGestures.nowMs();
     const bool doublePress =
         last.timeMs > 0.0 && now - last.timeMs < doublePressMs && last.pos.getDistanceFrom ({ x, y }) < doublePressPx;
     last = { now, { x, y } };
@@ -125,7 +125,7 @@ bool PianoRollEditor::pressPointToolSegment (const juce::MouseEvent& e, float x,
     if (doublePress)
     {
         // Straightens the segment: the handles between its two points go
-        const auto* n = findWorkingNote (segment.first);
+        const auto* n = roll.findWorkingNote (segment.first);
 
         if (n != nullptr && segment.second + 1 < (int) n->pitchPoints.size())
         {
@@ -134,65 +134,65 @@ bool PianoRollEditor::pressPointToolSegment (const juce::MouseEvent& e, float x,
 
             if (a.outX != 0.0 || a.outY != 0.0 || b.inX != 0.0 || b.inY != 0.0)
             {
-                noteStore->pushUndoState();
+                roll.noteStore->pushUndoState();
 
                 {
-                    const NoteSequence::ScopedBatch batch (*noteStore);
-                    noteStore->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY, 0.0, 0.0);
-                    noteStore->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0, b.outX, b.outY);
+                    const NoteSequence::ScopedBatch batch (*roll.noteStore);
+                    roll.noteStore->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY, 0.0, 0.0);
+                    roll.noteStore->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0, b.outX, b.outY);
                 }
 
-                syncNotesFromStore();
-                noteEdited (segment.first);
+                roll.syncNotesFromStore();
+                roll.noteEdited (segment.first);
             }
         }
 
         last.timeMs = 0.0;
-        repaint();
+        roll.repaint();
         return true;
     }
 
     // Alt bends the segment in the pitch-curve press; a plain press is remembered and goes on to the note
-    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    roll.gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
     return false;
 }
 
-bool PianoRollEditor::addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime)
+bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime)
 {
-    const auto* found = findWorkingNote (noteId);
+    const auto* found = roll.findWorkingNote (noteId);
 
     if (found == nullptr)
         return false;
 
     const NoteData note = *found;
-    const float noteX = viewport.beatToX (note.start);
-    const float w = (float) note.length * viewport.getPixelsPerBeat();
+    const float noteX = roll.viewport.beatToX (note.start);
+    const float w = (float) note.length * roll.viewport.getPixelsPerBeat();
     double t = w > 0.0f ? std::clamp ((double) ((x - noteX) / w), 0.0, 1.0) : 0.0;
 
     if (snapTime && note.length > 0.0)
-        t = std::clamp ((snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);
+        t = std::clamp ((roll.snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);
 
     const double exact = note.exactPitch();
     const bool ctrl = e.mods.isCtrlDown();
-    double offset =
-        viewport.heightToPitchSpan (exact, y - (viewport.pitchToY (exact) + viewport.getRowHeight() * 0.5f));
+    double offset = roll.viewport.heightToPitchSpan (
+        exact, y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
 
-    if (! ctrl && snapping.isPitchSnapEnabled())
-        offset = snapPitchOffsetToEdo (exact, offset);
+    if (! ctrl && roll.snapping.isPitchSnapEnabled())
+        offset = roll.snapPitchOffsetToEdo (exact, offset);
 
-    if (keyScale.snapsToScale() && ! usesEdoGrid() && ! ctrl && std::isfinite (offset))
-        offset = snapPitchToScale ((int) std::lround (offset) + note.pitch) - note.pitch;
+    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+        offset = roll.snapPitchToScale ((int) std::lround (offset) + note.pitch) - note.pitch;
 
     if (! std::isfinite (t) || ! std::isfinite (offset))
         return true;
 
     if (reuseFlatCurveUndo())
-        boxGestures.flatCurve = {};
+        roll.boxGestures.flatCurve = {};
     else
-        noteStore->pushUndoState();
+        roll.noteStore->pushUndoState();
 
-    noteStore->insertPitchPoint (noteId, t, offset);
-    syncNotesFromStore();
-    repaint();
+    roll.noteStore->insertPitchPoint (noteId, t, offset);
+    roll.syncNotesFromStore();
+    roll.repaint();
     return true;
 }

@@ -9,38 +9,38 @@ constexpr double emptyRange = 0.000001;
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::pressRuler (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
     const bool right = mods.isRightButtonDown();
     const bool alt = mods.isAltDown();
-    const auto area = viewport.getNoteArea().toFloat();
-    auto& strip = stripPress;
+    const auto area = roll.viewport.getNoteArea().toFloat();
+    auto& strip = roll.stripPress;
 
     // The ruler-sound button is not drawn in the ruler yet
 
     // The ruler band: the strip of beat numbers right above the note area
-    const float bandTop = area.getY() - (float) headerBands.getStripHeight();
+    const float bandTop = area.getY() - (float) roll.headerBands.getStripHeight();
 
     if (! (y >= bandTop && y < area.getY() && x >= area.getX()) || ! std::isfinite (x))
         return false;
 
     // The time selection is the playback loop the ruler draws
-    const bool selectionOn = playback.isLoopOn();
-    const double selectionStart = playback.getLoopStart();
-    const double selectionEnd = playback.getLoopEnd();
+    const bool selectionOn = roll.playback.isLoopOn();
+    const double selectionStart = roll.playback.getLoopStart();
+    const double selectionEnd = roll.playback.getLoopEnd();
 
-    if (! right && selectionOn && timelineBar.getSelectionClearRect().contains (x, y))
+    if (! right && selectionOn && roll.timelineBar.getSelectionClearRect().contains (x, y))
     {
-        setLoopRange (false, selectionStart, selectionEnd);
+        roll.setLoopRange (false, selectionStart, selectionEnd);
         strip.rangeSelectActive = false;
-        repaint();
+        roll.repaint();
         return true;
     }
 
     if (! right && ! strip.songEndStripPress && selectionOn && selectionEnd > selectionStart)
     {
-        const auto& handles = timelineBar.getSelectionHandleRects();
+        const auto& handles = roll.timelineBar.getSelectionHandleRects();
 
         for (int side = 0; side < 2; ++side)
         {
@@ -53,49 +53,49 @@ bool PianoRollEditor::pressRuler (const juce::MouseEvent& e, float x, float y)
             strip.rangeAnchorBeat = side == 0 ? selectionEnd : selectionStart;
             strip.rangeEdgeDrag = true;
             strip.rangeSelectActive = true;
-            setDragMode (RollGesture::DragMode::rulerRange);
-            repaint();
+            roll.setDragMode (RollGesture::DragMode::rulerRange);
+            roll.repaint();
             return true;
         }
     }
 
     // The song's endless mode (flipped by a right press at the song end) and trigger mode's pattern markers
     // are not in the roll yet: no press lies near a pattern marker
-    const bool pencilOrPoint = currentTool == RollTool::pencil || currentTool == RollTool::point;
+    const bool pencilOrPoint = roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point;
     const bool startsRange =
-        currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
+        roll.currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
 
     if (startsRange)
     {
-        const double beat = snapBeatClamped (viewport.xToBeat (x), alt);
+        const double beat = roll.snapBeatClamped (roll.viewport.xToBeat (x), alt);
         strip.rangeRightExtend = right && selectionOn && selectionStart + emptyRange < selectionEnd;
         strip.rangePrevious = { selectionStart, selectionEnd };
         strip.rangeSelectActive = true;
-        setDragMode (RollGesture::DragMode::rulerRange);
-        strip.rangeFromLeftPress = ! right && currentTool != RollTool::highlight;
+        roll.setDragMode (RollGesture::DragMode::rulerRange);
+        strip.rangeFromLeftPress = ! right && roll.currentTool != RollTool::highlight;
         strip.rangeAnchorBeat = beat;
-        setLoopRange (true, beat, beat);
-        repaint();
+        roll.setLoopRange (true, beat, beat);
+        roll.repaint();
         return true;
     }
 
     // The start and end markers' drags and the pattern markers' presses are not in the roll yet
 
-    double beat = std::max (0.0, viewport.xToBeat (x));
+    double beat = std::max (0.0, roll.viewport.xToBeat (x));
 
     if (! alt)
-        beat = snapBeat (beat, false);
+        beat = roll.snapBeat (beat, false);
 
-    setPlayCursor (beat);
+    roll.setPlayCursor (beat);
     strip.playheadDrag = true;
-    setDragMode (RollGesture::DragMode::playhead);
-    repaint();
+    roll.setDragMode (RollGesture::DragMode::playhead);
+    roll.repaint();
     return true;
 }
 
-void PianoRollEditor::endStripPresses() noexcept
+void RollCanvasPresses::endStripPresses() noexcept
 {
-    auto& strip = stripPress;
+    auto& strip = roll.stripPress;
     strip.songEndStripPress = false;
     strip.brushStroke = false;
     strip.brushPoints.clear();

@@ -21,10 +21,10 @@ CurvePointList flatEnvelope()
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::armPointHandlePull (std::pair<int, int> point, float x, float y)
+void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, float y)
 {
     takeCurveUndo ({ point.first });
-    auto& handle = gesture.handleDrag();
+    auto& handle = roll.gesture.handleDrag();
     handle.active = true;
     handle.noteId = point.first;
     handle.index = point.second;
@@ -32,68 +32,68 @@ void PianoRollEditor::armPointHandlePull (std::pair<int, int> point, float x, fl
     handle.pointMode = true;
     handle.pullPending = true;
     handle.pressPos = { x, y };
-    setDragMode (RollGesture::DragMode::handleOrSegment);
-    repaint();
+    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+    roll.repaint();
 }
 
-void PianoRollEditor::takeCurveUndo (std::initializer_list<int> noteIds)
+void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
 {
-    auto& undo = gesture.curveEditUndo();
+    auto& undo = roll.gesture.curveEditUndo();
     undo = {};
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
     // The Add Pitch Points press may have taken the step already, before it flattened a curve
-    if (reuseFlatCurveUndo())
+    if (roll.canvasPresses.reuseFlatCurveUndo())
     {
-        const auto& flat = boxGestures.flatCurve;
+        const auto& flat = roll.boxGestures.flatCurve;
         undo.before[flat.noteId] = flat.before;
-        boxGestures.flatCurve = {};
+        roll.boxGestures.flatCurve = {};
     }
     else
     {
-        noteStore->pushUndoState();
+        roll.noteStore->pushUndoState();
     }
 
     undo.taken = true;
-    undo.serial = noteStore->newestUndoSerial();
+    undo.serial = roll.noteStore->newestUndoSerial();
 
     const auto keep = [&] (int id)
     {
         if (undo.before.count (id) != 0)
             return;
 
-        if (const auto note = noteStore->findNote (id))
+        if (const auto note = roll.noteStore->findNote (id))
             undo.before[id] = *note;
     };
 
     for (const int id : noteIds)
         keep (id);
 
-    for (const auto& [id, index] : selection.getPoints())
+    for (const auto& [id, index] : roll.selection.getPoints())
         if (undo.before.count (id) == 0)
             keep (id);
 }
 
-void PianoRollEditor::giveBackUnchangedCurveUndo()
+void RollCurveGestures::giveBackUnchangedCurveUndo()
 {
-    auto& undo = gesture.curveEditUndo();
+    auto& undo = roll.gesture.curveEditUndo();
 
-    if (undo.taken && noteStore != nullptr && noteStore->newestUndoSerial() == undo.serial)
+    if (undo.taken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == undo.serial)
     {
         bool unchanged = true;
 
         for (const auto& [id, before] : undo.before)
         {
-            const auto now = noteStore->findNote (id);
+            const auto now = roll.noteStore->findNote (id);
             unchanged = unchanged && now && *now == before;
         }
 
         if (unchanged)
         {
-            noteStore->revertToLastUndoState();
-            syncNotesFromStore();
+            roll.noteStore->revertToLastUndoState();
+            roll.syncNotesFromStore();
         }
     }
 
@@ -101,23 +101,23 @@ void PianoRollEditor::giveBackUnchangedCurveUndo()
 }
 
 //==============================================================================
-bool PianoRollEditor::pressPitchCurve (const juce::MouseEvent& e, float x, float y)
+bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // The LFO's own menu on a right press belongs to the LFO menus, which the roll does not have yet
     if (mods.isRightButtonDown())
         return false;
 
-    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
     bool isIn = false;
     int handleNote = -1, handlePoint = -1;
 
-    for (const auto& n : notes)
-        if (const int point = pitchPointAt (viewport, n.id, x, y, isIn); point >= 0)
+    for (const auto& n : roll.notes)
+        if (const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn); point >= 0)
         {
             handleNote = n.id;
             handlePoint = point;
@@ -125,21 +125,22 @@ bool PianoRollEditor::pressPitchCurve (const juce::MouseEvent& e, float x, float
         }
 
     // A pull-up rail makes a pitch LFO over its stretch of points
-    if (! mods.isMiddleButtonDown() && ! lfoEdit.isOpen() && gesture.lfoCreateDrag().noteId < 0 && handleNote < 0)
-        for (const auto& rail : lfoEdit.pullUpRails)
+    if (! mods.isMiddleButtonDown() && ! roll.lfoEdit.isOpen() && roll.gesture.lfoCreateDrag().noteId < 0
+        && handleNote < 0)
+        for (const auto& rail : roll.lfoEdit.pullUpRails)
             if (rail.box.expanded (railReach).contains (x, y))
                 return pressPullUpRail (rail, y);
 
     // The speed post of an LFO (its cycles), then the band of the LFO being edited (its depth)
     if (handleNote < 0)
     {
-        const auto post = lfoDepthHandleAt (x, y);
-        const auto band = post.first >= 0 ? post : activePitchLfoAt (x, y);
+        const auto post = roll.lfoDepthHandleAt (x, y);
+        const auto band = post.first >= 0 ? post : roll.activePitchLfoAt (x, y);
 
-        if (const auto* n = findWorkingNote (band.first); n != nullptr && band.second < (int) n->lfos.size())
+        if (const auto* n = roll.findWorkingNote (band.first); n != nullptr && band.second < (int) n->lfos.size())
         {
             takeCurveUndo ({ band.first });
-            auto& span = gesture.lfoSpanDrag();
+            auto& span = roll.gesture.lfoSpanDrag();
             span.noteId = band.first;
             span.index = band.second;
             span.part = post.first >= 0 ? 2 : 0;
@@ -147,18 +148,18 @@ bool PianoRollEditor::pressPitchCurve (const juce::MouseEvent& e, float x, float
             span.pressPos = { x, y };
             span.lfoBackup = n->lfos[(size_t) band.second];
             span.pitchPointsBackup = n->pitchPoints;
-            setDragMode (RollGesture::DragMode::pitchPoints);
-            repaint();
+            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            roll.repaint();
             return true;
         }
     }
 
     // A Bezier handle, unless a pitch point lies at the same spot (points win over handles)
-    if (handleNote >= 0 && pitchPointHit (x, y).first < 0)
+    if (handleNote >= 0 && roll.pitchPointHit (x, y).first < 0)
     {
         takeCurveUndo ({ handleNote });
-        selection.setPrimaryId (handleNote);
-        auto& handle = gesture.handleDrag();
+        roll.selection.setPrimaryId (handleNote);
+        auto& handle = roll.gesture.handleDrag();
         handle.active = true;
         handle.noteId = handleNote;
         handle.index = handlePoint;
@@ -166,67 +167,67 @@ bool PianoRollEditor::pressPitchCurve (const juce::MouseEvent& e, float x, float
         handle.pointMode = false;
         handle.pullPending = false;
         handle.pressPos = { x, y };
-        setDragMode (RollGesture::DragMode::handleOrSegment);
+        roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
         if (mods.isAltDown())
-            noteStore->setPitchPointBroken (handleNote, handlePoint, true);
+            roll.noteStore->setPitchPointBroken (handleNote, handlePoint, true);
 
-        armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
-        repaint();
+        roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
+        roll.repaint();
         return true;
     }
 
     if (mods.isAltDown() && onPitchLayer)
     {
         // Alt on a point pulls new handles out of it; the first 4 px of the drag pick the side
-        if (const auto hit = pitchPointHit (x, y); hit.first >= 0)
+        if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0)
         {
-            selection.setPrimaryId (hit.first);
-            selection.setPoints ({ hit });
-            selection.clearSegments();
+            roll.selection.setPrimaryId (hit.first);
+            roll.selection.setPoints ({ hit });
+            roll.selection.clearSegments();
             armPointHandlePull (hit, x, y);
             return true;
         }
 
         // Alt on a segment bends it; both end points get independent handles at once
-        if (const auto segment = segmentHit (x, y); segment.first >= 0)
+        if (const auto segment = roll.segmentHit (x, y); segment.first >= 0)
         {
             takeCurveUndo ({ segment.first });
-            auto& bend = gesture.segmentBend();
+            auto& bend = roll.gesture.segmentBend();
             bend.active = true;
             bend.noteId = segment.first;
             bend.index = segment.second;
             bend.anchor = { x, y };
-            setDragMode (RollGesture::DragMode::handleOrSegment);
+            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
             if (! mods.isShiftDown())
-                selection.clearCurveParts();
+                roll.selection.clearCurveParts();
 
-            selection.selectSegment (segment.first, segment.second);
-            selection.selectPoint (segment.first, segment.second);
-            selection.selectPoint (segment.first, segment.second + 1);
-            gesture.altPress().noteId = segment.first;
-            gesture.altPress().pos = { x, y };
+            roll.selection.selectSegment (segment.first, segment.second);
+            roll.selection.selectPoint (segment.first, segment.second);
+            roll.selection.selectPoint (segment.first, segment.second + 1);
+            roll.gesture.altPress().noteId = segment.first;
+            roll.gesture.altPress().pos = { x, y };
 
             {
-                const NoteSequence::ScopedBatch batch (*noteStore);
-                noteStore->setPitchPointBroken (segment.first, segment.second, true);
-                noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+                const NoteSequence::ScopedBatch batch (*roll.noteStore);
+                roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
+                roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
             }
 
-            syncNotesFromStore();
-            repaint();
+            roll.syncNotesFromStore();
+            roll.repaint();
             return true;
         }
     }
 
     // The Point tool's own branch comes before its segment and point presses
-    return currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
+    return roll.currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
 }
 
-bool PianoRollEditor::pressPullUpRail (const PullUpRailHit& rail, float y)
+bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 {
-    const auto before = noteStore->findNote (rail.noteId);
+    const auto before = roll.noteStore->findNote (rail.noteId);
 
     if (! before)
         return true;
@@ -234,22 +235,22 @@ bool PianoRollEditor::pressPullUpRail (const PullUpRailHit& rail, float y)
     // The rail's point indices were drawn before a start point may be put in front of the curve
     const bool startPointAdded = ! before->pitchPoints.empty() && before->pitchPoints.front().t > 0.01;
 
-    noteStore->pushUndoState();
-    const auto serial = noteStore->newestUndoSerial();
-    noteStore->addPitchStartPoint (rail.noteId);
-    syncNotesFromStore();
+    roll.noteStore->pushUndoState();
+    const auto serial = roll.noteStore->newestUndoSerial();
+    roll.noteStore->addPitchStartPoint (rail.noteId);
+    roll.syncNotesFromStore();
 
     const auto giveBack = [&]
     {
         // A press that makes no LFO leaves neither an undo step nor the start point behind
-        if (noteStore->newestUndoSerial() == serial)
-            noteStore->revertToLastUndoState();
+        if (roll.noteStore->newestUndoSerial() == serial)
+            roll.noteStore->revertToLastUndoState();
 
-        syncNotesFromStore();
+        roll.syncNotesFromStore();
         return true;
     };
 
-    const auto* note = findWorkingNote (rail.noteId);
+    const auto* note = roll.findWorkingNote (rail.noteId);
 
     if (note == nullptr || note->pitchPoints.size() < 2)
         return giveBack();
@@ -283,21 +284,21 @@ bool PianoRollEditor::pressPullUpRail (const PullUpRailHit& rail, float y)
     const auto base = note->pitchPoints;
     lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
 
-    if (! std::isfinite (lfo.cycles) || ! noteStore->addPitchLfo (rail.noteId, lfo))
+    if (! std::isfinite (lfo.cycles) || ! roll.noteStore->addPitchLfo (rail.noteId, lfo))
         return giveBack();
 
-    syncNotesFromStore();
-    note = findWorkingNote (rail.noteId);
+    roll.syncNotesFromStore();
+    note = roll.findWorkingNote (rail.noteId);
     const int index = note != nullptr ? (int) note->lfos.size() - 1 : -1;
 
     if (index < 0)
         return giveBack();
 
-    gesture.lfoCreateDrag() = { rail.noteId, index, y };
-    gesture.curveEditUndo() = {};
-    selection.setPrimaryId (rail.noteId);
-    selection.setNoteIds ({ rail.noteId });
-    setDragMode (RollGesture::DragMode::pitchPoints);
-    repaint();
+    roll.gesture.lfoCreateDrag() = { rail.noteId, index, y };
+    roll.gesture.curveEditUndo() = {};
+    roll.selection.setPrimaryId (rail.noteId);
+    roll.selection.setNoteIds ({ rail.noteId });
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
+    roll.repaint();
     return true;
 }

@@ -15,23 +15,23 @@ bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std:
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::dragPitchCurve (const juce::MouseEvent& e)
+bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
 {
-    const bool running = gesture.lfoCreateDrag().noteId >= 0 || gesture.lfoSpanDrag().noteId >= 0
-                         || gesture.handleDrag().active || gesture.segmentBend().active;
+    const bool running = roll.gesture.lfoCreateDrag().noteId >= 0 || roll.gesture.lfoSpanDrag().noteId >= 0
+                         || roll.gesture.handleDrag().active || roll.gesture.segmentBend().active;
 
     if (! running)
         return false;
 
     // A position that is not a number changes nothing
-    if (noteStore == nullptr || ! finite (e.position))
+    if (roll.noteStore == nullptr || ! finite (e.position))
         return true;
 
-    if (gesture.lfoCreateDrag().noteId >= 0)
+    if (roll.gesture.lfoCreateDrag().noteId >= 0)
         dragNewLfoDepth (e.position.y);
-    else if (gesture.lfoSpanDrag().noteId >= 0)
+    else if (roll.gesture.lfoSpanDrag().noteId >= 0)
         dragLfoSpan (e);
-    else if (gesture.handleDrag().active)
+    else if (roll.gesture.handleDrag().active)
         dragPitchHandle (e);
     else
         dragSegmentBend (e);
@@ -39,24 +39,24 @@ bool PianoRollEditor::dragPitchCurve (const juce::MouseEvent& e)
     return true;
 }
 
-void PianoRollEditor::dragNewLfoDepth (float y)
+void RollCurveGestures::dragNewLfoDepth (float y)
 {
-    const auto& create = gesture.lfoCreateDrag();
-    const double semitones = viewport.heightToPitchSpanLinear (create.pressY - y);
-    const double depth = std::max (0.001, snapNearWhole (std::abs (semitones)));
+    const auto& create = roll.gesture.lfoCreateDrag();
+    const double semitones = roll.viewport.heightToPitchSpanLinear (create.pressY - y);
+    const double depth = std::max (0.001, roll.snapNearWhole (std::abs (semitones)));
 
-    if (noteStore->setPitchLfoDepth (create.noteId, create.index, depth))
+    if (roll.noteStore->setPitchLfoDepth (create.noteId, create.index, depth))
     {
-        noteEdited (create.noteId);
-        syncNotesFromStore();
-        repaint();
+        roll.noteEdited (create.noteId);
+        roll.syncNotesFromStore();
+        roll.repaint();
     }
 }
 
-void PianoRollEditor::dragLfoSpan (const juce::MouseEvent& e)
+void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 {
-    auto& span = gesture.lfoSpanDrag();
-    const auto* note = findWorkingNote (span.noteId);
+    auto& span = roll.gesture.lfoSpanDrag();
+    const auto* note = roll.findWorkingNote (span.noteId);
 
     if (note == nullptr || span.index >= (int) note->lfos.size())
         return;
@@ -80,12 +80,12 @@ void PianoRollEditor::dragLfoSpan (const juce::MouseEvent& e)
         if (! e.mods.isAltDown())
             cycles = std::round (cycles);
 
-        changed = noteStore->setPitchLfoCycles (span.noteId, span.index, juce::jlimit (0.25, 1000.0, cycles));
+        changed = roll.noteStore->setPitchLfoCycles (span.noteId, span.index, juce::jlimit (0.25, 1000.0, cycles));
     }
     else
     {
         // The wave's peak at the press: its largest offset from the curve in the LFO's direction
-        const double direction = isLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
+        const double direction = roll.isLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
         double best = -1.0, largest = -1.0, peak = 0.0, largestOffset = 0.0;
 
         for (const auto& p : span.lfoBackup.renderedPoints)
@@ -110,29 +110,29 @@ void PianoRollEditor::dragLfoSpan (const juce::MouseEvent& e)
 
         if (std::abs (extreme) >= 1.0e-6)
         {
-            const double moved = viewport.heightToPitchSpanLinear (y - span.pressPos.y);
+            const double moved = roll.viewport.heightToPitchSpanLinear (y - span.pressPos.y);
             double factor = juce::jlimit (0.02, 8.0, (moved + extreme) / extreme);
 
             if (d0 > 1.0e-6)
-                factor = juce::jlimit (0.02, 8.0, snapNearWhole (d0 * factor) / d0);
+                factor = juce::jlimit (0.02, 8.0, roll.snapNearWhole (d0 * factor) / d0);
 
-            changed = noteStore->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
+            changed = roll.noteStore->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
         }
     }
 
     if (changed)
     {
-        noteEdited (span.noteId);
-        syncNotesFromStore();
+        roll.noteEdited (span.noteId);
+        roll.syncNotesFromStore();
     }
 
-    repaint();
+    roll.repaint();
 }
 
 //==============================================================================
-void PianoRollEditor::dragPitchHandle (const juce::MouseEvent& e)
+void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 {
-    auto& handle = gesture.handleDrag();
+    auto& handle = roll.gesture.handleDrag();
     const float x = e.position.x, y = e.position.y;
 
     if (handle.pullPending)
@@ -145,24 +145,24 @@ void PianoRollEditor::dragPitchHandle (const juce::MouseEvent& e)
         handle.pullPending = false;
     }
 
-    const auto* note = findWorkingNote (handle.noteId);
+    const auto* note = roll.findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size())
         return;
 
-    const float w = noteScreenWidth (viewport, *note);
+    const float w = roll.noteScreenWidth (roll.viewport, *note);
 
     if (! (w > 0.0f))
         return;
 
-    const auto pos = pitchPointScreenPos (viewport, *note, handle.index, false);
+    const auto pos = roll.pitchPointScreenPos (roll.viewport, *note, handle.index, false);
     float dx = x - pos.x, dy = y - pos.y;
 
     if (e.mods.isShiftDown())
         (std::abs (dx) < std::abs (dy) ? dx : dy) = 0.0f;
 
     const double hx = dx / w;
-    const double hy = viewport.heightToPitchSpan (note->exactPitch(), dy);
+    const double hy = roll.viewport.heightToPitchSpan (note->exactPitch(), dy);
     const bool isIn = handle.side == RollGesture::HandleSide::in;
 
     std::map<int, CurvePointList> edited;
@@ -201,13 +201,13 @@ void PianoRollEditor::dragPitchHandle (const juce::MouseEvent& e)
     edited[handle.noteId] = std::move (curve);
 
     // The other selected points take the same handles
-    for (const auto& [id, index] : selection.getPoints())
+    for (const auto& [id, index] : roll.selection.getPoints())
     {
         if (id == handle.noteId && std::abs (index - handle.index) <= 1)
             continue;
 
         if (edited.count (id) == 0)
-            if (const auto* other = findWorkingNote (id))
+            if (const auto* other = roll.findWorkingNote (id))
                 edited[id] = other->pitchPoints;
 
         auto found = edited.find (id);
@@ -232,21 +232,21 @@ void PianoRollEditor::dragPitchHandle (const juce::MouseEvent& e)
     }
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (auto& [id, points] : edited)
-            noteStore->setPitchPoints (id, std::move (points));
+            roll.noteStore->setPitchPoints (id, std::move (points));
     }
 
-    noteEdited (handle.noteId);
-    syncNotesFromStore();
-    repaint();
+    roll.noteEdited (handle.noteId);
+    roll.syncNotesFromStore();
+    roll.repaint();
 }
 
-void PianoRollEditor::dragSegmentBend (const juce::MouseEvent& e)
+void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
 {
-    const auto& bend = gesture.segmentBend();
-    const auto* note = findWorkingNote (bend.noteId);
+    const auto& bend = roll.gesture.segmentBend();
+    const auto* note = roll.findWorkingNote (bend.noteId);
     const int i = bend.index;
 
     if (note == nullptr || i < 0 || i + 1 >= (int) note->pitchPoints.size())
@@ -270,11 +270,11 @@ void PianoRollEditor::dragSegmentBend (const juce::MouseEvent& e)
         return;
 
     const double length = std::max (1.0e-9, note->length);
-    const double along = ((viewport.xToBeat (e.position.x) - note->start) / length - a.t) / dt;
+    const double along = ((roll.viewport.xToBeat (e.position.x) - note->start) / length - a.t) / dt;
     const double m = juce::jlimit (0.05, 0.95, std::isfinite (along) ? along : 0.5);
     const double exact = note->exactPitch();
-    const double o =
-        viewport.heightToPitchSpan (exact, e.position.y - (viewport.pitchToY (exact) + viewport.getRowHeight() * 0.5f));
+    const double o = roll.viewport.heightToPitchSpan (
+        exact, e.position.y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
 
     if (! std::isfinite (o))
         return;
@@ -285,13 +285,14 @@ void PianoRollEditor::dragSegmentBend (const juce::MouseEvent& e)
     b.inX = -(1.0 - m) * dt;
     b.inY = o - b.value;
 
-    noteStore->setPitchPoints (bend.noteId, std::move (curve));
-    syncNotesFromStore();
+    roll.noteStore->setPitchPoints (bend.noteId, std::move (curve));
+    roll.syncNotesFromStore();
 
-    const float beatBefore = viewport.getScrollBeat(), rowBefore = viewport.getScrollRow();
-    autoScrollAtEdges (e.position.x, e.position.y, false);
-    gesture.segmentBend().anchor -= { (viewport.getScrollBeat() - beatBefore) * viewport.getPixelsPerBeat(),
-                                      (viewport.getScrollRow() - rowBefore) * viewport.getRowHeight() };
-    noteEdited (bend.noteId);
-    repaint();
+    const float beatBefore = roll.viewport.getScrollBeat(), rowBefore = roll.viewport.getScrollRow();
+    roll.autoScrollAtEdges (e.position.x, e.position.y, false);
+    roll.gesture.segmentBend().anchor -=
+        { (roll.viewport.getScrollBeat() - beatBefore) * roll.viewport.getPixelsPerBeat(),
+          (roll.viewport.getScrollRow() - rowBefore) * roll.viewport.getRowHeight() };
+    roll.noteEdited (bend.noteId);
+    roll.repaint();
 }

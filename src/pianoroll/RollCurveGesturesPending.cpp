@@ -10,9 +10,9 @@ constexpr double narrowestBentSegment = 0.001;
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::dragArmedHandlePull (const juce::MouseEvent& e)
+bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
 {
-    auto& pull = boxGestures.handlePull;
+    auto& pull = roll.boxGestures.handlePull;
 
     if (! pull.armed)
         return false;
@@ -24,12 +24,12 @@ bool PianoRollEditor::dragArmedHandlePull (const juce::MouseEvent& e)
     const int noteId = pull.noteId, index = pull.index;
     pull = {};
 
-    if (const auto* note = findWorkingNote (noteId);
+    if (const auto* note = roll.findWorkingNote (noteId);
         note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
     {
         // The press that placed the point took the gesture's one undo step
-        gesture.curveEditUndo() = {};
-        auto& handle = gesture.handleDrag();
+        roll.gesture.curveEditUndo() = {};
+        auto& handle = roll.gesture.handleDrag();
         handle = {};
         handle.active = true;
         handle.noteId = noteId;
@@ -38,22 +38,22 @@ bool PianoRollEditor::dragArmedHandlePull (const juce::MouseEvent& e)
         handle.pointMode = true;
         handle.pullPending = true;
         handle.pressPos = e.mouseDownPosition;
-        setDragMode (RollGesture::DragMode::handleOrSegment);
+        roll.setDragMode (RollGesture::DragMode::handleOrSegment);
     }
 
     return false;
 }
 
-bool PianoRollEditor::dragPendingSegmentPress (const juce::MouseEvent& e)
+bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 {
-    auto& pending = gesture.altPress().segmentClick;
+    auto& pending = roll.gesture.altPress().segmentClick;
 
-    if (pending.noteId < 0 || pending.segmentIndex < 0 || noteStore == nullptr)
+    if (pending.noteId < 0 || pending.segmentIndex < 0 || roll.noteStore == nullptr)
         return false;
 
-    if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
-        || gesture.resize().active || gesture.resize().pendingNoteId >= 0 || gesture.handleDrag().active
-        || gesture.segmentBend().active || gesture.box().active || gesture.blockMove().active)
+    if (roll.gesture.noteMove().active || roll.gesture.pointMove().active || roll.gesture.segmentMove().active
+        || roll.gesture.resize().active || roll.gesture.resize().pendingNoteId >= 0 || roll.gesture.handleDrag().active
+        || roll.gesture.segmentBend().active || roll.gesture.box().active || roll.gesture.blockMove().active)
         return false;
 
     const juce::Point<float> press { pending.x, pending.y };
@@ -64,7 +64,7 @@ bool PianoRollEditor::dragPendingSegmentPress (const juce::MouseEvent& e)
 
     const int id = pending.noteId, index = pending.segmentIndex;
     pending = {};
-    const auto* note = findWorkingNote (id);
+    const auto* note = roll.findWorkingNote (id);
 
     if (note == nullptr || index + 1 >= (int) note->pitchPoints.size())
         return true;
@@ -72,41 +72,41 @@ bool PianoRollEditor::dragPendingSegmentPress (const juce::MouseEvent& e)
     const bool shift = e.mods.isShiftDown();
 
     // Shift with several points selected adds the segment to the selection
-    if (shift && selection.pointCount() > 1)
+    if (shift && roll.selection.pointCount() > 1)
     {
-        selection.selectPoint (id, index);
-        selection.selectPoint (id, index + 1);
-        selection.selectSegment (id, index);
-        selection.selectNote (id);
-        syncNotesFromStore();
-        repaint();
+        roll.selection.selectPoint (id, index);
+        roll.selection.selectPoint (id, index + 1);
+        roll.selection.selectSegment (id, index);
+        roll.selection.selectNote (id);
+        roll.syncNotesFromStore();
+        roll.repaint();
         return true;
     }
 
     const double width = note->pitchPoints[(size_t) index + 1].t - note->pitchPoints[(size_t) index].t;
     takeCurveUndo ({ id });
-    auto& bend = gesture.segmentBend();
+    auto& bend = roll.gesture.segmentBend();
     bend.active = true;
     bend.noteId = id;
     bend.index = index;
     bend.anchor = press;
-    setDragMode (RollGesture::DragMode::handleOrSegment);
+    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
     if (! shift)
-        selection.clearCurveParts();
+        roll.selection.clearCurveParts();
 
-    selection.selectSegment (id, index);
-    selection.selectPoint (id, index);
-    selection.selectPoint (id, index + 1);
+    roll.selection.selectSegment (id, index);
+    roll.selection.selectPoint (id, index);
+    roll.selection.selectPoint (id, index + 1);
 
     // The bend's own write makes both end points broken; a segment too narrow to bend gets them here
     if (width < narrowestBentSegment)
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->setPitchPointBroken (id, index, true);
-        noteStore->setPitchPointBroken (id, index + 1, true);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->setPitchPointBroken (id, index, true);
+        roll.noteStore->setPitchPointBroken (id, index + 1, true);
     }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
     return false;
 }

@@ -8,12 +8,12 @@
 #include <map>
 
 //==============================================================================
-bool PianoRollEditor::pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y)
+bool RollCurveGestures::pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || e.mods.isRightButtonDown())
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || e.mods.isRightButtonDown())
         return false;
 
-    if (gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
+    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
         return false;
 
     if (pressPencilSegment (e, x, y))
@@ -25,88 +25,88 @@ bool PianoRollEditor::pressPitchCurvePoints (const juce::MouseEvent& e, float x,
     return pressNoteOfSelectedPoints (e, x, y);
 }
 
-bool PianoRollEditor::pressPencilSegment (const juce::MouseEvent& e, float x, float y)
+bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
-    if (currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
+    if (roll.currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
         return false;
 
-    const auto segment = segmentHit (x, y);
+    const auto segment = roll.segmentHit (x, y);
 
-    if (segment.first < 0 || pitchPointHit (x, y).first >= 0)
+    if (segment.first < 0 || roll.pitchPointHit (x, y).first >= 0)
         return false;
 
     // A selected segment grabs every selected point as a group
-    if (selection.containsSegment (segment.first, segment.second) && ! mods.isShiftDown())
+    if (roll.selection.containsSegment (segment.first, segment.second) && ! mods.isShiftDown())
     {
-        selection.setPrimaryId (segment.first);
-        const bool frozen = freezeAutoPitchPoints (selection.getPoints());
+        roll.selection.setPrimaryId (segment.first);
+        const bool frozen = freezeAutoPitchPoints (roll.selection.getPoints());
         return armPickedPointDrag (segment.first, segment.second, e, true, frozen);
     }
 
     // Another segment is remembered for the release and becomes the selection; the press goes on to the note
-    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    roll.gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
 
     if (! mods.isShiftDown())
     {
-        selection.setPrimaryId (segment.first);
-        boxGestures.pointsFromBox = false;
-        selection.setSegments ({ segment });
-        selection.setPoints ({ segment, { segment.first, segment.second + 1 } });
+        roll.selection.setPrimaryId (segment.first);
+        roll.boxGestures.pointsFromBox = false;
+        roll.selection.setSegments ({ segment });
+        roll.selection.setPoints ({ segment, { segment.first, segment.second + 1 } });
     }
 
     return false;
 }
 
-bool PianoRollEditor::pickUpPitchPoint (const juce::MouseEvent& e, float x, float y)
+bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, float y)
 {
-    if (e.mods.isShiftDown() || selection.noteCount() >= 2 || boxGestures.selectionJustBoxed)
+    if (e.mods.isShiftDown() || roll.selection.noteCount() >= 2 || roll.boxGestures.selectionJustBoxed)
         return false;
 
-    const auto hit = pitchPointHit (x, y);
+    const auto hit = roll.pitchPointHit (x, y);
 
     if (hit.first < 0)
         return false;
 
-    selection.setPrimaryId (hit.first);
+    roll.selection.setPrimaryId (hit.first);
 
-    if (currentTool != RollTool::point && ! selection.containsPoint (hit.first, hit.second))
-        selection.clearCurveParts();
+    if (roll.currentTool != RollTool::point && ! roll.selection.containsPoint (hit.first, hit.second))
+        roll.selection.clearCurveParts();
 
-    selection.selectPoint (hit.first, hit.second);
-    boxGestures.pointsFromBox = false;
+    roll.selection.selectPoint (hit.first, hit.second);
+    roll.boxGestures.pointsFromBox = false;
 
     // An automatic point becomes the user's own at the value the curve shows there
     const bool frozen = freezeAutoPitchPoints ({ hit });
     return armPickedPointDrag (hit.first, hit.second, e, false, frozen);
 }
 
-bool PianoRollEditor::pressNoteOfSelectedPoints (const juce::MouseEvent& e, float x, float y)
+bool RollCurveGestures::pressNoteOfSelectedPoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (currentTool != RollTool::point || ! selection.hasPoints())
+    if (roll.currentTool != RollTool::point || ! roll.selection.hasPoints())
         return false;
 
-    const int id = noteIndexAt (x, y);
-    const auto& points = selection.getPoints();
+    const int id = roll.noteIndexAt (x, y);
+    const auto& points = roll.selection.getPoints();
     const auto first = points.lower_bound ({ id, std::numeric_limits<int>::min() });
 
     if (id < 0 || first == points.end() || first->first != id)
         return false;
 
     // The point is dragged with the value it has, automatic or not
-    selection.setPrimaryId (id);
+    roll.selection.setPrimaryId (id);
     return armPickedPointDrag (id, first->second, e, false, false);
 }
 
 //==============================================================================
-bool PianoRollEditor::freezeAutoPitchPoints (const RollSelection::PointSet& points)
+bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& points)
 {
     std::map<int, CurvePointList> frozen;
 
     for (const auto& [id, index] : points)
     {
-        const auto* note = findWorkingNote (id);
+        const auto* note = roll.findWorkingNote (id);
 
         if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size()
             || ! note->pitchPoints[(size_t) index].isAuto)
@@ -123,32 +123,32 @@ bool PianoRollEditor::freezeAutoPitchPoints (const RollSelection::PointSet& poin
     if (frozen.empty())
         return false;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (auto& [id, curve] : frozen)
-            noteStore->setPitchPoints (id, std::move (curve));
+            roll.noteStore->setPitchPoints (id, std::move (curve));
     }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
     return true;
 }
 
-bool PianoRollEditor::armPickedPointDrag (int noteId, int index, const juce::MouseEvent& e, bool groupArmed,
-                                          bool undoTaken)
+bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::MouseEvent& e, bool groupArmed,
+                                            bool undoTaken)
 {
-    armPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
-    auto& move = gesture.pointMove();
+    roll.noteDrags.armPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
+    auto& move = roll.gesture.pointMove();
 
     if (! move.active)
     {
         // The press's own undo step is given back when nothing could be picked up
         if (undoTaken)
         {
-            noteStore->revertToLastUndoState();
-            syncNotesFromStore();
+            roll.noteStore->revertToLastUndoState();
+            roll.syncNotesFromStore();
         }
 
         return false;
@@ -157,30 +157,31 @@ bool PianoRollEditor::armPickedPointDrag (int noteId, int index, const juce::Mou
     move.undoPushed = undoTaken;
     move.restoreMode = false;
     move.timeOnly = false;
-    setDragMode (RollGesture::DragMode::pitchPoints);
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
+    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
 
-    if (const auto* note = findWorkingNote (noteId))
+    if (const auto* note = roll.findWorkingNote (noteId))
         auditionPickedPoint (*note, index);
 
-    armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);
-    repaint();
+    roll.pointHold.armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);
+    roll.repaint();
     return true;
 }
 
-void PianoRollEditor::auditionPickedPoint (const NoteData& note, int index)
+void RollCurveGestures::auditionPickedPoint (const NoteData& note, int index)
 {
-    if (rollHost == nullptr || index < 0 || index >= (int) note.pitchPoints.size())
+    if (roll.rollHost == nullptr || index < 0 || index >= (int) note.pitchPoints.size())
         return;
 
-    stopAuditionNote();
-    auditionNote = note.pitch;
+    roll.previews.stopAuditionNote();
+    roll.previews.auditionNote = note.pitch;
 
     const double value = note.pitchPoints[(size_t) index].value;
-    const int wheel = std::clamp ((int) std::lround (getBendUnitsPerSemitone() * value) + 8192, 0, 16383);
-    sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
-    sendLiveExpressionState (16);
+    const int wheel = std::clamp ((int) std::lround (roll.getBendUnitsPerSemitone() * value) + 8192, 0, 16383);
+    roll.previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f),
+                                   (std::uint8_t) ((wheel >> 7) & 0x7f));
+    roll.sendLiveExpressionState (16);
 
     // The note's own expression at the point is sent once the roll has a per-note expression output
-    auditionNoteOn (note.pitch, 2, note.velocity);
+    roll.previews.auditionNoteOn (note.pitch, 2, note.velocity);
 }

@@ -19,7 +19,7 @@ CurvePointList flatEnvelopeOf()
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::releasePitchCurve (const juce::MouseEvent& e, int releaseDistance)
+bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releaseDistance)
 {
     if (releaseNewLfo (e))
         return true;
@@ -27,88 +27,88 @@ bool PianoRollEditor::releasePitchCurve (const juce::MouseEvent& e, int releaseD
     if (releaseLfoSpan (releaseDistance))
         return true;
 
-    auto& handle = gesture.handleDrag();
+    auto& handle = roll.gesture.handleDrag();
 
     if (handle.active)
     {
         if (releaseDistance > 3)
-            notifyTutorialAction (handle.pointMode ? "pull" : "handle");
+            roll.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
 
         giveBackUnchangedCurveUndo();
-        setDragMode (RollGesture::DragMode::none);
-        repaint();
+        roll.setDragMode (RollGesture::DragMode::none);
+        roll.repaint();
         return true;
     }
 
-    if (gesture.segmentBend().active)
+    if (roll.gesture.segmentBend().active)
     {
         if (releaseDistance > 4)
-            notifyTutorialAction ("bend");
+            roll.notifyTutorialAction ("bend");
 
         // The tutorial's hand-back from the Point tool to the Pencil is not here yet
         giveBackUnchangedCurveUndo();
-        setDragMode (RollGesture::DragMode::none);
-        syncNotesFromStore();
-        repaint();
+        roll.setDragMode (RollGesture::DragMode::none);
+        roll.syncNotesFromStore();
+        roll.repaint();
         return true;
     }
 
-    if (gesture.pointMove().active)
+    if (roll.gesture.pointMove().active)
         foldDraggedStartOffsets();
 
     // The point drag's own state is reset with the other drags after the note gestures
     return false;
 }
 
-void PianoRollEditor::foldDraggedStartOffsets()
+void RollCurveGestures::foldDraggedStartOffsets()
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    if (selection.hasPrimary() && gesture.pointMove().index >= 0)
-        noteEdited (selection.getPrimaryId());
+    if (roll.selection.hasPrimary() && roll.gesture.pointMove().index >= 0)
+        roll.noteEdited (roll.selection.getPrimaryId());
 
-    if (selection.pointCount() < 2)
+    if (roll.selection.pointCount() < 2)
     {
-        syncNotesFromStore();
+        roll.syncNotesFromStore();
         return;
     }
 
     // Whole semitones at the start of each dragged curve go into its note's pitch, published once
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
-        for (const auto& [id, index] : selection.getPoints())
+        for (const auto& [id, index] : roll.selection.getPoints())
         {
-            const auto* note = findWorkingNote (id);
+            const auto* note = roll.findWorkingNote (id);
             const bool firstPointRule =
                 note != nullptr
                 && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
 
             if (index == 0 && firstPointRule)
-                noteStore->foldPitchOffset (id);
+                roll.noteStore->foldPitchOffset (id);
         }
     }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
 }
 
-bool PianoRollEditor::releaseNewLfo (const juce::MouseEvent& e)
+bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 {
-    auto& create = gesture.lfoCreateDrag();
+    auto& create = roll.gesture.lfoCreateDrag();
 
     if (create.noteId < 0)
         return false;
 
     const auto made = create;
-    syncNotesFromStore();
-    setDragMode (RollGesture::DragMode::none);
+    roll.syncNotesFromStore();
+    roll.setDragMode (RollGesture::DragMode::none);
 
-    const auto* note = findWorkingNote (made.noteId);
+    const auto* note = roll.findWorkingNote (made.noteId);
 
     if (note == nullptr || made.index >= (int) note->lfos.size())
     {
-        repaint();
+        roll.repaint();
         return true;
     }
 
@@ -117,56 +117,56 @@ bool PianoRollEditor::releaseNewLfo (const juce::MouseEvent& e)
     const bool tooSmall = ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f * scale
                           || depth < smallestDrawnDepth;
 
-    if (tooSmall && noteStore != nullptr)
+    if (tooSmall && roll.noteStore != nullptr)
     {
         // A drawing given up leaves neither the LFO, nor the start point its press added, nor an undo step
-        noteStore->revertToLastUndoState();
-        syncNotesFromStore();
-        repaint();
+        roll.noteStore->revertToLastUndoState();
+        roll.syncNotesFromStore();
+        roll.repaint();
         return true;
     }
 
-    setLfoEditTarget (made.noteId, made.index);
-    notifyTutorialAction ("lfo");
-    repaint();
+    roll.setLfoEditTarget (made.noteId, made.index);
+    roll.notifyTutorialAction ("lfo");
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::releaseLfoSpan (int releaseDistance)
+bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 {
-    auto& span = gesture.lfoSpanDrag();
+    auto& span = roll.gesture.lfoSpanDrag();
 
     if (span.noteId < 0)
         return false;
 
     const int noteId = span.noteId, index = span.index, part = span.part;
-    setDragMode (RollGesture::DragMode::none);
+    roll.setDragMode (RollGesture::DragMode::none);
     giveBackUnchangedCurveUndo();
 
-    if (const auto* note = findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
+    if (const auto* note = roll.findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
     {
-        setLfoEditTarget (noteId, index);
+        roll.setLfoEditTarget (noteId, index);
         const auto lfo = note->lfos[(size_t) index];
 
-        if (noteStore != nullptr && lfo.depthEnv.empty())
+        if (roll.noteStore != nullptr && lfo.depthEnv.empty())
         {
-            noteStore->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
-            syncNotesFromStore();
+            roll.noteStore->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
+            roll.syncNotesFromStore();
         }
 
-        if (noteStore != nullptr && lfo.speedEnv.empty())
+        if (roll.noteStore != nullptr && lfo.speedEnv.empty())
         {
-            noteStore->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
-            syncNotesFromStore();
+            roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
+            roll.syncNotesFromStore();
         }
 
         if (part != 2 && releaseDistance > 4)
-            notifyTutorialAction ("depth");
+            roll.notifyTutorialAction ("depth");
 
         if (part == 2)
         {
             if (releaseDistance > 4)
-                notifyTutorialAction ("rate");
+                roll.notifyTutorialAction ("rate");
 
             // The LFO's rate, shape and perp flag become those of the next new LFO
             auto& remembered = RollLfoEdit::rememberedLfo();
@@ -184,6 +184,6 @@ bool PianoRollEditor::releaseLfoSpan (int releaseDistance)
     }
 
     // The LFO window's span selection belongs to the LFO window, which the roll does not open yet
-    repaint();
+    roll.repaint();
     return true;
 }

@@ -13,45 +13,45 @@ constexpr float resizeEdgeReach = 3.0f;
 }
 
 //==============================================================================
-RollLanePresses::View PianoRollEditor::getLanePressView() const
+RollLanePresses::View RollLaneStripPresses::getLanePressView() const
 {
     RollLanePresses::View view;
-    view.tab = exprPanel.getTab();
-    view.laneId = exprPanel.getSelectedLaneId();
-    view.velocityMode = exprPanel.getVelocitySubTab();
-    view.snapOn = exprPanel.isSnapOn();
-    view.body = getExpressionPanelBounds();
+    view.tab = roll.exprPanel.getTab();
+    view.laneId = roll.exprPanel.getSelectedLaneId();
+    view.velocityMode = roll.exprPanel.getVelocitySubTab();
+    view.snapOn = roll.exprPanel.isSnapOn();
+    view.body = roll.getExpressionPanelBounds();
     return view;
 }
 
-bool PianoRollEditor::openLaneValueEntry (float x, float y)
+bool RollLaneStripPresses::openLaneValueEntry (float x, float y)
 {
-    const auto body = getExpressionPanelBounds();
+    const auto body = roll.getExpressionPanelBounds();
     LaneValueEntry::PanelView view;
-    view.exprTab = exprPanel.getTab();
-    view.velocitySubTab = exprPanel.getVelocitySubTab();
-    view.selectedLaneId = exprPanel.getSelectedLaneId();
-    view.stemNoteId = view.exprTab == 0 ? velocityStemAt (x, y) : -1;
+    view.exprTab = roll.exprPanel.getTab();
+    view.velocitySubTab = roll.exprPanel.getVelocitySubTab();
+    view.selectedLaneId = roll.exprPanel.getSelectedLaneId();
+    view.stemNoteId = view.exprTab == 0 ? roll.velocityStemAt (x, y) : -1;
     view.valueToY = [body] (double value) { return rolllanes::laneValueToY (value, body); };
-    return LaneValueEntry::openLaneValueEntry (*this, view, x, y);
+    return LaneValueEntry::openLaneValueEntry (roll, view, x, y);
 }
 
-bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
+bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     const bool right = e.mods.isRightButtonDown();
-    const auto& layout = exprPanel.getLayout();
-    const auto rulerStrip = getLaneRulerBounds();
+    const auto& layout = roll.exprPanel.getLayout();
+    const auto rulerStrip = roll.getLaneRulerBounds();
 
     if (std::abs (p.y - rulerStrip.getY()) <= resizeEdgeReach)
     {
-        lanePresses.panelResize = { true, p.y, viewport.getDockHeight() };
-        setDragMode (RollGesture::DragMode::panelResize);
-        setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        roll.lanePresses.panelResize = { true, p.y, roll.viewport.getDockHeight() };
+        roll.setDragMode (RollGesture::DragMode::panelResize);
+        roll.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         return true;
     }
 
-    const float stripTop = viewport.getNoteArea().getBottom();
+    const float stripTop = roll.viewport.getNoteArea().getBottom();
 
     if (p.y < stripTop || p.y >= rulerStrip.getY())
         return false;
@@ -63,14 +63,14 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
         if (layout.fixedTabs[(size_t) k].contains (p))
         {
             // The Expression tool's refusal of another lane comes here once the tool exists
-            exprPanel.showNoteLane (k);
+            roll.exprPanel.showNoteLane (k);
 
             if (right && k == RollExpressionPanel::pressureTab)
-                RollLaneTabMenus::showPressureTabMenu (*this, e.getScreenPosition());
+                RollLaneTabMenus::showPressureTabMenu (roll, e.getScreenPosition());
             else if (right)
-                RollLaneTabMenus::showLaneTabMenu (*this, e.getScreenPosition());
+                RollLaneTabMenus::showLaneTabMenu (roll, e.getScreenPosition());
 
-            repaint();
+            roll.repaint();
             return true;
         }
     }
@@ -79,19 +79,19 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
     {
         if (layout.ccTabs[i].contains (p))
         {
-            if (right && i < ccLanes.size())
-                RollLaneTabMenus::showCcLaneMenu (*this, ccLanes[i].id, e.getScreenPosition());
-            else if (i < ccLanes.size())
-                exprPanel.showCCLane (ccLanes[i].id);
+            if (right && i < roll.ccLanes.size())
+                RollLaneTabMenus::showCcLaneMenu (roll, roll.ccLanes[i].id, e.getScreenPosition());
+            else if (i < roll.ccLanes.size())
+                roll.exprPanel.showCCLane (roll.ccLanes[i].id);
 
-            repaint();
+            roll.repaint();
             return true;
         }
     }
 
     if (inStrip && layout.addLaneTab.contains (p))
     {
-        RollLaneTabMenus::showAddLaneMenu (*this, e.getScreenPosition());
+        RollLaneTabMenus::showAddLaneMenu (roll, e.getScreenPosition());
         return true;
     }
 
@@ -100,23 +100,23 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
         getAppSettings().setBool ("resizeStretchCurves", layout.resizeModes[1].contains (p), false);
         getAppSettings().save();
     }
-    else if (inStrip && exprPanel.getTab() == 0
+    else if (inStrip && roll.exprPanel.getTab() == 0
              && (layout.velocitySubTabs[0].contains (p) || layout.velocitySubTabs[1].contains (p)))
     {
-        exprPanel.setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
+        roll.exprPanel.setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
     }
     else if (layout.snapButton.contains (p))
     {
-        exprPanel.setSnapOn (! exprPanel.isSnapOn());
+        roll.exprPanel.setSnapOn (! roll.exprPanel.isSnapOn());
     }
     else if (layout.lockButton.contains (p))
     {
-        exprPanel.setLockOn (! exprPanel.isLockOn());
+        roll.exprPanel.setLockOn (! roll.exprPanel.isLockOn());
     }
     else if (layout.recButton.contains (p))
     {
-        const int tab = exprPanel.getTab(), laneId = exprPanel.getSelectedLaneId();
-        exprPanel.setRecArmed (tab, laneId, ! exprPanel.isRecArmed (tab, laneId));
+        const int tab = roll.exprPanel.getTab(), laneId = roll.exprPanel.getSelectedLaneId();
+        roll.exprPanel.setRecArmed (tab, laneId, ! roll.exprPanel.isRecArmed (tab, laneId));
     }
     else if (layout.simpButton.contains (p))
     {
@@ -124,71 +124,72 @@ bool PianoRollEditor::pressLaneStrip (const juce::MouseEvent& e)
     }
     else if (layout.headerTab.contains (p))
     {
-        setExpressionPanelOpen (false);
+        roll.setExpressionPanelOpen (false);
     }
     else
     {
         return true;
     }
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::pressHeaderAndLanes (const juce::MouseEvent& e)
+bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
 {
     const auto p = e.position;
 
-    if (headerStripPresses.pressHeader (*this, e))
+    if (roll.headerStripPresses.pressHeader (roll, e))
         return true;
 
-    if (! exprPanel.isOpen())
+    if (! roll.exprPanel.isOpen())
     {
-        if (exprPanel.getLayout().headerTab.contains (p))
+        if (roll.exprPanel.getLayout().headerTab.contains (p))
         {
-            setExpressionPanelOpen (true);
-            repaint();
+            roll.setExpressionPanelOpen (true);
+            roll.repaint();
             return true;
         }
 
-        return headerStripPresses.pressBottomPills (*this, e);
+        return roll.headerStripPresses.pressBottomPills (roll, e);
     }
 
-    if (p.y < viewport.getNoteArea().getBottom() - resizeEdgeReach)
+    if (p.y < roll.viewport.getNoteArea().getBottom() - resizeEdgeReach)
         return false;
 
-    if (pressTriggerCard (p.x, p.y) || pressLaneStrip (e))
+    if (roll.canvasPresses.pressTriggerCard (p.x, p.y) || pressLaneStrip (e))
         return true;
 
-    if (pressLaneRuler (e) || getLaneRulerBounds().contains (p))
+    if (pressLaneRuler (e) || roll.getLaneRulerBounds().contains (p))
         return true;
 
-    if (p.x >= (float) viewport.getKeyWidth() && p.x < viewport.beatToX (0.0))
+    if (p.x >= (float) roll.viewport.getKeyWidth() && p.x < roll.viewport.beatToX (0.0))
     {
-        showStatusMessage ("Before bar 1 - expression starts at bar 1. Scroll right or click from bar 1 on.", 2500);
-        repaint();
+        roll.showStatusMessage ("Before bar 1 - expression starts at bar 1. Scroll right or click from bar 1 on.",
+                                2500);
+        roll.repaint();
         return true;
     }
 
-    if (p.y < getExpressionPanelBounds().getY())
+    if (p.y < roll.getExpressionPanelBounds().getY())
         return false;
 
-    return lanePresses.press (*this, getLanePressView(), e);
+    return roll.lanePresses.press (roll, getLanePressView(), e);
 }
 
-bool PianoRollEditor::dragLanePanel (const juce::MouseEvent& e)
+bool RollLaneStripPresses::dragLanePanel (const juce::MouseEvent& e)
 {
-    if (lanePresses.panelResize.active)
+    if (roll.lanePresses.panelResize.active)
     {
-        const auto& resize = lanePresses.panelResize;
-        viewport.setDockHeight (
+        const auto& resize = roll.lanePresses.panelResize;
+        roll.viewport.setDockHeight (
             juce::jlimit (60, 400, resize.heightAtPress + juce::roundToInt (resize.pressY - e.position.y)));
-        repaint();
+        roll.repaint();
         return true;
     }
 
     if (dragLaneRuler (e))
         return true;
 
-    return lanePresses.dragVelocity (*this, getLanePressView(), e.position.x, e.position.y);
+    return roll.lanePresses.dragVelocity (roll, getLanePressView(), e.position.x, e.position.y);
 }

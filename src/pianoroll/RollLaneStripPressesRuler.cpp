@@ -35,80 +35,80 @@ const CurvePointList* laneCurve (const NoteData& note, int tab)
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::pressLaneRuler (const juce::MouseEvent& e)
+bool RollLaneStripPresses::pressLaneRuler (const juce::MouseEvent& e)
 {
     const auto p = e.position;
 
-    if (! exprPanel.isOpen() || ! getLaneRulerBounds().contains (p))
+    if (! roll.exprPanel.isOpen() || ! roll.getLaneRulerBounds().contains (p))
         return false;
 
-    const int tab = exprPanel.getTab();
+    const int tab = roll.exprPanel.getTab();
     const bool alt = e.mods.isAltDown(), right = e.mods.isRightButtonDown();
 
     if (tab == RollExpressionPanel::ccTab)
     {
-        laneRuler.pressCc (snapBeat (std::max (0.0, viewport.xToBeat (p.x)), alt), right);
+        roll.laneRuler.pressCc (roll.snapBeat (std::max (0.0, roll.viewport.xToBeat (p.x)), alt), right);
     }
     else if (tab == RollExpressionPanel::velocityTab)
     {
         return false;
     }
-    else if (const auto* note = findWorkingNote (selection.getPrimaryId()))
+    else if (const auto* note = roll.findWorkingNote (roll.selection.getPrimaryId()))
     {
-        laneRuler.pressNote (noteRulerT (*this, *note, p.x, alt), note->id, right);
+        roll.laneRuler.pressNote (noteRulerT (roll, *note, p.x, alt), note->id, right);
     }
     else
     {
         return false;
     }
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::dragLaneRuler (const juce::MouseEvent& e)
+bool RollLaneStripPresses::dragLaneRuler (const juce::MouseEvent& e)
 {
     const float x = e.position.x;
     const bool alt = e.mods.isAltDown();
     bool moved = false;
 
-    if (laneRuler.isDraggingCc())
-        moved = laneRuler.dragCc (snapBeat (std::max (0.0, viewport.xToBeat (x)), alt));
-    else if (const int noteId = laneRuler.getDraggedNote(); noteId >= 0)
-        if (const auto* note = findWorkingNote (noteId))
-            moved = laneRuler.dragNote (noteRulerT (*this, *note, x, alt));
+    if (roll.laneRuler.isDraggingCc())
+        moved = roll.laneRuler.dragCc (roll.snapBeat (std::max (0.0, roll.viewport.xToBeat (x)), alt));
+    else if (const int noteId = roll.laneRuler.getDraggedNote(); noteId >= 0)
+        if (const auto* note = roll.findWorkingNote (noteId))
+            moved = roll.laneRuler.dragNote (noteRulerT (roll, *note, x, alt));
 
     if (moved)
-        repaint();
+        roll.repaint();
 
     return moved;
 }
 
-void PianoRollEditor::endLaneRuler()
+void RollLaneStripPresses::endLaneRuler()
 {
     bool ccKept = false, noteKept = false;
-    laneRuler.release (ccKept, noteKept);
+    roll.laneRuler.release (ccKept, noteKept);
 
     if (ccKept)
     {
-        const int laneId = exprPanel.getSelectedLaneId();
+        const int laneId = roll.exprPanel.getSelectedLaneId();
 
-        for (const auto& lane : ccLanes)
+        for (const auto& lane : roll.ccLanes)
             if (lane.id == laneId)
             {
-                menuState.lanePointSelection = RollLaneRuler::pointsInside (lane.points, laneRuler.ccRange);
-                menuState.lanePointOwner = laneId;
+                roll.menuState.lanePointSelection = RollLaneRuler::pointsInside (lane.points, roll.laneRuler.ccRange);
+                roll.menuState.lanePointOwner = laneId;
             }
     }
 
     if (noteKept)
-        if (const auto* note = findWorkingNote (laneRuler.noteRange.noteId))
-            if (const auto* curve = laneCurve (*note, exprPanel.getTab()))
+        if (const auto* note = roll.findWorkingNote (roll.laneRuler.noteRange.noteId))
+            if (const auto* curve = laneCurve (*note, roll.exprPanel.getTab()))
             {
-                menuState.exprPointSelection = RollLaneRuler::pointsInside (*curve, laneRuler.noteRange);
-                menuState.exprPointOwner = note->id;
+                roll.menuState.exprPointSelection = RollLaneRuler::pointsInside (*curve, roll.laneRuler.noteRange);
+                roll.menuState.exprPointOwner = note->id;
             }
 
     if (ccKept || noteKept)
-        repaint();
+        roll.repaint();
 }

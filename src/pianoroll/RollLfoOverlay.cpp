@@ -36,43 +36,43 @@ struct NoteFrame
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
+void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 {
-    lfoEdit.pullUpRails.clear();
-    lfoEdit.widgets = {};
+    roll.lfoEdit.pullUpRails.clear();
+    roll.lfoEdit.widgets = {};
 
     // The LFO under the pointer is the one open for editing until the hover marks name LFOs of their own
-    const int hoveredNote = lfoEdit.getNoteId(), hoveredIndex = lfoEdit.getIndex();
+    const int hoveredNote = roll.lfoEdit.getNoteId(), hoveredIndex = roll.lfoEdit.getIndex();
 
-    if (! lfoEdit.isSpeedCardOpen (hoveredNote, hoveredIndex))
+    if (! roll.lfoEdit.isSpeedCardOpen (hoveredNote, hoveredIndex))
     {
-        lfoEdit.speedCardNoteId = lfoEdit.speedCardIndex = -1;
+        roll.lfoEdit.speedCardNoteId = roll.lfoEdit.speedCardIndex = -1;
 
-        if (lfoEdit.isOpen())
-            lfoEdit.setSpeedBox ({});
+        if (roll.lfoEdit.isOpen())
+            roll.lfoEdit.setSpeedBox ({});
     }
 
-    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (roll.viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return;
 
     juce::Graphics::ScopedSaveState saved (g);
-    const auto area = viewport.getNoteArea().toFloat();
+    const auto area = roll.viewport.getNoteArea().toFloat();
     g.reduceClipRegion (area.toNearestInt());
 
     // Pull-up rails over the stretches a new LFO could cover
-    if (getAppSettings().getBool ("showLfoGenesis") && lfoEdit.draggedPullUpRail < 0 && ! lfoEdit.isOpen()
-        && gesture.lfoSpanDrag().noteId < 0)
+    if (getAppSettings().getBool ("showLfoGenesis") && roll.lfoEdit.draggedPullUpRail < 0 && ! roll.lfoEdit.isOpen()
+        && roll.gesture.lfoSpanDrag().noteId < 0)
     {
-        if (selection.hasSegments())
+        if (roll.selection.hasSegments())
         {
             std::map<int, std::vector<int>> runs;
 
-            for (const auto& [id, index] : selection.getSegments())
+            for (const auto& [id, index] : roll.selection.getSegments())
                 runs[id].push_back (index);
 
             for (auto& [id, indices] : runs)
             {
-                const auto* note = findWorkingNote (id);
+                const auto* note = roll.findWorkingNote (id);
 
                 if (note == nullptr || note->ghosted)
                     continue;
@@ -91,8 +91,8 @@ void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
                 }
             }
         }
-        else if (const auto* note = findWorkingNote (selection.getPrimaryId());
-                 note != nullptr && ! note->ghosted && selection.noteCount() < 2 && note->pitchPoints.size() <= 2)
+        else if (const auto* note = roll.findWorkingNote (roll.selection.getPrimaryId());
+                 note != nullptr && ! note->ghosted && roll.selection.noteCount() < 2 && note->pitchPoints.size() <= 2)
         {
             drawLfoPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
         }
@@ -100,16 +100,16 @@ void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
 
     // The widgets of the LFOs of the hovered, primary and selected notes; the band and the card for the LFO
     // being dragged or hovered
-    const auto& span = gesture.lfoSpanDrag();
-    const auto& create = gesture.lfoCreateDrag();
+    const auto& span = roll.gesture.lfoSpanDrag();
+    const auto& create = roll.gesture.lfoCreateDrag();
     const int draggedNote = span.noteId >= 0 ? span.noteId : create.noteId;
     const int draggedIndex = span.noteId >= 0 ? span.index : create.index;
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
         if (note.ghosted
-            || ! (note.id == hoveredNote || note.id == draggedNote || note.id == selection.getPrimaryId()
-                  || selection.isNoteSelected (note.id)))
+            || ! (note.id == hoveredNote || note.id == draggedNote || note.id == roll.selection.getPrimaryId()
+                  || roll.selection.isNoteSelected (note.id)))
             continue;
 
         for (int b = 0; b < (int) note.lfos.size(); ++b)
@@ -117,8 +117,8 @@ void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
             float hx = 0.0f, hy = 0.0f;
             double ht = 0.0;
 
-            if (! lfoRailPeak (viewport, note, b, hx, hy, ht) || hx < (float) viewport.getKeyWidth() - 1.0f
-                || hx > (float) getWidth() || hy < area.getY())
+            if (! roll.lfoRailPeak (roll.viewport, note, b, hx, hy, ht)
+                || hx < (float) roll.viewport.getKeyWidth() - 1.0f || hx > (float) roll.getWidth() || hy < area.getY())
                 continue;
 
             const bool hovered = note.id == hoveredNote && b == hoveredIndex;
@@ -132,7 +132,7 @@ void PianoRollEditor::drawLfoEditOverlay (juce::Graphics& g)
     }
 }
 
-void PianoRollEditor::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint)
+void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint)
 {
     const auto& points = note.pitchPoints;
     const int n = (int) points.size();
@@ -146,31 +146,31 @@ void PianoRollEditor::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note
         if (tb > lfo.t0 && ta < lfo.t1)
             return;
 
-    const NoteFrame frame { viewport, note };
+    const NoteFrame frame { roll.viewport, note };
     float top = std::numeric_limits<float>::max();
 
     for (int k = 0; k <= 16; ++k)
         top = std::min (top, frame.y (evalPitchCurve (points, ta + (tb - ta) * k / 16.0)));
 
-    const float rowHeight = viewport.getRowHeight();
-    const float lineWidth = note.lineWidth < 0.0f ? defaultNoteLineWidth : note.lineWidth;
+    const float rowHeight = roll.viewport.getRowHeight();
+    const float lineWidth = note.lineWidth < 0.0f ? roll.notePainter.defaultNoteLineWidth : note.lineWidth;
     const float gap =
         points.empty() ? juce::jlimit (10.0f, 18.0f, rowHeight * 0.3f) : std::max (rowHeight * 0.35f, 9.0f);
     const float half =
         points.empty() ? std::max (rowHeight, 0.0f) * 0.5f : std::max (lineWidth, 0.3f) * rowHeight * 0.5f;
     const float xa = frame.x (ta), xb = frame.x (tb);
     const float y = top - std::max (half + gap, 16.0f);
-    const float canvasLeft = (float) viewport.getKeyWidth();
+    const float canvasLeft = (float) roll.viewport.getKeyWidth();
 
-    if (! (xb - xa >= 14.0f) || ! std::isfinite (y) || y < viewport.getNoteArea().getY() || xb < canvasLeft
-        || xa > (float) getWidth())
+    if (! (xb - xa >= 14.0f) || ! std::isfinite (y) || y < roll.viewport.getNoteArea().getY() || xb < canvasLeft
+        || xa > (float) roll.getWidth())
         return;
 
-    const int index = (int) lfoEdit.pullUpRails.size();
-    lfoEdit.pullUpRails.push_back ({ note.id, firstPoint, lastPoint, { xa, y - 4.0f, xb - xa, 8.0f } });
-    const bool hovered = index == lfoEdit.hoveredPullUpRail;
+    const int index = (int) roll.lfoEdit.pullUpRails.size();
+    roll.lfoEdit.pullUpRails.push_back ({ note.id, firstPoint, lastPoint, { xa, y - 4.0f, xb - xa, 8.0f } });
+    const bool hovered = index == roll.lfoEdit.hoveredPullUpRail;
 
-    const float x0 = std::max (canvasLeft, xa), x1 = std::min ((float) getWidth(), xb);
+    const float x0 = std::max (canvasLeft, xa), x1 = std::min ((float) roll.getWidth(), xb);
     const float thickness = hovered ? 2.2f : 1.4f;
 
     if (hovered)
@@ -189,10 +189,10 @@ void PianoRollEditor::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note
     g.drawLine (xb - thickness * 0.5f, y, xb - thickness * 0.5f, y + 5.0f, thickness);
 }
 
-void PianoRollEditor::drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index)
+void RollLfoOverlay::drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const NoteFrame frame { viewport, note };
+    const NoteFrame frame { roll.viewport, note };
     juce::Path band;
     std::array<juce::Point<float>, 49> lower;
     bool drawable = true;

@@ -95,29 +95,32 @@ juce::Colour chipColour (const NoteData& note)
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered)
+void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered)
 {
     const auto& lfo = note.lfos[(size_t) index];
     const NoteData* n = &note;
-    const float canvasLeft = (float) viewport.getKeyWidth(), width = (float) getWidth();
-    const float areaTop = (float) viewport.getNoteArea().getY();
-    const bool inverted = isLfoRailBelow (note, index);
-    const float x0 = noteScreenX (viewport, note) + (float) lfo.t0 * noteScreenWidth (viewport, note);
-    const float x1 = noteScreenX (viewport, note) + (float) lfo.t1 * noteScreenWidth (viewport, note);
+    const float canvasLeft = (float) roll.viewport.getKeyWidth(), width = (float) roll.getWidth();
+    const float areaTop = (float) roll.viewport.getNoteArea().getY();
+    const bool inverted = roll.isLfoRailBelow (note, index);
+    const float x0 =
+        roll.noteScreenX (roll.viewport, note) + (float) lfo.t0 * roll.noteScreenWidth (roll.viewport, note);
+    const float x1 =
+        roll.noteScreenX (roll.viewport, note) + (float) lfo.t1 * roll.noteScreenWidth (roll.viewport, note);
     const float s = uiScale();
-    const auto& span = gesture.lfoSpanDrag();
-    const bool dragged = (span.noteId == note.id && span.index == index)
-                         || (gesture.lfoCreateDrag().noteId == note.id && gesture.lfoCreateDrag().index == index);
+    const auto& span = roll.gesture.lfoSpanDrag();
+    const bool dragged =
+        (span.noteId == note.id && span.index == index)
+        || (roll.gesture.lfoCreateDrag().noteId == note.id && roll.gesture.lfoCreateDrag().index == index);
     const bool postDragged = span.noteId == note.id && span.index == index && span.part == 2;
     const auto accent2 = juce::Colour (getThemeManager().getAccent2Colour());
     float lineX0 = 0.0f, lineX1 = 0.0f, lineY = 0.0f;
-    const bool hasLine = lfoRail (viewport, note, index, lineX0, lineX1, lineY);
+    const bool hasLine = roll.lfoRail (roll.viewport, note, index, lineX0, lineX1, lineY);
     float postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
 
     if (active)
     {
-        const float top = bandTop (viewport, note, lfo);
-        const bool cardOpen = lfoEdit.isSpeedCardOpen (note.id, index);
+        const float top = bandTop (roll.viewport, note, lfo);
+        const bool cardOpen = roll.lfoEdit.isSpeedCardOpen (note.id, index);
 
         if (cardOpen && std::isfinite (top))
             drawLfoSpeedCard (
@@ -126,8 +129,8 @@ void PianoRollEditor::drawLfoWidgets (juce::Graphics& g, const NoteData& note, i
 
         // The shape chip, over the card or the speed post
         const float chipWidth = std::min (56.0f, x1 - x0);
-        const auto card = lfoEdit.widgets.speedCard;
-        const bool hasPost = lfoDepthHandle (viewport, note, index, postX, postTop, postBottom);
+        const auto card = roll.lfoEdit.widgets.speedCard;
+        const bool hasPost = roll.lfoDepthHandle (roll.viewport, note, index, postX, postTop, postBottom);
         float anchorX = (x0 + x1) * 0.5f, anchorTop = std::max (top - 32.0f, areaTop + 1.0f);
 
         if (! card.isEmpty())
@@ -154,7 +157,7 @@ void PianoRollEditor::drawLfoWidgets (juce::Graphics& g, const NoteData& note, i
         {
             const float below = hasPost ? postBottom : lineY;
             chipY = hasLine && lineY + 4.0f > below + 6.0f ? lineY + 4.0f : below + 6.0f;
-            chipY = std::min (chipY, (float) getHeight() - 22.0f);
+            chipY = std::min (chipY, (float) roll.getHeight() - 22.0f);
         }
 
         chipY = std::max (chipY, areaTop + 2.0f);
@@ -165,7 +168,7 @@ void PianoRollEditor::drawLfoWidgets (juce::Graphics& g, const NoteData& note, i
             drawLfoShapeChip (g, *n, lfo, { chipX, chipY, chipWidth, 20.0f });
 
         // The depth label while the depth or one of the envelopes is dragged
-        const auto& pointDrag = gesture.lfoPointDrag();
+        const auto& pointDrag = roll.gesture.lfoPointDrag();
 
         if ((dragged && ! postDragged) || pointDrag.active())
         {
@@ -186,7 +189,7 @@ void PianoRollEditor::drawLfoWidgets (juce::Graphics& g, const NoteData& note, i
                 ax = lineX1;
                 ay = lineY;
             }
-            else if (! lfoRailPeak (viewport, note, index, ax, peakY, peakT))
+            else if (! roll.lfoRailPeak (roll.viewport, note, index, ax, peakY, peakT))
                 ax = ay = std::numeric_limits<float>::quiet_NaN();
             else
                 ay = peakY;
@@ -202,10 +205,11 @@ void PianoRollEditor::drawLfoWidgets (juce::Graphics& g, const NoteData& note, i
     }
 
     // The depth line with its bounds, and the speed post with its cycle count
-    if (hasLine && isLfoHighlighted (note, index))
+    if (hasLine && roll.isLfoHighlighted (note, index))
         drawLfoDepthLine (g, note, index, active, hovered, dragged && ! postDragged, lineX0, lineX1, lineY);
 
-    if (hasLine && isLfoHighlighted (note, index) && lfoDepthHandle (viewport, note, index, postX, postTop, postBottom))
+    if (hasLine && roll.isLfoHighlighted (note, index)
+        && roll.lfoDepthHandle (roll.viewport, note, index, postX, postTop, postBottom))
     {
         const float thickness = postDragged ? 2.4f : 1.6f;
 
@@ -237,11 +241,11 @@ void PianoRollEditor::drawLfoWidgets (juce::Graphics& g, const NoteData& note, i
         drawLfoDepthPoints (g, note, index);
 }
 
-void PianoRollEditor::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box)
+void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box)
 {
     const auto k = juce::Colour (getThemeManager().getAccent2Colour());
-    lfoEdit.widgets.speedCard = box;
-    lfoEdit.setSpeedBox (box);
+    roll.lfoEdit.widgets.speedCard = box;
+    roll.lfoEdit.setSpeedBox (box);
 
     g.setColour (panelFill);
     g.fillRoundedRectangle (box.expanded (2.0f), 3.0f);
@@ -303,7 +307,7 @@ void PianoRollEditor::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, j
         const auto& p = lfo.speedEnv[(size_t) i];
         const juce::Point<float> at { box.getX() + (float) p.t * box.getWidth(),
                                       box.getBottom() - cardHeight * (float) std::clamp (p.value, 0.0, 1.0) };
-        const bool selected = i == gesture.lfoPointDrag().speedPoint;
+        const bool selected = i == roll.gesture.lfoPointDrag().speedPoint;
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.drawEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (at), 2.4f);
         g.setColour (k.brighter (selected ? 0.5f : 0.2f));
@@ -313,11 +317,11 @@ void PianoRollEditor::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, j
     }
 }
 
-void PianoRollEditor::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo,
-                                        juce::Rectangle<float> chip)
+void RollLfoOverlay::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo,
+                                       juce::Rectangle<float> chip)
 {
-    lfoEdit.widgets.shapeChip = chip;
-    const auto mouse = getMouseXYRelative().toFloat();
+    roll.lfoEdit.widgets.shapeChip = chip;
+    const auto mouse = roll.getMouseXYRelative().toFloat();
     const bool hovered = chip.expanded (3.0f).contains (mouse);
     const auto d = chipColour (note);
 
@@ -357,16 +361,16 @@ void PianoRollEditor::drawLfoShapeChip (juce::Graphics& g, const NoteData& note,
     // The phase button beside the chip comes with the LFO editor's presses
 }
 
-void PianoRollEditor::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn,
-                                        bool hovered, bool depthDragged, float x0, float x1, float y)
+void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn, bool hovered,
+                                       bool depthDragged, float x0, float x1, float y)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const bool inverted = isLfoRailBelow (note, index);
+    const bool inverted = roll.isLfoRailBelow (note, index);
     const auto colour = bandDrawn ? lightAmber : amber;
     const bool active = depthDragged;
     const float thickness = active ? 2.4f : 1.6f;
-    const float from = std::max ((float) viewport.getKeyWidth() + 2.0f, x0);
-    const float to = std::min ((float) getWidth() - 2.0f, x1);
+    const float from = std::max ((float) roll.viewport.getKeyWidth() + 2.0f, x0);
+    const float to = std::min ((float) roll.getWidth() - 2.0f, x1);
 
     if (! (to - from > 2.0f))
         return;
@@ -398,7 +402,7 @@ void PianoRollEditor::drawLfoDepthLine (juce::Graphics& g, const NoteData& note,
             if (x < from || x > to)
                 continue;
 
-            const juce::Point<float> p { x, lfoBandEdgeY (viewport, note, index, x) };
+            const juce::Point<float> p { x, roll.lfoBandEdgeY (roll.viewport, note, index, x) };
 
             if (! started)
                 line.startNewSubPath (p);
@@ -431,29 +435,30 @@ void PianoRollEditor::drawLfoDepthLine (juce::Graphics& g, const NoteData& note,
     for (int end = 0; end < 2; ++end)
     {
         const float x = end == 0 ? from + thickness * 0.5f : to - thickness * 0.5f;
-        const float top = lfo.depthEnv.empty() ? y : lfoBandEdgeY (viewport, note, index, x);
+        const float top = lfo.depthEnv.empty() ? y : roll.lfoBandEdgeY (roll.viewport, note, index, x);
         float length = 6.0f;
         juce::Point<float> point;
 
-        if (lastPoint >= 0 && lfoPointPosition (viewport, note, index, end == 0 ? 0 : lastPoint, point)
+        if (lastPoint >= 0
+            && roll.curveGestures.lfoPointPosition (roll.viewport, note, index, end == 0 ? 0 : lastPoint, point)
             && (point.y - top) * inward > 12.0f + length)
             length = (point.y - top) * inward - 8.0f;
 
         g.drawLine (x, top, x, top + inward * length, thickness);
 
         if (hovered)
-            lfoEdit.widgets.bounds[(size_t) end] =
+            roll.lfoEdit.widgets.bounds[(size_t) end] =
                 juce::Rectangle<float> (x - 4.0f, std::min (top, top + inward * length), 8.0f, std::max (8.0f, length));
     }
 }
 
-void PianoRollEditor::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index)
+void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const float spanWidth = noteScreenWidth (viewport, note) * (float) (lfo.t1 - lfo.t0);
-    const bool inverted = isLfoRailBelow (note, index);
+    const float spanWidth = roll.noteScreenWidth (roll.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const bool inverted = roll.isLfoRailBelow (note, index);
     const float direction = inverted ? -1.0f : 1.0f;
-    const auto& drag = gesture.lfoPointDrag();
+    const auto& drag = roll.gesture.lfoPointDrag();
     const int last = (int) lfo.depthEnv.size() - 1;
     const float s = uiScale();
 
@@ -462,7 +467,7 @@ void PianoRollEditor::drawLfoDepthPoints (juce::Graphics& g, const NoteData& not
         const auto& p = lfo.depthEnv[(size_t) k];
         juce::Point<float> at;
 
-        if (! lfoPointPosition (viewport, note, index, k, at))
+        if (! roll.curveGestures.lfoPointPosition (roll.viewport, note, index, k, at))
             continue;
 
         if (p.hasHandles() && spanWidth > 1.0f)
@@ -475,8 +480,10 @@ void PianoRollEditor::drawLfoDepthPoints (juce::Graphics& g, const NoteData& not
                     continue;
 
                 const double hx = side < 0 ? p.inX : p.outX, hy = side < 0 ? p.inY : p.outY;
-                const juce::Point<float> end { at.x + (float) hx * spanWidth,
-                                               at.y - direction * (float) (hy * lfo.depth) * viewport.getRowHeight() };
+                const juce::Point<float> end {
+                    at.x + (float) hx * spanWidth,
+                    at.y - direction * (float) (hy * lfo.depth) * roll.viewport.getRowHeight()
+                };
 
                 if (! std::isfinite (end.x) || ! std::isfinite (end.y))
                     continue;
@@ -509,9 +516,9 @@ void PianoRollEditor::drawLfoDepthPoints (juce::Graphics& g, const NoteData& not
             const auto text = centsLabels() ? centsText (value * 100.0) : juce::String (value, 2) + " st";
             const auto font = makeUiFontSemiBold (13.0f * s);
             const float pillWidth = font.getStringWidthFloat (text) + 14.0f * s;
-            const float canvasLeft = (float) viewport.getKeyWidth();
+            const float canvasLeft = (float) roll.viewport.getKeyWidth();
             const float x =
-                juce::jlimit (canvasLeft, std::max (canvasLeft, (float) getWidth() - pillWidth), at.x + 10.0f * s);
+                juce::jlimit (canvasLeft, std::max (canvasLeft, (float) roll.getWidth() - pillWidth), at.x + 10.0f * s);
             const float y = inverted ? at.y + 8.0f * s : at.y - 26.0f * s;
             drawPill (g, { x - 5.0f * s, y, pillWidth, 20.0f * s }, 4.0f * s, { x, y, pillWidth - 5.0f * s, 20.0f * s },
                       text, font, amber.brighter (0.4f));

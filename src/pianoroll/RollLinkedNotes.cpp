@@ -2,9 +2,9 @@
 #include "app/AppSettings.h"
 
 //==============================================================================
-bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
+bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
 {
-    const auto* pressed = findWorkingNote (noteId);
+    const auto* pressed = roll.findWorkingNote (noteId);
 
     if (pressed == nullptr)
         return false;
@@ -17,7 +17,7 @@ bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     state.noteId = noteId;
     state.isLead = pressed->attachedTo < 1;
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
         if (key <= 0)
             break;
@@ -34,7 +34,7 @@ bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     }
 
     state.leadId = lead != nullptr ? lead->id : -1;
-    const juce::String leadName = lead != nullptr ? getRowLabel (lead->pitch) : juce::String();
+    const juce::String leadName = lead != nullptr ? roll.getRowLabel (lead->pitch) : juce::String();
 
     if (! state.isLead)
     {
@@ -64,26 +64,26 @@ bool PianoRollEditor::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     return true;
 }
 
-void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result)
+void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result)
 {
     if (result == 0)
         return;
 
     if (result == 1 || result == 5)
     {
-        selection.setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
+        roll.selection.setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
 
         if (result == 5)
         {
-            selection.selectNote (state.noteId);
-            selection.setPrimaryId (state.noteId);
+            roll.selection.selectNote (state.noteId);
+            roll.selection.setPrimaryId (state.noteId);
         }
         else
         {
-            selection.setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
+            roll.selection.setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
         }
 
-        repaint();
+        roll.repaint();
         return;
     }
 
@@ -91,9 +91,9 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
     {
         if (state.leadId >= 0)
         {
-            selection.setNoteIds ({ state.leadId });
-            selection.setPrimaryId (state.leadId);
-            repaint();
+            roll.selection.setNoteIds ({ state.leadId });
+            roll.selection.setPrimaryId (state.leadId);
+            roll.repaint();
         }
 
         return;
@@ -107,26 +107,26 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
         if (hide)
             for (const int id : state.attachedIds)
-                selection.deselectNote (id);
+                roll.selection.deselectNote (id);
 
-        syncNotesFromStore();
-        repaint();
+        roll.syncNotesFromStore();
+        roll.repaint();
         return;
     }
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
     if (result == 3 || result == 7)
     {
-        noteStore->pushUndoState();
+        roll.noteStore->pushUndoState();
         const bool value = ! (result == 3 ? state.shownFollow : state.shownStretch);
         const std::set<int> targets = state.isLead ? std::set<int> (state.attachedIds.begin(), state.attachedIds.end())
                                                    : std::set<int> { state.noteId };
         {
-            const NoteSequence::ScopedLock lock (noteStore->getMutex());
+            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
 
-            auto& live = noteStore->liveNotesLocked();
+            auto& live = roll.noteStore->liveNotesLocked();
 
             for (size_t i = 0; i < live.size(); ++i)
             {
@@ -137,88 +137,88 @@ void PianoRollEditor::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
                 }
             }
 
-            noteStore->publish();
+            roll.noteStore->publish();
         }
 
-        syncNotesFromStore();
-        repaint();
+        roll.syncNotesFromStore();
+        roll.repaint();
         return;
     }
 
     if (result == 4)
     {
-        noteStore->pushUndoState();
-        noteStore->detachNotes ({ state.noteId });
-        syncNotesFromStore();
-        repaint();
+        roll.noteStore->pushUndoState();
+        roll.noteStore->detachNotes ({ state.noteId });
+        roll.syncNotesFromStore();
+        roll.repaint();
     }
 }
 
 //==============================================================================
-void PianoRollEditor::linkNotesAsSmartCopies (int thisNoteId)
+void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
     std::vector<int> ids { thisNoteId };
 
-    for (const int id : selection.getNoteIds())
+    for (const int id : roll.selection.getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
     // Linking fewer than two notes changes nothing and takes no undo step
-    if (ids.size() < 2 || ! noteStore->hasNote (thisNoteId))
+    if (ids.size() < 2 || ! roll.noteStore->hasNote (thisNoteId))
         return;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
     {
-        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+        const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
 
-        if (auto* self = noteStore->findNoteLocked (thisNoteId))
+        if (auto* self = roll.noteStore->findNoteLocked (thisNoteId))
         {
-            const int group = self->stackGroup > 0 ? self->stackGroup : noteStore->newStackGroupId();
+            const int group = self->stackGroup > 0 ? self->stackGroup : roll.noteStore->newStackGroupId();
             const std::set<int> listed (ids.begin(), ids.end());
 
-            auto& live = noteStore->liveNotesLocked();
+            auto& live = roll.noteStore->liveNotesLocked();
 
             for (size_t i = 0; i < live.size(); ++i)
                 if (listed.count (live[i].id) != 0)
                     live.edit (i).stackGroup = group;
 
-            noteStore->updateStackGroupLocked (thisNoteId);
-            noteStore->dissolveSingletonGroups();
-            noteStore->publish();
+            roll.noteStore->updateStackGroupLocked (thisNoteId);
+            roll.noteStore->dissolveSingletonGroups();
+            roll.noteStore->publish();
         }
     }
 
-    syncNotesFromStore();
-    showStatusMessage ("Linked " + juce::String ((int) ids.size())
-                           + " notes - they share one bend + expression now (click a link icon for options)",
-                       4000);
-    repaint();
+    roll.syncNotesFromStore();
+    roll.showStatusMessage ("Linked " + juce::String ((int) ids.size())
+                                + " notes - they share one bend + expression now (click a link icon for options)",
+                            4000);
+    roll.repaint();
 }
 
-void PianoRollEditor::attachSelectedNotesTo (int thisNoteId, bool followPitch)
+void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
     std::vector<int> ids;
 
-    for (const int id : selection.getNoteIds())
+    for (const int id : roll.selection.getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
-    if (ids.empty() || ! noteStore->hasNote (thisNoteId))
+    if (ids.empty() || ! roll.noteStore->hasNote (thisNoteId))
         return;
 
-    noteStore->pushUndoState();
-    noteStore->attachNotes (thisNoteId, ids, followPitch);
-    syncNotesFromStore();
+    roll.noteStore->pushUndoState();
+    roll.noteStore->attachNotes (thisNoteId, ids, followPitch);
+    roll.syncNotesFromStore();
 
     const int count = (int) ids.size();
-    showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
-                           + " - they move, copy and delete with it; drag one alone to set its timing",
-                       4500);
-    repaint();
+    roll.showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
+                                + " - they move, copy and delete with it; drag one alone to set its timing",
+                            4500);
+    roll.repaint();
 }

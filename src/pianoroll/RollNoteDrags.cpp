@@ -15,41 +15,42 @@ bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty(
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::refitStackGroupForDrag()
+void RollNoteDrags::refitStackGroupForDrag()
 {
     // Only the point, resize and handle drags of a grouped note re-fit the group first
-    if (noteStore == nullptr || gesture.getDragMode() == RollGesture::DragMode::noteMove || ! selection.hasPrimary())
+    if (roll.noteStore == nullptr || roll.gesture.getDragMode() == RollGesture::DragMode::noteMove
+        || ! roll.selection.hasPrimary())
         return;
 
-    const auto note = noteStore->findNote (selection.getPrimaryId());
+    const auto note = roll.noteStore->findNote (roll.selection.getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    noteStore->updateStackGroup (selection.getPrimaryId());
-    syncNotesFromStore();
+    roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+    roll.syncNotesFromStore();
 }
 
 //==============================================================================
-int PianoRollEditor::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wholeSteps) const
+int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wholeSteps) const
 {
     int target = pitch + wholeSteps;
 
     if (rowMode)
     {
-        const int row = juce::roundToInt (viewport.pitchToRowPosition (pitch)) - rowDelta;
+        const int row = juce::roundToInt (roll.viewport.pitchToRowPosition (pitch)) - rowDelta;
 
-        if (viewport.hasFoldedRows() && ! viewport.getFoldedRows().empty())
+        if (roll.viewport.hasFoldedRows() && ! roll.viewport.getFoldedRows().empty())
         {
-            const int last = (int) viewport.getFoldedRows().size() - 1;
+            const int last = (int) roll.viewport.getFoldedRows().size() - 1;
 
             // Rows past the table continue a semitone per row from its ends
             if (row < 0)
-                target = viewport.getFoldedRows().front() - row;
+                target = roll.viewport.getFoldedRows().front() - row;
             else if (row > last)
-                target = viewport.getFoldedRows().back() - (row - last);
+                target = roll.viewport.getFoldedRows().back() - (row - last);
             else
-                target = viewport.getFoldedRows()[(size_t) row];
+                target = roll.viewport.getFoldedRows()[(size_t) row];
         }
         else
         {
@@ -57,17 +58,17 @@ int PianoRollEditor::movedNotePitch (int pitch, bool rowMode, int rowDelta, int 
         }
     }
 
-    return snapPitchToScale (std::clamp (target, 0, 127));
+    return roll.snapPitchToScale (std::clamp (target, 0, 127));
 }
 
-bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
+bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
 {
-    auto& move = gesture.noteMove();
+    auto& move = roll.gesture.noteMove();
 
-    if (ctrlDown || noteStore == nullptr)
+    if (ctrlDown || roll.noteStore == nullptr)
         return false;
 
-    const auto note = noteStore->findNote (noteId);
+    const auto note = roll.noteStore->findNote (noteId);
 
     if (! note.has_value() || hasCurve (*note))
         return false;
@@ -77,58 +78,58 @@ bool PianoRollEditor::applyFinePitchMove (int noteId, double offset, bool ctrlDo
     double micro = hasStored ? stored->second + offset : offset - move.appliedFraction + note->micro;
 
     // The micro offset carries into the next semitone unless the scale holds the pitch
-    const bool scaleHolds = keyScale.isHighlighted() && keyScale.isLocked() && ! usesEdoGrid();
+    const bool scaleHolds = roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid();
 
     if (hasStored && ! scaleHolds)
     {
         if (micro > 0.5 && note->pitch + 1 <= 127)
         {
-            noteStore->moveNote (noteId, note->pitch + 1, note->start);
+            roll.noteStore->moveNote (noteId, note->pitch + 1, note->start);
             micro -= 1.0;
         }
         else if (micro < -0.5 && note->pitch - 1 >= 0)
         {
-            noteStore->moveNote (noteId, note->pitch - 1, note->start);
+            roll.noteStore->moveNote (noteId, note->pitch - 1, note->start);
             micro += 1.0;
         }
     }
 
-    noteStore->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
+    roll.noteStore->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
     return true;
 }
 
-void PianoRollEditor::shiftPitchCurveBack (int noteId)
+void RollNoteDrags::shiftPitchCurveBack (int noteId)
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    const auto note = noteStore->findNote (noteId);
+    const auto note = roll.noteStore->findNote (noteId);
 
     // A note whose fraction went into its micro offset has nothing on its curve to take back
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    noteStore->shiftPitchCurve (noteId, -gesture.noteMove().appliedFraction);
+    roll.noteStore->shiftPitchCurve (noteId, -roll.gesture.noteMove().appliedFraction);
 }
 
-void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
+void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
 {
-    auto& move = gesture.noteMove();
+    auto& move = roll.gesture.noteMove();
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
     if (move.wholeOffset != 0)
         move.movedBySemitone = true;
 
-    const auto note = noteStore->findNote (noteId);
+    const auto note = roll.noteStore->findNote (noteId);
 
     if (! note.has_value())
         return;
 
     if (! freeMove)
     {
-        if (edoMode || snapToTuningOn)
+        if (edoMode || roll.snapToTuningOn)
             return;
 
         double keep = 0.0;
@@ -144,7 +145,7 @@ void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edo
             const double target = move.movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
-                noteStore->setNoteMicro (noteId, target);
+                roll.noteStore->setNoteMicro (noteId, target);
         }
 
         return;
@@ -156,60 +157,60 @@ void PianoRollEditor::restoreMovedNoteMicro (int noteId, bool freeMove, bool edo
     if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
-            noteStore->addPitchStartPoint (noteId);
+            roll.noteStore->addPitchStartPoint (noteId);
 
-        noteStore->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
+        roll.noteStore->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
     }
 }
 
 //==============================================================================
-bool PianoRollEditor::makeDuplicatesForDrag()
+bool RollNoteDrags::makeDuplicatesForDrag()
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return false;
 
-    std::set<int> sources = selection.getNoteIds();
-    sources.insert (gesture.noteMove().duplicatePrimarySourceId);
-    sources = noteStore->withAttachedNotes (sources);
+    std::set<int> sources = roll.selection.getNoteIds();
+    sources.insert (roll.gesture.noteMove().duplicatePrimarySourceId);
+    sources = roll.noteStore->withAttachedNotes (sources);
 
-    pushDragUndoOnce (gesture.noteMove().undoPushed);
+    pushDragUndoOnce (roll.gesture.noteMove().undoPushed);
 
-    auto& move = gesture.noteMove();
-    move.duplicateIdMap = addInPlaceCopies (*noteStore, sources);
+    auto& move = roll.gesture.noteMove();
+    move.duplicateIdMap = addInPlaceCopies (*roll.noteStore, sources);
     move.duplicateOriginals.clear();
 
     for (const auto& [oldId, newId] : move.duplicateIdMap)
-        if (const auto copy = noteStore->findNote (newId))
+        if (const auto copy = roll.noteStore->findNote (newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
-    gesture.noteMove().duplicatePending = false;
+    roll.gesture.noteMove().duplicatePending = false;
 
-    if (gesture.noteMove().duplicateIdMap.empty())
+    if (roll.gesture.noteMove().duplicateIdMap.empty())
         return false;
 
-    if (const auto it = gesture.noteMove().duplicateIdMap.find (gesture.noteMove().duplicatePrimarySourceId);
-        it != gesture.noteMove().duplicateIdMap.end())
+    if (const auto it = roll.gesture.noteMove().duplicateIdMap.find (roll.gesture.noteMove().duplicatePrimarySourceId);
+        it != roll.gesture.noteMove().duplicateIdMap.end())
     {
-        gesture.noteMove().noteId = it->second;
-        selection.setPrimaryId (it->second);
+        roll.gesture.noteMove().noteId = it->second;
+        roll.selection.setPrimaryId (it->second);
     }
 
-    selection.clearNotes();
-    for (const auto& [oldId, newId] : gesture.noteMove().duplicateIdMap)
-        selection.selectNote (newId);
+    roll.selection.clearNotes();
+    for (const auto& [oldId, newId] : roll.gesture.noteMove().duplicateIdMap)
+        roll.selection.selectNote (newId);
 
-    gesture.noteMove().duplicateDone = true;
-    notifyTutorialAction ("dup");
-    syncNotesFromStore();
+    roll.gesture.noteMove().duplicateDone = true;
+    roll.notifyTutorialAction ("dup");
+    roll.syncNotesFromStore();
     return true;
 }
 
 //==============================================================================
-void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
+void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 {
-    auto& move = gesture.noteMove();
+    auto& move = roll.gesture.noteMove();
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
     const float x = e.position.x;
@@ -219,7 +220,7 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     if (move.clickPending && (std::abs (x - move.pressX) > 3.0f || std::abs (y - move.pressY) > 3.0f))
         move.clickPending = false;
 
-    if (gesture.segmentMove().active)
+    if (roll.gesture.segmentMove().active)
     {
         dragSegmentMove (e);
         return;
@@ -234,15 +235,15 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! noteStore->hasNote (move.noteId))
+    if (! roll.noteStore->hasNote (move.noteId))
         return;
 
-    double beatDelta = viewport.xToBeat (x) - move.pressBeat;
-    const double pitchDelta = viewport.yToPitch (y) - move.pressPitch;
+    double beatDelta = roll.viewport.xToBeat (x) - move.pressBeat;
+    const double pitchDelta = roll.viewport.yToPitch (y) - move.pressPitch;
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
-    const bool fineMode = ctrl || ! snapping.isPitchSnapEnabled();
+    const bool fineMode = ctrl || ! roll.snapping.isPitchSnapEnabled();
 
     int wholeSteps = 0;
     double fraction = 0.0;
@@ -257,39 +258,40 @@ void PianoRollEditor::dragNoteMove (const juce::MouseEvent& e)
         wholeSteps = (int) std::round (pitchDelta);
     }
 
-    const bool edoMode = usesEdoGrid() && ! fineMode;
-    const bool rowMode = viewport.hasFoldedRows() && ! fineMode;
-    const int rowDelta = rowMode ? (int) std::round (viewport.pitchToRowPosition (move.pressPitch)
-                                                     - viewport.pitchToRowPosition (viewport.yToPitch (y)))
+    const bool edoMode = roll.usesEdoGrid() && ! fineMode;
+    const bool rowMode = roll.viewport.hasFoldedRows() && ! fineMode;
+    const int rowDelta = rowMode ? (int) std::round (roll.viewport.pitchToRowPosition (move.pressPitch)
+                                                     - roll.viewport.pitchToRowPosition (roll.viewport.yToPitch (y)))
                                  : 0;
 
     // Time: a dead zone of half a grid step, then the primary note's start snaps
     if (! alt)
     {
-        if (snapping.isTimeSnapEnabled() && std::abs (beatDelta) < getGridStepBeats() * 0.5)
+        if (roll.snapping.isTimeSnapEnabled() && std::abs (beatDelta) < roll.getGridStepBeats() * 0.5)
             beatDelta = 0.0;
         else
-            beatDelta = snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
+            beatDelta = roll.snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
     }
 
     moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
-    if (auditionNote >= 0 && (selection.noteCount() < 2 || move.originals.size() < 2))
-        if (const auto moved = noteStore->findNote (move.noteId); moved.has_value() && moved->length > 0.0)
+    if (roll.previews.auditionNote >= 0 && (roll.selection.noteCount() < 2 || move.originals.size() < 2))
+        if (const auto moved = roll.noteStore->findNote (move.noteId); moved.has_value() && moved->length > 0.0)
         {
-            const double t = std::clamp ((viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
-            followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t), moved->velocity);
+            const double t = std::clamp ((roll.viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
+            roll.previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
+                                              moved->velocity);
         }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
 
-void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
-                                        bool edoMode, int rowDelta, bool rowMode)
+void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
+                                      bool edoMode, int rowDelta, bool rowMode)
 {
-    auto& move = gesture.noteMove();
+    auto& move = roll.gesture.noteMove();
 
     move.wholeOffset = wholeSteps;
     move.fraction = fraction;
@@ -303,9 +305,9 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
         for (const auto& entry : move.duplicateOriginals)
             moving.push_back (entry.first);
     }
-    else if (selection.noteCount() >= 2 && ! move.originals.empty())
+    else if (roll.selection.noteCount() >= 2 && ! move.originals.empty())
     {
-        for (const int id : selection.getNoteIds())
+        for (const int id : roll.selection.getNoteIds())
             if (move.originals.count (id) != 0)
                 moving.push_back (id);
     }
@@ -361,7 +363,7 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
     for (const int id : moving)
     {
-        const auto current = noteStore->findNote (id);
+        const auto current = roll.noteStore->findNote (id);
 
         if (! current.has_value())
             continue;
@@ -371,7 +373,7 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
         if (edoMode && ! move.duplicateDone)
         {
-            t.exact = snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
+            t.exact = roll.snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
             t.pitch = (int) std::clamp (std::round (t.exact), 0.0, 127.0);
         }
         else
@@ -390,7 +392,7 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
     pushDragUndoOnce (move.undoPushed);
 
-    NoteSequence::ScopedBatch batch (*noteStore);
+    NoteSequence::ScopedBatch batch (*roll.noteStore);
 
     // Coming back from fine mode takes the fraction off the curves first
     if (! fineMode && std::abs (move.appliedFraction) > fractionEpsilon && ! move.duplicateDone)
@@ -403,34 +405,34 @@ void PianoRollEditor::moveNotesForDrag (double beatDelta, int wholeSteps, double
 
     for (const auto& t : targets)
     {
-        noteStore->moveNote (t.id, t.pitch, t.start);
+        roll.noteStore->moveNote (t.id, t.pitch, t.start);
 
         if (move.duplicateDone)
             continue;
 
         if (edoMode)
         {
-            noteStore->setNoteMicro (t.id, t.exact - t.pitch);
+            roll.noteStore->setNoteMicro (t.id, t.exact - t.pitch);
             continue;
         }
 
-        if (! snapToTuningOn)
+        if (! roll.snapToTuningOn)
             restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
     }
 
-    if (fineMode && ! move.duplicateDone && ! edoMode && ! snapToTuningOn)
+    if (fineMode && ! move.duplicateDone && ! edoMode && ! roll.snapToTuningOn)
         move.appliedFraction = fraction;
 }
 
 //==============================================================================
-void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
+void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 {
-    auto& draw = gesture.pencilDraw();
+    auto& draw = roll.gesture.pencilDraw();
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    const auto note = noteStore->findNote (draw.noteId);
+    const auto note = roll.noteStore->findNote (draw.noteId);
 
     if (! note.has_value())
         return;
@@ -443,91 +445,93 @@ void PianoRollEditor::dragPencilNote (const juce::MouseEvent& e)
     // The drawn note's pencil stroke is one gesture with the placement that pushed its undo state
     if (e.mods.isShiftDown())
     {
-        const double end = snapBeat (viewport.xToBeat (x), alt);
+        const double end = roll.snapBeat (roll.viewport.xToBeat (x), alt);
         double length = 0.0;
 
         if (alt)
             length = std::max (1.0 / 32.0, end - note->start);
         else
-            length = std::max (1.0 / 32.0, snapBeatToGrid (std::max (snapBeatToGrid (0.25), end - note->start)));
+            length =
+                std::max (1.0 / 32.0, roll.snapBeatToGrid (std::max (roll.snapBeatToGrid (0.25), end - note->start)));
 
         {
-            NoteSequence::ScopedBatch batch (*noteStore);
-            noteStore->setNoteLengthScaled (draw.noteId, length);
+            NoteSequence::ScopedBatch batch (*roll.noteStore);
+            roll.noteStore->setNoteLengthScaled (draw.noteId, length);
 
             if (! note->pitchPoints.empty())
-                noteStore->addPitchStartPoint (draw.noteId);
+                roll.noteStore->addPitchStartPoint (draw.noteId);
         }
 
         draw.lengthChanged = true;
-        syncNotesFromStore();
+        roll.syncNotesFromStore();
         finishDragWithAutoScroll (x, y, false);
         return;
     }
 
-    const double beat = snapBeat (viewport.xToBeat (x), alt);
+    const double beat = roll.snapBeat (roll.viewport.xToBeat (x), alt);
     double pitch = 0.0;
 
     if (ctrl)
-        pitch = viewport.yToPitch (y);
-    else if (usesEdoGrid())
-        pitch = snapPitchToEdo (viewport.yToPitch (y));
+        pitch = roll.viewport.yToPitch (y);
+    else if (roll.usesEdoGrid())
+        pitch = roll.snapPitchToEdo (roll.viewport.yToPitch (y));
     else
-        pitch = (double) snapPitchToScale (viewport.yToNoteNumber (y));
+        pitch = (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
 
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
 
     {
-        NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->moveNote (draw.noteId, whole, std::max (0.0, beat));
+        NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->moveNote (draw.noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                noteStore->addPitchStartPoint (draw.noteId);
+                roll.noteStore->addPitchStartPoint (draw.noteId);
 
             const double fraction = pitch - whole;
-            noteStore->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
+            roll.noteStore->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
             draw.fraction = fraction;
 
-            if (usesEdoGrid())
-                noteStore->setNoteMicro (draw.noteId, 0.0);
+            if (roll.usesEdoGrid())
+                roll.noteStore->setNoteMicro (draw.noteId, 0.0);
         }
         else
         {
             if (std::abs (draw.fraction) > 0.0)
             {
-                noteStore->shiftPitchCurve (draw.noteId, -draw.fraction);
+                roll.noteStore->shiftPitchCurve (draw.noteId, -draw.fraction);
                 draw.fraction = 0.0;
             }
 
-            if (usesEdoGrid())
-                noteStore->setNoteMicro (draw.noteId, pitch - whole);
+            if (roll.usesEdoGrid())
+                roll.noteStore->setNoteMicro (draw.noteId, pitch - whole);
         }
     }
 
     // The drawing preview sounds the note under the pointer, bent to its exact pitch
-    if (rollHost != nullptr && previewAllowedFor (0))
+    if (roll.rollHost != nullptr && roll.previews.previewAllowedFor (0))
     {
-        const int bend = std::clamp ((int) std::lround (getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
+        const int bend =
+            std::clamp ((int) std::lround (roll.getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
         const auto sendWheel = [this, bend]
-        { sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f)); };
+        { roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f)); };
 
-        if (whole != auditionNote)
+        if (whole != roll.previews.auditionNote)
         {
-            if (auditionNote >= 0)
-                sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+            if (roll.previews.auditionNote >= 0)
+                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
 
-            auditionNote = whole;
+            roll.previews.auditionNote = whole;
             sendWheel();
-            sendPreviewMidi (0x9f, (std::uint8_t) whole, 80);
+            roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) whole, 80);
         }
-        else if (usesEdoGrid() || ctrl)
+        else if (roll.usesEdoGrid() || ctrl)
         {
             sendWheel();
         }
     }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }

@@ -6,32 +6,32 @@
 #include <cmath>
 
 //==============================================================================
-void PianoRollEditor::armBlockMove (int pressedId, float x, float y, bool duplicate)
+void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicate)
 {
-    auto& block = gesture.blockMove();
+    auto& block = roll.gesture.blockMove();
     block = {};
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
 
     // The press takes the gesture's one undo step; a block move that ends where it started gives it back
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
     block.undoTaken = true;
-    block.undoVersion = noteStore->getVersion();
-    block.undoSerial = noteStore->newestUndoSerial();
+    block.undoVersion = roll.noteStore->getVersion();
+    block.undoSerial = roll.noteStore->newestUndoSerial();
 
     block.active = true;
     block.pressX = x;
     block.pressY = y;
-    block.pressBeat = viewport.xToBeat (x);
-    block.pressNote = viewport.yToNoteNumber (y);
-    block.pressPitch = viewport.yToPitch (y);
+    block.pressBeat = roll.viewport.xToBeat (x);
+    block.pressNote = roll.viewport.yToNoteNumber (y);
+    block.pressPitch = roll.viewport.yToPitch (y);
     block.duplicatePending = duplicate;
 
-    for (const auto& n : notes)
-        if (selection.containsNote (n.id))
+    for (const auto& n : roll.notes)
+        if (roll.selection.containsNote (n.id))
         {
             block.origins[n.id] = { n.pitch, n.start };
             block.micros[n.id] = n.micro;
@@ -40,39 +40,39 @@ void PianoRollEditor::armBlockMove (int pressedId, float x, float y, bool duplic
     juce::ignoreUnused (pressedId);
 }
 
-bool PianoRollEditor::releaseBlockMove (int releaseDistance)
+bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 {
-    auto& block = gesture.blockMove();
+    auto& block = roll.gesture.blockMove();
 
     if (! block.active)
         return false;
 
     if (releaseDistance > 6)
-        notifyTutorialAction (block.duplicated ? "dup" : "move");
+        roll.notifyTutorialAction (block.duplicated ? "dup" : "move");
 
     // A block move that changed nothing, or came back to where it started, leaves no undo step behind
-    if (block.undoTaken && noteStore != nullptr && noteStore->newestUndoSerial() == block.undoSerial
-        && (noteStore->getVersion() == block.undoVersion || blockLeftNotesAsTheyWere()))
-        noteStore->revertToLastUndoState();
+    if (block.undoTaken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == block.undoSerial
+        && (roll.noteStore->getVersion() == block.undoVersion || blockLeftNotesAsTheyWere()))
+        roll.noteStore->revertToLastUndoState();
 
-    gesture.endBlockMove();
-    setDragMode (RollGesture::DragMode::none);
-    syncNotesFromStore();
-    restoreToolCursor();
-    repaint();
+    roll.gesture.endBlockMove();
+    roll.setDragMode (RollGesture::DragMode::none);
+    roll.syncNotesFromStore();
+    roll.restoreToolCursor();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::blockLeftNotesAsTheyWere() const
+bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 {
-    const auto& block = gesture.blockMove();
+    const auto& block = roll.gesture.blockMove();
 
     if (block.duplicated)
         return false;
 
     for (const auto& [id, origin] : block.origins)
     {
-        const auto now = noteStore->findNote (id);
+        const auto now = roll.noteStore->findNote (id);
 
         if (! now.has_value() || now->pitch != origin.first || now->start != origin.second)
             return false;
@@ -85,21 +85,21 @@ bool PianoRollEditor::blockLeftNotesAsTheyWere() const
 }
 
 //==============================================================================
-void PianoRollEditor::duplicateBlockForDrag()
+void RollNoteDrags::duplicateBlockForDrag()
 {
-    auto& block = gesture.blockMove();
+    auto& block = roll.gesture.blockMove();
     block.duplicatePending = false;
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    const auto sources = noteStore->withAttachedNotes (selection.getNoteIds());
+    const auto sources = roll.noteStore->withAttachedNotes (roll.selection.getNoteIds());
 
     // The press's undo step covers the copies too, unless something else took one since
-    if (noteStore->newestUndoSerial() != block.undoSerial)
-        noteStore->pushUndoState();
+    if (roll.noteStore->newestUndoSerial() != block.undoSerial)
+        roll.noteStore->pushUndoState();
 
-    for (const auto& [oldId, newId] : addInPlaceCopies (*noteStore, sources))
+    for (const auto& [oldId, newId] : addInPlaceCopies (*roll.noteStore, sources))
         block.copyIds[oldId] = newId;
 
     // The copies are what moves from now on, from where their originals were at the press
@@ -113,7 +113,7 @@ void PianoRollEditor::duplicateBlockForDrag()
             origins[newId] = o->second;
             micros[newId] = block.micros[oldId];
         }
-        else if (const auto copy = noteStore->findNote (newId))
+        else if (const auto copy = roll.noteStore->findNote (newId))
         {
             origins[newId] = { copy->pitch, copy->start };
             micros[newId] = copy->micro;
@@ -124,26 +124,26 @@ void PianoRollEditor::duplicateBlockForDrag()
     block.micros = std::move (micros);
     block.duplicated = true;
 
-    selection.clearNotes();
+    roll.selection.clearNotes();
 
     for (const auto& entry : block.copyIds)
-        selection.selectNote (entry.second);
+        roll.selection.selectNote (entry.second);
 
     if (! block.copyIds.empty())
-        selection.setPrimaryId (block.copyIds.begin()->second);
+        roll.selection.setPrimaryId (block.copyIds.begin()->second);
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
 
     // Lane points that follow the notes are captured afresh under the copies once the expression panel's lanes
     // follow notes here
 }
 
-void PianoRollEditor::dragBlockMove (const juce::MouseEvent& e)
+void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
 {
-    auto& block = gesture.blockMove();
+    auto& block = roll.gesture.blockMove();
     const float x = e.position.x, y = e.position.y;
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // Shift at the press: the selection is copied once the pointer is 5 px away, and the copies move
@@ -155,16 +155,16 @@ void PianoRollEditor::dragBlockMove (const juce::MouseEvent& e)
         duplicateBlockForDrag();
     }
 
-    double beatDelta = viewport.xToBeat (x) - block.pressBeat;
+    double beatDelta = roll.viewport.xToBeat (x) - block.pressBeat;
 
     if (! e.mods.isAltDown())
-        beatDelta = snapBeatToGrid (beatDelta);
+        beatDelta = roll.snapBeatToGrid (beatDelta);
 
     if (! std::isfinite (beatDelta))
         return;
 
-    const bool edo = usesEdoGrid();
-    const double step = getEdoStepSemitones();
+    const bool edo = roll.usesEdoGrid();
+    const double step = roll.getEdoStepSemitones();
     int semitones = 0, steps = 0;
 
     if (edo)
@@ -179,7 +179,7 @@ void PianoRollEditor::dragBlockMove (const juce::MouseEvent& e)
             lowest = std::min (lowest, exact);
         }
 
-        const double raw = std::round ((viewport.yToPitch (y) - block.pressPitch) / step);
+        const double raw = std::round ((roll.viewport.yToPitch (y) - block.pressPitch) / step);
 
         if (! std::isfinite (raw) || block.origins.empty())
             return;
@@ -190,7 +190,7 @@ void PianoRollEditor::dragBlockMove (const juce::MouseEvent& e)
     }
     else
     {
-        semitones = viewport.yToNoteNumber (y) - block.pressNote;
+        semitones = roll.viewport.yToNoteNumber (y) - block.pressNote;
     }
 
     struct Target
@@ -213,12 +213,12 @@ void PianoRollEditor::dragBlockMove (const juce::MouseEvent& e)
             NoteData initial;
             initial.pitch = origin.first;
             initial.micro = t.micro;
-            const auto transposed = edoTransposedPitch (initial, steps);
+            const auto transposed = roll.edoTransposedPitch (initial, steps);
             t.pitch = std::clamp (transposed.first, 0, 127);
             t.micro = transposed.second;
         }
 
-        if (const auto* n = findWorkingNote (id))
+        if (const auto* n = roll.findWorkingNote (id))
             changed = changed || n->pitch != t.pitch || std::abs (n->start - t.start) > 1.0e-12
                       || (edo && std::abs (n->micro - t.micro) > 1.0e-12);
 
@@ -228,25 +228,25 @@ void PianoRollEditor::dragBlockMove (const juce::MouseEvent& e)
     // One change per event, and none while the block stays where it is
     if (changed)
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (const auto& t : targets)
-            if (noteStore->moveNote (t.id, t.pitch, t.start) && edo)
-                noteStore->setNoteMicro (t.id, t.micro);
+            if (roll.noteStore->moveNote (t.id, t.pitch, t.start) && edo)
+                roll.noteStore->setNoteMicro (t.id, t.micro);
     }
 
     // Re-snapping to a loaded tuning and lane points that follow the notes join here once the tuning snap and
     // the expression panel's lanes reach the roll
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
 
     // A lone selected note that sounds follows its new pitch
-    if (selection.noteCount() == 1 && auditionNote >= 0)
-        if (const auto* primary = findWorkingNote (selection.getPrimaryId()))
-            followPreviewPitch (
+    if (roll.selection.noteCount() == 1 && roll.previews.auditionNote >= 0)
+        if (const auto* primary = roll.findWorkingNote (roll.selection.getPrimaryId()))
+            roll.previews.followPreviewPitch (
                 primary->pitch + (primary->pitchPoints.empty() ? 0.0 : std::round (primary->pitchPoints.front().value)),
                 primary->velocity);
 
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     finishDragWithAutoScroll (x, y, false);
 }

@@ -11,17 +11,17 @@ constexpr int groupStatusMs = 2500;
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
+bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
 {
-    auto* store = getNoteSequence();
-    const auto hit = pitchPointHit (x, y);
+    auto* store = roll.getNoteSequence();
+    const auto hit = roll.pitchPointHit (x, y);
     const int pressedId = hit.first;
     const int pressedIndex = hit.second;
 
-    if (store == nullptr || pressedId < 0 || ! selection.isNoteSelected (pressedId))
+    if (store == nullptr || pressedId < 0 || ! roll.selection.isNoteSelected (pressedId))
         return false;
 
-    const auto* pressed = findWorkingNote (pressedId);
+    const auto* pressed = roll.findWorkingNote (pressedId);
 
     if (pressed == nullptr || pressedIndex < 0 || pressedIndex >= (int) pressed->pitchPoints.size())
         return false;
@@ -30,17 +30,17 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
     using GroupPoint = RollGesture::GroupPoint;
     const auto kind =
         pressedIndex == 0 ? GroupPoint::first : (pressedIndex == pointCount - 1 ? GroupPoint::last : GroupPoint::inner);
-    auto& move = gesture.pointMove();
+    auto& move = roll.gesture.pointMove();
 
-    selection.clearCurveParts();
+    roll.selection.clearCurveParts();
     move.snapshot.clear();
     move.originalPoints.clear();
     move.originalSpans.clear();
     move.spanOnlyNotes.clear();
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
     {
-        if (! selection.isNoteSelected (n.id))
+        if (! roll.selection.isNoteSelected (n.id))
             continue;
 
         const int count = (int) n.pitchPoints.size();
@@ -51,11 +51,11 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
                 move.spanOnlyNotes.insert (n.id);
         }
         else if (kind == GroupPoint::first)
-            selection.selectPoint (n.id, 0);
+            roll.selection.selectPoint (n.id, 0);
         else if (kind == GroupPoint::last)
-            selection.selectPoint (n.id, count - 1);
+            roll.selection.selectPoint (n.id, count - 1);
         else if (count == pointCount)
-            selection.selectPoint (n.id, pressedIndex);
+            roll.selection.selectPoint (n.id, pressedIndex);
     }
 
     // Automatic points become the user's own at the value the curve shows there; only a press that
@@ -63,9 +63,9 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
     move.undoPushed = false;
     bool changed = false;
 
-    for (const auto& [id, index] : selection.getPoints())
+    for (const auto& [id, index] : roll.selection.getPoints())
     {
-        const auto* n = findWorkingNote (id);
+        const auto* n = roll.findWorkingNote (id);
 
         if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto)
             continue;
@@ -84,12 +84,12 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
     }
 
     if (changed)
-        syncNotesFromStore();
+        roll.syncNotesFromStore();
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
     {
-        const auto first = selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
-        const bool hasPoints = first != selection.getPoints().end() && first->first == n.id;
+        const auto first = roll.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const bool hasPoints = first != roll.selection.getPoints().end() && first->first == n.id;
 
         if (! hasPoints && move.spanOnlyNotes.count (n.id) == 0)
             continue;
@@ -97,41 +97,43 @@ bool PianoRollEditor::pressSelectionEndPoint (float x, float y)
         move.snapshot[n.id] = n;
         move.originalSpans[n.id] = { n.start, n.length };
 
-        for (auto it = first; it != selection.getPoints().end() && it->first == n.id; ++it)
+        for (auto it = first; it != roll.selection.getPoints().end() && it->first == n.id; ++it)
             move.originalPoints[*it] = n.pitchPoints[(size_t) it->second];
     }
 
-    if (const auto* d = findWorkingNote (pressedId))
+    if (const auto* d = roll.findWorkingNote (pressedId))
     {
         move.startT = d->pitchPoints[(size_t) pressedIndex].t;
         move.startValue = d->pitchPoints[(size_t) pressedIndex].value;
     }
 
-    selection.setPrimaryId (pressedId);
+    roll.selection.setPrimaryId (pressedId);
     move.active = true;
-    setDragMode (RollGesture::DragMode::pitchPoints);
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
     move.groupArmed = false;
     move.restoreMode = true;
     move.groupPoint = kind;
     move.index = pressedIndex;
     move.pressX = (int) x;
     move.pressY = (int) y;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
 
     if (kind == GroupPoint::last)
-        showStatusMessage ("Moving the last point of every selected note  -  Shift: stretch the notes", groupStatusMs);
+        roll.showStatusMessage ("Moving the last point of every selected note  -  Shift: stretch the notes",
+                                groupStatusMs);
     else if (kind == GroupPoint::first)
-        showStatusMessage ("Moving the first point of every selected note  -  Shift: stretch the notes", groupStatusMs);
+        roll.showStatusMessage ("Moving the first point of every selected note  -  Shift: stretch the notes",
+                                groupStatusMs);
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
 //==============================================================================
-void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap)
+void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap)
 {
-    auto* store = getNoteSequence();
-    const auto& move = gesture.pointMove();
+    auto* store = roll.getNoteSequence();
+    const auto& move = roll.gesture.pointMove();
 
     if (store == nullptr || move.snapshot.empty())
         return;
@@ -180,13 +182,13 @@ void PianoRollEditor::applyGroupEndPointMove (bool stretch, double deltaBeats, d
             double v = std::clamp (original.value + deltaPitch, -range, range);
             v = std::clamp (v, (double) -s.pitch, 127.0 - s.pitch);
 
-            if (keyScale.isLocked() && ! usesEdoGrid() && ! noScaleSnap)
-                v = snapPitchOffsetToScale (s.pitch, v);
+            if (roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! noScaleSnap)
+                v = roll.snapPitchOffsetToScale (s.pitch, v);
 
             end.value = v;
             store->replaceNoteById (id, moved);
         }
     }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
 }

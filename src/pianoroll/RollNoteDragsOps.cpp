@@ -6,28 +6,28 @@
 #include <cmath>
 
 //==============================================================================
-bool PianoRollEditor::eraseAt (float x, float y, bool& undoTaken)
+bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return false;
 
-    syncNotesFromStore();
-    int id = noteIndexAt (x, y);
+    roll.syncNotesFromStore();
+    int id = roll.noteIndexAt (x, y);
 
     // Notes too narrow to hit are caught within 4 px of their row
     if (id < 0)
     {
-        const double ppb = viewport.getPixelsPerBeat();
-        const float rowHeight = viewport.getRowHeight();
+        const double ppb = roll.viewport.getPixelsPerBeat();
+        const float rowHeight = roll.viewport.getRowHeight();
 
-        for (const auto& n : notes)
+        for (const auto& n : roll.notes)
         {
             if (n.ghosted)
                 continue;
 
-            const float left = viewport.beatToX (n.start);
+            const float left = roll.viewport.beatToX (n.start);
             const float width = (float) (n.length * ppb);
-            const float top = viewport.noteNumberToY (n.pitch);
+            const float top = roll.viewport.noteNumberToY (n.pitch);
 
             if (width < 8.0f && x >= left - 4.0f && x <= left + width + 4.0f && y >= top && y < top + rowHeight)
             {
@@ -37,28 +37,28 @@ bool PianoRollEditor::eraseAt (float x, float y, bool& undoTaken)
         }
     }
 
-    if (id < 0 || ! noteStore->hasNote (id))
+    if (id < 0 || ! roll.noteStore->hasNote (id))
         return false;
 
     if (! undoTaken)
     {
-        noteStore->pushUndoState();
+        roll.noteStore->pushUndoState();
         undoTaken = true;
     }
 
-    spawnDeletePopForNote (id);
-    noteStore->removeNoteById (id);
+    roll.spawnDeletePopForNote (id);
+    roll.noteStore->removeNoteById (id);
 
-    selection.forgetNote (id);
-    selection.clearCurveParts();
-    syncNotesFromStore();
-    repaint();
+    roll.selection.forgetNote (id);
+    roll.selection.clearCurveParts();
+    roll.syncNotesFromStore();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
+bool RollNoteDrags::eraseAlong (float x, float y, bool& undoTaken)
 {
-    auto& erase = gesture.erase();
+    auto& erase = roll.gesture.erase();
 
     bool erased = false;
 
@@ -86,69 +86,69 @@ bool PianoRollEditor::eraseAlong (float x, float y, bool& undoTaken)
 }
 
 //==============================================================================
-void PianoRollEditor::sweepGhostAt (float x, float y)
+void RollNoteDrags::sweepGhostAt (float x, float y)
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    const int id = noteIndexAt (x, y, false, true);
+    const int id = roll.noteIndexAt (x, y, false, true);
 
-    if (id < 0 || gesture.ghostSweep().done.count (id) != 0)
+    if (id < 0 || roll.gesture.ghostSweep().done.count (id) != 0)
         return;
 
-    const auto note = noteStore->findNote (id);
+    const auto note = roll.noteStore->findNote (id);
 
     if (! note.has_value())
         return;
 
     // The first note touched decides whether the sweep ghosts or restores
-    if (! gesture.ghostSweep().decided)
+    if (! roll.gesture.ghostSweep().decided)
     {
-        gesture.ghostSweep().value = ! note->ghosted;
-        gesture.ghostSweep().decided = true;
+        roll.gesture.ghostSweep().value = ! note->ghosted;
+        roll.gesture.ghostSweep().decided = true;
     }
 
-    if (gesture.ghostSweep().done.empty())
-        noteStore->pushUndoState();
+    if (roll.gesture.ghostSweep().done.empty())
+        roll.noteStore->pushUndoState();
 
-    gesture.ghostSweep().done.insert (id);
-    noteStore->setNoteGhosted (id, gesture.ghostSweep().value);
-    syncNotesFromStore();
-    repaint();
+    roll.gesture.ghostSweep().done.insert (id);
+    roll.noteStore->setNoteGhosted (id, roll.gesture.ghostSweep().value);
+    roll.syncNotesFromStore();
+    roll.repaint();
 }
 
 //==============================================================================
-void PianoRollEditor::dragZoomHorizontal (float amount)
+void RollNoteDrags::dragZoomHorizontal (float amount)
 {
     const float factor = 1.0f + amount;
 
     if (! (factor > 0.0f))
         return;
 
-    zoomHorizontalAt (gesture.handScroll().anchorX, factor);
+    roll.zoomHorizontalAt (roll.gesture.handScroll().anchorX, factor);
 }
 
-void PianoRollEditor::dragZoomVertical (float amount)
+void RollNoteDrags::dragZoomVertical (float amount)
 {
     const float factor = 1.0f + amount;
 
     if (! (factor > 0.0f))
         return;
 
-    zoomVerticalAt (gesture.handScroll().anchorY, factor);
+    roll.zoomVerticalAt (roll.gesture.handScroll().anchorY, factor);
 }
 
-void PianoRollEditor::reanchorDragZoom (float x, float y)
+void RollNoteDrags::reanchorDragZoom (float x, float y)
 {
-    auto& scroll = gesture.handScroll();
+    auto& scroll = roll.gesture.handScroll();
 
     scroll.anchorX = x;
     scroll.anchorY = y;
-    repaint();
+    roll.repaint();
 }
 
 //==============================================================================
-double PianoRollEditor::warpedIndex (const std::vector<int>& marks, double beat) noexcept
+double RollNoteDrags::warpedIndex (const std::vector<int>& marks, double beat) noexcept
 {
     if (marks.empty())
         return beat;
@@ -171,7 +171,7 @@ double PianoRollEditor::warpedIndex (const std::vector<int>& marks, double beat)
     return count - 1;
 }
 
-void PianoRollEditor::limitHandle (double& x, double& y, double max) noexcept
+void RollNoteDrags::limitHandle (double& x, double& y, double max) noexcept
 {
     const double reach = std::abs (x);
 

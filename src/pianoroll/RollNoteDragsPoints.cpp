@@ -20,9 +20,9 @@ double keepInside (double beats) noexcept { return std::max (beats / 0.998, beat
 } // namespace
 
 //==============================================================================
-int PianoRollEditor::getDragBendRange() const { return 48; }
+int RollNoteDrags::getDragBendRange() const { return 48; }
 
-double PianoRollEditor::limitPointValue (int pitch, double value, bool& bendLimited) const
+double RollNoteDrags::limitPointValue (int pitch, double value, bool& bendLimited) const
 {
     const double range = (double) getDragBendRange();
     const double inMidi = std::clamp (value, (double) -pitch, 127.0 - pitch);
@@ -32,12 +32,12 @@ double PianoRollEditor::limitPointValue (int pitch, double value, bool& bendLimi
 }
 
 //==============================================================================
-void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
+void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 {
-    auto& pointDrag = gesture.pointMove();
+    auto& pointDrag = roll.gesture.pointMove();
 
-    syncNotesFromStore();
-    const auto* note = findIn (notes, selection.getPrimaryId());
+    roll.syncNotesFromStore();
+    const auto* note = findIn (roll.notes, roll.selection.getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
@@ -55,8 +55,8 @@ void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
     pointDrag.originalSpans.clear();
     pointDrag.snapshot.clear();
 
-    for (const auto& [id, i] : selection.getPoints())
-        if (const auto* n = findIn (notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
+    for (const auto& [id, i] : roll.selection.getPoints())
+        if (const auto* n = findIn (roll.notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
             pointDrag.originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
             pointDrag.originalSpans[id] = { n->start, n->length };
@@ -64,12 +64,12 @@ void PianoRollEditor::armPointDrag (int index, int x, int y, bool groupArmed)
         }
 }
 
-void PianoRollEditor::armSegmentMove (int noteId, int index, float x, float y)
+void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 {
-    auto& segmentDrag = gesture.segmentMove();
+    auto& segmentDrag = roll.gesture.segmentMove();
 
-    syncNotesFromStore();
-    const auto* note = findIn (notes, noteId);
+    roll.syncNotesFromStore();
+    const auto* note = findIn (roll.notes, noteId);
 
     if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
@@ -86,7 +86,7 @@ void PianoRollEditor::armSegmentMove (int noteId, int index, float x, float y)
     segmentDrag.startTB = note->pitchPoints[(size_t) index + 1].t;
     segmentDrag.noteStart = note->start;
     segmentDrag.noteLength = note->length;
-    gesture.pointMove().undoPushed = false;
+    roll.gesture.pointMove().undoPushed = false;
 
     segmentDrag.pointBeats.clear();
     for (const auto& p : note->pitchPoints)
@@ -94,14 +94,14 @@ void PianoRollEditor::armSegmentMove (int noteId, int index, float x, float y)
 }
 
 //==============================================================================
-void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
+void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 {
-    auto& pointDrag = gesture.pointMove();
+    auto& pointDrag = roll.gesture.pointMove();
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    const auto* found = findIn (notes, selection.getPrimaryId());
+    const auto* found = findIn (roll.notes, roll.selection.getPrimaryId());
 
     if (found == nullptr || pointDrag.index < 0 || pointDrag.index >= (int) found->pitchPoints.size())
         return;
@@ -110,42 +110,42 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const float x = e.position.x;
     const float y = e.position.y;
-    const double ppb = viewport.getPixelsPerBeat();
+    const double ppb = roll.viewport.getPixelsPerBeat();
 
     if (! (ppb > 0.0) || note.length <= 0.0)
         return;
 
-    double t = (x - viewport.beatToX (note.start)) / (ppb * note.length);
+    double t = (x - roll.viewport.beatToX (note.start)) / (ppb * note.length);
 
     if (! mods.isAltDown())
-        t = (snapBeat (note.start + t * note.length, false) - note.start) / note.length;
+        t = (roll.snapBeat (note.start + t * note.length, false) - note.start) / note.length;
 
-    double v = pointDrag.startValue + viewport.heightToPitchSpanLinear (y - (float) pointDrag.pressY);
+    double v = pointDrag.startValue + roll.viewport.heightToPitchSpanLinear (y - (float) pointDrag.pressY);
 
-    if (! mods.isCtrlDown() && snapping.isPitchSnapEnabled())
-        v = snapPitchOffsetToEdo (note.pitch + note.micro, v);
+    if (! mods.isCtrlDown() && roll.snapping.isPitchSnapEnabled())
+        v = roll.snapPitchOffsetToEdo (note.pitch + note.micro, v);
 
     bool bendLimited = false;
     v = limitPointValue (note.pitch, v, bendLimited);
 
     if (bendLimited)
-        gesture.hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
-                             + getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
+        roll.gesture.hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
+                                  + roll.getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
     else
-        gesture.hintText().clear();
+        roll.gesture.hintText().clear();
 
-    if (keyScale.isHighlighted() && keyScale.isLocked() && ! usesEdoGrid() && ! mods.isCtrlDown())
-        v = (double) (snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
+    if (roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! mods.isCtrlDown())
+        v = (double) (roll.snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
 
     if (pointDrag.timeOnly)
         v = pointDrag.startValue;
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove = (currentTool == RollTool::pencil || currentTool == RollTool::point) && selection.hasPoints()
-                           && ! pointDrag.timeOnly
-                           && (pointDrag.restoreMode || selection.pointCount() > 2
-                               || (selection.pointCount() == 2 && pointDrag.groupArmed));
+    const bool groupMove = (roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+                           && roll.selection.hasPoints() && ! pointDrag.timeOnly
+                           && (pointDrag.restoreMode || roll.selection.pointCount() > 2
+                               || (roll.selection.pointCount() == 2 && pointDrag.groupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
     if (! pointDrag.undoPushed && std::abs (v - pointDrag.startValue) < 1.0e-9
@@ -195,9 +195,9 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
         rebuilt.push_back (last);
 
         juce::ignoreUnused (end0);
-        NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->setNoteLengthScaled (note.id, length);
-        noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->setNoteLengthScaled (note.id, length);
+        roll.noteStore->setPitchPoints (note.id, rebuilt);
     }
     else if (pointDrag.index == 0 && count >= 2)
     {
@@ -232,9 +232,9 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
             rebuilt.push_back (p);
         }
 
-        NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->resizeNote (note.id, newStart, length);
-        noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->resizeNote (note.id, newStart, length);
+        roll.noteStore->setPitchPoints (note.id, rebuilt);
     }
     else
     {
@@ -243,12 +243,12 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
             t = std::clamp (t, points[(size_t) pointDrag.index - 1].t + 0.0001,
                             points[(size_t) pointDrag.index + 1].t - 0.0001);
 
-        const int newIndex = noteStore->movePitchPoint (note.id, pointDrag.index, t, v);
+        const int newIndex = roll.noteStore->movePitchPoint (note.id, pointDrag.index, t, v);
 
         if (newIndex >= 0 && newIndex != pointDrag.index)
         {
-            if (selection.pointCount() == 1 && selection.containsPoint (note.id, pointDrag.index))
-                selection.setPoints ({ { note.id, newIndex } });
+            if (roll.selection.pointCount() == 1 && roll.selection.containsPoint (note.id, pointDrag.index))
+                roll.selection.setPoints ({ { note.id, newIndex } });
 
             pointDrag.index = newIndex;
         }
@@ -259,46 +259,47 @@ void PianoRollEditor::dragPointMove (const juce::MouseEvent& e)
     {
         const int pitchBefore = note.pitch;
 
-        if (noteStore->foldPitchOffset (note.id))
-            if (const auto folded = noteStore->findNote (note.id))
+        if (roll.noteStore->foldPitchOffset (note.id))
+            if (const auto folded = roll.noteStore->findNote (note.id))
                 pointDrag.startValue -= folded->pitch - pitchBefore;
     }
 
     // The sounding note bends to the dragged point's pitch
-    if (auditionNote >= 0 && rollHost != nullptr)
+    if (roll.previews.auditionNote >= 0 && roll.rollHost != nullptr)
     {
         const int bend = std::clamp (
-            (int) std::lround (getBendUnitsPerSemitone() * (note.pitch + v - auditionNote)) + 8192, 0, 16383);
-        sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
+            (int) std::lround (roll.getBendUnitsPerSemitone() * (note.pitch + v - roll.previews.auditionNote)) + 8192,
+            0, 16383);
+        roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
     }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
 
 //==============================================================================
-void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
+void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 {
-    auto& segmentDrag = gesture.segmentMove();
+    auto& segmentDrag = roll.gesture.segmentMove();
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    syncNotesFromStore();
-    const auto* found = findIn (notes, segmentDrag.noteId);
+    roll.syncNotesFromStore();
+    const auto* found = findIn (roll.notes, segmentDrag.noteId);
 
     if (found == nullptr || segmentDrag.indexB >= (int) found->pitchPoints.size())
         return;
 
     const NoteData note = *found;
     const auto mods = e.mods;
-    const double ppb = viewport.getPixelsPerBeat();
+    const double ppb = roll.viewport.getPixelsPerBeat();
 
     if (! (ppb > 0.0))
         return;
 
-    double dv = viewport.heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
-    const bool freePitch = mods.isCtrlDown() || ! snapping.isPitchSnapEnabled();
+    double dv = roll.viewport.heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
+    const bool freePitch = mods.isCtrlDown() || ! roll.snapping.isPitchSnapEnabled();
 
     if (! freePitch)
         dv = std::round (dv);
@@ -306,7 +307,7 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     double db = (e.position.x - segmentDrag.pressX) / ppb;
 
     if (! mods.isAltDown())
-        db = snapBeatToGrid (db);
+        db = roll.snapBeatToGrid (db);
 
     const double a = std::max (0.0, segmentDrag.noteStart + segmentDrag.noteLength * segmentDrag.startTA + db);
     const double b = std::max (0.0, segmentDrag.noteStart + segmentDrag.noteLength * segmentDrag.startTB + db);
@@ -322,13 +323,13 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     bool changed = false;
     double vA = limit (segmentDrag.startValueA + dv, changed);
     double vB = limit (segmentDrag.startValueB + dv, changed);
-    gesture.hintText() =
+    roll.gesture.hintText() =
         changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
 
-    if (keyScale.isHighlighted() && keyScale.isLocked() && ! usesEdoGrid() && ! freePitch)
+    if (roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! freePitch)
     {
-        vA = (double) (snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
-        vB = (double) (snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
+        vA = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
+        vB = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
     }
 
     const int count = (int) segmentDrag.pointBeats.size();
@@ -353,10 +354,10 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     const double length = std::max (minNoteLength, end - start);
 
     // Nothing is written (and no undo state taken) until the segment leaves its place
-    if (! gesture.pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
+    if (! roll.gesture.pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
         return;
 
-    pushDragUndoOnce (gesture.pointMove().undoPushed);
+    pushDragUndoOnce (roll.gesture.pointMove().undoPushed);
     CurvePointList rebuilt = note.pitchPoints;
 
     for (int i = 0; i < count; ++i)
@@ -380,52 +381,52 @@ void PianoRollEditor::dragSegmentMove (const juce::MouseEvent& e)
     }
 
     {
-        NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->resizeNote (note.id, start, length);
-        noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->resizeNote (note.id, start, length);
+        roll.noteStore->setPitchPoints (note.id, rebuilt);
     }
 
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
     finishDragWithAutoScroll (e.position.x, e.position.y, false);
 }
 
 //==============================================================================
-void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
+void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
 {
-    auto& pointDrag = gesture.pointMove();
+    auto& pointDrag = roll.gesture.pointMove();
 
     const auto mods = e.mods;
-    const double ppb = viewport.getPixelsPerBeat();
+    const double ppb = roll.viewport.getPixelsPerBeat();
     double beatDelta = (e.position.x - (float) pointDrag.pressX) / ppb;
     const double pressBeat = note.start + pointDrag.startT * note.length;
 
     if (! mods.isAltDown())
-        beatDelta = snapBeat (pressBeat + beatDelta, false) - pressBeat;
+        beatDelta = roll.snapBeat (pressBeat + beatDelta, false) - pressBeat;
 
     double valueDelta = v - pointDrag.startValue;
 
     if (pointDrag.restoreMode)
     {
-        const double raw = viewport.heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
+        const double raw = roll.viewport.heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
 
-        if (mods.isCtrlDown() || ! snapping.isPitchSnapEnabled())
+        if (mods.isCtrlDown() || ! roll.snapping.isPitchSnapEnabled())
             valueDelta = raw;
         else
         {
-            const double step = 12.0 / std::max (1, keyScale.getEdoDivisions());
+            const double step = 12.0 / std::max (1, roll.keyScale.getEdoDivisions());
             valueDelta = std::round (raw / step) * step;
         }
     }
 
-    NoteSequence::ScopedBatch batch (*noteStore);
+    NoteSequence::ScopedBatch batch (*roll.noteStore);
 
     if (pointDrag.restoreMode)
     {
         // Every note starts again from the press so that the total offsets apply once
         for (const auto& [id, snapshot] : pointDrag.snapshot)
-            noteStore->replaceNoteById (id, snapshot);
+            roll.noteStore->replaceNoteById (id, snapshot);
 
-        syncNotesFromStore();
+        roll.syncNotesFromStore();
 
         if (pointDrag.groupPoint != RollGesture::GroupPoint::inner)
         {
@@ -443,7 +444,7 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
         const auto& span = entry.second;
         const auto snapshot = pointDrag.snapshot.find (id);
 
-        if (snapshot == pointDrag.snapshot.end() || ! noteStore->hasNote (id))
+        if (snapshot == pointDrag.snapshot.end() || ! roll.noteStore->hasNote (id))
             continue;
 
         const auto& base = snapshot->second;
@@ -451,7 +452,7 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
         const int count = (int) points.size();
         const double s0 = span.first;
         const double l0 = span.second;
-        const auto selected = [&] (int i) { return selection.containsPoint (id, i); };
+        const auto selected = [&] (int i) { return roll.selection.containsPoint (id, i); };
         const auto limited = [&] (double value)
         {
             bool hit = false;
@@ -468,14 +469,14 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
         if (firstSelected && lastSelected && timeMoves)
         {
             // The whole note moves; its selected points take the value offset
-            noteStore->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
+            roll.noteStore->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
             std::vector<NoteSequence::PitchPointEdit> edits;
 
             for (int i = 0; i < count; ++i)
                 if (selected (i))
                     edits.push_back ({ i, points[(size_t) i].t, limited (points[(size_t) i].value + valueDelta) });
 
-            noteStore->setPitchPointValues (id, edits);
+            roll.noteStore->setPitchPointValues (id, edits);
             continue;
         }
 
@@ -520,8 +521,8 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
 
             rebuilt.front().t = 0.0;
             rebuilt.back().t = 1.0;
-            noteStore->resizeNote (id, newStart, newLength);
-            noteStore->setPitchPoints (id, rebuilt);
+            roll.noteStore->resizeNote (id, newStart, newLength);
+            roll.noteStore->setPitchPoints (id, rebuilt);
             continue;
         }
 
@@ -532,6 +533,6 @@ void PianoRollEditor::moveSelectedPointGroup (const juce::MouseEvent& e, const N
                 edits.push_back ({ i, std::clamp (points[(size_t) i].t + beatDelta / l0, 0.0, 1.0),
                                    limited (points[(size_t) i].value + valueDelta) });
 
-        noteStore->setPitchPointValues (id, edits);
+        roll.noteStore->setPitchPointValues (id, edits);
     }
 }

@@ -24,26 +24,26 @@ double outputBendRange (const RollHost* host)
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
+void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 {
-    auto& resize = gesture.resize();
+    auto& resize = roll.gesture.resize();
     const float x = e.position.x, y = e.position.y;
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    syncNotesFromStore();
-    const auto* pressed = findWorkingNote (resize.noteId);
+    roll.syncNotesFromStore();
+    const auto* pressed = roll.findWorkingNote (resize.noteId);
 
     // The pressed note was deleted meanwhile: the drag changes nothing more
     if (pressed == nullptr)
         return;
 
     const bool alt = e.mods.isAltDown();
-    double b = viewport.xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
+    double b = roll.viewport.xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
 
     if (! alt)
-        b = snapBeat (b, false);
+        b = roll.snapBeat (b, false);
 
     if (! std::isfinite (b))
         return;
@@ -54,12 +54,12 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
         resize.stretch = getAppSettings().getBool ("resizeStretchCurves") != e.mods.isShiftDown();
 
         for (const auto& entry : resize.originalLengths)
-            if (const auto* n = findWorkingNote (entry.first))
+            if (const auto* n = roll.findWorkingNote (entry.first))
                 resize.originalNotes[entry.first] = *n;
 
         if (resize.stretch)
-            showToast ("Resize: Stretch",
-                       "The curves scale with the note. Keep | Stretch: the lane header; Shift flips it.");
+            roll.showToast ("Resize: Stretch",
+                            "The curves scale with the note. Keep | Stretch: the lane header; Shift flips it.");
 
         // The end bend measures every note's curve from where it ended before the resize
         if (! resize.fromStart)
@@ -84,7 +84,7 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
         bool changed = false;
 
         for (const auto& [id, start] : resize.originalStarts)
-            if (const auto* n = findWorkingNote (id))
+            if (const auto* n = roll.findWorkingNote (id))
             {
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
@@ -94,20 +94,20 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
 
         if (changed)
         {
-            const NoteSequence::ScopedBatch batch (*noteStore);
+            const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
             for (const auto& [id, start] : resize.originalStarts)
             {
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
 
-                if (noteStore->resizeNote (id, newStart, newLength))
+                if (roll.noteStore->resizeNote (id, newStart, newLength))
                     if (const auto original = resize.originalNotes.find (id); original != resize.originalNotes.end())
-                        noteStore->refitCurvesAfterResize (id, original->second, resize.stretch);
+                        roll.noteStore->refitCurvesAfterResize (id, original->second, resize.stretch);
             }
         }
 
-        repaint();
+        roll.repaint();
         return;
     }
 
@@ -116,7 +116,7 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
     double length = b - s;
 
     if (! alt)
-        length = snapBeat (length + s, false) - s;
+        length = roll.snapBeat (length + s, false) - s;
 
     length = std::max (shortestLength, length);
     const double delta = length - lengthAtPress (resize.noteId);
@@ -126,18 +126,18 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
     bool changed = false;
 
     for (const auto& [id, length0] : resize.originalLengths)
-        if (const auto* n = findWorkingNote (id))
+        if (const auto* n = roll.findWorkingNote (id))
             changed = changed || std::abs (n->length - std::max (shortestLength, length0 + delta)) > 1.0e-12;
 
     // The lengths and the end bend reach the audio thread as one change
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         // Every resized note in one walk over the store, its curves laid out again from its copy
         if (changed)
         {
-            const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            auto& list = noteStore->liveNotesLocked();
+            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+            auto& list = roll.noteStore->liveNotesLocked();
 
             for (size_t i = 0; i < list.size(); ++i)
             {
@@ -153,7 +153,7 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
                     refitCurvesAfterResize (n, original->second, resize.stretch);
             }
 
-            noteStore->publish();
+            roll.noteStore->publish();
         }
 
         if (! resize.stretch)
@@ -161,16 +161,17 @@ void PianoRollEditor::dragNoteResize (const juce::MouseEvent& e)
     }
 
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
-    if (changed && toolWindows.lfoDialog != nullptr && resize.originalLengths.count (toolWindows.lfoDialogNoteId) != 0)
-        noteEdited (toolWindows.lfoDialogNoteId);
+    if (changed && roll.toolWindows.lfoDialog != nullptr
+        && resize.originalLengths.count (roll.toolWindows.lfoDialogNoteId) != 0)
+        roll.noteEdited (roll.toolWindows.lfoDialogNoteId);
 
-    syncNotesFromStore();
-    repaint();
+    roll.syncNotesFromStore();
+    roll.repaint();
 }
 
-void PianoRollEditor::bendResizedEnds (const juce::MouseEvent& e)
+void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 {
-    auto& resize = gesture.resize();
+    auto& resize = roll.gesture.resize();
 
     struct Edit
     {
@@ -184,32 +185,32 @@ void PianoRollEditor::bendResizedEnds (const juce::MouseEvent& e)
 
     // The store is read directly: the batch this runs in has not published the new lengths yet
     {
-        const NoteSequence::ScopedLock lock (noteStore->getMutex());
-        const auto* pressed = std::as_const (*noteStore).findNoteLocked (resize.noteId);
+        const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+        const auto* pressed = std::as_const (*roll.noteStore).findNoteLocked (resize.noteId);
 
         if (pressed == nullptr || pressed->pitchPoints.empty())
             return;
 
         // The pointer's height over the pressed note's row is the offset its curve ends at
         const double exact = pressed->exactPitch();
-        const float centre = viewport.pitchToY (exact) + viewport.getRowHeight() * 0.5f;
-        const bool snapPitch = ! e.mods.isCtrlDown() && snapping.isPitchSnapEnabled();
+        const float centre = roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f;
+        const bool snapPitch = ! e.mods.isCtrlDown() && roll.snapping.isPitchSnapEnabled();
         const auto snapped = [this, snapPitch] (double basePitch, double offset)
-        { return snapPitch ? snapPitchOffsetToEdo (basePitch, offset) : offset; };
+        { return snapPitch ? roll.snapPitchOffsetToEdo (basePitch, offset) : offset; };
 
-        const double pointer = snapped (exact, viewport.heightToPitchSpan (exact, e.position.y - centre));
+        const double pointer = snapped (exact, roll.viewport.heightToPitchSpan (exact, e.position.y - centre));
 
         if (! std::isfinite (pointer))
             return;
 
-        const double range = outputBendRange (rollHost);
+        const double range = outputBendRange (roll.rollHost);
         const auto pressedEnd = resize.endOffsets.find (resize.noteId);
         const double pressedEndOffset = pressedEnd != resize.endOffsets.end() ? pressedEnd->second : 0.0;
 
         for (const auto& entry : resize.originalLengths)
         {
             const int id = entry.first;
-            const auto* n = std::as_const (*noteStore).findNoteLocked (id);
+            const auto* n = std::as_const (*roll.noteStore).findNoteLocked (id);
 
             if (n == nullptr || n->pitchPoints.empty())
                 continue;
@@ -251,27 +252,27 @@ void PianoRollEditor::bendResizedEnds (const juce::MouseEvent& e)
     {
         if (! edit.insert)
         {
-            resize.endPointIndex[edit.id] = noteStore->movePitchPoint (edit.id, edit.index, 1.0, edit.target);
+            resize.endPointIndex[edit.id] = roll.noteStore->movePitchPoint (edit.id, edit.index, 1.0, edit.target);
             continue;
         }
 
         if (edit.freezeLast)
-            noteStore->setPitchPointValue (edit.id, edit.index, edit.lastValue);
+            roll.noteStore->setPitchPointValue (edit.id, edit.index, edit.lastValue);
 
-        resize.endPointIndex[edit.id] = noteStore->insertPitchPoint (edit.id, 1.0, edit.target);
+        resize.endPointIndex[edit.id] = roll.noteStore->insertPitchPoint (edit.id, 1.0, edit.target);
     }
 }
 
-bool PianoRollEditor::resizeLeftNotesAsTheyWere() const
+bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 {
-    const auto& resize = gesture.resize();
+    const auto& resize = roll.gesture.resize();
 
-    if (noteStore == nullptr || resize.originalNotes.empty())
+    if (roll.noteStore == nullptr || resize.originalNotes.empty())
         return false;
 
     for (const auto& [id, original] : resize.originalNotes)
     {
-        const auto now = noteStore->findNote (id);
+        const auto now = roll.noteStore->findNote (id);
 
         if (! now.has_value() || ! (*now == original))
             return false;

@@ -16,7 +16,7 @@
 using namespace notelayer;
 
 //==============================================================================
-bool PianoRollEditor::comparePaintOrder (const NoteData* a, const NoteData* b) noexcept
+bool RollNoteLayer::comparePaintOrder (const NoteData* a, const NoteData* b) noexcept
 {
     if (a->pitch != b->pitch)
         return a->pitch > b->pitch;
@@ -27,16 +27,16 @@ bool PianoRollEditor::comparePaintOrder (const NoteData* a, const NoteData* b) n
     return a->length > b->length;
 }
 
-bool PianoRollEditor::isSoloActive() const noexcept
+bool RollNoteLayer::isSoloActive() const noexcept
 {
     // The processor plays what the working copy holds, so a soloed note there is a soloed note in playback
-    return std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.solo; });
+    return std::any_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.solo; });
 }
 
-void PianoRollEditor::clipToNoteLayer (juce::Graphics& g)
+void RollNoteLayer::clipToNoteLayer (juce::Graphics& g)
 {
-    const auto area = viewport.getNoteArea();
-    const float height = (float) getHeight();
+    const auto area = roll.viewport.getNoteArea();
+    const float height = (float) roll.getHeight();
     const float y0 = std::min (height, area.getY());
 
     g.reduceClipRegion (juce::roundToInt (area.getX()), juce::roundToInt (y0), juce::roundToInt (area.getWidth()),
@@ -44,44 +44,44 @@ void PianoRollEditor::clipToNoteLayer (juce::Graphics& g)
     applyRevealClip (g);
 }
 
-bool PianoRollEditor::applyRevealClip (juce::Graphics& g)
+bool RollNoteLayer::applyRevealClip (juce::Graphics& g)
 {
-    if (! revealMode || ! playback.isRunning())
+    if (! roll.revealMode || ! roll.playback.isRunning())
         return false;
 
-    double beat = transientMarkBeat;
+    double beat = roll.transientMarkBeat;
 
     if (beat < 0.0)
-        beat = applyPlaybackOffset (playback.getPlayheadBeat());
+        beat = roll.applyPlaybackOffset (roll.playback.getPlayheadBeat());
 
     if (! (beat >= 0.0))
         return false;
 
-    const auto area = viewport.getNoteArea();
+    const auto area = roll.viewport.getNoteArea();
     const int ax = juce::roundToInt (area.getX());
-    const float wr = std::trunc (viewport.beatToX (beat) - (float) ax);
+    const float wr = std::trunc (roll.viewport.beatToX (beat) - (float) ax);
 
     if (! (wr >= 1.0f))
         return false;
 
-    const float height = (float) getHeight();
+    const float height = (float) roll.getHeight();
     const float y0 = std::min (height, area.getY());
     g.reduceClipRegion (ax, juce::roundToInt (y0), (int) std::min (wr, 1.0e7f), juce::roundToInt (height - y0));
     return true;
 }
 
 //==============================================================================
-void PianoRollEditor::updateSelectionInfo()
+void RollNoteLayer::updateSelectionInfo()
 {
     // The duplicate sets depend on the selection and the notes: hash both
     std::uint64_t h = fnvStart;
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) selection.getPrimaryId());
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) roll.selection.getPrimaryId());
 
-    for (const int id : selection.getNoteIds())
+    for (const int id : roll.selection.getNoteIds())
         h = fnvMix (h, (std::uint64_t) (std::int64_t) id);
 
-    h = fnvMix (h, (std::uint64_t) notesVersion);
-    h = fnvMix (h, (std::uint64_t) notes.size());
+    h = fnvMix (h, (std::uint64_t) roll.notesVersion);
+    h = fnvMix (h, (std::uint64_t) roll.notes.size());
 
     if (selectionInfoValid && h == selectionInfoHash)
         return;
@@ -96,9 +96,9 @@ void PianoRollEditor::updateSelectionInfo()
 
     // Notes sorted by start, so that only neighbours in time are compared
     std::vector<const NoteData*> order;
-    order.reserve (notes.size());
+    order.reserve (roll.notes.size());
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
         order.push_back (&n);
 
     std::stable_sort (order.begin(), order.end(),
@@ -147,28 +147,28 @@ void PianoRollEditor::updateSelectionInfo()
 }
 
 //==============================================================================
-void PianoRollEditor::drawNotes (juce::Graphics& g)
+void RollNoteLayer::drawNotes (juce::Graphics& g)
 {
-    const auto area = viewport.getNoteArea();
+    const auto area = roll.viewport.getNoteArea();
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
 
-        if (! notes.empty() && ! g.isClipEmpty())
+        if (! roll.notes.empty() && ! g.isClipEmpty())
         {
-            if (! cleanUi)
+            if (! roll.cleanUi)
                 drawNoteBaselines (g, area);
 
-            if (! playback.isRunning())
+            if (! roll.playback.isRunning())
                 drawLfoBaseCurves (g);
 
-            const bool singleChannel = rollHost != nullptr && rollHost->isSingleChannelOutput();
+            const bool singleChannel = roll.rollHost != nullptr && roll.rollHost->isSingleChannelOutput();
 
             if (singleChannel)
-                for (const auto& note : notes)
+                for (const auto& note : roll.notes)
                     if (! note.ghosted && ! note.pitchPoints.empty())
-                        drawPitchWheelConflicts (g, note, notes);
+                        drawPitchWheelConflicts (g, note, roll.notes);
 
             collectVisibleNotes (g, area);
 
@@ -195,26 +195,26 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             if (soloActive)
                 g.beginTransparencyLayer (0.28f);
 
-            const bool lfoPreview = toolWindows.lfoDialog != nullptr && toolWindows.lfoDialog->isVisible()
-                                    && toolWindows.lfoDialogNoteId >= 0 && ! lfoPreviewByNote.empty();
+            const bool lfoPreview = roll.toolWindows.lfoDialog != nullptr && roll.toolWindows.lfoDialog->isVisible()
+                                    && roll.toolWindows.lfoDialogNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
 
-            if (toolWindows.expressionTool != nullptr && toolWindows.expressionTool->isVisible()
-                && ! expressionToolNoteIds.empty())
+            if (roll.toolWindows.expressionTool != nullptr && roll.toolWindows.expressionTool->isVisible()
+                && ! roll.expressionToolNoteIds.empty())
             {
-                const auto c = getExpressionToolColour();
-                const float rowH = viewport.getRowHeight();
-                const float ppb = viewport.getPixelsPerBeat();
+                const auto c = roll.getExpressionToolColour();
+                const float rowH = roll.viewport.getRowHeight();
+                const float ppb = roll.viewport.getPixelsPerBeat();
 
                 for (const auto* list : { &layerUnselected, &layerSelected })
                 {
                     for (const auto* n : *list)
                     {
-                        if (expressionToolNoteIds.count (n->id) == 0)
+                        if (roll.expressionToolNoteIds.count (n->id) == 0)
                             continue;
 
-                        const float x = viewport.beatToX (n->start);
+                        const float x = roll.viewport.beatToX (n->start);
                         const float w = (float) n->length * ppb;
-                        const float yr = viewport.noteNumberToY (n->pitch);
+                        const float yr = roll.viewport.noteNumberToY (n->pitch);
                         g.setColour (c.withAlpha (0.16f));
                         g.fillRect (x - 2.0f, yr, w + 4.0f, rowH);
                         g.setColour (c.withAlpha (0.7f));
@@ -223,33 +223,33 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
                 }
             }
 
-            noteShapes.clearShadowsDrawn();
+            roll.notePainter.noteShapes.clearShadowsDrawn();
 
             // The notes go into the note layer's image when it can be used, as pictures where they are kept
             std::optional<juce::Graphics> layerGraphics;
-            auto& target = beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
+            auto& target = roll.notePainter.beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
 
-            noteShapes.limitCurveOutlines (4096);
+            roll.notePainter.noteShapes.limitCurveOutlines (4096);
 
-            const bool shadowsFirst = getPaintSettings().noteShadowsFirst;
+            const bool shadowsFirst = roll.getPaintSettings().noteShadowsFirst;
 
             // The shadow pre-pass changes how selected notes look: only the unselected ones go first then
-            paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
+            roll.notePainter.paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
 
             if (shadowsFirst)
             {
-                notePaintPass = 1;
+                roll.notePainter.notePaintPass = 1;
                 paintNoteList (target, layerSelected, true, lfoPreview);
             }
 
-            notePaintPass = 0;
+            roll.notePainter.notePaintPass = 0;
             paintNoteList (target, layerUnselected, false, lfoPreview);
-            notePaintPass = shadowsFirst ? 2 : 0;
+            roll.notePainter.notePaintPass = shadowsFirst ? 2 : 0;
             paintNoteList (target, layerSelected, true, lfoPreview);
-            notePaintPass = 0;
+            roll.notePainter.notePaintPass = 0;
 
             // Everything after the notes may draw anywhere in the layer
-            notePictures.clearTo (std::numeric_limits<int>::max());
+            roll.notePictures.clearTo (std::numeric_limits<int>::max());
 
             if (! coveredDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {
@@ -260,39 +260,39 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
             // The soloed notes go over the dimmed layer: the layer ends here then, else after the dots
             if (soloActive)
             {
-                endNoteSpriteFrame (g, layerGraphics);
+                roll.endNoteSpriteFrame (g, layerGraphics);
                 g.endTransparencyLayer();
             }
 
             auto& over = layerGraphics.has_value() ? *layerGraphics : g;
-            drawEquationPreview (over);
+            roll.drawEquationPreview (over);
             drawSoloNotes (over, soloList);
 
-            if (! pitchPointsHidden)
+            if (! roll.pitchPointsHidden)
             {
-                const auto layout = getPointLayout();
+                const auto layout = roll.notePainter.getPointLayout();
                 over.setFont (makeUiFont (9.0f));
 
-                for (const auto& note : notes)
-                    if (soloActive || ! drawPitchPointsFromSprite (note, layout))
+                for (const auto& note : roll.notes)
+                    if (soloActive || ! roll.notePainter.drawPitchPointsFromSprite (note, layout))
                         drawPitchPoints (over, note, layout, soloActive);
             }
 
-            endNoteSpriteFrame (g, layerGraphics);
+            roll.endNoteSpriteFrame (g, layerGraphics);
         }
 
         drawHoldRing (g, 0);
 
-        if (! notes.empty() && ! g.isClipEmpty())
+        if (! roll.notes.empty() && ! g.isClipEmpty())
         {
             drawEndGrips (g);
             drawOldPositionOutlines (g);
         }
 
-        drawRecordingTraces (g, false, nullptr, 0);
+        roll.drawRecordingTraces (g, false, nullptr, 0);
     }
 
-    if (std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.hasChop; }))
+    if (std::any_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.hasChop; }))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
@@ -301,26 +301,26 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
 }
 
 //==============================================================================
-void PianoRollEditor::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area)
+void RollNoteLayer::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area)
 {
-    const float rowH = viewport.getRowHeight();
-    const float ppb = viewport.getPixelsPerBeat();
+    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
     const float alpha = getThemeManager().isLightTheme() ? 0.12f : 0.65f;
 
     g.setColour (juce::Colour (0xff334155).withAlpha (alpha));
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
         if (note.ghosted || note.pitchPoints.empty())
             continue;
 
-        const float x = viewport.beatToX (note.start);
+        const float x = roll.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
             continue;
 
-        const float y = std::trunc (viewport.pitchToY (note.exactPitch()) + rowH / 2.0f);
+        const float y = std::trunc (roll.viewport.pitchToY (note.exactPitch()) + rowH / 2.0f);
         const float gx = x + w * (float) note.pitchPoints.front().t;
         const float end = x + w - gx;
         const float stop = std::min (area.getRight() - gx, end);
@@ -336,23 +336,23 @@ void PianoRollEditor::drawNoteBaselines (juce::Graphics& g, const juce::Rectangl
     }
 }
 
-void PianoRollEditor::drawLfoBaseCurves (juce::Graphics& g)
+void RollNoteLayer::drawLfoBaseCurves (juce::Graphics& g)
 {
-    const float rowH = viewport.getRowHeight();
-    const float ppb = viewport.getPixelsPerBeat();
-    const float width = (float) getWidth();
+    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float width = (float) roll.getWidth();
     const auto& theme = getThemeManager().getCurrentTheme();
     auto& path = scratchPath();
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
         if (note.lfos.empty())
             continue;
 
-        const float x = viewport.beatToX (note.start);
+        const float x = roll.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double base = note.exactPitch();
-        const float cy = viewport.pitchToY (base) + rowH / 2.0f;
+        const float cy = roll.viewport.pitchToY (base) + rowH / 2.0f;
 
         for (const auto& lfo : note.lfos)
         {
@@ -369,7 +369,7 @@ void PianoRollEditor::drawLfoBaseCurves (juce::Graphics& g)
             {
                 const double t = lfo.t0 + (lfo.t1 - lfo.t0) * (double) j / (double) n;
                 const float px = xs + (xe - xs) * (float) j / (float) n;
-                const float py = cy + viewport.pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
+                const float py = cy + roll.viewport.pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
 
                 if (j == 0)
                     path.startNewSubPath (px, py);
@@ -384,21 +384,21 @@ void PianoRollEditor::drawLfoBaseCurves (juce::Graphics& g)
     }
 }
 
-void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectangle<float>& area)
+void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangle<float>& area)
 {
     layerUnselected.clear();
     layerSelected.clear();
 
     const auto clip = g.getClipBounds();
-    const float rowH = viewport.getRowHeight();
-    const float ppb = viewport.getPixelsPerBeat();
-    const bool hideAttached = getPaintSettings().hideAttachedNotes;
+    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
+    const bool hideAttached = roll.getPaintSettings().hideAttachedNotes;
     const float clipLeft = (float) clip.getX() - 24.0f;
     const float clipRight = clipLeft + std::max (0.0f, (float) clip.getWidth() + 48.0f);
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
-        const float x = viewport.beatToX (note.start);
+        const float x = roll.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! (x + w >= area.getX() && x <= area.getRight() && x + w >= clipLeft && x <= clipRight))
@@ -410,7 +410,7 @@ void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectan
         if (note.pitchPoints.empty() && note.lfos.empty())
         {
             // A plain note stays on its row: narrow the band to it
-            const float y = viewport.pitchToY (note.exactPitch());
+            const float y = roll.viewport.pitchToY (note.exactPitch());
 
             if (top > y + 8.0f * rowH || bottom < y - 8.0f * rowH)
                 continue;
@@ -431,21 +431,21 @@ void PianoRollEditor::collectVisibleNotes (juce::Graphics& g, const juce::Rectan
         if (note.attachedTo > 0 && hideAttached)
             continue;
 
-        (selection.isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
+        (roll.selection.isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
     }
 
     std::stable_sort (layerUnselected.begin(), layerUnselected.end(), comparePaintOrder);
     std::stable_sort (layerSelected.begin(), layerSelected.end(), comparePaintOrder);
 }
 
-void PianoRollEditor::paintNoteList (juce::Graphics& g, const std::vector<const NoteData*>& list, bool selected,
-                                     bool lfoPreview)
+void RollNoteLayer::paintNoteList (juce::Graphics& g, const std::vector<const NoteData*>& list, bool selected,
+                                   bool lfoPreview)
 {
     for (const auto* note : list)
     {
         if (lfoPreview)
         {
-            if (const auto it = lfoPreviewByNote.find (note->id); it != lfoPreviewByNote.end())
+            if (const auto it = roll.lfoPreviewByNote.find (note->id); it != roll.lfoPreviewByNote.end())
             {
                 NoteData copy = *note;
 
@@ -456,16 +456,16 @@ void PianoRollEditor::paintNoteList (juce::Graphics& g, const std::vector<const 
                 }
 
                 copy.lfos.insert (copy.lfos.end(), it->second.begin(), it->second.end());
-                drawNote (g, copy, selected);
+                roll.notePainter.drawNote (g, copy, selected);
                 continue;
             }
         }
 
-        drawNote (g, *note, selected);
+        roll.notePainter.drawNote (g, *note, selected);
     }
 }
 
-void PianoRollEditor::drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list)
+void RollNoteLayer::drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list)
 {
     for (const auto* note : list)
     {
@@ -474,12 +474,12 @@ void PianoRollEditor::drawDuplicateMarks (juce::Graphics& g, const std::vector<c
         if (! covered && coveringDuplicateIds.count (note->id) == 0)
             continue;
 
-        if (! drawDuplicateMarkFromSprite (*note, covered))
-            drawDuplicateMark (g, *note, covered);
+        if (! roll.notePainter.drawDuplicateMarkFromSprite (*note, covered))
+            roll.notePainter.drawDuplicateMark (g, *note, covered);
     }
 }
 
-void PianoRollEditor::drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered)
+void RollNotePainter::drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered)
 {
     constexpr int hatchPeriod = 5;
 
@@ -489,10 +489,10 @@ void PianoRollEditor::drawDuplicateMark (juce::Graphics& g, const NoteData& note
         // pattern repeats every 5 px both ways, so one tile filled through the outline draws them all
         // without clipping to the path (clipping per note costs far more than the fill). A whole-pixel anchor
         // keeps the tile fill untransformed.
-        if (! duplicateHatchTile.isValid())
+        if (! roll.noteLayer.duplicateHatchTile.isValid())
         {
-            duplicateHatchTile = juce::Image (juce::Image::ARGB, hatchPeriod, hatchPeriod, true);
-            juce::Graphics tile (duplicateHatchTile);
+            roll.noteLayer.duplicateHatchTile = juce::Image (juce::Image::ARGB, hatchPeriod, hatchPeriod, true);
+            juce::Graphics tile (roll.noteLayer.duplicateHatchTile);
             tile.setColour (juce::Colours::black);
 
             for (int u = -2 * hatchPeriod; u <= 2 * hatchPeriod; u += hatchPeriod)
@@ -501,7 +501,7 @@ void PianoRollEditor::drawDuplicateMark (juce::Graphics& g, const NoteData& note
 
         const auto outline = getNoteOutlinePath (note);
         const auto b = outline.getBounds();
-        juce::FillType hatch (duplicateHatchTile,
+        juce::FillType hatch (roll.noteLayer.duplicateHatchTile,
                               juce::AffineTransform::translation (std::round (b.getX()), std::round (b.getY())));
         hatch.setOpacity (0.42f);
 
@@ -521,17 +521,17 @@ void PianoRollEditor::drawDuplicateMark (juce::Graphics& g, const NoteData& note
     }
 }
 
-void PianoRollEditor::drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList)
+void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList)
 {
-    const float rowH = viewport.getRowHeight();
-    const float ppb = viewport.getPixelsPerBeat();
+    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
     const juce::Colour gold (0xfffacc15);
 
     for (const auto* note : soloList)
     {
-        const float x = viewport.beatToX (note->start);
+        const float x = roll.viewport.beatToX (note->start);
         const float w = (float) note->length * ppb;
-        const float y = viewport.pitchToY (note->exactPitch());
+        const float y = roll.viewport.pitchToY (note->exactPitch());
 
         for (int n = 4; n >= 1; --n)
         {
@@ -540,26 +540,26 @@ void PianoRollEditor::drawSoloNotes (juce::Graphics& g, const std::vector<const 
             g.fillRoundedRectangle (x - grow, y - grow, w + 2.0f * grow, rowH + 2.0f * grow, grow + 4.0f);
         }
 
-        drawNote (g, *note, selection.isNoteSelected (note->id));
+        roll.notePainter.drawNote (g, *note, roll.selection.isNoteSelected (note->id));
         g.setColour (gold.withAlpha (0.9f));
         g.drawRoundedRectangle (x - 1.0f, y - 1.0f, w + 2.0f, rowH + 2.0f, 4.0f, 1.5f);
     }
 }
 
-void PianoRollEditor::drawChopRanges (juce::Graphics& g)
+void RollNoteLayer::drawChopRanges (juce::Graphics& g)
 {
-    const float rowH = viewport.getRowHeight();
-    const float ppb = viewport.getPixelsPerBeat();
+    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
     auto& path = scratchPath();
     auto& dashed = scratchPath (1);
     const float dashes[] = { 4.0f, 3.0f };
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
         if (! note.hasChop || note.pitchPoints.empty())
             continue;
 
-        const float x = viewport.beatToX (note.start);
+        const float x = roll.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double r0 = note.chop.rangeStart;
         const double r1 = note.chop.rangeEnd;
@@ -570,14 +570,15 @@ void PianoRollEditor::drawChopRanges (juce::Graphics& g)
 
         const int n = std::clamp ((int) std::floor (span * 0.25f), 16, 20000);
         const double base = note.exactPitch();
-        const float cy = viewport.pitchToY (base) + rowH / 2.0f;
+        const float cy = roll.viewport.pitchToY (base) + rowH / 2.0f;
         path.clear();
 
         for (int i = 0; i <= n; ++i)
         {
             const double v = evalPitchCurve (note.pitchPoints, r0 + (r1 - r0) * (double) i / (double) n);
-            const float d =
-                viewport.hasFoldedRows() ? viewport.pitchToY (base + v) - viewport.pitchToY (base) : (float) -v * rowH;
+            const float d = roll.viewport.hasFoldedRows()
+                                ? roll.viewport.pitchToY (base + v) - roll.viewport.pitchToY (base)
+                                : (float) -v * rowH;
             const float px = x + w * (float) r0 + span * (float) i / (float) n;
 
             if (i == 0)

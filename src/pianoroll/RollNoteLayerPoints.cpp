@@ -49,42 +49,43 @@ void ring (juce::Graphics& g, juce::Rectangle<float> box, float thickness) { g.d
 } // namespace
 
 //==============================================================================
-PianoRollEditor::PointLayout PianoRollEditor::getPointLayout() const
+RollNotePainter::PointLayout RollNotePainter::getPointLayout() const
 {
     PointLayout layout;
-    layout.rowHeight = viewport.getRowHeight();
-    layout.pixelsPerBeat = viewport.getPixelsPerBeat();
+    layout.rowHeight = roll.viewport.getRowHeight();
+    layout.pixelsPerBeat = roll.viewport.getPixelsPerBeat();
     layout.labelScale = getNoteLabelScale();
     layout.labelFade = juce::jlimit (0.0f, 1.0f, (layout.rowHeight - 7.0f) / 6.0f);
 
-    const auto area = viewport.getNoteArea();
+    const auto area = roll.viewport.getNoteArea();
     layout.canvasX = (int) area.getX();
     layout.canvasWidth = (int) area.getWidth();
     layout.canvasHeight = (int) area.getHeight();
     return layout;
 }
 
-void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, const PointLayout& layout,
-                                       bool soloActive)
+void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
+                                     const RollNotePainter::PointLayout& layout, bool soloActive)
 {
     if (note.ghosted || note.pitchPoints.empty() || (soloActive && ! note.solo))
         return;
 
-    const float x =
-        (float) viewport.getKeyWidth() + (float) (note.start - viewport.getScrollBeat()) * layout.pixelsPerBeat;
+    const float x = (float) roll.viewport.getKeyWidth()
+                    + (float) (note.start - roll.viewport.getScrollBeat()) * layout.pixelsPerBeat;
     const float w = layout.pixelsPerBeat * (float) note.length;
     const double base = note.exactPitch();
-    const float cy0 = viewport.pitchToY (base) + layout.rowHeight / 2.0f;
+    const float cy0 = roll.viewport.pitchToY (base) + layout.rowHeight / 2.0f;
     // A picture of the dots holds all of them, wherever the view is
-    const float canvasLeft = notePictures.isPaintingPicture() ? -1.0e7f : (float) layout.canvasX;
-    const float canvasRight = notePictures.isPaintingPicture() ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
+    const float canvasLeft = roll.notePictures.isPaintingPicture() ? -1.0e7f : (float) layout.canvasX;
+    const float canvasRight =
+        roll.notePictures.isPaintingPicture() ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < canvasLeft || x > canvasRight)
         return;
 
-    const bool sel = selection.isNoteSelected (note.id);
-    const bool pointTool = currentTool == RollTool::point;
-    const bool showPoints = getPaintSettings().showPitchPoints;
+    const bool sel = roll.selection.isNoteSelected (note.id);
+    const bool pointTool = roll.currentTool == RollTool::point;
+    const bool showPoints = roll.getPaintSettings().showPitchPoints;
 
     // The note's point colour; an expression gradient is read per point
     juce::ColourGradient exprGradient;
@@ -97,7 +98,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     }
     else if (note.exprColourSource != toInt (NoteExprSource::none))
     {
-        exprGradient = makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
+        exprGradient = roll.notePainter.makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
         useGradient = true;
     }
     else if (note.customColours)
@@ -116,7 +117,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
 
     for (int j = 0; j < n; ++j)
     {
-        if (k >= 2 && j % k != 0 && ! selection.isPointSelected (note.id, j))
+        if (k >= 2 && j % k != 0 && ! roll.selection.isPointSelected (note.id, j))
             continue;
 
         const auto& point = note.pitchPoints[(size_t) j];
@@ -126,15 +127,15 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
             continue;
 
         const double v = point.isAuto ? note.pitchOffsetAtT (point.t) : point.value;
-        const float py = cy0 + viewport.pitchSpanToHeight (base, v);
+        const float py = cy0 + roll.viewport.pitchSpanToHeight (base, v);
 
-        const bool pointSel = selection.isPointSelected (note.id, j);
-        const bool hovered = pointerHover.isPointHovered (note.id, j);
-        const bool dragged = gesture.pointMove().active
-                             && ((note.id == selection.getPrimaryId() && j == gesture.pointMove().index)
-                                 || gesture.pointMove().originalPoints.count ({ note.id, j }) != 0);
+        const bool pointSel = roll.selection.isPointSelected (note.id, j);
+        const bool hovered = roll.pointerHover.isPointHovered (note.id, j);
+        const bool dragged = roll.gesture.pointMove().active
+                             && ((note.id == roll.selection.getPrimaryId() && j == roll.gesture.pointMove().index)
+                                 || roll.gesture.pointMove().originalPoints.count ({ note.id, j }) != 0);
 
-        float D = showPoints ? layout.labelScale * pointSize : 0.0f;
+        float D = showPoints ? layout.labelScale * roll.pointSize : 0.0f;
         float U = D / 2.0f;
 
         if (hovered)
@@ -186,7 +187,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
             if (! sel)
                 a = 1.0f;
         }
-        else if (! (sel || note.id == gesture.hover().noteId))
+        else if (! (sel || note.id == roll.gesture.hover().noteId))
         {
             continue;
         }
@@ -241,7 +242,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
 }
 
 //==============================================================================
-double PianoRollEditor::sharedBendOffsetAt (const std::vector<NoteData>& noteList, double beat)
+double RollNoteLayer::sharedBendOffsetAt (const std::vector<NoteData>& noteList, double beat)
 {
     const NoteData* winner = nullptr;
 
@@ -274,14 +275,14 @@ double PianoRollEditor::sharedBendOffsetAt (const std::vector<NoteData>& noteLis
     return winner != nullptr ? winner->pitchOffsetAt (beat) : 0.0;
 }
 
-void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note,
-                                               const std::vector<NoteData>& noteList)
+void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note,
+                                             const std::vector<NoteData>& noteList)
 {
-    const float x = viewport.beatToX (note.start);
-    const float ppb = viewport.getPixelsPerBeat();
+    const float x = roll.viewport.beatToX (note.start);
+    const float ppb = roll.viewport.getPixelsPerBeat();
     const float w = (float) note.length * ppb;
-    const float left = (float) viewport.getKeyWidth();
-    const float right = left + (float) (getWidth() - viewport.getKeyWidth());
+    const float left = (float) roll.viewport.getKeyWidth();
+    const float right = left + (float) (roll.getWidth() - roll.viewport.getKeyWidth());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < left || x > right)
         return;
@@ -308,10 +309,10 @@ void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData
     if (! differs)
         return;
 
-    const float rowH = viewport.getRowHeight();
+    const float rowH = roll.viewport.getRowHeight();
     const float m = rowH / 2.0f;
     const double base = note.exactPitch();
-    const float y0 = viewport.pitchToY (base);
+    const float y0 = roll.viewport.pitchToY (base);
 
     auto& centre = scratchPath (0);
     auto& upper = scratchPath (1);
@@ -324,8 +325,9 @@ void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData
     {
         const double b = beatAt (i);
         const double heard = sharedBendOffsetAt (noteList, b);
-        const float d = viewport.hasFoldedRows() ? viewport.pitchToY (base + heard) - y0 : (float) -heard * rowH;
-        pts.push_back ({ viewport.beatToX (b), y0 + m + d });
+        const float d =
+            roll.viewport.hasFoldedRows() ? roll.viewport.pitchToY (base + heard) - y0 : (float) -heard * rowH;
+        pts.push_back ({ roll.viewport.beatToX (b), y0 + m + d });
     }
 
     for (size_t i = 0; i < pts.size(); ++i)
@@ -373,15 +375,15 @@ void PianoRollEditor::drawPitchWheelConflicts (juce::Graphics& g, const NoteData
 }
 
 //==============================================================================
-void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
+void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 {
     // The hold record of the pointer code: kinds 1, 3 and 5 hold a handle, 2, 4 and 6 a point
-    const int holdKind = toInt (gesture.hold().kind);
-    const int holdNoteId = gesture.hold().target;
-    const int holdPointIndex = gesture.hold().index;
-    const bool holdUsesInHandle = gesture.hold().side == RollGesture::HandleSide::in;
+    const int holdKind = toInt (roll.gesture.hold().kind);
+    const int holdNoteId = roll.gesture.hold().target;
+    const int holdPointIndex = roll.gesture.hold().index;
+    const bool holdUsesInHandle = roll.gesture.hold().side == RollGesture::HandleSide::in;
     const bool holdFired = false; // the hold clears its record as it fires
-    const int holdLaneKind = toInt (gesture.getLaneKind());
+    const int holdLaneKind = toInt (roll.gesture.getLaneKind());
 
     if (holdKind == 0)
         return;
@@ -391,15 +393,15 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
     if (kindLayer != layer)
         return;
 
-    const auto elapsed = (juce::uint32) (pointTapNow() - gesture.hold().timeMs);
+    const auto elapsed = (juce::uint32) (roll.pointHold.pointTapNow() - roll.gesture.hold().timeMs);
 
     if (! holdFired && elapsed < 120u)
         return;
 
     const float e = holdFired ? 1.0f : juce::jlimit (0.0f, 1.0f, ((float) elapsed - 120.0f) / 280.0f);
     const bool handleHold = holdKind == 1 || holdKind == 3 || holdKind == 5;
-    const float ppb = viewport.getPixelsPerBeat();
-    const float rowH = viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float rowH = roll.viewport.getRowHeight();
     float cx = 0.0f, cy = 0.0f, r = 0.0f;
 
     auto handleOf = [holdUsesInHandle] (const CurvePoint& p)
@@ -407,45 +409,45 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
 
     if (layer == 0)
     {
-        const auto it =
-            std::find_if (notes.begin(), notes.end(), [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
+        const auto it = std::find_if (roll.notes.begin(), roll.notes.end(),
+                                      [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-        if (it == notes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->pitchPoints.size())
+        if (it == roll.notes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->pitchPoints.size())
             return;
 
         const auto& p = it->pitchPoints[(size_t) holdPointIndex];
-        const float x = viewport.beatToX (it->start);
+        const float x = roll.viewport.beatToX (it->start);
         const float w = (float) it->length * ppb;
         const double base = it->exactPitch();
-        const float yc = viewport.pitchToY (base) + rowH / 2.0f;
+        const float yc = roll.viewport.pitchToY (base) + rowH / 2.0f;
 
         if (handleHold)
         {
             const auto [hx, hy] = handleOf (p);
             cx = x + w * (float) p.t + w * (float) hx;
-            cy = yc + viewport.pitchSpanToHeight (base, p.value) - (float) hy * rowH;
-            r = std::max (3.5f, 4.8f * getNoteLabelScale());
+            cy = yc + roll.viewport.pitchSpanToHeight (base, p.value) - (float) hy * rowH;
+            r = std::max (3.5f, 4.8f * roll.notePainter.getNoteLabelScale());
         }
         else
         {
             const double v = p.isAuto ? it->pitchOffsetAtT (p.t) : p.value;
             cx = x + w * (float) p.t;
-            cy = yc + viewport.pitchSpanToHeight (base, v);
-            r = pointSize * 0.5f;
+            cy = yc + roll.viewport.pitchSpanToHeight (base, v);
+            r = roll.pointSize * 0.5f;
         }
     }
     else
     {
-        const auto R = getExpressionPanelBounds();
+        const auto R = roll.getExpressionPanelBounds();
         const CurvePoint* point = nullptr;
         float px = 0.0f;
 
         if (layer == 1)
         {
-            const auto it = std::find_if (notes.begin(), notes.end(),
+            const auto it = std::find_if (roll.notes.begin(), roll.notes.end(),
                                           [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-            if (it == notes.end())
+            if (it == roll.notes.end())
                 return;
 
             const auto& curve = holdLaneKind == 1   ? it->pressurePoints
@@ -457,21 +459,21 @@ void PianoRollEditor::drawHoldRing (juce::Graphics& g, int layer)
 
             point = &curve[(size_t) holdPointIndex];
             const float w = (float) it->length * ppb;
-            px = viewport.beatToX (it->start) + w * (float) point->t;
+            px = roll.viewport.beatToX (it->start) + w * (float) point->t;
 
             if (handleHold)
                 px += w * (float) handleOf (*point).first;
         }
         else
         {
-            const auto it = std::find_if (ccLanes.begin(), ccLanes.end(),
+            const auto it = std::find_if (roll.ccLanes.begin(), roll.ccLanes.end(),
                                           [holdNoteId] (const CCAutomationLane& l) { return l.id == holdNoteId; });
 
-            if (it == ccLanes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->points.size())
+            if (it == roll.ccLanes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->points.size())
                 return;
 
             point = &it->points[(size_t) holdPointIndex];
-            px = viewport.beatToX (point->t);
+            px = roll.viewport.beatToX (point->t);
 
             if (handleHold)
                 px += ppb * (float) handleOf (*point).first;

@@ -83,20 +83,20 @@ using namespace notepaint;
 //==============================================================================
 const RollPaintSettings& PianoRollEditor::getPaintSettings() const
 {
-    paintSettings.refresh (getAppSettings());
-    return paintSettings;
+    notePainter.paintSettings.refresh (getAppSettings());
+    return notePainter.paintSettings;
 }
 
-const RollNoteLook& PianoRollEditor::getNoteLook() const
+const RollNoteLook& RollNotePainter::getNoteLook() const
 {
     auto& look = noteLook;
 
-    if (look.frame != paintFrameCount || look.frame < 0)
+    if (look.frame != roll.paintFrameCount || look.frame < 0)
     {
         const auto& settings = getAppSettings();
         const auto& themes = getThemeManager();
 
-        look.frame = std::max (0, paintFrameCount);
+        look.frame = std::max (0, roll.paintFrameCount);
         look.light = themes.isLightTheme();
         look.shadowOpacity = finiteOr (getNoteShadowOpacity(), 1.0f);
         look.shadowDistance = finiteOr (getNoteShadowDistance(), 1.0f);
@@ -122,12 +122,12 @@ const RollNoteLook& PianoRollEditor::getNoteLook() const
     }
 
     // The pitch range that pitch colouring spreads its palette over
-    if (look.pitchRangeVersion != notesVersion)
+    if (look.pitchRangeVersion != roll.notesVersion)
     {
-        look.pitchRangeVersion = notesVersion;
+        look.pitchRangeVersion = roll.notesVersion;
         double low = 1.0e9, high = -1.0e9;
 
-        for (const auto& n : notes)
+        for (const auto& n : roll.notes)
         {
             const double base = n.exactPitch();
 
@@ -160,29 +160,29 @@ const RollNoteLook& PianoRollEditor::getNoteLook() const
     return look;
 }
 
-float PianoRollEditor::getNoteShadowAlpha (bool selected) const
+float RollNotePainter::getNoteShadowAlpha (bool selected) const
 {
     return juce::jlimit (0.0f, 1.0f, getNoteLook().shadowOpacity * (selected ? 0.32f : 0.22f));
 }
 
-float PianoRollEditor::getNoteShadowAlphaForPass (bool selected) const
+float RollNotePainter::getNoteShadowAlphaForPass (bool selected) const
 {
     return notePaintPass == 2 ? 0.0f : getNoteShadowAlpha (selected);
 }
 
-float PianoRollEditor::getNoteShadowOffset() const
+float RollNotePainter::getNoteShadowOffset() const
 {
-    const float rowHeight = finiteOr (viewport.getRowHeight(), 0.0f);
+    const float rowHeight = finiteOr (roll.viewport.getRowHeight(), 0.0f);
     return getNoteLook().shadowDistance * juce::jlimit (0.8f, 3.0f, rowHeight * 0.104166664f);
 }
 
-float PianoRollEditor::getNoteLabelScale() const
+float RollNotePainter::getNoteLabelScale() const
 {
     // Labels and handles grow with the rows when the handle size follows the zoom
-    if (getPaintSettings().handleSizeMode == 0)
+    if (roll.getPaintSettings().handleSizeMode == 0)
         return 1.0f;
 
-    return juce::jlimit (0.6f, 2.0f, finiteOr (viewport.getRowHeight(), 12.0f) / 12.0f);
+    return juce::jlimit (0.6f, 2.0f, finiteOr (roll.viewport.getRowHeight(), 12.0f) / 12.0f);
 }
 
 //==============================================================================
@@ -244,13 +244,13 @@ juce::Colour paletteAt (const NoteData& note, double value)
 }
 } // namespace
 
-std::uint64_t PianoRollEditor::noteShapeSignature (const NoteData& note) const
+std::uint64_t RollNotePainter::noteShapeSignature (const NoteData& note) const
 {
     ShapeHash hash;
-    hash.add (viewport.getPixelsPerBeat());
-    hash.add (viewport.getRowHeight());
+    hash.add (roll.viewport.getPixelsPerBeat());
+    hash.add (roll.viewport.getRowHeight());
     hash.add (defaultNoteLineWidth);
-    hash.add (usesEdoGrid());
+    hash.add (roll.usesEdoGrid());
     hash.add (note.length);
     hash.add (note.exactPitch());
     hash.add (note.lineWidth);
@@ -286,7 +286,7 @@ std::uint64_t PianoRollEditor::noteShapeSignature (const NoteData& note) const
     return hash.h;
 }
 
-juce::ColourGradient PianoRollEditor::makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const
+juce::ColourGradient RollNotePainter::makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const
 {
     const auto source = static_cast<NoteExprSource> (note.exprColourSource);
     const float x0 = area.getX(), x1 = std::max (area.getX() + 1.0f, area.getRight());
@@ -316,7 +316,7 @@ juce::ColourGradient PianoRollEditor::makeExpressionGradient (const NoteData& no
             case NoteExprSource::pan:
                 return note.laneValueAtT (2, t);
             case NoteExprSource::ccLane:
-                for (const auto& lane : ccLanes)
+                for (const auto& lane : roll.ccLanes)
                     if (lane.id == note.exprCCLane)
                         return lane.points.empty() ? 0.5 : lane.valueAt (note.start + t * note.length);
                 return 0.5;
@@ -342,7 +342,7 @@ juce::ColourGradient PianoRollEditor::makeExpressionGradient (const NoteData& no
     return gradient;
 }
 
-juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, float x) const
+juce::Colour RollNotePainter::getNoteColourAt (const NoteData& note, float x) const
 {
     if (note.exprColourSource != toInt (NoteExprSource::none))
         return makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f })
@@ -354,13 +354,13 @@ juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, float x) co
 }
 
 //==============================================================================
-const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& note)
+const std::vector<NoteData>& RollNotePainter::getChopSlices (const NoteData& note)
 {
-    return noteShapes.getChopSlices (note, notesVersion, viewport.getPixelsPerBeat());
+    return noteShapes.getChopSlices (note, roll.notesVersion, roll.viewport.getPixelsPerBeat());
 }
 
 //==============================================================================
-void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool selected)
+void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool selected)
 {
     if (! std::isfinite (note.start) || ! std::isfinite (note.length) || ! std::isfinite (note.exactPitch()))
         return;
@@ -369,7 +369,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     if (note.hasChop)
     {
         // The pieces share the note's id: they are painted directly
-        const juce::ScopedValueSetter<bool> slices (notePictures.paintingChopSlicesFlag(), true);
+        const juce::ScopedValueSetter<bool> slices (roll.notePictures.paintingChopSlicesFlag(), true);
 
         for (const auto& slice : getChopSlices (note))
             if (! slice.hasChop)
@@ -407,7 +407,7 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     // Painted directly into the note layer: it has to be clear wherever the note may reach
-    notePictures.clearTo (std::numeric_limits<int>::max());
+    roll.notePictures.clearTo (std::numeric_limits<int>::max());
 
     if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))
         return;
@@ -419,46 +419,46 @@ void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool se
     drawPitchPointHandles (g, note, selected);
 }
 
-bool PianoRollEditor::placeNote (const NoteData& note, bool selected, NotePlacement& placement) const
+bool RollNotePainter::placeNote (const NoteData& note, bool selected, NotePlacement& placement) const
 {
     // 2. Horizontal culling, before any colour or path work
-    const auto area = viewport.getNoteArea();
-    const float x = viewport.beatToX (note.start);
-    const float w = viewport.getPixelsPerBeat() * (float) note.length;
+    const auto area = roll.viewport.getNoteArea();
+    const float x = roll.viewport.beatToX (note.start);
+    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
         return false;
 
     // 3. Geometry
-    const float rowHeight = viewport.getRowHeight();
-    const float y = viewport.pitchToY (note.exactPitch());
+    const float rowHeight = roll.viewport.getRowHeight();
+    const float y = roll.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (y) || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
         return false;
 
     const auto& look = getNoteLook();
-    const bool transportPlaying = playback.isRunning();
+    const bool transportPlaying = roll.playback.isRunning();
 
     // 4. Ghosts
     if (note.ghosted && look.hideGhostsWhilePlaying && transportPlaying)
         return false;
 
     const float alpha = (note.ghosted ? 0.3f : 1.0f) * juce::jlimit (0.0f, 1.0f, finiteOr (note.opacity, 1.0f));
-    const bool inSelection = selection.containsNote (note.id);
+    const bool inSelection = roll.selection.containsNote (note.id);
 
     // 5. Scan dimming: the roll has no analysed scan data of its own yet, so nothing is dimmed here
 
     // 6. Dim colour over unselected notes while others are selected
     juce::Colour dim = juce::Colours::transparentBlack;
 
-    if (look.dimUnselected && ! selected && selection.hasNotes() && ! inSelection)
+    if (look.dimUnselected && ! selected && roll.selection.hasNotes() && ! inSelection)
         dim = juce::Colour (look.background).withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.5f));
 
     placement = { x, y, w, rowHeight, alpha, dim };
     return true;
 }
 
-bool PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
+bool RollNotePainter::drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
                                     juce::Colour dim, float x, float y, float w, float rowHeight)
 {
     const auto area = getNotePaintSpan();
@@ -467,7 +467,7 @@ bool PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     if (! bent)
     {
         // 8. Flat notes
-        const NoteWidthSource widthSource (note, ccLanes);
+        const NoteWidthSource widthSource (note, roll.ccLanes);
 
         if (widthSource.hasValue() && w > 8.0f)
         {
@@ -480,9 +480,9 @@ bool PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
         {
             juce::Rectangle<float> rect (x, y, w, rowHeight);
 
-            if (usesEdoGrid())
+            if (roll.usesEdoGrid())
             {
-                const float h = std::max (2.0f, (float) getEdoStepSemitones() * rowHeight - 2.0f);
+                const float h = std::max (2.0f, (float) roll.getEdoStepSemitones() * rowHeight - 2.0f);
 
                 if (h < rowHeight)
                     rect = { x, y + rowHeight * 0.5f - h * 0.5f, w, h };

@@ -155,10 +155,13 @@ void notepaint::fillNoteRect (juce::Graphics& g, juce::Rectangle<float> r, float
 }
 
 //==============================================================================
-int PianoRollEditor::getNoteJoinFlags (int noteId) { return noteShapes.getJoinFlags (noteId, notes, notesVersion); }
+int RollNotePainter::getNoteJoinFlags (int noteId)
+{
+    return noteShapes.getJoinFlags (noteId, roll.notes, roll.notesVersion);
+}
 
 //==============================================================================
-void PianoRollEditor::drawFlatNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect,
+void RollNotePainter::drawFlatNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect,
                                         bool selected, float alpha, float rowHeight)
 {
     const float x = rect.getX(), y = rect.getY(), w = rect.getWidth(), h = rect.getHeight();
@@ -209,7 +212,7 @@ void PianoRollEditor::drawFlatNoteBody (juce::Graphics& g, const NoteData& note,
     }
 
     // 4. Instance tint
-    if (const juce::Colour tint (instanceTint); ! tint.isTransparent())
+    if (const juce::Colour tint (roll.instanceTint); ! tint.isTransparent())
     {
         g.setColour (tint.withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.28f)));
         fillNoteRect (g, rect, radius, joinedLeft, joinedRight);
@@ -353,7 +356,7 @@ void PianoRollEditor::drawFlatNoteBody (juce::Graphics& g, const NoteData& note,
 }
 
 //==============================================================================
-void PianoRollEditor::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect,
+void RollNotePainter::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect,
                                                bool selected, float alpha, float rowHeight, juce::Colour dimColour)
 {
     const float x = rect.getX(), y = rect.getY(), w = rect.getWidth();
@@ -362,12 +365,12 @@ void PianoRollEditor::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
         return;
 
     const auto& look = getNoteLook();
-    const NoteWidthSource source (note, ccLanes);
+    const NoteWidthSource source (note, roll.ccLanes);
     auto& scratch = bodyScratch();
 
     // 1. Heights
     const float fullHeight =
-        usesEdoGrid() ? std::min (rowHeight, (float) getEdoStepSemitones() * rowHeight) : rowHeight;
+        roll.usesEdoGrid() ? std::min (rowHeight, (float) roll.getEdoStepSemitones() * rowHeight) : rowHeight;
     const float thinnest = 0.02f * fullHeight;
     const float cy = y + rowHeight * 0.5f;
 
@@ -486,7 +489,7 @@ void PianoRollEditor::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
     }
 
     // 8. Tint
-    if (const juce::Colour tint (instanceTint); ! tint.isTransparent())
+    if (const juce::Colour tint (roll.instanceTint); ! tint.isTransparent())
     {
         g.setColour (tint.withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.28f)));
         g.fillPath (body);

@@ -180,13 +180,13 @@ void notepaint::strokeCurveOutline (juce::Path& outline, const juce::Path& centr
     }
 }
 
-juce::Path PianoRollEditor::getNoteOutlinePath (const NoteData& note)
+juce::Path RollNotePainter::getNoteOutlinePath (const NoteData& note)
 {
     juce::Path path;
-    const float rowHeight = viewport.getRowHeight();
-    const float x = viewport.beatToX (note.start);
-    const float w = viewport.getPixelsPerBeat() * (float) note.length;
-    const float y = viewport.pitchToY (note.exactPitch());
+    const float rowHeight = roll.viewport.getRowHeight();
+    const float x = roll.viewport.beatToX (note.start);
+    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
+    const float y = roll.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! (rowHeight > 0.0f) || ! (w >= 0.0f)
         || ! std::isfinite (rowHeight))
@@ -212,7 +212,7 @@ juce::Path PianoRollEditor::getNoteOutlinePath (const NoteData& note)
             t = juce::jlimit (0.0, 1.0, (note.start + i * note.length / c - origin) / note.length);
 
         const double value = note.pitchOffsetAtT (t);
-        const float py = cy + viewport.pitchSpanToHeight (note.exactPitch(), std::isfinite (value) ? value : 0.0);
+        const float py = cy + roll.viewport.pitchSpanToHeight (note.exactPitch(), std::isfinite (value) ? value : 0.0);
         const float px = x + (float) i * w / (float) c;
 
         if (i == 0)
@@ -227,7 +227,7 @@ juce::Path PianoRollEditor::getNoteOutlinePath (const NoteData& note)
 }
 
 //==============================================================================
-bool PianoRollEditor::buildRibbon (const NoteData& note, RibbonGeometry& geo)
+bool RollNotePainter::buildRibbon (const NoteData& note, RibbonGeometry& geo)
 {
     auto& rs = ribbonScratch();
     rs.ribbon.clear();
@@ -249,10 +249,10 @@ bool PianoRollEditor::buildRibbon (const NoteData& note, RibbonGeometry& geo)
     float width = geo.x + geo.w - x0;
 
     const float fullHeight =
-        usesEdoGrid() ? std::min (rowHeight, (float) getEdoStepSemitones() * rowHeight) : rowHeight;
+        roll.usesEdoGrid() ? std::min (rowHeight, (float) roll.getEdoStepSemitones() * rowHeight) : rowHeight;
     const float lineWidth = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
     const float thickness = std::max (1.5f, finiteOr (fullHeight * lineWidth, 1.5f));
-    const NoteWidthSource source (note, ccLanes);
+    const NoteWidthSource source (note, roll.ccLanes);
     const bool hasSource = source.hasValue();
     geo.thickness = thickness;
 
@@ -266,7 +266,7 @@ bool PianoRollEditor::buildRibbon (const NoteData& note, RibbonGeometry& geo)
     };
 
     auto yOfValue = [&] (double value) -> float
-    { return cy + viewport.pitchSpanToHeight (exact, std::isfinite (value) ? value : 0.0); };
+    { return cy + roll.viewport.pitchSpanToHeight (exact, std::isfinite (value) ? value : 0.0); };
 
     auto yAtT = [&] (double t) -> float { return yOfValue (note.pitchOffsetAt (note.start + note.length * t)); };
 
@@ -520,7 +520,7 @@ bool PianoRollEditor::buildRibbon (const NoteData& note, RibbonGeometry& geo)
         if (look.bentSlices)
         {
             const float step = std::max (48.0f, width / 40.0f);
-            const float scale = std::max (1.0f, viewport.getDisplayScale());
+            const float scale = std::max (1.0f, roll.viewport.getDisplayScale());
 
             for (float v = x0 + step; v < x0 + width - 4.0f; v += step)
                 rs.slices.push_back (std::round (v * scale) / scale);

@@ -73,7 +73,7 @@ void RibbonScratch::fillStrip (juce::Graphics& g, const std::vector<float>& top,
 } // namespace notepaint
 
 //==============================================================================
-void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
+void RollNotePainter::drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
                                          juce::Colour dimColour)
 {
     if (note.pitchPoints.empty())
@@ -81,10 +81,10 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
 
     const auto& look = getNoteLook();
     const auto area = getNotePaintSpan();
-    const float rowHeight = viewport.getRowHeight();
-    const float x = viewport.beatToX (note.start);
-    const float w = viewport.getPixelsPerBeat() * (float) note.length;
-    const float y = viewport.pitchToY (note.exactPitch());
+    const float rowHeight = roll.viewport.getRowHeight();
+    const float x = roll.viewport.beatToX (note.start);
+    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
+    const float y = roll.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! (rowHeight > 0.0f) || ! (w > 0.0f))
         return;

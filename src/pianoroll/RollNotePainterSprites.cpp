@@ -40,41 +40,41 @@ std::uint64_t mixDouble (std::uint64_t h, double v) noexcept
 } // namespace
 
 //==============================================================================
-std::uint64_t PianoRollEditor::mixSelectedPoints (std::uint64_t h, int noteId) const noexcept
+std::uint64_t RollNotePainter::mixSelectedPoints (std::uint64_t h, int noteId) const noexcept
 {
-    for (auto it = selection.getPoints().lower_bound ({ noteId, std::numeric_limits<int>::min() });
-         it != selection.getPoints().end() && it->first == noteId; ++it)
+    for (auto it = roll.selection.getPoints().lower_bound ({ noteId, std::numeric_limits<int>::min() });
+         it != roll.selection.getPoints().end() && it->first == noteId; ++it)
         h = fnvMix (h, (std::uint64_t) (std::int64_t) it->second);
 
     return fnvMix (h, 0xfffffffful);
 }
 
-juce::Rectangle<float> PianoRollEditor::getNotePaintSpan() const noexcept
+juce::Rectangle<float> RollNotePainter::getNotePaintSpan() const noexcept
 {
-    if (notePictures.isPaintingPicture())
+    if (roll.notePictures.isPaintingPicture())
         return { -1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f };
 
-    return viewport.getNoteArea();
+    return roll.viewport.getNoteArea();
 }
 
-std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
+std::uint64_t RollNotePainter::computeNoteSpriteContext() const
 {
     const auto& look = getNoteLook();
-    const auto& settings = getPaintSettings();
+    const auto& settings = roll.getPaintSettings();
     std::uint64_t h = fnvStart;
 
     // View
-    h = mixFloat (h, viewport.getPixelsPerBeat());
-    h = mixFloat (h, viewport.getRowHeight());
+    h = mixFloat (h, roll.viewport.getPixelsPerBeat());
+    h = mixFloat (h, roll.viewport.getRowHeight());
     h = mixFloat (h, defaultNoteLineWidth);
-    h = fnvMix (h, usesEdoGrid() ? 1u : 0u);
-    h = mixDouble (h, getEdoStepSemitones());
-    h = mixDouble (h, getEdoReferencePitch());
-    h = fnvMix (h, viewport.hasFoldedRows() ? 1u : 0u);
+    h = fnvMix (h, roll.usesEdoGrid() ? 1u : 0u);
+    h = mixDouble (h, roll.getEdoStepSemitones());
+    h = mixDouble (h, roll.getEdoReferencePitch());
+    h = fnvMix (h, roll.viewport.hasFoldedRows() ? 1u : 0u);
 
-    if (viewport.hasFoldedRows())
+    if (roll.viewport.hasFoldedRows())
         for (int pitch = 0; pitch < 128; ++pitch)
-            h = mixDouble (h, viewport.pitchToRowPosition ((double) pitch));
+            h = mixDouble (h, roll.viewport.pitchToRowPosition ((double) pitch));
 
     // Theme and note design
     for (const float v : { look.shadowOpacity, look.shadowDistance, look.noteDepth, look.noteStrength, look.curveDepth,
@@ -100,33 +100,33 @@ std::uint64_t PianoRollEditor::computeNoteSpriteContext() const
     h = mixDouble (h, look.pitchHigh);
 
     // Labels
-    h = fnvMix (h, cleanUi ? 1u : 0u);
-    h = fnvMix (h, keyScale.spellsWithFlats() ? 1u : 0u);
+    h = fnvMix (h, roll.cleanUi ? 1u : 0u);
+    h = fnvMix (h, roll.keyScale.spellsWithFlats() ? 1u : 0u);
     h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.middleC);
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) viewport.getKeyWidth());
-    h = fnvMix (h, selection.hasNotes() ? 0u : 1u);
-    h = fnvMix (h, instanceTint);
-    h = mixFloat (h, notePictures.getScale());
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) roll.viewport.getKeyWidth());
+    h = fnvMix (h, roll.selection.hasNotes() ? 0u : 1u);
+    h = fnvMix (h, roll.instanceTint);
+    h = mixFloat (h, roll.notePictures.getScale());
     return h;
 }
 
-bool PianoRollEditor::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+bool RollNotePainter::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
 {
-    if (! notePictures.beginFrame (g, getLocalBounds(), layerGraphics))
+    if (! roll.notePictures.beginFrame (g, roll.getLocalBounds(), layerGraphics))
         return false;
 
-    notePictures.setContext (computeNoteSpriteContext());
+    roll.notePictures.setContext (computeNoteSpriteContext());
     return true;
 }
 
 //==============================================================================
 template <typename Bounds, typename Painter>
-const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, const NoteData& note,
+const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, const NoteData& note,
                                                                     std::uint64_t context, float x, float y,
                                                                     Bounds&& localBounds, Painter&& paint)
 {
     const std::int64_t key = ((std::int64_t) note.id << 3) | (std::int64_t) (pass & 7);
-    const auto found = notePictures.getCache().lookUp (key, note, context);
+    const auto found = roll.notePictures.getCache().lookUp (key, note, context);
 
     if (found.sprite != nullptr || ! found.paint)
         return found.sprite;
@@ -135,33 +135,33 @@ const NoteSpriteCache::Sprite* PianoRollEditor::findOrPaintPicture (int pass, co
 
     if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
     {
-        notePictures.getCache().refuse (key, note, context);
+        roll.notePictures.getCache().refuse (key, note, context);
         return nullptr;
     }
 
-    const auto bounds = (local * notePictures.getScale()).getSmallestIntegerContainer();
+    const auto bounds = (local * roll.notePictures.getScale()).getSmallestIntegerContainer();
 
-    if (bounds.isEmpty() || ! notePictures.getCache().canStore (bounds.getWidth() * bounds.getHeight()))
+    if (bounds.isEmpty() || ! roll.notePictures.getCache().canStore (bounds.getWidth() * bounds.getHeight()))
         return nullptr;
 
     std::optional<NoteSpriteCache::Sprite> sprite;
 
     {
-        const juce::ScopedValueSetter<bool> painting (notePictures.paintingPictureFlag(), true);
-        sprite = notePictures.paintSprite (bounds, x, y, paint);
+        const juce::ScopedValueSetter<bool> painting (roll.notePictures.paintingPictureFlag(), true);
+        sprite = roll.notePictures.paintSprite (bounds, x, y, paint);
     }
 
     // A picture painted up to its edge may have lost something there: that note is painted directly
     if (! sprite.has_value())
     {
-        notePictures.getCache().refuse (key, note, context);
+        roll.notePictures.getCache().refuse (key, note, context);
         return nullptr;
     }
 
-    return notePictures.getCache().store (key, note, context, std::move (*sprite));
+    return roll.notePictures.getCache().store (key, note, context, std::move (*sprite));
 }
 
-bool PianoRollEditor::chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at,
+bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at,
                                              NotePictureLook& look)
 {
     // Notes coloured or shaped by the pattern's controller lanes follow those lanes, and the ribbon painter
@@ -174,15 +174,16 @@ bool PianoRollEditor::chooseNotePictureLook (const NoteData& note, bool selected
         return false;
 
     const bool bent = ! note.pitchPoints.empty();
-    look.labelInside = ! cleanUi && note.ratioFrom <= 0 && at.x + 8.0f >= (float) viewport.getKeyWidth() + 2.0f;
+    look.labelInside =
+        ! roll.cleanUi && note.ratioFrom <= 0 && at.x + 8.0f >= (float) roll.viewport.getKeyWidth() + 2.0f;
     const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
     // A selected bent note's handles are part of its picture, except while a drag moves or hides them
-    look.mayHaveHandles = bent && (selected || selection.hasPointsOn (note.id));
-    look.handlesInside = look.mayHaveHandles && ! isNoteDragActive() && ! isPointDragActive();
+    look.mayHaveHandles = bent && (selected || roll.selection.hasPointsOn (note.id));
+    look.handlesInside = look.mayHaveHandles && ! roll.isNoteDragActive() && ! roll.isPointDragActive();
 
-    std::uint64_t context = notePictures.getContext();
+    std::uint64_t context = roll.notePictures.getContext();
     context =
         fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (look.labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
                              | (look.handlesInside ? 8u : 0u) | ((std::uint64_t) joins << 4));
@@ -190,13 +191,13 @@ bool PianoRollEditor::chooseNotePictureLook (const NoteData& note, bool selected
     context = mixFloat (context, at.alpha);
 
     if (look.handlesInside)
-        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool)), note.id);
+        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (roll.currentTool)), note.id);
 
     look.context = context;
     return true;
 }
 
-juce::Rectangle<float> PianoRollEditor::getNotePictureBounds (const NoteData& note, const NotePlacement& at,
+juce::Rectangle<float> RollNotePainter::getNotePictureBounds (const NoteData& note, const NotePlacement& at,
                                                               const NotePictureLook& look)
 {
     // What the body can cover around the note's own row: shadow below, outline strokes around, for a bent
@@ -218,8 +219,8 @@ juce::Rectangle<float> PianoRollEditor::getNotePictureBounds (const NoteData& no
 
         for (const auto& p : note.pitchPoints)
         {
-            const juce::Point<float> point (w * (float) p.t,
-                                            rowHeight * 0.5f + viewport.pitchSpanToHeight (note.exactPitch(), p.value));
+            const juce::Point<float> point (
+                w * (float) p.t, rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
 
             for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
             {
@@ -234,7 +235,7 @@ juce::Rectangle<float> PianoRollEditor::getNotePictureBounds (const NoteData& no
     return local.expanded (4.0f).withTrimmedBottom (-std::abs (getNoteShadowOffset()));
 }
 
-bool PianoRollEditor::paintNotePicture (juce::Graphics& sg, const NoteData& note, bool selected,
+bool RollNotePainter::paintNotePicture (juce::Graphics& sg, const NoteData& note, bool selected,
                                         const NotePlacement& at, const NotePictureLook& look)
 {
     if (! drawNoteBody (sg, note, selected, at.alpha, at.dim, at.x, at.y, at.w, at.rowHeight))
@@ -249,9 +250,9 @@ bool PianoRollEditor::paintNotePicture (juce::Graphics& sg, const NoteData& note
     return true;
 }
 
-void PianoRollEditor::paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview)
+void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview)
 {
-    if (! notePictures.isFrameActive() || notePictures.getParallelism() < 2 || notePaintPass != 0)
+    if (! roll.notePictures.isFrameActive() || roll.notePictures.getParallelism() < 2 || notePaintPass != 0)
         return;
 
     struct Job
@@ -266,19 +267,19 @@ void PianoRollEditor::paintNewNotePicturesInParallel (bool withSelected, bool lf
     };
 
     std::vector<Job> jobs;
-    auto& cache = notePictures.getCache();
-    const float scale = notePictures.getScale();
+    auto& cache = roll.notePictures.getCache();
+    const float scale = roll.notePictures.getScale();
 
-    for (const auto* list : { &layerUnselected, &layerSelected })
+    for (const auto* list : { &roll.noteLayer.layerUnselected, &roll.noteLayer.layerSelected })
     {
-        const bool selected = list == &layerSelected;
+        const bool selected = list == &roll.noteLayer.layerSelected;
 
         if (selected && ! withSelected)
             break;
 
         for (const auto* note : *list)
         {
-            if (lfoPreview && lfoPreviewByNote.count (note->id) != 0)
+            if (lfoPreview && roll.lfoPreviewByNote.count (note->id) != 0)
                 continue;
 
             Job job;
@@ -322,18 +323,18 @@ void PianoRollEditor::paintNewNotePicturesInParallel (bool withSelected, bool lf
     {
         // The message thread waits for the whole batch: the painters read the roll's state as it stands, and
         // each writes only its own picture
-        const juce::ScopedValueSetter<bool> painting (notePictures.paintingPictureFlag(), true);
+        const juce::ScopedValueSetter<bool> painting (roll.notePictures.paintingPictureFlag(), true);
 
-        notePictures.runInParallel ((int) jobs.size(),
-                                    [this, &jobs] (int i)
-                                    {
-                                        auto& job = jobs[(size_t) i];
-                                        job.sprite = notePictures.paintSprite (
-                                            job.bounds, job.at.x, job.at.y,
-                                            [&] (juce::Graphics& sg) {
-                                                return paintNotePicture (sg, *job.note, job.selected, job.at, job.look);
-                                            });
-                                    });
+        roll.notePictures.runInParallel (
+            (int) jobs.size(),
+            [this, &jobs] (int i)
+            {
+                auto& job = jobs[(size_t) i];
+                job.sprite = roll.notePictures.paintSprite (
+                    job.bounds, job.at.x, job.at.y,
+                    [&] (juce::Graphics& sg)
+                    { return paintNotePicture (sg, *job.note, job.selected, job.at, job.look); });
+            });
     }
 
     for (auto& job : jobs)
@@ -345,10 +346,11 @@ void PianoRollEditor::paintNewNotePicturesInParallel (bool withSelected, bool lf
     }
 }
 
-bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
+bool RollNotePainter::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
                                           juce::Colour dim, float x, float y, float w, float rowHeight)
 {
-    if (! notePictures.isFrameActive() || notePictures.isPaintingPicture() || notePictures.isPaintingChopSlices())
+    if (! roll.notePictures.isFrameActive() || roll.notePictures.isPaintingPicture()
+        || roll.notePictures.isPaintingChopSlices())
         return false;
 
     const NotePlacement at { x, y, w, rowHeight, alpha, dim };
@@ -364,22 +366,22 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (sprite == nullptr)
         return false;
 
-    const auto origin = notePictures.originOf (x, y);
-    notePictures.blit (*sprite, origin);
+    const auto origin = roll.notePictures.originOf (x, y);
+    roll.notePictures.blit (*sprite, origin);
 
     // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
-    const bool labelLeft = ! look.labelInside && ! cleanUi;
+    const bool labelLeft = ! look.labelInside && ! roll.cleanUi;
     const bool handlesLeft = look.mayHaveHandles && ! look.handlesInside;
 
     if (labelLeft || handlesLeft)
     {
         // Drawn through the layer's graphics: its rows have to be clear first (a label stays in its row)
-        notePictures.clearTo (handlesLeft
-                                  ? notePictures.getClip().getBottom()
-                                  : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * notePictures.getScale()));
+        roll.notePictures.clearTo (
+            handlesLeft ? roll.notePictures.getClip().getBottom()
+                        : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * roll.notePictures.getScale()));
         const juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::translation (origin.x / notePictures.getScale() - x,
-                                                            origin.y / notePictures.getScale() - y));
+        g.addTransform (juce::AffineTransform::translation (origin.x / roll.notePictures.getScale() - x,
+                                                            origin.y / roll.notePictures.getScale() - y));
 
         if (labelLeft)
             drawNoteLabel (g, note, x, y, w, rowHeight, selected);
@@ -391,19 +393,19 @@ bool PianoRollEditor::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     return true;
 }
 
-bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool covered)
+bool RollNotePainter::drawDuplicateMarkFromSprite (const NoteData& note, bool covered)
 {
-    if (! notePictures.isFrameActive() || note.exprColourSource == toInt (NoteExprSource::ccLane))
+    if (! roll.notePictures.isFrameActive() || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
-    const float x = viewport.beatToX (note.start);
-    const float y = viewport.pitchToY (note.exactPitch());
-    const float w = viewport.getPixelsPerBeat() * (float) note.length;
+    const float x = roll.viewport.beatToX (note.start);
+    const float y = roll.viewport.pitchToY (note.exactPitch());
+    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f))
         return false;
 
-    const auto context = fnvMix (notePictures.getContext(), covered ? 1u : 2u);
+    const auto context = fnvMix (roll.notePictures.getContext(), covered ? 1u : 2u);
     auto boundsOfMark = [&] { return getNoteOutlinePath (note).getBounds().translated (-x, -y).expanded (3.0f); };
     const auto* sprite = findOrPaintPicture (3, note, context, x, y, boundsOfMark,
                                              [&] (juce::Graphics& sg)
@@ -415,53 +417,53 @@ bool PianoRollEditor::drawDuplicateMarkFromSprite (const NoteData& note, bool co
     if (sprite == nullptr)
         return false;
 
-    notePictures.blit (*sprite, notePictures.originOf (x, y));
+    roll.notePictures.blit (*sprite, roll.notePictures.originOf (x, y));
     return true;
 }
 
-bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
+bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
 {
-    if (! notePictures.isFrameActive() || note.ghosted || note.pitchPoints.empty())
+    if (! roll.notePictures.isFrameActive() || note.ghosted || note.pitchPoints.empty())
         return false;
 
     // A hovered or dragged point is drawn as it changes
-    if (note.id == gesture.hover().noteId || note.id == pointerHover.getPointNoteId() || gesture.pointMove().active
-        || note.exprColourSource == toInt (NoteExprSource::ccLane))
+    if (note.id == roll.gesture.hover().noteId || note.id == roll.pointerHover.getPointNoteId()
+        || roll.gesture.pointMove().active || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
-    const bool sel = selection.isNoteSelected (note.id);
+    const bool sel = roll.selection.isNoteSelected (note.id);
 
     // Dots show on selected notes, notes with selected points and every note under the Point tool
-    if (! sel && currentTool != RollTool::point && ! selection.hasPointsOn (note.id))
+    if (! sel && roll.currentTool != RollTool::point && ! roll.selection.hasPointsOn (note.id))
         return true;
 
-    const float x = viewport.beatToX (note.start);
-    const float y = viewport.pitchToY (note.exactPitch());
+    const float x = roll.viewport.beatToX (note.start);
+    const float y = roll.viewport.pitchToY (note.exactPitch());
     const float w = layout.pixelsPerBeat * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f) || x + w < (float) layout.canvasX - 16.0f
         || x > (float) (layout.canvasX + layout.canvasWidth) + 16.0f)
         return false;
 
-    std::uint64_t context = fnvMix (notePictures.getContext(), sel ? 1u : 2u);
-    context = fnvMix (context, (std::uint64_t) toStoredToolValue (currentTool));
-    context = fnvMix (context, getPaintSettings().showPitchPoints ? 1u : 0u);
+    std::uint64_t context = fnvMix (roll.notePictures.getContext(), sel ? 1u : 2u);
+    context = fnvMix (context, (std::uint64_t) toStoredToolValue (roll.currentTool));
+    context = fnvMix (context, roll.getPaintSettings().showPitchPoints ? 1u : 0u);
     context = mixFloat (context, layout.labelScale);
     context = mixFloat (context, layout.labelFade);
-    context = mixFloat (context, pointSize);
+    context = mixFloat (context, roll.pointSize);
     context = fnvMix (context, (std::uint64_t) getThemeManager().getCurrentTheme().note);
     context = mixSelectedPoints (context, note.id);
 
     auto boundsOfPoints = [&]
     {
-        const float reach = layout.labelScale * pointSize + 6.0f;
+        const float reach = layout.labelScale * roll.pointSize + 6.0f;
         juce::Rectangle<float> local (0.0f, 0.0f, 1.0f, 1.0f);
 
         for (const auto& p : note.pitchPoints)
         {
             const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
-            const juce::Point<float> centre (w * (float) p.t, layout.rowHeight * 0.5f
-                                                                  + viewport.pitchSpanToHeight (note.exactPitch(), v));
+            const juce::Point<float> centre (
+                w * (float) p.t, layout.rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), v));
 
             if (std::isfinite (centre.x) && std::isfinite (centre.y))
                 local = local.getUnion (juce::Rectangle<float> (centre, centre).expanded (reach));
@@ -472,7 +474,7 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
 
     auto paintPicture = [&] (juce::Graphics& sg)
     {
-        drawPitchPoints (sg, note, layout, false);
+        roll.noteLayer.drawPitchPoints (sg, note, layout, false);
         return true;
     };
 
@@ -481,6 +483,6 @@ bool PianoRollEditor::drawPitchPointsFromSprite (const NoteData& note, const Poi
     if (sprite == nullptr)
         return false;
 
-    notePictures.blit (*sprite, notePictures.originOf (x, y));
+    roll.notePictures.blit (*sprite, roll.notePictures.originOf (x, y));
     return true;
 }

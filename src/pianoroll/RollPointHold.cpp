@@ -44,12 +44,11 @@ bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
 } // namespace
 
 //==============================================================================
-juce::uint32 PianoRollEditor::pointTapNow() const { return gesture.holdNow(); }
+juce::uint32 RollPointHold::pointTapNow() const { return roll.gesture.holdNow(); }
 
-void PianoRollEditor::armPointTap (int kind, int target, int index, int side, float x, float y,
-                                   const juce::MouseEvent& e)
+void RollPointHold::armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e)
 {
-    gesture.cancelHold();
+    roll.gesture.cancelHold();
 
     const auto& m = e.mods;
     const bool plainLeft = m.isLeftButtonDown() && ! m.isShiftDown() && ! m.isCtrlDown() && ! m.isAltDown()
@@ -58,62 +57,62 @@ void PianoRollEditor::armPointTap (int kind, int target, int index, int side, fl
     if (! plainLeft || e.getNumberOfClicks() > 1 || target < 0 || index < 0)
         return;
 
-    gesture.armHold (kind, target, index, side, { x, y }, pointTapNow());
+    roll.gesture.armHold (kind, target, index, side, { x, y }, pointTapNow());
 
-    if (gesture.isHoldArmed() && ! gesture.holdTicker().isTimerRunning())
-        gesture.holdTicker().startTimer (holdTickMs);
+    if (roll.gesture.isHoldArmed() && ! roll.gesture.holdTicker().isTimerRunning())
+        roll.gesture.holdTicker().startTimer (holdTickMs);
 }
 
-void PianoRollEditor::pollPointTap() { pollPointTapAt (pointTapNow()); }
+void RollPointHold::pollPointTap() { pollPointTapAt (pointTapNow()); }
 
-void PianoRollEditor::pollPointTapAt (juce::uint32 nowMs)
+void RollPointHold::pollPointTapAt (juce::uint32 nowMs)
 {
-    if (! gesture.isHoldArmed())
+    if (! roll.gesture.isHoldArmed())
     {
-        gesture.holdTicker().stopTimer();
+        roll.gesture.holdTicker().stopTimer();
         return;
     }
 
-    if (gesture.isHoldDue (nowMs, holdMs))
+    if (roll.gesture.isHoldDue (nowMs, holdMs))
         firePointTap();
 
-    repaint();
+    roll.repaint();
 }
 
-bool PianoRollEditor::trackPointTapMove (float x, float y)
+bool RollPointHold::trackPointTapMove (float x, float y)
 {
-    if (! gesture.isHoldArmed())
+    if (! roll.gesture.isHoldArmed())
         return false;
 
-    if (gesture.holdSwallowsMove ({ x, y }, holdDriftPx))
+    if (roll.gesture.holdSwallowsMove ({ x, y }, holdDriftPx))
         return true;
 
-    repaint();
+    roll.repaint();
     return false;
 }
 
 //==============================================================================
-void PianoRollEditor::firePointTap()
+void RollPointHold::firePointTap()
 {
-    const auto tap = gesture.hold();
-    gesture.cancelHold();
+    const auto tap = roll.gesture.hold();
+    roll.gesture.cancelHold();
     const bool inSide = tap.side == RollGesture::HandleSide::in;
     using HoldKind = RollGesture::HoldKind;
     using LaneKind = RollGesture::LaneKind;
-    auto& handle = gesture.handleDrag();
-    auto& noteLane = gesture.noteLaneHandleDrag();
-    auto& cc = gesture.ccHandleDrag();
+    auto& handle = roll.gesture.handleDrag();
+    auto& noteLane = roll.gesture.noteLaneHandleDrag();
+    auto& cc = roll.gesture.ccHandleDrag();
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
     {
-        repaint();
+        roll.repaint();
         return;
     }
 
     if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
     {
         handle.detachPair = { -1, -1 };
-        const auto note = noteStore->findNote (tap.target);
+        const auto note = roll.noteStore->findNote (tap.target);
 
         if (note && tap.index < (int) note->pitchPoints.size())
         {
@@ -123,27 +122,27 @@ void PianoRollEditor::firePointTap()
             if (p.broken)
             {
                 mirrorHandles (p, inSide);
-                noteStore->setPitchPointBroken (tap.target, tap.index, false);
-                noteStore->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX, p.outY);
+                roll.noteStore->setPitchPointBroken (tap.target, tap.index, false);
+                roll.noteStore->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX, p.outY);
                 message = "Handles linked";
             }
             else
             {
                 // The flag alone does not publish; publish so the working copy sees it too
-                noteStore->setPitchPointBroken (tap.target, tap.index, true);
-                noteStore->publish();
+                roll.noteStore->setPitchPointBroken (tap.target, tap.index, true);
+                roll.noteStore->publish();
                 message = "Handles independent";
             }
 
-            showStatusMessage (message, holdMessageMs);
-            syncNotesFromStore();
+            roll.showStatusMessage (message, holdMessageMs);
+            roll.syncNotesFromStore();
         }
     }
     else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
              && noteLane.index == tap.index)
     {
-        const auto note = noteStore->findNote (tap.target);
-        const auto laneKind = gesture.getLaneKind();
+        const auto note = roll.noteStore->findNote (tap.target);
+        const auto laneKind = roll.gesture.getLaneKind();
         auto curve = ! note                           ? CurvePointList()
                      : laneKind == LaneKind::pressure ? note->pressurePoints
                      : laneKind == LaneKind::slide    ? note->slidePoints
@@ -156,38 +155,38 @@ void PianoRollEditor::firePointTap()
             const int lane = laneKind == LaneKind::pressure ? toIndex (ExprLane::pressure)
                              : laneKind == LaneKind::slide  ? toIndex (ExprLane::slide)
                                                             : toIndex (ExprLane::pan);
-            noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
+            roll.noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
 
             noteLane.detach = false;
-            syncNotesFromStore();
-            noteStore->refreshExprLfos (tap.target);
-            syncNotesFromStore();
-            showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
+            roll.syncNotesFromStore();
+            roll.noteStore->refreshExprLfos (tap.target);
+            roll.syncNotesFromStore();
+            roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }
     else if (tap.kind == HoldKind::ccHandle && cc.active && cc.target == tap.target && cc.index == tap.index)
     {
         bool found = false, linked = false;
 
-        noteStore->findLaneForEdit (tap.target,
-                                    [&] (CCAutomationLane& lane)
-                                    {
-                                        if (tap.index >= (int) lane.points.size())
-                                            return;
+        roll.noteStore->findLaneForEdit (tap.target,
+                                         [&] (CCAutomationLane& lane)
+                                         {
+                                             if (tap.index >= (int) lane.points.size())
+                                                 return;
 
-                                        found = true;
-                                        linked = toggleLaneHandleLink (lane.points[(size_t) tap.index], inSide);
-                                        rebakeNoteLfoRegions (lane);
-                                    });
+                                             found = true;
+                                             linked = toggleLaneHandleLink (lane.points[(size_t) tap.index], inSide);
+                                             rebakeNoteLfoRegions (lane);
+                                         });
 
         if (found)
         {
-            noteStore->publishLanesIfChanged();
+            roll.noteStore->publishLanesIfChanged();
             cc.detach = false;
-            ccLanes = noteStore->copyLanes();
-            showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
+            roll.ccLanes = roll.noteStore->copyLanes();
+            roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }
 
-    repaint();
+    roll.repaint();
 }

@@ -20,26 +20,26 @@ int wheelValueFor (double semitones, double unitsPerSemitone) noexcept
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+bool RollPreviews::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    if (rollHost == nullptr)
+    if (roll.rollHost == nullptr)
         return false;
 
-    return rollHost->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
+    return roll.rollHost->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
 }
 
-bool PianoRollEditor::previewsAllowed() const
+bool RollPreviews::previewsAllowed() const
 {
     if (getAppSettings().getBool ("auditionWhilePlaying"))
         return true;
 
-    if (rollHost != nullptr && rollHost->isTransportRunning())
+    if (roll.rollHost != nullptr && roll.rollHost->isTransportRunning())
         return false;
 
-    return ! isPlaybackRunning();
+    return ! roll.isPlaybackRunning();
 }
 
-bool PianoRollEditor::previewAllowedFor (int kind) const
+bool RollPreviews::previewAllowedFor (int kind) const
 {
     static const char* const keys[] = { "previewOnDraw", "previewOnMove", "previewOnPoints", "previewOnArrows" };
 
@@ -52,7 +52,7 @@ bool PianoRollEditor::previewAllowedFor (int kind) const
     return previewsAllowed();
 }
 
-int PianoRollEditor::previewVelocity (int velocity) const
+int RollPreviews::previewVelocity (int velocity) const
 {
     if (getAppSettings().getBool ("previewNoteVelocity") && velocity > 0)
         return std::min (velocity, 127);
@@ -60,16 +60,16 @@ int PianoRollEditor::previewVelocity (int velocity) const
     return 80;
 }
 
-void PianoRollEditor::auditionNoteOn (int note, int kind, int velocity)
+void RollPreviews::auditionNoteOn (int note, int kind, int velocity)
 {
-    if (rollHost == nullptr || ! previewAllowedFor (kind))
+    if (roll.rollHost == nullptr || ! previewAllowedFor (kind))
         return;
 
     sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note & 0x7f),
                      (std::uint8_t) previewVelocity (velocity));
 }
 
-void PianoRollEditor::stopAuditionNote()
+void RollPreviews::stopAuditionNote()
 {
     if (auditionNote >= 0)
         sendPreviewMidi ((std::uint8_t) (0x80 | (previewChannel - 1)), (std::uint8_t) auditionNote, 0);
@@ -77,12 +77,12 @@ void PianoRollEditor::stopAuditionNote()
     auditionNote = -1;
 }
 
-void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
+void RollPreviews::followPreviewPitch (double pitch, int velocity)
 {
-    if (rollHost == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
+    if (roll.rollHost == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
         return;
 
-    const double units = getBendUnitsPerSemitone();
+    const double units = roll.getBendUnitsPerSemitone();
     const auto sendWheel = [this, units] (double semitones)
     {
         const int w = wheelValueFor (semitones, units);
@@ -90,7 +90,7 @@ void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
                          (std::uint8_t) ((w >> 7) & 0x7f));
     };
 
-    const bool singleChannel = rollHost->isSingleChannelOutput();
+    const bool singleChannel = roll.rollHost->isSingleChannelOutput();
 
     if (! getAppSettings().getBool ("previewMoveReplay") && ! singleChannel)
     {
@@ -114,27 +114,27 @@ void PianoRollEditor::followPreviewPitch (double pitch, int velocity)
 }
 
 //==============================================================================
-void PianoRollEditor::auditionSelectionAt (float x)
+void RollPreviews::auditionSelectionAt (float x)
 {
     bool sent = false;
     releaseHeldNotes (sent);
 
-    if (rollHost == nullptr || selection.noteCount() < 2 || ! getAppSettings().getBool ("previewOnMove")
+    if (roll.rollHost == nullptr || roll.selection.noteCount() < 2 || ! getAppSettings().getBool ("previewOnMove")
         || ! previewsAllowed())
         return;
 
-    const int rawRange =
-        rollHost->isSingleChannelOutput() ? rollHost->getSingleChannelBendRange() : rollHost->getMpeBendRange();
+    const int rawRange = roll.rollHost->isSingleChannelOutput() ? roll.rollHost->getSingleChannelBendRange()
+                                                                : roll.rollHost->getMpeBendRange();
     const double range = (double) std::clamp (rawRange, 1, 96);
-    const double beat = viewport.xToBeat (x);
+    const double beat = roll.viewport.xToBeat (x);
     int channel = firstChordChannel;
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
         if (channel >= firstChordChannel + maxChordVoices)
             break;
 
-        if (! selection.containsNote (note.id) || ! (note.start <= beat && beat < note.start + note.length))
+        if (! roll.selection.containsNote (note.id) || ! (note.start <= beat && beat < note.start + note.length))
             continue;
 
         double offset = note.micro;
@@ -153,7 +153,7 @@ void PianoRollEditor::auditionSelectionAt (float x)
     }
 }
 
-void PianoRollEditor::releaseHeldNotes (bool& sentSomething)
+void RollPreviews::releaseHeldNotes (bool& sentSomething)
 {
     for (const auto& voice : chordPreviewVoices)
     {
@@ -169,7 +169,7 @@ void PianoRollEditor::releaseHeldNotes (bool& sentSomething)
 }
 
 //==============================================================================
-void PianoRollEditor::stopScrubAudition()
+void RollPreviews::stopScrubAudition()
 {
     for (const int note : scrubVoices)
         sendPreviewMidi ((std::uint8_t) (0x80 | (previewChannel - 1)), (std::uint8_t) note, 0);
@@ -180,14 +180,14 @@ void PianoRollEditor::stopScrubAudition()
     scrubVoices.clear();
 }
 
-void PianoRollEditor::scrubToBeat (double beat)
+void RollPreviews::scrubToBeat (double beat)
 {
-    if (rollHost == nullptr)
+    if (roll.rollHost == nullptr)
         return;
 
     stopScrubAudition();
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
         if (scrubVoices.size() >= (size_t) maxChordVoices)
             break;

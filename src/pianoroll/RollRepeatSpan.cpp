@@ -8,45 +8,45 @@ namespace
 constexpr int maxRepeatCopies = 64;
 } // namespace
 
-double PianoRollEditor::snapDownToGridLine (double x) const
+double RollRepeatSpan::snapDownToGridLine (double x) const
 {
-    const int division = snapping.getGridDivisionChoice();
+    const int division = roll.snapping.getGridDivisionChoice();
 
-    if (snapping.isDottedGrid() && division > 0)
+    if (roll.snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = timeSigNumerator * 4.0 / timeSigDenominator;
+        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
         const double k = std::floor (x / bar + 1.0e-9);
         return std::max (std::floor ((x - k * bar) / step + 1.0e-6), 0.0) * step + k * bar;
     }
 
-    const double g = getGridStepBeats();
+    const double g = roll.getGridStepBeats();
     return g <= 0.0 ? x : std::floor (x / g + 1.0e-6) * g;
 }
 
-double PianoRollEditor::snapUpToGridLine (double x) const
+double RollRepeatSpan::snapUpToGridLine (double x) const
 {
-    const int division = snapping.getGridDivisionChoice();
+    const int division = roll.snapping.getGridDivisionChoice();
 
-    if (snapping.isDottedGrid() && division > 0)
+    if (roll.snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = timeSigNumerator * 4.0 / timeSigDenominator;
+        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
         const double s = std::floor (x / bar) * bar;
         return std::min (s + std::ceil ((x - s) / step - 1.0e-6) * step, s + bar);
     }
 
-    const double g = getGridStepBeats();
+    const double g = roll.getGridStepBeats();
     return g <= 0.0 ? x : std::ceil (x / g - 1.0e-6) * g;
 }
 
-void PianoRollEditor::syncRepeatSpan()
+void RollRepeatSpan::syncRepeatSpan()
 {
-    std::vector<int> ids (selection.getNoteIds().begin(), selection.getNoteIds().end());
+    std::vector<int> ids (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
     double a = 1.0e9, b = -1.0e9;
 
-    for (const auto& note : notes)
-        if (selection.containsNote (note.id))
+    for (const auto& note : roll.notes)
+        if (roll.selection.containsNote (note.id))
         {
             a = std::min (a, note.start);
             b = std::max (b, note.start + note.length);
@@ -54,9 +54,9 @@ void PianoRollEditor::syncRepeatSpan()
 
     const auto fit = [this] (double lo, double hi)
     {
-        if (snapping.isTimeSnapEnabled())
+        if (roll.snapping.isTimeSnapEnabled())
         {
-            const double tolerance = std::max (getGridStepBeats(), 1.0e-6) * 0.25;
+            const double tolerance = std::max (roll.getGridStepBeats(), 1.0e-6) * 0.25;
 
             const double startUp = snapUpToGridLine (lo), startDown = snapDownToGridLine (lo);
             double start = (startUp - lo <= tolerance && startUp - lo < lo - startDown) ? startUp : startDown;
@@ -108,7 +108,7 @@ void PianoRollEditor::syncRepeatSpan()
     repeatSpanContentEnd = b;
 }
 
-int PianoRollEditor::repeatSpanPartAt (juce::Point<float> p) const
+int RollRepeatSpan::repeatSpanPartAt (juce::Point<float> p) const
 {
     const auto hits = [p] (const juce::Rectangle<float>& r, float grow)
     { return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.expanded (grow).contains (p); };
@@ -125,7 +125,7 @@ int PianoRollEditor::repeatSpanPartAt (juce::Point<float> p) const
     return 0;
 }
 
-int PianoRollEditor::repeatSpanCopiesBefore() const
+int RollRepeatSpan::repeatSpanCopiesBefore() const
 {
     const double length = repeatSpanEnd - repeatSpanStart;
 
@@ -135,9 +135,9 @@ int PianoRollEditor::repeatSpanCopiesBefore() const
     return juce::jlimit (0, maxRepeatCopies, (int) std::floor (repeatSpanContentStart / length + 1.0e-9));
 }
 
-bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)
+bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = gesture.repeatSpanDrag();
+    auto& spanDrag = roll.gesture.repeatSpanDrag();
 
     if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
@@ -150,37 +150,37 @@ bool PianoRollEditor::pressRepeatSpan (const juce::MouseEvent& e)
     spanDrag.part = part;
     spanDrag.pendingCopies = 0;
     spanDrag.pressX = e.position.x;
-    repaint();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
+bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = gesture.repeatSpanDrag();
+    auto& spanDrag = roll.gesture.repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
 
     if (spanDrag.part == 3)
     {
-        const float w = std::max (viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
+        const float w = std::max (roll.viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
         int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         spanDrag.pendingCopies = n;
-        repaint();
+        roll.repaint();
         return true;
     }
 
-    const bool free = e.mods.isAltDown() || ! snapping.isTimeSnapEnabled();
+    const bool free = e.mods.isAltDown() || ! roll.snapping.isTimeSnapEnabled();
     double minimum = 0.0625;
 
     if (! free)
     {
-        const int divisions = getGridDivisionsPerBeat();
-        minimum = divisions > 0 ? 1.0 / divisions : getBeatsPerBar();
+        const int divisions = roll.getGridDivisionsPerBeat();
+        minimum = divisions > 0 ? 1.0 / divisions : roll.getBeatsPerBar();
     }
 
-    const double beat = std::max (0.0, snapBeat (viewport.xToBeat (e.position.x), e.mods.isAltDown()));
+    const double beat = std::max (0.0, roll.snapBeat (roll.viewport.xToBeat (e.position.x), e.mods.isAltDown()));
     repeatSpanAuto = false;
 
     if (spanDrag.part == 1)
@@ -188,13 +188,13 @@ bool PianoRollEditor::dragRepeatSpan (const juce::MouseEvent& e)
     else
         repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::releaseRepeatSpan (const juce::MouseEvent& e)
+bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = gesture.repeatSpanDrag();
+    auto& spanDrag = roll.gesture.repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
@@ -207,24 +207,24 @@ bool PianoRollEditor::releaseRepeatSpan (const juce::MouseEvent& e)
     if (part == 3)
     {
         makeRepeatCopies (d < 4 ? 1 : spanDrag.pendingCopies);
-        notifyTutorialAction ("repeat");
+        roll.notifyTutorialAction ("repeat");
     }
     else if (d > 3)
     {
-        notifyTutorialAction ("repeatspan");
+        roll.notifyTutorialAction ("repeatspan");
     }
 
     spanDrag.pendingCopies = 0;
-    repaint();
+    roll.repaint();
     return true;
 }
 
 //==============================================================================
-void PianoRollEditor::makeRepeatCopies (int n)
+void RollRepeatSpan::makeRepeatCopies (int n)
 {
     const double length = repeatSpanEnd - repeatSpanStart;
 
-    if (noteStore == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
+    if (roll.noteStore == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
         return;
 
     if (n < 0)
@@ -235,35 +235,35 @@ void PianoRollEditor::makeRepeatCopies (int n)
 
     std::vector<NoteData> sources;
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
         if (std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
             sources.push_back (note);
 
     if (sources.empty())
         return;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
     const double shift = n > 0 ? length : -length;
     const int count = std::abs (n);
     std::vector<int> lastCopy;
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (int i = 1; i <= count; ++i)
         {
             // Each copy gets its own attach keys, tied only within the copy
             NoteRemapContext context;
-            context.store = noteStore;
+            context.store = roll.noteStore;
             context.inPlace = true;
             lastCopy.clear();
 
             for (const auto& source : sources)
             {
-                NoteData copy = noteStore->takeNote (source);
+                NoteData copy = roll.noteStore->takeNote (source);
                 remapNoteLinkIds (context, copy);
                 copy.start = std::max (0.0, source.start + i * shift);
-                const int id = noteStore->addNote (copy);
+                const int id = roll.noteStore->addNote (copy);
 
                 if (id >= 0)
                     lastCopy.push_back (id);
@@ -272,10 +272,10 @@ void PianoRollEditor::makeRepeatCopies (int n)
     }
 
     std::sort (lastCopy.begin(), lastCopy.end());
-    selection.setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
-    selection.setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
-    selection.clearCurveParts();
-    syncNotesFromStore();
+    roll.selection.setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
+    roll.selection.setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
+    roll.selection.clearCurveParts();
+    roll.syncNotesFromStore();
 
     repeatSpanNoteIds = lastCopy;
     const double moved = count * shift;
@@ -283,5 +283,5 @@ void PianoRollEditor::makeRepeatCopies (int n)
     repeatSpanEnd += moved;
     repeatSpanContentStart += moved;
     repeatSpanContentEnd += moved;
-    repaint();
+    roll.repaint();
 }

@@ -31,16 +31,16 @@ double degreeOf (const std::vector<int>& list, double pitch)
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::wantsNoteBox() const { return RollHeaderMetrics::wantsNoteActionBar (getBoxSelectionState()); }
+bool RollSelectionBoxes::wantsNoteBox() const { return RollHeaderMetrics::wantsNoteActionBar (getBoxSelectionState()); }
 
-bool PianoRollEditor::getSelectedNotesBox (std::array<double, 4>& box) const
+bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
 {
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
     {
-        if (! selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
+        if (! roll.selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
             continue;
 
         const double pitch = n.pitch;
@@ -53,67 +53,67 @@ bool PianoRollEditor::getSelectedNotesBox (std::array<double, 4>& box) const
     return any;
 }
 
-int PianoRollEditor::noteBoxHandleAt (float x, float y) const
+int RollSelectionBoxes::noteBoxHandleAt (float x, float y) const
 {
     std::array<double, 4> box;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsNoteBox() || ! getSelectedNotesBox (box))
         return -1;
 
-    const auto r = juce::Rectangle<float>::leftTopRightBottom (viewport.beatToX (box[0]), viewport.pitchToY (box[3]),
-                                                               viewport.beatToX (box[1]),
-                                                               viewport.pitchToY (box[2]) + viewport.getRowHeight());
+    const auto r = juce::Rectangle<float>::leftTopRightBottom (
+        roll.viewport.beatToX (box[0]), roll.viewport.pitchToY (box[3]), roll.viewport.beatToX (box[1]),
+        roll.viewport.pitchToY (box[2]) + roll.viewport.getRowHeight());
 
     return RollBoxGestures::handleAt (r, { x, y }, false, handleTolerance);
 }
 
-void PianoRollEditor::startNoteBoxDrag (int handle, float x, float y)
+void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
 {
-    auto& drag = boxGestures.noteBox;
+    auto& drag = roll.boxGestures.noteBox;
     drag = {};
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || ! getSelectedNotesBox (drag.box))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || ! getSelectedNotesBox (drag.box))
         return;
 
-    noteStore->pushUndoState();
-    drag.undoSerial = noteStore->newestUndoSerial();
+    roll.noteStore->pushUndoState();
+    drag.undoSerial = roll.noteStore->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
-    for (const auto& n : notes)
-        if (selection.containsNote (n.id))
+    for (const auto& n : roll.notes)
+        if (roll.selection.containsNote (n.id))
             drag.originals[n.id] = n;
 
     // The grab keeps the pointer where it took the handle
     const auto edges = RollBoxGestures::edgesOf (handle);
     const double handleBeat = edges.start ? drag.box[0] : (edges.end ? drag.box[1] : (drag.box[0] + drag.box[1]) * 0.5);
     const double handlePitch = edges.high ? drag.box[3] : (edges.low ? drag.box[2] : (drag.box[2] + drag.box[3]) * 0.5);
-    drag.grabBeat = handleBeat - viewport.xToBeat (x);
-    drag.grabPitch = handlePitch - viewport.yToPitch (y - viewport.getRowHeight() * 0.5f);
+    drag.grabBeat = handleBeat - roll.viewport.xToBeat (x);
+    drag.grabPitch = handlePitch - roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f);
 
     if (! std::isfinite (drag.grabBeat) || ! std::isfinite (drag.grabPitch))
         drag.grabBeat = drag.grabPitch = 0.0;
 
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
-void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
+void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 {
-    const auto& drag = boxGestures.noteBox;
+    const auto& drag = roll.boxGestures.noteBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const bool ctrl = e.mods.isCtrlDown();
-    double b = viewport.xToBeat (x) + drag.grabBeat;
+    double b = roll.viewport.xToBeat (x) + drag.grabBeat;
 
-    if (! ctrl && snapping.isTimeSnapEnabled())
-        b = snapBeat (b, false);
+    if (! ctrl && roll.snapping.isTimeSnapEnabled())
+        b = roll.snapBeat (b, false);
 
-    const double p = viewport.yToPitch (y - viewport.getRowHeight() * 0.5f) + drag.grabPitch;
-    const bool freePitch = ctrl || ! snapping.isPitchSnapEnabled();
+    const double p = roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f) + drag.grabPitch;
+    const bool freePitch = ctrl || ! roll.snapping.isPitchSnapEnabled();
 
     if (! std::isfinite (b) || ! std::isfinite (p))
         return;
@@ -143,9 +143,9 @@ void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
     // With the scale locked on a 12-tone grid the pitches move by scale degrees
     std::vector<int> scale;
 
-    if (! ctrl && keyScale.snapsToScale() && ! usesEdoGrid() && pitchChanged)
+    if (! ctrl && roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && pitchChanged)
         for (int pitch = 0; pitch <= 127; ++pitch)
-            if (isPitchInScale (pitch))
+            if (roll.isPitchInScale (pitch))
                 scale.push_back (pitch);
 
     const bool byDegrees = scale.size() >= 2;
@@ -155,11 +155,11 @@ void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
     const double newHighDegree = byDegrees ? degreeOf (scale, box[3]) : 0.0;
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! noteStore->hasNote (id))
+            if (! roll.noteStore->hasNote (id))
                 continue;
 
             int pitch = original.pitch;
@@ -183,9 +183,9 @@ void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
                     pitch = (int) std::clamp (std::lround (mapped), 0L, 127L);
                     micro = mapped - pitch;
                 }
-                else if (usesEdoGrid())
+                else if (roll.usesEdoGrid())
                 {
-                    const double snapped = snapPitchToEdo (mapped);
+                    const double snapped = roll.snapPitchToEdo (mapped);
                     pitch = (int) std::clamp (std::lround (snapped), 0L, 127L);
                     micro = snapped - pitch;
                 }
@@ -202,9 +202,9 @@ void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
             if (! std::isfinite (start) || ! std::isfinite (length) || ! std::isfinite (micro))
                 continue;
 
-            noteStore->moveNote (id, pitch, start);
-            noteStore->setNoteMicro (id, micro);
-            noteStore->setNoteLength (id, length);
+            roll.noteStore->moveNote (id, pitch, start);
+            roll.noteStore->setNoteMicro (id, micro);
+            roll.noteStore->setNoteLength (id, length);
 
             if (! original.pitchPoints.empty())
             {
@@ -217,41 +217,41 @@ void PianoRollEditor::dragNoteBox (const juce::MouseEvent& e)
                     point.outY *= k;
                 }
 
-                noteStore->setPitchPoints (id, std::move (points));
+                roll.noteStore->setPitchPoints (id, std::move (points));
             }
         }
     }
 
-    syncNotesFromStore();
-    repaint();
+    roll.syncNotesFromStore();
+    roll.repaint();
 }
 
-bool PianoRollEditor::releaseNoteBoxStretch()
+bool RollSelectionBoxes::releaseNoteBoxStretch()
 {
-    auto& drag = boxGestures.noteBox;
+    auto& drag = roll.boxGestures.noteBox;
 
     if (! drag.active)
         return false;
 
     // A stretch that changed nothing leaves no undo step
-    if (noteStore != nullptr && noteStore->newestUndoSerial() == drag.undoSerial)
+    if (roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == drag.undoSerial)
     {
         bool unchanged = true;
 
         for (const auto& [id, before] : drag.originals)
         {
-            const auto now = noteStore->findNote (id);
+            const auto now = roll.noteStore->findNote (id);
             unchanged = unchanged && now && *now == before;
         }
 
         if (unchanged)
-            noteStore->revertToLastUndoState();
+            roll.noteStore->revertToLastUndoState();
     }
 
     drag = {};
-    syncNotesFromStore();
-    setDragMode (RollGesture::DragMode::none);
-    restoreToolCursor();
-    repaint();
+    roll.syncNotesFromStore();
+    roll.setDragMode (RollGesture::DragMode::none);
+    roll.restoreToolCursor();
+    roll.repaint();
     return true;
 }
