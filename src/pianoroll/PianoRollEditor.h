@@ -3,10 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "NoteSpriteCache.h"
+#include "RollBaseNotes.h"
 #include "RollBoxGestures.h"
+#include "RollCanvasPresses.h"
 #include "RollCanvasQueries.h"
 #include "RollClipboard.h"
 #include "RollCursors.h"
+#include "RollCurveGestures.h"
 #include "RollCurvePointPresses.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
@@ -23,27 +26,39 @@
 #include "RollKeys.h"
 #include "RollLanePresses.h"
 #include "RollLaneRuler.h"
+#include "RollLaneStripPresses.h"
 #include "RollLayerList.h"
 #include "RollLfoDialogSync.h"
 #include "RollLfoEdit.h"
+#include "RollLfoOverlay.h"
+#include "RollLinkedNotes.h"
 #include "RollMenuModel.h"
 #include "RollMenuState.h"
 #include "RollModePills.h"
+#include "RollNavControls.h"
 #include "RollNavigationBar.h"
+#include "RollNoteDrags.h"
+#include "RollNoteLayer.h"
 #include "RollNoteLook.h"
+#include "RollNotePainter.h"
 #include "RollNotePictures.h"
 #include "RollNoteReach.h"
+#include "RollNoteReleases.h"
 #include "RollNoteShapes.h"
 #include "RollNoteTheme.h"
 #include "RollPaintSettings.h"
 #include "RollPianoKeys.h"
 #include "RollPlayback.h"
 #include "RollPlaybackCursor.h"
+#include "RollPointHold.h"
+#include "RollPreviews.h"
 #include "RollQuickActionRail.h"
 #include "RollRecordingSlot.h"
+#include "RollRepeatSpan.h"
 #include "RollRuler.h"
 #include "RollScrollApron.h"
 #include "RollSelection.h"
+#include "RollSelectionBoxes.h"
 #include "RollSettingsSliders.h"
 #include "RollSnapping.h"
 #include "RollStatusLine.h"
@@ -90,9 +105,11 @@ struct NoteMenuContext;
     the canvas itself. It keeps plain pointers to the note store and to its RollHost and a working
     copy of the notes; it never owns either.
 
-    The class is large and split across files by concern: construction, layout, toasts, geometry
-    (pitch, rows, y, beats, x), view state (zoom, scroll limits, key, song extent), time snapping
-    and pitch snapping.
+    The class is split across files by concern: construction, layout, toasts, geometry (pitch, rows, y,
+    beats, x), view state (zoom, scroll limits, key, song extent), time snapping and pitch snapping. Its
+    state lives in owned parts (viewport, selection, gesture, ...), and the press, drag and release families
+    and the note painters are parts of their own that reach the canvas through a reference to it
+    (RollCanvasPresses, RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
 
     The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
     construction; a canvas without one asks a NullHost. The processor is reached only through a
@@ -554,90 +571,13 @@ public:
 
     //==============================================================================
     // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
-    /** Paints one note: shadow, body (flat bar, variable-thickness bar or bent ribbon), overlays, label and
-        pitch-point handles. selected switches the selected look and exempts the note from dimming.
-    */
-    void drawNote (juce::Graphics& g, const NoteData& note, bool selected);
-
-    /** The note's outline in canvas pixels: a rounded rectangle for a flat note, else the stroked outline
-        of its pitch curve (selection glow and hit shape).
-    */
-    juce::Path getNoteOutlinePath (const NoteData& note);
-
-    /** The plain bar of a note without pitch points, in rect (alpha = the note's alpha factor). */
-    void drawFlatNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect, bool selected,
-                           float alpha, float rowHeight);
-
-    /** The bar whose thickness follows the note's width source (flat notes wider than 8 px). */
-    void drawWidthSourceNoteBody (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> rect, bool selected,
-                                  float alpha, float rowHeight, juce::Colour dimColour);
-
-    /** The ribbon of a note with pitch points, following its pitch curve. */
-    void drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
-                            juce::Colour dimColour);
-
-    /** The text label inside a note (x, w: the note's horizontal extent; y: the top of its row). */
-    void drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w, float rowHeight,
-                        bool selected);
-
-    /** The Bezier handles of the pitch points of a selected note (or one with selected points). */
-    void drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected);
-
-    /** Join flags of a note: bit 0 joined left, bit 1 joined right (0 for unknown ids). */
-    int getNoteJoinFlags (int noteId);
-
-    /** Shadow alpha of a note (selected notes cast a stronger shadow). */
-    float getNoteShadowAlpha (bool selected) const;
-
-    /** The same, but 0 in the body pass (notePaintPass 2). */
-    float getNoteShadowAlphaForPass (bool selected) const;
-
-    /** How far shadows fall below their note, in pixels, from the theme's distance and the row height. */
-    float getNoteShadowOffset() const;
-
-    /** Hash of everything that shapes a note's outline relative to its origin. */
-    std::uint64_t noteShapeSignature (const NoteData& note) const;
-
-    /** One colour of a note at x (0..1 across it): the expression gradient's colour when the note has
-        expression colouring, else its top colour mixed halfway toward its bottom colour.
-    */
-    juce::Colour getNoteColourAt (const NoteData& note, float x) const;
-
-    /** The note's expression colour gradient across area (velocity kinds give a single colour). */
-    juce::ColourGradient makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const;
-
-    /** Scale of note labels and handles from the row height and the "handleSizeMode" setting. */
-    float getNoteLabelScale() const;
-
-    /** 0 normal, 1 shadow pre-pass, 2 body pass; written only by the note layer. */
-    int notePaintPass = 0;
-
-    /** The kept chop slices, join flags and bent-note outlines, and the notes whose shadow the shadow
-        pre-pass drew (cleared by the note layer before each note layer).
-    */
-    const RollNoteShapes& getNoteShapes() const noexcept { return noteShapes; }
-
-    /** Outer band edges of pitch LFOs by (note id, LFO index), written by the ribbon painter. */
-    std::map<std::pair<int, int>, float> lfoDepthLineTop, lfoDepthLineBottom;
-
-    /** Stroke thickness of bent notes as a fraction of the row height, for notes without their own. */
-    float defaultNoteLineWidth = 0.34f;
-
-    /** True when the handles of a note's pitch point are drawn (a handle is set, the point or its note is
-        selected, the tool is Pencil, Point, Brush or Stamp, and no drag of this note or point hides them).
-    */
-    bool arePointHandlesShown (const NoteData& note, int pointIndex) const;
-
     /** The key label of a row: the spelled note name with its octave (middle C = C4). */
     juce::String getRowLabel (int noteNumber) const;
 
     /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
     juce::String formatPitchName (double pitch) const;
-
-    /** Makes the next note painted re-read the theme's note design values and the note settings (they are
-        otherwise read once per paint).
-    */
-    void invalidateNoteLook() noexcept { noteLook.invalidate(); }
+    /** Paints one note through the note painter (see RollNotePainter::drawNote). */
+    void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
 
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
@@ -645,57 +585,9 @@ public:
     void setNoteSpritesEnabled (bool on) noexcept { notePictures.setEnabled (on); }
     const NoteSpriteCache& getNoteSprites() const noexcept { return notePictures.getCache(); }
     const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
-    // ---- end of note body and painter: public ----
 
     //==============================================================================
     // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
-    /** Paints every note of the working copy with the guide lines under them and the markers over them,
-        inside the note area (and the reveal clip). Leaves the graphics state as it found it.
-    */
-    void drawNotes (juce::Graphics& g);
-
-    /** In reveal mode while playing, clips to the part of the note area left of the play position.
-        True when it clipped; false when it applied no clip.
-    */
-    bool applyRevealClip (juce::Graphics& g);
-
-    /** The paint order of notes: higher pitch first, then the earlier start, then the longer note. */
-    static bool comparePaintOrder (const NoteData* a, const NoteData* b) noexcept;
-
-    /** Rebuilds coveredDuplicateIds and coveringDuplicateIds when the selection or the notes changed. */
-    void updateSelectionInfo();
-
-    /** Notes lying on top of another note of nearly the same pitch, and the notes covering them. */
-    std::set<int> coveredDuplicateIds;
-    std::set<int> coveringDuplicateIds;
-    /** One period of the 45-degree hatching on covered duplicates, made on first use. */
-    juce::Image duplicateHatchTile;
-
-    /** Per-paint values of the pitch-point painter, built once by getPointLayout. */
-    struct PointLayout
-    {
-        float rowHeight = 0.0f;
-        float pixelsPerBeat = 0.0f;
-        float labelScale = 1.0f;
-        float labelFade = 1.0f;
-        int canvasX = 0, canvasWidth = 0, canvasHeight = 0;
-    };
-
-    PointLayout getPointLayout() const;
-
-    /** The dots of one note's pitch points (nothing for a ghosted note, a note without points, or an
-        unsoloed note while soloActive).
-    */
-    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const PointLayout& layout, bool soloActive);
-
-    /** The pitch-curve offset that wins the one shared pitch wheel at a beat (0 when nothing sounds). */
-    static double sharedBendOffsetAt (const std::vector<NoteData>& noteList, double beat);
-
-    /** A band along the pitch the note really gets on a shared pitch wheel, when that departs from its own curve. */
-    void drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note, const std::vector<NoteData>& noteList);
-
-    /** The progress ring of a press-and-hold on a point of layer 0 (pitch), 1 (expression) or 2 (CC lanes). */
-    void drawHoldRing (juce::Graphics& g, int layer);
 
     /** What lies under the pointer as the note layer shows it, and the explanation card. */
     const RollHover& getHover() const noexcept { return pointerHover; }
@@ -756,7 +648,6 @@ public:
     void clearDeletePops();
 
     const std::vector<RollDeletePop>& getDeletePops() const noexcept { return deletePops.getPops(); }
-    // ---- end of note layer: public ----
 
     //==============================================================================
     // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
@@ -839,7 +730,6 @@ public:
 
     /** What the wheel handler keeps between wheel events. */
     const RollWheel& getWheel() const noexcept { return wheelState; }
-    // ---- end of grid, zoom and wheel: public ----
 
     //==============================================================================
     // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
@@ -877,31 +767,7 @@ public:
     /** The double click: lane values, curve segments and pitch points (see RollDoubleClick.cpp). */
     void mouseDoubleClick (const juce::MouseEvent& e) override;
 
-    /** Opens the typed value entry for the lane point or velocity under (x, y); false when none is near. */
-    bool openLaneValueEntry (float x, float y);
-
-    /** The header strip, the strip under the notes and the expression panel's value area; true when one of
-        them took the press.
-    */
-    bool pressHeaderAndLanes (const juce::MouseEvent& e);
-
-    /** The strip between the notes and the panel's ruler (tabs, switches) and the panel's resize edge. */
-    bool pressLaneStrip (const juce::MouseEvent& e);
-
-    /** Continues the panel resize, the ruler's cursor or range, or the velocity painting a lane press armed. */
-    bool dragLanePanel (const juce::MouseEvent& e);
-
-    /** The cursor and range of the panel's ruler strip: the press, its drag and its release (which selects the
-        lane points inside a range that stays). Press and drag answer whether they took the event.
-    */
-    bool pressLaneRuler (const juce::MouseEvent& e);
-    bool dragLaneRuler (const juce::MouseEvent& e);
-    void endLaneRuler();
     RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
-
-    /** The lane the expression panel shows and its value area, as the lane presses read them. */
-    RollLanePresses::View getLanePressView() const;
-
     /** Shows the card that asks for the pitch layer before notes are placed. */
     void showLayerHint();
 
@@ -972,12 +838,6 @@ public:
     bool isLfoHighlighted (const NoteData& note, int lfo) const;
     bool isOverActiveLfoZone (float x, float y) const;
 
-    // Press-and-hold on curve handles
-    void armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e);
-    void pollPointTap();
-    bool trackPointTapMove (float x, float y);
-    void firePointTap();
-
     // Small shared operations
     void toggleGhostAt (int noteId);
     void toggleLfoSpeedLock (int endSwitch);
@@ -985,13 +845,6 @@ public:
     void cycleTool (int step);
     static double snapNearWhole (double v) noexcept;
 
-    // Base notes
-    int baseLineNoteAt (float x, float y) const;
-    void rebaseEditedNotes();
-    void showBaseNoteMenu (int noteId);
-    /** The base-note menu's choice (result id) for the clicked note and its target notes; one undo step. */
-    void applyBaseNoteChoice (int noteId, const std::vector<int>& targets, int result);
-    static std::uint64_t hashPitchPoints (const CurvePointList& points) noexcept;
     bool baseLinesHidden = false; ///< the display toggle that also hides the painter's base-pitch lines
 
     // Theme colours onto notes
@@ -1002,7 +855,6 @@ public:
         return RollNoteTheme::signatureOf (stops);
     }
     const RollNoteTheme& getNoteTheme() const noexcept { return noteTheme; }
-    // ---- end of pointer slots and hit testing: public ----
 
     //==============================================================================
     // ---- Press: public (PianoRollEditorPress*.cpp) ----
@@ -1012,60 +864,6 @@ public:
     /** What the following drag does. */
     void setDragMode (RollGesture::DragMode mode) noexcept { gesture.setDragMode (mode); }
     RollGesture::DragMode getDragMode() const noexcept { return gesture.getDragMode(); }
-
-    // Previews: the channel-16 preview voice and the chord preview (all through the UI MIDI ring)
-    /** False while playback runs, unless "auditionWhilePlaying" is on. */
-    bool previewsAllowed() const;
-    /** kind 0 draw, 1 move, 2 points, 3 arrows, 4 piano keys (sounds during playback too). */
-    bool previewAllowedFor (int kind) const;
-    /** The velocity previews use: min (v, 127) with "previewNoteVelocity" on and v above 0, else 80. */
-    int previewVelocity (int velocity) const;
-    /** A note-on of the preview voice (channel 16) when the kind of preview is allowed. */
-    void auditionNoteOn (int note, int kind, int velocity);
-    /** Keeps the sounding preview voice on a fractional pitch while a drag changes it. */
-    void followPreviewPitch (double pitch, int velocity);
-    /** Sounds every selected note under x (up to 8 voices on channels 2..9), after stopping the last chord. */
-    void auditionSelectionAt (float x);
-    /** Silences the chord preview; sentSomething is set when there was a voice to silence. */
-    void releaseHeldNotes (bool& sentSomething);
-    /** Note-off for the preview voice when it sounds; auditionNote becomes -1. */
-    void stopAuditionNote();
-    /** Hands one short message to the processor's UI MIDI ring; false without a processor or when full. */
-    bool sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
-
-    /** The scrub audition (Alt + right drag): silences the notes it holds, then sounds the visible notes
-        at the beat (at most 8, on the preview channel). Nothing without a processor.
-    */
-    void scrubToBeat (double beat);
-    /** Silences every note the scrub audition holds. */
-    void stopScrubAudition();
-    std::vector<int> scrubVoices; ///< note numbers the scrub audition holds
-
-    struct ChordPreviewVoice
-    {
-        int note = 0, channel = 0, wheel = 8192;
-    };
-    std::vector<ChordPreviewVoice> chordPreviewVoices;
-
-    // Navigation bar and dock
-    /** The bar's and dock's press: true when it took the press. */
-    bool navBarPress (float x, float y);
-    /** Continues a pan, edge, move or resize that navBarPress armed; false when none runs. */
-    bool navBarDrag (float x, float y);
-    /** Ends every navigation drag; true when one was running. */
-    bool endNavDrag();
-
-    /** Rectangles of the bar's and dock's controls, stored by their painters (empty: not drawn). */
-    struct NavHitAreas
-    {
-        juce::Rectangle<float> barMap, barViewBox, barDockButton, barTuningButton, barSnapButton, barStepBack,
-            barStepForward;
-        juce::Rectangle<float> dockMap, dockViewBox, dockClose, dockStepBack, dockStepForward;
-    };
-    NavHitAreas navAreas;
-    bool navDockOpen = false;
-    juce::Point<float> navDockPos;
-    float navDockWidth = 300.0f, navDockHeight = 180.0f;
 
     /** The dock's pitch range from the visible notes and their curves, widened by 5 and kept in 0..127. */
     juce::Range<int> getNavDockPitchRange() const;
@@ -1078,51 +876,17 @@ public:
     bool isViewFollowingPlayhead() const noexcept;
     /** The largest horizontal scroll: the timeline minus what the screen shows, never below 0. */
     float getMaxHorizontalScroll() const noexcept;
-    /** Flips time (item 1) or pitch (item 2) snapping, as the bar's snapping menu offers. */
-    void applyNavSnapChoice (int item);
-
-    // Group end points of the selected notes
-    /** A press on the first or last pitch point (or an inner one) of a selected note grabs that point
-        on every selected note; true when it took the press.
-    */
-    bool pressSelectionEndPoint (float x, float y);
-    /** One drag step of the group end point move, applied to every note of the press snapshot. */
-    void applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap);
 
     // Tool state the press keeps
     int tutorialFirstNoteId = -1;
     double stampPreviewLength = 1.0;
     int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
     bool triggerCardExpanded = false;
-    // ---- end of press: public ----
 
     //==============================================================================
     // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
     /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
     void mouseDrag (const juce::MouseEvent& e) override;
-
-    /** Arms a move of the note (and of the selection with it, when the note is selected) from a press
-        at (x, y): takes the snapshots the drag works from. With duplicate set, the first drag of 5 px
-        or more moves copies instead.
-    */
-    void armNoteMove (int noteId, float x, float y, bool duplicate);
-
-    /** Arms a rigid move of the whole selection from a press at (x, y) on one of its notes; with duplicate set the
-        drag first copies the selection once the pointer is 5 px away. Takes the gesture's one undo step.
-    */
-    void armBlockMove (int pressedId, float x, float y, bool duplicate);
-
-    /** Arms a drag of pitch point index of the primary note from a press at (x, y). */
-    void armPointDrag (int index, int x, int y, bool groupArmed);
-
-    /** Arms the move of both end points of one pitch-curve segment (points index and index + 1). */
-    void armSegmentMove (int noteId, int index, float x, float y);
-
-    /** Arms the Pencil's drag of a note it has just placed. */
-    void armPencilDraw (int noteId);
-
-    /** Clears every drag state armed here (the release calls it after finishing the gesture). */
-    void clearNoteDragState();
 
     bool isNoteDragActive() const noexcept { return gesture.noteMove().active; }
     bool isPointDragActive() const noexcept { return gesture.pointMove().active; }
@@ -1133,30 +897,8 @@ public:
     int getNoteDragId() const noexcept { return gesture.noteMove().noteId; }
     int getPointDragIndex() const noexcept { return gesture.pointMove().index; }
 
-    /** The erase stroke: deletes the notes under the path from the last erase point to (x, y), in
-        steps of 3 px (at most 400). The first deletion pushes one undo state and sets undoTaken.
-        True when anything was erased.
-    */
-    bool eraseAlong (float x, float y, bool& undoTaken);
-
-    /** The erase stroke's test at one point only. */
-    bool eraseAt (float x, float y, bool& undoTaken);
-
     /** Ends the erase stroke: the next eraseAlong starts a fresh path. */
     void endEraseStroke() noexcept { gesture.erase().mouseDown = false; }
-
-    /** The middle-button drag zoom around its anchor (amount = pixels x speed x 0.004). */
-    void dragZoomHorizontal (float amount);
-    void dragZoomVertical (float amount);
-
-    /** Makes the current pointer position the zoom drag's new anchor. */
-    void reanchorDragZoom (float x, float y);
-
-    /** Position of a beat in a sorted list of beat marks (whole numbers between marks, linear beyond). */
-    static double warpedIndex (const std::vector<int>& marks, double beat) noexcept;
-
-    /** Scales a handle (x, y) so that |x| stays within max. */
-    static void limitHandle (double& x, double& y, double max) noexcept;
 
     /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
         16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
@@ -1166,12 +908,7 @@ public:
         return gesture.isLaneApplyDue (nowMs, pointHandle);
     }
 
-    /** The bend range in semitones that pitch points are kept within (48 without a processor). */
-    int getDragBendRange() const;
-
-    int auditionNote = -1; ///< note sounding on channel 16, -1 silent
     bool snapToTuningOn = false;
-    // ---- end of drag: public ----
 
     //==============================================================================
     // ---- Release: public (PianoRollEditorRelease*.cpp) ----
@@ -1199,90 +936,6 @@ public:
     int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
     bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
 
-    /** The default press on a note or a note's edge: selects the note and arms its move, its resize
-        from either edge, or its duplicate (Shift). Takes no note edit itself beyond the undo snapshot
-        that makes the whole gesture one step. Returns false when no note and no edge lies under the
-        press: the caller goes on to place a note.
-    */
-    bool pressOnNote (const juce::MouseEvent& e);
-
-    /** The press on what is drawn on the notes' pitch curves, before a note is picked up or placed: a pull-up
-        rail (makes an LFO), an LFO's speed post or band, a Bezier handle, an Alt press on a point or segment.
-        True when one of them took the press.
-    */
-    bool pressPitchCurve (const juce::MouseEvent& e, float x, float y);
-    bool pressPullUpRail (const PullUpRailHit& rail, float y);
-
-    /** The one undo step of a pitch-curve press, with the notes it may change as they are now (the given notes
-        and every note with selected points); the release gives the step back when they are unchanged.
-    */
-    void takeCurveUndo (std::initializer_list<int> noteIds);
-    void giveBackUnchangedCurveUndo();
-
-    /** The presses on the pitch curve's segments and points that come after the handles and Alt presses: the
-        Pencil on a segment, the pick-up of a pitch point and the Point tool on a note with selected points.
-        True when one of them armed a point drag.
-    */
-    bool pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y);
-    bool pressPencilSegment (const juce::MouseEvent& e, float x, float y);
-    bool pickUpPitchPoint (const juce::MouseEvent& e, float x, float y);
-    bool pressNoteOfSelectedPoints (const juce::MouseEvent& e, float x, float y);
-
-    /** Writes the curve's value into the given automatic points (one undo step, one publish); true when any
-        point changed.
-    */
-    bool freezeAutoPitchPoints (const RollSelection::PointSet& points);
-    bool armPickedPointDrag (int noteId, int index, const juce::MouseEvent& e, bool groupArmed, bool undoTaken);
-    void auditionPickedPoint (const NoteData& note, int index);
-
-    /** Takes the curve undo step and arms pulling new handles out of a pitch point (the first drag pixels pick
-        the side).
-    */
-    void armPointHandlePull (std::pair<int, int> point, float x, float y);
-
-    /** The presses tested before the tools' own branches: outside the song or the keyboard, the points box's
-        handles, the Add Pitch Points presses, Shift + right duplicate. True when one took the press.
-    */
-    bool pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y);
-    bool pressOutOfRange (const juce::MouseEvent& e, float x, float y);
-    void flattenCurveForAddPoints (const juce::MouseEvent& e, float x, float y);
-    bool pressAddPointInEmptySpace (const juce::MouseEvent& e, float x, float y);
-    bool pressStackedDuplicate (const juce::MouseEvent& e, float x, float y);
-
-    /** True when the newest undo step is the one the Add Pitch Points press took before flattening a curve. */
-    bool reuseFlatCurveUndo();
-
-    /** The Point tool's own press; true when it took the press (false: the press goes on to the note). */
-    bool pressPointTool (const juce::MouseEvent& e, float x, float y);
-    bool pressPointToolSegment (const juce::MouseEvent& e, float x, float y);
-    bool addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime);
-
-    /** The selected-points box: (min beat, max beat, min pitch, max pitch), its handle under the pointer (0..7
-        clockwise from the top-left, 8 the centre, -1 none) and the start of a drag by one of its handles.
-    */
-    bool wantsPointBox() const;
-    RollHeaderMetrics::SelectionState getBoxSelectionState() const;
-    bool getSelectedPointsBox (std::array<double, 4>& box) const;
-    int pointBoxHandleAt (float x, float y) const;
-    void startPointBoxDrag (int handle);
-    void dragPointBox (const juce::MouseEvent& e);
-    bool releasePointBox();
-    void dragRubberBand (const juce::MouseEvent& e);
-    bool releasePointRubberBand();
-
-    /** The selected-notes box: (start beat, end beat, low pitch, high pitch), its handle under the pointer (0..7
-        clockwise from the top-left, -1 none) and the stretch of the selection by one of its handles.
-    */
-    bool wantsNoteBox() const;
-    bool getSelectedNotesBox (std::array<double, 4>& box) const;
-    int noteBoxHandleAt (float x, float y) const;
-    void startNoteBoxDrag (int handle, float x, float y);
-    void dragNoteBox (const juce::MouseEvent& e);
-    bool releaseNoteBoxStretch();
-
-    /** A press of the Pencil inside a selection just made by a rubber band: a block move of the selection. */
-    bool pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y);
-
     /** A right press on a note or pitch point dragged away: the note goes and the drag erases on; pending menus
         are cancelled by moves without the right button. True when the drag event was taken.
     */
@@ -1291,59 +944,6 @@ public:
     /** Continues the ruler's range selection; true when one is running. */
     bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
-
-    /** Continues a handle, segment bend or pitch LFO drag; true when one is running. */
-    bool dragPitchCurve (const juce::MouseEvent& e);
-    void dragNewLfoDepth (float y);
-    void dragLfoSpan (const juce::MouseEvent& e);
-    void dragPitchHandle (const juce::MouseEvent& e);
-    void dragSegmentBend (const juce::MouseEvent& e);
-
-    /** A pitch point just placed by the Add Pitch Points press: after 8 px it becomes a pull of new handles.
-        True when the event ends here.
-    */
-    bool dragArmedHandlePull (const juce::MouseEvent& e);
-
-    /** A press on a curve segment not yet dragged: after 4 px it becomes the segment bend (false, so the bend
-        runs at once) or, with Shift and several points selected, adds the segment to the selection. True when
-        the event ends here.
-    */
-    bool dragPendingSegmentPress (const juce::MouseEvent& e);
-
-    /** Screen position of depth point `point` of a pitch LFO (false for an invalid LFO or point). */
-    bool lfoPointPosition (const RollViewport& view, const NoteData& note, int lfo, int point,
-                           juce::Point<float>& pos) const;
-
-    /** Drags of the open LFO's depth points (side 0), their handles (-1 in, 1 out) and speed points: the press
-        takes the curve undo step and arms them; the drag writes the LFO once per event.
-    */
-    bool armLfoPointDrag (int point, int side, juce::Point<float> pressPos);
-    bool armLfoSpeedPointDrag (int speedPoint, juce::Point<float> pressPos);
-    bool dragLfoPoints (const juce::MouseEvent& e);
-    bool dragLfoDepthHandle (const NoteData& note, int lfo, juce::Point<float> pos);
-    bool dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e);
-    bool dragLfoSpeedPoint (const NoteData& note, int lfo, const juce::MouseEvent& e);
-    bool releaseLfoPoints();
-
-    /** Finishes a handle, segment bend or pitch LFO gesture; true when one was running. */
-    bool releasePitchCurve (const juce::MouseEvent& e, int releaseDistance);
-    bool releaseNewLfo (const juce::MouseEvent& e);
-    bool releaseLfoSpan (int releaseDistance);
-    void foldDraggedStartOffsets();
-
-    /** Paints the edited LFO's band and depth points and the pull-up rails (and records their hit boxes). */
-    void drawLfoEditOverlay (juce::Graphics& g);
-    void drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint);
-    void drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index);
-    /** An LFO's widgets: its speed card, shape chip and depth label when active, its depth line and speed post,
-        and its depth points with their handles when hovered.
-    */
-    void drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered);
-    void drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box);
-    void drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo, juce::Rectangle<float> chip);
-    void drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn, bool hovered,
-                           bool depthDragged, float x0, float x1, float y);
-    void drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index);
 
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;
@@ -1361,34 +961,6 @@ public:
     DesignPanelHitAreas designPanelHitAreas;
 
     //==============================================================================
-    // Repeat span: a time range around the selection with a handle at each end and a duplicate button
-    void syncRepeatSpan();
-    int repeatSpanPartAt (juce::Point<float> position) const;
-    bool pressRepeatSpan (const juce::MouseEvent& e);
-    bool dragRepeatSpan (const juce::MouseEvent& e);
-    bool releaseRepeatSpan (const juce::MouseEvent& e);
-
-    /** Copies the span's notes |count| times after the span (count > 0) or before it (count < 0), as one
-        undo step; the selection and the span move onto the last copy.
-    */
-    void makeRepeatCopies (int count);
-    int repeatSpanCopiesBefore() const;
-    double snapDownToGridLine (double beat) const;
-    double snapUpToGridLine (double beat) const;
-
-    double repeatSpanStart = 0.0, repeatSpanEnd = 0.0;
-    std::vector<int> repeatSpanNoteIds;
-    double repeatSpanContentStart = 0.0, repeatSpanContentEnd = 0.0;
-    bool repeatSpanAuto = true;
-    juce::Rectangle<float> repeatSpanDuplicateRect, repeatSpanStartHandleRect, repeatSpanEndHandleRect;
-
-    /** The span part under the pointer (0 none, 1 start handle, 2 end handle, 3 duplicate button). */
-    int repeatSpanHoverPart = 0;
-
-    /** Draws the repeat span and stores its three rectangles (emptied first; left empty while hidden). */
-    void drawRepeatSpan (juce::Graphics& g);
-
-    //==============================================================================
     // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
     // (PianoRollEditorChromeWidgets.cpp)
     /** Link icons, attachment lines and badges over the notes. */
@@ -1396,6 +968,9 @@ public:
     juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
     /** The note whose attach badge lies under (x, y), -1 none. */
     int attachBadgeAt (float x, float y) const;
+
+    /** Draws the repeat span (see RollRepeatSpan::drawRepeatSpan). */
+    void drawRepeatSpan (juce::Graphics& g) { repeatSpan.drawRepeatSpan (g); }
 
     void drawToolIcons (juce::Graphics& g);
     /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
@@ -1443,25 +1018,6 @@ private:
 
 public:
     //==============================================================================
-    // Linked notes (smart copies) and attached notes
-    /** What an attached-notes menu showed, kept by its result callback. */
-    struct AttachedNotesMenuState
-    {
-        bool isLead = false;
-        int noteId = -1, leadId = -1;
-        std::vector<int> attachedIds;
-        bool shownFollow = false, shownStretch = false;
-    };
-
-    void handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result);
-
-    /** Builds what the menus show (also used by their result callbacks); false when nothing is shown. */
-    bool buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const;
-
-    /** Note-menu link and attach commands; thisNoteId is the note the menu was opened for. */
-    void linkNotesAsSmartCopies (int thisNoteId);
-    void attachSelectedNotesTo (int thisNoteId, bool followPitch);
-
     /** Selects the notes whose rectangles meet the box between the two corners (pixels); with add the
         box adds to the selection. The first selected note becomes primary when none is.
     */
@@ -1541,8 +1097,6 @@ private:
     std::unique_ptr<ConfirmDialog> confirmDialog;
 
 public:
-    // ---- end of release: public ----
-
     //==============================================================================
     // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
     /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
@@ -1591,7 +1145,26 @@ public:
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
     juce::Rectangle<int> navBarMarkerRect (double beat) const;
-    // ---- end of paint pass: public ----
+
+    //==============================================================================
+    // Press, drag and release families: each is a part of its own that reaches the roll through its owner
+    RollLaneStripPresses laneStrip { *this };
+    RollPointHold pointHold { *this };
+    RollBaseNotes baseNotes { *this };
+    RollLinkedNotes linkedNotes { *this };
+    RollNoteReleases noteReleases { *this };
+    RollPreviews previews { *this };
+    RollNavControls navControls { *this };
+    RollCurveGestures curveGestures { *this };
+    RollSelectionBoxes selectionBoxes { *this };
+    RollNoteDrags noteDrags { *this };
+    RollRepeatSpan repeatSpan { *this };
+    RollCanvasPresses canvasPresses { *this };
+
+    // The note painter, the note layer and the LFO overlay: parts of the paint pass that reach the roll the same way
+    RollNotePainter notePainter { *this };
+    RollNoteLayer noteLayer { *this };
+    RollLfoOverlay lfoOverlay { *this };
 
 private:
     /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
@@ -1657,33 +1230,8 @@ private:
 
     //==============================================================================
     // ---- Note body and painter: private ----
-    /** Chop slices, join flags, bent-note outlines and the shadows drawn in the pre-pass. */
-    RollNoteShapes noteShapes;
 
-    /** The chop slices of a note, from the cache (built on first use). */
-    const std::vector<NoteData>& getChopSlices (const NoteData& note);
-
-    /** The theme's note design values and the note settings, read once per paint frame. */
-    mutable RollNoteLook noteLook;
-    mutable RollPaintSettings paintSettings;
-    const RollNoteLook& getNoteLook() const;
-
-    /** Where a bent note's ribbon lies and how it was built (defined with the ribbon painter). */
-    struct RibbonGeometry;
-
-    /** Samples a bent note's curve and builds its ribbon into the thread's ribbon scratch; false when
-        nothing of it can be drawn.
-    */
-    bool buildRibbon (const NoteData& note, RibbonGeometry& geometry);
-
-    /** The body of a note (steps 8 and 9 of drawNote); false when a flat bar lies outside the clip. */
-    bool drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float alpha, juce::Colour dim, float x,
-                       float y, float w, float rowHeight);
-
-    /** Where note bodies are trimmed to: the note area, or no limit while a picture of a note paints. */
-    juce::Rectangle<float> getNotePaintSpan() const noexcept;
-
-    /** The note pictures, the layer they are copied into and its frame (PianoRollEditorNoteSprites.cpp). */
+    /** The note pictures, the layer they are copied into and its frame (RollNotePainterSprites.cpp). */
     RollNotePictures notePictures;
 
     /** The pitch LFO edited on the canvas and the LFO rails' placement. */
@@ -1706,112 +1254,16 @@ private:
     /** The header's bands and the navigation bar's flags. */
     RollHeaderBands headerBands;
 
-    /** Starts painting notes into the note layer image: true when it is used (the context is neither
-        scaled nor rotated nor empty); layerGraphics then paints into that image with the same clip bounds.
-    */
-    bool beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
-
     /** Composites the layer image into g (layerGraphics is closed first). */
     void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
     {
         notePictures.endFrame (g, layerGraphics);
     }
 
-    std::uint64_t computeNoteSpriteContext() const;
-
-    /** The kept picture for (pass, note, context), painting it with paint when needed and allowed;
-        nullptr when the caller has to paint directly. localBounds() gives what paint can cover, relative to
-        the note's (x, y); it is asked only when a picture is painted.
-    */
-    template <typename Bounds, typename Painter>
-    const NoteSpriteCache::Sprite* findOrPaintPicture (int pass, const NoteData& note, std::uint64_t context, float x,
-                                                       float y, Bounds&& localBounds, Painter&& paint);
-
-    /** Where drawNote puts a note and how strongly; false when the note isn't drawn this frame. */
-    struct NotePlacement
-    {
-        float x = 0.0f, y = 0.0f, w = 0.0f, rowHeight = 0.0f, alpha = 1.0f;
-        juce::Colour dim;
-    };
-
-    bool placeNote (const NoteData& note, bool selected, NotePlacement& placement) const;
-
-    /** The span a note's label may take (left, right); hasReference: the note is tuned from another one. */
-    std::pair<float, float> getNoteLabelExtent (const NoteData& note, float x, float w, bool hasReference) const;
-
-    /** False when drawNoteLabel certainly draws no text for this note. */
-    bool mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const;
-
-    /** What a note's picture holds besides its body, and the context it is kept under. */
-    struct NotePictureLook
-    {
-        std::uint64_t context = 0;
-        bool labelInside = false, handlesInside = false, mayHaveHandles = false;
-    };
-
-    /** False when the note can't be pictured (it is painted directly). */
-    bool chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at, NotePictureLook& look);
-    juce::Rectangle<float> getNotePictureBounds (const NoteData& note, const NotePlacement& at,
-                                                 const NotePictureLook& look);
-    bool paintNotePicture (juce::Graphics& g, const NoteData& note, bool selected, const NotePlacement& at,
-                           const NotePictureLook& look);
-
-    /** Paints the pictures this frame's notes are missing as one batch on worker threads, before the notes
-        are drawn (pictures with text in them are left to the note's own turn).
-    */
-    void paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview);
-
-    /** Paints the note's body, label and handles from its picture, painting the picture first when it
-        isn't kept; false when the note can't be drawn from a picture (the caller paints it directly).
-    */
-    bool drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha, juce::Colour dim,
-                             float x, float y, float w, float rowHeight);
-
-    /** The dots of one note's pitch points from a kept picture (true also when the note shows none);
-        false when the caller has to paint them directly.
-    */
-    bool drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout);
-
-    std::uint64_t mixSelectedPoints (std::uint64_t hash, int noteId) const noexcept;
-
-    /** The hatching of a covered duplicate or the outline of a covering one. */
-    void drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered);
-
-    /** The same from a kept picture; false when the caller has to paint it directly. */
-    bool drawDuplicateMarkFromSprite (const NoteData& note, bool covered);
-    // ---- end of note body and painter: private ----
-
     // ---- Note layer: private ----
-    std::vector<const NoteData*> layerUnselected; ///< visible notes, rebuilt every paint (capacity kept)
-    std::vector<const NoteData*> layerSelected;
-    std::uint64_t selectionInfoHash = 0;
-    bool selectionInfoValid = false;
     RollDeletePops deletePops; ///< at most 128
 
-    void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
-    void drawLfoBaseCurves (juce::Graphics& g);
-    void collectVisibleNotes (juce::Graphics& g, const juce::Rectangle<float>& area);
-    void paintNoteList (juce::Graphics& g, const std::vector<const NoteData*>& list, bool selected, bool lfoPreview);
-    void drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list);
-    void drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList);
-    void drawChopRanges (juce::Graphics& g);
-    void drawEndGrips (juce::Graphics& g);
-    void drawOldPositionOutlines (juce::Graphics& g);
-    void clipToNoteLayer (juce::Graphics& g);
-    bool isSoloActive() const noexcept;
-    // ---- end of note layer: private ----
-
-    // ---- Grid, zoom and wheel: private ----
-    // ---- end of grid, zoom and wheel: private ----
-
-    // ---- Pointer slots and hit testing: private ----
 public:
-    /** Clock used by the hold (replaceable in tests through the gesture). */
-    juce::uint32 pointTapNow() const;
-
-    /** The hold as the timer runs it, at a given millisecond clock value. */
-    void pollPointTapAt (juce::uint32 nowMs);
-
     /** What the middle button, the tools' strokes and the ruler armed at the press. */
     RollStripPress& getStripPress() noexcept { return stripPress; }
     const RollStripPress& getStripPress() const noexcept { return stripPress; }
@@ -1824,51 +1276,7 @@ public:
     float getSongEndX() const noexcept;
 
 private:
-    // ---- end of pointer slots and hit testing: private ----
-
     // ---- Press: private ----
-    /** The press inside the note canvas (by layer, tool, button and keys); every branch ends the press. */
-    void handleNoteAreaPress (const juce::MouseEvent& e, float x, float y);
-    /** The press on an empty spot: box selection, trace, handle, LFO band or a new note. */
-    void pressEmptyNoteArea (const juce::MouseEvent& e, float x, float y);
-    /** Adds the Pencil's note (one undo step), selects it, arms its draw and auditions it. */
-    void placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y);
-    /** Both mini-maps: the horizontal jump of a press (f 0..1 across the song). */
-    void jumpNavTo (double fraction);
-    /** The bar's snapping menu under its button. */
-    void showNavSnapMenu();
-    /** The press on the piano keys: previews the key on the preview voice. */
-    void pressKeyStrip (const juce::MouseEvent& e, float x, float y);
-    /** The text of the paint probe at a pixel (CR LF lines) and its file in the Documents folder. */
-    juce::String buildPaintProbeText (juce::Point<float> p) const;
-    void writePaintProbe (juce::Point<float> p);
-    /** The trigger-mode card at the bottom centre: true when it took the press. */
-    bool pressTriggerCard (float x, float y);
-    juce::Rectangle<float> getTriggerCardBounds() const noexcept;
-    /** The middle button's press: handles out of a selected point, a segment's bend or straightening (double
-        press), else the view drag.
-    */
-    void pressMiddleButton (float x, float y, bool shift);
-    /** Sets a segment's inner handles to zero (one undo step); false when it was straight already. */
-    bool straightenSegment (int noteId, int index);
-    /** A right double press on the note area starts a ghost sweep; true when it did. */
-    bool pressGhostSweep (const juce::MouseEvent& e, float x, float y);
-    /** A press on a tool pill picks that tool; true when it did. */
-    bool pressToolPill (float x, float y);
-    /** The press's y, moved into the ruler for a press just below it near the song end. */
-    float moveSongEndStripPress (float x, float y);
-    /** The Stamp tool's right press: erases the note under it and starts the erase sweep. */
-    void pressStampErase (float x, float y);
-    /** The Brush tool's press: Highlight-select toggles and boxes, else a stroke with its audition. */
-    void pressBrush (const juce::MouseEvent& e, float x, float y);
-    /** The Cut tool's press: starts its line (at the grid unless alt). */
-    void pressCut (float x, float y, bool alt);
-    /** True when a pitch point, a Bezier handle or (with alt) a segment lies under the pointer. */
-    bool isCurvePartAt (float x, float y, bool alt) const;
-    /** The press in the ruler band: time selection, its handles and the playhead; true when taken. */
-    bool pressRuler (const juce::MouseEvent& e, float x, float y);
-    /** Forgets what these presses armed (the release's end). */
-    void endStripPresses() noexcept;
     /** The quick actions' selection completion, targets and the message of a missing tool. */
     void completeQuickActionSelection (bool withPointOwners);
     bool hasQuickActionTargets() const noexcept;
@@ -1877,6 +1285,21 @@ private:
 
     friend class RollHeaderStripPresses;
     friend class RollLanePresses;
+    friend class RollLaneStripPresses;
+    friend class RollPointHold;
+    friend class RollBaseNotes;
+    friend class RollLinkedNotes;
+    friend class RollNoteReleases;
+    friend class RollNotePainter;
+    friend class RollNoteLayer;
+    friend class RollLfoOverlay;
+    friend class RollPreviews;
+    friend class RollNavControls;
+    friend class RollCurveGestures;
+    friend class RollSelectionBoxes;
+    friend class RollNoteDrags;
+    friend class RollRepeatSpan;
+    friend class RollCanvasPresses;
 
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }
@@ -1887,59 +1310,8 @@ private:
     void snapNewNoteToTuning (int) {}
     void sendLiveExpressionState (int) {}
 
-    // Right presses on the note canvas
-    bool pressRight (const juce::MouseEvent& e, float x, float y);
-    bool isInsideSelectionBounds (float x, float y) const;
-    void armRightPressOnPoint (int noteId, int index, juce::Point<float> position);
-    void startRightEraseStroke();
-
-    // ---- end of press: private ----
-
-    // ---- Drag: private ----
-    // Drag families
-    void dragNoteMove (const juce::MouseEvent& e);
-    void dragPencilNote (const juce::MouseEvent& e);
-    void dragPointMove (const juce::MouseEvent& e);
-    void dragSegmentMove (const juce::MouseEvent& e);
-    void dragNoteResize (const juce::MouseEvent& e);
-    void bendResizedEnds (const juce::MouseEvent& e);
-    bool resizeLeftNotesAsTheyWere() const;
-    void dragBlockMove (const juce::MouseEvent& e);
-    void duplicateBlockForDrag();
-    bool blockLeftNotesAsTheyWere() const;
-    void moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double value);
-    void refitStackGroupForDrag();
-    bool makeDuplicatesForDrag();
-    void moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl, bool edoMode,
-                           int rowDelta, bool rowMode);
-    void finishDragWithAutoScroll (float x, float y, bool horizontalOnly);
-    void pushDragUndoOnce (bool& taken);
-    void sweepGhostAt (float x, float y);
-
-    /** Target pitch of a moved note: whole-step (or row) offset, clamped, scale-snapped. */
-    int movedNotePitch (int pitch, bool rowMode, int rowDelta, int wholeSteps) const;
-    void restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown);
-    bool applyFinePitchMove (int noteId, double offset, bool ctrlDown);
-    void shiftPitchCurveBack (int noteId);
-    double limitPointValue (int pitch, double value, bool& bendLimited) const;
-    // ---- end of drag: private ----
-
     // ---- Release: private ----
     std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan
-
-    // Release helpers
-    bool releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance);
-    bool releaseNoteResize();
-    bool releaseBlockMove (int releaseDistance);
-    bool releaseNoteMove (int releaseDistance);
-    bool releaseNoteBox (const juce::MouseEvent& e);
-    bool releaseClickAdd (const juce::MouseEvent& e, int releaseDistance);
-    bool releaseNoteRightClick (const juce::MouseEvent& e);
-    void resetPointerGestures();
-    void giveBackUnusedUndoStep();
-    void armResizeAt (int noteId, bool fromStart, bool multi);
-    void finishRelease();
-    // ---- end of release: private ----
 
     //==============================================================================
     // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----
@@ -1982,8 +1354,6 @@ private:
 
     /** The toast card; sets the toast's close bounds when it draws the close mark, empties them otherwise. */
     void drawToastCard (juce::Graphics& g);
-
-    // ---- end of paint pass: private ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

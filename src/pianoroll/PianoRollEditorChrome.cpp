@@ -71,7 +71,7 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     in.notes = &notes;
     in.notesVersion = notesVersion;
     in.contentEndBeat = computeContentEndBeat();
-    in.bar = navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
+    in.bar = navControls.navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
     in.uiScale = getPaintSettings().uiScale;
     in.navColour = juce::Colour (theme.getNavBarColour());
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
@@ -99,28 +99,29 @@ void PianoRollEditor::drawNavBar (juce::Graphics& g)
 
     // The press code reads the bar's controls from these rectangles
     const auto& a = navigationBar.getAreas();
-    navAreas.barMap = a.overview;
-    navAreas.barViewBox = a.viewport;
-    navAreas.barDockButton = a.popupButton;
-    navAreas.barStepBack = a.scrollLeft;
-    navAreas.barStepForward = a.scrollRight;
-    navAreas.barTuningButton = navAreas.barSnapButton = {};
+    navControls.navAreas.barMap = a.overview;
+    navControls.navAreas.barViewBox = a.viewport;
+    navControls.navAreas.barDockButton = a.popupButton;
+    navControls.navAreas.barStepBack = a.scrollLeft;
+    navControls.navAreas.barStepForward = a.scrollRight;
+    navControls.navAreas.barTuningButton = navControls.navAreas.barSnapButton = {};
 }
 
 void PianoRollEditor::drawNavPopup (juce::Graphics& g)
 {
-    if (! headerBands.isNavBarVisible() || ! navDockOpen)
+    if (! headerBands.isNavBarVisible() || ! navControls.navDockOpen)
         return;
 
-    juce::Rectangle<float> popup (navDockPos.x, navDockPos.y, navDockWidth, navDockHeight);
+    juce::Rectangle<float> popup (navControls.navDockPos.x, navControls.navDockPos.y, navControls.navDockWidth,
+                                  navControls.navDockHeight);
     navigationBar.paintPopup (viewport, g, makeNavigationInput(), popup);
-    navDockPos = popup.getPosition();
+    navControls.navDockPos = popup.getPosition();
 
     const auto& a = navigationBar.getAreas();
-    navAreas.dockMap = a.popupOverview;
-    navAreas.dockViewBox = a.viewport;
-    navAreas.dockClose = a.popupDock;
-    navAreas.dockStepBack = navAreas.dockStepForward = {};
+    navControls.navAreas.dockMap = a.popupOverview;
+    navControls.navAreas.dockViewBox = a.viewport;
+    navControls.navAreas.dockClose = a.popupDock;
+    navControls.navAreas.dockStepBack = navControls.navAreas.dockStepForward = {};
 }
 
 //==============================================================================
@@ -180,13 +181,13 @@ void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
 
     in.auditioned.reset();
 
-    if (auditionNote >= 0 && auditionNote <= 127)
-        in.auditioned.set ((size_t) auditionNote);
+    if (previews.auditionNote >= 0 && previews.auditionNote <= 127)
+        in.auditioned.set ((size_t) previews.auditionNote);
 
-    in.scrubNotes = scrubVoices;
+    in.scrubNotes = previews.scrubVoices;
     in.chordNotes.clear();
 
-    for (const auto& voice : chordPreviewVoices)
+    for (const auto& voice : previews.chordPreviewVoices)
         in.chordNotes.push_back (voice.note);
 
     collectSoundingPitches (in.sounding);
@@ -288,7 +289,8 @@ juce::Rectangle<int> PianoRollEditor::navBarMarkerRect (double beat) const
     const auto bar = getNavBarBounds();
     const double end = computeContentEndBeat();
 
-    if (! headerBands.isNavBarVisible() || navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0) || beat > end)
+    if (! headerBands.isNavBarVisible() || navControls.navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0)
+        || beat > end)
         return {};
 
     const double span = (double) (getWidth() - viewport.getKeyWidth() - 36);

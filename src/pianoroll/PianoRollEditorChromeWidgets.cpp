@@ -37,7 +37,7 @@ void PianoRollEditor::clearTransientMarks()
     pointerHover.setPoint (-1, -1);
     pointerHover.setGripNearNoteId (-1);
     pointerHover.setGripUnderPointer (false, -1);
-    repeatSpanHoverPart = 0;
+    repeatSpan.repeatSpanHoverPart = 0;
     quickActionRail.setHoveredIndex (-1);
 }
 
@@ -203,7 +203,7 @@ void PianoRollEditor::drawToolIcons (juce::Graphics& g)
 
 //==============================================================================
 // Repeat span
-void PianoRollEditor::drawRepeatSpan (juce::Graphics& g)
+void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
 {
     repeatSpanDuplicateRect = repeatSpanStartHandleRect = repeatSpanEndHandleRect = {};
     syncRepeatSpan();
@@ -213,16 +213,16 @@ void PianoRollEditor::drawRepeatSpan (juce::Graphics& g)
     span.end = repeatSpanEnd;
     span.contentStart = repeatSpanContentStart;
     span.contentEnd = repeatSpanContentEnd;
-    span.shown = ! repeatSpanNoteIds.empty() && ! selection.getNoteIds().empty();
-    span.dragPart = gesture.repeatSpanDrag().part;
+    span.shown = ! repeatSpanNoteIds.empty() && ! roll.selection.getNoteIds().empty();
+    span.dragPart = roll.gesture.repeatSpanDrag().part;
     span.hoverPart = repeatSpanHoverPart;
-    span.pendingCopies = gesture.repeatSpanDrag().pendingCopies;
+    span.pendingCopies = roll.gesture.repeatSpanDrag().pendingCopies;
 
     bool any = false;
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
-        if (! selection.containsNote (note.id))
+        if (! roll.selection.containsNote (note.id))
             continue;
 
         double low = note.exactPitch(), high = low;
@@ -244,18 +244,18 @@ void PianoRollEditor::drawRepeatSpan (juce::Graphics& g)
 
     const auto ghosts = [this] (juce::Graphics& ghostGraphics, double shift)
     {
-        for (const auto& note : notes)
+        for (const auto& note : roll.notes)
         {
             if (! std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
                 continue;
 
             auto copy = note;
             copy.start += shift;
-            drawNote (ghostGraphics, copy, false);
+            roll.drawNote (ghostGraphics, copy, false);
         }
     };
 
-    const auto rects = RollRepeatSpanPainter::paint (g, viewport, span, ghosts);
+    const auto rects = RollRepeatSpanPainter::paint (g, roll.viewport, span, ghosts);
     repeatSpanDuplicateRect = rects.duplicateButton;
     repeatSpanStartHandleRect = rects.startHandle;
     repeatSpanEndHandleRect = rects.endHandle;

@@ -28,7 +28,7 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : noteStore (&store)
 {
-    gesture.holdTicker().onTick = [this] { pollPointTap(); };
+    gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();
     loadArtwork();

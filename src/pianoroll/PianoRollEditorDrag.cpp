@@ -52,15 +52,15 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // The expression panel's resize and velocity painting
-    if (dragLanePanel (e))
+    if (laneStrip.dragLanePanel (e))
         return;
 
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
-    if (trackPointTapMove (x, y))
+    if (pointHold.trackPointTapMove (x, y))
         return;
 
     // Points, groups, segments, handles and rubber bands of the expression panel's lanes
-    if (lanePresses.drag (*this, getLanePressView(), e))
+    if (lanePresses.drag (*this, laneStrip.getLanePressView(), e))
         return;
 
     // A pressure, slide or pan point on a note's body
@@ -68,7 +68,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // The repeat span's handles take the drag they were pressed for
-    if (dragRepeatSpan (e))
+    if (repeatSpan.dragRepeatSpan (e))
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px
@@ -84,31 +84,31 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // The navigation bar scrolls through the song
-    if (navBarDrag (x, y))
+    if (navControls.navBarDrag (x, y))
         return;
 
-    if (dragArmedHandlePull (e))
+    if (curveGestures.dragArmedHandlePull (e))
         return;
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
     if (gesture.refitsStackGroup())
-        refitStackGroupForDrag();
+        noteDrags.refitStackGroupForDrag();
 
     if (gesture.pencilDraw().active)
     {
-        dragPencilNote (e);
+        noteDrags.dragPencilNote (e);
         return;
     }
 
     if (gesture.ghostSweep().active)
     {
-        sweepGhostAt (x, y);
+        noteDrags.sweepGhostAt (x, y);
         return;
     }
 
     if (gesture.erase().strokeActive)
     {
-        eraseAlong (x, y, gesture.erase().undoTaken);
+        noteDrags.eraseAlong (x, y, gesture.erase().undoTaken);
         return;
     }
 
@@ -118,9 +118,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         const float dx = x - scroll.anchorX;
         const float dy = y - scroll.anchorY;
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
-        dragZoomHorizontal (dx * speed);
-        dragZoomVertical (-dy * speed);
-        reanchorDragZoom (x, y);
+        noteDrags.dragZoomHorizontal (dx * speed);
+        noteDrags.dragZoomVertical (-dy * speed);
+        noteDrags.reanchorDragZoom (x, y);
         return;
     }
 
@@ -129,7 +129,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     {
         const int id = gesture.resize().pendingNoteId;
         gesture.resize().pendingNoteId = -1;
-        armResizeAt (id, false, selection.noteCount() >= 2);
+        noteReleases.armResizeAt (id, false, selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor
@@ -140,114 +140,114 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     // The block move of the selection takes every event it was armed for
     if (gesture.blockMove().active)
     {
-        dragBlockMove (e);
+        noteDrags.dragBlockMove (e);
         return;
     }
 
     if (boxGestures.noteBox.active)
     {
-        dragNoteBox (e);
+        selectionBoxes.dragNoteBox (e);
         return;
     }
 
     if (boxGestures.pointBox.active)
     {
-        dragPointBox (e);
+        selectionBoxes.dragPointBox (e);
         return;
     }
 
     if (gesture.box().active)
     {
-        dragRubberBand (e);
+        selectionBoxes.dragRubberBand (e);
         return;
     }
 
-    if (dragLfoPoints (e))
+    if (curveGestures.dragLfoPoints (e))
         return;
 
     // The free curve across the canvas has no press that arms its point and handle drags yet
 
-    if (dragPendingSegmentPress (e))
+    if (curveGestures.dragPendingSegmentPress (e))
         return;
 
-    if (dragPitchCurve (e))
+    if (curveGestures.dragPitchCurve (e))
         return;
 
     if (gesture.resize().active)
     {
-        dragNoteResize (e);
+        noteDrags.dragNoteResize (e);
         return;
     }
 
     if (gesture.noteMove().active)
     {
-        dragNoteMove (e);
+        noteDrags.dragNoteMove (e);
         return;
     }
 
     if (gesture.pointMove().active)
     {
-        dragPointMove (e);
+        noteDrags.dragPointMove (e);
         return;
     }
 
     if (gesture.segmentMove().active)
-        dragSegmentMove (e);
+        noteDrags.dragSegmentMove (e);
 }
 
 //==============================================================================
-void PianoRollEditor::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
+void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
 {
-    const float beatBefore = viewport.getScrollBeat();
-    const float rowBefore = viewport.getScrollRow();
+    const float beatBefore = roll.viewport.getScrollBeat();
+    const float rowBefore = roll.viewport.getScrollRow();
 
-    autoScrollAtEdges (x, y, horizontalOnly);
+    roll.autoScrollAtEdges (x, y, horizontalOnly);
 
     // Press anchors in screen coordinates stay on the same musical position
-    const float dx = (viewport.getScrollBeat() - beatBefore) * viewport.getPixelsPerBeat();
-    const float dy = (viewport.getScrollRow() - rowBefore) * viewport.getRowHeight();
+    const float dx = (roll.viewport.getScrollBeat() - beatBefore) * roll.viewport.getPixelsPerBeat();
+    const float dy = (roll.viewport.getScrollRow() - rowBefore) * roll.viewport.getRowHeight();
 
     if (dx != 0.0f || dy != 0.0f)
     {
-        gesture.noteMove().pressX -= dx;
-        gesture.noteMove().pressY -= dy;
-        gesture.pointMove().pressX -= juce::roundToInt (dx);
-        gesture.pointMove().pressY -= juce::roundToInt (dy);
-        gesture.segmentMove().pressX -= dx;
-        gesture.segmentMove().pressY -= dy;
+        roll.gesture.noteMove().pressX -= dx;
+        roll.gesture.noteMove().pressY -= dy;
+        roll.gesture.pointMove().pressX -= juce::roundToInt (dx);
+        roll.gesture.pointMove().pressY -= juce::roundToInt (dy);
+        roll.gesture.segmentMove().pressX -= dx;
+        roll.gesture.segmentMove().pressY -= dy;
     }
 
-    repaint();
+    roll.repaint();
 }
 
-void PianoRollEditor::pushDragUndoOnce (bool& taken)
+void RollNoteDrags::pushDragUndoOnce (bool& taken)
 {
-    if (taken || noteStore == nullptr)
+    if (taken || roll.noteStore == nullptr)
         return;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
     taken = true;
 }
 
 //==============================================================================
-void PianoRollEditor::armNoteMove (int noteId, float x, float y, bool duplicate)
+void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
 {
-    syncNotesFromStore();
+    roll.syncNotesFromStore();
 
     const auto found =
-        std::find_if (notes.begin(), notes.end(), [noteId] (const NoteData& n) { return n.id == noteId; });
+        std::find_if (roll.notes.begin(), roll.notes.end(), [noteId] (const NoteData& n) { return n.id == noteId; });
 
-    if (found == notes.end())
+    if (found == roll.notes.end())
         return;
 
-    auto& move = gesture.noteMove();
+    auto& move = roll.gesture.noteMove();
     move.active = true;
     move.noteId = noteId;
     move.origin = { found->pitch, found->micro, found->start };
     move.pressX = x;
     move.pressY = y;
-    move.pressBeat = viewport.xToBeat (x);
-    move.pressPitch = viewport.yToPitch (y);
+    move.pressBeat = roll.viewport.xToBeat (x);
+    move.pressPitch = roll.viewport.yToPitch (y);
     move.appliedFraction = 0.0;
     move.clickPending = true;
     move.undoPushed = false;
@@ -259,10 +259,10 @@ void PianoRollEditor::armNoteMove (int noteId, float x, float y, bool duplicate)
     move.originals.clear();
     move.originalMicros.clear();
 
-    std::set<int> moved = selection.getNoteIds();
+    std::set<int> moved = roll.selection.getNoteIds();
     moved.insert (noteId);
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
         if (moved.count (n.id) != 0)
         {
             move.originals[n.id] = { n.pitch, n.start };
@@ -276,13 +276,13 @@ void PianoRollEditor::armNoteMove (int noteId, float x, float y, bool duplicate)
     move.duplicateOriginals.clear();
 }
 
-void PianoRollEditor::armPencilDraw (int noteId)
+void RollNoteDrags::armPencilDraw (int noteId)
 {
-    auto& draw = gesture.pencilDraw();
+    auto& draw = roll.gesture.pencilDraw();
     draw.active = true;
     draw.noteId = noteId;
     draw.lengthChanged = false;
     draw.fraction = 0.0;
 }
 
-void PianoRollEditor::clearNoteDragState() { gesture.clearDragRecords(); }
+void RollNoteDrags::clearNoteDragState() { roll.gesture.clearDragRecords(); }

@@ -23,29 +23,32 @@ double mapLinear (double v, double a0, double a1, double b0, double b1, double n
 } // namespace
 
 //==============================================================================
-RollHeaderMetrics::SelectionState PianoRollEditor::getBoxSelectionState() const
+RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() const
 {
     RollHeaderMetrics::SelectionState state;
-    state.tool = (int) currentTool;
-    state.selectedNotes = (int) selection.noteCount();
-    state.selectedPoints = (int) selection.getPoints().size();
-    state.selectedSegments = (int) selection.getSegments().size();
-    state.pointsBoxSelected = boxGestures.pointsFromBox;
-    state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
+    state.tool = (int) roll.currentTool;
+    state.selectedNotes = (int) roll.selection.noteCount();
+    state.selectedPoints = (int) roll.selection.getPoints().size();
+    state.selectedSegments = (int) roll.selection.getSegments().size();
+    state.pointsBoxSelected = roll.boxGestures.pointsFromBox;
+    state.notesBoxSelectedWithPencil = roll.boxGestures.selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
     return state;
 }
 
-bool PianoRollEditor::wantsPointBox() const { return RollHeaderMetrics::wantsPointActionBar (getBoxSelectionState()); }
+bool RollSelectionBoxes::wantsPointBox() const
+{
+    return RollHeaderMetrics::wantsPointActionBar (getBoxSelectionState());
+}
 
-bool PianoRollEditor::getSelectedPointsBox (std::array<double, 4>& box) const
+bool RollSelectionBoxes::getSelectedPointsBox (std::array<double, 4>& box) const
 {
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& [id, index] : selection.getPoints())
+    for (const auto& [id, index] : roll.selection.getPoints())
     {
-        const auto* n = findWorkingNote (id);
+        const auto* n = roll.findWorkingNote (id);
 
         if (n == nullptr || index < 0 || index >= (int) n->pitchPoints.size())
             continue;
@@ -66,39 +69,39 @@ bool PianoRollEditor::getSelectedPointsBox (std::array<double, 4>& box) const
     return any;
 }
 
-int PianoRollEditor::pointBoxHandleAt (float x, float y) const
+int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
 {
     std::array<double, 4> box;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsPointBox() || ! getSelectedPointsBox (box))
         return -1;
 
-    const float half = viewport.getRowHeight() * 0.5f;
-    juce::Rectangle<float> r =
-        juce::Rectangle<float>::leftTopRightBottom (viewport.beatToX (box[0]), viewport.pitchToY (box[3]) + half,
-                                                    viewport.beatToX (box[1]), viewport.pitchToY (box[2]) + half);
+    const float half = roll.viewport.getRowHeight() * 0.5f;
+    juce::Rectangle<float> r = juce::Rectangle<float>::leftTopRightBottom (
+        roll.viewport.beatToX (box[0]), roll.viewport.pitchToY (box[3]) + half, roll.viewport.beatToX (box[1]),
+        roll.viewport.pitchToY (box[2]) + half);
     r = r.expanded (boxPadding);
     r = r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()), std::max (smallestBoxSide, r.getHeight()));
 
     return RollBoxGestures::handleAt (r, { x, y }, true, handleTolerance);
 }
 
-void PianoRollEditor::startPointBoxDrag (int handle)
+void RollSelectionBoxes::startPointBoxDrag (int handle)
 {
-    auto& drag = boxGestures.pointBox;
+    auto& drag = roll.boxGestures.pointBox;
     drag = {};
 
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return;
 
-    for (const auto& [id, index] : selection.getPoints())
+    for (const auto& [id, index] : roll.selection.getPoints())
         if (drag.before.count (id) == 0)
-            if (const auto note = noteStore->findNote (id))
+            if (const auto note = roll.noteStore->findNote (id))
                 drag.before[id] = *note;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
     drag.undoTaken = true;
-    drag.undoSerial = noteStore->newestUndoSerial();
+    drag.undoSerial = roll.noteStore->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
@@ -106,51 +109,52 @@ void PianoRollEditor::startPointBoxDrag (int handle)
     bool changed = false;
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
-        for (const auto& [id, index] : selection.getPoints())
-            if (const auto* n = findWorkingNote (id); n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
+        for (const auto& [id, index] : roll.selection.getPoints())
+            if (const auto* n = roll.findWorkingNote (id);
+                n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
                 if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
                     changed =
-                        noteStore->setPitchPointValue (id, index, evalPitchCurve (n->pitchPoints, p.t)) || changed;
+                        roll.noteStore->setPitchPointValue (id, index, evalPitchCurve (n->pitchPoints, p.t)) || changed;
     }
 
     if (changed)
-        syncNotesFromStore();
+        roll.syncNotesFromStore();
 
     getSelectedPointsBox (drag.box);
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
     {
-        const auto first = selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const auto first = roll.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
 
-        if (first == selection.getPoints().end() || first->first != n.id)
+        if (first == roll.selection.getPoints().end() || first->first != n.id)
             continue;
 
         RollBoxGestures::PointBoxNote original { n.id, n.start, n.length, n.pitch, n.micro, n.pitchPoints, {} };
 
         for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
-            original.selected.push_back (selection.containsPoint (n.id, i));
+            original.selected.push_back (roll.selection.containsPoint (n.id, i));
 
         drag.originals[n.id] = std::move (original);
     }
 
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
-void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
+void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 {
-    const auto& drag = boxGestures.pointBox;
+    const auto& drag = roll.boxGestures.pointBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const auto& old = drag.box;
     auto box = old;
-    const double pointerBeat = viewport.xToBeat (x);
-    const double pointerPitch = viewport.yToPitch (y - viewport.getRowHeight() * 0.5f);
+    const double pointerBeat = roll.viewport.xToBeat (x);
+    const double pointerPitch = roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f);
 
     if (! std::isfinite (pointerBeat) || ! std::isfinite (pointerPitch))
         return;
@@ -162,7 +166,7 @@ void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
         double deltaBeat = pointerBeat - centreBeat;
 
         if (! e.mods.isAltDown())
-            deltaBeat = snapBeat (centreBeat + deltaBeat, false) - centreBeat;
+            deltaBeat = roll.snapBeat (centreBeat + deltaBeat, false) - centreBeat;
 
         const double deltaPitch = pointerPitch - centrePitch;
         box = { { old[0] + deltaBeat, old[1] + deltaBeat, old[2] + deltaPitch, old[3] + deltaPitch } };
@@ -189,11 +193,11 @@ void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
     std::set<std::pair<int, int>> newSelection;
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! noteStore->hasNote (id))
+            if (! roll.noteStore->hasNote (id))
                 continue;
 
             struct Placed
@@ -245,10 +249,10 @@ void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
 
             if (std::abs (start - original.start) > 1.0e-4
                 || std::abs (start + length - original.start - original.length) > 1.0e-4)
-                noteStore->resizeNote (id, start, length);
-            else if (const auto now = noteStore->findNote (id);
+                roll.noteStore->resizeNote (id, start, length);
+            else if (const auto now = roll.noteStore->findNote (id);
                      now && (now->start != original.start || now->length != original.length))
-                noteStore->resizeNote (id, original.start, original.length);
+                roll.noteStore->resizeNote (id, original.start, original.length);
 
             const double usedStart = std::abs (start - original.start) > 1.0e-4
                                              || std::abs (start + length - original.start - original.length) > 1.0e-4
@@ -280,78 +284,79 @@ void PianoRollEditor::dragPointBox (const juce::MouseEvent& e)
                     newSelection.insert ({ id, i });
             }
 
-            noteStore->setPitchPoints (id, std::move (points));
+            roll.noteStore->setPitchPoints (id, std::move (points));
         }
 
         // Inside the batch, so that the LFO refits publish with the points: one publish per drag event
         for (const auto& [id, original] : drag.originals)
         {
-            if (! noteStore->hasNote (id))
+            if (! roll.noteStore->hasNote (id))
                 continue;
 
-            noteEdited (id);
-            expressionEdited (id);
+            roll.noteEdited (id);
+            roll.expressionEdited (id);
         }
     }
 
-    selection.setPoints (std::move (newSelection));
-    syncNotesFromStore();
-    repaint();
+    roll.selection.setPoints (std::move (newSelection));
+    roll.syncNotesFromStore();
+    roll.repaint();
 }
 
-bool PianoRollEditor::releasePointBox()
+bool RollSelectionBoxes::releasePointBox()
 {
-    auto& drag = boxGestures.pointBox;
+    auto& drag = roll.boxGestures.pointBox;
 
     if (! drag.active)
         return false;
 
     // A drag that changed nothing leaves no undo step
-    if (drag.undoTaken && noteStore != nullptr && noteStore->newestUndoSerial() == drag.undoSerial)
+    if (drag.undoTaken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == drag.undoSerial)
     {
         bool unchanged = true;
 
         for (const auto& [id, before] : drag.before)
         {
-            const auto now = noteStore->findNote (id);
+            const auto now = roll.noteStore->findNote (id);
             unchanged = unchanged && now && *now == before;
         }
 
         if (unchanged)
-            noteStore->revertToLastUndoState();
+            roll.noteStore->revertToLastUndoState();
     }
 
     drag = {};
-    syncNotesFromStore();
-    setDragMode (RollGesture::DragMode::none);
-    restoreToolCursor();
-    repaint();
+    roll.syncNotesFromStore();
+    roll.setDragMode (RollGesture::DragMode::none);
+    roll.restoreToolCursor();
+    roll.repaint();
     return true;
 }
 
 //==============================================================================
-void PianoRollEditor::dragRubberBand (const juce::MouseEvent& e)
+void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
 {
-    const auto& box = gesture.box();
+    const auto& box = roll.gesture.box();
     const float x = e.position.x;
     const float y = e.position.y;
 
     if (! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    const juce::Point<float> start { viewport.beatToX (box.startBeat),
-                                     (float) ((box.startRow - viewport.getScrollRow()) * viewport.getRowHeight())
-                                         + viewport.getNoteArea().getY() };
+    const juce::Point<float> start { roll.viewport.beatToX (box.startBeat),
+                                     (float) ((box.startRow - roll.viewport.getScrollRow())
+                                              * roll.viewport.getRowHeight())
+                                         + roll.viewport.getNoteArea().getY() };
 
-    if (currentTool == RollTool::point || box.selectsPoints)
+    if (roll.currentTool == RollTool::point || box.selectsPoints)
     {
         if (! e.mods.isShiftDown())
-            selection.clearCurveParts();
+            roll.selection.clearCurveParts();
 
         const auto rect = juce::Rectangle<float> (start, e.position);
-        const float half = viewport.getRowHeight() * 0.5f;
+        const float half = roll.viewport.getRowHeight() * 0.5f;
 
-        for (const auto& n : notes)
+        for (const auto& n : roll.notes)
         {
             if (n.ghosted)
                 continue;
@@ -359,34 +364,34 @@ void PianoRollEditor::dragRubberBand (const juce::MouseEvent& e)
             for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
             {
                 const auto& p = n.pitchPoints[(size_t) i];
-                const juce::Point<float> at { viewport.beatToX (n.start + p.t * n.length),
-                                              viewport.pitchToY (n.exactPitch() + p.value) + half };
+                const juce::Point<float> at { roll.viewport.beatToX (n.start + p.t * n.length),
+                                              roll.viewport.pitchToY (n.exactPitch() + p.value) + half };
 
                 if (rect.contains (at) || (rect.getRight() == at.x && rect.getBottom() == at.y))
-                    selection.selectPoint (n.id, i);
+                    roll.selection.selectPoint (n.id, i);
             }
         }
 
-        boxGestures.pointsFromBox = ! selection.getPoints().empty();
+        roll.boxGestures.pointsFromBox = ! roll.selection.getPoints().empty();
     }
     else
     {
-        selectNotesInRect (start, e.position, e.mods.isShiftDown());
+        roll.selectNotesInRect (start, e.position, e.mods.isShiftDown());
     }
 
-    finishDragWithAutoScroll (x, y, false);
+    roll.noteDrags.finishDragWithAutoScroll (x, y, false);
 }
 
-bool PianoRollEditor::releasePointRubberBand()
+bool RollSelectionBoxes::releasePointRubberBand()
 {
-    auto& box = gesture.box();
+    auto& box = roll.gesture.box();
 
-    if (! box.active || ! (box.selectsPoints || currentTool == RollTool::point))
+    if (! box.active || ! (box.selectsPoints || roll.currentTool == RollTool::point))
         return false;
 
     box.active = false;
-    setDragMode (RollGesture::DragMode::none);
-    repaint();
+    roll.setDragMode (RollGesture::DragMode::none);
+    roll.repaint();
     return true;
 }
 

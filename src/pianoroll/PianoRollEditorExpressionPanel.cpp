@@ -251,5 +251,5 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     // The press-and-hold marker of the lane family shown, inside the value area
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (c.body.toNearestInt());
-    drawHoldRing (g, ccLane ? 2 : 1);
+    noteLayer.drawHoldRing (g, ccLane ? 2 : 1);
 }

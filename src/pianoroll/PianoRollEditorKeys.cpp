@@ -128,7 +128,7 @@ bool PianoRollEditor::undoOrRedo (bool redo)
 
 void PianoRollEditor::forgetSoundingPreviews()
 {
-    auditionNote = -1;
-    scrubVoices.clear();
-    chordPreviewVoices.clear();
+    previews.auditionNote = -1;
+    previews.scrubVoices.clear();
+    previews.chordPreviewVoices.clear();
 }

@@ -105,7 +105,8 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 
 void PianoRollEditor::computeHeaderHeight()
 {
-    headerBands.compute ((int) navBarFullHeight, (float) getAppSettings().getUiScalePercent() / 100.0f, navDockOpen);
+    headerBands.compute ((int) navBarFullHeight, (float) getAppSettings().getUiScalePercent() / 100.0f,
+                         navControls.navDockOpen);
     viewport.setHeaderHeight (headerBands.getTotalHeight());
 }
 

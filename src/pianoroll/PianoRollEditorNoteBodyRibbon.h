@@ -5,7 +5,7 @@
 #include <vector>
 
 /** Where a bent note's ribbon lies (inputs: the note's x, y, width and row height) and how it was built. */
-struct PianoRollEditor::RibbonGeometry
+struct RollNotePainter::RibbonGeometry
 {
     float x = 0.0f, y = 0.0f, w = 0.0f, rowHeight = 0.0f;
 

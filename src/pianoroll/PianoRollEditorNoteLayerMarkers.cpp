@@ -30,38 +30,39 @@ void addGripShape (juce::Path& path, float cx, float cy, float n)
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::drawEndGrips (juce::Graphics& g)
+void RollNoteLayer::drawEndGrips (juce::Graphics& g)
 {
-    if (! selection.hasPrimary()
-        || (pointerHover.getGripNearNoteId() < 0 && pointerHover.getGripUnderPointerNoteId() < 0))
+    if (! roll.selection.hasPrimary()
+        || (roll.pointerHover.getGripNearNoteId() < 0 && roll.pointerHover.getGripUnderPointerNoteId() < 0))
         return;
 
     const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
-        if (! selection.isNoteSelected (note.id)
-            || (note.id != pointerHover.getGripNearNoteId() && note.id != pointerHover.getGripUnderPointerNoteId()))
+        if (! roll.selection.isNoteSelected (note.id)
+            || (note.id != roll.pointerHover.getGripNearNoteId()
+                && note.id != roll.pointerHover.getGripUnderPointerNoteId()))
             continue;
 
         // The grip of a note being moved stays hidden
-        if (gesture.noteMove().active
-            && (note.id == gesture.noteMove().noteId || gesture.noteMove().originals.count (note.id) != 0))
+        if (roll.gesture.noteMove().active
+            && (note.id == roll.gesture.noteMove().noteId || roll.gesture.noteMove().originals.count (note.id) != 0))
             continue;
 
         // Notes with a flat curve have no grip (the box is the one the grip hit tests use)
         juce::Rectangle<float> box, hitBox;
 
-        if (! curveEndBadgeRect (viewport, note, box, hitBox))
+        if (! roll.curveEndBadgeRect (roll.viewport, note, box, hitBox))
             continue;
 
-        const bool hovered = pointerHover.isGripUnderPointer (note.id);
+        const bool hovered = roll.pointerHover.isGripUnderPointer (note.id);
 
         if (hovered)
             box = box.withSizeKeepingCentre (box.getWidth() * 1.1f, box.getHeight() * 1.1f);
 
         const float e = hovered ? 1.0f : 0.45f;
-        auto c = note.pointColourOn ? juce::Colour (note.pointColour) : getNoteColourAt (note, 0.5f);
+        auto c = note.pointColourOn ? juce::Colour (note.pointColour) : roll.notePainter.getNoteColourAt (note, 0.5f);
 
         if (hovered)
             c = liftedChannels (c, 0.71428573f);
@@ -85,27 +86,30 @@ void PianoRollEditor::drawEndGrips (juce::Graphics& g)
     }
 }
 
-void PianoRollEditor::drawOldPositionOutlines (juce::Graphics& g)
+void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
 {
-    const bool fromAdjustTiming = adjustTimingOpen && adjustTimingMode == 0 && ! adjustTimingSourceNotes.empty();
-    const bool fromQuantize = toolWindows.quantizeDialog != nullptr && ! quantizeSourceNotes.empty();
+    const bool fromAdjustTiming =
+        roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
+    const bool fromQuantize = roll.toolWindows.quantizeDialog != nullptr && ! roll.quantizeSourceNotes.empty();
 
     if (! fromAdjustTiming && ! fromQuantize)
         return;
 
-    const auto& kept = adjustTimingOpen ? adjustTimingSourceNotes : quantizeSourceNotes;
-    const float rowH = viewport.getRowHeight();
-    const float ppb = viewport.getPixelsPerBeat();
+    const auto& kept = roll.adjustTimingOpen ? roll.adjustTimingSourceNotes : roll.quantizeSourceNotes;
+    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
     g.setColour (juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x4c));
 
     for (const auto& k : kept)
     {
-        const auto it = std::find_if (notes.begin(), notes.end(), [&k] (const NoteData& n) { return n.id == k.id; });
+        const auto it =
+            std::find_if (roll.notes.begin(), roll.notes.end(), [&k] (const NoteData& n) { return n.id == k.id; });
 
-        if (it == notes.end() || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
+        if (it == roll.notes.end()
+            || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
             continue;
 
-        g.drawRoundedRectangle (viewport.beatToX (k.start), viewport.pitchToY (k.exactPitch()) + 1.0f,
+        g.drawRoundedRectangle (roll.viewport.beatToX (k.start), roll.viewport.pitchToY (k.exactPitch()) + 1.0f,
                                 (float) k.length * ppb, rowH - 2.0f, 2.0f, 1.0f);
     }
 }

@@ -115,8 +115,8 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
     const float R = viewport.getRowHeight();
     const float P = viewport.getPixelsPerBeat();
     const float oversample = juce::jlimit (1.0f, 3.0f, viewport.getDisplayScale());
-    const bool soloActive = isSoloActive();
-    const auto layout = getPointLayout();
+    const bool soloActive = noteLayer.isSoloActive();
+    const auto layout = notePainter.getPointLayout();
     const double pixelBudget = std::min (8.0e6 / (double) targets.size(), 4.0e6);
     int created = 0;
 
@@ -180,7 +180,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
             if (! pitchPointsHidden)
             {
                 sg.setFont (makeUiFont (9.0f));
-                drawPitchPoints (sg, note, layout, soloActive);
+                noteLayer.drawPitchPoints (sg, note, layout, soloActive);
             }
         }
 

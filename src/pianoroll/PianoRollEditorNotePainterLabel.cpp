@@ -79,10 +79,10 @@ juce::String PianoRollEditor::formatPitchName (double pitch) const
 }
 
 //==============================================================================
-std::pair<float, float> PianoRollEditor::getNoteLabelExtent (const NoteData& note, float x, float w,
+std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& note, float x, float w,
                                                              bool hasReference) const
 {
-    const float left = std::max (x + 8.0f, (float) viewport.getKeyWidth() + 2.0f);
+    const float left = std::max (x + 8.0f, (float) roll.viewport.getKeyWidth() + 2.0f);
     float right = x + w - 2.0f;
 
     if (! hasReference && ! note.pitchPoints.empty())
@@ -93,9 +93,9 @@ std::pair<float, float> PianoRollEditor::getNoteLabelExtent (const NoteData& not
     return { left, right };
 }
 
-bool PianoRollEditor::mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const
+bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const
 {
-    if (cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
+    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
         || std::min (13.0f, rowHeight - 2.0f) < 7.0f)
         return false;
 
@@ -104,10 +104,11 @@ bool PianoRollEditor::mayDrawNoteLabelText (const NoteData& note, float x, float
     return right - left > 18.0f;
 }
 
-void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w,
+void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w,
                                      float rowHeight, bool selected)
 {
-    if (cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! std::isfinite (rowHeight))
+    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
+        || ! std::isfinite (rowHeight))
         return;
 
     // 1. Size
@@ -120,7 +121,7 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     const NoteData* reference = nullptr;
 
     if (note.ratioFrom > 0)
-        for (const auto& other : notes)
+        for (const auto& other : roll.notes)
             if (other.ratioKey == note.ratioFrom && other.id != note.id)
                 reference = &other;
 
@@ -136,20 +137,20 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     {
         juce::String ratio = note.ratioExpr[0] != 0 ? juce::String (juce::CharPointer_UTF8 (note.ratioExpr))
                                                     : juce::String (note.ratioNum) + "/" + juce::String (note.ratioDen);
-        const auto name = usesEdoGrid() ? formatPitchName (reference->exactPitch())
-                                        : getRowLabel ((int) std::lround (reference->exactPitch()));
+        const auto name = roll.usesEdoGrid() ? roll.formatPitchName (reference->exactPitch())
+                                             : roll.getRowLabel ((int) std::lround (reference->exactPitch()));
         suffix << "  " << ratio << " (" << name.trimCharactersAtEnd ("-0123456789") << ")";
     }
 
     // 6. Pitch text
     juce::String pitchText;
 
-    if (usesEdoGrid())
-        pitchText = formatPitchName (note.exactPitch());
+    if (roll.usesEdoGrid())
+        pitchText = roll.formatPitchName (note.exactPitch());
     else if (reference != nullptr)
-        pitchText = getRowLabel ((int) std::lround (note.exactPitch()));
+        pitchText = roll.getRowLabel ((int) std::lround (note.exactPitch()));
     else
-        pitchText = noteLabelText (*this, note);
+        pitchText = noteLabelText (roll, note);
 
     // 2. Colour
     const auto& look = getNoteLook();
@@ -197,7 +198,7 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
 }
 
 //==============================================================================
-bool PianoRollEditor::arePointHandlesShown (const NoteData& note, int pointIndex) const
+bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex) const
 {
     if (pointIndex < 0 || pointIndex >= (int) note.pitchPoints.size())
         return false;
@@ -207,49 +208,49 @@ bool PianoRollEditor::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! point.hasHandles())
         return false;
 
-    if (! showsPointHandles (currentTool))
+    if (! showsPointHandles (roll.currentTool))
         return false;
 
-    const bool pointSelected = selection.containsPoint (note.id, pointIndex);
+    const bool pointSelected = roll.selection.containsPoint (note.id, pointIndex);
     bool noteHasSelectedPoint = false;
 
-    for (auto it = selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
-         it != selection.getPoints().end() && it->first == note.id; ++it)
+    for (auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+         it != roll.selection.getPoints().end() && it->first == note.id; ++it)
         noteHasSelectedPoint = true;
 
-    const bool noteSelected = selection.containsNote (note.id) || selection.getPrimaryId() == note.id;
+    const bool noteSelected = roll.selection.containsNote (note.id) || roll.selection.getPrimaryId() == note.id;
 
     if (! pointSelected && ! noteHasSelectedPoint && ! noteSelected)
         return false;
 
     // A note being dragged shows no handles; a dragged point hides its own and the next point's
-    if (isNoteDragActive() && getNoteDragId() == note.id)
+    if (roll.isNoteDragActive() && roll.getNoteDragId() == note.id)
         return false;
 
-    if (isPointDragActive() && selection.getPrimaryId() == note.id
-        && (pointIndex == getPointDragIndex() || pointIndex == getPointDragIndex() + 1))
+    if (roll.isPointDragActive() && roll.selection.getPrimaryId() == note.id
+        && (pointIndex == roll.getPointDragIndex() || pointIndex == roll.getPointDragIndex() + 1))
         return false;
 
     return true;
 }
 
-void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected)
+void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected)
 {
     if (note.pitchPoints.empty() || ! std::isfinite (note.start) || ! std::isfinite (note.length))
         return;
 
     if (! selected)
     {
-        const auto it = selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+        const auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
 
-        if (it == selection.getPoints().end() || it->first != note.id)
+        if (it == roll.selection.getPoints().end() || it->first != note.id)
             return;
     }
 
-    const float x = viewport.beatToX (note.start);
-    const float w = viewport.getPixelsPerBeat() * (float) note.length;
-    const float rowHeight = viewport.getRowHeight();
-    const float y = viewport.pitchToY (note.exactPitch());
+    const float x = roll.viewport.beatToX (note.start);
+    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
+    const float rowHeight = roll.viewport.getRowHeight();
+    const float y = roll.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! std::isfinite (rowHeight))
         return;
@@ -262,8 +263,8 @@ void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             continue;
 
         const auto& p = note.pitchPoints[(size_t) i];
-        const juce::Point<float> point (x + w * (float) p.t,
-                                        y + rowHeight * 0.5f + viewport.pitchSpanToHeight (note.exactPitch(), p.value));
+        const juce::Point<float> point (
+            x + w * (float) p.t, y + rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
 
         auto drawHandle = [&] (double hx, double hy)
         {

@@ -118,18 +118,18 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("notes",
                         [] (Roll& r, juce::Graphics& g)
                         {
-                            r.drawNotes (g);
+                            r.noteLayer.drawNotes (g);
                             r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                         });
     paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
     paintLayerList.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
-    paintLayerList.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.drawLfoEditOverlay (g); });
+    paintLayerList.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.lfoOverlay.drawLfoEditOverlay (g); });
     paintLayerList.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
 
     // Overlays: cursor and keys
     paintLayerList.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
     paintLayerList.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
-    paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.drawRepeatSpan (g); });
+    paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.repeatSpan.drawRepeatSpan (g); });
     paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
     paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });

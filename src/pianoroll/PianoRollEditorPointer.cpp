@@ -109,7 +109,7 @@ void PianoRollEditor::recordPressState()
     std::unordered_map<int, std::uint64_t> pointHashes;
     for (const auto& n : notes)
         if (! n.pitchPoints.empty())
-            pointHashes[n.id] = hashPitchPoints (n.pitchPoints);
+            pointHashes[n.id] = baseNotes.hashPitchPoints (n.pitchPoints);
 
     gesture.recordPressStore (noteStore != nullptr ? (std::int64_t) noteStore->getVersion() : 0,
                               std::move (pointHashes));
@@ -139,22 +139,22 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     if (safeThis == nullptr)
         return;
 
-    endStripPresses();
+    canvasPresses.endStripPresses();
 
     // The curve and lane handle drags end with every release, also one that a branch above ended early; an
     // edit that left its notes as they were gives its undo step back
-    giveBackUnchangedCurveUndo();
+    curveGestures.giveBackUnchangedCurveUndo();
     gesture.endCurveDrags();
 
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
     lanePresses.endGesture();
-    endLaneRuler();
+    laneStrip.endLaneRuler();
     curvePointPresses.giveBackUnchangedUndo (*this);
     curvePointPresses.endGesture();
 
     if (noteStore != nullptr && (std::int64_t) noteStore->getVersion() != gesture.press().storeVersion)
-        rebaseEditedNotes();
+        baseNotes.rebaseEditedNotes();
 
     if (gesture.baseLinePress().noteId >= 0)
     {
@@ -164,14 +164,14 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
         const float moved = e.mouseDownPosition.getDistanceFrom (e.position);
 
-        if (std::round (moved) < baseLineClickSlop && baseLineNoteAt (e.position.x, e.position.y) == lineNote)
+        if (std::round (moved) < baseLineClickSlop && baseNotes.baseLineNoteAt (e.position.x, e.position.y) == lineNote)
         {
             const auto& saved = linePress.savedSelection;
             selection.setNoteIds (saved.noteIds);
             selection.setPrimaryId (saved.primaryId);
             selection.setPoints (saved.pitchPoints);
             selection.setSegments (saved.segments);
-            showBaseNoteMenu (lineNote);
+            baseNotes.showBaseNoteMenu (lineNote);
         }
     }
 

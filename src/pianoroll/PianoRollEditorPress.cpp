@@ -13,17 +13,17 @@ constexpr int probeMessageMs = 4000;
 } // namespace
 
 //==============================================================================
-juce::String PianoRollEditor::buildPaintProbeText (juce::Point<float> p) const
+juce::String RollCanvasPresses::buildPaintProbeText (juce::Point<float> p) const
 {
-    const auto area = viewport.getNoteArea();
+    const auto area = roll.viewport.getNoteArea();
     juce::StringArray lines;
     lines.add ("paint probe at " + juce::String (p.x, 1) + ", " + juce::String (p.y, 1));
-    lines.add ("roll " + juce::String (getWidth()) + " x " + juce::String (getHeight()) + ", note area "
+    lines.add ("roll " + juce::String (roll.getWidth()) + " x " + juce::String (roll.getHeight()) + ", note area "
                + area.toString());
-    lines.add ("pixels per beat " + juce::String (viewport.getPixelsPerBeat(), 3) + ", row height "
-               + juce::String (viewport.getRowHeight(), 3));
-    lines.add ("beat " + juce::String (viewport.xToBeat (p.x), 4) + ", pitch "
-               + juce::String (viewport.yToPitch (p.y), 3));
+    lines.add ("pixels per beat " + juce::String (roll.viewport.getPixelsPerBeat(), 3) + ", row height "
+               + juce::String (roll.viewport.getRowHeight(), 3));
+    lines.add ("beat " + juce::String (roll.viewport.xToBeat (p.x), 4) + ", pitch "
+               + juce::String (roll.viewport.yToPitch (p.y), 3));
 
     juce::String place = "keys";
 
@@ -32,14 +32,14 @@ juce::String PianoRollEditor::buildPaintProbeText (juce::Point<float> p) const
     else if (p.x >= area.getX())
         place = area.contains (p) ? "notes" : "bottom bar";
 
-    lines.add ("layer " + place + ", note " + juce::String (noteIndexAt (p.x, p.y)));
-    lines.add ("scroll " + juce::String (viewport.getScrollBeat(), 3) + " / "
-               + juce::String (viewport.getScrollRow(), 3) + ", zoom " + juce::String (viewport.getZoomX(), 3) + " / "
-               + juce::String (viewport.getZoomY(), 3));
+    lines.add ("layer " + place + ", note " + juce::String (roll.noteIndexAt (p.x, p.y)));
+    lines.add ("scroll " + juce::String (roll.viewport.getScrollBeat(), 3) + " / "
+               + juce::String (roll.viewport.getScrollRow(), 3) + ", zoom " + juce::String (roll.viewport.getZoomX(), 3)
+               + " / " + juce::String (roll.viewport.getZoomY(), 3));
     return lines.joinIntoString ("\r\n") + "\r\n";
 }
 
-void PianoRollEditor::writePaintProbe (juce::Point<float> p)
+void RollCanvasPresses::writePaintProbe (juce::Point<float> p)
 {
     const auto text = buildPaintProbeText (p);
     const auto folder = getUserDocumentsFolder();
@@ -47,12 +47,12 @@ void PianoRollEditor::writePaintProbe (juce::Point<float> p)
 
     if (! folder.createDirectory() || ! file.replaceWithText (text, false, false, "\r\n"))
     {
-        showStatusMessage ("paint probe: could not write " + file.getFullPathName(), probeMessageMs);
+        roll.showStatusMessage ("paint probe: could not write " + file.getFullPathName(), probeMessageMs);
         return;
     }
 
     juce::SystemClipboard::copyTextToClipboard (text);
-    showStatusMessage ("Paint probe: copied to clipboard + " + file.getFullPathName(), probeMessageMs);
+    roll.showStatusMessage ("Paint probe: copied to clipboard + " + file.getFullPathName(), probeMessageMs);
 }
 
 //==============================================================================
@@ -68,7 +68,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {
-        writePaintProbe ({ x, y });
+        canvasPresses.writePaintProbe ({ x, y });
         repaint();
         return;
     }
@@ -77,7 +77,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     {
         gesture.scrub().active = true;
         gesture.scrub().startX = x;
-        scrubToBeat (std::max (0.0, viewport.xToBeat (x)));
+        previews.scrubToBeat (std::max (0.0, viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
         return;
@@ -93,8 +93,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || pressModePills (e, { x, y })
-             || navBarPress (x, y))
+    else if (repeatSpan.pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || pressModePills (e, { x, y })
+             || navControls.navBarPress (x, y))
     {
         gesture.press().noteId = -1;
         return;
@@ -134,54 +134,54 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (pressHeaderAndLanes (e))
+    if (laneStrip.pressHeaderAndLanes (e))
         return;
 
     // The middle button always ends the press
     if (mods.isMiddleButtonDown())
     {
-        pressMiddleButton (x, y, mods.isShiftDown());
+        canvasPresses.pressMiddleButton (x, y, mods.isShiftDown());
         return;
     }
 
-    if (pressGhostSweep (e, x, y) || pressToolPill (x, y))
+    if (canvasPresses.pressGhostSweep (e, x, y) || canvasPresses.pressToolPill (x, y))
         return;
 
-    const float pressY = moveSongEndStripPress (x, y);
+    const float pressY = canvasPresses.moveSongEndStripPress (x, y);
 
     if (x >= area.getX() && pressY >= area.getY())
     {
-        handleNoteAreaPress (e, x, y);
+        canvasPresses.handleNoteAreaPress (e, x, y);
         return;
     }
 
-    if (pressRuler (e, x, pressY))
+    if (canvasPresses.pressRuler (e, x, pressY))
         return;
 
-    pressKeyStrip (e, x, y);
+    canvasPresses.pressKeyStrip (e, x, y);
 }
 
-void PianoRollEditor::pressKeyStrip (const juce::MouseEvent& e, float x, float y)
+void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float y)
 {
-    const auto area = viewport.getNoteArea();
+    const auto area = roll.viewport.getNoteArea();
 
     if (! (x < area.getX() && y >= area.getY() && y < area.getBottom()) || e.mods.isRightButtonDown()
-        || rollHost == nullptr)
+        || roll.rollHost == nullptr)
         return;
 
-    const int key = viewport.yToNoteNumber (y);
+    const int key = roll.viewport.yToNoteNumber (y);
 
     if (key < 0 || key > 127)
         return;
 
-    if (auditionNote >= 0 && auditionNote != key)
-        sendPreviewMidi (0x8f, (std::uint8_t) auditionNote, 0);
+    if (roll.previews.auditionNote >= 0 && roll.previews.auditionNote != key)
+        roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
 
-    sendPreviewMidi (0xef, 0x00, 0x40);
+    roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
 
-    if (previewAllowedFor (4))
+    if (roll.previews.previewAllowedFor (4))
     {
-        sendPreviewMidi (0x9f, (std::uint8_t) key, 100);
-        auditionNote = key;
+        roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) key, 100);
+        roll.previews.auditionNote = key;
     }
 }

@@ -97,20 +97,20 @@ juce::Range<int> PianoRollEditor::getNavDockPitchRange() const
     return { (int) std::clamp (lo - 5.0, 0.0, 127.0), (int) std::clamp (hi + 5.0, 0.0, 127.0) };
 }
 
-void PianoRollEditor::jumpNavTo (double fraction)
+void RollNavControls::jumpNavTo (double fraction)
 {
-    const double target = fraction * computeContentEndBeat() - viewport.getVisibleBeatCount() / 2.0;
-    viewport.setScrollBeat (clampHorizontalScroll ((float) target, getMaxHorizontalScroll()));
+    const double target = fraction * roll.computeContentEndBeat() - roll.viewport.getVisibleBeatCount() / 2.0;
+    roll.viewport.setScrollBeat (roll.clampHorizontalScroll ((float) target, roll.getMaxHorizontalScroll()));
 }
 
 //==============================================================================
-bool PianoRollEditor::navBarPress (float x, float y)
+bool RollNavControls::navBarPress (float x, float y)
 {
-    if (! headerBands.isNavBarVisible())
+    if (! roll.headerBands.isNavBarVisible())
         return false;
 
     const auto& a = navAreas;
-    auto& nav = gesture.navigation();
+    auto& nav = roll.gesture.navigation();
 
     if (navDockOpen)
     {
@@ -119,11 +119,11 @@ bool PianoRollEditor::navBarPress (float x, float y)
         if (a.dockClose.contains (x, y))
         {
             navDockOpen = false;
-            computeHeaderHeight();
+            roll.computeHeaderHeight();
         }
         else if (a.dockStepBack.contains (x, y) || a.dockStepForward.contains (x, y))
         {
-            scrollByBeats (a.dockStepBack.contains (x, y) ? -stepBeats : stepBeats);
+            roll.scrollByBeats (a.dockStepBack.contains (x, y) ? -stepBeats : stepBeats);
         }
         else if (a.dockViewBox.expanded (dockEdgeTolerance).contains (x, y))
         {
@@ -139,21 +139,21 @@ bool PianoRollEditor::navBarPress (float x, float y)
             }
 
             nav.pressPos = { x, y };
-            nav.panScrollBeat = viewport.getScrollBeat();
-            nav.panScrollRow = viewport.getScrollRow();
+            nav.panScrollBeat = roll.viewport.getScrollBeat();
+            nav.panScrollRow = roll.viewport.getScrollRow();
         }
         else if (a.dockMap.contains (x, y))
         {
-            if (! isViewFollowingPlayhead())
+            if (! roll.isViewFollowingPlayhead())
             {
-                const auto range = getNavDockPitchRange();
+                const auto range = roll.getNavDockPitchRange();
                 const double fx = (x - a.dockMap.getX()) / std::max (1.0f, a.dockMap.getWidth());
                 const double fy = (y - a.dockMap.getY()) / std::max (1.0f, a.dockMap.getHeight());
                 jumpNavTo (std::clamp (fx, 0.0, 1.0));
 
                 const double pitch = (1.0 - fy) * (range.getLength() + 1) + range.getStart();
-                viewport.setScrollRow (viewport.clampVerticalScroll (
-                    (float) (viewport.pitchToRowPosition (pitch) - viewport.getVisibleRowCount() / 2.0f)));
+                roll.viewport.setScrollRow (roll.viewport.clampVerticalScroll (
+                    (float) (roll.viewport.pitchToRowPosition (pitch) - roll.viewport.getVisibleRowCount() / 2.0f)));
             }
         }
         else if (y < dock.getY() + 22.0f && dock.contains (x, y))
@@ -173,11 +173,11 @@ bool PianoRollEditor::navBarPress (float x, float y)
             return false;
         }
 
-        repaint();
+        roll.repaint();
         return true;
     }
 
-    const auto band = getNavBarBounds().toFloat();
+    const auto band = roll.getNavBarBounds().toFloat();
 
     if (band.isEmpty() || y < band.getY() || y >= band.getBottom())
         return false;
@@ -185,13 +185,13 @@ bool PianoRollEditor::navBarPress (float x, float y)
     if (a.barDockButton.contains (x, y))
     {
         navDockOpen = true;
-        computeHeaderHeight();
-        const auto area = viewport.getNoteArea();
+        roll.computeHeaderHeight();
+        const auto area = roll.viewport.getNoteArea();
         navDockPos = { area.getRight() - navDockWidth - 8.0f, area.getY() + 8.0f };
     }
     else if (a.barTuningButton.contains (x, y))
     {
-        setInCanvasPanelOpen (InCanvasPanel::tuningSnap, true);
+        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
     }
     else if (a.barSnapButton.contains (x, y))
     {
@@ -199,7 +199,7 @@ bool PianoRollEditor::navBarPress (float x, float y)
     }
     else if (a.barStepBack.contains (x, y) || a.barStepForward.contains (x, y))
     {
-        scrollByBeats (a.barStepBack.contains (x, y) ? -stepBeats : stepBeats);
+        roll.scrollByBeats (a.barStepBack.contains (x, y) ? -stepBeats : stepBeats);
     }
     else if (a.barViewBox.contains (x, y))
     {
@@ -214,12 +214,12 @@ bool PianoRollEditor::navBarPress (float x, float y)
         nav.panActive = nav.edge == NavEdge::none;
         nav.panInDock = false;
         nav.pressPos = { x, y };
-        nav.panScrollBeat = viewport.getScrollBeat();
-        nav.panScrollRow = viewport.getScrollRow();
+        nav.panScrollBeat = roll.viewport.getScrollBeat();
+        nav.panScrollRow = roll.viewport.getScrollRow();
     }
     else if (a.barMap.contains (x, y))
     {
-        if (! isViewFollowingPlayhead())
+        if (! roll.isViewFollowingPlayhead())
         {
             const float span = a.barMap.getWidth() - 2.0f * barMapInset;
             const float f = span > 0.0f ? (x - (a.barMap.getX() + barMapInset)) / span : 0.0f;
@@ -231,87 +231,88 @@ bool PianoRollEditor::navBarPress (float x, float y)
         return false;
     }
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
-void PianoRollEditor::showNavSnapMenu()
+void RollNavControls::showNavSnapMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, juce::String ("Time Snapping  (") + (snapping.isTimeSnapEnabled() ? "On" : "Off") + ")");
-    menu.addItem (2, juce::String ("Pitch Snapping  (") + (snapping.isPitchSnapEnabled() ? "On" : "Off") + ")");
+    menu.addItem (1, juce::String ("Time Snapping  (") + (roll.snapping.isTimeSnapEnabled() ? "On" : "Off") + ")");
+    menu.addItem (2, juce::String ("Pitch Snapping  (") + (roll.snapping.isPitchSnapEnabled() ? "On" : "Off") + ")");
 
     const auto button = navAreas.barSnapButton.getSmallestIntegerContainer();
-    const auto target = localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
-    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    const auto target = roll.localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
 
     menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (target).withMinimumWidth (180),
+        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (target).withMinimumWidth (180),
         [safe] (int result)
         {
             if (safe == nullptr || result == 0)
                 return;
 
-            safe->applyNavSnapChoice (result);
+            safe->navControls.applyNavSnapChoice (result);
         });
 }
 
-void PianoRollEditor::applyNavSnapChoice (int item)
+void RollNavControls::applyNavSnapChoice (int item)
 {
     if (item == 1)
-        snapping.setTimeSnapEnabled (! snapping.isTimeSnapEnabled());
+        roll.snapping.setTimeSnapEnabled (! roll.snapping.isTimeSnapEnabled());
     else if (item == 2)
-        snapping.setPitchSnapEnabled (! snapping.isPitchSnapEnabled());
+        roll.snapping.setPitchSnapEnabled (! roll.snapping.isPitchSnapEnabled());
 
-    repaint();
+    roll.repaint();
 }
 
 //==============================================================================
-bool PianoRollEditor::navBarDrag (float x, float y)
+bool RollNavControls::navBarDrag (float x, float y)
 {
     const auto& a = navAreas;
-    auto& nav = gesture.navigation();
+    auto& nav = roll.gesture.navigation();
 
     if (nav.panActive)
     {
-        if (isViewFollowingPlayhead())
+        if (roll.isViewFollowingPlayhead())
         {
             nav.panActive = false;
             return true;
         }
 
         const auto map = nav.panInDock ? a.dockMap : a.barMap;
-        const double song = computeContentEndBeat();
+        const double song = roll.computeContentEndBeat();
         const float travel = x - nav.pressPos.x;
         const double beats = map.getWidth() > 0.0f ? travel * song / map.getWidth() : 0.0;
-        viewport.setScrollBeat (clampHorizontalScroll ((float) (nav.panScrollBeat + beats), getMaxHorizontalScroll()));
+        roll.viewport.setScrollBeat (
+            roll.clampHorizontalScroll ((float) (nav.panScrollBeat + beats), roll.getMaxHorizontalScroll()));
 
         if (nav.panInDock && map.getHeight() > 10.0f)
         {
-            const auto range = getNavDockPitchRange();
+            const auto range = roll.getNavDockPitchRange();
             const double rowsPerPixel = (range.getLength() + 1) / (double) map.getHeight();
-            viewport.setScrollRow (
-                viewport.clampVerticalScroll ((float) (nav.panScrollRow + (y - nav.pressPos.y) * rowsPerPixel)));
+            roll.viewport.setScrollRow (
+                roll.viewport.clampVerticalScroll ((float) (nav.panScrollRow + (y - nav.pressPos.y) * rowsPerPixel)));
         }
 
-        repaint();
+        roll.repaint();
         return true;
     }
 
     if (nav.edgeDrag)
     {
-        if (isViewFollowingPlayhead())
+        if (roll.isViewFollowingPlayhead())
         {
             nav.edgeDrag = false;
             return true;
         }
 
         const auto map = a.dockMap.isEmpty() || ! navDockOpen ? a.barMap : a.dockMap;
-        const double song = computeContentEndBeat();
+        const double song = roll.computeContentEndBeat();
         const double f = map.getWidth() > 0.0f ? (x - map.getX()) / map.getWidth() : 0.0;
         const double beat = std::clamp (f * song, 0.0, song);
-        const double left = viewport.getScrollBeat();
-        const double right = viewport.getScrollBeat() + viewport.getVisibleBeatCount();
+        const double left = roll.viewport.getScrollBeat();
+        const double right = roll.viewport.getScrollBeat() + roll.viewport.getVisibleBeatCount();
         const auto m = nav.edge;
         double newLeft = left, newRight = right;
 
@@ -322,10 +323,10 @@ bool PianoRollEditor::navBarDrag (float x, float y)
 
         if (newRight - newLeft > 2.0 && (newLeft != left || newRight != right))
         {
-            const float zoom =
-                std::clamp ((float) (viewport.getTimelineBeats() / (newRight - newLeft)), 1.0f, viewport.getMaxZoomX());
-            viewport.setZoomX (zoom);
-            viewport.setScrollBeat (clampHorizontalScroll ((float) newLeft, getMaxHorizontalScroll()));
+            const float zoom = std::clamp ((float) (roll.viewport.getTimelineBeats() / (newRight - newLeft)), 1.0f,
+                                           roll.viewport.getMaxZoomX());
+            roll.viewport.setZoomX (zoom);
+            roll.viewport.setScrollBeat (roll.clampHorizontalScroll ((float) newLeft, roll.getMaxHorizontalScroll()));
         }
 
         // Top and bottom edges change the visible rows against the dock's pitch range
@@ -334,27 +335,28 @@ bool PianoRollEditor::navBarDrag (float x, float y)
 
         if ((top || bottom) && a.dockMap.getHeight() > 0.0f)
         {
-            const auto range = getNavDockPitchRange();
+            const auto range = roll.getNavDockPitchRange();
             const double fy = std::clamp ((y - a.dockMap.getY()) / a.dockMap.getHeight(), 0.0f, 1.0f);
-            const double row = viewport.pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
-            const double topRow = viewport.getScrollRow();
-            const double bottomRow = viewport.getScrollRow() + viewport.getVisibleRowCount();
+            const double row =
+                roll.viewport.pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
+            const double topRow = roll.viewport.getScrollRow();
+            const double bottomRow = roll.viewport.getScrollRow() + roll.viewport.getVisibleRowCount();
             const double newTop = top ? row : topRow;
             const double newBottom = bottom ? row : bottomRow;
 
             if (newBottom - newTop > 2.0)
-                setView (viewport.getScrollBeat(), (float) newTop, viewport.getZoomX(),
-                         (float) (128.0 / (newBottom - newTop)));
+                roll.setView (roll.viewport.getScrollBeat(), (float) newTop, roll.viewport.getZoomX(),
+                              (float) (128.0 / (newBottom - newTop)));
         }
 
-        repaint();
+        roll.repaint();
         return true;
     }
 
     if (nav.dockMoving)
     {
         navDockPos = { x - nav.dockGrab.x, y - nav.dockGrab.y };
-        repaint();
+        roll.repaint();
         return true;
     }
 
@@ -363,11 +365,11 @@ bool PianoRollEditor::navBarDrag (float x, float y)
         navDockWidth = std::clamp (nav.dockPressBounds.getWidth() + (x - nav.pressPos.x), minDockWidth, maxDockWidth);
         navDockHeight =
             std::clamp (nav.dockPressBounds.getHeight() + (y - nav.pressPos.y), minDockHeight, maxDockHeight);
-        repaint();
+        roll.repaint();
         return true;
     }
 
     return false;
 }
 
-bool PianoRollEditor::endNavDrag() { return gesture.endNavigation(); }
+bool RollNavControls::endNavDrag() { return roll.gesture.endNavigation(); }

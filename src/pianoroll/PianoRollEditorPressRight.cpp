@@ -21,14 +21,14 @@ juce::PopupMenu::Options menuOptionsAt (juce::Component& target, juce::Point<flo
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::isInsideSelectionBounds (float x, float y) const
+bool RollCanvasPresses::isInsideSelectionBounds (float x, float y) const
 {
     double first = 0.0, last = 0.0, highest = 0.0, lowest = 0.0;
     bool any = false;
 
-    for (const auto& n : notes)
+    for (const auto& n : roll.notes)
     {
-        if (! selection.containsNote (n.id))
+        if (! roll.selection.containsNote (n.id))
             continue;
 
         const double pitch = n.exactPitch();
@@ -42,20 +42,20 @@ bool PianoRollEditor::isInsideSelectionBounds (float x, float y) const
     if (! any)
         return false;
 
-    const float top = viewport.noteNumberToY ((int) std::ceil (highest));
-    const float bottom = viewport.noteNumberToY ((int) std::floor (lowest)) + viewport.getRowHeight();
-    return viewport.beatToX (first) <= x && x <= viewport.beatToX (last) && top <= y && y <= bottom;
+    const float top = roll.viewport.noteNumberToY ((int) std::ceil (highest));
+    const float bottom = roll.viewport.noteNumberToY ((int) std::floor (lowest)) + roll.viewport.getRowHeight();
+    return roll.viewport.beatToX (first) <= x && x <= roll.viewport.beatToX (last) && top <= y && y <= bottom;
 }
 
-void PianoRollEditor::armRightPressOnPoint (int noteId, int index, juce::Point<float> position)
+void RollCanvasPresses::armRightPressOnPoint (int noteId, int index, juce::Point<float> position)
 {
-    auto& right = gesture.rightPress();
+    auto& right = roll.gesture.rightPress();
 
-    if (! selection.containsPoint (noteId, index))
+    if (! roll.selection.containsPoint (noteId, index))
     {
-        selection.clearPoints();
-        selection.clearSegments();
-        selection.selectPoint (noteId, index);
+        roll.selection.clearPoints();
+        roll.selection.clearSegments();
+        roll.selection.selectPoint (noteId, index);
     }
 
     right.pointNoteId = noteId;
@@ -64,81 +64,82 @@ void PianoRollEditor::armRightPressOnPoint (int noteId, int index, juce::Point<f
 
     if (getAppSettings().getInt ("rightClickPointsMode") != 1)
     {
-        selection.setPrimaryId (noteId);
+        roll.selection.setPrimaryId (noteId);
         right.pointMenuPending = true;
         return;
     }
 
     right.pointHold = true;
-    right.pointHoldTimeMs = (juce::int64) gesture.holdNow();
+    right.pointHoldTimeMs = (juce::int64) roll.gesture.holdNow();
 }
 
-void PianoRollEditor::startRightEraseStroke()
+void RollCanvasPresses::startRightEraseStroke()
 {
-    auto& erase = gesture.erase();
+    auto& erase = roll.gesture.erase();
     erase.strokeActive = true;
     erase.undoTaken = false;
     erase.mouseDown = false;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
 }
 
-bool PianoRollEditor::pressRight (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 {
     // A Brush stroke keeps the right button while it runs, and the Stamp tool's right presses belong to the
     // Stamp tool: both are answered once those tools take presses here
-    if (currentTool == RollTool::stamp)
+    if (roll.currentTool == RollTool::stamp)
         return false;
 
     const juce::Point<float> position { x, y };
-    const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool pitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     // A pitch point under the pointer: its menu on release, or a quick delete in press-and-hold mode
-    if (pitchLayer && isPointEditingTool (currentTool))
+    if (pitchLayer && isPointEditingTool (roll.currentTool))
     {
-        const auto [pointNote, pointIndex] = pitchPointHit (x, y);
-        const bool ignored =
-            currentTool != RollTool::point && selection.noteCount() >= 2 && selection.containsNote (pointNote);
+        const auto [pointNote, pointIndex] = roll.pitchPointHit (x, y);
+        const bool ignored = roll.currentTool != RollTool::point && roll.selection.noteCount() >= 2
+                             && roll.selection.containsNote (pointNote);
 
         if (pointNote >= 0 && ! ignored)
         {
             armRightPressOnPoint (pointNote, pointIndex, position);
-            repaint();
+            roll.repaint();
             return true;
         }
     }
 
-    int noteId = noteIndexAt (x, y);
+    int noteId = roll.noteIndexAt (x, y);
 
     // A point of a selected note that the point step passed over stands for its note
-    if (noteId < 0 && pitchLayer && isPointEditingTool (currentTool))
-        if (const int pointNote = pitchPointHit (x, y).first; pointNote >= 0 && selection.containsNote (pointNote))
+    if (noteId < 0 && pitchLayer && isPointEditingTool (roll.currentTool))
+        if (const int pointNote = roll.pitchPointHit (x, y).first;
+            pointNote >= 0 && roll.selection.containsNote (pointNote))
             noteId = pointNote;
 
     // (A press on a curve segment outside the note's body stands for its note once segments answer hit tests)
 
     // A ghost note's own menu (Unghost Note, Delete Note: RollPointMenus::handleGhostNoteMenu) opens here once the
     // roll's press tests stop treating a menu over a ghost note as a stray one
-    if (noteId < 0 && noteIndexAt (x, y, false, true) >= 0)
+    if (noteId < 0 && roll.noteIndexAt (x, y, false, true) >= 0)
         return true;
 
-    if (noteId < 0 && selection.hasNotes())
+    if (noteId < 0 && roll.selection.hasNotes())
     {
         // Empty canvas with a selection: the selection goes and the press erases what it crosses
-        gesture.rightPress().deselected = true;
-        selection.clearNotes();
-        selection.clearPrimary();
-        selection.clearCurveParts();
-        gesture.rightPress().menuPending = false;
+        roll.gesture.rightPress().deselected = true;
+        roll.selection.clearNotes();
+        roll.selection.clearPrimary();
+        roll.selection.clearCurveParts();
+        roll.gesture.rightPress().menuPending = false;
         startRightEraseStroke();
-        repaint();
+        roll.repaint();
         return true;
     }
 
     // Two or more selected notes: a press on one of them or inside their bounds opens the selection menu
-    if (selection.noteCount() >= 2 && (selection.containsNote (noteId) || isInsideSelectionBounds (x, y)))
+    if (roll.selection.noteCount() >= 2 && (roll.selection.containsNote (noteId) || isInsideSelectionBounds (x, y)))
     {
-        const int thisNote = selection.containsNote (noteId) ? noteId : *selection.getNoteIds().begin();
-        showSelectionMenu (thisNote, position);
+        const int thisNote = roll.selection.containsNote (noteId) ? noteId : *roll.selection.getNoteIds().begin();
+        roll.showSelectionMenu (thisNote, position);
         return true;
     }
 
@@ -146,45 +147,45 @@ bool PianoRollEditor::pressRight (const juce::MouseEvent& e, float x, float y)
     if (! pitchLayer)
         return false;
 
-    if (currentTool == RollTool::cut || currentTool == RollTool::shape)
+    if (roll.currentTool == RollTool::cut || roll.currentTool == RollTool::shape)
     {
-        selection.clearPrimary();
-        selection.clearNotes();
-        selection.clearCurveParts();
-        repaint();
+        roll.selection.clearPrimary();
+        roll.selection.clearNotes();
+        roll.selection.clearCurveParts();
+        roll.repaint();
         return true;
     }
 
     if (noteId < 0)
     {
-        if (const int baseNote = baseLineNoteAt (x, y); baseNote >= 0)
+        if (const int baseNote = roll.baseNotes.baseLineNoteAt (x, y); baseNote >= 0)
         {
-            auto& press = gesture.baseLinePress();
+            auto& press = roll.gesture.baseLinePress();
             press.noteId = baseNote;
-            press.savedSelection = { selection.getNoteIds(), selection.getPrimaryId(), selection.getPoints(),
-                                     selection.getSegments() };
+            press.savedSelection = { roll.selection.getNoteIds(), roll.selection.getPrimaryId(),
+                                     roll.selection.getPoints(), roll.selection.getSegments() };
         }
 
-        auto& right = gesture.rightPress();
-        right.deselected = selection.hasNotes() || selection.hasPrimary();
-        selection.clearNotes();
-        selection.clearPrimary();
-        selection.clearCurveParts();
+        auto& right = roll.gesture.rightPress();
+        right.deselected = roll.selection.hasNotes() || roll.selection.hasPrimary();
+        roll.selection.clearNotes();
+        roll.selection.clearPrimary();
+        roll.selection.clearCurveParts();
         right.menuPending = false;
         right.menuNoteId = -1;
         startRightEraseStroke();
-        repaint();
+        roll.repaint();
         return true;
     }
 
     // A note: it becomes the selection, and its menu opens on release (or a quick release deletes it)
-    if (! selection.containsNote (noteId))
+    if (! roll.selection.containsNote (noteId))
     {
-        selection.setNoteIds ({ noteId });
-        selection.setPrimaryId (noteId);
+        roll.selection.setNoteIds ({ noteId });
+        roll.selection.setPrimaryId (noteId);
     }
 
-    auto& right = gesture.rightPress();
+    auto& right = roll.gesture.rightPress();
 
     if (getAppSettings().getInt ("rightClickMode") != 1)
     {
@@ -197,11 +198,11 @@ bool PianoRollEditor::pressRight (const juce::MouseEvent& e, float x, float y)
         right.hold = true;
         right.holdNoteId = noteId;
         right.holdPos = position;
-        right.holdTimeMs = (juce::int64) gesture.holdNow();
+        right.holdTimeMs = (juce::int64) roll.gesture.holdNow();
     }
 
     juce::ignoreUnused (e);
-    repaint();
+    roll.repaint();
     return true;
 }
 

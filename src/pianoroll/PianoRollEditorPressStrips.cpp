@@ -15,35 +15,35 @@ constexpr int brushPreviewVelocity = 80;
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::pressMiddleButton (float x, float y, bool shift)
+void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
 {
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // A pitch point of a selected note pulls handles out of it; the first 4 px of the drag pick the side
-    if (const auto hit = pitchPointHit (x, y); hit.first >= 0 && selection.isNoteSelected (hit.first))
+    if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0 && roll.selection.isNoteSelected (hit.first))
     {
-        selection.setPrimaryId (hit.first);
-        selection.clearCurveParts();
-        selection.setPoints ({ hit });
-        armPointHandlePull (hit, x, y);
+        roll.selection.setPrimaryId (hit.first);
+        roll.selection.clearCurveParts();
+        roll.selection.setPoints ({ hit });
+        roll.curveGestures.armPointHandlePull (hit, x, y);
         return;
     }
 
     // Segments of the expression curve layers have no hit test in the roll yet: only pitch segments count
-    const auto segment = segmentHit (x, y);
+    const auto segment = roll.segmentHit (x, y);
 
-    if (segment.first < 0 || ! selection.isNoteSelected (segment.first))
+    if (segment.first < 0 || ! roll.selection.isNoteSelected (segment.first))
     {
-        auto& scroll = gesture.handScroll();
+        auto& scroll = roll.gesture.handScroll();
         scroll.active = true;
         scroll.anchorX = x;
         scroll.anchorY = y;
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         return;
     }
 
-    auto& strip = stripPress;
+    auto& strip = roll.stripPress;
     const double nowMs = strip.now();
     const bool doublePress = strip.isSegmentDoublePress (nowMs, { x, y });
     strip.lastSegmentClickMs = nowMs;
@@ -53,41 +53,41 @@ void PianoRollEditor::pressMiddleButton (float x, float y, bool shift)
     {
         straightenSegment (segment.first, segment.second);
         strip.lastSegmentClickMs = 0.0;
-        repaint();
+        roll.repaint();
         return;
     }
 
-    takeCurveUndo ({ segment.first });
-    auto& bend = gesture.segmentBend();
+    roll.curveGestures.takeCurveUndo ({ segment.first });
+    auto& bend = roll.gesture.segmentBend();
     bend.active = true;
     bend.noteId = segment.first;
     bend.index = segment.second;
     bend.anchor = { x, y };
-    setDragMode (RollGesture::DragMode::handleOrSegment);
+    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
     if (! shift)
-        selection.clearCurveParts();
+        roll.selection.clearCurveParts();
 
-    selection.selectSegment (segment.first, segment.second);
-    selection.selectPoint (segment.first, segment.second);
-    selection.selectPoint (segment.first, segment.second + 1);
+    roll.selection.selectSegment (segment.first, segment.second);
+    roll.selection.selectPoint (segment.first, segment.second);
+    roll.selection.selectPoint (segment.first, segment.second + 1);
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->setPitchPointBroken (segment.first, segment.second, true);
-        noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
+        roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
     }
 
-    syncNotesFromStore();
-    repaint();
+    roll.syncNotesFromStore();
+    roll.repaint();
 }
 
-bool PianoRollEditor::straightenSegment (int noteId, int index)
+bool RollCanvasPresses::straightenSegment (int noteId, int index)
 {
-    if (noteStore == nullptr)
+    if (roll.noteStore == nullptr)
         return false;
 
-    const auto note = noteStore->findNote (noteId);
+    const auto note = roll.noteStore->findNote (noteId);
 
     if (! note || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return false;
@@ -99,65 +99,65 @@ bool PianoRollEditor::straightenSegment (int noteId, int index)
     if (a.outX == 0.0 && a.outY == 0.0 && b.inX == 0.0 && b.inY == 0.0)
         return false;
 
-    noteStore->pushUndoState();
+    roll.noteStore->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
-        noteStore->setPitchPointHandles (noteId, index, a.inX, a.inY, 0.0, 0.0);
-        noteStore->setPitchPointHandles (noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->setPitchPointHandles (noteId, index, a.inX, a.inY, 0.0, 0.0);
+        roll.noteStore->setPitchPointHandles (noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
     }
 
-    syncNotesFromStore();
-    noteEdited (noteId);
+    roll.syncNotesFromStore();
+    roll.noteEdited (noteId);
     return true;
 }
 
 //==============================================================================
-bool PianoRollEditor::pressGhostSweep (const juce::MouseEvent& e, float x, float y)
+bool RollCanvasPresses::pressGhostSweep (const juce::MouseEvent& e, float x, float y)
 {
-    const auto area = viewport.getNoteArea();
+    const auto area = roll.viewport.getNoteArea();
 
     // A right press that cleared a selection is not told apart by the roll yet, so none holds the sweep back
     if (! e.mods.isRightButtonDown() || e.getNumberOfClicks() < 2 || ! (y >= (float) area.getY())
         || ! (x >= (float) area.getX()))
         return false;
 
-    if (gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && pitchPointHit (x, y).first >= 0)
+    if (roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first >= 0)
         return false;
 
-    auto& sweep = gesture.ghostSweep();
+    auto& sweep = roll.gesture.ghostSweep();
     sweep.active = true;
     sweep.decided = false;
     sweep.done.clear();
-    setDragMode (RollGesture::DragMode::ghostSweep);
-    gesture.rightPress().menuPending = false;
-    gesture.rightPress().menuNoteId = -1;
+    roll.setDragMode (RollGesture::DragMode::ghostSweep);
+    roll.gesture.rightPress().menuPending = false;
+    roll.gesture.rightPress().menuNoteId = -1;
 
     // The undo step is taken with the first note the sweep toggles (on empty space, by the drag)
-    if (const int id = noteIndexAt (x, y, false, true); id >= 0 && noteStore != nullptr)
+    if (const int id = roll.noteIndexAt (x, y, false, true); id >= 0 && roll.noteStore != nullptr)
     {
-        noteStore->pushUndoState();
-        toggleGhostAt (id);
-        syncNotesFromStore();
+        roll.noteStore->pushUndoState();
+        roll.toggleGhostAt (id);
+        roll.syncNotesFromStore();
     }
 
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
+    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    roll.repaint();
     return true;
 }
 
 //==============================================================================
-bool PianoRollEditor::pressToolPill (float x, float y)
+bool RollCanvasPresses::pressToolPill (float x, float y)
 {
-    const int pill = RollStripPress::toolPillAt (getToolButtonLayout(), { x, y });
+    const int pill = RollStripPress::toolPillAt (roll.getToolButtonLayout(), { x, y });
 
     if (pill < 0)
         return false;
 
-    gesture.hover().pressedToolPill = pill;
-    currentTool = rollToolFromStoredValue (pill);
-    restoreToolCursor();
-    repaint();
+    roll.gesture.hover().pressedToolPill = pill;
+    roll.currentTool = rollToolFromStoredValue (pill);
+    roll.restoreToolCursor();
+    roll.repaint();
     return true;
 }
 
@@ -173,15 +173,15 @@ float PianoRollEditor::getSongEndX() const noexcept
     return RollHeaderMetrics::songEndFlagX (viewport, song, notes);
 }
 
-float PianoRollEditor::moveSongEndStripPress (float x, float y)
+float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 {
-    const auto area = viewport.getNoteArea().toFloat();
-    auto& strip = stripPress;
+    const auto area = roll.viewport.getNoteArea().toFloat();
+    auto& strip = roll.stripPress;
     strip.songEndStripPress = false;
 
     // The song end has no handle of its own in the roll yet, so only its line counts
     if (! (y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX())
-        || ! (std::abs (x - getSongEndX()) <= songEndReach))
+        || ! (std::abs (x - roll.getSongEndX()) <= songEndReach))
         return y;
 
     strip.songEndStripPress = true;
@@ -189,122 +189,123 @@ float PianoRollEditor::moveSongEndStripPress (float x, float y)
 }
 
 //==============================================================================
-void PianoRollEditor::pressStampErase (float x, float y)
+void RollCanvasPresses::pressStampErase (float x, float y)
 {
-    auto& erase = gesture.erase();
+    auto& erase = roll.gesture.erase();
     erase.undoTaken = false;
 
-    if (const int id = noteIndexAt (x, y); id >= 0 && noteStore != nullptr && noteStore->hasNote (id))
+    if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.noteStore != nullptr && roll.noteStore->hasNote (id))
     {
-        noteStore->pushUndoState();
+        roll.noteStore->pushUndoState();
         erase.undoTaken = true;
-        spawnDeletePopForNote (id);
-        noteStore->removeNoteById (id);
-        selection.forgetNote (id);
-        syncNotesFromStore();
+        roll.spawnDeletePopForNote (id);
+        roll.noteStore->removeNoteById (id);
+        roll.selection.forgetNote (id);
+        roll.syncNotesFromStore();
     }
 
     // The sweep's notes join the press's undo step
     erase.holdDragging = erase.undoTaken;
     erase.strokeActive = true;
     erase.mouseDown = false;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
+    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    roll.repaint();
 }
 
-void PianoRollEditor::pressBrush (const juce::MouseEvent& e, float x, float y)
+void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods))
     {
-        if (const int id = noteIndexAt (x, y); id >= 0)
+        if (const int id = roll.noteIndexAt (x, y); id >= 0)
         {
-            if (selection.isNoteSelected (id))
+            if (roll.selection.isNoteSelected (id))
             {
-                selection.deselectNote (id);
+                roll.selection.deselectNote (id);
 
-                if (selection.getPrimaryId() == id)
-                    selection.setPrimaryId (selection.getNoteIds().empty() ? -1 : *selection.getNoteIds().begin());
+                if (roll.selection.getPrimaryId() == id)
+                    roll.selection.setPrimaryId (
+                        roll.selection.getNoteIds().empty() ? -1 : *roll.selection.getNoteIds().begin());
             }
             else
             {
-                selection.selectNote (id);
-                selection.setPrimaryId (id);
+                roll.selection.selectNote (id);
+                roll.selection.setPrimaryId (id);
             }
         }
         else
         {
             if (! mods.isShiftDown())
-                selection.clearNotes();
+                roll.selection.clearNotes();
 
-            auto& box = gesture.box();
+            auto& box = roll.gesture.box();
             box.active = true;
-            setDragMode (RollGesture::DragMode::rubberBand);
-            box.startBeat = viewport.xToBeat (x);
-            const float rowHeight = viewport.getRowHeight();
-            box.startRow =
-                (rowHeight > 0.0f ? (y - viewport.getNoteArea().getY()) / rowHeight : 0.0f) + viewport.getScrollRow();
-            setMouseCursor (juce::MouseCursor::IBeamCursor);
+            roll.setDragMode (RollGesture::DragMode::rubberBand);
+            box.startBeat = roll.viewport.xToBeat (x);
+            const float rowHeight = roll.viewport.getRowHeight();
+            box.startRow = (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f)
+                           + roll.viewport.getScrollRow();
+            roll.setMouseCursor (juce::MouseCursor::IBeamCursor);
         }
 
-        repaint();
+        roll.repaint();
         return;
     }
 
     // Trace mode over the scan layer belongs to the scan, which the roll does not have yet: every other
     // Brush press starts a stroke
-    if (noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // The stroke's undo step is taken when the stroke is applied, so a stroke that adds nothing leaves none
-    auto& strip = stripPress;
+    auto& strip = roll.stripPress;
     strip.brushStroke = true;
     strip.brushPoints.clear();
-    setDragMode (RollGesture::DragMode::brushStroke);
+    roll.setDragMode (RollGesture::DragMode::brushStroke);
 
-    const int row = viewport.yToNoteNumber (y);
-    const double pitch =
-        row
-        + viewport.heightToPitchSpan ((double) row, y - viewport.noteNumberToY (row) - viewport.getRowHeight() * 0.5f);
-    strip.brushPoints.emplace_back (viewport.xToBeat (x), pitch);
+    const int row = roll.viewport.yToNoteNumber (y);
+    const double pitch = row
+                         + roll.viewport.heightToPitchSpan ((double) row, y - roll.viewport.noteNumberToY (row)
+                                                                              - roll.viewport.getRowHeight() * 0.5f);
+    strip.brushPoints.emplace_back (roll.viewport.xToBeat (x), pitch);
 
-    if (rollHost != nullptr && std::isfinite (pitch))
+    if (roll.rollHost != nullptr && std::isfinite (pitch))
     {
         // The voice still sounding from the last press ends before the new one starts
-        stopAuditionNote();
+        roll.previews.stopAuditionNote();
         const int n = juce::jlimit (0, 127, (int) std::lround (pitch));
-        sendPreviewMidi (0xef, 0x00, 0x40);
-        sendLiveExpressionState (16);
+        roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
+        roll.sendLiveExpressionState (16);
 
-        if (previewAllowedFor (0))
-            sendPreviewMidi (0x9f, (std::uint8_t) n, (std::uint8_t) brushPreviewVelocity);
+        if (roll.previews.previewAllowedFor (0))
+            roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) n, (std::uint8_t) brushPreviewVelocity);
 
-        auditionNote = n;
+        roll.previews.auditionNote = n;
     }
 
-    repaint();
+    roll.repaint();
 }
 
-void PianoRollEditor::pressCut (float x, float y, bool alt)
+void RollCanvasPresses::pressCut (float x, float y, bool alt)
 {
-    const float x0 = alt ? x : viewport.beatToX (snapBeat (viewport.xToBeat (x), false));
-    auto& strip = stripPress;
+    const float x0 = alt ? x : roll.viewport.beatToX (roll.snapBeat (roll.viewport.xToBeat (x), false));
+    auto& strip = roll.stripPress;
     strip.cutLine = true;
     strip.cutIndex = -1;
     strip.cutStart = strip.cutEnd = { x0, y };
-    repaint();
+    roll.repaint();
 }
 
-bool PianoRollEditor::isCurvePartAt (float x, float y, bool alt) const
+bool RollCanvasPresses::isCurvePartAt (float x, float y, bool alt) const
 {
-    if (pitchPointHit (x, y).first >= 0 || (alt && segmentHit (x, y).first >= 0))
+    if (roll.pitchPointHit (x, y).first >= 0 || (alt && roll.segmentHit (x, y).first >= 0))
         return true;
 
     bool isIn = false;
 
-    for (const auto& n : notes)
-        if (pitchPointAt (viewport, n.id, x, y, isIn) >= 0)
+    for (const auto& n : roll.notes)
+        if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
             return true;
 
     return false;

@@ -36,84 +36,84 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (isOverlayOpen())
     {
         repaint();
-        finishRelease();
+        noteReleases.finishRelease();
         return;
     }
 
     // Tool hand-offs in front of the note gestures
-    if (releaseRepeatSpan (e))
+    if (repeatSpan.releaseRepeatSpan (e))
     {
-        finishRelease();
+        noteReleases.finishRelease();
         return;
     }
 
     // Sound clean-up: the preview voice and the held auditions end with the button
-    if (auditionNote >= 0)
-        stopAuditionNote();
+    if (previews.auditionNote >= 0)
+        previews.stopAuditionNote();
 
     // The navigation drag scrolls the view; it ends here whatever else ran
-    if (endNavDrag())
+    if (navControls.endNavDrag())
     {
         if (distance > 18)
             notifyTutorialAction ("nav");
 
         restoreToolCursor();
         repaint();
-        finishRelease();
+        noteReleases.finishRelease();
         return;
     }
 
     // The expression panel's gestures come before the note gestures
-    if (! lanePresses.release (*this, getLanePressView(), e, distance))
-        releaseNoteGestures (e, distance);
+    if (! lanePresses.release (*this, laneStrip.getLanePressView(), e, distance))
+        noteReleases.releaseNoteGestures (e, distance);
 
-    resetPointerGestures();
-    finishRelease();
+    noteReleases.resetPointerGestures();
+    noteReleases.finishRelease();
 }
 
-void PianoRollEditor::resetPointerGestures()
+void RollNoteReleases::resetPointerGestures()
 {
     // The erase stroke took its own undo step with its first deletion
-    if (gesture.erase().strokeActive)
+    if (roll.gesture.erase().strokeActive)
     {
-        if (gesture.erase().undoTaken)
-            notifyTutorialAction ("erase");
+        if (roll.gesture.erase().undoTaken)
+            roll.notifyTutorialAction ("erase");
 
-        gesture.erase().strokeActive = false;
-        gesture.erase().undoTaken = false;
-        endEraseStroke();
+        roll.gesture.erase().strokeActive = false;
+        roll.gesture.erase().undoTaken = false;
+        roll.endEraseStroke();
     }
 
     // Whatever the press armed and no branch above finished ends with the button
-    if (gesture.pencilDraw().active || gesture.pointMove().active || gesture.segmentMove().active
-        || gesture.noteMove().active)
+    if (roll.gesture.pencilDraw().active || roll.gesture.pointMove().active || roll.gesture.segmentMove().active
+        || roll.gesture.noteMove().active)
     {
-        clearNoteDragState();
-        syncNotesFromStore();
+        roll.noteDrags.clearNoteDragState();
+        roll.syncNotesFromStore();
     }
 
-    boxGestures.handlePull = {};
-    gesture.endPointerGestures();
-    repaint();
+    roll.boxGestures.handlePull = {};
+    roll.gesture.endPointerGestures();
+    roll.repaint();
 }
 
 //==============================================================================
-bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
+bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
-    if (releaseNoteBoxStretch())
+    if (roll.selectionBoxes.releaseNoteBoxStretch())
         return true;
 
-    if (releasePointBox())
+    if (roll.selectionBoxes.releasePointBox())
         return true;
 
-    if (releaseLfoPoints())
+    if (roll.curveGestures.releaseLfoPoints())
         return true;
 
-    if (releasePitchCurve (e, releaseDistance))
+    if (roll.curveGestures.releasePitchCurve (e, releaseDistance))
         return true;
 
     bool handled = releaseNoteResize();
-    handled = releaseBlockMove (releaseDistance) || handled;
+    handled = roll.noteDrags.releaseBlockMove (releaseDistance) || handled;
     handled = releaseNoteMove (releaseDistance) || handled;
 
     if (handled)
@@ -122,7 +122,7 @@ bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releas
     if (releaseNoteRightClick (e))
         return true;
 
-    if (releasePointRubberBand())
+    if (roll.selectionBoxes.releasePointRubberBand())
         return true;
 
     if (releaseNoteBox (e))
@@ -131,64 +131,65 @@ bool PianoRollEditor::releaseNoteGestures (const juce::MouseEvent& e, int releas
     return releaseClickAdd (e, releaseDistance);
 }
 
-bool PianoRollEditor::releaseNoteResize()
+bool RollNoteReleases::releaseNoteResize()
 {
-    if (! gesture.resize().active && gesture.resize().pendingNoteId < 0)
+    if (! roll.gesture.resize().active && roll.gesture.resize().pendingNoteId < 0)
         return false;
 
-    const bool wasActive = gesture.resize().active;
-    const int noteId = gesture.resize().noteId;
+    const bool wasActive = roll.gesture.resize().active;
+    const int noteId = roll.gesture.resize().noteId;
 
     giveBackUnusedUndoStep();
-    gesture.endResize();
-    syncNotesFromStore();
+    roll.gesture.endResize();
+    roll.syncNotesFromStore();
 
     // The resized note's length becomes the length of the next new note
     if (wasActive)
-        if (const auto* note = findWorkingNote (noteId))
-            setNoteLengthSetting (std::max (0.03125, note->length));
+        if (const auto* note = roll.findWorkingNote (noteId))
+            roll.setNoteLengthSetting (std::max (0.03125, note->length));
 
-    setDragMode (RollGesture::DragMode::none);
-    restoreToolCursor();
-    repaint();
+    roll.setDragMode (RollGesture::DragMode::none);
+    roll.restoreToolCursor();
+    roll.repaint();
     return true;
 }
 
-void PianoRollEditor::giveBackUnusedUndoStep()
+void RollNoteReleases::giveBackUnusedUndoStep()
 {
-    if (! gesture.resize().undoTaken || noteStore == nullptr)
+    if (! roll.gesture.resize().undoTaken || roll.noteStore == nullptr)
         return;
 
-    gesture.resize().undoTaken = false;
+    roll.gesture.resize().undoTaken = false;
 
     // A press on an edge that ended without a change, or a drag that came back to where it started, leaves no
     // undo step behind
-    if (noteStore->newestUndoSerial() == gesture.resize().undoSerial
-        && (noteStore->getVersion() == gesture.resize().undoVersion || resizeLeftNotesAsTheyWere()))
-        noteStore->revertToLastUndoState();
+    if (roll.noteStore->newestUndoSerial() == roll.gesture.resize().undoSerial
+        && (roll.noteStore->getVersion() == roll.gesture.resize().undoVersion
+            || roll.noteDrags.resizeLeftNotesAsTheyWere()))
+        roll.noteStore->revertToLastUndoState();
 }
 
-bool PianoRollEditor::releaseNoteMove (int releaseDistance)
+bool RollNoteReleases::releaseNoteMove (int releaseDistance)
 {
-    if (! gesture.noteMove().active)
+    if (! roll.gesture.noteMove().active)
         return false;
 
-    const bool copied = isDuplicateDone();
+    const bool copied = roll.isDuplicateDone();
 
-    if (releaseDistance > 6 && ! isNoteDragClickPending())
-        notifyTutorialAction (copied ? "dup" : "move");
+    if (releaseDistance > 6 && ! roll.isNoteDragClickPending())
+        roll.notifyTutorialAction (copied ? "dup" : "move");
 
-    clearNoteDragState();
-    setDragMode (RollGesture::DragMode::none);
-    syncNotesFromStore();
-    restoreToolCursor();
-    repaint();
+    roll.noteDrags.clearNoteDragState();
+    roll.setDragMode (RollGesture::DragMode::none);
+    roll.syncNotesFromStore();
+    roll.restoreToolCursor();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent&)
+bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
 {
-    auto& rightPress = gesture.rightPress();
+    auto& rightPress = roll.gesture.rightPress();
 
     if (rightPress.hold)
     {
@@ -197,19 +198,19 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent&)
         rightPress.holdNoteId = -1;
 
         // A quick right-click deletes the note; a longer one opens its menu instead
-        if ((juce::uint32) (gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
+        if ((juce::uint32) (roll.gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
         {
-            if (noteStore != nullptr && noteStore->hasNote (id))
+            if (roll.noteStore != nullptr && roll.noteStore->hasNote (id))
             {
-                noteStore->pushUndoState();
-                spawnDeletePopForNote (id);
-                noteStore->removeNoteById (id);
+                roll.noteStore->pushUndoState();
+                roll.spawnDeletePopForNote (id);
+                roll.noteStore->removeNoteById (id);
 
-                selection.forgetNote (id);
-                syncNotesFromStore();
+                roll.selection.forgetNote (id);
+                roll.syncNotesFromStore();
             }
 
-            repaint();
+            roll.repaint();
             return true;
         }
 
@@ -222,70 +223,71 @@ bool PianoRollEditor::releaseNoteRightClick (const juce::MouseEvent&)
         return false;
 
     rightPress.menuPending = false;
-    showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
+    roll.showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
     rightPress.menuNoteId = -1;
     return true;
 }
 
-bool PianoRollEditor::releaseNoteBox (const juce::MouseEvent& e)
+bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
 {
-    auto& box = gesture.box();
+    auto& box = roll.gesture.box();
 
-    if (! box.active || box.selectsPoints || currentTool == RollTool::point)
+    if (! box.active || box.selectsPoints || roll.currentTool == RollTool::point)
         return false;
 
     box.active = false;
-    setDragMode (RollGesture::DragMode::none);
+    roll.setDragMode (RollGesture::DragMode::none);
 
     // The view may have scrolled since the press: the start corner follows its beat and row
-    const juce::Point<float> start { viewport.beatToX (box.startBeat),
-                                     (float) ((box.startRow - viewport.getScrollRow()) * viewport.getRowHeight())
-                                         + viewport.getNoteArea().getY() };
-    selectNotesInRect (start, e.position, e.mods.isShiftDown());
-    boxGestures.selectionJustBoxed = selection.hasNotes();
+    const juce::Point<float> start { roll.viewport.beatToX (box.startBeat),
+                                     (float) ((box.startRow - roll.viewport.getScrollRow())
+                                              * roll.viewport.getRowHeight())
+                                         + roll.viewport.getNoteArea().getY() };
+    roll.selectNotesInRect (start, e.position, e.mods.isShiftDown());
+    roll.boxGestures.selectionJustBoxed = roll.selection.hasNotes();
 
-    if (selection.hasNotes())
-        notifyTutorialAction ("select");
+    if (roll.selection.hasNotes())
+        roll.notifyTutorialAction ("select");
 
-    repaint();
+    roll.repaint();
     return true;
 }
 
-bool PianoRollEditor::releaseClickAdd (const juce::MouseEvent& e, int releaseDistance)
+bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDistance)
 {
-    if (! gesture.isClickAddPending())
+    if (! roll.gesture.isClickAddPending())
         return false;
 
-    gesture.setClickAddPending (false);
+    roll.gesture.setClickAddPending (false);
 
-    if (releaseDistance >= 4 || noteStore == nullptr)
+    if (releaseDistance >= 4 || roll.noteStore == nullptr)
         return true;
 
-    const int pitch = viewport.yToNoteNumber (e.position.y);
-    const double rawBeat = viewport.xToBeat (e.position.x);
-    const double start = std::max (0.0, e.mods.isAltDown() ? rawBeat : snapBeat (rawBeat, false));
+    const int pitch = roll.viewport.yToNoteNumber (e.position.y);
+    const double rawBeat = roll.viewport.xToBeat (e.position.x);
+    const double start = std::max (0.0, e.mods.isAltDown() ? rawBeat : roll.snapBeat (rawBeat, false));
 
-    const float pixelsPerBeat = viewport.getPixelsPerBeat();
+    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
     const double length = pixelsPerBeat > 50.0f ? 0.25 : (pixelsPerBeat >= 15.0f ? 1.0 : 4.0);
 
     // The undo state is the one before the note exists, so one undo removes exactly this note
-    noteStore->pushUndoState();
-    const int id = noteStore->addNoteAt (pitch, start, length);
+    roll.noteStore->pushUndoState();
+    const int id = roll.noteStore->addNoteAt (pitch, start, length);
 
     if (id < 0)
     {
-        noteStore->revertToLastUndoState();
+        roll.noteStore->revertToLastUndoState();
         return true;
     }
 
-    applyDefaultExpression (id);
-    applyActiveDesignToNote (id);
-    snapNewNoteToTuning (id);
+    roll.applyDefaultExpression (id);
+    roll.applyActiveDesignToNote (id);
+    roll.snapNewNoteToTuning (id);
 
-    selection.setPrimaryId (id);
-    selection.setNoteIds ({ id });
-    syncNotesFromStore();
-    repaint();
+    roll.selection.setPrimaryId (id);
+    roll.selection.setNoteIds ({ id });
+    roll.syncNotesFromStore();
+    roll.repaint();
     return true;
 }
 
@@ -320,21 +322,21 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 }
 
 //==============================================================================
-void PianoRollEditor::finishRelease()
+void RollNoteReleases::finishRelease()
 {
     // A primary note of a link group whose curve starts a whole semitone or more away moves by it
-    if (noteStore != nullptr && selection.hasPrimary()
-        && noteStore->getVersion() != gesture.press().lastSeenStoreVersion)
+    if (roll.noteStore != nullptr && roll.selection.hasPrimary()
+        && roll.noteStore->getVersion() != roll.gesture.press().lastSeenStoreVersion)
     {
-        const auto* cached = findWorkingNote (selection.getPrimaryId());
+        const auto* cached = roll.findWorkingNote (roll.selection.getPrimaryId());
 
         if (cached != nullptr && cached->stackGroup > 0 && ! cached->pitchPoints.empty())
         {
             bool moved = false;
             {
-                const NoteSequence::ScopedLock lock (noteStore->getMutex());
+                const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
 
-                if (auto* note = noteStore->findNoteLocked (selection.getPrimaryId()))
+                if (auto* note = roll.noteStore->findNoteLocked (roll.selection.getPrimaryId()))
                 {
                     const int whole = (int) std::lround (note->pitchPoints.front().value);
                     const int target = juce::jlimit (0, 127, note->pitch + whole);
@@ -356,7 +358,7 @@ void PianoRollEditor::finishRelease()
                             lfo.p1 -= applied;
                         }
 
-                        noteStore->publish();
+                        roll.noteStore->publish();
                         moved = true;
                     }
                 }
@@ -364,17 +366,17 @@ void PianoRollEditor::finishRelease()
 
             if (moved)
             {
-                noteStore->updateStackGroup (selection.getPrimaryId());
-                syncNotesFromStore();
-                repaint();
+                roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+                roll.syncNotesFromStore();
+                roll.repaint();
             }
         }
 
-        gesture.press().lastSeenStoreVersion = noteStore->getVersion();
+        roll.gesture.press().lastSeenStoreVersion = roll.noteStore->getVersion();
     }
 
     bool sent = false;
-    releaseHeldNotes (sent);
+    roll.previews.releaseHeldNotes (sent);
 }
 
 //==============================================================================

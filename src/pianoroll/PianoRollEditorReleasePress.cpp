@@ -91,32 +91,32 @@ bool PianoRollEditor::designPanelControlAt (float x, float y) const
 }
 
 //==============================================================================
-void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
+void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
 {
-    auto& resize = gesture.resize();
+    auto& resize = roll.gesture.resize();
 
-    if (noteStore != nullptr)
+    if (roll.noteStore != nullptr)
     {
-        noteStore->pushUndoState();
+        roll.noteStore->pushUndoState();
         resize.undoTaken = true;
-        resize.undoVersion = noteStore->getVersion();
-        resize.undoSerial = noteStore->newestUndoSerial();
+        resize.undoVersion = roll.noteStore->getVersion();
+        resize.undoSerial = roll.noteStore->newestUndoSerial();
     }
 
     resize.active = true;
     resize.grabOffset = 0.0;
     resize.clearOriginals();
-    setDragMode (RollGesture::DragMode::noteResize);
+    roll.setDragMode (RollGesture::DragMode::noteResize);
 
     resize.fromStart = fromStart;
     resize.noteId = noteId;
-    selection.setPrimaryId (noteId);
+    roll.selection.setPrimaryId (noteId);
 
     if (! multi)
-        selection.setNoteIds ({ noteId });
+        roll.selection.setNoteIds ({ noteId });
 
-    for (const auto& note : notes)
-        if (note.id == noteId || (multi && selection.containsNote (note.id)))
+    for (const auto& note : roll.notes)
+        if (note.id == noteId || (multi && roll.selection.containsNote (note.id)))
         {
             resize.originalLengths[note.id] = note.length;
 
@@ -125,26 +125,26 @@ void PianoRollEditor::armResizeAt (int noteId, bool fromStart, bool multi)
         }
 }
 
-bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
+bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    const float pixelsPerBeat = viewport.getPixelsPerBeat();
-    const float rowHeight = viewport.getRowHeight();
+    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
+    const float rowHeight = roll.viewport.getRowHeight();
 
     // 1. End edge of a note without a pitch curve
     const NoteData* endCandidate = nullptr;
     float endCandidateX = 0.0f;
 
-    for (const auto& note : notes)
+    for (const auto& note : roll.notes)
     {
-        if (note.ghosted || isNoteHiddenAttached (note) || hasPitchCurve (note))
+        if (note.ghosted || roll.isNoteHiddenAttached (note) || hasPitchCurve (note))
             continue;
 
-        const float noteX = viewport.beatToX (note.start);
+        const float noteX = roll.viewport.beatToX (note.start);
         const float w = pixelsPerBeat * (float) note.length;
         const float endX = noteX + w;
         const float z = edgeZoneFor (w);
-        const float top = viewport.pitchToY (note.exactPitch());
+        const float top = roll.viewport.pitchToY (note.exactPitch());
 
         if (endX - z <= x && x <= endX + z && top <= y && y <= top + rowHeight)
         {
@@ -155,13 +155,13 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     }
 
     // 2. Start edge, and 3. the seam between two touching notes
-    int startId = noteStartEdgeAt (x, y);
+    int startId = roll.noteStartEdgeAt (x, y);
     int endId = endCandidate != nullptr ? endCandidate->id : -1;
 
     if (startId >= 0 && endId >= 0 && startId != endId)
-        if (const auto* startNote = findWorkingNote (startId))
+        if (const auto* startNote = roll.findWorkingNote (startId))
         {
-            const float startX = viewport.beatToX (startNote->start);
+            const float startX = roll.viewport.beatToX (startNote->start);
 
             if (std::abs (startX - endCandidateX) < 3.0f)
             {
@@ -172,33 +172,33 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
             }
         }
 
-    const bool nothingSelected = selection.isNothingSelected();
+    const bool nothingSelected = roll.selection.isNothingSelected();
 
     // 4. Start-edge resize
-    if (startId >= 0 && (nothingSelected || selection.isNoteSelected (startId)))
+    if (startId >= 0 && (nothingSelected || roll.selection.isNoteSelected (startId)))
     {
-        const bool multi = selection.noteCount() >= 2 && selection.containsNote (startId);
-        armResizeAt (startId, true, multi);
-        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-        repaint();
+        const bool multi = roll.selection.noteCount() >= 2 && roll.selection.containsNote (startId);
+        roll.noteReleases.armResizeAt (startId, true, multi);
+        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        roll.repaint();
         return true;
     }
 
     // 5. The curve-end badge of a selected note
     if (! nothingSelected)
-        for (const auto& note : notes)
+        for (const auto& note : roll.notes)
         {
             juce::Rectangle<float> badge, hit;
 
-            if (curveEndBadgeRect (viewport, note, badge, hit))
+            if (roll.curveEndBadgeRect (roll.viewport, note, badge, hit))
             {
                 hit = hit.withSizeKeepingCentre (std::max (28.0f, hit.getWidth()), std::max (28.0f, hit.getHeight()));
 
                 if (hit.contains (e.position))
                 {
-                    gesture.resize().pendingNoteId = note.id;
-                    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-                    repaint();
+                    roll.gesture.resize().pendingNoteId = note.id;
+                    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+                    roll.repaint();
                     return true;
                 }
             }
@@ -207,30 +207,30 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // 6. End-edge resize
     if (endId >= 0)
     {
-        const bool multi = selection.noteCount() >= 2 && selection.containsNote (endId);
-        armResizeAt (endId, false, multi);
-        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-        repaint();
+        const bool multi = roll.selection.noteCount() >= 2 && roll.selection.containsNote (endId);
+        roll.noteReleases.armResizeAt (endId, false, multi);
+        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        roll.repaint();
         return true;
     }
 
     // 7. The note under the press
-    const int id = noteIndexAt (x, y);
-    const auto* hitNote = findWorkingNote (id);
+    const int id = roll.noteIndexAt (x, y);
+    const auto* hitNote = roll.findWorkingNote (id);
 
     if (id < 0 || hitNote == nullptr)
         return false;
 
     const NoteData note = *hitNote;
-    const float noteX = viewport.beatToX (note.start);
+    const float noteX = roll.viewport.beatToX (note.start);
     const float w = pixelsPerBeat * (float) note.length;
 
     // 8. Add-pitch-points modifier: remember the segment under the press for the release
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, e.mods) && ! e.mods.isCtrlDown())
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
-        gesture.altPress().noteId = id;
-        gesture.altPress().pos = e.position;
+        roll.gesture.altPress().noteId = id;
+        roll.gesture.altPress().pos = e.position;
 
         const int count = (int) note.pitchPoints.size();
 
@@ -245,12 +245,12 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
                     break;
                 }
 
-            gesture.altPress().segmentClick = { id, segment, x, y };
+            roll.gesture.altPress().segmentClick = { id, segment, x, y };
         }
 
         if (! e.mods.isShiftDown())
         {
-            repaint();
+            roll.repaint();
             return true;
         }
     }
@@ -258,61 +258,62 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
     // The pressed note sounds on the preview channel, bent as the curve is at the pressed spot
     const auto auditionPressedNote = [&] (bool updateAutoExpression)
     {
-        if (rollHost == nullptr || selection.noteCount() >= 2)
+        if (roll.rollHost == nullptr || roll.selection.noteCount() >= 2)
             return;
 
-        stopAuditionNote();
-        auditionNote = note.pitch;
+        roll.previews.stopAuditionNote();
+        roll.previews.auditionNote = note.pitch;
 
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / std::max (1.0f, w))) : 0.0;
-        const int wheel = pitchBendValueAt (note, t);
-        sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
+        const int wheel = roll.pitchBendValueAt (note, t);
+        roll.previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f),
+                                       (std::uint8_t) ((wheel >> 7) & 0x7f));
 
         if (updateAutoExpression)
-            mpeAutoExpression = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
-                                  note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
-                                  note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
+            roll.mpeAutoExpression = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
+                                       note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
+                                       note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
 
-        sendLiveExpressionState (16);
-        auditionNoteOn (note.pitch, 1, note.velocity);
+        roll.sendLiveExpressionState (16);
+        roll.previews.auditionNoteOn (note.pitch, 1, note.velocity);
     };
 
     // 9. Shift press: add to the selection and arm a duplicate of it
     if (e.mods.isShiftDown())
     {
-        if (! selection.containsNote (id))
+        if (! roll.selection.containsNote (id))
         {
-            if (selection.hasPrimary())
-                selection.selectNote (selection.getPrimaryId());
+            if (roll.selection.hasPrimary())
+                roll.selection.selectNote (roll.selection.getPrimaryId());
 
-            selection.selectNote (id);
+            roll.selection.selectNote (id);
         }
 
-        selection.setPrimaryId (id);
-        armNoteMove (id, x, y, true);
-        gesture.noteMove().duplicatePrimarySourceId = id;
-        setDragMode (RollGesture::DragMode::noteMove);
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        roll.selection.setPrimaryId (id);
+        roll.noteDrags.armNoteMove (id, x, y, true);
+        roll.gesture.noteMove().duplicatePrimarySourceId = id;
+        roll.setDragMode (RollGesture::DragMode::noteMove);
+        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         auditionPressedNote (false);
-        repaint();
+        roll.repaint();
         return true;
     }
 
     // 10. Plain press
-    const auto& segmentClick = gesture.altPress().segmentClick;
+    const auto& segmentClick = roll.gesture.altPress().segmentClick;
     const bool segmentPress = segmentClick.noteId == id && segmentClick.segmentIndex >= 0;
 
-    if (! selection.containsNote (id))
-        selection.setNoteIds ({ id });
+    if (! roll.selection.containsNote (id))
+        roll.selection.setNoteIds ({ id });
 
-    selection.setPrimaryId (id);
+    roll.selection.setPrimaryId (id);
 
     if (! segmentPress)
     {
-        selection.clearCurveParts();
+        roll.selection.clearCurveParts();
     }
 
-    setNoteLengthSetting (std::max (1.0 / 32.0, note.length));
+    roll.setNoteLengthSetting (std::max (1.0 / 32.0, note.length));
 
     if (! note.pitchPoints.empty())
     {
@@ -323,32 +324,32 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
 
         if (w > 0.0f && (x - noteX) / w > maxT + 0.02 && maxT < 0.95)
         {
-            armResizeAt (id, false, selection.noteCount() >= 2);
-            repaint();
+            roll.noteReleases.armResizeAt (id, false, roll.selection.noteCount() >= 2);
+            roll.repaint();
             return true;
         }
     }
     else if (x >= noteX + w - edgeZoneFor (w))
     {
-        armResizeAt (id, false, selection.noteCount() >= 2);
-        setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-        repaint();
+        roll.noteReleases.armResizeAt (id, false, roll.selection.noteCount() >= 2);
+        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        roll.repaint();
         return true;
     }
 
     // The move takes its undo step with its first motion, so a plain click on a note leaves none
-    armNoteMove (id, x, y, false);
-    setDragMode (RollGesture::DragMode::noteMove);
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
-    gesture.altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
-    gesture.altPress().pos = e.position;
+    roll.noteDrags.armNoteMove (id, x, y, false);
+    roll.setDragMode (RollGesture::DragMode::noteMove);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    roll.gesture.altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
+    roll.gesture.altPress().pos = e.position;
 
     // 11. Audition of the pressed note
     auditionPressedNote (true);
 
     // 12. A lone note with a pitch curve: the segment under the press can be grabbed
-    if (note.pitchPoints.size() >= 2 && selection.noteCount() < 2)
+    if (note.pitchPoints.size() >= 2 && roll.selection.noteCount() < 2)
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
         int a = 0;
@@ -360,12 +361,12 @@ bool PianoRollEditor::pressOnNote (const juce::MouseEvent& e)
                 break;
             }
 
-        armSegmentMove (id, a, x, y);
-        setMouseCursor (juce::MouseCursor::CrosshairCursor);
-        selection.setPoints ({ { id, a }, { id, a + 1 } });
-        selection.clearSegments();
+        roll.noteDrags.armSegmentMove (id, a, x, y);
+        roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        roll.selection.setPoints ({ { id, a }, { id, a + 1 } });
+        roll.selection.clearSegments();
     }
 
-    repaint();
+    roll.repaint();
     return true;
 }

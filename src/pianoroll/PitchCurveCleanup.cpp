@@ -230,12 +230,12 @@ int PitchCurveCleanup::convertToStandardMidi (PianoRollEditor& roll, const std::
 int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::vector<int>& scope)
 {
     auto* store = roll.getNoteSequence();
-    roll.updateSelectionInfo();
+    roll.noteLayer.updateSelectionInfo();
     std::set<int> doomed;
 
     for (const auto& a : roll.notes)
     {
-        if (roll.coveredDuplicateIds.count (a.id) == 0 || doomed.count (a.id) != 0)
+        if (roll.noteLayer.coveredDuplicateIds.count (a.id) == 0 || doomed.count (a.id) != 0)
             continue;
 
         if (! scope.empty() && std::find (scope.begin(), scope.end(), a.id) == scope.end())

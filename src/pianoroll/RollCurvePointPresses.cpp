@@ -155,18 +155,18 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
 
         if (const auto* note = roll.findWorkingNote (pointNote); note != nullptr && roll.getRollHost() != nullptr)
         {
-            if (roll.auditionNote >= 0)
-                roll.sendPreviewMidi (0x8f, (std::uint8_t) roll.auditionNote, 0);
+            if (roll.previews.auditionNote >= 0)
+                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
 
-            roll.auditionNote = note->pitch;
-            roll.sendPreviewMidi (0xef, 0x00, 0x40);
+            roll.previews.auditionNote = note->pitch;
+            roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
 
             // The note's expression at the pressed point: channel pressure, CC 74 and CC 10 on channel 16
             const double t = curveOf (*note, layer)[(size_t) pointIndex].t;
-            roll.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (note->pressurePoints, t)), 0);
-            roll.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (note->slidePoints, t)));
-            roll.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (note->panPoints, t)));
-            roll.auditionNoteOn (note->pitch, 2, note->velocity);
+            roll.previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (note->pressurePoints, t)), 0);
+            roll.previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (note->slidePoints, t)));
+            roll.previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (note->panPoints, t)));
+            roll.previews.auditionNoteOn (note->pitch, 2, note->velocity);
         }
 
         roll.repaint();
@@ -293,12 +293,12 @@ bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent&
     roll.syncNotesFromStore();
 
     // The sounding audition voice hears the note's pressure, slide and pan at the point
-    if (const auto* edited = roll.findWorkingNote (note->id); edited != nullptr && roll.auditionNote >= 0)
+    if (const auto* edited = roll.findWorkingNote (note->id); edited != nullptr && roll.previews.auditionNote >= 0)
     {
         const double at = curve[(size_t) index].t;
-        roll.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);
-        roll.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (edited->slidePoints, at)));
-        roll.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (edited->panPoints, at)));
+        roll.previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);
+        roll.previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (edited->slidePoints, at)));
+        roll.previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (edited->panPoints, at)));
     }
 
     roll.repaint();

@@ -98,7 +98,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
         && getExpressionPanelBounds().contains (x, y))
     {
-        const auto view = getLanePressView();
+        const auto view = laneStrip.getLanePressView();
         int firstClickNote = -1, firstClickValue = -1;
 
         if (view.tab == 0)
@@ -107,7 +107,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
             firstClickValue = lanePresses.takeBackVelocityPress (*this, view.velocityMode);
         }
 
-        if (openLaneValueEntry (x, y))
+        if (laneStrip.openLaneValueEntry (x, y))
             return;
 
         lanePresses.restoreVelocityPress (*this, firstClickNote, firstClickValue, view.velocityMode);

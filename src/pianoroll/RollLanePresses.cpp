@@ -428,7 +428,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
         drag.detach = mods.isAltDown();
         drag.pressPos = p;
         roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-        roll.armPointTap (3, noteId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
+        roll.pointHold.armPointTap (3, noteId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
         roll.repaint();
     };
 
@@ -694,7 +694,7 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             drag.detach = mods.isAltDown();
             drag.pressPos = p;
             roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-            roll.armPointTap (5, laneId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
+            roll.pointHold.armPointTap (5, laneId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
             roll.repaint();
             return;
         }
@@ -956,7 +956,7 @@ void RollLanePresses::pressPoint (PianoRollEditor& roll, const View& view, const
 
     (noteLane ? noteLanePoint : ccPoint) = { true, target, index };
     roll.setDragMode (RollGesture::DragMode::lanePoint);
-    roll.armPointTap (noteLane ? 4 : 6, target, index, 0, e.position.x, e.position.y, e);
+    roll.pointHold.armPointTap (noteLane ? 4 : 6, target, index, 0, e.position.x, e.position.y, e);
     roll.repaint();
 }
 

@@ -233,11 +233,11 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             toggleSolo (thisNoteId);
             break;
         case selectionmenu::linkFirst:
-            linkNotesAsSmartCopies (thisNoteId);
+            linkedNotes.linkNotesAsSmartCopies (thisNoteId);
             break;
         case selectionmenu::linkFirst + 2:
         case selectionmenu::linkFirst + 3:
-            attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
+            linkedNotes.attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
             break;
         default:
             if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)

@@ -74,7 +74,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawLfoEditOverlay (g);
+        roll.lfoOverlay.drawLfoEditOverlay (g);
         return image;
     }
 

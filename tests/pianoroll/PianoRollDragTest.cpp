@@ -55,7 +55,7 @@ protected:
         if (! armed)
         {
             press = pointOn (id);
-            roll.armNoteMove (id, press.x, press.y, false);
+            roll.noteDrags.armNoteMove (id, press.x, press.y, false);
             armed = true;
         }
 
@@ -109,7 +109,7 @@ TEST_F (PianoRollDragFixture, MoveSnapsTimeWithHalfStepDeadZoneAndRoundsPitch)
         const auto n = *store.findNote (id);
         EXPECT_NEAR (n.start, 4.0 + c.expectedStartSteps * step, 1.0e-6) << "steps " << c.steps;
         EXPECT_EQ (n.pitch, 70 + c.expectedPitchDelta) << "rows " << c.rowsUp;
-        roll.clearNoteDragState();
+        roll.noteDrags.clearNoteDragState();
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F (PianoRollDragFixture, PitchIsClampedToTheMidiRange)
     const int top = addNote (126, 1.0);
     dragBy (top, 0.0, 4.0);
     EXPECT_EQ (store.findNote (top)->pitch, 127);
-    roll.clearNoteDragState();
+    roll.noteDrags.clearNoteDragState();
 
     armed = false;
     roll.setView (0.0f, 100.0f, 4.0f, 5.12f);
@@ -138,7 +138,7 @@ TEST_F (PianoRollDragFixture, MultiNoteMovePublishesOncePerEventAndKeepsOffsets)
     // Two beats left: the leftmost note stops at 0 and the others keep their offsets
     const auto before = store.getVersion();
     press = pointOn (b);
-    roll.armNoteMove (b, press.x, press.y, false);
+    roll.noteDrags.armNoteMove (b, press.x, press.y, false);
     armed = true;
     dragBy (b, -2.0, 1.0);
 
@@ -163,7 +163,7 @@ TEST_F (PianoRollDragFixture, OneDragIsOneUndoStepAndUndoRestoresExactly)
     dragBy (a, 1.0, 2.0);
     dragBy (a, 2.0, 3.0);
     dragBy (a, 3.0, -1.0);
-    roll.clearNoteDragState();
+    roll.noteDrags.clearNoteDragState();
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     EXPECT_NE (store.findNote (a)->start, 1.0);
@@ -216,7 +216,7 @@ TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
     dragBy (a, 0.0, 0.7);
     EXPECT_EQ (store.findNote (a)->pitch, 71);
     EXPECT_NEAR (store.findNote (a)->micro, -0.3, 1.0e-6);
-    roll.clearNoteDragState();
+    roll.noteDrags.clearNoteDragState();
 
     // A micro of 0.4 moved 0.3 up carries: one semitone up, -0.3
     armed = false;
@@ -231,7 +231,7 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
 {
     const int a = addNote (70, 1.0);
     const auto p = pointOn (a);
-    roll.armNoteMove (a, p.x, p.y, false);
+    roll.noteDrags.armNoteMove (a, p.x, p.y, false);
 
     roll.mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
     EXPECT_TRUE (roll.isNoteDragClickPending());
@@ -250,7 +250,7 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
     const int undoStates = store.getNumUndoStates();
 
     const auto p = pointOn (a);
-    roll.armNoteMove (a, p.x, p.y, true);
+    roll.noteDrags.armNoteMove (a, p.x, p.y, true);
 
     // Below 5 px nothing is copied
     roll.mouseDrag (dragEvent (roll, p, p.translated (4.0f, 0.0f)));
@@ -288,8 +288,8 @@ TEST_F (PianoRollDragFixture, EraseStrokeWalksThePathAndTakesOneUndoStep)
 
     const float y = roll.getViewport().pitchToY (70) + roll.getViewport().getRowHeight() * 0.5f;
     bool undoTaken = false;
-    roll.eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
-    EXPECT_TRUE (roll.eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
+    roll.noteDrags.eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
+    EXPECT_TRUE (roll.noteDrags.eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
     roll.endEraseStroke();
 
     EXPECT_FALSE (store.hasNote (a));
@@ -304,7 +304,7 @@ TEST_F (PianoRollDragFixture, EraseCatchesANarrowNoteBesideThePath)
     const int narrow = addNote (70, 2.0, 0.08); // 5 px wide
     bool undoTaken = false;
     const float x = roll.getViewport().beatToX (2.0 + 0.08) + 3.0f;
-    EXPECT_TRUE (roll.eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
+    EXPECT_TRUE (roll.noteDrags.eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
     EXPECT_FALSE (store.hasNote (narrow));
 }
 
@@ -319,7 +319,7 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     const auto n = *store.findNote (id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 1.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (60));
-    roll.armPointDrag (1, px, py, false);
+    roll.noteDrags.armPointDrag (1, px, py, false);
 
     const float up = 60.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
@@ -339,7 +339,7 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const auto n = *store.findNote (id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 0.5));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (61));
-    roll.armPointDrag (1, px, py, false);
+    roll.noteDrags.armPointDrag (1, px, py, false);
 
     const juce::Point<float> down ((float) px, (float) py);
     const float past = roll.getViewport().beatToX (n.start + 1.5);
@@ -357,10 +357,10 @@ TEST (PianoRollDragMath, WarpedIndexAndHandleLimit)
     const std::pair<double, double> cases[] = { { -1.0, -1.0 }, { 0.0, 0.0 }, { 1.0, 0.5 },
                                                 { 4.0, 1.5 },   { 6.0, 2.0 }, { 8.0, 4.0 } };
     for (const auto& [beat, expected] : cases)
-        EXPECT_DOUBLE_EQ (PianoRollEditor::warpedIndex (marks, beat), expected) << beat;
+        EXPECT_DOUBLE_EQ (RollNoteDrags::warpedIndex (marks, beat), expected) << beat;
 
     double x = -0.5, y = 2.0;
-    PianoRollEditor::limitHandle (x, y, 0.25);
+    RollNoteDrags::limitHandle (x, y, 0.25);
     EXPECT_DOUBLE_EQ (x, -0.25);
     EXPECT_DOUBLE_EQ (y, 1.0);
 }
@@ -388,14 +388,14 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (2.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
-    roll.armPointDrag (1, px, py, true);
+    roll.noteDrags.armPointDrag (1, px, py, true);
     const juce::Point<float> down ((float) px, (float) py);
 
     // A drag that stays on the point changes nothing
     roll.mouseDrag (dragEvent (roll, down, down.translated (1.0f, 0.0f)));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
-    roll.auditionNote = 72;
+    roll.previews.auditionNote = 72;
     const auto published = store.getVersion();
     const float up = 2.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up)));
@@ -409,7 +409,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     EXPECT_DOUBLE_EQ (store.findNote (b)->pitchPoints[0].value, 0.0);
 
     // The sounding note stays the one that was started (its note-off must reach it)
-    EXPECT_EQ (roll.auditionNote, 72);
+    EXPECT_EQ (roll.previews.auditionNote, 72);
 }
 
 TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoStep)
@@ -453,7 +453,7 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
     const auto backAgain = *store.findNote (a);
     for (const auto& p : backAgain.pitchPoints)
         EXPECT_NEAR (p.value, 0.0, 1.0e-9);
-    roll.clearNoteDragState();
+    roll.noteDrags.clearNoteDragState();
 
     // A fine micro offset goes back to the press value when pitch snapping comes back on mid-drag
     armed = false;
@@ -491,7 +491,7 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (3.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
-    roll.armPointDrag (2, px, py, false);
+    roll.noteDrags.armPointDrag (2, px, py, false);
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
 
     const auto n = *store.findNote (id);
@@ -510,7 +510,7 @@ TEST_F (PianoRollDragFixture, SegmentMoveShiftsBothEndsByWholeSemitones)
     const int undoStates = store.getNumUndoStates();
 
     const juce::Point<float> down (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (73));
-    roll.armSegmentMove (id, 1, down.x, down.y);
+    roll.noteDrags.armSegmentMove (id, 1, down.x, down.y);
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getViewport().getRowHeight())));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));

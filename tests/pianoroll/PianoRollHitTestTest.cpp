@@ -104,7 +104,7 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     roll.notes = { note };
     roll.getSelection().setPrimaryId (3);
     roll.setCurrentTool (RollTool::pencil);
-    const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.getNoteLabelScale(), 3.5f) + 3.0f;
+    const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.notePainter.getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
     EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1)
@@ -208,13 +208,13 @@ TEST_F (HitTestFixture, BaseLineHitNeedsTheCurveOffItsRow)
                    makeNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
     const float row50 = 20.0f * (127 - 50 - 55) + 88.0f + 10.0f;
 
-    EXPECT_EQ (roll.baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
-    EXPECT_EQ (roll.baseLineNoteAt (xAt (7.5), row50 + 4.9f), 13);
-    EXPECT_EQ (roll.baseLineNoteAt (xAt (7.5), row50 + 5.1f), -1);
-    EXPECT_EQ (roll.baseLineNoteAt (xAt (4.5), row50), -1) << "left of the first point";
+    EXPECT_EQ (roll.baseNotes.baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
+    EXPECT_EQ (roll.baseNotes.baseLineNoteAt (xAt (7.5), row50 + 4.9f), 13);
+    EXPECT_EQ (roll.baseNotes.baseLineNoteAt (xAt (7.5), row50 + 5.1f), -1);
+    EXPECT_EQ (roll.baseNotes.baseLineNoteAt (xAt (4.5), row50), -1) << "left of the first point";
 
     roll.baseLinesHidden = true;
-    EXPECT_EQ (roll.baseLineNoteAt (xAt (7.5), row50), -1);
+    EXPECT_EQ (roll.baseNotes.baseLineNoteAt (xAt (7.5), row50), -1);
 }
 
 //==============================================================================

@@ -50,7 +50,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawNotes (g);
+        roll.noteLayer.drawNotes (g);
         return image;
     }
 
@@ -109,7 +109,7 @@ TEST (PianoRollNoteLayerOrder, ComparePaintOrderFollowsPitchThenStartThenLength)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (PianoRollEditor::comparePaintOrder (&c.a, &c.b), c.aFirst)
+        EXPECT_EQ (RollNoteLayer::comparePaintOrder (&c.a, &c.b), c.aFirst)
             << c.a.pitch << "/" << c.a.start << "/" << c.a.length << " vs " << c.b.pitch << "/" << c.b.start << "/"
             << c.b.length;
     }
@@ -118,7 +118,7 @@ TEST (PianoRollNoteLayerOrder, ComparePaintOrderFollowsPitchThenStartThenLength)
     auto high = makeNote (1, 61, 0.0, 1.0);
     auto low = makeNote (2, 60, 0.0, 1.0);
     low.micro = 0.49;
-    EXPECT_TRUE (PianoRollEditor::comparePaintOrder (&high, &low));
+    EXPECT_TRUE (RollNoteLayer::comparePaintOrder (&high, &low));
 }
 
 TEST_F (PianoRollNoteLayerTest, SelectedNotePaintsOverAnOverlappingUnselectedOne)
@@ -213,7 +213,7 @@ TEST (PianoRollNoteLayerConflicts, SharedWheelGoesToBentThenLaterThenHigherId)
     };
 
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (PianoRollEditor::sharedBendOffsetAt (c.notes, c.beat), c.expected)
+        EXPECT_DOUBLE_EQ (RollNoteLayer::sharedBendOffsetAt (c.notes, c.beat), c.expected)
             << c.notes.size() << " notes at " << c.beat;
 }
 
@@ -328,7 +328,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     const auto clipBefore = g.getClipBounds();
-    roll.drawNotes (g);
+    roll.noteLayer.drawNotes (g);
     EXPECT_EQ (g.getClipBounds(), clipBefore);
 
     // Drawing after the layer reaches the key column and the header, outside the note area
@@ -373,13 +373,13 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawHoldRing (g, layer);
+        roll.noteLayer.drawHoldRing (g, layer);
         return image;
     };
 
     const float cx = roll.getViewport().beatToX (4.0);
     const float cy = roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() * 0.5f;
-    const float radius = 6.0f + std::max (3.5f, 4.8f * roll.getNoteLabelScale());
+    const float radius = 6.0f + std::max (3.5f, 4.8f * roll.notePainter.getNoteLabelScale());
     const juce::Point<int> rightOfPoint ((int) std::round (cx + radius), (int) std::round (cy));
     const juce::Point<int> leftOfPoint ((int) std::round (cx - radius), (int) std::round (cy));
     auto alphaAt = [] (const juce::Image& image, juce::Point<int> p) { return image.getPixelAt (p.x, p.y).getAlpha(); };
@@ -408,20 +408,22 @@ TEST_F (PianoRollNoteLayerTest, DuplicatesAreFoundAmongOverlappingNotesOfOnePitc
     const int apart = addNote (64, 1.0, 2.0);
     const int later = addNote (60, 8.0, 1.0);
 
-    roll.updateSelectionInfo();
-    EXPECT_EQ (roll.coveredDuplicateIds, std::set<int> ({ under }));
-    EXPECT_EQ (roll.coveringDuplicateIds, std::set<int> ({ over }));
-    EXPECT_EQ (roll.coveredDuplicateIds.count (apart) + roll.coveringDuplicateIds.count (apart), 0u);
-    EXPECT_EQ (roll.coveredDuplicateIds.count (later) + roll.coveringDuplicateIds.count (later), 0u);
+    roll.noteLayer.updateSelectionInfo();
+    EXPECT_EQ (roll.noteLayer.coveredDuplicateIds, std::set<int> ({ under }));
+    EXPECT_EQ (roll.noteLayer.coveringDuplicateIds, std::set<int> ({ over }));
+    EXPECT_EQ (roll.noteLayer.coveredDuplicateIds.count (apart) + roll.noteLayer.coveringDuplicateIds.count (apart),
+               0u);
+    EXPECT_EQ (roll.noteLayer.coveredDuplicateIds.count (later) + roll.noteLayer.coveringDuplicateIds.count (later),
+               0u);
 
     // Moving the top note away clears the marks at the next check
     auto note = *store.findNote (over);
     note.start = 5.0;
     store.replaceNoteById (note);
     roll.syncNotesFromStore();
-    roll.updateSelectionInfo();
-    EXPECT_TRUE (roll.coveredDuplicateIds.empty());
-    EXPECT_TRUE (roll.coveringDuplicateIds.empty());
+    roll.noteLayer.updateSelectionInfo();
+    EXPECT_TRUE (roll.noteLayer.coveredDuplicateIds.empty());
+    EXPECT_TRUE (roll.noteLayer.coveringDuplicateIds.empty());
 }
 
 TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMovedNotes)

@@ -234,7 +234,7 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this]
         {
             getAppSettings().setBool ("dimUnselectedNotes", true, false);
-            roll.invalidateNoteLook();
+            roll.notePainter.invalidateNoteLook();
         },
     };
 

@@ -45,7 +45,7 @@ protected:
         roll.getGesture().handleDrag().active = true;
         roll.getGesture().handleDrag().noteId = id;
         roll.getGesture().handleDrag().index = 0;
-        roll.armPointTap (1, id, 0, 0, 100.0f, 100.0f, pressEvent (roll, { 100.0f, 100.0f }, left));
+        roll.pointHold.armPointTap (1, id, 0, 0, 100.0f, 100.0f, pressEvent (roll, { 100.0f, 100.0f }, left));
     }
 
     juce::uint32 clock = 0xfffffff0u; // the hold must survive a wrap of the millisecond counter
@@ -57,11 +57,11 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     armOutHandle (id);
     ASSERT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
-    EXPECT_TRUE (roll.trackPointTapMove (103.0f, 100.0f)) << "3 px keeps the hold and swallows the drag";
-    roll.pollPointTapAt (clock + 399);
+    EXPECT_TRUE (roll.pointHold.trackPointTapMove (103.0f, 100.0f)) << "3 px keeps the hold and swallows the drag";
+    roll.pointHold.pollPointTapAt (clock + 399);
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
-    roll.pollPointTapAt (clock + 400);
+    roll.pointHold.pollPointTapAt (clock + 400);
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
@@ -75,7 +75,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 
     // A second hold breaks them again
     armOutHandle (id);
-    roll.pollPointTapAt (clock + 400);
+    roll.pointHold.pollPointTapAt (clock + 400);
     EXPECT_TRUE (store.findNote (id)->pitchPoints[0].broken);
 }
 
@@ -84,11 +84,11 @@ TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
     armOutHandle (id);
 
-    EXPECT_FALSE (roll.trackPointTapMove (103.1f, 100.0f));
+    EXPECT_FALSE (roll.pointHold.trackPointTapMove (103.1f, 100.0f));
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
-    EXPECT_FALSE (roll.trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
+    EXPECT_FALSE (roll.pointHold.trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
 
-    roll.pollPointTapAt (clock + 1000);
+    roll.pointHold.pollPointTapAt (clock + 1000);
     EXPECT_TRUE (store.findNote (id)->pitchPoints[0].broken);
 }
 
@@ -114,11 +114,12 @@ TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
     for (const auto& c : cases)
     {
         roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
-        roll.armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
+        roll.pointHold.armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f,
+                                    pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
         EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0) << c.name;
     }
 
-    roll.armPointTap (5, 3, 2, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, left));
+    roll.pointHold.armPointTap (5, 3, 2, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, left));
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 5);
     EXPECT_EQ (toInt (roll.getGesture().hold().side), 1);
 }
@@ -133,8 +134,8 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     roll.getGesture().noteLaneHandleDrag().active = true;
     roll.getGesture().noteLaneHandleDrag().target = id;
     roll.getGesture().noteLaneHandleDrag().index = 0;
-    roll.armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
-    roll.pollPointTapAt (clock + 400);
+    roll.pointHold.armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
+    roll.pointHold.pollPointTapAt (clock + 400);
 
     const auto p = store.findNote (id)->pressurePoints[0];
     EXPECT_FALSE (p.broken);
@@ -164,7 +165,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
         store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, toInt (BendMode::first)));
 
     roll.getSelection().setNoteIds ({ last, untouched, linked, added });
-    roll.rebaseEditedNotes();
+    roll.baseNotes.rebaseEditedNotes();
 
     const auto moved = *store.findNote (last);
     EXPECT_EQ (moved.pitch, 67);
@@ -184,9 +185,9 @@ TEST (PianoRollPointerHash, PointHashCoversValuesAndHandlesButNotFlags)
     auto moved = a;
     moved[0].outY = 0.2;
 
-    EXPECT_EQ (PianoRollEditor::hashPitchPoints (a), PianoRollEditor::hashPitchPoints (flagged));
-    EXPECT_NE (PianoRollEditor::hashPitchPoints (a), PianoRollEditor::hashPitchPoints (moved));
-    EXPECT_NE (PianoRollEditor::hashPitchPoints ({}), PianoRollEditor::hashPitchPoints (a));
+    EXPECT_EQ (RollBaseNotes::hashPitchPoints (a), RollBaseNotes::hashPitchPoints (flagged));
+    EXPECT_NE (RollBaseNotes::hashPitchPoints (a), RollBaseNotes::hashPitchPoints (moved));
+    EXPECT_NE (RollBaseNotes::hashPitchPoints ({}), RollBaseNotes::hashPitchPoints (a));
 }
 
 //==============================================================================
@@ -363,7 +364,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     const int undo = store.undoDepth();
 
     // "First point" on a selected note: the whole selection, linked notes left alone
-    roll.applyBaseNoteChoice (a, { a, b, linked }, 2);
+    roll.baseNotes.applyBaseNoteChoice (a, { a, b, linked }, 2);
     EXPECT_EQ (store.undoDepth(), undo + 1);
     EXPECT_EQ (store.findNote (a)->pitch, 62);
     EXPECT_EQ (store.findNote (b)->pitch, 47);
@@ -371,7 +372,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     EXPECT_EQ (store.findNote (linked)->bendMode, toInt (BendMode::global));
 
     // "Manual" key 64 for a: a moves there, b only takes the rule
-    roll.applyBaseNoteChoice (a, { a, b }, 100 + 64);
+    roll.baseNotes.applyBaseNoteChoice (a, { a, b }, 100 + 64);
     EXPECT_EQ (store.findNote (a)->pitch, 64);
     EXPECT_DOUBLE_EQ (store.findNote (a)->pitchPoints[0].value, -2.0);
     EXPECT_EQ (store.findNote (b)->pitch, 47);

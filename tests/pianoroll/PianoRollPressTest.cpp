@@ -247,16 +247,16 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
 TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
 {
     press (at (2.0, 60));
-    EXPECT_EQ (roll.auditionNote, 60);
+    EXPECT_EQ (roll.previews.auditionNote, 60);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 0x00, 0x40 }, { 0x9f, 60, 80 } }));
 
     // The next note silences the first one before it sounds
     press (at (6.0, 65));
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 65, 80 } }));
 
-    roll.stopAuditionNote();
+    roll.previews.stopAuditionNote();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
-    EXPECT_EQ (roll.auditionNote, -1);
+    EXPECT_EQ (roll.previews.auditionNote, -1);
 }
 
 TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
@@ -264,31 +264,31 @@ TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
     getAppSettings().setBool ("auditionWhilePlaying", false, false);
     roll.setPlaybackRunning (true);
 
-    EXPECT_FALSE (roll.previewAllowedFor (0));
-    EXPECT_FALSE (roll.previewAllowedFor (1));
-    EXPECT_TRUE (roll.previewAllowedFor (4));
+    EXPECT_FALSE (roll.previews.previewAllowedFor (0));
+    EXPECT_FALSE (roll.previews.previewAllowedFor (1));
+    EXPECT_TRUE (roll.previews.previewAllowedFor (4));
 
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_TRUE (drainRing().empty());
 
     // A piano key still sounds, at velocity 100, after silencing the previous key
-    roll.auditionNote = 48;
+    roll.previews.auditionNote = 48;
     press ({ 20.0f, at (0.0, 62).y });
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 48, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 62, 100 } }));
-    EXPECT_EQ (roll.auditionNote, 62);
+    EXPECT_EQ (roll.previews.auditionNote, 62);
 
     getAppSettings().setBool ("auditionWhilePlaying", true, false);
-    EXPECT_TRUE (roll.previewAllowedFor (0));
+    EXPECT_TRUE (roll.previews.previewAllowedFor (0));
 }
 
 TEST_F (PianoRollPressFixture, PreviewVelocityIsEightyUnlessNoteVelocityIsOn)
 {
-    EXPECT_EQ (roll.previewVelocity (112), 80);
+    EXPECT_EQ (roll.previews.previewVelocity (112), 80);
     getAppSettings().setBool ("previewNoteVelocity", true, false);
-    EXPECT_EQ (roll.previewVelocity (112), 112);
-    EXPECT_EQ (roll.previewVelocity (300), 127);
-    EXPECT_EQ (roll.previewVelocity (0), 80);
+    EXPECT_EQ (roll.previews.previewVelocity (112), 112);
+    EXPECT_EQ (roll.previews.previewVelocity (300), 127);
+    EXPECT_EQ (roll.previews.previewVelocity (0), 80);
 }
 
 TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges)
@@ -301,14 +301,14 @@ TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges
         return Bytes { 0xef, w & 0x7f, (w >> 7) & 0x7f };
     };
 
-    roll.auditionNote = 60;
-    roll.followPreviewPitch (60.2, 100);
-    roll.followPreviewPitch (60.4, 100);
+    roll.previews.auditionNote = 60;
+    roll.previews.followPreviewPitch (60.2, 100);
+    roll.previews.followPreviewPitch (60.4, 100);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { wheel (0.2), wheel (0.4) }));
 
-    roll.followPreviewPitch (60.6, 100);
+    roll.previews.followPreviewPitch (60.6, 100);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, wheel (60.6 - 61.0), { 0x9f, 61, 80 } }));
-    EXPECT_EQ (roll.auditionNote, 61);
+    EXPECT_EQ (roll.previews.auditionNote, 61);
 }
 
 TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderThePointer)
@@ -319,10 +319,10 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
     store.addNoteAt (80, 0.0, 4.0); // under the pointer but not selected
     roll.syncNotesFromStore();
 
-    roll.auditionSelectionAt (roll.getViewport().beatToX (1.0));
+    roll.previews.auditionSelectionAt (roll.getViewport().beatToX (1.0));
     const auto sent = drainRing();
     ASSERT_EQ (sent.size(), 16u);
-    ASSERT_EQ (roll.chordPreviewVoices.size(), 8u);
+    ASSERT_EQ (roll.previews.chordPreviewVoices.size(), 8u);
 
     for (int v = 0; v < 8; ++v)
     {
@@ -331,10 +331,10 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
     }
 
     bool sentSomething = false;
-    roll.releaseHeldNotes (sentSomething);
+    roll.previews.releaseHeldNotes (sentSomething);
     EXPECT_TRUE (sentSomething);
     EXPECT_EQ (drainRing().size(), 16u);
-    EXPECT_TRUE (roll.chordPreviewVoices.empty());
+    EXPECT_TRUE (roll.previews.chordPreviewVoices.empty());
 }
 
 //==============================================================================
@@ -342,13 +342,13 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
 {
     const auto band = roll.getNavBarBounds().toFloat();
     ASSERT_FALSE (band.isEmpty());
-    roll.navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
+    roll.navControls.navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
 
-    ASSERT_TRUE (roll.navBarPress (305.0f, band.getCentreY()));
-    ASSERT_TRUE (roll.navDockOpen);
+    ASSERT_TRUE (roll.navControls.navBarPress (305.0f, band.getCentreY()));
+    ASSERT_TRUE (roll.navControls.navDockOpen);
     const auto area = roll.getViewport().getNoteArea();
-    EXPECT_FLOAT_EQ (roll.navDockPos.x, area.getRight() - roll.navDockWidth - 8.0f);
-    EXPECT_FLOAT_EQ (roll.navDockPos.y, area.getY() + 8.0f);
+    EXPECT_FLOAT_EQ (roll.navControls.navDockPos.x, area.getRight() - roll.navControls.navDockWidth - 8.0f);
+    EXPECT_FLOAT_EQ (roll.navControls.navDockPos.y, area.getY() + 8.0f);
 
     struct Case
     {
@@ -360,21 +360,23 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
 
     for (const auto& c : cases)
     {
-        roll.navDockWidth = 300.0f;
-        roll.navDockHeight = 180.0f;
-        const juce::Point<float> corner (roll.navDockPos.x + 298.0f, roll.navDockPos.y + 178.0f);
+        roll.navControls.navDockWidth = 300.0f;
+        roll.navControls.navDockHeight = 180.0f;
+        const juce::Point<float> corner (roll.navControls.navDockPos.x + 298.0f,
+                                         roll.navControls.navDockPos.y + 178.0f);
 
-        ASSERT_TRUE (roll.navBarPress (corner.x, corner.y));
+        ASSERT_TRUE (roll.navControls.navBarPress (corner.x, corner.y));
         ASSERT_TRUE (roll.getGesture().navigation().dockResizing);
-        EXPECT_TRUE (roll.navBarDrag (corner.x + c.dx, corner.y + c.dy));
-        EXPECT_FLOAT_EQ (roll.navDockWidth, c.width);
-        EXPECT_FLOAT_EQ (roll.navDockHeight, c.height);
-        EXPECT_TRUE (roll.endNavDrag());
-        EXPECT_FALSE (roll.endNavDrag());
+        EXPECT_TRUE (roll.navControls.navBarDrag (corner.x + c.dx, corner.y + c.dy));
+        EXPECT_FLOAT_EQ (roll.navControls.navDockWidth, c.width);
+        EXPECT_FLOAT_EQ (roll.navControls.navDockHeight, c.height);
+        EXPECT_TRUE (roll.navControls.endNavDrag());
+        EXPECT_FALSE (roll.navControls.endNavDrag());
     }
 
     // A press outside the open dock is not taken
-    EXPECT_FALSE (roll.navBarPress (roll.navDockPos.x - 50.0f, roll.navDockPos.y + 50.0f));
+    EXPECT_FALSE (
+        roll.navControls.navBarPress (roll.navControls.navDockPos.x - 50.0f, roll.navControls.navDockPos.y + 50.0f));
 }
 
 //==============================================================================
@@ -409,7 +411,7 @@ protected:
     {
         const auto* n = roll.findWorkingNote (id);
         const auto p = PianoRollEditor::pitchPointScreenPos (roll.getViewport(), *n, index, false);
-        return roll.pressSelectionEndPoint (p.x, p.y);
+        return roll.noteDrags.pressSelectionEndPoint (p.x, p.y);
     }
 
     NoteData stored (int id) const { return *store.findNote (id); }
@@ -447,7 +449,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
 {
     ASSERT_TRUE (pressPoint (a, 2));
     store.pushUndoState(); // the drag's one step
-    roll.applyGroupEndPointMove (true, -100.0, 0.25, true);
+    roll.noteDrags.applyGroupEndPointMove (true, -100.0, 0.25, true);
 
     for (const int id : { a, b, c, d })
     {
@@ -463,7 +465,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
     store.undo();
     roll.syncNotesFromStore();
     ASSERT_TRUE (pressPoint (a, 0));
-    roll.applyGroupEndPointMove (false, -100.0, 0.25, true);
+    roll.noteDrags.applyGroupEndPointMove (false, -100.0, 0.25, true);
     EXPECT_DOUBLE_EQ (stored (d).start, 0.0);
     EXPECT_DOUBLE_EQ (stored (d).length, 6.0);
     EXPECT_DOUBLE_EQ (stored (a).start, 2.0);
@@ -527,14 +529,14 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     EXPECT_TRUE (roll.getGesture().scrub().active);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x9f, 60, 80 }, { 0x9f, 64, 80 } }));
 
-    roll.scrubToBeat (3.5);
+    roll.previews.scrubToBeat (3.5);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 },
                                                   { 0x8f, 64, 0 },
                                                   { 0xef, 0x00, 0x40 },
                                                   { 0x9f, 60, 80 },
                                                   { 0x9f, 67, 80 } }));
 
-    roll.stopScrubAudition();
+    roll.previews.stopScrubAudition();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0x8f, 67, 0 }, { 0xef, 0x00, 0x40 } }));
     EXPECT_TRUE (store.copyNotes().size() == 3u);
 }

@@ -88,7 +88,7 @@ protected:
         // A press on a note goes straight to the note press; elsewhere through the press dispatch
         const auto down = mouseEvent (roll, from, from, mods);
 
-        if (! roll.pressOnNote (down))
+        if (! roll.canvasPresses.pressOnNote (down))
             roll.mouseDown (down);
 
         if (to != from)
@@ -214,7 +214,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
     roll.getSelection().setNoteIds ({ a });
     roll.getSelection().setPrimaryId (a);
 
-    ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
+    ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
@@ -249,7 +249,7 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         roll.getSelection().clearNotes();
         roll.getSelection().clearPrimary();
 
-        ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
+        ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
         EXPECT_TRUE (roll.getGesture().resize().active);
         EXPECT_EQ (roll.getResizeNoteId(), c.note);
@@ -289,7 +289,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     roll.getSelection().setPrimaryId (a);
 
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
-    ASSERT_TRUE (roll.pressOnNote (mouseEvent (roll, p, p, left)));
+    ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, p, p, left)));
 
     EXPECT_FALSE (roll.getGesture().resize().active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
@@ -368,15 +368,15 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     const int a = addNote (60, 0.0, 2.0);
     const int b = addNote (64, 2.0, 2.0);
     roll.getSelection().setNoteIds ({ a, b });
-    roll.syncRepeatSpan();
-    ASSERT_DOUBLE_EQ (roll.repeatSpanStart, 0.0);
-    ASSERT_DOUBLE_EQ (roll.repeatSpanEnd, 4.0);
+    roll.repeatSpan.syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 0.0);
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 4.0);
     const auto before = shapesOf (store);
 
     // A click on the button (the painter stores its rectangle)
-    roll.repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
+    roll.repeatSpan.repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
     const juce::Point<float> button { 310.0f, 110.0f };
-    ASSERT_TRUE (roll.pressRepeatSpan (mouseEvent (roll, button, button, left)));
+    ASSERT_TRUE (roll.repeatSpan.pressRepeatSpan (mouseEvent (roll, button, button, left)));
     roll.mouseUp (mouseEvent (roll, button, button.translated (3.0f, 0.0f), 0));
 
     const auto after = shapesOf (store);
@@ -385,8 +385,8 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     EXPECT_TRUE ((after[3] == NoteShape { 64, 6.0, 2.0 }));
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 2u);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    EXPECT_DOUBLE_EQ (roll.repeatSpanStart, 4.0);
-    EXPECT_DOUBLE_EQ (roll.repeatSpanEnd, 8.0);
+    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 4.0);
+    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 8.0);
     expectUndoRestores (before, 0, 1);
 }
 
@@ -395,32 +395,32 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
     roll.getSnapping().setGridDivision (3, false, false);
     const int a = addNote (60, 6.0, 2.0);
     roll.getSelection().setNoteIds ({ a });
-    roll.syncRepeatSpan();
-    ASSERT_DOUBLE_EQ (roll.repeatSpanStart, 6.0);
-    ASSERT_DOUBLE_EQ (roll.repeatSpanEnd, 8.0);
-    EXPECT_EQ (roll.repeatSpanCopiesBefore(), 3);
+    roll.repeatSpan.syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 6.0);
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 8.0);
+    EXPECT_EQ (roll.repeatSpan.repeatSpanCopiesBefore(), 3);
 
-    roll.makeRepeatCopies (-10);
+    roll.repeatSpan.makeRepeatCopies (-10);
     EXPECT_EQ (store.noteCount(), 4);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // Three copies before: the last one at beat 0, and the span stands on it
-    EXPECT_DOUBLE_EQ (roll.repeatSpanStart, 0.0);
+    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 0.0);
 
     // Dragging the end handle one beat wider makes copies start every 3 beats
     store.undo();
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a });
-    roll.syncRepeatSpan();
-    roll.repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
+    roll.repeatSpan.syncRepeatSpan();
+    roll.repeatSpan.repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
     const juce::Point<float> handle { 403.0f, 110.0f };
     const juce::Point<float> to { roll.getViewport().beatToX (9.0), 110.0f };
-    ASSERT_TRUE (roll.pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
-    roll.dragRepeatSpan (mouseEvent (roll, handle, to, left));
+    ASSERT_TRUE (roll.repeatSpan.pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
+    roll.repeatSpan.dragRepeatSpan (mouseEvent (roll, handle, to, left));
     roll.mouseUp (mouseEvent (roll, handle, to, 0));
-    ASSERT_DOUBLE_EQ (roll.repeatSpanEnd, 9.0);
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 9.0);
 
-    roll.makeRepeatCopies (1);
+    roll.repeatSpan.makeRepeatCopies (1);
     const auto shapes = shapesOf (store);
     ASSERT_EQ (shapes.size(), 2u);
     EXPECT_DOUBLE_EQ (shapes[1].start, 9.0);
@@ -439,9 +439,9 @@ TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
         SCOPED_TRACE (start);
         store.clearNotes();
         roll.getSelection().setNoteIds ({ addNote (60, start, 1.5) });
-        roll.repeatSpanNoteIds.clear();
-        roll.syncRepeatSpan();
-        EXPECT_NEAR (roll.repeatSpanStart, expected, 1.0e-9);
+        roll.repeatSpan.repeatSpanNoteIds.clear();
+        roll.repeatSpan.syncRepeatSpan();
+        EXPECT_NEAR (roll.repeatSpan.repeatSpanStart, expected, 1.0e-9);
     }
 }
 
@@ -450,10 +450,10 @@ TEST_F (PianoRollReleaseFixture, CopiedLeadKeepsItsAttachedNotesTiedWithinEachCo
     const int lead = addNote (60, 0.0, 1.0);
     const int follower = addNote (67, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ lead, follower });
-    roll.attachSelectedNotesTo (lead, true);
-    roll.syncRepeatSpan();
+    roll.linkedNotes.attachSelectedNotesTo (lead, true);
+    roll.repeatSpan.syncRepeatSpan();
 
-    roll.makeRepeatCopies (2);
+    roll.repeatSpan.makeRepeatCopies (2);
 
     std::map<int, std::set<double>> startsByKey;
 
@@ -472,7 +472,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     const int a = addNote (60, 0.0, 1.0);
     const int b = addNote (64, 4.0, 3.0);
     roll.getSelection().setNoteIds ({ a, b });
-    roll.linkNotesAsSmartCopies (a);
+    roll.linkedNotes.linkNotesAsSmartCopies (a);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // The group takes the note the command was given
@@ -485,23 +485,23 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     // Attach: the menu shows the lead's notes and toggles follow-pitch for all of them
     const int c = addNote (67, 8.0, 1.0);
     roll.getSelection().setNoteIds ({ a, c });
-    roll.attachSelectedNotesTo (a, false);
+    roll.linkedNotes.attachSelectedNotesTo (a, false);
     roll.syncNotesFromStore();
     EXPECT_EQ (store.withAttachedNotes ({ a }), (std::set<int> { a, c }));
 
     juce::PopupMenu menu;
-    PianoRollEditor::AttachedNotesMenuState state;
-    ASSERT_TRUE (roll.buildAttachedNotesMenu (a, menu, state));
+    RollLinkedNotes::AttachedNotesMenuState state;
+    ASSERT_TRUE (roll.linkedNotes.buildAttachedNotesMenu (a, menu, state));
     EXPECT_TRUE (state.isLead);
     EXPECT_EQ (state.attachedIds, std::vector<int> { c });
 
     const int undoBefore = store.getNumUndoStates();
-    roll.handleAttachedNotesMenuResult (state, 3);
+    roll.linkedNotes.handleAttachedNotesMenuResult (state, 3);
     EXPECT_TRUE (store.findNote (c)->attachFollowsPitch);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     // Selecting changes no note and takes no undo step
-    roll.handleAttachedNotesMenuResult (state, 5);
+    roll.linkedNotes.handleAttachedNotesMenuResult (state, 5);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, c }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
@@ -511,7 +511,7 @@ TEST_F (PianoRollReleaseFixture, LinkingFewerThanTwoNotesTakesNoUndoStep)
 {
     const int a = addNote (60, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ a });
-    roll.linkNotesAsSmartCopies (a);
+    roll.linkedNotes.linkNotesAsSmartCopies (a);
     EXPECT_EQ (store.findNote (a)->stackGroup, 0);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -535,7 +535,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesIt
         const int a = addNote (c.pitch, 0.0, 1.0);
         const int b = addNote (40, 2.0, 1.0);
         roll.getSelection().setNoteIds ({ a, b });
-        roll.linkNotesAsSmartCopies (a);
+        roll.linkedNotes.linkNotesAsSmartCopies (a);
         store.setPitchPoints (a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
         roll.syncNotesFromStore();
         roll.getSelection().setPrimaryId (a);
@@ -565,7 +565,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.getGesture().pencilDraw().pressPos = p;
-        roll.armPencilDraw (id);
+        roll.noteDrags.armPencilDraw (id);
 
         if (dragBy > 0.0f)
             roll.mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));

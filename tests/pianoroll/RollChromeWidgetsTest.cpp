@@ -379,7 +379,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     roll.transientMarkBeat = 4.0;
     roll.getHover().setPoint (3, 1);
     roll.getHover().setGripNearNoteId (3);
-    roll.repeatSpanHoverPart = 2;
+    roll.repeatSpan.repeatSpanHoverPart = 2;
     roll.getQuickActionRail().setHoveredIndex (4);
 
     roll.clearTransientMarks();
@@ -387,7 +387,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     EXPECT_DOUBLE_EQ (roll.transientMarkBeat, -1.0);
     EXPECT_EQ (roll.getHover().getPointNoteId(), -1);
     EXPECT_EQ (roll.getHover().getGripNearNoteId(), -1);
-    EXPECT_EQ (roll.repeatSpanHoverPart, 0);
+    EXPECT_EQ (roll.repeatSpan.repeatSpanHoverPart, 0);
     EXPECT_EQ (roll.getQuickActionRail().getHoveredIndex(), -1);
 }
 
@@ -890,19 +890,19 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     };
 
     paintRoll();
-    EXPECT_TRUE (roll.repeatSpanDuplicateRect.isEmpty());
+    EXPECT_TRUE (roll.repeatSpan.repeatSpanDuplicateRect.isEmpty());
 
     for (const auto& note : roll.notes)
         roll.getSelection().selectNote (note.id);
 
     paintRoll();
-    EXPECT_FALSE (roll.repeatSpanDuplicateRect.isEmpty());
-    EXPECT_EQ (roll.repeatSpanPartAt (roll.repeatSpanDuplicateRect.getCentre()), 3);
-    EXPECT_EQ (roll.repeatSpanPartAt (roll.repeatSpanStartHandleRect.getCentre()), 1);
-    EXPECT_FLOAT_EQ (roll.repeatSpanStartHandleRect.getCentreX(), roll.getViewport().beatToX (2.0));
+    EXPECT_FALSE (roll.repeatSpan.repeatSpanDuplicateRect.isEmpty());
+    EXPECT_EQ (roll.repeatSpan.repeatSpanPartAt (roll.repeatSpan.repeatSpanDuplicateRect.getCentre()), 3);
+    EXPECT_EQ (roll.repeatSpan.repeatSpanPartAt (roll.repeatSpan.repeatSpanStartHandleRect.getCentre()), 1);
+    EXPECT_FLOAT_EQ (roll.repeatSpan.repeatSpanStartHandleRect.getCentreX(), roll.getViewport().beatToX (2.0));
 
     roll.getSelection().setNoteIds ({});
     paintRoll();
-    EXPECT_TRUE (roll.repeatSpanDuplicateRect.isEmpty());
-    EXPECT_EQ (roll.repeatSpanPartAt (roll.repeatSpanDuplicateRect.getCentre()), 0);
+    EXPECT_TRUE (roll.repeatSpan.repeatSpanDuplicateRect.isEmpty());
+    EXPECT_EQ (roll.repeatSpan.repeatSpanPartAt (roll.repeatSpan.repeatSpanDuplicateRect.getCentre()), 0);
 }

@@ -30,7 +30,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         roll.setExpressionPanelOpen (true);
-        body = roll.getLanePressView().body;
+        body = roll.laneStrip.getLanePressView().body;
         ASSERT_GT (body.getHeight(), 60.0f);
         roll.getSnapping().setTimeSnapEnabled (true);
     }

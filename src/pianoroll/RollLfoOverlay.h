@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "RollSelection.h"
+#include "RollViewport.h"
+#include "model/NoteData.h"
+#include "model/NoteLfo.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class PianoRollEditor;
+
+/**
+    Paints the pitch LFO edited on the canvas: its band and depth points, its widgets (speed card, shape chip,
+    depth line and label, speed post) and the pull-up rails, and records their hit boxes in the roll's LFO edit
+    state. Message thread only.
+*/
+class RollLfoOverlay
+{
+public:
+    explicit RollLfoOverlay (PianoRollEditor& owner) noexcept
+        : roll (owner)
+    {
+    }
+
+    /** Paints the edited LFO's band and depth points and the pull-up rails (and records their hit boxes). */
+    void drawLfoEditOverlay (juce::Graphics& g);
+    void drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint);
+    void drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index);
+    /** An LFO's widgets: its speed card, shape chip and depth label when active, its depth line and speed post,
+        and its depth points with their handles when hovered.
+    */
+    void drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered);
+    void drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box);
+    void drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo, juce::Rectangle<float> chip);
+    void drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn, bool hovered,
+                           bool depthDragged, float x0, float x1, float y);
+    void drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index);
+
+private:
+    PianoRollEditor& roll;
+
+    JUCE_DECLARE_NON_COPYABLE (RollLfoOverlay)
+};

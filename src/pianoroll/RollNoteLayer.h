@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "RollNotePainter.h"
+#include "RollSelection.h"
+#include "RollViewport.h"
+#include "model/NoteData.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+#include <utility>
+#include <vector>
+
+class PianoRollEditor;
+
+/**
+    The note layer of the paint pass: collects the visible notes every paint and paints them in order with
+    the guide lines under them and the markers over them (pitch points, duplicate marks, solo, chop ranges, end
+    grips, old positions, hold rings), through the note painter. Keeps the per-paint note lists and the
+    duplicate marks of the selection. Message thread only.
+*/
+class RollNoteLayer
+{
+public:
+    explicit RollNoteLayer (PianoRollEditor& owner) noexcept
+        : roll (owner)
+    {
+    }
+
+    /** Paints every note of the working copy with the guide lines under them and the markers over them,
+        inside the note area (and the reveal clip). Leaves the graphics state as it found it.
+    */
+    void drawNotes (juce::Graphics& g);
+
+    /** In reveal mode while playing, clips to the part of the note area left of the play position.
+        True when it clipped; false when it applied no clip.
+    */
+    bool applyRevealClip (juce::Graphics& g);
+
+    /** The paint order of notes: higher pitch first, then the earlier start, then the longer note. */
+    static bool comparePaintOrder (const NoteData* a, const NoteData* b) noexcept;
+
+    /** Rebuilds coveredDuplicateIds and coveringDuplicateIds when the selection or the notes changed. */
+    void updateSelectionInfo();
+
+    /** Notes lying on top of another note of nearly the same pitch, and the notes covering them. */
+    std::set<int> coveredDuplicateIds;
+    std::set<int> coveringDuplicateIds;
+    /** One period of the 45-degree hatching on covered duplicates, made on first use. */
+    juce::Image duplicateHatchTile;
+
+    /** The dots of one note's pitch points (nothing for a ghosted note, a note without points, or an
+        unsoloed note while soloActive).
+    */
+    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const RollNotePainter::PointLayout& layout,
+                          bool soloActive);
+
+    /** The pitch-curve offset that wins the one shared pitch wheel at a beat (0 when nothing sounds). */
+    static double sharedBendOffsetAt (const std::vector<NoteData>& noteList, double beat);
+
+    /** A band along the pitch the note really gets on a shared pitch wheel, when that departs from its own curve. */
+    void drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note, const std::vector<NoteData>& noteList);
+
+    /** The progress ring of a press-and-hold on a point of layer 0 (pitch), 1 (expression) or 2 (CC lanes). */
+    void drawHoldRing (juce::Graphics& g, int layer);
+
+    std::vector<const NoteData*> layerUnselected; ///< visible notes, rebuilt every paint (capacity kept)
+    std::vector<const NoteData*> layerSelected;
+    std::uint64_t selectionInfoHash = 0;
+    bool selectionInfoValid = false;
+
+    void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
+    void drawLfoBaseCurves (juce::Graphics& g);
+    void collectVisibleNotes (juce::Graphics& g, const juce::Rectangle<float>& area);
+    void paintNoteList (juce::Graphics& g, const std::vector<const NoteData*>& list, bool selected, bool lfoPreview);
+    void drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list);
+    void drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList);
+    void drawChopRanges (juce::Graphics& g);
+    void drawEndGrips (juce::Graphics& g);
+    void drawOldPositionOutlines (juce::Graphics& g);
+    void clipToNoteLayer (juce::Graphics& g);
+    bool isSoloActive() const noexcept;
+
+private:
+    PianoRollEditor& roll;
+
+    JUCE_DECLARE_NON_COPYABLE (RollNoteLayer)
+};
