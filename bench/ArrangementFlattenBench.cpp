@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "support/BenchSong.h"
+
 #include "playlist/ArrangementFlatten.h"
 
 #include <cmath>
@@ -9,40 +11,7 @@
 
 namespace
 {
-void fillSong (Arrangement& arrangement)
-{
-    arrangement.clearAll();
-
-    for (int p = 0; p < 64; ++p)
-    {
-        auto& pattern = arrangement.addPattern ({}, 16.0);
-        NoteSequence::NoteList notes;
-
-        for (int i = 0; i < 100; ++i)
-        {
-            NoteData note;
-            note.pitch = 36 + (i * 7 + p) % 48;
-            note.start = (i % 64) * 0.25;
-            note.length = 0.5;
-
-            for (int k = 0; k < 8; ++k)
-            {
-                const double t = k / 7.0;
-                note.pitchPoints.emplace_back (t, std::sin (t * 6.28318) * 0.5);
-            }
-
-            notes.push_back (std::move (note));
-        }
-
-        pattern.sequence->setNotes (std::move (notes));
-    }
-
-    for (int t = 0; t < 8; ++t)
-        arrangement.addTrack ({});
-
-    for (int c = 0; c < 500; ++c)
-        arrangement.addClip (arrangement.tracks[(size_t) (c % 8)], 1 + (c * 11) % 64, (c / 8) * 16.0, 16.0);
-}
+void fillSong (Arrangement& arrangement) { fillBenchSong (arrangement, true); }
 } // namespace
 
 static void BM_FlattenSong (benchmark::State& state)

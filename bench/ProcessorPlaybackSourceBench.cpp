@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "support/BenchSong.h"
+
 #include "processor/VelmoraAudioProcessor.h"
 
 // The editor timer's playback-source call when nothing changed: a song of 64 patterns (100 notes each) played by
@@ -10,28 +12,7 @@ static void BM_PlaybackSourceUnchanged (benchmark::State& state)
     VelmoraAudioProcessor processor;
     auto& arrangement = processor.getArrangement();
 
-    for (int p = 0; p < 64; ++p)
-    {
-        auto& pattern = arrangement.addPattern ({}, 16.0);
-        NoteSequence::NoteList notes;
-
-        for (int i = 0; i < 100; ++i)
-        {
-            NoteData note;
-            note.pitch = 36 + (i * 7 + p) % 48;
-            note.start = (i % 64) * 0.25;
-            note.length = 0.5;
-            notes.push_back (std::move (note));
-        }
-
-        pattern.sequence->setNotes (std::move (notes));
-    }
-
-    for (int t = 0; t < 8; ++t)
-        arrangement.addTrack ({});
-
-    for (int c = 0; c < 500; ++c)
-        arrangement.addClip (arrangement.tracks[(size_t) (c % 8)], 1 + (c * 11) % 64, (c / 8) * 16.0, 16.0);
+    fillBenchSong (arrangement, false);
 
     auto view = processor.getPlaylistViewState();
     view.source = 1;
