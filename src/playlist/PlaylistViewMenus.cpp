@@ -464,7 +464,7 @@ int PlaylistView::bakeTriggerClip (int clipId)
 {
     auto* arrangement = getArrangement();
 
-    if (arrangement == nullptr)
+    if (arrangement == nullptr || ! fillTriggerConfig)
         return -1;
 
     takeEditSnapshot();
