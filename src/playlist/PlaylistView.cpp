@@ -11,6 +11,7 @@ PlaylistView::PlaylistView()
     setOpaque (true);
     setWantsKeyboardFocus (true);
     viewport.setListWidth (getAppSettings().getInt ("playlistListW"));
+    wirePatternList();
 }
 
 PlaylistView::~PlaylistView() = default;
@@ -206,12 +207,18 @@ void PlaylistView::resetInteraction()
     selection.clear();
     viewport.setVerticalScroll (0);
     dragMode = PlaylistDragMode::idle;
+    renameEditor.end (false);
     playback.reset();
     repaint();
 }
 
 //==============================================================================
-void PlaylistView::resized() { viewport.setSize (getWidth(), getHeight()); }
+void PlaylistView::resized()
+{
+    viewport.setSize (getWidth(), getHeight());
+    patternList.setListWidth (viewport.getListWidth());
+    patternList.setBounds (0, 0, viewport.getListWidth(), getHeight());
+}
 
 void PlaylistView::visibilityChanged()
 {

@@ -1,16 +1,23 @@
 #pragma once
 
 #include "PlaylistBackgroundCache.h"
+#include "PlaylistClipEditor.h"
 #include "PlaylistClipNotePainter.h"
+#include "PlaylistGestures.h"
+#include "PlaylistMenus.h"
 #include "PlaylistOverlayPainter.h"
+#include "PlaylistPatternList.h"
+#include "PlaylistRenameEditor.h"
 #include "PlaylistTimeline.h"
 #include "PlaylistTimelinePainter.h"
 #include "PlaylistViewState.h"
 #include "PlaylistViewport.h"
+#include "TriggerConfiguration.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class PlaylistSource;
@@ -51,11 +58,70 @@ public:
     std::function<void()> onStructureChanged;
     std::function<void (int height)> onResizeHeight;
     std::function<void (bool on, double start, double end)> onSetLoop;
+    std::function<void (juce::Point<int> position)> onDockToggle;
+    std::function<void (juce::Point<int> position)> onPinToggle;
+    std::function<void (const juce::String& title, const juce::String& message)> onShowToast;
+
+    /** Fills the cue configuration a trigger bake plays through; empty disables "Bake to notes". */
+    TriggerConfigurationSource fillTriggerConfig;
 
     //==============================================================================
     /** The arrangement shown; null shows none. The view never owns it. */
     void setSource (const PlaylistSource* newSource);
     const PlaylistSource* getSource() const noexcept { return source; }
+
+    /** The arrangement the gestures, menus and renames edit (the one the source reads); null edits nothing.
+        The view never owns it.
+    */
+    void setArrangement (Arrangement* newArrangement);
+    Arrangement* getArrangement() const noexcept { return clipEditor.getArrangement(); }
+
+    PlaylistClipEditor& getClipEditor() noexcept { return clipEditor; }
+    PlaylistPatternList& getPatternList() noexcept { return patternList; }
+    PlaylistRenameEditor& getRenameEditor() noexcept { return renameEditor; }
+
+    //==============================================================================
+    // Edits
+    void takeEditSnapshot() { clipEditor.takeEditSnapshot(); }
+    bool commitEditSnapshot() { return clipEditor.commitEditSnapshot(); }
+
+    /** Places a clip of the pattern (its display length, or 4 when it is gone) on the first track at the
+        beat and row; it becomes the whole selection and the primary clip. Returns its id, or -1.
+    */
+    int addClipOfPattern (int patternId, double start, int row);
+
+    /** Erases the clip under the point (leaving its ghost); false when there is none. */
+    bool eraseClipAt (juce::Point<float> point);
+
+    /** Closes an open rename, applying its text. */
+    void endRename();
+    void beginRename (int patternId);
+    void beginClipRename (int clipId);
+
+    /** Removes the pattern and its clips (an undo brings them back); false when it may not go. */
+    bool deletePattern (int patternId);
+
+    /** Bakes the trigger clip into notes as one undo step, selects the new clip and shows the toast;
+        returns the new clip's id, or -1.
+    */
+    int bakeTriggerClip (int clipId);
+
+    /** The pattern whose list row lies under the point (view coordinates), or -1. */
+    int patternIdAt (juce::Point<float> point) const;
+
+    //==============================================================================
+    // Menus: the model of each, and its result handler (result 0, a dismissed menu, does nothing)
+    PlaylistMenuModel buildNewPatternMenu() const;
+    PlaylistMenuModel buildPatternMenu (int patternId) const;
+    PlaylistMenuModel buildClipMenu (int clipId) const;
+
+    void newPatternMenuResult (int result);
+    void patternMenuResult (int patternId, int result);
+    void clipMenuResult (int clipId, double pressBeat, int result);
+
+    void showNewPatternMenu (juce::Point<int> position);
+    void showPatternMenu (int patternId, juce::Point<int> position);
+    void showClipMenu (int clipId, double pressBeat);
 
     const PlaylistViewport& getViewport() const noexcept { return viewport; }
     const PlaylistTimeline& getTimeline() const noexcept { return timeline; }
@@ -150,6 +216,17 @@ public:
     void mouseMagnify (const juce::MouseEvent& event, float scale) override;
 
     //==============================================================================
+    // Pointer
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void updateHoverCursor (juce::Point<float> point) { gestures.updateHoverCursor (point); }
+    bool isOverHeightHandle (juce::Point<float> point) const;
+
+    //==============================================================================
     /** Paints the static layer (background, ruler, tracks, clips) width pixels across, rebuilding the clip
         hit list.
     */
@@ -163,6 +240,8 @@ public:
     void visibilityChanged() override;
 
 private:
+    friend class PlaylistGestures;
+
     void paintStaticLayer (juce::Graphics& g, const PlaylistViewport& view, int width,
                            const PlaylistPaintColours& colours, std::vector<ClipHitRect>* hits);
     PlaylistTimelinePainter::Inputs makeTimelineInputs (const PlaylistViewport& view);
@@ -170,6 +249,10 @@ private:
     void layoutTrack (int trackIndex, PlaylistRowLayout& layout) const;
     void revealScrollbar();
     int openPatternId() const;
+    void wirePatternList();
+    juce::Colour colourOfClip (const PlaylistClipInfo& clip) const;
+    void notifyChanged();
+    void notifyStructureChanged();
 
     const PlaylistSource* source = nullptr;
     PlaylistViewport viewport;
@@ -185,6 +268,12 @@ private:
     PlaylistOverlayPainter overlayPainter;
     PlaylistChromePainter chromePainter;
     bool poppedOut = false;
+
+    PlaylistClipEditor clipEditor;
+    std::unique_ptr<ArrangementPatternListSource> patternListSource;
+    PlaylistPatternList patternList;
+    PlaylistRenameEditor renameEditor { *this };
+    PlaylistGestures gestures { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistView)
 };

@@ -68,11 +68,17 @@ void PlaylistView::paint (juce::Graphics& g)
     }
 
     const double now = juce::Time::getMillisecondCounterHiRes();
-    const PlaylistOverlayPainter::Inputs overlays { viewport,    timeline,
-                                                    playback,    overlayState,
-                                                    clipHitList, source,
-                                                    dragMode,    juce::ModifierKeys::getCurrentModifiers(),
-                                                    now,         timeline.getBarLength() };
+    const PlaylistOverlayPainter::Inputs overlays { viewport,
+                                                    timeline,
+                                                    playback,
+                                                    overlayState,
+                                                    clipHitList,
+                                                    source,
+                                                    dragMode,
+                                                    juce::ModifierKeys::getCurrentModifiers(),
+                                                    now,
+                                                    timeline.getBarLength(),
+                                                    &clipEditor.getGhosts().getGhosts() };
     overlayPainter.paintLoopClearButton (g, overlays, colours);
     overlayPainter.paintTimelineOverlays (g, overlays, colours);
     overlayPainter.paintDropPreview (g, overlays, colours);
