@@ -19,6 +19,7 @@
 #include "lessons/UpdateBanner.h"
 #include "midi/RoutingDialog.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "playlist/PlaylistArrangementSource.h"
 #include "playlist/PlaylistView.h"
 #include "rack/LoomworkGuideCard.h"
 #include "rack/LoomworkPage.h"
@@ -488,6 +489,7 @@ private:
     FullscreenButton fullscreenButton;
     MixerNavButton mixerNavButton;
     PlaylistNavButton playlistNavButton;
+    PlaylistArrangementSource playlistSource; // what the playlist shows: the processor's arrangement
     PlaylistView playlistView;
 
     FollowButton followButton;

@@ -51,6 +51,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , fxMixerPanel (p)
+    , playlistSource (p.getArrangement())
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
     , rollLink (std::make_unique<RollLink> (*this))

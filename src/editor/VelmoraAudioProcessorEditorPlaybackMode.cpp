@@ -27,6 +27,12 @@ void VelmoraAudioProcessorEditor::timelineSwitchClicked (bool timelineWanted)
 // clip's placement when it comes from a clip; a play position inside a pattern plays that pattern from there.
 void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
 {
+    // The playlist shows and edits the processor's arrangement; its toasts show over the roll
+    playlistView.setSource (&playlistSource);
+    playlistView.setArrangement (&processor.getArrangement());
+    playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
+    { pianoRoll.showToast (title, message, 0); };
+
     playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
     playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
     playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };

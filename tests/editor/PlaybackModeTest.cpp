@@ -730,3 +730,22 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
     EXPECT_EQ (view->getOpenPatternId(), verse.id);
     EXPECT_EQ (processor.getCurrentPatternId(), verse.id);
 }
+
+TEST_F (PlaybackModeEditorTest, ThePlaylistShowsAndEditsTheProcessorsArrangement)
+{
+    PlaylistView* view = nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (auto* playlist = dynamic_cast<PlaylistView*> (child))
+            view = playlist;
+
+    ASSERT_NE (view, nullptr);
+    auto& arrangement = processor.getArrangement();
+    auto& verse = arrangement.addPattern ("Verse", 8.0);
+    arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
+
+    ASSERT_NE (view->getSource(), nullptr);
+    EXPECT_EQ (view->getSource()->getNumTracks(), 1);
+    EXPECT_EQ (view->getSource()->getNumClips (0), 1);
+    EXPECT_EQ (view->getArrangement(), &arrangement);
+}
