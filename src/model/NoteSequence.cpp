@@ -33,10 +33,14 @@ std::vector<int> notestore::startOrderOf (NoteListView notes)
 
 namespace
 {
-/** Brings the numbers of a note coming from outside into a state the store can hold: finite values,
-    pitch 0..127, velocities in range, start >= 0, a positive length, finite curves.
-*/
 void repairNote (NoteData& note)
+{
+    NoteSequence::repairNoteNumbers (note);
+    NoteSequence::repairNoteCurves (note);
+}
+} // namespace
+
+void NoteSequence::repairNoteNumbers (NoteData& note)
 {
     note.pitch = juce::jlimit (0, 127, note.pitch);
     note.micro = juce::jlimit (-0.5, 0.5, finiteOr (note.micro, 0.0));
@@ -49,11 +53,13 @@ void repairNote (NoteData& note)
     note.velocity = juce::jlimit (1, 127, note.velocity);
     note.releaseVelocity = juce::jlimit (0, 127, note.releaseVelocity);
     note.channel = juce::jlimit (0, 15, note.channel);
+}
 
+void NoteSequence::repairNoteCurves (NoteData& note)
+{
     for (auto* curve : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
         sanitiseCurve (*curve);
 }
-} // namespace
 
 //==============================================================================
 NoteSequence::NoteSequence() = default;
@@ -413,12 +419,16 @@ void NoteSequence::replaceAllNotes (NoteList newNotes)
 
 void NoteSequence::setNotes (NoteList newNotes)
 {
-    ScopedLock lock (mutex);
-
     for (auto& note : newNotes)
         repairNote (note);
 
-    notes = SharedNoteList (std::move (newNotes));
+    setRepairedNotes (SharedNoteList (std::move (newNotes)));
+}
+
+void NoteSequence::setRepairedNotes (SharedNoteList newNotes)
+{
+    ScopedLock lock (mutex);
+    notes = std::move (newNotes);
     nextNoteId = 1;
     nextStackGroupId = 1;
     fallbackStackGroupId = 0;

@@ -182,6 +182,21 @@ public:
     /** Replaces all notes, recomputes the next note id and the next link-group id; publishes once. */
     void setNotes (NoteList newNotes);
 
+    /** setNotes for notes that repairNoteNumbers and repairNoteCurves have already been through (or that
+        were copied from such notes): they are taken as they are.
+    */
+    void setRepairedNotes (SharedNoteList newNotes);
+
+    /** The repair every note from outside gets: finite numbers, pitch 0..127, micro +-0.5, start >= 0,
+        a positive length, velocity 1..127, release 0..127, channel 0..15.
+    */
+    static void repairNoteNumbers (NoteData& note);
+
+    /** The other half of that repair: every pitch, pressure, slide and pan point finite, the points sorted by t
+        (sanitiseCurve). Leaves a repaired curve as it is.
+    */
+    static void repairNoteCurves (NoteData& note);
+
     //==============================================================================
     // Batches and publishing
     void beginBatch();

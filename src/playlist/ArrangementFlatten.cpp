@@ -1,28 +1,73 @@
 #include "ArrangementFlatten.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 //==============================================================================
+std::size_t NoteIdRemap::slotOf (int a, int b, int c) const noexcept
+{
+    // (a, b) mixed (the finaliser of splitmix64), c added plainly so that neighbouring c share a stretch.
+    auto h = ((std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b) + 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return (std::size_t) (h + (std::uint32_t) c) & (slots.size() - 1);
+}
+
+void NoteIdRemap::grow()
+{
+    auto old = std::move (slots);
+    slots.assign (std::max<std::size_t> (1024, old.size() * 2), Slot {});
+
+    for (auto& slot : old)
+    {
+        if (slot.id == 0)
+            continue;
+
+        auto index = slotOf (slot.a, slot.b, slot.c);
+
+        while (slots[index].id != 0)
+            index = (index + 1) & (slots.size() - 1);
+
+        slots[index] = slot;
+    }
+}
+
 int NoteIdRemap::idFor (int a, int b, int c)
 {
-    const auto key = std::make_tuple (a, b, c);
-    const auto found = ids.find (key);
+    if (2 * ((std::size_t) count + 1) > slots.size())
+        grow();
 
-    if (found != ids.end())
-        return found->second;
+    auto index = slotOf (a, b, c);
+
+    for (;; index = (index + 1) & (slots.size() - 1))
+    {
+        auto& slot = slots[index];
+
+        if (slot.id == 0)
+            break;
+
+        if (slot.a == a && slot.b == b && slot.c == c)
+            return slot.id;
+    }
 
     if (nextId > NoteSequence::maxNoteId)
+    {
         clearIds();
+        index = slotOf (a, b, c);
+    }
 
-    ids.emplace (key, nextId);
+    slots[index] = { a, b, c, nextId };
+    ++count;
     return nextId++;
 }
 
 void NoteIdRemap::clearIds() noexcept
 {
-    ids.clear();
+    std::fill (slots.begin(), slots.end(), Slot {});
+    count = 0;
     nextId = 1;
 }
 
@@ -31,9 +76,9 @@ namespace
 {
 constexpr double eps = 1.0e-9;
 
-/** Appends the notes of one pass of a clip. */
+/** Appends the notes of one pass of a clip, each made once, in the store's shared form. */
 void placePass (NoteIdRemap& remap, const NoteSequence::NoteList& source, const ClipPass& pass, int clipId, int channel,
-                NoteSequence::NoteList& out)
+                std::vector<notestore::NotePtr>& out)
 {
     const double a = pass.timelineStart, p = pass.patternStart, L = pass.length;
 
@@ -45,7 +90,8 @@ void placePass (NoteIdRemap& remap, const NoteSequence::NoteList& source, const 
         const double r = note.start - p;
         const double d = note.length;
 
-        auto& copy = out.emplace_back (note);
+        auto made = std::make_shared<NoteData> (note);
+        auto& copy = *made;
 
         if (r < -eps)
         {
@@ -66,6 +112,10 @@ void placePass (NoteIdRemap& remap, const NoteSequence::NoteList& source, const 
 
         if (copy.channel < 1)
             copy.channel = channel;
+
+        // The curves came repaired from the source; the numbers changed here are repaired as the store would.
+        NoteSequence::repairNoteNumbers (copy);
+        out.push_back (std::move (made));
     }
 }
 } // namespace
@@ -103,7 +153,13 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
             auto source = sources.find (key);
 
             if (source == sources.end())
+            {
                 source = sources.emplace (key, pattern->notesOfState (clip)).first;
+
+                // Repaired once here rather than in every copy: the copies take the curves unchanged.
+                for (auto& note : source->second)
+                    NoteSequence::repairNoteCurves (note);
+            }
 
             placements.push_back ({ &clip, pattern, &source->second });
 
@@ -114,7 +170,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
         }
     }
 
-    NoteSequence::NoteList out;
+    std::vector<notestore::NotePtr> out;
     out.reserve (room);
 
     for (auto& placement : placements)
@@ -133,7 +189,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
         if (auto* first = arrangement.findPattern (arrangement.tracks.front().clips.front().patternId))
             target.setLanes (first->sequence->copyLanes());
 
-    target.setNotes (std::move (out));
+    target.setRepairedNotes (NoteSequence::SharedNoteList (std::move (out)));
     return count;
 }
 

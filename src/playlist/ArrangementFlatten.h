@@ -2,9 +2,10 @@
 
 #include "Arrangement.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <tuple>
+#include <vector>
 
 /** Gives every flattened note an id that stays the same from one rebuild to the next, so that the note
     engine takes an unchanged note for the same note. The processor keeps one for its whole life; beside
@@ -23,7 +24,7 @@ public:
     /** Forgets every id (the next ones start at 1). */
     void clearIds() noexcept;
 
-    int size() const noexcept { return (int) ids.size(); }
+    int size() const noexcept { return count; }
 
     /** The revision of each pattern as the last playback rebuild saw it (pattern id -> revision hash). */
     std::map<int, std::int64_t> patternRevisions;
@@ -32,7 +33,22 @@ public:
     bool rebuildPending = true;
 
 private:
-    std::map<std::tuple<int, int, int>, int> ids;
+    /** One key and its id; id 0 marks an empty slot. */
+    struct Slot
+    {
+        int a = 0, b = 0, c = 0;
+        int id = 0;
+    };
+
+    /** An open-addressed table (linear probing, a power-of-two size, at most half full). The keys of one
+        clip pass that differ only in c lie next to one another, so a pass reads its ids in one sweep.
+    */
+    std::vector<Slot> slots;
+    int count = 0;
+
+    std::size_t slotOf (int a, int b, int c) const noexcept;
+    void grow();
+
     int nextId = 1;
 
     JUCE_DECLARE_NON_COPYABLE (NoteIdRemap)
