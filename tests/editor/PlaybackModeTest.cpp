@@ -615,6 +615,26 @@ TEST_F (PlaybackModeTest, TheModeStartsFromTheStoredSourceAndTheDockedPlaylist)
 // Through the editor and the processor
 using PlaybackModeEditorTest = editortest::EditorFixture;
 
+namespace
+{
+PlaylistView* findPlaylist (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* playlist = dynamic_cast<PlaylistView*> (child))
+            return playlist;
+
+    return nullptr;
+}
+
+/** An 8-beat pattern "Verse" played by one clip at beat 16 of track "A". */
+const Pattern& addVerseAt16 (Arrangement& arrangement)
+{
+    auto& verse = arrangement.addPattern ("Verse", 8.0);
+    arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
+    return verse;
+}
+} // namespace
+
 TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelectsPatterns)
 {
     auto& arrangement = processor.getArrangement();
@@ -703,16 +723,10 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
 
 TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
 {
-    PlaylistView* view = nullptr;
-
-    for (auto* child : editor->getChildren())
-        if (auto* playlist = dynamic_cast<PlaylistView*> (child))
-            view = playlist;
-
+    auto* view = findPlaylist (*editor);
     ASSERT_NE (view, nullptr);
     auto& arrangement = processor.getArrangement();
-    auto& verse = arrangement.addPattern ("Verse", 8.0);
-    arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
+    const auto& verse = addVerseAt16 (arrangement);
     auto& modes = editor->getPlaybackModes();
 
     view->onSeek (12.0);
@@ -733,16 +747,10 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
 
 TEST_F (PlaybackModeEditorTest, ThePlaylistShowsAndEditsTheProcessorsArrangement)
 {
-    PlaylistView* view = nullptr;
-
-    for (auto* child : editor->getChildren())
-        if (auto* playlist = dynamic_cast<PlaylistView*> (child))
-            view = playlist;
-
+    auto* view = findPlaylist (*editor);
     ASSERT_NE (view, nullptr);
     auto& arrangement = processor.getArrangement();
-    auto& verse = arrangement.addPattern ("Verse", 8.0);
-    arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
+    addVerseAt16 (arrangement);
 
     ASSERT_NE (view->getSource(), nullptr);
     EXPECT_EQ (view->getSource()->getNumTracks(), 1);
