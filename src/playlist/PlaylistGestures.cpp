@@ -56,6 +56,31 @@ void PlaylistGestures::press (const juce::MouseEvent& event)
         return;
     }
 
+    const auto thumb = view.getScrollbarThumb();
+
+    if (! thumb.isEmpty() && view.viewport.getScrollbarHitArea().contains (p))
+    {
+        // Off the thumb the view first jumps so that the thumb centres on the pointer; then the thumb drags
+        const double trackLeft = listWidth + 6;
+        const double trackWidth = std::max (view.getWidth() - listWidth - 12, 0);
+        thumbLow = -0.25 * view.viewport.getVisibleSpan();
+        thumbHigh = view.viewport.getScrollEnd (view.getContentEnd());
+        thumbTravel = std::max (trackWidth - thumb.getWidth(), 1.0);
+
+        if (p.x < thumb.getX() || p.x > thumb.getRight())
+        {
+            view.viewport.setScrollBeat (
+                thumbLow + (p.x - trackLeft - thumb.getWidth() / 2.0) / thumbTravel * (thumbHigh - thumbLow));
+            view.clampScroll (0.25);
+        }
+
+        view.dragMode = Mode::dragThumb;
+        grabX = p.x;
+        grabScroll = view.viewport.getScrollBeat();
+        view.repaint();
+        return;
+    }
+
     if (view.isOverHeightHandle (p))
     {
         view.dragMode = Mode::resizeHeight;
@@ -376,8 +401,16 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
             break;
         }
 
-        case Mode::dragPattern:
         case Mode::dragThumb:
+            if (! view.wasAutoScrolledRecently())
+            {
+                view.viewport.setScrollBeat (grabScroll + (p.x - grabX) / thumbTravel * (thumbHigh - thumbLow));
+                view.clampScroll (0.25);
+                view.repaint();
+            }
+            break;
+
+        case Mode::dragPattern:
         case Mode::idle:
         default:
             break;

@@ -66,6 +66,7 @@ private:
 
     double grabScroll = 0.0;
     float grabX = 0.0f;
+    double thumbLow = 0.0, thumbHigh = 0.0, thumbTravel = 1.0; ///< the scroll range and thumb travel at the press
     int grabListOffset = 0;
     int grabHeight = 0;
     float grabScreenY = 0.0f;

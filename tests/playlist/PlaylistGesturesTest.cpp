@@ -247,3 +247,34 @@ TEST_F (Gestures, APatternDraggedFromTheListLandsOnlyOverTheTimeline)
     EXPECT_EQ (undoSteps(), 1u);
     EXPECT_FALSE (view.getOverlayState().dropOverTimeline);
 }
+
+TEST_F (Gestures, TheScrollBarJumpsToThePointerAndTheThumbDrags)
+{
+    addClip (0.0, 400.0); // a song much longer than the view
+    refreshHits();
+    const auto thumb = view.getScrollbarThumb();
+    ASSERT_FALSE (thumb.isEmpty());
+    const auto undoSteps = arrangement.undoStack.size();
+    const float y = (float) view.getHeight() - 10.0f;
+    const auto at = [this, y] (float x) { return eventAt (x, y, left); };
+
+    // A press on the track right of the thumb centres the thumb on the pointer
+    const float x = thumb.getRight() + 200.0f;
+    view.mouseDown (at (x));
+    EXPECT_NEAR (view.getScrollbarThumb().getCentreX(), x, 1.0f);
+    const double jumped = view.getViewport().getScrollBeat();
+
+    // Dragging moves the song by the thumb's share of the scroll range; the release leaves it there
+    view.mouseDrag (at (x + 50.0f));
+    EXPECT_GT (view.getViewport().getScrollBeat(), jumped);
+    EXPECT_NEAR (view.getScrollbarThumb().getCentreX(), x + 50.0f, 1.0f);
+    view.mouseUp (at (x + 50.0f));
+    EXPECT_EQ (view.getDragMode(), PlaylistDragMode::idle);
+
+    // A press on the thumb itself doesn't jump
+    const double before = view.getViewport().getScrollBeat();
+    view.mouseDown (at (view.getScrollbarThumb().getCentreX() + 2.0f));
+    EXPECT_EQ (view.getViewport().getScrollBeat(), before);
+    view.mouseUp (at (view.getScrollbarThumb().getCentreX() + 2.0f));
+    EXPECT_EQ (arrangement.undoStack.size(), undoSteps);
+}
