@@ -1,6 +1,7 @@
 #include "PianoRollEditor.h"
 
 #include "RollHeaderMetrics.h"
+#include "RollUndoGiveBack.h"
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
 
@@ -311,19 +312,8 @@ bool RollSelectionBoxes::releasePointBox()
         return false;
 
     // A drag that changed nothing leaves no undo step
-    if (drag.undoTaken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == drag.undoSerial)
-    {
-        bool unchanged = true;
-
-        for (const auto& [id, before] : drag.before)
-        {
-            const auto now = roll.noteStore->findNote (id);
-            unchanged = unchanged && now && *now == before;
-        }
-
-        if (unchanged)
-            roll.noteStore->revertToLastUndoState();
-    }
+    if (drag.undoTaken)
+        giveBackUnchangedUndoStep (roll.noteStore, drag.undoSerial, drag.before);
 
     drag = {};
     roll.syncNotesFromStore();

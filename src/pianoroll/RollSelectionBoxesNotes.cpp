@@ -1,6 +1,7 @@
 #include "PianoRollEditor.h"
 
 #include "RollHeaderMetrics.h"
+#include "RollUndoGiveBack.h"
 #include "app/AppSettings.h"
 
 #include <algorithm>
@@ -234,19 +235,7 @@ bool RollSelectionBoxes::releaseNoteBoxStretch()
         return false;
 
     // A stretch that changed nothing leaves no undo step
-    if (roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == drag.undoSerial)
-    {
-        bool unchanged = true;
-
-        for (const auto& [id, before] : drag.originals)
-        {
-            const auto now = roll.noteStore->findNote (id);
-            unchanged = unchanged && now && *now == before;
-        }
-
-        if (unchanged)
-            roll.noteStore->revertToLastUndoState();
-    }
+    giveBackUnchangedUndoStep (roll.noteStore, drag.undoSerial, drag.originals);
 
     drag = {};
     roll.syncNotesFromStore();
