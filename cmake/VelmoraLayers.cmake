@@ -41,7 +41,7 @@ set(velmora_model_files
     "src/(model|platform)/"
     "src/playlist/(Arrangement[A-Za-z]*|PlaylistRowLayout)\\."
     "src/playlist/Trigger[A-Za-z]*\\."
-    "src/tuning/ScaleType\\.")
+    "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText)[A-Za-z]*\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice)/"
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
@@ -56,7 +56,8 @@ set(velmora_processor_files
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
     "src/instruments/BuiltIn(InstrumentPanels|SynthShell)\\."
-    "src/platform/(HostMenuBar|WindowHooks)\\.")
+    "src/platform/(HostMenuBar|WindowHooks)\\."
+    "src/tuning/[A-Za-z]*(Panel|Dialog|Window)\\.")
 
 function(velmora_files_matching out_var)
     list(JOIN ARGN "|" pattern)
