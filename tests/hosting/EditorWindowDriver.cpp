@@ -103,6 +103,33 @@ juce::String pluginWindowIn (juce::AudioProcessorEditor& editor)
     return window;
 }
 
+ShownEditor showEditor (juce::AudioPluginInstance& instance)
+{
+    ShownEditor shown;
+    shown.editor.reset (instance.createEditorIfNeeded());
+
+    if (shown.editor == nullptr)
+        return shown;
+
+    shown.editor->setTopLeftPosition (0, 0);
+    shown.editor->addToDesktop (0);
+    shown.editor->setVisible (true);
+
+    // The plug-in maps its own window inside the host's once both exist.
+    for (int waited = 0; ! shown.editor->isShowing() && waited < 5000; waited += 50)
+        pump (50);
+
+    if (! shown.editor->isShowing())
+    {
+        shown.editor.reset();
+        return shown;
+    }
+
+    pump (1500);
+    shown.pluginWindow = pluginWindowIn (*shown.editor);
+    return shown;
+}
+
 juce::String savedNotes (juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock saved;

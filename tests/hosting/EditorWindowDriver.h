@@ -60,6 +60,18 @@ bool xdotool (const juce::StringArray& arguments);
 */
 juce::String pluginWindowIn (juce::AudioProcessorEditor& editor);
 
+/** The instance's editor, shown at the screen's top left as a window of its own. */
+struct ShownEditor
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::String pluginWindow; ///< the X window the plug-in draws into; empty when it was not found
+};
+
+/** Opens the instance's editor on the desktop, waits until it shows and has settled, and finds the plug-in's
+    window below it. The editor is null when the instance has none or it never showed.
+*/
+ShownEditor showEditor (juce::AudioPluginInstance& instance);
+
 /** The Notes element of the VST3 instance's saved state, as text. */
 juce::String savedNotes (juce::AudioPluginInstance& instance);
 

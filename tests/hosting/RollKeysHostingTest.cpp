@@ -93,20 +93,10 @@ TEST_F (RollKeysHosting, EscapeAndEditKeysReachTheRollInTheVst3Editor)
     instance->prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
-    // The plug-in maps its own window inside the host's once both exist.
-    for (int waited = 0; ! editor->isShowing() && waited < 5000; waited += 50)
-        pump (50);
-
-    ASSERT_TRUE (editor->isShowing());
-    pump (1500);
-
-    const auto pluginWindow = pluginWindowIn (*editor);
+    auto shown = showEditor (*instance);
+    ASSERT_NE (shown.editor, nullptr) << "the editor did not show";
+    auto& editor = shown.editor;
+    const auto pluginWindow = shown.pluginWindow;
     ASSERT_TRUE (pluginWindow.isNotEmpty()) << "the plug-in's window was not found below the host's";
 
     // Other tests may share the display and take the focus: each key goes out right after a middle-button

@@ -111,19 +111,10 @@ TEST_F (RollSoloHosting, SelectionMenuSolosTheBoxedNotesInTheVst3Editor)
         noteOnsReadByMido (playFromTheStart (*instance, playHead, 15.0), temporary.folder.getChildFile ("all.mid")),
         allThree);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
-    for (int waited = 0; ! editor->isShowing() && waited < 5000; waited += 50)
-        pump (50);
-
-    ASSERT_TRUE (editor->isShowing());
-    pump (1500);
-
-    const auto pluginWindow = pluginWindowIn (*editor);
+    auto shown = showEditor (*instance);
+    ASSERT_NE (shown.editor, nullptr) << "the editor did not show";
+    auto& editor = shown.editor;
+    const auto pluginWindow = shown.pluginWindow;
     ASSERT_TRUE (pluginWindow.isNotEmpty()) << "the plug-in's window was not found below the host's";
 
     const auto pixelsPerBeat = ((float) editor->getWidth() - keyWidth) / visibleBeats;
