@@ -46,11 +46,11 @@ void PlaylistGestures::press (const juce::MouseEvent& event)
     if (left && p.y >= 0.0f && std::abs (p.x - (float) listWidth) <= 4.0f)
     {
         view.dragMode = Mode::resizeList;
-        grabListOffset = juce::roundToInt (p.x) - listWidth;
+        grabListOffset = p.x - (float) listWidth;
         return;
     }
 
-    if (! right && view.timeline.isLoopOn() && view.getLoopClearButton (view.getWidth()).expanded (2.0f).contains (p))
+    if (! right && view.getLoopClearButton (view.getWidth()).expanded (2.0f).contains (p))
     {
         view.clearLoop();
         return;
@@ -388,7 +388,7 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
 
         case Mode::resizeList:
         {
-            const int w = juce::roundToInt (p.x) - grabListOffset;
+            const int w = juce::roundToInt (p.x - grabListOffset);
             const int width =
                 w <= minListWidth - 1 ? minListWidth : std::min ({ w, view.getWidth() - 120, maxListWidth });
 
@@ -767,8 +767,7 @@ void PlaylistGestures::updateHoverCursor (juce::Point<float> p)
         return;
     }
 
-    if (view.isOverScrollbar (p)
-        || (view.timeline.isLoopOn() && view.getLoopClearButton (view.getWidth()).expanded (2.0f).contains (p)))
+    if (view.isOverScrollbar (p) || view.getLoopClearButton (view.getWidth()).expanded (2.0f).contains (p))
     {
         view.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;

@@ -67,7 +67,7 @@ private:
     double grabScroll = 0.0;
     float grabX = 0.0f;
     double thumbLow = 0.0, thumbHigh = 0.0, thumbTravel = 1.0; ///< the scroll range and thumb travel at the press
-    int grabListOffset = 0;
+    float grabListOffset = 0.0f; ///< the pointer's distance from the list's edge at the press
     int grabHeight = 0;
     float grabScreenY = 0.0f;
     double loopStart = 0.0, loopEnd = 0.0;
