@@ -408,6 +408,14 @@ void PlaylistPatternList::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+bool PlaylistPatternList::hitTest (int x, int y)
+{
+    if (juce::ModifierKeys::currentModifiers.isMiddleButtonDown())
+        return false;
+
+    return x >= 0 && y >= 0 && x < listWidth - 4;
+}
+
 void PlaylistPatternList::mouseDown (const juce::MouseEvent& event)
 {
     pressedPatternId = -1;

@@ -136,6 +136,10 @@ public:
     void paintList (juce::Graphics& g, const PatternListColours& colours);
 
     void paint (juce::Graphics& g) override;
+
+    /** The column leaves the view its edge handle (the right 4 pixels) and middle-button presses (a pan). */
+    bool hitTest (int x, int y) override;
+
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;

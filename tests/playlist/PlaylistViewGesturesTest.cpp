@@ -745,3 +745,20 @@ TEST_F (ViewGestures, ARightPressShowsTheEraseCursorAndTheReleaseTheHoverCursor)
     EXPECT_TRUE (view.getMouseCursor() == Cursor::IBeamCursor);
     EXPECT_EQ (undoSteps(), 0u);
 }
+
+// The patterns list lies over the view's left column, but leaves the view its edge handle and the middle button.
+TEST_F (ViewGestures, TheListLeavesItsEdgeHandleAndTheMiddleButtonToTheView)
+{
+    view.setVisible (true); // only a visible component is found under a point
+    const int listWidth = view.getViewport().getListWidth();
+    const auto* list = view.getComponentAt (listWidth / 2, 100);
+    ASSERT_NE (list, nullptr);
+    EXPECT_NE (list, &view) << "the list takes its own presses";
+    EXPECT_EQ (view.getComponentAt (listWidth - 4, 100), &view) << "the handle's left half";
+    EXPECT_EQ (view.getComponentAt (listWidth - 5, 100), list);
+
+    const auto before = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = middle;
+    EXPECT_EQ (view.getComponentAt (listWidth / 2, 100), &view) << "a middle press pans from over the list";
+    juce::ModifierKeys::currentModifiers = before;
+}
