@@ -41,11 +41,12 @@ set(velmora_model_files
     "src/(model|platform)/"
     "src/playlist/(Arrangement[A-Za-z]*|PlaylistRowLayout)\\."
     "src/playlist/Trigger[A-Za-z]*\\."
-    "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText)[A-Za-z]*\\.")
+    "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText|KeySpelling)[A-Za-z]*\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice)/"
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
     "src/playlist/MpeChannelAllocator\\.h$"
+    "src/tuning/NoteNames\\."
     "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing)")
 set(velmora_processor_files
     "src/processor/"

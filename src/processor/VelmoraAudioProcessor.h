@@ -33,6 +33,7 @@
 #include "playlist/ArrangementXml.h"
 #include "playlist/MpeChannelAllocator.h"
 #include "rack/Rack.h"
+#include "tuning/NoteNames.h"
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBus.h"
 
@@ -50,11 +51,6 @@
 #include <vector>
 
 class MappableParameter;
-
-/** The octave number that names MIDI note 60 when the user has not chosen one (5 standalone and
-    FL Studio, 4 REAPER, 3 elsewhere). Every processor constructor sets it; readers load it anywhere.
-*/
-extern std::atomic<int> hostMiddleCOctave;
 
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 

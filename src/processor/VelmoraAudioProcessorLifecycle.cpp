@@ -7,8 +7,6 @@
 #include "app/AppSettings.h"
 #include "model/NoteStoreHooks.h"
 
-std::atomic<int> hostMiddleCOctave { 5 };
-
 namespace
 {
 bool isStandalone (juce::AudioProcessor::WrapperType type)

@@ -1,17 +1,28 @@
 #include "NoteNames.h"
 
+#include "KeySpelling.h"
+
 #include "app/AppSettings.h"
+
+#include <cmath>
+
+std::atomic<int> hostMiddleCOctave { 5 };
+
+int effectiveMiddleCOctave() noexcept
+{
+    const int setting = middleCSetting.load();
+    return setting >= 3 && setting <= 5 ? setting : hostMiddleCOctave.load();
+}
 
 juce::String midiNoteName (int note, bool withOctave)
 {
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    note = juce::jlimit (0, 127, note);
-    juce::String name (names[note % 12]);
+    const auto name = sharpPitchClassName (note);
 
     if (! withOctave)
         return name;
 
-    const int setting = getAppSettings().getMiddleC();
-    const int middleC = setting >= 3 && setting <= 5 ? setting : 4;
-    return name + juce::String (note / 12 - 5 + middleC);
+    const int octave = (int) (std::floor ((double) note / 12.0) - 5.0 + (double) effectiveMiddleCOctave());
+    return name + juce::String (octave);
 }
+
+juce::String noteNameWithOctave (int note) { return midiNoteName (note, true); }

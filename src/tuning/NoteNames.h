@@ -2,8 +2,23 @@
 
 #include <juce_core/juce_core.h>
 
-/** A MIDI note's name from the twelve sharp names ("C", "C#" ... "B"), followed by its octave when asked. The
-    octave of note 60 follows the user's middle-C setting (3, 4 or 5; 4 when unset). Notes outside 0..127 are
-    limited to that range.
+#include <atomic>
+
+/** The octave number that names MIDI note 60 when the user has not chosen one (5 standalone and FL Studio, 4 REAPER,
+    3 elsewhere). Every processor constructor sets it; readers load it anywhere.
+*/
+extern std::atomic<int> hostMiddleCOctave;
+
+/** The octave number that MIDI note 60 carries: the user's "middleC" setting when it is 3, 4 or 5, else the host's
+    default. Safe on any thread (two atomic loads).
+*/
+int effectiveMiddleCOctave() noexcept;
+
+/** A MIDI note's name from the twelve sharp names ("C", "C#" ... "B"), followed by its octave when asked. Note 60
+    carries the octave of effectiveMiddleCOctave(); negative notes take the octave below (with middle C as C4, note
+    -1 reads B-2).
 */
 juce::String midiNoteName (int note, bool withOctave);
+
+/** The same text as midiNoteName with the octave. */
+juce::String noteNameWithOctave (int note);

@@ -35,3 +35,14 @@ std::uint16_t ScaleType::getPitchClassMask() const noexcept
 }
 
 const ScaleType& ScaleType::get (int index) noexcept { return scaleTable[std::clamp (index, 0, numScales - 1)]; }
+
+int countScaleDegrees (std::uint16_t mask) noexcept
+{
+    int count = 0;
+
+    for (int i = 0; i < 12; ++i)
+        if ((mask >> i) & 1u)
+            ++count;
+
+    return count;
+}

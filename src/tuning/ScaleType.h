@@ -20,4 +20,14 @@ struct ScaleType
 
     /** The entry at index, which is clamped to 0..numScales - 1. */
     static const ScaleType& get (int index) noexcept;
+
+    /** The masks of the major and the natural minor scale, which stand in for scales of other sizes. */
+    static constexpr std::uint16_t majorMask = 0xab5;
+    static constexpr std::uint16_t naturalMinorMask = 0x5ad;
 };
+
+/** Any whole number brought into the pitch classes 0..11 (C = 0), so that -1 is 11. */
+constexpr int reducePitchClass (int n) noexcept { return ((n % 12) + 12) % 12; }
+
+/** The number of degrees (bits 0..11) set in a pitch-class mask. */
+int countScaleDegrees (std::uint16_t mask) noexcept;

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "app/AppSettings.h"
+#include "tuning/NoteNames.h"
+
+namespace
+{
+/** Sets the middle-C setting and the host's default for one test and puts both back afterwards. */
+struct ScopedMiddleC
+{
+    ScopedMiddleC (int setting, int hostDefault)
+        : previousSetting (middleCSetting.exchange (setting))
+        , previousHost (hostMiddleCOctave.exchange (hostDefault))
+    {
+    }
+
+    ~ScopedMiddleC()
+    {
+        middleCSetting.store (previousSetting);
+        hostMiddleCOctave.store (previousHost);
+    }
+
+    int previousSetting, previousHost;
+};
+} // namespace
+
+TEST (NoteNames, TheOctaveOfMiddleCFollowsTheSettingElseTheHost)
+{
+    struct Case
+    {
+        int setting, hostDefault, note;
+        const char* name;
+    };
+
+    const Case cases[] = {
+        { 3, 5, 60, "C3" },  { 4, 5, 60, "C4" },  { 5, 3, 60, "C5" },   { -1, 4, 60, "C4" },   { -1, 3, 60, "C3" },
+        { -1, 5, 60, "C5" }, { 3, 5, 0, "C-2" },  { 4, 5, -1, "B-2" },  { 4, 5, 69, "A4" },    { 3, 5, 69, "A3" },
+        { 4, 5, 127, "G9" }, { 5, 3, 66, "F#5" }, { 4, 4, -13, "B-3" }, { 4, 4, 140, "G#10" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const ScopedMiddleC scoped (c.setting, c.hostDefault);
+        EXPECT_EQ (midiNoteName (c.note, true), c.name) << c.setting << " " << c.hostDefault << " " << c.note;
+        EXPECT_EQ (noteNameWithOctave (c.note), c.name);
+    }
+
+    const ScopedMiddleC scoped (-1, 3);
+    EXPECT_EQ (midiNoteName (61, false), "C#");
+    EXPECT_EQ (midiNoteName (-2, false), "A#");
+}
+
+TEST (NoteNames, AnOutOfRangeStoredSettingMeansTheHostDefault)
+{
+    const ScopedMiddleC scoped (middleCSetting.load(), 4); // the octave REAPER names middle C with
+    auto& settings = getAppSettings();
+    const int previous = settings.getMiddleC();
+
+    settings.setMiddleC (7);
+    EXPECT_EQ (settings.getMiddleC(), -1);
+    EXPECT_EQ (midiNoteName (60, true), "C4");
+
+    settings.setMiddleC (5);
+    EXPECT_EQ (midiNoteName (60, true), "C5");
+
+    settings.setMiddleC (previous);
+}
