@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "model/NoteStoreHooks.h"
+#include "tuning/RatioText.h"
 
 namespace
 {
@@ -54,8 +55,9 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
 {
-    // The curve evaluator's shape hooks.
+    // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteStoreHooks();
+    installRatioTextParser();
 
     // The UI-scale defaults need the displays, so they are set when the first editor opens
     // (a processor may be built where there is no display at all).
