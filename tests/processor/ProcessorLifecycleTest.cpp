@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "model/NotesXml.h"
 #include "processor/MappableParameter.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,26 @@ TEST (ProcessorLifecycle, FixedFrameworkAnswers)
 
     // Outside any known host the octave of note 60 is 3.
     EXPECT_EQ (hostMiddleCOctave.load(), 3);
+}
+
+TEST (ProcessorLifecycle, ConstructionInstallsTheRatioReaderOfTheNoteReader)
+{
+    const auto previous = ratioTextParserHook.exchange (nullptr);
+
+    {
+        VelmoraAudioProcessor p;
+    }
+
+    juce::XmlElement element ("Note");
+    element.setAttribute ("jin", 1);
+    element.setAttribute ("jid", 1);
+    element.setAttribute ("jix", "3/2*5/4");
+    const auto note = noteFromXml (element);
+
+    EXPECT_EQ (note.ratioNum, 15);
+    EXPECT_EQ (note.ratioDen, 8);
+    EXPECT_EQ (note.getRatioExpr(), "3/2*5/4");
+    ratioTextParserHook.store (previous);
 }
 
 TEST (ProcessorLifecycle, ConstructionWritesNoSettingsFile)
