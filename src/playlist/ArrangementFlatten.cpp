@@ -32,10 +32,13 @@ void NoteIdRemap::grow()
             index = (index + 1) & (slots.size() - 1);
 
         slots[index] = slot;
+
+        if (slot.kept >= 0)
+            keptList[(std::size_t) slot.kept].slot = (int) index;
     }
 }
 
-int NoteIdRemap::idFor (int a, int b, int c)
+std::size_t NoteIdRemap::claim (int a, int b, int c)
 {
     if (2 * ((std::size_t) count + 1) > slots.size())
         grow();
@@ -50,7 +53,7 @@ int NoteIdRemap::idFor (int a, int b, int c)
             break;
 
         if (slot.a == a && slot.b == b && slot.c == c)
-            return slot.id;
+            return index;
     }
 
     if (nextId > NoteSequence::maxNoteId)
@@ -59,16 +62,77 @@ int NoteIdRemap::idFor (int a, int b, int c)
         index = slotOf (a, b, c);
     }
 
-    slots[index] = { a, b, c, nextId };
+    slots[index] = { a, b, c, nextId++, -1 };
     ++count;
-    return nextId++;
+    return index;
 }
+
+int NoteIdRemap::idFor (int a, int b, int c) { return slots[claim (a, b, c)].id; }
 
 void NoteIdRemap::clearIds() noexcept
 {
     std::fill (slots.begin(), slots.end(), Slot {});
     count = 0;
     nextId = 1;
+    keptList.clear();
+}
+
+//==============================================================================
+void NoteIdRemap::beginFlattening (const void* target)
+{
+    flatteningTarget = target;
+    ++flattening;
+}
+
+void NoteIdRemap::endFlattening()
+{
+    // Walked from the back, so the note moved into a freed place has been looked at already.
+    for (auto i = keptList.size(); i-- > 0;)
+    {
+        auto& kept = keptList[i];
+
+        if (kept.target != flatteningTarget || kept.flattening == flattening)
+            continue;
+
+        slots[(std::size_t) kept.slot].kept = -1;
+
+        if (i + 1 != keptList.size())
+        {
+            kept = std::move (keptList.back());
+            slots[(std::size_t) kept.slot].kept = (int) i;
+        }
+
+        keptList.pop_back();
+    }
+
+    flatteningTarget = nullptr;
+}
+
+NoteIdRemap::KeptNote& NoteIdRemap::keptFor (int a, int b, int c, const notestore::NotePtr& source,
+                                             const Placement& placement)
+{
+    const auto index = claim (a, b, c);
+    auto& slot = slots[index];
+
+    if (slot.kept < 0)
+    {
+        slot.kept = (int) keptList.size();
+        keptList.emplace_back();
+        keptList.back().slot = (int) index;
+    }
+
+    auto& kept = keptList[(std::size_t) slot.kept];
+
+    if (kept.source != source || ! (kept.placement == placement))
+    {
+        kept.source = source;
+        kept.placement = placement;
+        kept.note = nullptr;
+    }
+
+    kept.target = flatteningTarget;
+    kept.flattening = flattening;
+    return kept;
 }
 
 //==============================================================================
@@ -76,46 +140,83 @@ namespace
 {
 constexpr double eps = 1.0e-9;
 
-/** Appends the notes of one pass of a clip, each made once, in the store's shared form. */
-void placePass (NoteIdRemap& remap, const NoteSequence::NoteList& source, const ClipPass& pass, int clipId, int channel,
-                std::vector<notestore::NotePtr>& out)
+/** The notes a clip plays as the store shares them, chosen as Pattern::notesOfState chooses: a named
+    state's notes are held through their list.
+*/
+std::vector<notestore::NotePtr> sharedNotesOfState (const Pattern& pattern, const PlaylistClip& clip)
 {
-    const double a = pass.timelineStart, p = pass.patternStart, L = pass.length;
+    auto& sequence = *pattern.sequence;
+    const NoteSequence::ScopedLock lock (sequence.getMutex());
+
+    if (clip.state > 0 && clip.state != sequence.currentStateId())
+        if (auto states = sequence.getStates())
+            for (auto& state : *states)
+                if (state.id == clip.state && state.notes != nullptr)
+                {
+                    std::vector<notestore::NotePtr> notes;
+                    notes.reserve (state.notes->size());
+
+                    for (auto& note : *state.notes)
+                        notes.emplace_back (state.notes, &note);
+
+                    return notes;
+                }
+
+    return sequence.liveNotesLocked().pointers();
+}
+
+/** A source note placed in a pass, in the store's shared form. */
+notestore::NotePtr placeNote (const NoteData& note, const NoteIdRemap::Placement& placement, int id)
+{
+    const double a = placement.timelineStart, p = placement.patternStart, L = placement.length;
+    const double r = note.start - p;
+    const double d = note.length;
+
+    auto made = std::make_shared<NoteData> (note);
+    auto& copy = *made;
+
+    // Repaired as the store repairs every note it takes in (setRepairedNotes takes these as they are).
+    NoteSequence::repairNoteCurves (copy);
+
+    if (r < -eps)
+    {
+        copy.start = a;
+        copy.originStart = a + r;
+    }
+    else
+    {
+        copy.start = a + r;
+    }
+
+    const double end = std::min (a + L, a + r + d);
+
+    if (copy.start + copy.length > end + eps)
+        copy.gateEnd = end;
+
+    copy.id = id;
+
+    if (copy.channel < 1)
+        copy.channel = placement.channel;
+
+    NoteSequence::repairNoteNumbers (copy);
+    return made;
+}
+
+/** Appends the notes of one pass of a clip: the ones kept from the last flattening where nothing changed,
+    fresh copies elsewhere.
+*/
+void placePass (NoteIdRemap& remap, const std::vector<notestore::NotePtr>& source, const ClipPass& pass, int clipId,
+                int channel, std::vector<notestore::NotePtr>& out)
+{
+    const NoteIdRemap::Placement placement { pass.timelineStart, pass.patternStart, pass.length, channel };
 
     for (auto& note : source)
     {
-        if (! pass.holdsNote (note.start, note.length))
+        if (! pass.holdsNote (note->start, note->length))
             continue;
 
-        const double r = note.start - p;
-        const double d = note.length;
-
-        auto made = std::make_shared<NoteData> (note);
-        auto& copy = *made;
-
-        if (r < -eps)
-        {
-            copy.start = a;
-            copy.originStart = a + r;
-        }
-        else
-        {
-            copy.start = a + r;
-        }
-
-        const double end = std::min (a + L, a + r + d);
-
-        if (copy.start + copy.length > end + eps)
-            copy.gateEnd = end;
-
-        copy.id = remap.idFor (clipId, pass.index, note.id);
-
-        if (copy.channel < 1)
-            copy.channel = channel;
-
-        // The curves came repaired from the source; the numbers changed here are repaired as the store would.
-        NoteSequence::repairNoteNumbers (copy);
-        out.push_back (std::move (made));
+        out.push_back (remap.flattenedNote (clipId, pass.index, note->id, note, placement,
+                                            [&] (int id) { return placeNote (*note, placement, id); }));
     }
 }
 } // namespace
@@ -126,11 +227,11 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
     {
         const PlaylistClip* clip;
         Pattern* pattern;
-        const NoteSequence::NoteList* source;
+        const std::vector<notestore::NotePtr>* source;
     };
 
-    // Each pattern's notes are copied once per named state, however many clips play them.
-    std::map<std::pair<const Pattern*, int>, NoteSequence::NoteList> sources;
+    // Each pattern's notes are read once per named state, however many clips play them.
+    std::map<std::pair<const Pattern*, int>, std::vector<notestore::NotePtr>> sources;
     std::vector<Placement> placements;
     size_t room = 256;
 
@@ -153,13 +254,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
             auto source = sources.find (key);
 
             if (source == sources.end())
-            {
-                source = sources.emplace (key, pattern->notesOfState (clip)).first;
-
-                // Repaired once here rather than in every copy: the copies take the curves unchanged.
-                for (auto& note : source->second)
-                    NoteSequence::repairNoteCurves (note);
-            }
+                source = sources.emplace (key, sharedNotesOfState (*pattern, clip)).first;
 
             placements.push_back ({ &clip, pattern, &source->second });
 
@@ -172,6 +267,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
 
     std::vector<notestore::NotePtr> out;
     out.reserve (room);
+    remap.beginFlattening (&target);
 
     for (auto& placement : placements)
         placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,
@@ -181,6 +277,8 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
                                                            placement.pattern->channel, out);
                                                 return true;
                                             });
+
+    remap.endFlattening();
 
     const int count = (int) out.size();
     NoteSequence::ScopedBatch batch (target);
