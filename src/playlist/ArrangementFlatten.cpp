@@ -32,13 +32,10 @@ void NoteIdRemap::grow()
             index = (index + 1) & (slots.size() - 1);
 
         slots[index] = slot;
-
-        if (slot.kept >= 0)
-            keptList[(std::size_t) slot.kept].slot = (int) index;
     }
 }
 
-std::size_t NoteIdRemap::claim (int a, int b, int c)
+int NoteIdRemap::idFor (int a, int b, int c)
 {
     if (2 * ((std::size_t) count + 1) > slots.size())
         grow();
@@ -53,7 +50,7 @@ std::size_t NoteIdRemap::claim (int a, int b, int c)
             break;
 
         if (slot.a == a && slot.b == b && slot.c == c)
-            return index;
+            return slot.id;
     }
 
     if (nextId > NoteSequence::maxNoteId)
@@ -62,77 +59,18 @@ std::size_t NoteIdRemap::claim (int a, int b, int c)
         index = slotOf (a, b, c);
     }
 
-    slots[index] = { a, b, c, nextId++, -1 };
+    slots[index] = { a, b, c, nextId };
     ++count;
-    return index;
+    return nextId++;
 }
-
-int NoteIdRemap::idFor (int a, int b, int c) { return slots[claim (a, b, c)].id; }
 
 void NoteIdRemap::clearIds() noexcept
 {
     std::fill (slots.begin(), slots.end(), Slot {});
     count = 0;
     nextId = 1;
-    keptList.clear();
-}
-
-//==============================================================================
-void NoteIdRemap::beginFlattening (const void* target)
-{
-    flatteningTarget = target;
-    ++flattening;
-}
-
-void NoteIdRemap::endFlattening()
-{
-    // Walked from the back, so the note moved into a freed place has been looked at already.
-    for (auto i = keptList.size(); i-- > 0;)
-    {
-        auto& kept = keptList[i];
-
-        if (kept.target != flatteningTarget || kept.flattening == flattening)
-            continue;
-
-        slots[(std::size_t) kept.slot].kept = -1;
-
-        if (i + 1 != keptList.size())
-        {
-            kept = std::move (keptList.back());
-            slots[(std::size_t) kept.slot].kept = (int) i;
-        }
-
-        keptList.pop_back();
-    }
-
-    flatteningTarget = nullptr;
-}
-
-NoteIdRemap::KeptNote& NoteIdRemap::keptFor (int a, int b, int c, const notestore::NotePtr& source,
-                                             const Placement& placement)
-{
-    const auto index = claim (a, b, c);
-    auto& slot = slots[index];
-
-    if (slot.kept < 0)
-    {
-        slot.kept = (int) keptList.size();
-        keptList.emplace_back();
-        keptList.back().slot = (int) index;
-    }
-
-    auto& kept = keptList[(std::size_t) slot.kept];
-
-    if (kept.source != source || ! (kept.placement == placement))
-    {
-        kept.source = source;
-        kept.placement = placement;
-        kept.note = nullptr;
-    }
-
-    kept.target = flatteningTarget;
-    kept.flattening = flattening;
-    return kept;
+    keptPasses.clear();
+    ++clears;
 }
 
 //==============================================================================
@@ -140,35 +78,9 @@ namespace
 {
 constexpr double eps = 1.0e-9;
 
-/** The notes a clip plays as the store shares them, chosen as Pattern::notesOfState chooses: a named
-    state's notes are held through their list.
-*/
-std::vector<notestore::NotePtr> sharedNotesOfState (const Pattern& pattern, const PlaylistClip& clip)
+/** A source note placed in a pass (timeline start a, pattern start p, length L), in the store's shared form. */
+notestore::NotePtr placeNote (const NoteData& note, double a, double p, double L, int channel, int id)
 {
-    auto& sequence = *pattern.sequence;
-    const NoteSequence::ScopedLock lock (sequence.getMutex());
-
-    if (clip.state > 0 && clip.state != sequence.currentStateId())
-        if (auto states = sequence.getStates())
-            for (auto& state : *states)
-                if (state.id == clip.state && state.notes != nullptr)
-                {
-                    std::vector<notestore::NotePtr> notes;
-                    notes.reserve (state.notes->size());
-
-                    for (auto& note : *state.notes)
-                        notes.emplace_back (state.notes, &note);
-
-                    return notes;
-                }
-
-    return sequence.liveNotesLocked().pointers();
-}
-
-/** A source note placed in a pass, in the store's shared form. */
-notestore::NotePtr placeNote (const NoteData& note, const NoteIdRemap::Placement& placement, int id)
-{
-    const double a = placement.timelineStart, p = placement.patternStart, L = placement.length;
     const double r = note.start - p;
     const double d = note.length;
 
@@ -196,28 +108,153 @@ notestore::NotePtr placeNote (const NoteData& note, const NoteIdRemap::Placement
     copy.id = id;
 
     if (copy.channel < 1)
-        copy.channel = placement.channel;
+        copy.channel = channel;
 
     NoteSequence::repairNoteNumbers (copy);
     return made;
 }
 
-/** Appends the notes of one pass of a clip: the ones kept from the last flattening where nothing changed,
-    fresh copies elsewhere.
-*/
-void placePass (NoteIdRemap& remap, const std::vector<notestore::NotePtr>& source, const ClipPass& pass, int clipId,
-                int channel, std::vector<notestore::NotePtr>& out)
+std::uint64_t passKey (int clipId, int passIndex)
 {
-    const NoteIdRemap::Placement placement { pass.timelineStart, pass.patternStart, pass.length, channel };
+    return (std::uint64_t) (std::uint32_t) clipId << 32 | (std::uint32_t) passIndex;
+}
+} // namespace
 
-    for (auto& note : source)
+void NoteIdRemap::beginFlattening (const void* target)
+{
+    flatteningTarget = target;
+    ++flattening;
+}
+
+const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, int state,
+                                                          std::vector<notestore::NotePtr> notes)
+{
+    auto& kept = keptSources[std::make_tuple (flatteningTarget, pattern, state)];
+
+    if (kept.source.serial == 0 || kept.source.notes != notes)
+        kept.source = { std::move (notes), nextSerial++ };
+
+    kept.flattening = flattening;
+    return kept.source;
+}
+
+void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, const SourceNotes& source,
+                              std::vector<notestore::NotePtr>& out)
+{
+    const Placement placement { pass.timelineStart, pass.patternStart, pass.length, channel };
+    const auto key = passKey (clipId, pass.index);
+
+    {
+        auto& kept = keptPasses[key];
+        kept.target = flatteningTarget;
+        kept.flattening = flattening;
+
+        if (kept.serial == source.serial && kept.placement == placement)
+        {
+            out.insert (out.end(), kept.notes.begin(), kept.notes.end());
+            return;
+        }
+    }
+
+    // Something changed: each note whose source note is still there at the same placement is taken over,
+    // the rest are made afresh. Ids looked up from here on may clear the map (and with it the kept passes).
+    const auto old = std::move (keptPasses[key]);
+    const auto clearsBefore = clears;
+    const bool samePlace = old.placement == placement;
+    KeptPass made { source.serial, placement, {}, {}, flatteningTarget, flattening };
+    std::unordered_map<const NoteData*, std::size_t> oldIndex;
+    std::size_t next = 0;
+
+    auto takeOver = [&] (const notestore::NotePtr& note) -> notestore::NotePtr
+    {
+        if (! samePlace || clears != clearsBefore)
+            return nullptr;
+
+        if (next < old.sources.size() && old.sources[next] == note)
+            return old.notes[next++];
+
+        if (oldIndex.empty())
+            for (std::size_t i = 0; i < old.sources.size(); ++i)
+                oldIndex.emplace (old.sources[i].get(), i);
+
+        const auto found = oldIndex.find (note.get());
+        return found != oldIndex.end() ? old.notes[found->second] : nullptr;
+    };
+
+    for (auto& note : source.notes)
     {
         if (! pass.holdsNote (note->start, note->length))
             continue;
 
-        out.push_back (remap.flattenedNote (clipId, pass.index, note->id, note, placement,
-                                            [&] (int id) { return placeNote (*note, placement, id); }));
+        auto flat = takeOver (note);
+
+        if (flat == nullptr)
+            flat = placeNote (*note, placement.timelineStart, placement.patternStart, placement.length, channel,
+                              idFor (clipId, pass.index, note->id));
+
+        out.push_back (flat);
+        made.sources.push_back (note);
+        made.notes.push_back (std::move (flat));
     }
+
+    // Notes made before the ids were cleared carry ids that are gone: such a pass is not kept.
+    if (clears == clearsBefore)
+        keptPasses[key] = std::move (made);
+    else
+        keptPasses.erase (key);
+}
+
+void NoteIdRemap::endFlattening()
+{
+    const auto stale = [this] (auto& entry)
+    { return entry.second.target == flatteningTarget && entry.second.flattening != flattening; };
+
+    for (auto it = keptPasses.begin(); it != keptPasses.end();)
+        it = stale (*it) ? keptPasses.erase (it) : std::next (it);
+
+    for (auto it = keptSources.begin(); it != keptSources.end();)
+        it = std::get<0> (it->first) == flatteningTarget && it->second.flattening != flattening ? keptSources.erase (it)
+                                                                                                : std::next (it);
+
+    flatteningTarget = nullptr;
+}
+
+int NoteIdRemap::keptNotes() const noexcept
+{
+    std::size_t total = 0;
+
+    for (auto& entry : keptPasses)
+        total += entry.second.notes.size();
+
+    return (int) total;
+}
+
+//==============================================================================
+namespace
+{
+/** The notes a clip plays as the store shares them, chosen as Pattern::notesOfState chooses: a named
+    state's notes are held through their list.
+*/
+std::vector<notestore::NotePtr> sharedNotesOfState (const Pattern& pattern, const PlaylistClip& clip)
+{
+    auto& sequence = *pattern.sequence;
+    const NoteSequence::ScopedLock lock (sequence.getMutex());
+
+    if (clip.state > 0 && clip.state != sequence.currentStateId())
+        if (auto states = sequence.getStates())
+            for (auto& state : *states)
+                if (state.id == clip.state && state.notes != nullptr)
+                {
+                    std::vector<notestore::NotePtr> notes;
+                    notes.reserve (state.notes->size());
+
+                    for (auto& note : *state.notes)
+                        notes.emplace_back (state.notes, &note);
+
+                    return notes;
+                }
+
+    return sequence.liveNotesLocked().pointers();
 }
 } // namespace
 
@@ -227,13 +264,14 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
     {
         const PlaylistClip* clip;
         Pattern* pattern;
-        const std::vector<notestore::NotePtr>* source;
+        const NoteIdRemap::SourceNotes* source;
     };
 
     // Each pattern's notes are read once per named state, however many clips play them.
-    std::map<std::pair<const Pattern*, int>, std::vector<notestore::NotePtr>> sources;
+    std::map<std::pair<const Pattern*, int>, const NoteIdRemap::SourceNotes*> sources;
     std::vector<Placement> placements;
     size_t room = 256;
+    remap.beginFlattening (&target);
 
     for (auto& track : arrangement.tracks)
     {
@@ -250,31 +288,29 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
             if (pattern == nullptr)
                 continue;
 
-            const auto key = std::make_pair (static_cast<const Pattern*> (pattern), clip.state);
-            auto source = sources.find (key);
+            auto& source = sources[std::make_pair (static_cast<const Pattern*> (pattern), clip.state)];
 
-            if (source == sources.end())
-                source = sources.emplace (key, sharedNotesOfState (*pattern, clip)).first;
+            if (source == nullptr)
+                source = &remap.sourceNotes (pattern, clip.state, sharedNotesOfState (*pattern, clip));
 
-            placements.push_back ({ &clip, pattern, &source->second });
+            placements.push_back ({ &clip, pattern, source });
 
             // Room for every note of every pass, so that the list is never moved while it fills.
             size_t passes = 0;
             pattern->forEachClipPass (clip, ClipPass::playbackCap, [&] (const ClipPass&) { return ++passes > 0; });
-            room += passes * source->second.size();
+            room += passes * source->notes.size();
         }
     }
 
     std::vector<notestore::NotePtr> out;
     out.reserve (room);
-    remap.beginFlattening (&target);
 
     for (auto& placement : placements)
         placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,
                                             [&] (const ClipPass& pass)
                                             {
-                                                placePass (remap, *placement.source, pass, placement.clip->id,
-                                                           placement.pattern->channel, out);
+                                                remap.appendPass (placement.clip->id, pass, placement.pattern->channel,
+                                                                  *placement.source, out);
                                                 return true;
                                             });
 

@@ -5,11 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 /** Gives every flattened note an id that stays the same from one rebuild to the next, so that the note
     engine takes an unchanged note for the same note. The processor keeps one for its whole life; beside
     the ids it holds the per-pattern revisions that its playback rebuild compares.
+
+    It also keeps the flattened notes of each clip pass for the next flattening into the same target: a pass
+    whose pattern notes and placement did not change hands back the very notes it made last time, and a
+    changed pass makes only the notes whose source note or placement changed. A flattening lets go of the
+    passes of its target that it no longer plays.
 */
 class NoteIdRemap
 {
@@ -21,13 +28,71 @@ public:
     */
     int idFor (int a, int b, int c);
 
-    /** Forgets every id (the next ones start at 1). */
+    /** Forgets every id (the next ones start at 1), and with them every kept flattened note. */
     void clearIds() noexcept;
 
     int size() const noexcept { return count; }
 
+    /** The revision of each pattern as the last playback rebuild saw it (pattern id -> revision hash). */
+    std::map<int, std::int64_t> patternRevisions;
+
+    /** Set until the first rebuild. */
+    bool rebuildPending = true;
+
     //==============================================================================
-    /** Where a flattened note is placed: its pass of the clip and the channel it falls back to. */
+    /** The notes of one pattern in one named state, as clips play them, with a serial that names this very
+        list of notes: the same serial means the same notes, unchanged, in the same order.
+    */
+    struct SourceNotes
+    {
+        std::vector<notestore::NotePtr> notes;
+        std::uint64_t serial = 0;
+    };
+
+    /** Starts a flattening into target. */
+    void beginFlattening (const void* target);
+
+    /** The source notes of a pattern (any pointer that names it) in a named state for this flattening: notes,
+        under the serial they had last time when they are the same.
+    */
+    const SourceNotes& sourceNotes (const void* pattern, int state, std::vector<notestore::NotePtr> notes);
+
+    /** Appends the flattened notes of one pass of a clip: the source notes that sound in the pass, in order,
+        placed in it, with ids from (clip id, pass index, note id); a note without channel takes channel.
+    */
+    void appendPass (int clipId, const ClipPass& pass, int channel, const SourceNotes& source,
+                     std::vector<notestore::NotePtr>& out);
+
+    /** Ends the flattening: lets go of the notes kept for its target that it did not play. */
+    void endFlattening();
+
+    /** The number of flattened notes kept for later flattenings. */
+    int keptNotes() const noexcept;
+
+private:
+    /** One key and its id; id 0 marks an empty slot. */
+    struct Slot
+    {
+        int a = 0, b = 0, c = 0;
+        int id = 0;
+    };
+
+    /** An open-addressed table (linear probing, a power-of-two size, at most half full). The keys of one
+        clip pass that differ only in c lie next to one another, so a pass reads its ids in one sweep.
+    */
+    std::vector<Slot> slots;
+    int count = 0;
+
+    std::size_t slotOf (int a, int b, int c) const noexcept;
+    void grow();
+
+    int nextId = 1;
+
+    /** Raised by every clearIds: ids looked up before it are stale. */
+    std::uint64_t clears = 0;
+
+    //==============================================================================
+    /** Where a pass places its notes: its span on the timeline and in the pattern, and the fallback channel. */
     struct Placement
     {
         double timelineStart = 0.0, patternStart = 0.0, length = 0.0;
@@ -40,78 +105,28 @@ public:
         }
     };
 
-    /** Starts a flattening into target: the notes it asks for are kept for the next flattening of the same
-        target, and endFlattening lets go of the notes kept for target that this one did not ask for.
+    /** The notes one pass made: each source note (held, so that its address names its content) beside the
+        flattened note made from it.
     */
-    void beginFlattening (const void* target);
-    void endFlattening();
-
-    /** The flattened note of the key (a, b, c), with the id idFor gives. When the note kept for the key was
-        made from the same source note at the same placement it is handed back as it is; otherwise
-        make (id) makes the note, which is kept in its place. Only between beginFlattening and endFlattening.
-    */
-    template <typename Make>
-    notestore::NotePtr flattenedNote (int a, int b, int c, const notestore::NotePtr& source, const Placement& placement,
-                                      Make&& make)
+    struct KeptPass
     {
-        auto& kept = keptFor (a, b, c, source, placement);
-
-        if (kept.note == nullptr)
-            kept.note = make (slots[(std::size_t) kept.slot].id);
-
-        return kept.note;
-    }
-
-    /** The number of flattened notes kept for later flattenings. */
-    int keptNotes() const noexcept { return (int) keptList.size(); }
-
-    /** The revision of each pattern as the last playback rebuild saw it (pattern id -> revision hash). */
-    std::map<int, std::int64_t> patternRevisions;
-
-    /** Set until the first rebuild. */
-    bool rebuildPending = true;
-
-private:
-    /** One key and its id; id 0 marks an empty slot. kept is the index of the key's kept note, or -1. */
-    struct Slot
-    {
-        int a = 0, b = 0, c = 0;
-        int id = 0;
-        int kept = -1;
-    };
-
-    /** A flattened note kept for the next flattening, with the source note it was made from (held, so that
-        the same address means the same, unchanged note) and where it was placed.
-    */
-    struct KeptNote
-    {
-        notestore::NotePtr source, note;
+        std::uint64_t serial = 0;
         Placement placement;
+        std::vector<notestore::NotePtr> sources, notes;
         const void* target = nullptr;
         std::uint64_t flattening = 0;
-        int slot = 0;
     };
 
-    /** An open-addressed table (linear probing, a power-of-two size, at most half full). The keys of one
-        clip pass that differ only in c lie next to one another, so a pass reads its ids in one sweep.
-    */
-    std::vector<Slot> slots;
-    int count = 0;
+    struct KeptSource
+    {
+        SourceNotes source;
+        std::uint64_t flattening = 0;
+    };
 
-    std::vector<KeptNote> keptList;
+    std::unordered_map<std::uint64_t, KeptPass> keptPasses; ///< by clip id and pass index
+    std::map<std::tuple<const void*, const void*, int>, KeptSource> keptSources; ///< by target, pattern, state
     const void* flatteningTarget = nullptr;
-    std::uint64_t flattening = 0;
-
-    std::size_t slotOf (int a, int b, int c) const noexcept;
-    void grow();
-
-    /** The slot of the key, made with the next id when the key is new. */
-    std::size_t claim (int a, int b, int c);
-
-    /** The kept note of a key for the current flattening: emptied unless made from source at placement. */
-    KeptNote& keptFor (int a, int b, int c, const notestore::NotePtr& source, const Placement& placement);
-
-    int nextId = 1;
+    std::uint64_t flattening = 0, nextSerial = 1;
 
     JUCE_DECLARE_NON_COPYABLE (NoteIdRemap)
 };
