@@ -115,6 +115,7 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
         const char* what;
         std::function<void (Song&, Ids&)> edit;
         std::set<Key> changed;
+        std::set<char> remade = {}; // clips whose notes may come back as new notes with the same content
     };
 
     const auto firstPattern = [] (Song& s) -> Pattern& { return *s.a.patterns[0]; };
@@ -144,6 +145,20 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
                       clip.start = 20;
           },
           { { 'C', 0, 0 }, { 'C', 0, 1 } } },
+        { "clip B plays an earlier named state of pattern 1",
+          [&] (Song& s, Ids& ids)
+          {
+              auto& sequence = *firstPattern (s).sequence;
+              const int earlier = sequence.logState ("one");
+              ids.n.push_back (addNote (firstPattern (s), 3, 1));
+              sequence.logState ("two");
+
+              for (auto& clip : s.track->clips)
+                  if (clip.id == ids.b)
+                      clip.state = earlier;
+          },
+          { { 'A', 0, 3 } },
+          { 'B' } },
         { "clip A goes",
           [] (Song& s, Ids& ids) { Arrangement::removeClips (*s.track, { ids.a }); },
           { { 'A', 0, 0 }, { 'A', 0, 1 }, { 'A', 0, 2 } } },
@@ -207,6 +222,16 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
             changed.insert (s.remap.idFor (clip, pass, note));
         }
 
+        std::set<int> remadeIds;
+
+        for (const char letter : c.remade)
+            for (int pass = 0; pass < 2; ++pass)
+                for (const int note : letter == 'C' ? ids.m : ids.n)
+                    remadeIds.insert (s.remap.idFor (letter == 'A'   ? ids.a
+                                                     : letter == 'B' ? ids.b
+                                                                     : ids.c,
+                                                     pass, note));
+
         std::set<int> all;
 
         for (auto* list : { &before, &after })
@@ -219,7 +244,7 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
             const bool same = was != before.end() && is != after.end() && was->second.fields == is->second.fields;
             EXPECT_EQ (same, changed.count (id) == 0) << c.what << ", note " << id;
 
-            if (same)
+            if (same && remadeIds.count (id) == 0)
                 EXPECT_EQ (was->second.note, is->second.note) << c.what << ", note " << id;
         }
     }
