@@ -29,6 +29,21 @@ static void BM_FlattenSong (benchmark::State& state)
 }
 BENCHMARK (BM_FlattenSong)->Unit (benchmark::kMillisecond);
 
+// The first flattening of the song, with nothing kept from an earlier one (a song just loaded).
+static void BM_FlattenSongFirstTime (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+    NoteSequence target;
+
+    for (auto _ : state)
+    {
+        NoteIdRemap remap;
+        benchmark::DoNotOptimize (flattenArrangement (remap, arrangement, target, false));
+    }
+}
+BENCHMARK (BM_FlattenSongFirstTime)->Unit (benchmark::kMillisecond);
+
 // The same after each edit of one note of one pattern (played by about eight clips): the rebuild after a
 // note is dragged in the roll.
 static void BM_FlattenSongAfterOneNoteEdit (benchmark::State& state)
