@@ -17,7 +17,8 @@ std::vector<int> notestore::startOrderOf (NoteListView notes)
 {
     // Sorted by (start, index), which orders ties in list order. The starts are read once (a snapshot's notes
     // lie far apart in memory) as keys whose unsigned order is that of the numbers, then sorted by a stable
-    // radix sort, a byte at a time from the lowest; a byte that every key shares is skipped.
+    // radix sort, a byte at a time from the lowest, skipping the bytes that every key shares. Keys that come
+    // in order already are left as they are.
     struct Entry
     {
         std::uint64_t key;
@@ -26,7 +27,8 @@ std::vector<int> notestore::startOrderOf (NoteListView notes)
 
     std::vector<Entry> entries;
     entries.reserve (notes.size());
-    std::vector<std::array<std::uint32_t, 256>> counts (8);
+    std::uint64_t varying = 0;
+    bool inOrder = true;
 
     for (int i = 0; i < (int) notes.size(); ++i)
     {
@@ -41,30 +43,40 @@ std::vector<int> notestore::startOrderOf (NoteListView notes)
         std::uint64_t bits;
         std::memcpy (&bits, &start, sizeof (bits));
         const auto key = (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
-        entries.push_back ({ key, i });
 
-        for (int b = 0; b < 8; ++b)
-            ++counts[(size_t) b][(key >> (8 * b)) & 0xff];
+        if (! entries.empty())
+        {
+            varying |= key ^ entries.front().key;
+            inOrder = inOrder && key >= entries.back().key;
+        }
+
+        entries.push_back ({ key, i });
     }
 
-    std::vector<Entry> sorted (entries.size());
-
-    for (int b = 0; b < 8; ++b)
+    if (! inOrder)
     {
-        auto& count = counts[(size_t) b];
+        std::vector<Entry> sorted (entries.size());
 
-        if (std::find (count.begin(), count.end(), (std::uint32_t) entries.size()) != count.end())
-            continue;
+        for (int shift = 0; shift < 64; shift += 8)
+        {
+            if (((varying >> shift) & 0xff) == 0)
+                continue;
 
-        std::uint32_t next = 0;
+            std::array<std::uint32_t, 256> count {};
 
-        for (auto& c : count)
-            next += std::exchange (c, next);
+            for (auto& entry : entries)
+                ++count[(entry.key >> shift) & 0xff];
 
-        for (auto& entry : entries)
-            sorted[count[(entry.key >> (8 * b)) & 0xff]++] = entry;
+            std::uint32_t next = 0;
 
-        entries.swap (sorted);
+            for (auto& c : count)
+                next += std::exchange (c, next);
+
+            for (auto& entry : entries)
+                sorted[count[(entry.key >> shift) & 0xff]++] = entry;
+
+            entries.swap (sorted);
+        }
     }
 
     std::vector<int> order;
