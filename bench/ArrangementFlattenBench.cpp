@@ -29,8 +29,45 @@ static void BM_FlattenSong (benchmark::State& state)
 }
 BENCHMARK (BM_FlattenSong)->Unit (benchmark::kMillisecond);
 
-// The floor under the flattening with today's store: the same 50,000 note copies handed to the store in
-// one list, without passes or ids.
+// The first flattening of the song, with nothing kept from an earlier one (a song just loaded).
+static void BM_FlattenSongFirstTime (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+    NoteSequence target;
+
+    for (auto _ : state)
+    {
+        NoteIdRemap remap;
+        benchmark::DoNotOptimize (flattenArrangement (remap, arrangement, target, false));
+    }
+}
+BENCHMARK (BM_FlattenSongFirstTime)->Unit (benchmark::kMillisecond);
+
+// The same after each edit of one note of one pattern (played by about eight clips): the rebuild after a
+// note is dragged in the roll.
+static void BM_FlattenSongAfterOneNoteEdit (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+    NoteIdRemap remap;
+    NoteSequence target;
+    flattenArrangement (remap, arrangement, target, false);
+    auto& sequence = *arrangement.patterns[5]->sequence;
+    auto note = sequence.copyNotes()[10];
+    const double start = note.start;
+
+    for (auto _ : state)
+    {
+        note.start = note.start == start ? start + 0.125 : start;
+        sequence.replaceNoteById (note);
+        benchmark::DoNotOptimize (flattenArrangement (remap, arrangement, target, false));
+    }
+}
+BENCHMARK (BM_FlattenSongAfterOneNoteEdit)->Unit (benchmark::kMillisecond);
+
+// What a flattening that copied every note would cost at least: the same 50,000 note copies handed to the
+// store in one list, without passes or ids.
 static void BM_StoreSongSizedCopy (benchmark::State& state)
 {
     Arrangement arrangement;

@@ -6,27 +6,84 @@
 #include "NoteStoreHooks.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 std::vector<int> notestore::startOrderOf (NoteListView notes)
 {
-    // Sorted by (start, index), which orders ties in list order. The starts are read once into the pairs: a
-    // snapshot's notes lie far apart in memory.
-    std::vector<std::pair<double, int>> starts;
-    starts.reserve (notes.size());
+    // Sorted by (start, index), which orders ties in list order. The starts are read once (a snapshot's notes
+    // lie far apart in memory) as keys whose unsigned order is that of the numbers, then sorted by a stable
+    // radix sort, a byte at a time from the lowest, skipping the bytes that every key shares. Keys that come
+    // in order already are left as they are.
+    struct Entry
+    {
+        std::uint64_t key;
+        int index;
+    };
+
+    std::vector<Entry> entries;
+    entries.reserve (notes.size());
+    std::uint64_t varying = 0;
+    bool inOrder = true;
 
     for (int i = 0; i < (int) notes.size(); ++i)
-        if (const double start = notes[(size_t) i].start; std::isfinite (start))
-            starts.emplace_back (start, i);
+    {
+        double start = notes[(size_t) i].start;
 
-    std::sort (starts.begin(), starts.end());
+        if (! std::isfinite (start))
+            continue;
+
+        if (start == 0.0)
+            start = 0.0; // -0 sorts with +0
+
+        std::uint64_t bits;
+        std::memcpy (&bits, &start, sizeof (bits));
+        const auto key = (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
+
+        if (! entries.empty())
+        {
+            varying |= key ^ entries.front().key;
+            inOrder = inOrder && key >= entries.back().key;
+        }
+
+        entries.push_back ({ key, i });
+    }
+
+    if (! inOrder)
+    {
+        std::vector<Entry> sorted (entries.size());
+
+        for (int shift = 0; shift < 64; shift += 8)
+        {
+            if (((varying >> shift) & 0xff) == 0)
+                continue;
+
+            std::array<std::uint32_t, 256> count {};
+
+            for (auto& entry : entries)
+                ++count[(entry.key >> shift) & 0xff];
+
+            std::uint32_t next = 0;
+
+            for (auto& c : count)
+                next += std::exchange (c, next);
+
+            for (auto& entry : entries)
+                sorted[count[(entry.key >> shift) & 0xff]++] = entry;
+
+            entries.swap (sorted);
+        }
+    }
 
     std::vector<int> order;
-    order.reserve (starts.size());
+    order.reserve (entries.size());
 
-    for (auto& entry : starts)
-        order.push_back (entry.second);
+    for (auto& entry : entries)
+        order.push_back (entry.index);
 
     return order;
 }

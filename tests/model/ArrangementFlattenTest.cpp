@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
+
 using namespace arrangementtest;
 
 namespace
@@ -89,6 +94,160 @@ TEST (ArrangementFlatten, IdsStayTheSameAcrossRebuilds)
     ASSERT_EQ (notes.size(), 6u);
     std::vector<int> expected { 1, 2, 5, 3, 4, 6 };
     EXPECT_EQ (ids (notes), expected);
+}
+
+TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
+{
+    // Pattern 1 (notes n[0..2]) plays in clip A and, looped over two passes, in clip B; pattern 2 (notes
+    // m[0..1], channel 2) plays in clip C. Each case edits the song between two flattenings and names the
+    // (clip, pass, note) keys whose flattened notes may change, appear or go; every other note must come
+    // back the same, as the very same shared note.
+    struct Ids
+    {
+        int a, b, c;
+        std::vector<int> n, m;
+    };
+
+    using Key = std::tuple<char, int, int>; // clip letter, pass, index into n (clips A, B) or m (clip C)
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Song&, Ids&)> edit;
+        std::set<Key> changed;
+        std::set<char> remade = {}; // clips whose notes may come back as new notes with the same content
+    };
+
+    const auto firstPattern = [] (Song& s) -> Pattern& { return *s.a.patterns[0]; };
+    const auto secondPattern = [] (Song& s) -> Pattern& { return *s.a.patterns[1]; };
+
+    const Case cases[] = {
+        { "nothing", [] (Song&, Ids&) {}, {} },
+        { "a note of pattern 1 moves",
+          [&] (Song& s, Ids& ids)
+          {
+              auto note = *firstPattern (s).sequence->findNote (ids.n[1]);
+              note.start = 1.5;
+              firstPattern (s).sequence->replaceNoteById (note);
+          },
+          { { 'A', 0, 1 }, { 'B', 0, 1 }, { 'B', 1, 1 } } },
+        { "pattern 2 changes channel",
+          [&] (Song& s, Ids&) { secondPattern (s).channel = 5; },
+          { { 'C', 0, 0 }, { 'C', 0, 1 } } },
+        { "a note is added to pattern 2",
+          [&] (Song& s, Ids& ids) { ids.m.push_back (addNote (secondPattern (s), 2, 1, 70)); },
+          { { 'C', 0, 2 } } },
+        { "clip C moves",
+          [] (Song& s, Ids& ids)
+          {
+              for (auto& clip : s.track->clips)
+                  if (clip.id == ids.c)
+                      clip.start = 20;
+          },
+          { { 'C', 0, 0 }, { 'C', 0, 1 } } },
+        { "clip B plays an earlier named state of pattern 1",
+          [&] (Song& s, Ids& ids)
+          {
+              auto& sequence = *firstPattern (s).sequence;
+              const int earlier = sequence.logState ("one");
+              ids.n.push_back (addNote (firstPattern (s), 3, 1));
+              sequence.logState ("two");
+
+              for (auto& clip : s.track->clips)
+                  if (clip.id == ids.b)
+                      clip.state = earlier;
+          },
+          { { 'A', 0, 3 } },
+          { 'B' } },
+        { "clip A goes",
+          [] (Song& s, Ids& ids) { Arrangement::removeClips (*s.track, { ids.a }); },
+          { { 'A', 0, 0 }, { 'A', 0, 1 }, { 'A', 0, 2 } } },
+    };
+
+    struct Flat
+    {
+        notestore::NotePtr note;
+        std::tuple<double, int, int, double, double> fields; // start, channel, pitch, gate end, origin start
+    };
+
+    const auto flattenById = [] (Song& s)
+    {
+        const auto count = flattenArrangement (s.remap, s.a, s.target, false);
+        std::map<int, Flat> byId;
+        const NoteSequence::ScopedLock lock (s.target.getMutex());
+        const auto& notes = s.target.liveNotesLocked();
+
+        for (std::size_t i = 0; i < notes.size(); ++i)
+        {
+            auto& n = notes[i];
+            byId[n.id] = { notes.pointerAt (i), { n.start, n.channel, n.pitch, n.gateEnd, n.originStart } };
+        }
+
+        EXPECT_EQ ((int) byId.size(), count);
+        EXPECT_EQ (s.remap.keptNotes(), count); // nothing kept beyond what the last flattening played
+        return byId;
+    };
+
+    for (auto& c : cases)
+    {
+        Song s;
+        Ids ids;
+        auto& p = firstPattern (s);
+        auto& q = s.a.addPattern ("two", 4);
+        q.channel = 2;
+
+        for (int i = 0; i < 3; ++i)
+            ids.n.push_back (addNote (p, i, 1, 60 + i));
+
+        for (int i = 0; i < 2; ++i)
+            ids.m.push_back (addNote (q, i * 0.5, 0.5, 50 + i));
+
+        ids.a = s.a.addClip (*s.track, p.id, 0, 4).id;
+        auto& b = s.a.addClip (*s.track, p.id, 4, 8);
+        b.loopCount = 0;
+        ids.b = b.id;
+        ids.c = s.a.addClip (*s.track, q.id, 12, 4).id;
+
+        const auto before = flattenById (s);
+        ASSERT_EQ (before.size(), 3u + 6u + 2u) << c.what;
+        c.edit (s, ids);
+        const auto after = flattenById (s);
+
+        std::set<int> changed;
+
+        for (auto& [letter, pass, index] : c.changed)
+        {
+            const int clip = letter == 'A' ? ids.a : letter == 'B' ? ids.b : ids.c;
+            const int note = letter == 'C' ? ids.m[(size_t) index] : ids.n[(size_t) index];
+            changed.insert (s.remap.idFor (clip, pass, note));
+        }
+
+        std::set<int> remadeIds;
+
+        for (const char letter : c.remade)
+            for (int pass = 0; pass < 2; ++pass)
+                for (const int note : letter == 'C' ? ids.m : ids.n)
+                    remadeIds.insert (s.remap.idFor (letter == 'A'   ? ids.a
+                                                     : letter == 'B' ? ids.b
+                                                                     : ids.c,
+                                                     pass, note));
+
+        std::set<int> all;
+
+        for (auto* list : { &before, &after })
+            for (auto& entry : *list)
+                all.insert (entry.first);
+
+        for (const int id : all)
+        {
+            const auto was = before.find (id), is = after.find (id);
+            const bool same = was != before.end() && is != after.end() && was->second.fields == is->second.fields;
+            EXPECT_EQ (same, changed.count (id) == 0) << c.what << ", note " << id;
+
+            if (same && remadeIds.count (id) == 0)
+                EXPECT_EQ (was->second.note, is->second.note) << c.what << ", note " << id;
+        }
+    }
 }
 
 TEST (ArrangementFlatten, MutesKindsAndChannels)
