@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "pianoroll/RollPlayback.h"
+
 #include <optional>
 
 class Arrangement;
@@ -58,20 +60,7 @@ public:
     };
 
     /** A pattern's loop as the roll takes it. */
-    struct RollLoop
-    {
-        double start = 0.0; ///< beats
-        double handSetEnd = -1.0; ///< beats, -1 none
-        bool endSetByHand = false;
-        bool off = true;
-        double repeatCount = 0.0; ///< 0 endless
-
-        bool operator== (const RollLoop& o) const noexcept
-        {
-            return start == o.start && handSetEnd == o.handSetEnd && endSetByHand == o.endSetByHand && off == o.off
-                   && repeatCount == o.repeatCount;
-        }
-    };
+    using RollLoop = RollPatternLoop;
 
     /** What the controller asks of the window: the roll, the playlist and the editor itself. */
     class Window

@@ -551,5 +551,10 @@ private:
     std::unique_ptr<PlaybackModeController> playbackModes;
     void wirePlaylistPlaybackCallbacks();
 
+    /** Selects the pattern the processor says the roll shows (else the one playing the main sequence); a roll
+        left on no pattern's store shows the main sequence. Then frees the patterns a state read retired.
+    */
+    void showProcessorsPattern (double offset);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

@@ -113,7 +113,13 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
     playbackModes->setMode (
         PlaybackModeController::initialMode (processor.getPlaylistViewState().source, playlistView.isVisible()));
+    pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
+
+    // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
+    // processor's pattern
+    processor.ensureDefaultPattern();
+    showProcessorsPattern (0.0);
 
     pushViewStateToRoll();
 

@@ -269,9 +269,7 @@ private:
 
 //==============================================================================
 /** What the playback mode and the edited pattern reach the processor, the roll and the playlist through.
-
-    The roll keeps no pattern offset, loop copy, trigger-pattern mark or TIMELINE | PATTERN mark of its own
-    yet: the link keeps the values handed to it, and the roll stays on the store it was built on.
+    It keeps nothing of its own: the shown store, its offset, loop and marks are the roll's.
 */
 class VelmoraAudioProcessorEditor::PlaybackModeLink final
     : public PlaybackModeController::Processor
@@ -297,22 +295,17 @@ public:
 
     // Window
     NoteSequence* getShownSequence() override;
-    double getShownOffset() override { return shownOffset; }
+    double getShownOffset() override;
     void showSequence (NoteSequence& sequence, double offset) override;
-    void setRollLoop (const PlaybackModeController::RollLoop& loop) override { rollLoop = loop; }
-    void setTriggerPatternMark (bool isTrigger) override { triggerPatternMark = isTrigger; }
-    void setTimelineSwitch (bool timelineShown) override { timelineSwitchShown = timelineShown; }
+    void setRollLoop (const PlaybackModeController::RollLoop& loop) override;
+    void setTriggerPatternMark (bool isTrigger) override;
+    void setTimelineSwitch (bool timelineShown) override;
     void showRollStatus (const juce::String& text, int durationMs) override;
     double getShownPlayheadBeat() override;
     double getPlayFromBeat() override;
     void repaintRoll() override;
     void repaintPlaylist() override;
     void repaintEditor() override;
-
-    double shownOffset = 0.0;
-    PlaybackModeController::RollLoop rollLoop;
-    bool triggerPatternMark = false;
-    bool timelineSwitchShown = false;
 
 private:
     VelmoraAudioProcessorEditor& owner;

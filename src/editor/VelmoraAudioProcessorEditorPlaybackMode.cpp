@@ -23,6 +23,24 @@ void VelmoraAudioProcessorEditor::timelineSwitchClicked (bool timelineWanted)
         setPlaylistOpen (true);
 }
 
+void VelmoraAudioProcessorEditor::showProcessorsPattern (double offset)
+{
+    auto& arrangement = processor.getArrangement();
+    const auto* pattern = arrangement.findPattern (processor.getCurrentPatternId());
+
+    if (pattern == nullptr || pattern->sequence == nullptr)
+        pattern = arrangement.findBoundPattern();
+
+    if (pattern != nullptr)
+        selectPattern (pattern->id, offset);
+
+    if (pattern == nullptr || pianoRoll.getNoteSequence() != pattern->sequence)
+        pianoRoll.setSequence (processor.getMainSequence(), 0.0);
+
+    // The patterns a state read retired may go now that the roll shows none of them
+    arrangement.clearPatterns();
+}
+
 // What the playlist picks: a timeline position plays the timeline from there; a pattern opens in the roll, at the
 // clip's placement when it comes from a clip; a play position inside a pattern plays that pattern from there.
 void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
@@ -116,11 +134,26 @@ NoteSequence* VelmoraAudioProcessorEditor::PlaybackModeLink::getShownSequence()
     return owner.pianoRoll.getNoteSequence();
 }
 
-void VelmoraAudioProcessorEditor::PlaybackModeLink::showSequence (NoteSequence&, double offset)
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownOffset() { return owner.pianoRoll.getPatternOffset(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::showSequence (NoteSequence& sequence, double offset)
 {
-    // The roll cannot take another store yet (it would first have to end the old store's transient edits):
-    // it keeps the one it was built on, and only the offset is recorded.
-    shownOffset = offset;
+    owner.pianoRoll.setSequence (sequence, offset);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setRollLoop (const PlaybackModeController::RollLoop& loop)
+{
+    owner.pianoRoll.setPatternLoop (loop);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
+{
+    owner.pianoRoll.setTriggerPatternMark (isTrigger);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
+{
+    owner.pianoRoll.setTimelineSwitch (timelineShown);
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)
@@ -133,12 +166,7 @@ double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownPlayheadBeat()
     return owner.pianoRoll.getPlayheadBeat();
 }
 
-double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayFromBeat()
-{
-    // The roll has no time selection: playback starts at its play cursor.
-    const double cursor = owner.pianoRoll.getPlayback().getCursor();
-    return PlaybackModeController::playFromBeat (cursor, 0.0, 0.0);
-}
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayFromBeat() { return owner.pianoRoll.getPlayFromBeat(); }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintRoll() { owner.pianoRoll.repaint(); }
 

@@ -31,6 +31,7 @@ struct VelmoraAudioProcessorEditor::TimerState
     int pluginLoadCount = 0;
     int beatsTaken = 0; ///< beat events of the processor's ring taken so far
     std::optional<double> startMarker; ///< the roll's play cursor as last seen
+    std::optional<int> stateReads; ///< the processor's count of state reads as last seen
 };
 
 void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
@@ -70,6 +71,21 @@ bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
 //==============================================================================
 void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 {
+    // After a state read the mode is chosen anew and the roll shows the processor's pattern again (the first
+    // count is only recorded: construction did the same)
+    if (const int reads = processor.getStateReadCount(); state.stateReads != reads)
+    {
+        const bool seenBefore = state.stateReads.has_value();
+        state.stateReads = reads;
+
+        if (seenBefore)
+        {
+            playbackModes->resetAfterStateLoad (processor.getPlaylistViewState().source, playlistView.isVisible());
+            const bool samePattern = processor.getCurrentPatternId() == playbackModes->getEditedPatternId();
+            showProcessorsPattern (samePattern ? pianoRoll.getPatternOffset() : 0.0);
+        }
+    }
+
     // A moved start marker picks the timeline start (or pattern mode); the first value is only recorded.
     const double marker = pianoRoll.getPlayback().getCursor();
 
@@ -82,6 +98,12 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
     }
 
     playbackModes->timerTick ({ processor.isHostPlaying(), processor.isInternalClockRunning() });
+
+    // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
+    const auto& modes = *playbackModes;
+    pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
+                                     ? ! modes.isPatternAfterHostStop()
+                                     : modes.getMode() == PlaybackModeController::timelineMode);
 }
 
 void VelmoraAudioProcessorEditor::timerCallback()
@@ -198,9 +220,9 @@ void VelmoraAudioProcessorEditor::updatePopupMenuColours()
 
 void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 {
-    auto& sequence = processor.getMainSequence();
+    // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
+    auto& sequence = *pianoRoll.getNoteSequence();
 
-    // Each button's enabled flag is the copy the timer compares with.
     for (auto [button, can] :
          { std::pair { &undoButton, sequence.canUndo() }, std::pair { &redoButton, sequence.canRedo() } })
     {

@@ -241,6 +241,23 @@ public:
     /** The pattern store the canvas edits. */
     NoteSequence* getNoteSequence() const noexcept { return noteStore; }
 
+    /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the
+        transient edits of the old store first (tool windows, kept copies of notes, selection and hover marks,
+        previews), then takes the store and its offset, reloads the working copy and repaints. The store must
+        outlive the canvas or be replaced first.
+    */
+    void setSequence (NoteSequence& store, double offsetBeats);
+
+    /** The timeline beat at which beat 0 of the shown pattern sits (0 for a pattern shown on its own). */
+    double getPatternOffset() const noexcept { return patternOffset; }
+
+    /** Take the shown pattern's loop, its trigger-pattern mark and the side the TIMELINE | PATTERN switch
+        shows as chosen (true: TIMELINE); each repaints.
+    */
+    void setPatternLoop (const RollPatternLoop& loop);
+    void setTriggerPatternMark (bool isTrigger);
+    void setTimelineSwitch (bool timelineShown);
+
     /** Refreshes the working copy of the notes when the store has published a change. */
     void syncNotesFromStore();
 
@@ -476,6 +493,11 @@ public:
     double getPlayStartBeat() const noexcept { return playback.getPlayStartBeat(); }
 
     void setPlayCursor (double beat) noexcept { playback.setCursor (beat); }
+
+    /** Where pattern playback starts: the start marker (the play cursor). The roll keeps no time selection
+        of its own, so no selection's start ever takes its place.
+    */
+    double getPlayFromBeat() const noexcept { return playback.getCursor(); }
     void setLoopRange (bool on, double start, double end) noexcept { playback.setLoop (on, start, end); }
 
     /** Smallest start and largest end of the selected notes still in the store; false when none. */
@@ -1196,6 +1218,15 @@ private:
 
     /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
     RollPlayback playback;
+
+    /** The shown pattern's offset, and how often the store was replaced (it keeps working-copy versions of
+        different stores apart).
+    */
+    double patternOffset = 0.0;
+    std::int64_t storeSwitches = 0;
+
+    /** Ends what the canvas has under way on its store: the first step of setSequence. */
+    void endTransientEdits();
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
 

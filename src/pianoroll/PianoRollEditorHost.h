@@ -85,7 +85,9 @@ public:
     /** Starts or stops playback from the given beat. */
     virtual void togglePlayback (double beat) = 0;
 
-    /** Tells the owner that playback now covers the timeline (true) or the pattern (false). */
+    /** The TIMELINE (true) or PATTERN side of the roll's switch was clicked: the owner switches what its
+        playback covers when the click asks for a change.
+    */
     virtual void playbackScopeChanged (bool timeline) = 0;
 
     /** Plays the notes from startBeat for lengthBeats on the preview transport; false when it cannot. */

@@ -18,16 +18,18 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     in.uiScale = s;
     in.toolRowX = getToolButtonLayout().x;
     in.insideHost = rollHost != nullptr && rollHost->isRunningInHost();
+    in.sourceSwitch = hasHost();
     const auto layout = RollPlaybackBar::computeLayout (in);
 
-    // The pattern pill and its TIMELINE / PATTERN switch need the pattern list, which the roll doesn't have yet
+    // The pattern pill needs the pattern list, which the roll doesn't have
     auto& areas = headerStripPresses.areas;
     areas.gridFeel = layout.gridMenu;
     areas.trigger = layout.trigger;
     areas.triggerSettings = layout.gear;
     areas.space = layout.spacePill;
     areas.patterns = {};
-    areas.source[0] = areas.source[1] = {};
+    areas.source[0] = layout.source[0];
+    areas.source[1] = layout.source[1];
     playbackBarButtonRects[0] = layout.trigger;
     playbackBarButtonRects[1] = layout.gear;
     toolPillStripHeight = headerBands.getRulerHeight();
@@ -45,6 +47,7 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     look.dimText = juce::Colour (0xff94a3b8);
     look.triggerMode = triggerMode == 1;
     look.spaceDrivesHost = headerStripPresses.spaceDrivesHost;
+    look.timelineChosen = headerStripPresses.timelineSourceIsTimeline;
     look.hovered = gesture.hover().playbackBarButton;
     RollPlaybackBar::paint (g, layout, look, s);
 }

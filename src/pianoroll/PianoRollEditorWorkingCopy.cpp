@@ -26,8 +26,10 @@ void PianoRollEditor::syncNotesFromStore()
     if (noteStore == nullptr)
         return;
 
-    // The version read before copying is the one kept: a publish during the copies copies again next time
-    const auto version = (std::int64_t) noteStore->getVersion();
+    // The version read before copying is the one kept: a publish during the copies copies again next time.
+    // Each store counts its own publishes, so the number of store switches goes into the high bits: what is
+    // kept per working-copy version never takes a version of another store for its own.
+    const auto version = (storeSwitches << 40) + (std::int64_t) noteStore->getVersion();
 
     if (version == notesVersion)
         return;

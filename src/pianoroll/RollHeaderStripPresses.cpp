@@ -1,6 +1,7 @@
 #include "RollHeaderStripPresses.h"
 
 #include "PianoRollEditor.h"
+#include "PianoRollEditorHost.h"
 #include "RollHost.h"
 #include "app/AppSettings.h"
 #include "model/TimeSignature.h"
@@ -195,10 +196,9 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
     }
     else if (a.source[0].contains (p) || a.source[1].contains (p))
     {
+        // The owner decides whether the click changes anything
         const bool timeline = a.source[0].contains (p);
-
-        if (onTimelineSource && timeline != timelineSourceIsTimeline)
-            onTimelineSource (timeline);
+        roll.getHost().playbackScopeChanged (timeline);
 
         roll.notifyTutorialAction ("tlsource");
 

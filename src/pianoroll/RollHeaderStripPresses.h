@@ -33,12 +33,11 @@ public:
     bool statesPanelOpen = false;
     bool linkPanelOpen = false;
     bool spaceDrivesHost = false;
-    bool timelineSourceIsTimeline = false;
+    bool timelineSourceIsTimeline = false; ///< the TIMELINE | PATTERN switch shows TIMELINE as chosen
     bool patternsMenuShowing = false;
     double patternsMenuClosedAt = -1.0e9; ///< milliseconds
 
-    /** Set by the editor: choose the playback source (true: the timeline) and act on a double click of TIMELINE. */
-    std::function<void (bool)> onTimelineSource;
+    /** Set by the editor: acts on a double click of TIMELINE (a click goes to the owner's playbackScopeChanged). */
     std::function<void()> onTimelineDoubleClick;
 
     /** The header presses; true when one of them took the press. */

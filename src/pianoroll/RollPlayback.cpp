@@ -34,13 +34,39 @@ void RollPlayback::setLoop (bool on, double start, double end) noexcept
 {
     loopOn = on;
     loopStart = start;
-    loopEnd = end;
+
+    if (isHandSetEndInForce())
+        handSetEnd = end;
+    else
+        loopEnd = end;
+}
+
+void RollPlayback::setPatternLoop (const RollPatternLoop& loop) noexcept
+{
+    loopOn = ! loop.off;
+    loopStart = loop.start;
+    handSetEnd = loop.handSetEnd;
+    endSetByHand = loop.endSetByHand;
+    repeatCount = loop.repeatCount;
+}
+
+RollPatternLoop RollPlayback::getPatternLoop() const noexcept
+{
+    RollPatternLoop loop;
+    loop.start = loopStart;
+    loop.handSetEnd = handSetEnd;
+    loop.endSetByHand = endSetByHand;
+    loop.off = ! loopOn;
+    loop.repeatCount = repeatCount;
+    return loop;
 }
 
 double RollPlayback::getPlayStartBeat() const noexcept
 {
-    if (loopOn && loopEnd > loopStart)
-        return (cursorBeat >= loopStart && cursorBeat < loopEnd) ? cursorBeat : loopStart;
+    const double end = getLoopEnd();
+
+    if (loopOn && end > loopStart)
+        return (cursorBeat >= loopStart && cursorBeat < end) ? cursorBeat : loopStart;
 
     return cursorBeat;
 }
@@ -48,8 +74,10 @@ double RollPlayback::getPlayStartBeat() const noexcept
 double RollPlayback::wrapIntoLoop (double beat) const noexcept
 {
     // Playback runs from the cursor through the loop: a beat past the loop's end wraps into it
-    if (loopOn && loopEnd > loopStart && beat >= loopEnd)
-        return loopStart + std::fmod (beat - loopStart, loopEnd - loopStart);
+    const double end = getLoopEnd();
+
+    if (loopOn && end > loopStart && beat >= end)
+        return loopStart + std::fmod (beat - loopStart, end - loopStart);
 
     return beat;
 }

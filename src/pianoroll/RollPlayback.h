@@ -2,9 +2,30 @@
 
 #include <atomic>
 
+/** A pattern's loop as the roll takes it from the pattern it shows. */
+struct RollPatternLoop
+{
+    double start = 0.0; ///< beats
+    double handSetEnd = -1.0; ///< beats, -1 none
+    bool endSetByHand = false;
+    bool off = true;
+    double repeatCount = 0.0; ///< 0 endless
+
+    bool operator== (const RollPatternLoop& o) const noexcept
+    {
+        return start == o.start && handSetEnd == o.handSetEnd && endSetByHand == o.endSetByHand && off == o.off
+               && repeatCount == o.repeatCount;
+    }
+};
+
 /**
     The roll's view of playback: the playhead and transport flag (read by paint, written by the editor's
-    timer), the interval of the roll's animation timer, the play cursor and the loop.
+    timer), the interval of the roll's animation timer, the play cursor and the loop, with what the shown
+    pattern adds to it (the hand-set end, the repeat count and the trigger-pattern mark).
+
+    The loop keeps each fact once: the pattern's loop-off flag is the loop's on switch (inverted) and its
+    start is the loop's start. Its hand-set end is kept on its own, and while the end is set by hand (and
+    there is one) it is the loop's end: a loop set then moves the hand-set end.
 */
 class RollPlayback
 {
@@ -29,7 +50,15 @@ public:
     void setLoop (bool on, double start, double end) noexcept;
     bool isLoopOn() const noexcept { return loopOn; }
     double getLoopStart() const noexcept { return loopStart; }
-    double getLoopEnd() const noexcept { return loopEnd; }
+    double getLoopEnd() const noexcept { return isHandSetEndInForce() ? handSetEnd : loopEnd; }
+
+    /** Takes a pattern's loop: on switch, start, hand-set end (the loop's end while set by hand), repeats. */
+    void setPatternLoop (const RollPatternLoop& loop) noexcept;
+    RollPatternLoop getPatternLoop() const noexcept;
+
+    /** Set while the shown pattern is a trigger pattern (MIDI keys start it). */
+    void setTriggerPatternMark (bool isTrigger) noexcept { triggerPattern = isTrigger; }
+    bool isTriggerPattern() const noexcept { return triggerPattern; }
 
     /** The beat playback starts from: the cursor, kept inside the loop when the loop is on. */
     double getPlayStartBeat() const noexcept;
@@ -42,8 +71,14 @@ private:
     std::atomic<bool> playing { false };
     int timerMs = 0;
 
+    bool isHandSetEndInForce() const noexcept { return endSetByHand && handSetEnd >= 0.0; }
+
     double cursorBeat = 0.0;
     bool loopOn = false;
     double loopStart = 0.0;
-    double loopEnd = 0.0;
+    double loopEnd = 0.0; ///< the end while it is not set by hand
+    double handSetEnd = -1.0;
+    bool endSetByHand = false;
+    double repeatCount = 0.0;
+    bool triggerPattern = false;
 };

@@ -40,6 +40,16 @@ RollPlaybackBar::Layout RollPlaybackBar::computeLayout (const Input& in) noexcep
 
     layout.patternX = layout.patternAreaStart + 10.0f * s;
     layout.patternLimit = triggerX - 14.0f * s - layout.patternX;
+
+    // The TIMELINE | PATTERN switch: two sides of 64 at the start of the pattern area, when they fit
+    const float side = 64.0f * s;
+
+    if (in.sourceSwitch && layout.patternLimit >= 2.0f * side)
+    {
+        layout.source[0] = { layout.patternX, (h - 20.0f * s) * 0.5f, side, 20.0f * s };
+        layout.source[1] = layout.source[0].withX (layout.source[0].getRight());
+    }
+
     return layout;
 }
 
@@ -90,6 +100,22 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
     triangle.addTriangle (c.x - 3.8f, c.y - 2.2f, c.x + 3.8f, c.y - 2.2f, c.x, c.y + 3.0f);
     g.setColour (look.light ? juce::Colour (0xff243130) : juce::Colour (0xffd0d8e0));
     g.fillPath (triangle);
+
+    // TIMELINE | PATTERN: the chosen side lit in the play colour
+    if (! layout.source[0].isEmpty())
+    {
+        const auto whole = layout.source[0].getUnion (layout.source[1]);
+        drawButtonFace (g, whole, look, 2.5f);
+        const int chosen = look.timelineChosen ? 0 : 1;
+        const auto fill = look.light ? look.play.darker (0.3f) : look.play;
+        g.setColour (fill);
+        g.fillRoundedRectangle (layout.source[chosen].reduced (1.0f), 2.0f);
+
+        const char* const labels[2] { "TIMELINE", "PATTERN" };
+
+        for (int i = 0; i < 2; ++i)
+            drawLabel (g, labels[i], layout.source[i], i == chosen ? fill.contrasting (1.0f) : look.dimText, 9.5f * s);
+    }
 
     // TRIGGER: lit in the play colour while MIDI keys start patterns
     const auto trigger = layout.trigger;

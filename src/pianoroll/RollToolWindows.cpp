@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 RollToolWindows::RollToolWindows() = default;
 RollToolWindows::~RollToolWindows() = default;
@@ -59,4 +60,46 @@ bool RollToolWindows::isAnyShowing() const noexcept
 
     return std::any_of (std::begin (windows), std::end (windows),
                         [] (const juce::Component* w) { return w != nullptr && w->isVisible(); });
+}
+
+namespace
+{
+template <typename WindowType>
+void closeLater (std::unique_ptr<WindowType>& slot)
+{
+    if (slot == nullptr)
+        return;
+
+    std::shared_ptr<juce::Component> window (slot.release());
+
+    if (auto* parent = window->getParentComponent())
+        parent->removeChildComponent (window.get());
+
+    juce::MessageManager::callAsync ([window]() mutable { window.reset(); });
+}
+} // namespace
+
+void RollToolWindows::closeAllButTutorial()
+{
+    closeLater (tuneFromPanel);
+    closeLater (lfoDialog);
+    lfoDialogNoteId = -1;
+    closeLater (arpDialog);
+    closeLater (tuneDialog);
+    closeLater (rampDialog);
+    closeLater (unisonDialog);
+    closeLater (chopDialog);
+    closeLater (strumDialog);
+    closeLater (joinSettingsDialog);
+    closeLater (rhythmDialog);
+    closeLater (quantizeDialog);
+    closeLater (grooveDialog);
+    closeLater (scaleHighlightDialog);
+    closeLater (keyboardMidiDialog);
+    closeLater (simplifyDialog);
+    closeLater (pitchSimplifyDialog);
+    closeLater (equationDialog);
+    closeLater (midiTriggerDialog);
+    closeLater (expressionTool);
+    closeLater (extensionPanel);
 }

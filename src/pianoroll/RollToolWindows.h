@@ -47,6 +47,11 @@ struct RollToolWindows
     /** True while any of the windows and overlays is open and visible. */
     bool isAnyShowing() const noexcept;
 
+    /** Closes every window and overlay but the tutorial's: each leaves its parent at once and is deleted later
+        on the message thread, never inside the call.
+    */
+    void closeAllButTutorial();
+
     std::unique_ptr<TutorialOverlay> tutorialOverlay;
     std::unique_ptr<TuneFromPanel> tuneFromPanel;
     std::unique_ptr<LFODialog> lfoDialog;

@@ -119,8 +119,12 @@ struct DisplayValues
     std::atomic<float> outPeak { 0.0f }, outPeakLeft { 0.0f }, outPeakRight { 0.0f };
 };
 
-/** Load generations of the deferred instrument loads (message thread): a load whose generation is no longer current does nothing. */
+/** Load generations of the deferred instrument loads (message thread): a load whose generation is no longer current does nothing.
+    The state-read count goes up with every state block read (on whatever thread reads it); the editor's timer
+    compares it with the count it saw last.
+*/
 struct LoadGenerations
 {
     std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
+    std::atomic<int> stateReadCount { 0 };
 };

@@ -166,6 +166,9 @@ public:
 
     /** Reads a state block; false with a short message, leaving the processor unchanged, when it is not a usable state. */
     bool loadStateBlock (const void* data, int sizeInBytes, juce::String& error);
+
+    /** How many state blocks were read so far (any thread may read; the editor's timer watches it). */
+    int getStateReadCount() const noexcept { return loadGenerations.stateReadCount.load(); }
     void beginScrivetRevision (const juce::String& kind);
     void endScrivetRevision (bool commit);
     void markScrivetSaved();

@@ -74,6 +74,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     setSoloCount (mainSequence.countSoloedNotes(), false);
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
     nudgeUndoGuard (internalParam);
+    loadGenerations.stateReadCount.fetch_add (1);
     return true;
 }
 

@@ -750,6 +750,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistShowsAndEditsTheProcessorsArrangement
     auto* view = findPlaylist (*editor);
     ASSERT_NE (view, nullptr);
     auto& arrangement = processor.getArrangement();
+    arrangement.tracks.clear(); // the window's default pattern came with an empty track
     addVerseAt16 (arrangement);
 
     ASSERT_NE (view->getSource(), nullptr);
