@@ -55,7 +55,7 @@ void PlaybackModeController::setPlaybackMode()
     {
         const double start = timeline
                                  ? patternBeatToTimeline (window.getShownPlayheadBeat()).value_or (timelineStartBeat)
-                                 : window.getPlayFromBeat();
+                                 : window.getPlayStartBeat();
         restartOwnPlayback (start);
     }
 
@@ -220,14 +220,6 @@ void PlaybackModeController::setTimelineStartBeat (double beat) noexcept
 {
     if (std::isfinite (beat))
         timelineStartBeat = std::max (0.0, beat);
-}
-
-double PlaybackModeController::playFromBeat (double marker, double selectionStart, double selectionEnd) noexcept
-{
-    if (selectionStart < selectionEnd && (marker < selectionStart || marker >= selectionEnd))
-        return selectionStart;
-
-    return marker;
 }
 
 //==============================================================================

@@ -86,8 +86,10 @@ public:
         /** The roll's shown playhead, a beat of the shown pattern. */
         virtual double getShownPlayheadBeat() = 0;
 
-        /** Where pattern playback starts: the roll's start marker, or its time selection's start. */
-        virtual double getPlayFromBeat() = 0;
+        /** Where pattern playback starts: the roll's play cursor, or the start of its loop (the ruler's time
+            selection) when the loop is on and the cursor lies outside it.
+        */
+        virtual double getPlayStartBeat() = 0;
 
         virtual void repaintRoll() = 0;
         virtual void repaintPlaylist() = 0;
@@ -161,11 +163,6 @@ public:
 
     /** Never below 0; a beat that is not finite is ignored. */
     void setTimelineStartBeat (double beat) noexcept;
-
-    /** Where pattern playback starts: the start marker, or the time selection's start when a selection
-        (start < end) exists and the marker lies outside it.
-    */
-    static double playFromBeat (double marker, double selectionStart, double selectionEnd) noexcept;
 
     int getEditedPatternId() const noexcept { return editedPatternId; }
     bool isHostForcedTimeline() const noexcept { return hostForcedTimeline; }

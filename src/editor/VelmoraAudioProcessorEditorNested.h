@@ -302,7 +302,7 @@ public:
     void setTimelineSwitch (bool timelineShown) override;
     void showRollStatus (const juce::String& text, int durationMs) override;
     double getShownPlayheadBeat() override;
-    double getPlayFromBeat() override;
+    double getPlayStartBeat() override;
     void repaintRoll() override;
     void repaintPlaylist() override;
     void repaintEditor() override;

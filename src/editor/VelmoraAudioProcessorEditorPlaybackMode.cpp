@@ -166,7 +166,7 @@ double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownPlayheadBeat()
     return owner.pianoRoll.getPlayheadBeat();
 }
 
-double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayFromBeat() { return owner.pianoRoll.getPlayFromBeat(); }
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayStartBeat() { return owner.pianoRoll.getPlayStartBeat(); }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintRoll() { owner.pianoRoll.repaint(); }
 

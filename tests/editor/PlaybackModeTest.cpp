@@ -82,7 +82,7 @@ struct FakeWindow final : Controller::Window
         durations.push_back (ms);
     }
     double getShownPlayheadBeat() override { return playhead; }
-    double getPlayFromBeat() override { return playFrom; }
+    double getPlayStartBeat() override { return playFrom; }
     void repaintRoll() override { ++rollRepaints; }
     void repaintPlaylist() override { ++playlistRepaints; }
     void repaintEditor() override { ++editorRepaints; }
@@ -237,23 +237,6 @@ TEST_F (PlaybackModeTest, PatternBeatMapsThroughTheClipAtTheRollOffset)
         const auto t = controller.patternBeatToTimeline (row.beat);
         EXPECT_EQ (t, row.expected == none ? std::nullopt : std::optional (row.expected));
     }
-}
-
-TEST_F (PlaybackModeTest, PlayFromBeatKeepsTheMarkerInsideATimeSelection)
-{
-    struct Row
-    {
-        double marker, start, end, expected;
-    };
-
-    const std::vector<Row> rows {
-        { 10.0, 4.0, 8.0, 4.0 }, { 3.0, 4.0, 8.0, 4.0 },   { 8.0, 4.0, 8.0, 4.0 },   { 5.0, 4.0, 8.0, 5.0 },
-        { 4.0, 4.0, 8.0, 4.0 },  { 10.0, 0.0, 0.0, 10.0 }, { 10.0, 8.0, 4.0, 10.0 },
-    };
-
-    for (const auto& row : rows)
-        EXPECT_EQ (Controller::playFromBeat (row.marker, row.start, row.end), row.expected)
-            << row.marker << " in " << row.start << ".." << row.end;
 }
 
 TEST_F (PlaybackModeTest, WhileTheHostHoldsTheTimelineASwitchOnlyChoosesWhatComesBackAtItsStop)

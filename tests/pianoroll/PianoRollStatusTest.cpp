@@ -72,6 +72,7 @@ TEST_F (PianoRollStatusTest, PlayStartKeepsTheCursorInsideTheLoop)
     const Case cases[] = {
         { true, 8.0, 16.0, 20.0, 8.0 }, { true, 8.0, 16.0, 10.0, 10.0 }, { false, 8.0, 16.0, 20.0, 20.0 },
         { true, 8.0, 16.0, 16.0, 8.0 }, { true, 8.0, 16.0, 8.0, 8.0 },   { true, 16.0, 8.0, 20.0, 20.0 },
+        { true, 8.0, 16.0, 3.0, 8.0 },  { true, 8.0, 8.0, 20.0, 20.0 },
     };
 
     for (const auto& c : cases)
