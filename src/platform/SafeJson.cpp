@@ -5,6 +5,36 @@
 
 namespace
 {
+/** The character of a one-letter escape: the JSON ones, and "\a" as the framework's writer uses it; 0 for any
+    other letter.
+*/
+juce::juce_wchar simpleEscape (juce::juce_wchar letter) noexcept
+{
+    switch (letter)
+    {
+        case '"':
+            return '"';
+        case '\\':
+            return '\\';
+        case '/':
+            return '/';
+        case 'a':
+            return '\a';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return 0;
+    }
+}
+
 class CappedJsonParser
 {
 public:
@@ -246,65 +276,45 @@ private:
             if (c == '\\')
             {
                 const auto e = *p;
+
+                if (e == 0)
+                    return refuse ("a string is not closed");
+
                 ++p;
 
-                switch (e)
+                if (e != 'u')
                 {
-                    case '"':
-                        c = '"';
-                        break;
-                    case '\\':
-                        c = '\\';
-                        break;
-                    case '/':
-                        c = '/';
-                        break;
-                    case 'b':
-                        c = '\b';
-                        break;
-                    case 'f':
-                        c = '\f';
-                        break;
-                    case 'n':
-                        c = '\n';
-                        break;
-                    case 'r':
-                        c = '\r';
-                        break;
-                    case 't':
-                        c = '\t';
-                        break;
-                    case 'u':
-                    {
-                        if (! readHex4 (c))
-                            return false;
+                    c = simpleEscape (e);
 
-                        if (c >= 0xd800 && c <= 0xdbff)
-                        {
-                            juce::juce_wchar low = 0;
-
-                            if (*p != '\\' || *(p + 1) != 'u')
-                                return refuse ("a lone surrogate");
-
-                            p += 2;
-
-                            if (! readHex4 (low) || low < 0xdc00 || low > 0xdfff)
-                                return refuse ("a lone surrogate");
-
-                            c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
-                        }
-                        else if (c >= 0xdc00 && c <= 0xdfff)
-                        {
-                            return refuse ("a lone surrogate");
-                        }
-
-                        if (c == 0)
-                            return refuse ("a zero character in a string");
-
-                        break;
-                    }
-                    default:
+                    if (c == 0)
                         return refuse ("an unknown escape");
+                }
+                else
+                {
+                    if (! readHex4 (c))
+                        return false;
+
+                    if (c >= 0xd800 && c <= 0xdbff)
+                    {
+                        juce::juce_wchar low = 0;
+
+                        if (*p != '\\' || *(p + 1) != 'u')
+                            return refuse ("a lone surrogate");
+
+                        p += 2;
+
+                        if (! readHex4 (low) || low < 0xdc00 || low > 0xdfff)
+                            return refuse ("a lone surrogate");
+
+                        c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                    }
+                    else if (c >= 0xdc00 && c <= 0xdfff)
+                    {
+                        return refuse ("a lone surrogate");
+                    }
+
+                    if (c == 0)
+                        return refuse ("a zero character in a string");
                 }
             }
 

@@ -142,6 +142,11 @@ int toInt (const juce::var& v)
                                std::trunc (toNumber (v)));
 }
 
+juce::String toText (const juce::var& v, const juce::String& fallback)
+{
+    return v.isVoid() || v.isArray() || v.isObject() ? fallback : v.toString();
+}
+
 bool toBool (const juce::var& v)
 {
     if (v.isString())
@@ -234,13 +239,13 @@ bool userTuningFromJson (const juce::String& text, TuningPreset& preset, juce::S
     { return json.getDynamicObject() != nullptr ? json.getProperty (key, fallback) : fallback; };
 
     TuningPreset read;
-    read.name = get ("name", "Custom").toString();
+    read.name = toText (get ("name", {}), "Custom");
     read.category = "Custom";
     read.rootDependent = toBool (get ("rootDependent", true));
     read.numIntervals = toInt (get ("numIntervals", 12));
     read.builtIn = false;
     readNumbers (get ("centOffsets", {}), read.centOffsets);
-    read.sourcePath = get ("sourcePath", "").toString();
+    read.sourcePath = toText (get ("sourcePath", {}), {});
 
     const auto scaleCents = get ("scaleCents", {});
 
@@ -266,7 +271,7 @@ bool userTuningFromJson (const juce::String& text, TuningPreset& preset, juce::S
 
     read.kbmMiddleNote = toInt (get ("kbmMiddleNote", -1));
     read.kbmShiftCents = toNumber (get ("kbmShiftCents", 0.0));
-    read.kbmName = get ("kbmName", "").toString();
+    read.kbmName = toText (get ("kbmName", {}), {});
 
     if (read.kbmMiddleNote >= 0)
         read.rootDependent = false;
@@ -317,8 +322,9 @@ juce::Result saveUserTuning (const TuningPreset& preset, const juce::File& folde
     if (auto created = folder.createDirectory(); created.failed())
         return fail (created.getErrorMessage());
 
+    // The text goes to a sibling that the listing doesn't match, then takes the target's place.
     const auto target = folder.getChildFile (userTuningFileName (preset.name));
-    juce::TemporaryFile temporary (target);
+    juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (target.getFileName() + ".tmp", {}, false));
 
     if (! temporary.getFile().replaceWithText (userTuningToJson (preset), false, false, "\n"))
         return fail ("the file " + target.getFullPathName() + " can't be written");

@@ -46,6 +46,8 @@ TEST (SafeJson, RefusesWithTheLine)
         { "[01]", "line 1: ',' or ']' expected" },
         { "[tru]", "line 1: unknown word" },
         { "\"open", "line 1: a string is not closed" },
+        { "[\"open\\", "line 1: a string is not closed" },
+        { "[\"\\q\"]", "line 1: an unknown escape" },
     };
 
     for (auto& [text, error] : cases)
