@@ -16,9 +16,13 @@ const TuningPreset& presetFor (int kind)
         KeyboardMapInfo map;
         map.valid = true;
         map.referenceFrequency = 432.0;
-        // 5-limit (offset table, by root), 19-EDO, 22 shruti (a 22-degree scale), a keyboard-mapped scale
-        return std::vector<TuningPreset> { builtIns[0], builtIns[7], builtIns[22],
-                                           applyKeyboardMap (builtIns[0], map, "432") };
+        // 5-limit (offset table, by root), 19-EDO, 22 shruti (a 22-degree scale), a keyboard-mapped scale,
+        // and a scale whose degrees are written out of order, which takes the full search
+        return std::vector<TuningPreset> {
+            builtIns[0], builtIns[7], builtIns[22], applyKeyboardMap (builtIns[0], map, "432"),
+            makeTuningFromScaleCents ("unordered", "Custom",
+                                      { 0, 700, 200, 900, 400, 1100, 500, 1000, 300, 800, 100, 600 }, 1200, true)
+        };
     }();
 
     return list[(size_t) kind];
@@ -36,4 +40,4 @@ static void BM_TuningCentsOffset (benchmark::State& state)
         note = (note + 7) & 127;
     }
 }
-BENCHMARK (BM_TuningCentsOffset)->ArgName ("ratios|19edo|shruti|kbm")->DenseRange (0, 3);
+BENCHMARK (BM_TuningCentsOffset)->ArgName ("ratios|19edo|shruti|kbm|unordered")->DenseRange (0, 4);

@@ -1,5 +1,6 @@
 #include "Tuning.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -70,24 +71,41 @@ double mapCents (const TuningPreset& preset, double cents) noexcept
 
     const double period = periodOf (preset);
     const double k0 = std::floor (cents / period);
-    double best = cents, bestDistance = 1.0e18;
+    const auto& degrees = preset.scaleCents;
 
-    for (double k = k0 - 1.0; k <= k0 + 1.0; k += 1.0)
+    // Degrees in ascending order inside one period (as scales are written): the nearest pitch is the degree at or
+    // below the pitch, or the one above it (the next period's 0 above the last). Of the two, the lower wins a tie,
+    // as in the search below, which visits candidates in ascending order for such scales.
+    if (degrees.front() == 0.0 && degrees.back() < period && std::is_sorted (degrees.begin(), degrees.end()))
     {
-        for (const double s : preset.scaleCents)
-        {
-            const double candidate = k * period + s;
-            const double distance = std::abs (candidate - cents);
+        const double r = cents - k0 * period;
+        const auto above = std::upper_bound (degrees.begin(), degrees.end(), r);
 
-            if (distance < bestDistance - 1.0e-9)
-            {
-                best = candidate;
-                bestDistance = distance;
-            }
+        if (above != degrees.begin())
+        {
+            const double lower = *(above - 1);
+            const double upper = above != degrees.end() ? *above : period;
+            return k0 * period + (upper - r < r - lower - 1.0e-9 ? upper : lower);
         }
     }
 
-    return best;
+    // Any other order: the first candidate (lower period, then lower degree) within 1e-9 of the nearest distance.
+    // The nearest distance is found first, degree by degree, so that no comparison chain runs through all
+    // candidates (a chain costs its latency on every candidate, and its branches are unpredictable).
+    const double bases[3] = { (k0 - 1.0) * period, k0 * period, (k0 + 1.0) * period };
+    double nearestDistance = 1.0e18;
+
+    for (const double s : degrees)
+        nearestDistance =
+            std::min (nearestDistance, std::min ({ std::abs (bases[0] + s - cents), std::abs (bases[1] + s - cents),
+                                                   std::abs (bases[2] + s - cents) }));
+
+    for (const double base : bases)
+        for (const double s : degrees)
+            if (std::abs (base + s - cents) <= nearestDistance + 1.0e-9)
+                return base + s;
+
+    return cents;
 }
 
 double centsOffset (const TuningPreset& preset, int midiNote, int rootPitchClass, double refHz) noexcept

@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (int note : { 0, 59, 60, 61, 127 })
         require (! modest || std::isfinite (Tuning::centsOffset (tuning, note, 3, 442.0)));
 
+    // far-away pitches end too
+    for (double cents : { -1.0e20, 1.0e17, 1.0e300 })
+        (void) Tuning::mapCents (tuning, cents);
+
     TuningPreset stored;
     juce::String error;
     require (userTuningFromJson (userTuningToJson (tuning), stored, error));

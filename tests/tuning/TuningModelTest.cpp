@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -119,6 +120,35 @@ TEST (TuningMapCents, TiesKeepTheFirstFound)
     auto badPeriod = preset;
     badPeriod.periodCents = -5;
     EXPECT_DOUBLE_EQ (Tuning::mapCents (badPeriod, 1190), 1200.0);
+}
+
+TEST (TuningMapCents, OrderedAndUnorderedScalesAgree)
+{
+    juce::Random random (20);
+
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        const double period = 300.0 + random.nextDouble() * 2000.0;
+        std::vector<double> degrees { 0.0 };
+
+        for (int i = 1 + random.nextInt (30); --i >= 0;)
+            degrees.push_back (random.nextDouble() * period);
+
+        std::sort (degrees.begin(), degrees.end());
+        const auto ordered = makeTuningFromScaleCents ("o", "Custom", degrees, period, true);
+        std::reverse (degrees.begin() + 1, degrees.end());
+        const auto unordered = makeTuningFromScaleCents ("u", "Custom", degrees, period, true);
+
+        for (int i = 0; i < 50; ++i)
+        {
+            const double x = (random.nextDouble() - 0.5) * 20000.0;
+            EXPECT_NEAR (Tuning::mapCents (ordered, x), Tuning::mapCents (unordered, x), 1e-6) << x;
+        }
+
+        // an exact tie between neighbours keeps the lower one in both
+        const double midpoint = (ordered.scaleCents[0] + ordered.scaleCents[1]) / 2;
+        EXPECT_EQ (Tuning::mapCents (ordered, midpoint), Tuning::mapCents (unordered, midpoint));
+    }
 }
 
 TEST (TuningRootNote, FollowsMapThenRootDependence)
