@@ -241,6 +241,20 @@ TuningPreset makeTuningFromScaleCents (const juce::String& name, const juce::Str
     return preset;
 }
 
+TuningPreset makeMtsEspTuning (const juce::String& scaleName, const double* retuneSemitones)
+{
+    TuningPreset preset;
+    preset.name = scaleName.isEmpty() ? juce::String ("MTS-ESP") : "MTS-ESP: " + scaleName;
+    preset.category = "MTS-ESP";
+    preset.rootDependent = false;
+
+    if (retuneSemitones != nullptr)
+        for (int key = 0; key < Tuning::numKeys; ++key)
+            preset.mtsPitches.push_back (key + (std::isfinite (retuneSemitones[key]) ? retuneSemitones[key] : 0.0));
+
+    return preset;
+}
+
 double hzToMidiNote (double hz, double a4Hz) noexcept
 {
     if (! (hz > 0.0) || ! (a4Hz > 0.0))

@@ -128,6 +128,12 @@ TuningPreset makeEdoTuning (int n);
 TuningPreset makeTuningFromScaleCents (const juce::String& name, const juce::String& category,
                                        std::vector<double> cents, double periodCents, bool rootDependent);
 
+/** The tuning that follows an MTS-ESP master: named "MTS-ESP" (or "MTS-ESP: <scale name>" when the master names
+    its scale), category "MTS-ESP", not root dependent; with a master, mtsPitches holds each key 0..127 plus the
+    master's retune of it in semitones (retuneSemitones, 128 values); without one (nullptr) it is 12-TET.
+*/
+TuningPreset makeMtsEspTuning (const juce::String& scaleName, const double* retuneSemitones);
+
 /** 69 + 12 x log2 (hz / a4Hz); -1 when either is not above 0. */
 double hzToMidiNote (double hz, double a4Hz) noexcept;
 

@@ -221,6 +221,24 @@ TEST (TuningMakers, BuildTheirRecords)
     EXPECT_NEAR (ratios.centOffsets[2], centsOf (9) - 200, 1e-9);
 }
 
+TEST (TuningMakers, MtsEspTuningHoldsTheMastersPitches)
+{
+    const auto none = makeMtsEspTuning ({}, nullptr);
+    EXPECT_EQ (none.name, "MTS-ESP");
+    EXPECT_EQ (none.category, "MTS-ESP");
+    EXPECT_FALSE (none.rootDependent);
+    EXPECT_TRUE (none.mtsPitches.empty());
+    EXPECT_EQ (Tuning::centsOffset (none, 61, 0, 442), 0.0);
+
+    double retunes[128] = {};
+    retunes[64] = -0.1369;
+    const auto master = makeMtsEspTuning ("5-limit", retunes);
+    EXPECT_EQ (master.name, "MTS-ESP: 5-limit");
+    ASSERT_EQ (master.mtsPitches.size(), 128u);
+    EXPECT_DOUBLE_EQ (master.mtsPitches[64], 63.8631);
+    EXPECT_NEAR (Tuning::centsOffset (master, 64, 7, 442), -13.69, 1e-9);
+}
+
 TEST (TuningHz, ConvertsBothWays)
 {
     EXPECT_DOUBLE_EQ (hzToMidiNote (440, 440), 69.0);
