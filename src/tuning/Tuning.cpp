@@ -241,16 +241,16 @@ TuningPreset makeTuningFromScaleCents (const juce::String& name, const juce::Str
     return preset;
 }
 
-TuningPreset makeMtsEspTuning (const juce::String& scaleName, const double* retuneSemitones)
+TuningPreset makeMtsEspTuning (const juce::String& scaleName, std::vector<double> pitches)
 {
     TuningPreset preset;
     preset.name = scaleName.isEmpty() ? juce::String ("MTS-ESP") : "MTS-ESP: " + scaleName;
     preset.category = "MTS-ESP";
     preset.rootDependent = false;
 
-    if (retuneSemitones != nullptr)
-        for (int key = 0; key < Tuning::numKeys; ++key)
-            preset.mtsPitches.push_back (key + (std::isfinite (retuneSemitones[key]) ? retuneSemitones[key] : 0.0));
+    if ((int) pitches.size() == Tuning::numKeys
+        && std::all_of (pitches.begin(), pitches.end(), [] (double p) { return std::isfinite (p); }))
+        preset.mtsPitches = std::move (pitches);
 
     return preset;
 }

@@ -129,10 +129,11 @@ TuningPreset makeTuningFromScaleCents (const juce::String& name, const juce::Str
                                        std::vector<double> cents, double periodCents, bool rootDependent);
 
 /** The tuning that follows an MTS-ESP master: named "MTS-ESP" (or "MTS-ESP: <scale name>" when the master names
-    its scale), category "MTS-ESP", not root dependent; with a master, mtsPitches holds each key 0..127 plus the
-    master's retune of it in semitones (retuneSemitones, 128 values); without one (nullptr) it is 12-TET.
+    its scale), category "MTS-ESP", not root dependent; mtsPitches holds the pitch each key 0..127 sounds (the key
+    plus the master's retune in semitones, as MtsEspClient::getPitches gives them), or nothing (12-TET) unless there
+    are 128 finite pitches.
 */
-TuningPreset makeMtsEspTuning (const juce::String& scaleName, const double* retuneSemitones);
+TuningPreset makeMtsEspTuning (const juce::String& scaleName, std::vector<double> pitches);
 
 /** 69 + 12 x log2 (hz / a4Hz); -1 when either is not above 0. */
 double hzToMidiNote (double hz, double a4Hz) noexcept;

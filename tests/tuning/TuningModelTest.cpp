@@ -223,20 +223,27 @@ TEST (TuningMakers, BuildTheirRecords)
 
 TEST (TuningMakers, MtsEspTuningHoldsTheMastersPitches)
 {
-    const auto none = makeMtsEspTuning ({}, nullptr);
+    const auto none = makeMtsEspTuning ({}, {});
     EXPECT_EQ (none.name, "MTS-ESP");
     EXPECT_EQ (none.category, "MTS-ESP");
     EXPECT_FALSE (none.rootDependent);
     EXPECT_TRUE (none.mtsPitches.empty());
     EXPECT_EQ (Tuning::centsOffset (none, 61, 0, 442), 0.0);
 
-    double retunes[128] = {};
-    retunes[64] = -0.1369;
-    const auto master = makeMtsEspTuning ("5-limit", retunes);
+    std::vector<double> pitches;
+
+    for (int key = 0; key < 128; ++key)
+        pitches.push_back (key);
+
+    pitches[64] -= 0.1369;
+    const auto master = makeMtsEspTuning ("5-limit", pitches);
     EXPECT_EQ (master.name, "MTS-ESP: 5-limit");
     ASSERT_EQ (master.mtsPitches.size(), 128u);
-    EXPECT_DOUBLE_EQ (master.mtsPitches[64], 63.8631);
     EXPECT_NEAR (Tuning::centsOffset (master, 64, 7, 442), -13.69, 1e-9);
+
+    pitches[3] = std::nan ("");
+    EXPECT_TRUE (makeMtsEspTuning ("x", pitches).mtsPitches.empty());
+    EXPECT_TRUE (makeMtsEspTuning ("x", std::vector<double> (127, 60.0)).mtsPitches.empty());
 }
 
 TEST (TuningHz, ConvertsBothWays)
