@@ -1,5 +1,6 @@
 #include "SafeJson.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -371,23 +372,27 @@ private:
                 ++p;
         }
 
-        const auto text = juce::String (start, p);
+        // The number's characters are ASCII; from_chars reads them exactly, whatever the process's locale.
+        const auto text = juce::String (start, p).toStdString();
+        const char* const first = text.data();
+        const char* const last = first + text.size();
 
-        if (whole && text.length() <= 18)
+        if (whole && text.size() <= 18)
         {
-            const auto value = text.getLargeIntValue();
+            juce::int64 value = 0;
+            std::from_chars (first, last, value);
 
             if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
                 result = (int) value;
             else
-                result = (juce::int64) value;
+                result = value;
 
             return true;
         }
 
-        const double value = text.getDoubleValue();
+        double value = 0.0;
 
-        if (! std::isfinite (value))
+        if (std::from_chars (first, last, value).ec != std::errc() || ! std::isfinite (value))
             return refuse ("a number out of range");
 
         result = value;

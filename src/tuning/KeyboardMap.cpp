@@ -46,7 +46,7 @@ KeyboardMapInfo readKeyboardMap (const juce::String& text)
     info.mapSize = readLeadingInteger (values[0]).value_or (0);
     info.middleNote = readLeadingInteger (values[3]).value_or (0);
     info.referenceNote = readLeadingInteger (values[4]).value_or (0);
-    info.referenceFrequency = values[5].getDoubleValue();
+    info.referenceFrequency = readLeadingDecimal (values[5]);
 
     if (info.middleNote < 0 || info.middleNote > 127)
         info.error = lineText (valueLines[3]) + "the middle note " + values[3] + " is outside 0..127";

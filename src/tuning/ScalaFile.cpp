@@ -2,6 +2,7 @@
 
 #include "platform/SafeText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -56,7 +57,7 @@ std::optional<double> pitchCentsOf (const juce::String& value)
 {
     if (value.containsChar ('.'))
     {
-        const double cents = value.getDoubleValue();
+        const double cents = readLeadingDecimal (value);
         return std::isfinite (cents) ? std::optional<double> (cents) : std::nullopt;
     }
 
@@ -64,12 +65,12 @@ std::optional<double> pitchCentsOf (const juce::String& value)
 
     if (const int slash = value.indexOfChar ('/'); slash >= 0)
     {
-        numerator = value.substring (0, slash).getDoubleValue();
-        denominator = value.substring (slash + 1).getDoubleValue();
+        numerator = readLeadingDecimal (value.substring (0, slash));
+        denominator = readLeadingDecimal (value.substring (slash + 1));
     }
     else if (value.isNotEmpty() && value.containsOnly ("0123456789"))
     {
-        numerator = value.getDoubleValue();
+        numerator = readLeadingDecimal (value);
     }
 
     if (! (numerator > 0.0 && denominator > 0.0))
@@ -178,6 +179,32 @@ std::optional<int> readLeadingInteger (const juce::String& text)
     value = negative ? -value : value;
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                (juce::int64) std::numeric_limits<int>::max(), value);
+}
+
+double readLeadingDecimal (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (p.isWhitespace())
+        ++p;
+
+    if (*p == '+' && *(p + 1) != '-')
+        ++p;
+
+    // only the characters a number can hold: the rest of the text can be long and is never read
+    juce::String::CharPointerType start = p;
+
+    while (p.isDigit() || *p == '.' || *p == '-' || *p == '+' || *p == 'e' || *p == 'E')
+        ++p;
+
+    const auto number = juce::String (start, p).toStdString();
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (number.data(), number.data() + number.size(), value);
+
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::quiet_NaN();
+
+    return error == std::errc() ? value : 0.0;
 }
 
 juce::String ScalaReadResult::describeProblems() const

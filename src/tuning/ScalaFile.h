@@ -24,6 +24,13 @@ juce::StringArray splitScalaLines (const juce::String& text);
 */
 std::optional<int> readLeadingInteger (const juce::String& text);
 
+/** A decimal number at the start of text, as the C library reads one whatever the locale: white space, an optional
+    sign, digits with an optional "." and exponent (anything after them ignored). 0 when the text does not start
+    with a number; not a number when the number is out of the double range. The framework's own reader overflows
+    on long exponents.
+*/
+double readLeadingDecimal (const juce::String& text);
+
 /** What reading a Scala scale found. */
 struct ScalaReadResult
 {

@@ -1,5 +1,7 @@
 #include "Tuning.h"
 
+#include "ScalaFile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,8 +25,8 @@ double referenceCents (double refHz) noexcept
 double ratioTextCents (const juce::String& text)
 {
     const int slash = text.indexOfChar ('/');
-    const double numerator = (slash < 0 ? text : text.substring (0, slash)).getDoubleValue();
-    const double denominator = slash < 0 ? 1.0 : text.substring (slash + 1).getDoubleValue();
+    const double numerator = readLeadingDecimal (slash < 0 ? text : text.substring (0, slash));
+    const double denominator = slash < 0 ? 1.0 : readLeadingDecimal (text.substring (slash + 1));
 
     if (numerator > 0.0 && denominator > 0.0 && std::isfinite (numerator / denominator))
         return 1200.0 * std::log2 (numerator / denominator);

@@ -1,9 +1,11 @@
 #include "TuningLibrary.h"
 
+#include "ScalaFile.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -116,21 +118,96 @@ std::vector<TuningPreset> makeBuiltInTunings()
     return list;
 }
 
-juce::var numberList (const std::vector<double>& values)
+/** One JSON object on one line, members in the order added. Numbers are written in their shortest form that
+    reads back to the same double (whole numbers without a fraction); a number that is not finite is written as 0.
+*/
+class JsonLine
 {
-    juce::Array<juce::var> list;
+public:
+    void add (const char* key, const juce::String& text)
+    {
+        startMember (key);
+        writeString (text);
+    }
 
-    for (double v : values)
-        list.add (v);
+    void add (const char* key, bool value)
+    {
+        startMember (key);
+        out << (value ? "true" : "false");
+    }
 
-    return list;
-}
+    void add (const char* key, double value)
+    {
+        startMember (key);
+        writeNumber (value);
+    }
+
+    void add (const char* key, const std::vector<double>& values)
+    {
+        startMember (key);
+        out << "[";
+
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            if (i > 0)
+                out << ", ";
+
+            writeNumber (values[i]);
+        }
+
+        out << "]";
+    }
+
+    juce::String finish()
+    {
+        out << "}";
+        return out.toUTF8();
+    }
+
+private:
+    juce::MemoryOutputStream out;
+    bool first = true;
+
+    void startMember (const char* key)
+    {
+        out << (first ? "{" : ", ");
+        first = false;
+        writeString (key);
+        out << ": ";
+    }
+
+    void writeNumber (double value)
+    {
+        char buffer[64];
+        const auto written = std::to_chars (buffer, buffer + sizeof (buffer), std::isfinite (value) ? value : 0.0);
+        out.write (buffer, (size_t) (written.ptr - buffer));
+    }
+
+    void writeString (const juce::String& text)
+    {
+        out << "\"";
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c == '"' || c == '\\')
+                out << "\\" << juce::String::charToString (c);
+            else if (c < 0x20)
+                out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+            else
+                out << juce::String::charToString (c);
+        }
+
+        out << "\"";
+    }
+};
 
 // The conversions of a JSON value as the framework's var makes them (a number given as text reads as that
 // number; arrays, objects and null read as 0), kept inside the range of the type they give.
 double toNumber (const juce::var& v)
 {
-    const double value = v.isString()                    ? v.toString().getDoubleValue()
+    const double value = v.isString()                    ? readLeadingDecimal (v.toString())
                          : (v.isArray() || v.isObject()) ? 0.0
                                                          : (double) v;
     return std::isfinite (value) ? value : 0.0;
@@ -198,30 +275,30 @@ juce::String userTuningFileName (const juce::String& tuningName)
 
 juce::String userTuningToJson (const TuningPreset& preset)
 {
-    auto object = juce::DynamicObject::Ptr (new juce::DynamicObject());
-    object->setProperty ("name", preset.name);
-    object->setProperty ("category", preset.category);
-    object->setProperty ("rootDependent", preset.rootDependent);
-    object->setProperty ("numIntervals", preset.numIntervals);
-    object->setProperty ("centOffsets", numberList (preset.centOffsets));
+    JsonLine line;
+    line.add ("name", preset.name);
+    line.add ("category", preset.category);
+    line.add ("rootDependent", preset.rootDependent);
+    line.add ("numIntervals", (double) preset.numIntervals);
+    line.add ("centOffsets", preset.centOffsets);
 
     if (preset.sourcePath.isNotEmpty())
-        object->setProperty ("sourcePath", preset.sourcePath);
+        line.add ("sourcePath", preset.sourcePath);
 
     if (! preset.scaleCents.empty())
     {
-        object->setProperty ("scaleCents", numberList (preset.scaleCents));
-        object->setProperty ("periodCents", preset.periodCents);
+        line.add ("scaleCents", preset.scaleCents);
+        line.add ("periodCents", preset.periodCents);
     }
 
     if (preset.kbmMiddleNote >= 0)
     {
-        object->setProperty ("kbmMiddleNote", preset.kbmMiddleNote);
-        object->setProperty ("kbmShiftCents", preset.kbmShiftCents);
-        object->setProperty ("kbmName", preset.kbmName);
+        line.add ("kbmMiddleNote", (double) preset.kbmMiddleNote);
+        line.add ("kbmShiftCents", preset.kbmShiftCents);
+        line.add ("kbmName", preset.kbmName);
     }
 
-    return juce::JSON::toString (juce::var (object.get()), true);
+    return line.finish();
 }
 
 bool userTuningFromJson (const juce::String& text, TuningPreset& preset, juce::String& error)

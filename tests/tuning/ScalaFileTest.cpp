@@ -177,6 +177,20 @@ TEST (ScalaFile, LeadingIntegersReadAsC)
     EXPECT_FALSE (readLeadingInteger ("-").has_value());
 }
 
+TEST (ScalaFile, LeadingDecimalsReadAsC)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "408.", 408.0 }, { "-5.0", -5.0 }, { " +1.5e2x", 150.0 }, { ".25", 0.25 }, { "abc", 0.0 },
+        { "", 0.0 },       { "3/2", 3.0 },   { "1e-3", 0.001 },     { "+-1", 0.0 },  { "7e", 7.0 },
+    };
+
+    for (auto& [text, value] : cases)
+        EXPECT_EQ (readLeadingDecimal (text), value) << text;
+
+    EXPECT_TRUE (std::isnan (readLeadingDecimal ("1e99999999999")));
+    EXPECT_TRUE (std::isnan (readLeadingDecimal ("-1e400")));
+}
+
 //==============================================================================
 // A just Bohlen-Pierce scale (3/1 period) on every key: each key takes the nearest scale pitch.
 TEST (ScalaFile, BohlenPierceOffsetsForAllKeys)
