@@ -179,7 +179,9 @@ private:
     void writeNumber (double value)
     {
         char buffer[64];
-        const auto written = std::to_chars (buffer, buffer + sizeof (buffer), std::isfinite (value) ? value : 0.0);
+        // -0 is written as 0, which is how it reads back
+        const auto written =
+            std::to_chars (buffer, buffer + sizeof (buffer), std::isfinite (value) && value != 0.0 ? value : 0.0);
         out.write (buffer, (size_t) (written.ptr - buffer));
     }
 

@@ -139,7 +139,7 @@ TEST (UserTuningFiles, RoundTripEveryStoredField)
     preset.kbmMiddleNote = 57;
     preset.kbmShiftCents = 12.125;
     preset.kbmName = "map";
-    preset.centOffsets = { 1.5 };
+    preset.centOffsets = { 1.5, 0.1 + 0.2, 1.0e-7, -0.0, 123456789.123456, -6e-4 };
 
     const auto json = userTuningToJson (preset);
     EXPECT_FALSE (json.containsChar ('\n'));
@@ -158,7 +158,9 @@ TEST (UserTuningFiles, RoundTripEveryStoredField)
     EXPECT_EQ (read.sourcePath, preset.sourcePath);
     EXPECT_EQ (read.scaleCents, preset.scaleCents);
     EXPECT_EQ (read.periodCents, 1902.0);
-    EXPECT_EQ (read.centOffsets, preset.centOffsets);
+    EXPECT_EQ (read.centOffsets, preset.centOffsets); // exactly
+    EXPECT_FALSE (std::signbit (read.centOffsets[3]));
+    EXPECT_EQ (userTuningToJson (readJson (userTuningToJson (read))), userTuningToJson (read));
     EXPECT_EQ (read.kbmMiddleNote, 57);
     EXPECT_EQ (read.kbmShiftCents, 12.125);
     EXPECT_EQ (read.kbmName, "map");
