@@ -1,7 +1,7 @@
 # Our code in four static libraries, each linking the one below it:
 #
 #   velmora_model      the note model, the arrangement model, tuning maths, the platform layer (folders, clock,
-#                      shared memory, safe text and XML readers); JUCE's core, events and data structures.
+#                      shared memory, safe text, XML and JSON readers); JUCE's core, events and data structures.
 #   velmora_engine     the note engine, DSP, instruments, voice input, and the settings, folders and theme state
 #                      they read; JUCE's audio modules that need no GUI (audio basics, devices, formats,
 #                      cryptography, DSP).
@@ -44,6 +44,7 @@ set(velmora_model_files
     "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText|KeySpelling)[A-Za-z]*\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice)/"
+    "src/tuning/UserTunings\\."
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
     "src/playlist/MpeChannelAllocator\\.h$"
     "src/tuning/NoteNames\\."
