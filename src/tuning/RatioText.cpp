@@ -1,5 +1,6 @@
 #include "RatioText.h"
 
+#include "ScalaFile.h"
 #include "model/NotesXml.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ bool parsePlainRatio (const juce::String& trimmed, ParsedRatio& result)
     }
     else if (u.containsChar ('.'))
     {
-        const double v = u.getDoubleValue();
+        const double v = readLeadingDecimal (u); // the framework's reader overflows on long exponents
 
         if (! (v > 0.0))
             return false;
