@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Reads and writes the playlist (the <Arrangement> element) inside the plug-in state that the Standalone keeps in
+its settings file; the state itself is read and written as standalone-state.py does.
+Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playlist of one track, "MAIN", and one
+                                                         pattern, "Pattern 1", that plays the main notes, and a
+                                                         window of 1400 x 850
+       standalone-arrangement.py show SETTINGS_FILE     prints the patterns, one "pattern id name channel colour"
+                                                         a line, then the clips of every track, one "clip track
+                                                         id pattern start length row name colour" a line (an
+                                                         unset name prints as "-", colours as 8 hex digits)"""
+import importlib.util
+import os
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+here = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("standalone_state", os.path.join(here, "standalone-state.py"))
+state = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(state)
+
+SEED = ('<Arrangement fmt="1" nextPat="2" nextClip="1" nextTrack="2" armed="0">'
+        '<Pattern id="1" name="Pattern 1" len="16" adopt="1"/><Track id="1" name="MAIN"/></Arrangement>')
+
+
+def number(text):
+    value = float(text)
+    return "%g" % value
+
+
+def colour(text):
+    return "%08x" % (int(text or "0") & 0xFFFFFFFF)
+
+
+def main():
+    command, path = sys.argv[1], sys.argv[2]
+    settings = ET.parse(path)
+    value = state.state_value(settings)
+    root = ET.fromstring(state.read_xml(value).rstrip("\0").encode("utf-8"))
+
+    if command == "show":
+        arrangement = root.find("Arrangement")
+        if arrangement is None:
+            sys.exit("no Arrangement in the saved state")
+        for pattern in arrangement.iter("Pattern"):
+            print("pattern", pattern.get("id"), pattern.get("name") or "-", pattern.get("ch", "0"),
+                  colour(pattern.get("col")))
+        for track in arrangement.iter("Track"):
+            for clip in track.iter("Clip"):
+                print("clip", track.get("id"), clip.get("id"), clip.get("pat", "1"), number(clip.get("start", "0")),
+                      number(clip.get("len", "4")), clip.get("row", "-1"), clip.get("name") or "-",
+                      colour(clip.get("col")))
+        return
+
+    if command != "seed":
+        sys.exit("unknown command " + command)
+
+    for old in root.findall("Arrangement"):
+        root.remove(old)
+    root.append(ET.fromstring(SEED))
+    root.set("boundPattern", "1")
+    root.set("editorW", "1400")
+    root.set("editorH", "850")
+    text = ET.tostring(root, encoding="unicode").encode("utf-8") + b"\0"
+    value.set("val", state.encode_memory_block(b"VC2!" + struct.pack("<I", len(text)) + text))
+    settings.write(path, encoding="UTF-8", xml_declaration=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Reads a window's picture: an X window dump (xwd, ZPixmap of 24 or 32 bits a pixel) on stdin.
+Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g b" of one pixel
+       ... | standalone-picture.py green Y X0 X1                     prints the x of each accent-green pixel
+                                                                        (green well above red and blue) on row Y
+                                                                        from X0 to X1
+       ... | standalone-picture.py clips Y X0                        prints "left-right:rrggbb" for each run of
+                                                                        clip pixels (green above red, not below
+                                                                        blue) on row Y right of X0, with the
+                                                                        colour of the run's middle; gaps of a few
+                                                                        pixels join a run
+       ... | standalone-picture.py region X Y W H                    prints a digest of a rectangle's pixels"""
+import hashlib
+import struct
+import sys
+
+data = sys.stdin.buffer.read()
+(header_size, _, _, _, width, height, _, byte_order, _, _, _, bits_per_pixel, bytes_per_line, _, red_mask, green_mask,
+ blue_mask, _, _, colours, _, _, _, _, _) = struct.unpack(">25I", data[:100])
+
+if bits_per_pixel not in (24, 32):
+    sys.exit("an X dump of %d bits a pixel is not read here" % bits_per_pixel)
+
+pixels = data[header_size + 12 * colours:]
+step = bits_per_pixel // 8
+order = "little" if byte_order == 0 else "big"
+
+
+def channel(value, mask):
+    shift = (mask & -mask).bit_length() - 1
+    return (value & mask) >> shift
+
+
+def rgb(x, y):
+    x = min(max(x, 0), width - 1)
+    y = min(max(y, 0), height - 1)
+    offset = y * bytes_per_line + x * step
+    value = int.from_bytes(pixels[offset:offset + step], order)
+    return channel(value, red_mask), channel(value, green_mask), channel(value, blue_mask)
+
+
+def is_accent(r, g, b):
+    return g - r >= 60 and g - b >= 30
+
+
+def is_clip(r, g, b):
+    return g >= 70 and g - r >= 30 and g >= b
+
+
+command = sys.argv[1]
+numbers = [int(text) for text in sys.argv[2:]]
+
+if command == "pixel":
+    print("%d %d %d" % rgb(numbers[0], numbers[1]))
+elif command == "green":
+    y, x0, x1 = numbers
+    print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1) if is_accent(*rgb(x, y))))
+elif command == "clips":
+    y, x0 = numbers
+    runs = []
+    for x in range(max(x0, 0), width):
+        if not is_clip(*rgb(x, y)):
+            continue
+        if runs and x - runs[-1][1] <= 4:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    print(" ".join("%d-%d:%02x%02x%02x" % ((left, right) + rgb((left + right) // 2, y))
+                   for left, right in runs if right - left >= 8))
+elif command == "region":
+    x, y, w, h = numbers
+    digest = hashlib.md5()
+    for row in range(max(y, 0), min(y + h, height)):
+        start = row * bytes_per_line + max(x, 0) * step
+        digest.update(pixels[start:start + max(min(w, width - x), 0) * step])
+    print(digest.hexdigest())
+else:
+    sys.exit("unknown command " + command)

@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# A user's playlist session in the Standalone under a virtual X server with openbox, driven with xdotool. The saved
+# song holds one track and one pattern. The header's Playlist button docks the playlist above the roll; the user adds
+# a pattern with the list's "+" menu, drags it from the list onto the track, moves the clip, duplicates it with Shift
+# held, trims the copy's end and erases the first clip with a right drag. After a restart the user renames the clip
+# through its menu, colours it through the menu's Colour submenu, renames the pattern by double-clicking it in the
+# list and sets its channel through the list's pattern menu. The state saved on each quit holds the playlist as
+# the steps left it. Each step waits, by reading the window's picture, until the playlist is drawn as the step
+# leaves it; menu items are chosen with the arrow keys.
+# Usage: standalone-playlist-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+if [ ! -x "$binary" ]; then
+    echo "no standalone binary at $binary"
+    exit 1
+fi
+
+for tool in xvfb-run xdotool wmctrl openbox xwd python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+
+scripts="$(cd "$(dirname "$0")" && pwd)"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Quits with Ctrl+Q and waits up to 10 s for the instance to end; false when it did not end with code 0
+quit() {
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool key ctrl+q
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; return 1; }
+    wait "$pid"
+    local status=$?
+    pid=
+    [ "$status" -eq 0 ]
+}
+
+launch() {
+    "$binary" >>"$home/standalone.log" 2>&1 &
+    pid=$!
+    w=$(window_of)
+    [ -n "$w" ] || fail "no window titled $title"
+    xdotool windowactivate --sync "$w" 2>/dev/null
+}
+
+picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+
+# Waits up to 10 s for a check (a command and its arguments) to pass
+wait_for() {
+    for _ in $(seq 1 50); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# The application settings (settings.json): UI scale 100 %, no view-switch tip, the playlist closed
+prepare_settings() {
+    local file
+    file=$(find "$home/.config" -name settings.json | head -n 1)
+    [ -n "$file" ] || fail "no settings.json under $home/.config"
+    python3 - "$file" <<EOF
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values.update(uiScale=100, uiScaleChosen=True, viewTipDismissed=True, playlistOpen=False)
+json.dump(values, open(path, "w"))
+EOF
+}
+
+# Layout at scale 1: the header is 48 high; the docked playlist lies below it. Its patterns list is 168 wide, with
+# a title row of 26 and rows of 24; its "+" button is 20 x 17 at (list width - 24, 3). Right of the list: a ruler
+# of 24, then tracks of 40 per row; 24 px per beat from beat 0, so the snap grid is one 4-beat bar.
+top=48
+list_width=168
+pixels_per_beat=24
+row_y=$((top + 24 + 20))             # the middle of the first track row
+pattern_y() { echo $((top + 26 + 24 * ($1 - 1) + 12)); }
+beat_x() { echo $((list_width + pixels_per_beat * $1)); }
+new_button_x=$((list_width - 14)); new_button_y=$((top + 11))
+
+# The open pattern (the one the roll shows) is marked by an accent-green bar at the left of its list row
+opened() { local rgb; rgb=$(picture pixel 1 "$(pattern_y "$1")"); set -- $rgb; [ $(($2 - $1)) -ge 60 ] && [ $(($2 - $3)) -ge 30 ]; }
+either_opened() { opened 1 || opened 2; }
+
+# The clips drawn on the first track row as "start-end" in beats, with the colour of each: clips_now and colours_now
+clips_now=; colours_now=
+read_clips() {
+    local runs run span left right
+    runs=$(picture clips $((row_y + 8)) "$list_width")
+    clips_now=; colours_now=
+    for run in $runs; do
+        span=${run%:*}; left=${span%-*}; right=${span#*-}
+        clips_now="$clips_now $(( ((left - list_width) * 2 + pixels_per_beat) / (2 * pixels_per_beat) ))-$(( ((right - list_width) * 2 + pixels_per_beat) / (2 * pixels_per_beat) ))"
+        colours_now="$colours_now ${run#*:}"
+    done
+    clips_now=${clips_now# }; colours_now=${colours_now# }
+}
+clips_are() { read_clips; [ "$clips_now" = "$1" ]; }
+colour_is_not() { read_clips; [ -n "$colours_now" ] && [ "$colours_now" != "$1" ]; }
+
+# The open menus (windows of their own, named "menu")
+menus() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | wc -l; }
+menus_are() { [ "$(menus)" -eq "$1" ]; }
+
+# A press and release of a button (1 left, 3 right) at a point, held for a moment
+press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown "$3" sleep 0.2 mouseup "$3"; }
+
+# A drag with a button from one point to another in four steps
+drag() {
+    local button=$1 x0=$2 y0=$3 x1=$4 y1=$5
+    xdotool mousemove --window "$w" "$x0" "$y0" sleep 0.3 mousedown "$button"
+    for step in 1 2 3 4; do
+        xdotool mousemove --window "$w" $((x0 + (x1 - x0) * step / 4)) $((y0 + (y1 - y0) * step / 4)) sleep 0.1
+    done
+    xdotool mouseup "$button"
+    park
+}
+
+# The pointer leaves the playlist: hover marks and hints drawn next to it would cover part of a clip
+park() { xdotool mousemove --window "$w" 700 600 sleep 0.2; }
+
+# Opens a menu with a right press (or the "+" button) at a point, moves the pointer off it up and to the left, and
+# walks the items with the keys given (a menu opens at the pointer, below and to the right of it)
+menu() {
+    local x=$1 y=$2 button=$3
+    shift 3
+    press "$x" "$y" "$button"
+    wait_for menus_are 1 || fail "no menu opened at $x,$y"
+    xdotool mousemove --window "$w" $((x - 10)) $((y - 10)) sleep 0.3
+    xdotool key --delay 150 "$@"
+}
+
+# Clicks the header'"'"'s Playlist button and waits for the docked playlist. The button sits left of the Mixer
+# button, both 34 wide and 1 px overlapping, 4 px left of the page switch, whose green outline is the first accent
+# pixel of the header'"'"'s right half
+open_playlist() {
+    local width switch
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    switch=$(picture green 24 $((width / 2)) "$width" | cut -d " " -f 1)
+    [ -n "$switch" ] || fail "no page switch found in the header"
+    press $((switch - 4 - 34 + 1 - 17)) 24 1
+    park
+    wait_for either_opened || fail "the Playlist button did not dock the playlist above the roll"
+}
+
+saved() { python3 "$scripts/standalone-arrangement.py" show "$settings" | tr "\n" ";"; }
+
+# A first launch, quit untouched, writes the settings with the default state; the playlist goes into the state
+launch
+sleep 1
+quit || fail "the first launch did not quit cleanly"
+python3 "$scripts/standalone-arrangement.py" seed "$settings" || fail "the playlist could not be written into $settings"
+prepare_settings
+
+launch
+[ "$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")" = "1400x850" ] || fail "the window is not 1400x850"
+open_playlist
+opened 1 || fail "Pattern 1 is not the open pattern"
+echo "the playlist shows above the roll"
+
+# 1. The "+" button'"'"'s menu: New Pattern adds "Pattern 2" and opens it
+menu "$new_button_x" "$new_button_y" 1 Down Return
+park
+wait_for opened 2 || fail "New Pattern did not add and open a second pattern"
+echo "Pattern 2 added"
+
+# 2. Pattern 2 dragged from the list onto the track at beat 4.5: its 4-beat clip lands on the bar, beats 4 to 8
+drag 1 60 "$(pattern_y 2)" $(($(beat_x 4) + 12)) "$row_y"
+wait_for clips_are "4-8" || fail "the dragged pattern made no clip at beats 4 to 8 (clips: $clips_now)"
+echo "dropped: $clips_now"
+
+# 3. The clip moved by two bars
+drag 1 "$(beat_x 6)" "$row_y" "$(beat_x 14)" "$row_y"
+wait_for clips_are "12-16" || fail "the clip did not move to beat 12 (clips: $clips_now)"
+echo "moved: $clips_now"
+
+# 4. With Shift held, the drag moves a copy two bars on and leaves the clip
+xdotool keydown shift
+drag 1 "$(beat_x 14)" "$row_y" "$(beat_x 22)" "$row_y"
+xdotool keyup shift
+wait_for clips_are "12-16 20-24" || fail "Shift and drag did not duplicate the clip to beat 20 (clips: $clips_now)"
+echo "duplicated: $clips_now"
+
+# 5. The copy'"'"'s end dragged one bar to the right
+drag 1 $(($(beat_x 24) - 3)) "$row_y" $(($(beat_x 28) - 3)) "$row_y"
+wait_for clips_are "12-16 20-28" || fail "the trim did not lengthen the copy to 8 beats (clips: $clips_now)"
+echo "trimmed: $clips_now"
+
+# 6. A right drag over the first clip erases it
+drag 3 "$(beat_x 14)" "$row_y" $(($(beat_x 14) + 16)) "$row_y"
+wait_for clips_are "20-28" || fail "the right drag did not erase the first clip (clips: $clips_now)"
+echo "erased: $clips_now"
+
+quit || fail "Ctrl+Q did not end the Standalone cleanly"
+now=$(saved)
+echo "saved: $now"
+expected="pattern 1 Pattern 1 0 00000000;pattern 2 Pattern 2 0 00000000;clip 1 2 2 20 8 0 Pattern 2 00000000;"
+[ "$now" = "$expected" ] || fail "saved $now, expected $expected"
+
+# The second session starts from the saved playlist
+prepare_settings
+launch
+open_playlist
+wait_for clips_are "20-28" || fail "the saved clip is not drawn at beats 20 to 28 after the restart (clips: $clips_now)"
+colour_before=$colours_now
+clip_x=$(beat_x 24)
+
+# 7. The clip menu'"'"'s Rename... (the eighth item; Make Unique is disabled with one clip) opens the name editor
+# over the clip; "Hook" and Return rename the clip
+editor_open() { local rgb; rgb=$(picture pixel "$1" "$2"); set -- $rgb; [ "$1" -lt 30 ] && [ "$2" -lt 30 ] && [ "$3" -lt 40 ]; }
+editor_closed() { ! editor_open "$@"; }
+menu "$clip_x" "$row_y" 3 Down Down Down Down Down Down Down Return
+wait_for editor_open "$clip_x" $((top + 24 + 12)) || fail "Rename... opened no name editor over the clip"
+xdotool type --delay 60 "Hook"
+xdotool key Return
+wait_for editor_closed "$clip_x" $((top + 24 + 12)) || fail "Return did not close the clip'"'"'s name editor"
+echo "clip renamed"
+
+# 8. The clip menu'"'"'s Colour submenu (the seventh item): Green, below Pattern colour, Blue, Pink, Amber and Violet
+menu "$clip_x" "$row_y" 3 Down Down Down Down Down Down Right
+wait_for menus_are 2 || fail "the Colour submenu did not open"
+xdotool key --delay 150 Down Down Down Down Down Return
+park
+wait_for colour_is_not "$colour_before" || fail "the clip'"'"'s colour did not change (colours: $colours_now)"
+wait_for menus_are 0 || fail "the clip menu did not close"
+echo "clip coloured: $colour_before -> $colours_now"
+
+# 9. A double click on Pattern 2 in the list opens its name editor; "Bass" and Return rename it
+list_x=60
+xdotool mousemove --window "$w" "$list_x" "$(pattern_y 2)" sleep 0.3 click --repeat 2 --delay 80 1
+wait_for editor_open "$list_x" "$(pattern_y 2)" || fail "the double click opened no name editor over Pattern 2"
+xdotool type --delay 60 "Bass"
+xdotool key Return
+wait_for editor_closed "$list_x" "$(pattern_y 2)" || fail "Return did not close the pattern'"'"'s name editor"
+echo "pattern renamed"
+
+# 10. The pattern menu'"'"'s Channel submenu (the fourth item): Channel 3, below Auto, Channel 1 and Channel 2
+menu "$list_x" "$(pattern_y 2)" 3 Down Down Down Down Right
+wait_for menus_are 2 || fail "the Channel submenu did not open"
+xdotool key --delay 150 Down Down Down Return
+wait_for menus_are 0 || fail "the pattern menu did not close"
+echo "channel chosen"
+
+quit || fail "Ctrl+Q did not end the Standalone cleanly"
+now=$(saved)
+echo "saved: $now"
+expected="pattern 1 Pattern 1 0 00000000;pattern 2 Bass 3 00000000;clip 1 2 2 20 8 0 Hook ff34d399;"
+[ "$now" = "$expected" ] || fail "saved $now, expected $expected"
+echo "the saved playlist is the journey'"'"'s"
+' _ "$binary" "$title" "$home" "$scripts"
