@@ -67,6 +67,15 @@ wait_for() {
     return 1
 }
 
+# The same for up to 4 s
+wait_short() {
+    for _ in $(seq 1 20); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # The application settings (settings.json): UI scale 100 %, no view-switch tip, the playlist closed
 prepare_settings() {
     local file
@@ -134,14 +143,28 @@ drag() {
 park() { xdotool mousemove --window "$w" 700 600 sleep 0.2; }
 
 # Opens a menu with a right press (or the "+" button) at a point, moves the pointer off it up and to the left, and
-# walks the items with the keys given (a menu opens at the pointer, below and to the right of it)
+# walks the items with the keys given (a menu opens at the pointer, below and to the right of it). Now and then the
+# Standalone takes itself for a background application after a focus change and closes a new menu at once: the
+# press, which changed nothing then, is made again after the focus has left the window and come back.
 menu() {
-    local x=$1 y=$2 button=$3
+    local x=$1 y=$2 button=$3 attempt
     shift 3
-    press "$x" "$y" "$button"
-    wait_for menus_are 1 || fail "no menu opened at $x,$y"
+    for attempt in 1 2 3; do
+        press "$x" "$y" "$button"
+        wait_short menus_are 1 && sleep 0.6 && menus_are 1 && break
+        [ "$attempt" -eq 3 ] && fail "no menu stayed open at $x,$y"
+        echo "no menu stayed open at $x,$y: the focus goes round and the press is made again"
+        refocus
+    done
     xdotool mousemove --window "$w" $((x - 10)) $((y - 10)) sleep 0.3
     xdotool key --delay 150 "$@"
+}
+
+# The keyboard focus leaves the window for the root window and comes back
+refocus() {
+    xdotool windowfocus --sync "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    sleep 0.3
 }
 
 # Clicks the header'"'"'s Playlist button and waits for the docked playlist. The button sits left of the Mixer
