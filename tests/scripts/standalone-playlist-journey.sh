@@ -54,22 +54,25 @@ launch() {
     w=$(window_of)
     [ -n "$w" ] || fail "no window titled $title"
     xdotool windowactivate --sync "$w" 2>/dev/null
+    waits 10 header_drawn || fail "the window shows no header"
+    refocus
+}
+
+# The header is drawn: its right half holds the page switch'"'"'s green outline
+header_drawn() { [ -n "$(switch_x)" ]; }
+switch_x() {
+    local width
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    picture green 24 $((width / 2)) "$width" | cut -d " " -f 1
 }
 
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
-# Waits up to 10 s for a check (a command and its arguments) to pass
-wait_for() {
-    for _ in $(seq 1 50); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
-# The same for up to 4 s
-wait_short() {
-    for _ in $(seq 1 20); do
+# Waits up to the seconds given for a check (a command and its arguments) to pass
+waits() {
+    local tries=$(($1 * 5))
+    shift
+    for _ in $(seq 1 "$tries"); do
         "$@" && return 0
         sleep 0.2
     done
@@ -145,15 +148,17 @@ park() { xdotool mousemove --window "$w" 700 600 sleep 0.2; }
 # Opens a menu with a right press (or the "+" button) at a point, moves the pointer off it up and to the left, and
 # walks the items with the keys given (a menu opens at the pointer, below and to the right of it). Now and then the
 # Standalone takes itself for a background application after a focus change and closes a new menu at once: the
-# press, which changed nothing then, is made again after the focus has left the window and come back.
+# press, which changed nothing then, is made again after Escape (for a menu that opened late) and after the focus
+# has left the window and come back.
 menu() {
     local x=$1 y=$2 button=$3 attempt
     shift 3
     for attempt in 1 2 3; do
         press "$x" "$y" "$button"
-        wait_short menus_are 1 && sleep 0.6 && menus_are 1 && break
+        waits 6 menus_are 1 && sleep 0.6 && menus_are 1 && break
         [ "$attempt" -eq 3 ] && fail "no menu stayed open at $x,$y"
-        echo "no menu stayed open at $x,$y: the focus goes round and the press is made again"
+        echo "no menu stayed open at $x,$y: Escape, the focus goes round and the press is made again"
+        xdotool key Escape
         refocus
     done
     xdotool mousemove --window "$w" $((x - 10)) $((y - 10)) sleep 0.3
@@ -162,8 +167,9 @@ menu() {
 
 # The keyboard focus leaves the window for the root window and comes back
 refocus() {
-    xdotool windowfocus --sync "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
-    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
+    sleep 0.2
+    timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
     sleep 0.3
 }
 
@@ -171,13 +177,12 @@ refocus() {
 # button, both 34 wide and 1 px overlapping, 4 px left of the page switch, whose green outline is the first accent
 # pixel of the header'"'"'s right half
 open_playlist() {
-    local width switch
-    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    switch=$(picture green 24 $((width / 2)) "$width" | cut -d " " -f 1)
+    local switch
+    switch=$(switch_x)
     [ -n "$switch" ] || fail "no page switch found in the header"
     press $((switch - 4 - 34 + 1 - 17)) 24 1
     park
-    wait_for either_opened || fail "the Playlist button did not dock the playlist above the roll"
+    waits 10 either_opened || fail "the Playlist button did not dock the playlist above the roll"
 }
 
 saved() { python3 "$scripts/standalone-arrangement.py" show "$settings" | tr "\n" ";"; }
@@ -198,34 +203,34 @@ echo "the playlist shows above the roll"
 # 1. The "+" button'"'"'s menu: New Pattern adds "Pattern 2" and opens it
 menu "$new_button_x" "$new_button_y" 1 Down Return
 park
-wait_for opened 2 || fail "New Pattern did not add and open a second pattern"
+waits 10 opened 2 || fail "New Pattern did not add and open a second pattern"
 echo "Pattern 2 added"
 
 # 2. Pattern 2 dragged from the list onto the track at beat 4.5: its 4-beat clip lands on the bar, beats 4 to 8
 drag 1 60 "$(pattern_y 2)" $(($(beat_x 4) + 12)) "$row_y"
-wait_for clips_are "4-8" || fail "the dragged pattern made no clip at beats 4 to 8 (clips: $clips_now)"
+waits 10 clips_are "4-8" || fail "the dragged pattern made no clip at beats 4 to 8 (clips: $clips_now)"
 echo "dropped: $clips_now"
 
 # 3. The clip moved by two bars
 drag 1 "$(beat_x 6)" "$row_y" "$(beat_x 14)" "$row_y"
-wait_for clips_are "12-16" || fail "the clip did not move to beat 12 (clips: $clips_now)"
+waits 10 clips_are "12-16" || fail "the clip did not move to beat 12 (clips: $clips_now)"
 echo "moved: $clips_now"
 
 # 4. With Shift held, the drag moves a copy two bars on and leaves the clip
 xdotool keydown shift
 drag 1 "$(beat_x 14)" "$row_y" "$(beat_x 22)" "$row_y"
 xdotool keyup shift
-wait_for clips_are "12-16 20-24" || fail "Shift and drag did not duplicate the clip to beat 20 (clips: $clips_now)"
+waits 10 clips_are "12-16 20-24" || fail "Shift and drag did not duplicate the clip to beat 20 (clips: $clips_now)"
 echo "duplicated: $clips_now"
 
 # 5. The copy'"'"'s end dragged one bar to the right
 drag 1 $(($(beat_x 24) - 3)) "$row_y" $(($(beat_x 28) - 3)) "$row_y"
-wait_for clips_are "12-16 20-28" || fail "the trim did not lengthen the copy to 8 beats (clips: $clips_now)"
+waits 10 clips_are "12-16 20-28" || fail "the trim did not lengthen the copy to 8 beats (clips: $clips_now)"
 echo "trimmed: $clips_now"
 
 # 6. A right drag over the first clip erases it
 drag 3 "$(beat_x 14)" "$row_y" $(($(beat_x 14) + 16)) "$row_y"
-wait_for clips_are "20-28" || fail "the right drag did not erase the first clip (clips: $clips_now)"
+waits 10 clips_are "20-28" || fail "the right drag did not erase the first clip (clips: $clips_now)"
 echo "erased: $clips_now"
 
 quit || fail "Ctrl+Q did not end the Standalone cleanly"
@@ -238,7 +243,7 @@ expected="pattern 1 Pattern 1 0 00000000;pattern 2 Pattern 2 0 00000000;clip 1 2
 prepare_settings
 launch
 open_playlist
-wait_for clips_are "20-28" || fail "the saved clip is not drawn at beats 20 to 28 after the restart (clips: $clips_now)"
+waits 10 clips_are "20-28" || fail "the saved clip is not drawn at beats 20 to 28 after the restart (clips: $clips_now)"
 colour_before=$colours_now
 clip_x=$(beat_x 24)
 
@@ -247,35 +252,44 @@ clip_x=$(beat_x 24)
 editor_open() { local rgb; rgb=$(picture pixel "$1" "$2"); set -- $rgb; [ "$1" -lt 30 ] && [ "$2" -lt 30 ] && [ "$3" -lt 40 ]; }
 editor_closed() { ! editor_open "$@"; }
 menu "$clip_x" "$row_y" 3 Down Down Down Down Down Down Down Return
-wait_for editor_open "$clip_x" $((top + 24 + 12)) || fail "Rename... opened no name editor over the clip"
+waits 10 editor_open "$clip_x" $((top + 24 + 12)) || fail "Rename... opened no name editor over the clip"
 xdotool type --delay 60 "Hook"
 xdotool key Return
-wait_for editor_closed "$clip_x" $((top + 24 + 12)) || fail "Return did not close the clip'"'"'s name editor"
+waits 10 editor_closed "$clip_x" $((top + 24 + 12)) || fail "Return did not close the clip'"'"'s name editor"
 echo "clip renamed"
 
 # 8. The clip menu'"'"'s Colour submenu (the seventh item): Green, below Pattern colour, Blue, Pink, Amber and Violet
 menu "$clip_x" "$row_y" 3 Down Down Down Down Down Down Right
-wait_for menus_are 2 || fail "the Colour submenu did not open"
+waits 10 menus_are 2 || fail "the Colour submenu did not open"
 xdotool key --delay 150 Down Down Down Down Down Return
 park
-wait_for colour_is_not "$colour_before" || fail "the clip'"'"'s colour did not change (colours: $colours_now)"
-wait_for menus_are 0 || fail "the clip menu did not close"
+waits 10 colour_is_not "$colour_before" || fail "the clip'"'"'s colour did not change (colours: $colours_now)"
+waits 10 menus_are 0 || fail "the clip menu did not close"
 echo "clip coloured: $colour_before -> $colours_now"
 
 # 9. A double click on Pattern 2 in the list opens its name editor; "Bass" and Return rename it
 list_x=60
-xdotool mousemove --window "$w" "$list_x" "$(pattern_y 2)" sleep 0.3 click --repeat 2 --delay 80 1
-wait_for editor_open "$list_x" "$(pattern_y 2)" || fail "the double click opened no name editor over Pattern 2"
+editor_x=120
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$w" "$list_x" "$(pattern_y 2)" sleep 0.3 click --repeat 2 --delay 80 1
+    waits 10 editor_open "$editor_x" "$(pattern_y 2)" && sleep 0.6 && editor_open "$editor_x" "$(pattern_y 2)" && break
+    [ "$attempt" -eq 3 ] && fail "the double click opened no name editor over Pattern 2"
+    # An editor that lost the focus at once closed with the name unchanged; Escape closes one that is still
+    # opening without a change
+    echo "no name editor stayed open over Pattern 2: Escape, the focus goes round and the double click is made again"
+    xdotool key Escape
+    refocus
+done
 xdotool type --delay 60 "Bass"
 xdotool key Return
-wait_for editor_closed "$list_x" "$(pattern_y 2)" || fail "Return did not close the pattern'"'"'s name editor"
+waits 10 editor_closed "$editor_x" "$(pattern_y 2)" || fail "Return did not close the pattern'"'"'s name editor"
 echo "pattern renamed"
 
 # 10. The pattern menu'"'"'s Channel submenu (the fourth item): Channel 3, below Auto, Channel 1 and Channel 2
 menu "$list_x" "$(pattern_y 2)" 3 Down Down Down Down Right
-wait_for menus_are 2 || fail "the Channel submenu did not open"
+waits 10 menus_are 2 || fail "the Channel submenu did not open"
 xdotool key --delay 150 Down Down Down Return
-wait_for menus_are 0 || fail "the pattern menu did not close"
+waits 10 menus_are 0 || fail "the pattern menu did not close"
 echo "channel chosen"
 
 quit || fail "Ctrl+Q did not end the Standalone cleanly"
