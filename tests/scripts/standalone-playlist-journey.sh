@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A user's playlist session in the Standalone under a virtual X server with openbox, driven with xdotool. The saved
-# song holds one track and one pattern. The header's Playlist button docks the playlist above the roll; the user adds
+# song holds one track and one pattern that plays the main sequence's three notes. The header's Playlist button docks the playlist above the roll; the user adds
 # a pattern with the list's "+" menu, drags it from the list onto the track, moves the clip, duplicates it with Shift
 # held, trims the copy's end and erases the first clip with a right drag. After a restart the user renames the clip
 # through its menu, colours it through the menu's Colour submenu, renames the pattern by double-clicking it in the
-# list and sets its channel through the list's pattern menu. The state saved on each quit holds the playlist as
-# the steps left it. Each step waits, by reading the window's picture, until the playlist is drawn as the step
+# list, sets its channel through the list's pattern menu, and chooses patterns in the list: the roll shows the
+# first pattern's three notes (the main sequence's) and none for the new pattern. The state saved on each quit holds
+# the playlist as the steps left it. Each step waits, by reading the window's picture, until the playlist is drawn as the step
 # leaves it; menu items are chosen with the arrow keys.
 # Usage: standalone-playlist-journey.sh BINARY TITLE
 set -uo pipefail
@@ -191,6 +192,8 @@ saved() { python3 "$scripts/standalone-arrangement.py" show "$settings" | tr "\n
 launch
 sleep 1
 quit || fail "the first launch did not quit cleanly"
+python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
+    || fail "the notes could not be written into $settings"
 python3 "$scripts/standalone-arrangement.py" seed "$settings" || fail "the playlist could not be written into $settings"
 prepare_settings
 
@@ -291,6 +294,20 @@ waits 10 menus_are 2 || fail "the Channel submenu did not open"
 xdotool key --delay 150 Down Down Down Return
 waits 10 menus_are 0 || fail "the pattern menu did not close"
 echo "channel chosen"
+
+# 11. Choosing a pattern in the list shows it in the roll: Pattern 1 plays the three notes of the main sequence
+# (pitch 72, shown alone over the whole roll), the new pattern has none
+note_y=$((850 * 3 / 5))
+note_runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$note_y"; }
+shows() { want=$1; now=$(note_runs); set -- $now; [ $# -eq "$want" ]; }
+for choice in "1 3" "2 0" "1 3"; do
+    read -r pattern count <<<"$choice"
+    press "$list_x" "$(pattern_y "$pattern")" 1
+    park
+    waits 10 opened "$pattern" || fail "a click on pattern $pattern did not open it"
+    waits 10 shows "$count" || fail "the roll does not show the $count notes of pattern $pattern (runs: $now)"
+    echo "pattern $pattern chosen: the roll shows $count notes"
+done
 
 quit || fail "Ctrl+Q did not end the Standalone cleanly"
 now=$(saved)
