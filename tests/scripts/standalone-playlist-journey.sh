@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# A user's playlist session in the Standalone under a virtual X server with openbox, driven with xdotool. The saved
-# song holds one track and one pattern that plays the main sequence's three notes. The header's Playlist button docks the playlist above the roll; the user adds
-# a pattern with the list's "+" menu, drags it from the list onto the track, moves the clip, duplicates it with Shift
-# held, trims the copy's end and erases the first clip with a right drag. After a restart the user renames the clip
-# through its menu, colours it through the menu's Colour submenu, renames the pattern by double-clicking it in the
-# list, sets its channel through the list's pattern menu, and chooses patterns in the list: the roll shows the
-# first pattern's three notes (the main sequence's) and none for the new pattern. The state saved on each quit holds
-# the playlist as the steps left it. Each step waits, by reading the window's picture, until the playlist is drawn as the step
-# leaves it; menu items are chosen with the arrow keys.
+# A user's playlist session in the Standalone under a virtual X server with openbox, driven with xdotool. The saved song
+# holds one track and one pattern that plays the main sequence's three notes. The header's Playlist button docks the
+# playlist above the roll; the user adds a pattern with the list's "+" menu, drags it from the list onto the track,
+# moves the clip, duplicates it with Shift held, trims the copy's end and erases the first clip with a right drag. After
+# a restart the user renames the clip through its menu, colours it through the menu's Colour submenu, renames the
+# pattern by double-clicking it in the list, sets its channel through the list's pattern menu, and chooses patterns in
+# the list: the roll shows the first pattern's three notes (the main sequence's) and none for the new pattern. The state
+# saved on each quit holds the playlist as the steps left it. Each step waits, by reading the window's picture, until
+# the playlist is drawn as the step leaves it; menu items are chosen with the arrow keys.
 # Usage: standalone-playlist-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
