@@ -51,6 +51,37 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
     playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
     { pianoRoll.showToast (title, message, 0); };
 
+    // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
+    playlistView.getActiveTool = [this]
+    {
+        switch (pianoRoll.getCurrentTool())
+        {
+            case RollTool::brush:
+                return 1;
+            case RollTool::highlight:
+                return 2;
+            case RollTool::cut:
+                return 3;
+            default:
+                return 0;
+        }
+    };
+    playlistView.getToolCursor = [this] (int tool)
+    {
+        constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
+        return tool >= 0 && tool < 4 ? pianoRoll.getCursors().forTool ((int) rollTools[tool]) : juce::MouseCursor();
+    };
+    playlistView.isEraseKeyHeld = [this] { return pianoRoll.isHoldShortcutDown(); };
+    playlistView.onKeyPressed = [this] (const juce::KeyPress& key) { return pianoRoll.keyPressed (key); };
+
+    // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
+    playlistView.onChanged = [this] { processor.rebuildArrangementPlayback(); };
+    playlistView.onStructureChanged = [this]
+    {
+        processor.rebuildArrangementPlayback();
+        resized();
+    };
+
     playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
     playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
     playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };

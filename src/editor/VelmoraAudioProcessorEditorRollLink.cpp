@@ -1,6 +1,8 @@
 #include "VelmoraAudioProcessorEditor.h"
 #include "VelmoraAudioProcessorEditorNested.h"
 
+#include "processor/VelmoraAudioProcessor.h"
+
 //==============================================================================
 // The window around the roll. The anchors, steps, overlays and side windows the roll asks about are not
 // part of the window yet.
@@ -52,13 +54,30 @@ void VelmoraAudioProcessorEditor::RollLink::exportAudio() {}
 juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
 
 //==============================================================================
-// The arrangement's history, the preview transport, recipes and the rack macros are not reachable from the window
-// yet; patterns are selected and the playback scope switched through the editor.
-std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool) { return 0; }
+// The preview transport, recipes and the rack macros are not reachable from the window yet; patterns are selected
+// and the playback scope switched through the editor. The arrangement's history shares its step order with the
+// note stores', so the roll's undo takes whichever step is newer.
+std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool redo)
+{
+    return (std::uint64_t) std::max<std::int64_t> (0, owner.processor.getArrangement().getNewestSerial (redo));
+}
 
-void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool) {}
+void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
+{
+    auto& arrangement = owner.processor.getArrangement();
 
-void VelmoraAudioProcessorEditor::RollLink::arrangementChanged() {}
+    if (redo ? arrangement.redo() : arrangement.undo())
+    {
+        arrangement.markChanged();
+        arrangementChanged();
+    }
+}
+
+void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
+{
+    owner.processor.rebuildArrangementPlayback();
+    owner.playlistView.repaint();
+}
 
 void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owner.selectPattern (patternId, 0.0); }
 

@@ -464,8 +464,11 @@ public:
     int getNumUndoStates() const;
     int getNumRedoStates() const;
 
-    /** The serial of the newest undo state, 0 when empty. */
+    /** The serial of the newest undo (or redo) state, 0 when empty. Serials of every history share one order
+        (nextHistorySerial), and a step keeps its serial whichever history holds it.
+    */
     std::uint64_t newestUndoSerial() const;
+    std::uint64_t newestRedoSerial() const;
 
     //==============================================================================
     // Named states

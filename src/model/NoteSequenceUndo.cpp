@@ -1,15 +1,11 @@
 #include "NoteSequence.h"
 
+#include "HistorySerial.h"
+
 #include <algorithm>
 
 // Undo and redo: two histories of whole states of the store (notes, lanes, groove, named states). A saved
 // state shares its unchanged notes, and the runs of them, with the live notes and the other saved states.
-
-namespace
-{
-/** The process-wide order of saved states; the first serial handed out is 1. */
-std::atomic<std::uint64_t> undoSerialCounter { 0 };
-} // namespace
 
 NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stateSerial,
                                                               const SequenceState* like) const
@@ -59,7 +55,7 @@ void NoteSequence::pushUndoState()
 
 void NoteSequence::pushUndoStateLocked()
 {
-    history.push (captureStateLocked (++undoSerialCounter, history.newest (UndoHistory::Direction::undo)));
+    history.push (captureStateLocked (nextHistorySerial(), history.newest (UndoHistory::Direction::undo)));
     ++undoCounter;
 }
 
@@ -167,4 +163,10 @@ std::uint64_t NoteSequence::newestUndoSerial() const
 {
     ScopedLock lock (mutex);
     return history.newestSerial (UndoHistory::Direction::undo);
+}
+
+std::uint64_t NoteSequence::newestRedoSerial() const
+{
+    ScopedLock lock (mutex);
+    return history.newestSerial (UndoHistory::Direction::redo);
 }

@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "PianoRollEditorHost.h"
 
 #include "model/NoteLinks.h"
 
@@ -88,7 +89,22 @@ void PianoRollEditor::expandSelectionToStackGroups()
 
 bool PianoRollEditor::undoOrRedo (bool redo)
 {
-    // The processor's own history and an open tool window get the step first once they exist.
+    // An open tool window gets the step first once tool windows exist. Of the store's history and the
+    // arrangement's, undo takes the newer step and redo the older one, so both stay in the order they were made.
+    {
+        const auto own = noteStore == nullptr ? 0
+                         : redo               ? noteStore->newestRedoSerial()
+                                              : noteStore->newestUndoSerial();
+        const auto other = getHost().getArrangementHistoryStamp (redo);
+
+        if (other != 0 && (own == 0 || (redo ? other < own : own < other)))
+        {
+            getHost().stepArrangementHistory (redo);
+            repaint();
+            return true;
+        }
+    }
+
     if (noteStore == nullptr || ! (redo ? noteStore->canRedo() : noteStore->canUndo()))
         return false;
 

@@ -184,6 +184,15 @@ public:
     bool undo() { return stepHistory (undoStack, redoStack); }
     bool redo() { return stepHistory (redoStack, undoStack); }
 
+    /** The serial of the step an undo (or redo) would take, 0 when there is none; in the order of the note
+        stores' steps (nextHistorySerial).
+    */
+    std::int64_t getNewestSerial (bool redo) const noexcept
+    {
+        const auto& stack = redo ? redoStack : undoStack;
+        return stack.empty() ? 0 : stack.back().serial;
+    }
+
     /** Brings the arrangement back to a snapshot, taking patterns back from the bin. */
     void restoreSnapshot (const ArrangementUndoState& snapshot);
 

@@ -1,12 +1,11 @@
 #include "Arrangement.h"
 
+#include "model/HistorySerial.h"
+
 #include <algorithm>
-#include <atomic>
 
 namespace
 {
-std::atomic<std::int64_t> undoSerialCounter { 0 };
-
 bool sameTrack (const PlaylistTrack& a, const PlaylistTrack& b) noexcept
 {
     if (a.id != b.id || a.name != b.name || a.colour != b.colour || a.muted != b.muted || a.solo != b.solo
@@ -89,7 +88,7 @@ bool Arrangement::commitUndoState (ArrangementUndoState before)
     if (before.sameForUndo (captureUndoState()))
         return false;
 
-    before.serial = ++undoSerialCounter;
+    before.serial = (std::int64_t) nextHistorySerial();
     undoStack.push_back (std::move (before));
 
     if ((int) undoStack.size() > maxUndoStates)

@@ -85,3 +85,44 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
     EXPECT_EQ (modes.getEditedPatternId(), shown->id);
     EXPECT_TRUE (processor.getArrangement().retiredPatterns.empty());
 }
+
+// Ctrl+Z in the roll (and the playlist, which hands its keys to the roll) steps whichever history holds the newer
+// step: a clip placed after a note edit is undone first; redo brings them back in the order they were made.
+TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistories)
+{
+    auto& arrangement = processor.getArrangement();
+    auto& roll = editor->getPianoRoll();
+    auto& store = *roll.getNoteSequence();
+    auto& track = arrangement.tracks.empty() ? arrangement.addTrack ("MAIN") : arrangement.tracks.front();
+    const auto trackId = track.id;
+    const auto clipsOnTrack = [&]
+    {
+        const auto* t = arrangement.findTrack (trackId);
+        return t == nullptr ? -1 : (int) t->clips.size();
+    };
+
+    store.pushUndoState();
+    store.addNoteAt (64, 0.0, 1.0);
+    roll.syncNotesFromStore();
+
+    auto before = arrangement.captureUndoState();
+    arrangement.addClip (track, 1, 4.0, 4.0);
+    ASSERT_TRUE (arrangement.commitUndoState (std::move (before)));
+    ASSERT_EQ (clipsOnTrack(), 1);
+
+    const auto undo = [&] { return roll.undoOrRedo (false); };
+    const auto redo = [&] { return roll.undoOrRedo (true); };
+
+    ASSERT_TRUE (undo());
+    EXPECT_EQ (clipsOnTrack(), 0) << "the clip came last";
+    EXPECT_EQ (roll.notes.size(), 1u);
+    ASSERT_TRUE (undo());
+    EXPECT_TRUE (roll.notes.empty());
+
+    ASSERT_TRUE (redo());
+    EXPECT_EQ (roll.notes.size(), 1u) << "the note edit came first";
+    EXPECT_EQ (clipsOnTrack(), 0);
+    ASSERT_TRUE (redo());
+    EXPECT_EQ (clipsOnTrack(), 1);
+    EXPECT_FALSE (redo());
+}

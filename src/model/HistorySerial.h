@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+/** The process-wide running number of undo steps, shared by every history (the note stores' and the
+    arrangements'), so that steps of two histories compare in the order they were made. The first number
+    handed out is 1; any thread may ask.
+*/
+std::uint64_t nextHistorySerial() noexcept;
