@@ -64,7 +64,7 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());
     settings.scaleRoot.store (roll.getKeyScale().getRoot());
     settings.scaleMode.store (roll.getKeyScale().getMode());
-    settings.scaleFlats.store (roll.getKeyScale().spellsWithFlats());
+    settings.scaleFlats.store (roll.getKeyScale().getFlatsChoice());
     settings.scaleKeyChosen.store (roll.getKeyScale().isKeyChosen());
     settings.scaleLock.store (roll.getKeyScale().isLocked());
     settings.liveScaleLock.store (roll.getKeyScale().isLiveLocked());

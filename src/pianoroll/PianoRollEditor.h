@@ -593,7 +593,7 @@ public:
 
     //==============================================================================
     // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
-    /** The key label of a row: the spelled note name with its octave (middle C = C4). */
+    /** The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries. */
     juce::String getRowLabel (int noteNumber) const;
 
     /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */

@@ -9,14 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-const char* const sharpNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-const char* const flatNames[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
-
-int pitchClassOf (int pitch) noexcept { return ((pitch % 12) + 12) % 12; }
-} // namespace
-
 //==============================================================================
 // Rail bounds, the canvas body and transient marks
 juce::Rectangle<float> PianoRollEditor::getQuickActionRailBounds() const
@@ -136,7 +128,7 @@ juce::String PianoRollEditor::edoReferenceLabel() const
 {
     const double reference = keyScale.getEdoReferencePitch();
     const int nearest = (int) std::lround (reference);
-    juce::String label = (keyScale.spellsWithFlats() ? flatNames : sharpNames)[pitchClassOf (nearest)];
+    juce::String label = keyScale.pitchClassName (nearest);
     const double cents = (reference - nearest) * 100.0;
 
     if (std::abs (cents) > 1.0e-6)
@@ -173,7 +165,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.gridLabel = gridDivisionLabel();
     state.tuningSnap = snapToTuningOn;
     state.scaleHighlight = keyScale.isHighlighted();
-    state.rootName = (keyScale.spellsWithFlats() ? flatNames : sharpNames)[pitchClassOf (keyScale.getRoot())];
+    state.rootName = keyScale.getRootName();
     state.scaleIndex = keyScale.getMode();
     state.scaleLock = keyScale.isLocked();
     state.uiScale = getAppSettings().getUiScale();

@@ -10,6 +10,9 @@
 /** Small pieces shared by the note painters (the painter, the flat body and the bent ribbon). */
 namespace notepaint
 {
+/** The 12-TET label of a note: its row label, then the cents when they round to at least half a cent. */
+juce::String noteLabelText (const PianoRollEditor& roll, const NoteData& note);
+
 /** The colour with its alpha multiplied by f (0..1). */
 inline juce::Colour timesAlpha (juce::Colour c, float f) noexcept
 {

@@ -14,21 +14,6 @@ namespace
 const juce::Colour handleStarColour (0xfff97316);
 const juce::Colour handleLineColour (0x99f97316);
 
-/** The 12-TET label of a note: its row label, then the cents when they round to at least half a cent. */
-juce::String noteLabelText (const PianoRollEditor& roll, const NoteData& note)
-{
-    const double exact = note.exactPitch();
-    const double nearest = std::round (exact);
-    auto text = roll.getRowLabel ((int) nearest);
-    const double cents = (exact - nearest) * 100.0;
-
-    if (std::abs (cents) >= 0.5)
-        text << (cents > 0.0 ? " +" : " ") << juce::String ((int) std::lround (cents))
-             << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
-
-    return text;
-}
-
 /** The label colour: a light tint of the note's colour on dark fills, a dark tint on light ones. */
 juce::Colour labelColourFor (juce::Colour base, juce::Colour brightnessSource, bool ghost)
 {
@@ -47,19 +32,21 @@ juce::Colour labelColourFor (juce::Colour base, juce::Colour brightnessSource, b
 } // namespace
 
 //==============================================================================
-juce::String PianoRollEditor::getRowLabel (int noteNumber) const
+juce::String notepaint::noteLabelText (const PianoRollEditor& roll, const NoteData& note)
 {
-    static const char* const sharps[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    static const char* const flats[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
-    const int pc = ((noteNumber % 12) + 12) % 12;
-    int middleC = getPaintSettings().middleC;
+    const double exact = note.exactPitch();
+    const double nearest = std::round (exact);
+    auto text = roll.getRowLabel ((int) nearest);
+    const double cents = (exact - nearest) * 100.0;
 
-    if (middleC < 3 || middleC > 5)
-        middleC = 4; // not chosen: middle C is C4
+    if (std::abs (cents) >= 0.5)
+        text << (cents > 0.0 ? " +" : " ") << juce::String ((int) std::lround (cents))
+             << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
 
-    const int octave = (int) std::floor ((double) noteNumber / 12.0) - 5 + middleC;
-    return juce::String ((keyScale.spellsWithFlats() ? flats : sharps)[pc]) + juce::String (octave);
+    return text;
 }
+
+juce::String PianoRollEditor::getRowLabel (int noteNumber) const { return keyScale.noteName (noteNumber); }
 
 juce::String PianoRollEditor::formatPitchName (double pitch) const
 {

@@ -21,12 +21,6 @@ std::uint64_t bitsOf (double v) noexcept
 
 const char* const ruleNames[] = { "First point", "Last point", "Middle (most range)" };
 
-juce::String noteName (int noteNumber)
-{
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[((noteNumber % 12) + 12) % 12]) + juce::String (noteNumber / 12 - 1);
-}
-
 int currentGlobalRule() noexcept { return juce::jlimit (0, 2, defaultBaseNoteRule.load()); }
 
 /** Lowest and highest value of a pitch curve over 65 samples. */
@@ -165,7 +159,7 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     const int globalRule = currentGlobalRule();
 
     juce::PopupMenu menu;
-    menu.addSectionHeader ("Base note: " + noteName (note.pitch));
+    menu.addSectionHeader ("Base note: " + roll.getRowLabel (note.pitch));
     menu.addItem (1, "Global (" + juce::String (ruleNames[globalRule]) + ")", true, mode < 0);
 
     for (int rule = 0; rule < 3; ++rule)
@@ -178,7 +172,7 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     const int hi = juce::jlimit (0, 127, (int) std::floor (p + highest + 0.5));
 
     for (int j = hi; j >= lo && hi - j < 64; --j)
-        manual.addItem (100 + j, noteName (j), true, mode == toInt (BendMode::manual) && j == note.pitch);
+        manual.addItem (100 + j, roll.getRowLabel (j), true, mode == toInt (BendMode::manual) && j == note.pitch);
 
     menu.addSubMenu ("Manual", manual, true, nullptr, mode == toInt (BendMode::manual));
     menu.addSeparator();

@@ -1,5 +1,6 @@
 #include "RollKeyScale.h"
 
+#include "tuning/NoteNames.h"
 #include "tuning/ScaleType.h"
 
 #include <algorithm>
@@ -23,10 +24,29 @@ int intervalRank (int interval) noexcept
 //==============================================================================
 void RollKeyScale::setKeyAndScale (bool highlight, int root, int mode, bool flats) noexcept
 {
+    const bool changed = highlight != highlightEnabled || root != keyRoot || mode != scaleIndex || flats != flatsChoice;
     highlightEnabled = highlight;
     keyRoot = root;
     scaleIndex = mode;
-    spellWithFlats = flats;
+    flatsChoice = flats;
+
+    if (changed || ! published.isPublished())
+    {
+        spelling = KeySpelling::build (root, flats, getMask(), highlight);
+        published.publish (spelling);
+    }
+}
+
+juce::String RollKeyScale::noteName (int note) const
+{
+    return spellNoteName (spelling, note, effectiveMiddleCOctave() - 5);
+}
+
+juce::String RollKeyScale::pitchClassName (int pitchClass) const { return spellPitchClassInKey (spelling, pitchClass); }
+
+juce::String RollKeyScale::getRootName() const
+{
+    return juce::String (letterName (spelling.rootLetter)) + accidentalText (spelling.rootAccidental);
 }
 
 std::uint16_t RollKeyScale::getMask() const noexcept { return ScaleType::get (scaleIndex).getPitchClassMask(); }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "tuning/KeySpelling.h"
+
 #include <cstdint>
 
 /**
-    The roll's key, scale and tuning: the key and scale it highlights, the scale switches mirrored into the
-    saved state, the equal-division pitch grid and the tuning snap's reference frequency.
+    The roll's key, scale and tuning: the key and scale it highlights, how that key spells its notes, the
+    scale switches mirrored into the saved state, the equal-division pitch grid and the tuning snap's
+    reference frequency.
+
+    Each roll keeps its own key spelling, rebuilt whenever the key root, the scale, the flats choice or the
+    highlight switch changes and published for the roll's read-outs at once, so two rolls in different keys
+    never name each other's notes.
 
     Scale snapping applies while the scale is highlighted and locked. An equal-division grid is in use for
     2 or more divisions other than 12; its reference pitch is kept within 48..84 (60 when not a number).
@@ -14,11 +21,27 @@ class RollKeyScale
 public:
     //==============================================================================
     // Key and scale
+    /** Sets the key; flats is the flats choice that spells the root (a natural root ignores it). */
     void setKeyAndScale (bool highlight, int root, int mode, bool flats) noexcept;
     bool isHighlighted() const noexcept { return highlightEnabled; }
     int getRoot() const noexcept { return keyRoot; }
     int getMode() const noexcept { return scaleIndex; }
-    bool spellsWithFlats() const noexcept { return spellWithFlats; }
+    bool getFlatsChoice() const noexcept { return flatsChoice; }
+
+    /** How the key spells the twelve pitch classes: nothing spelled and sharps while the highlight is off. */
+    const KeySpelling& getSpelling() const noexcept { return spelling; }
+
+    /** The spelling this roll has published for its chord and key read-outs. */
+    const PublishedKeySpelling& getPublishedSpelling() const noexcept { return published; }
+
+    /** A note's name in the key with its octave number, middle C carrying the user's (or the host's) octave. */
+    juce::String noteName (int note) const;
+
+    /** A pitch class's name in the key, without an octave. */
+    juce::String pitchClassName (int pitchClass) const;
+
+    /** The key root's own name, spelled with the flats choice. */
+    juce::String getRootName() const;
 
     bool isKeyChosen() const noexcept { return keyChosen; }
     void setKeyChosen (bool chosen) noexcept { keyChosen = chosen; }
@@ -78,7 +101,7 @@ private:
     int scaleIndex = 0;
     bool highlightEnabled = false;
     bool lockEnabled = false;
-    bool spellWithFlats = false;
+    bool flatsChoice = false;
     bool keyChosen = false;
     bool liveLock = false;
     bool fold = false;
@@ -87,4 +110,7 @@ private:
     int edoDivisions = 12;
     double edoReferencePitch = 60.0;
     double tuneSnapHz = 440.0;
+
+    KeySpelling spelling;
+    PublishedKeySpelling published;
 };

@@ -3,6 +3,7 @@
 #include "PianoRollEditorNoteLayerShared.h"
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
+#include "tuning/NoteNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,8 +102,13 @@ std::uint64_t RollNotePainter::computeNoteSpriteContext() const
 
     // Labels
     h = fnvMix (h, roll.cleanUi ? 1u : 0u);
-    h = fnvMix (h, roll.keyScale.spellsWithFlats() ? 1u : 0u);
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) settings.middleC);
+    const auto& spelling = roll.keyScale.getSpelling();
+
+    for (size_t pc = 0; pc < 12; ++pc)
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) (spelling.letter[pc] * 8 + spelling.accidental[pc]));
+
+    h = fnvMix (h, spelling.preferFlats ? 1u : 0u);
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) effectiveMiddleCOctave());
     h = fnvMix (h, (std::uint64_t) (std::int64_t) roll.viewport.getKeyWidth());
     h = fnvMix (h, roll.selection.hasNotes() ? 0u : 1u);
     h = fnvMix (h, roll.instanceTint);

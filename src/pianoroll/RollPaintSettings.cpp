@@ -20,7 +20,6 @@ bool RollPaintSettings::refresh (const AppSettings& settings)
     hideAttachedNotes = settings.getBool ("hideAttachedNotes");
     showPitchPoints = settings.getBool ("showPitchPoints");
     handleSizeMode = settings.getInt ("handleSizeMode");
-    middleC = settings.getMiddleC();
 
     useSoftwareRenderer = settings.getBool ("useSoftwareRenderer");
     gridDetail = settings.getFloat ("gridDetail");

@@ -23,7 +23,6 @@ struct RollPaintSettings
     bool hideAttachedNotes = false;
     bool showPitchPoints = false;
     int handleSizeMode = 0;
-    int middleC = 4;
 
     // Grid
     bool useSoftwareRenderer = false;

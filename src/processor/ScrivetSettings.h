@@ -178,9 +178,9 @@ private:
     ScrivetSettings& operator= (const ScrivetSettings&) = delete;
 };
 
-/** Chooses whether a key is spelled with flats when a state does not say, given the key's root pitch
-    class (0..11) and its scale index (0..11). The tuning code installs its speller here; while none is
-    installed, roots whose major key is written with flats (F, B flat, E flat, A flat, D flat) say yes.
+/** Chooses whether a key's root is spelled with flats when a state does not say, given the key's root pitch
+    class (0..11) and its scale index (0..11). Every processor installs the key speller here when it is
+    built; until then, roots whose major key is written with flats (F, B flat, E flat, A flat, D flat) say yes.
 */
 using ScaleFlatsChooser = bool (*) (int rootPitchClass, int scaleIndex);
 extern std::atomic<ScaleFlatsChooser> scaleFlatsChooserHook;

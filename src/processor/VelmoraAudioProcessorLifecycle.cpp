@@ -6,7 +6,9 @@
 
 #include "app/AppSettings.h"
 #include "model/NoteStoreHooks.h"
+#include "tuning/KeySpelling.h"
 #include "tuning/RatioText.h"
+#include "tuning/ScaleType.h"
 
 namespace
 {
@@ -58,6 +60,11 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteStoreHooks();
     installRatioTextParser();
+
+    // A stored key without a flats choice spells its root the way its scale reads with fewer accidentals.
+    scaleFlatsChooserHook.store (
+        [] (int rootPitchClass, int scaleIndex)
+        { return spellPitchClass (rootPitchClass, ScaleType::get (scaleIndex).getPitchClassMask()); });
 
     // The UI-scale defaults need the displays, so they are set when the first editor opens
     // (a processor may be built where there is no display at all).

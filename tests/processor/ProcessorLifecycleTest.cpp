@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "model/NotesXml.h"
 #include "processor/MappableParameter.h"
+#include "processor/ScrivetSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,34 @@ TEST (ProcessorLifecycle, ConstructionInstallsTheRatioReaderOfTheNoteReader)
     EXPECT_EQ (note.ratioDen, 8);
     EXPECT_EQ (note.getRatioExpr(), "3/2*5/4");
     ratioTextParserHook.store (previous);
+}
+
+TEST (ProcessorLifecycle, ConstructionInstallsTheKeySpellerOfStoredKeys)
+{
+    const auto previous = scaleFlatsChooserHook.exchange (nullptr);
+
+    {
+        VelmoraAudioProcessor p;
+    }
+
+    const auto chooser = scaleFlatsChooserHook.load();
+    ASSERT_NE (chooser, nullptr);
+
+    struct Case
+    {
+        int root, scaleIndex;
+        bool flats;
+    };
+
+    // Scale 0 is major, 1 natural minor; a natural root is never spelled as a flat.
+    const Case cases[] = { { 5, 0, false }, { 1, 0, true },  { 3, 0, true },  { 8, 0, true },
+                           { 10, 0, true }, { 6, 0, false }, { 10, 1, true }, { 1, 1, false },
+                           { 3, 1, false }, { 6, 1, false }, { 8, 1, false }, { 0, 1, false } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (chooser (c.root, c.scaleIndex), c.flats) << c.root << " " << c.scaleIndex;
+
+    scaleFlatsChooserHook.store (previous);
 }
 
 TEST (ProcessorLifecycle, ConstructionWritesNoSettingsFile)
