@@ -494,10 +494,6 @@ public:
 
     void setPlayCursor (double beat) noexcept { playback.setCursor (beat); }
 
-    /** Where pattern playback starts: the start marker (the play cursor). The roll keeps no time selection
-        of its own, so no selection's start ever takes its place.
-    */
-    double getPlayFromBeat() const noexcept { return playback.getCursor(); }
     void setLoopRange (bool on, double start, double end) noexcept { playback.setLoop (on, start, end); }
 
     /** Smallest start and largest end of the selected notes still in the store; false when none. */

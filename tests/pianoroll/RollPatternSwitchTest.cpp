@@ -189,11 +189,11 @@ TEST_F (PianoRollFixture, TheRollTakesThePatternsLoopAndTriggerMarkAndPlaysFromI
     roll.setPlayCursor (5.5);
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 4.0, 8.0, true, false, 2.0 }));
     EXPECT_TRUE (roll.getPlayback().isTriggerPattern());
-    EXPECT_EQ (roll.getPlayFromBeat(), 5.5);
+    EXPECT_EQ (roll.getPlayStartBeat(), 5.5);
 
-    // The marker outside the loop still starts pattern playback there (the loop is no time selection)
+    // The loop is the ruler's time selection: a cursor outside it starts pattern playback at the loop's start
     roll.setPlayCursor (10.0);
-    EXPECT_EQ (roll.getPlayFromBeat(), 10.0);
+    EXPECT_EQ (roll.getPlayStartBeat(), 4.0);
 }
 
 //==============================================================================
