@@ -2,7 +2,8 @@
 # A user's playlist session in the Standalone under a virtual X server with openbox, driven with xdotool. The saved song
 # holds one track and one pattern that plays the main sequence's three notes. The header's Playlist button docks the
 # playlist above the roll; the user adds a pattern with the list's "+" menu, drags it from the list onto the track,
-# moves the clip, duplicates it with Shift held, trims the copy's end and erases the first clip with a right drag. After
+# moves the clip, duplicates it with Shift held, trims the copy's end and erases the first clip with a right drag; Ctrl+Z
+# undoes the erase and the trim, Ctrl+Shift+Z redoes the trim, and the first clip is erased again. After
 # a restart the user renames the clip through its menu, colours it through the menu's Colour submenu, renames the
 # pattern by double-clicking it in the list, sets its channel through the list's pattern menu, and chooses patterns in
 # the list: the roll shows the first pattern's three notes (the main sequence's) and none for the new pattern. The state
@@ -236,6 +237,21 @@ drag 3 "$(beat_x 14)" "$row_y" $(($(beat_x 14) + 16)) "$row_y"
 waits 10 clips_are "20-28" || fail "the right drag did not erase the first clip (clips: $clips_now)"
 echo "erased: $clips_now"
 
+# 7. Ctrl+Z undoes the erase, then the trim; Ctrl+Shift+Z redoes the trim; the first clip is erased again
+undo_key() {
+    timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
+    xdotool key "$1"
+}
+undo_key ctrl+z
+waits 10 clips_are "12-16 20-28" || fail "Ctrl+Z did not bring the erased clip back (clips: $clips_now)"
+undo_key ctrl+z
+waits 10 clips_are "12-16 20-24" || fail "a second Ctrl+Z did not undo the trim (clips: $clips_now)"
+undo_key ctrl+shift+z
+waits 10 clips_are "12-16 20-28" || fail "Ctrl+Shift+Z did not redo the trim (clips: $clips_now)"
+drag 3 "$(beat_x 14)" "$row_y" $(($(beat_x 14) + 16)) "$row_y"
+waits 10 clips_are "20-28" || fail "the right drag did not erase the first clip again (clips: $clips_now)"
+echo "undone, redone and erased again: $clips_now"
+
 quit || fail "Ctrl+Q did not end the Standalone cleanly"
 now=$(saved)
 echo "saved: $now"
@@ -289,10 +305,18 @@ waits 10 editor_closed "$editor_x" "$(pattern_y 2)" || fail "Return did not clos
 echo "pattern renamed"
 
 # 10. The pattern menu'"'"'s Channel submenu (the fourth item): Channel 3, below Auto, Channel 1 and Channel 2
-menu "$list_x" "$(pattern_y 2)" 3 Down Down Down Down Right
-waits 10 menus_are 2 || fail "the Channel submenu did not open"
-xdotool key --delay 150 Down Down Down Return
-waits 10 menus_are 0 || fail "the pattern menu did not close"
+# (choosing it again is harmless, so a menu left open by a lost key is closed and the choice made again)
+for attempt in 1 2 3; do
+    menu "$list_x" "$(pattern_y 2)" 3 Down Down Down Down Right
+    waits 10 menus_are 2 || fail "the Channel submenu did not open"
+    xdotool key --delay 150 Down Down Down Return
+    park
+    waits 10 menus_are 0 && break
+    [ "$attempt" -eq 3 ] && fail "the pattern menu did not close"
+    echo "the pattern menu stayed open: Escape, the focus goes round and the channel is chosen again"
+    xdotool key Escape Escape
+    refocus
+done
 echo "channel chosen"
 
 # 11. Choosing a pattern in the list shows it in the roll: Pattern 1 plays the three notes of the main sequence
