@@ -409,6 +409,7 @@ private:
     void updatePopupMenuColours();
     void updateHeaderFlags (TimerState&);
     void updatePlaybackMode (TimerState&);
+    void updatePlaylist (TimerState&);
     void updateLivePitchLights();
     void updateOutputModePill();
     void updateTempoDisplay();

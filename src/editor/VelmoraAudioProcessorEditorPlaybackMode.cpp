@@ -1,6 +1,8 @@
 #include "VelmoraAudioProcessorEditor.h"
 #include "VelmoraAudioProcessorEditorNested.h"
 
+#include "app/AppSettings.h"
+#include "playlist/Arrangement.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 //==============================================================================
@@ -82,6 +84,27 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
         resized();
     };
 
+    // The docked height from the handle, unscaled (-1: automatic); the song loop from the ruler
+    playlistView.onResizeHeight = [this] (int height)
+    {
+        auto view = processor.getPlaylistViewState();
+        const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
+        view.height = height < 0 ? -1 : std::max (1, juce::roundToInt ((float) height / scale));
+        processor.setPlaylistViewState (view);
+        resized();
+    };
+    playlistView.onSetLoop = [this] (bool on, double start, double end)
+    {
+        auto view = processor.getPlaylistViewState();
+        view.loopOn = on;
+        view.loopStart = start;
+        view.loopEnd = end;
+        processor.setPlaylistViewState (view);
+        playlistView.setSongLoop (on, start, end);
+        playlistView.repaint();
+        pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
+    };
+
     playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
     playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
     playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
@@ -91,7 +114,11 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
     {
         selectPattern (patternId, originBeat);
         playbackModes->setMode (PlaybackModeController::patternMode);
-        pianoRoll.setPlayCursor (patternBeat);
+        pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
+
+        const auto* pattern = processor.getArrangement().findPattern (patternId);
+        pianoRoll.showStatusMessage (
+            "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
     };
 }
 

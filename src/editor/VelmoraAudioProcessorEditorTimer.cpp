@@ -32,6 +32,7 @@ struct VelmoraAudioProcessorEditor::TimerState
     int beatsTaken = 0; ///< beat events of the processor's ring taken so far
     std::optional<double> startMarker; ///< the roll's play cursor as last seen
     std::optional<int> stateReads; ///< the processor's count of state reads as last seen
+    int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
 };
 
 void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
@@ -80,6 +81,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
         if (seenBefore)
         {
+            playlistView.resetInteraction();
             playbackModes->resetAfterStateLoad (processor.getPlaylistViewState().source, playlistView.isVisible());
             const bool samePattern = processor.getCurrentPatternId() == playbackModes->getEditedPatternId();
             showProcessorsPattern (samePattern ? pianoRoll.getPatternOffset() : 0.0);
@@ -104,6 +106,34 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
     pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
                                      ? ! modes.isPatternAfterHostStop()
                                      : modes.getMode() == PlaybackModeController::timelineMode);
+}
+
+// The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
+// automatic, a change of the height it asks for lays the window out again.
+void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
+{
+    if (! playlistView.isVisible())
+        return;
+
+    // The processor keeps no host loop points: the host loop band stays off
+    const auto [numerator, denominator] = processor.getTimeSignature();
+    const double counted = 4.0 / std::max (denominator, 1);
+    playlistView.setTimeline (numerator * counted, counted, 1, false, false, 0.0, 0.0);
+
+    const auto view = processor.getPlaylistViewState();
+    playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
+
+    if (const bool playing = isPlayingForTimer(); playing != playlistView.getPlayback().isPlaying())
+    {
+        playlistView.setPlaying (playing);
+        playlistView.refreshPlayingClips();
+    }
+
+    if (const int preferred = playlistView.getPreferredHeight(); view.height < 0 && preferred != state.playlistHeight)
+    {
+        state.playlistHeight = preferred;
+        resized();
+    }
 }
 
 void VelmoraAudioProcessorEditor::timerCallback()
@@ -146,6 +176,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updatePopupMenuColours();
     updateHeaderFlags (state);
     updatePlaybackMode (state);
+    updatePlaylist (state);
     updateOutputModePill();
     updateTempoDisplay();
     updateBeatFeed();

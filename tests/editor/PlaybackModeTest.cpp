@@ -741,3 +741,48 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistShowsAndEditsTheProcessorsArrangement
     EXPECT_EQ (view->getSource()->getNumClips (0), 1);
     EXPECT_EQ (view->getArrangement(), &arrangement);
 }
+
+// The editor's answers to the playlist: the roll's tools, the handle's docked height (stored unscaled, laid out at
+// once, -1 automatic), the ruler's song loop and the play-from status.
+TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndTheProcessor)
+{
+    auto* view = findPlaylist (*editor);
+    ASSERT_NE (view, nullptr);
+    auto& roll = editor->getPianoRoll();
+    editor->setPlaylistOpen (true);
+
+    struct ToolRow
+    {
+        RollTool rollTool;
+        int playlistTool;
+    };
+
+    for (const auto& row :
+         { ToolRow { RollTool::pencil, 0 }, ToolRow { RollTool::brush, 1 }, ToolRow { RollTool::highlight, 2 },
+           ToolRow { RollTool::cut, 3 }, ToolRow { RollTool::stamp, 0 } })
+    {
+        roll.setCurrentTool (row.rollTool);
+        EXPECT_EQ (view->getActiveTool(), row.playlistTool) << (int) row.rollTool;
+    }
+
+    const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
+    view->onResizeHeight (150);
+    EXPECT_EQ (processor.getPlaylistViewState().height, std::max (1, juce::roundToInt (150.0f / scale)));
+    EXPECT_NEAR (view->getHeight(), 150, 1);
+    view->onResizeHeight (-1);
+    EXPECT_EQ (processor.getPlaylistViewState().height, -1);
+
+    view->onSetLoop (true, 4.0, 12.0);
+    const auto state = processor.getPlaylistViewState();
+    EXPECT_TRUE (state.loopOn);
+    EXPECT_EQ (state.loopStart, 4.0);
+    EXPECT_EQ (state.loopEnd, 12.0);
+    EXPECT_EQ (roll.getStatusMessage(), "Song loop on");
+    view->onSetLoop (false, 4.0, 12.0);
+    EXPECT_EQ (roll.getStatusMessage(), "Song loop off");
+
+    const auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
+    view->onPlayPatternFrom (verse.id, 0.0, -2.0);
+    EXPECT_EQ (roll.getPlayback().getCursor(), 0.0);
+    EXPECT_EQ (roll.getStatusMessage(), "Play starts here in Verse");
+}
