@@ -119,6 +119,24 @@ void PlaybackModeController::selectPattern (int patternId, double offset)
     window.repaintPlaylist();
 }
 
+bool PlaybackModeController::rollLoopChanged (const RollLoop& loop)
+{
+    auto& arrangement = processor.getArrangement();
+    auto* pattern = arrangement.findPattern (editedPatternId);
+
+    if (pattern == nullptr || rollLoopOf (pattern->loop) == loop)
+        return false;
+
+    pattern->loop.present = true;
+    pattern->loop.start = loop.start;
+    pattern->loop.rawEnd = loop.handSetEnd;
+    pattern->loop.manualEnd = loop.endSetByHand;
+    pattern->loop.ghosted = loop.off;
+    pattern->loop.count = loop.repeatCount;
+    arrangement.markChanged();
+    return true;
+}
+
 //==============================================================================
 int PlaybackModeController::initialMode (int storedSource, bool playlistVisible) noexcept
 {

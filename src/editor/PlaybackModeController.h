@@ -118,6 +118,11 @@ public:
     */
     void selectPattern (int patternId, double offset);
 
+    /** The roll's loop as it is now goes into the edited pattern's loop record (which the state saves), so that
+        the pattern opens with it again; true when the record changed. Not an undo step.
+    */
+    bool rollLoopChanged (const RollLoop& loop);
+
     //==============================================================================
     /** The mode a new editor or a reloaded state starts in: the timeline when "plSrc" is 1, or when it is not
         set (-1) and the docked playlist shows.

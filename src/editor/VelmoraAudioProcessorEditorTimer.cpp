@@ -100,6 +100,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
     }
 
     playbackModes->timerTick ({ processor.isHostPlaying(), processor.isInternalClockRunning() });
+    playbackModes->rollLoopChanged (pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
     const auto& modes = *playbackModes;

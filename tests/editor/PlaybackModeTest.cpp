@@ -786,3 +786,34 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
     EXPECT_EQ (roll.getPlayback().getCursor(), 0.0);
     EXPECT_EQ (roll.getStatusMessage(), "Play starts here in Verse");
 }
+
+// The roll's loop goes back into the edited pattern's loop record, so a reopened or reloaded pattern keeps it.
+TEST_F (PlaybackModeTest, TheRollsLoopIsKeptInTheEditedPatternsLoopRecord)
+{
+    auto& arrangement = processor.arrangement;
+    controller.selectPattern (2, 0.0);
+    arrangement.changed = false;
+    ASSERT_FALSE (pattern (2).loop.present);
+
+    EXPECT_FALSE (controller.rollLoopChanged ({})) << "the default loop of a pattern without one";
+    EXPECT_FALSE (pattern (2).loop.present);
+    EXPECT_FALSE (arrangement.changed);
+
+    const Controller::RollLoop drawn { 2.0, 6.0, true, false, 3.0 };
+    EXPECT_TRUE (controller.rollLoopChanged (drawn));
+    EXPECT_TRUE (arrangement.changed);
+    const auto& loop = pattern (2).loop;
+    EXPECT_TRUE (loop.present);
+    EXPECT_EQ (loop.start, 2.0);
+    EXPECT_EQ (loop.rawEnd, 6.0);
+    EXPECT_TRUE (loop.manualEnd);
+    EXPECT_FALSE (loop.ghosted);
+    EXPECT_EQ (loop.count, 3.0);
+    EXPECT_FALSE (controller.rollLoopChanged (drawn)) << "unchanged";
+    EXPECT_FALSE (pattern (1).loop.present) << "only the edited pattern";
+
+    // Selecting the pattern again gives the roll the same loop
+    controller.selectPattern (1, 0.0);
+    controller.selectPattern (2, 0.0);
+    EXPECT_EQ (window.loop, drawn);
+}
