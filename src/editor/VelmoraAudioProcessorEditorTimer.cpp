@@ -116,10 +116,11 @@ void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
     if (! playlistView.isVisible())
         return;
 
-    // The processor keeps no host loop points: the host loop band stays off
     const auto [numerator, denominator] = processor.getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
-    playlistView.setTimeline (numerator * counted, counted, 1, false, false, 0.0, 0.0);
+    const auto hostLoop = processor.getHostLoop();
+    playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping, hostLoop.start,
+                              hostLoop.end);
 
     const auto view = processor.getPlaylistViewState();
     playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);

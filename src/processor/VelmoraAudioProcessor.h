@@ -352,6 +352,20 @@ public:
     /** The last beat position the host reported, or -1 before the first block with a play head. */
     double getLastHostBeat() const noexcept { return host.hasPosition.load() ? host.position.load() : -1.0; }
 
+    /** The host's loop range in beats as its play head last reported it, and whether it loops. */
+    struct HostLoop
+    {
+        bool known = false, looping = false;
+        double start = 0.0, end = 0.0;
+    };
+
+    HostLoop getHostLoop() const noexcept
+    {
+        const bool known = host.hasLoop.load();
+        return { known, known && host.looping.load(), known ? host.loopStart.load() : 0.0,
+                 known ? host.loopEnd.load() : 0.0 };
+    }
+
     /** Notes 0..63 and 64..127 that sound on any channel. */
     std::uint64_t getNoteMaskLow() const noexcept { return display.noteMaskLow.load(); }
     std::uint64_t getNoteMaskHigh() const noexcept { return display.noteMaskHigh.load(); }

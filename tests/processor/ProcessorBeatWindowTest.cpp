@@ -141,3 +141,26 @@ TEST (ProcessorBeatWindow, PlayTriggerParameterRunsTheInternalClock)
     EXPECT_EQ (rig.processor->getVelmoraPlayHead().ppqPosition.load(), stopped);
 }
 } // namespace
+
+// The host's loop range, as the playlist's ruler shows it: known only while the host reports loop points.
+TEST (ProcessorBeatWindow, TheHostsLoopRangeIsKeptForTheViews)
+{
+    proctest::ProcessorRig rig;
+    EXPECT_FALSE (rig.processor->getHostLoop().known);
+
+    rig.head.playing = true;
+    rig.head.looping = true;
+    rig.head.loopStart = 8.0;
+    rig.head.loopEnd = 16.0;
+    rig.run();
+    auto loop = rig.processor->getHostLoop();
+    EXPECT_TRUE (loop.known);
+    EXPECT_TRUE (loop.looping);
+    EXPECT_EQ (loop.start, 8.0);
+    EXPECT_EQ (loop.end, 16.0);
+
+    rig.head.looping = false;
+    rig.run();
+    loop = rig.processor->getHostLoop();
+    EXPECT_FALSE (loop.known && loop.looping);
+}
