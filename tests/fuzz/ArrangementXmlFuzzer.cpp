@@ -2,6 +2,7 @@
 // and checks what it gives back: no crash, ids unique and in range, finite placements, and output that is a
 // fixed point of writing and reading.
 
+#include "FuzzRequire.h"
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 #include "playlist/ArrangementXml.h"
@@ -13,12 +14,6 @@
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-
 juce::String textOf (const Arrangement& arrangement, const PlaylistViewState& view)
 {
     auto e = writeArrangementXml (arrangement);

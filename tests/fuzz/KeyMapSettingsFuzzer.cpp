@@ -2,6 +2,7 @@
 // map's readers, the way a damaged or hostile settings file reaches them, and checks that whatever they take
 // is written back in the stored form and reads back to the same table.
 
+#include "FuzzRequire.h"
 #include "pianoroll/KeyMap.h"
 #include "platform/SafeText.h"
 
@@ -10,12 +11,6 @@
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-
 void requireSameTable (const KeyMap& a, const KeyMap& b)
 {
     for (int command = 0; command <= KeyMap::noCommand; ++command)

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the keyboard-map reader, as a damaged .kbm file reaches it, and checks what it gives back:
 // a refusal with its reason, or a header in range whose shift of a tuning is finite.
 
+#include "FuzzRequire.h"
 #include "tuning/KeyboardMap.h"
 #include "tuning/ScalaFile.h"
 #include "tuning/TuningLibrary.h"
@@ -8,15 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-namespace
-{
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

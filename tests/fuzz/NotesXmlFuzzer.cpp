@@ -2,6 +2,7 @@
 // state or notes file reaches them, and checks what they give back: no crash, no NaN, and output that
 // is a fixed point of writing and reading.
 
+#include "FuzzRequire.h"
 #include "model/NotesXml.h"
 #include "platform/SafeText.h"
 
@@ -11,12 +12,6 @@
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-
 bool finite (const CurvePointList& points)
 {
     for (auto& p : points)

@@ -3,6 +3,7 @@
 // the framework's parser and the tree's note reader read it, and that the notes it finds are the root's (found
 // and read in one pass or in two).
 
+#include "FuzzRequire.h"
 #include "model/NotesXmlPlain.h"
 #include "model/NotesXmlText.h"
 #include "platform/SafeText.h"
@@ -14,12 +15,6 @@
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-
 std::string notesText (const std::vector<NoteData>& notes)
 {
     std::string text;

@@ -2,21 +2,13 @@
 // gives back: a refusal with its reason, or a scale that keeps the tuning model's rules, survives being stored as a
 // user tuning, and gives finite offsets.
 
+#include "FuzzRequire.h"
 #include "tuning/ScalaFile.h"
 #include "tuning/TuningLibrary.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-namespace
-{
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

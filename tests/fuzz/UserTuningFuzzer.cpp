@@ -2,6 +2,7 @@
 // hand-edited file reaches them, and checks what they give back: no crash, and a tuning that is a fixed point of
 // writing and reading.
 
+#include "FuzzRequire.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 #include "tuning/TuningLibrary.h"
@@ -9,15 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-namespace
-{
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 
 #include "app/ThemeManager.h"
+#include "support/ScopedMiddleC.h"
 
 #include <cmath>
 #include <limits>
@@ -89,7 +90,7 @@ TEST_F (PianoRollPaintTest, NotesAppearWhereTheGeometryPutsThem)
 TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
 {
     // The key labels cross the sampled pixels: name the rows with middle C as C4, whatever the host's default
-    const int previousMiddleC = middleCSetting.exchange (4);
+    const testsupport::ScopedMiddleC middleC (4, hostMiddleCOctave.load());
     store.addNoteAt (64, 0.0, 4.0);
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
     auto image = paintRoll();
@@ -106,7 +107,6 @@ TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
     EXPECT_NE (keyPixel (image, 64), keyPixel (image, 65));
     EXPECT_EQ (keyPixel (image, 60), keyPixel (image, 62));
     roll.setPlaybackRunning (false);
-    middleCSetting.store (previousMiddleC);
 }
 
 TEST_F (PianoRollPaintTest, TinyAndEmptyRollsPaintWithoutHarm)

@@ -1,27 +1,12 @@
 #include "PianoRollTestSupport.h"
 
 #include "pianoroll/PianoRollEditorNotePainterInternal.h"
+#include "support/ScopedMiddleC.h"
 #include "tuning/NoteNames.h"
 
 namespace
 {
-/** Sets the middle-C setting and the host's default for one test and puts both back afterwards. */
-struct ScopedMiddleC
-{
-    ScopedMiddleC (int setting, int hostDefault)
-        : previousSetting (middleCSetting.exchange (setting))
-        , previousHost (hostMiddleCOctave.exchange (hostDefault))
-    {
-    }
-
-    ~ScopedMiddleC()
-    {
-        middleCSetting.store (previousSetting);
-        hostMiddleCOctave.store (previousHost);
-    }
-
-    int previousSetting, previousHost;
-};
+using testsupport::ScopedMiddleC;
 
 NoteData noteAt (int pitch, double micro)
 {

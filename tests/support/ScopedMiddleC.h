@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "tuning/NoteNames.h"
+
+namespace testsupport
+{
+/** Sets the middle-C setting and the host's default for one test and puts both back afterwards. */
+struct ScopedMiddleC
+{
+    ScopedMiddleC (int setting, int hostDefault)
+        : previousSetting (middleCSetting.exchange (setting))
+        , previousHost (hostMiddleCOctave.exchange (hostDefault))
+    {
+    }
+
+    ~ScopedMiddleC()
+    {
+        middleCSetting.store (previousSetting);
+        hostMiddleCOctave.store (previousHost);
+    }
+
+    int previousSetting, previousHost;
+};
+} // namespace testsupport
