@@ -14,18 +14,8 @@ set -uo pipefail
 binary="$1"
 title="$2"
 
-if [ ! -x "$binary" ]; then
-    echo "no standalone binary at $binary"
-    exit 1
-fi
-
-for tool in xvfb-run xdotool wmctrl openbox xwd python3; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
-done
-
-scripts="$(cd "$(dirname "$0")" && pwd)"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"

@@ -1,0 +1,20 @@
+# Sourced by the Standalone scripts before they start their X server. standalone_preflight BINARY TOOL... stops the
+# script when the binary or one of the tools is missing, sets $scripts to this folder and makes the private home
+# folder $home, which goes when the script ends.
+standalone_preflight() {
+    local binary="$1" tool
+    shift
+
+    if [ ! -x "$binary" ]; then
+        echo "no standalone binary at $binary"
+        exit 1
+    fi
+
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
+    done
+
+    scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+}
