@@ -59,7 +59,7 @@ set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
     "src/instruments/BuiltIn(InstrumentPanels|SynthShell)\\."
     "src/platform/(HostMenuBar|WindowHooks)\\."
-    "src/tuning/[A-Za-z]*(Panel|Dialog|Window)\\.")
+    "src/tuning/[A-Za-z]*(Panel|Dialog|Window|Chooser)\\.")
 
 function(velmora_files_matching out_var)
     list(JOIN ARGN "|" pattern)

@@ -306,6 +306,8 @@ public:
     void setCameraDrift (float value);
 
     int getJiRootSource() const;
+    /** 0 = BASS (AUTO), 1 = SCALE KEY (clamped); saves. */
+    void setJiRootSource (int mode);
 
     bool getScanGhostNotes() const;
     bool getHideGhostsDuringPlayback() const;

@@ -244,6 +244,7 @@ void AppSettings::setCameraDrift (float value)
 }
 
 int AppSettings::getJiRootSource() const { return getInt ("jiRootSource"); }
+void AppSettings::setJiRootSource (int mode) { setInt ("jiRootSource", mode); }
 
 bool AppSettings::getScanGhostNotes() const { return getBool ("scanGhostNotes"); }
 bool AppSettings::getHideGhostsDuringPlayback() const { return getBool ("hideGhostsDuringPlayback"); }

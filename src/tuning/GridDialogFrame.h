@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What the roll's small grid windows (pitch division, grid root) share: the dimmed window over the roll, the
+    card, the text fields' look and the one-shot finish that detaches the window and deletes it later.
+*/
+namespace griddialog
+{
+/** The card of size cw x ch in a window of size w x h: centred sideways, 45 % of the free height above it. */
+juce::Rectangle<float> cardBounds (float w, float h, float cw, float ch);
+
+/** Dims the window and draws the card (uiScale S for the corner and lines). */
+void paintCard (juce::Graphics& g, juce::Rectangle<float> window, juce::Rectangle<float> card, float S);
+
+/** Gives a text field the windows' look. */
+void styleField (juce::TextEditor& field, const juce::Font& font);
+
+/** Hides the window, takes it out of its parent and deletes it once the current message has been handled. */
+void detachAndDeleteLater (juce::Component& window);
+
+/** True for the key with no Shift, Ctrl or Alt. */
+bool isPlainKey (const juce::KeyPress& key, int keyCode);
+} // namespace griddialog
