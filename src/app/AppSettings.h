@@ -306,8 +306,6 @@ public:
     void setCameraDrift (float value);
 
     int getJiRootSource() const;
-    /** 0 = BASS (AUTO), 1 = SCALE KEY (clamped); saves. */
-    void setJiRootSource (int mode);
 
     bool getScanGhostNotes() const;
     bool getHideGhostsDuringPlayback() const;

@@ -244,7 +244,6 @@ void AppSettings::setCameraDrift (float value)
 }
 
 int AppSettings::getJiRootSource() const { return getInt ("jiRootSource"); }
-void AppSettings::setJiRootSource (int mode) { setInt ("jiRootSource", mode); }
 
 bool AppSettings::getScanGhostNotes() const { return getBool ("scanGhostNotes"); }
 bool AppSettings::getHideGhostsDuringPlayback() const { return getBool ("hideGhostsDuringPlayback"); }

@@ -3,7 +3,8 @@
 #include "AppSettings.h"
 #include "Fonts.h"
 
-GlowButton::GlowButton (const juce::String& buttonText) : juce::Button (buttonText)
+GlowButton::GlowButton (const juce::String& buttonText)
+    : juce::Button (buttonText)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }

@@ -21,7 +21,9 @@ double roundHalfAway (double x) { return x < 0.0 ? -std::floor (-x + 0.5) : std:
 
 EdoRootDialog::EdoRootDialog (double currentRootPitch, int divisionCount, double refHz,
                               std::function<juce::String (int)> pitchClassNamer)
-    : divisions (divisionCount), referenceHz (refHz > 0.0 ? refHz : 440.0), namer (std::move (pitchClassNamer))
+    : divisions (divisionCount)
+    , referenceHz (refHz > 0.0 ? refHz : 440.0)
+    , namer (std::move (pitchClassNamer))
 {
     setWantsKeyboardFocus (true);
 
@@ -132,7 +134,10 @@ juce::Rectangle<float> EdoRootDialog::inCard (float x, float y, float w, float h
     return juce::Rectangle<float> (card.getX() + x * S, card.getY() + y * S, w * S, h * S).toNearestInt().toFloat();
 }
 
-juce::Rectangle<float> EdoRootDialog::getNoteKeyBounds (int i) const { return inCard (18.0f + (float) i * 34.0f, 96.0f, 30.0f, 26.0f); }
+juce::Rectangle<float> EdoRootDialog::getNoteKeyBounds (int i) const
+{
+    return inCard (18.0f + (float) i * 34.0f, 96.0f, 30.0f, 26.0f);
+}
 
 juce::String EdoRootDialog::readOut() const
 {
@@ -150,8 +155,8 @@ void EdoRootDialog::resized()
     hzField.setBounds (inCard (226.0f, 156.0f, 196.0f, 32.0f).toNearestInt());
     const auto cancel = inCard (cardWidth - 18.0f - 110.0f, cardHeight - 18.0f - 32.0f, 110.0f, 32.0f);
     cancelButton.setBounds (cancel.toNearestInt());
-    applyButton.setBounds (inCard (cardWidth - 18.0f - 110.0f - 8.0f - 110.0f, cardHeight - 18.0f - 32.0f, 110.0f, 32.0f)
-                               .toNearestInt());
+    applyButton.setBounds (
+        inCard (cardWidth - 18.0f - 110.0f - 8.0f - 110.0f, cardHeight - 18.0f - 32.0f, 110.0f, 32.0f).toNearestInt());
 }
 
 void EdoRootDialog::paint (juce::Graphics& g)
@@ -182,8 +187,8 @@ void EdoRootDialog::paint (juce::Graphics& g)
     {
         const auto key = getNoteKeyBounds (i);
         const bool chosen = i == pitchClass;
-        g.setGradientFill (chosen ? juce::ColourGradient::vertical (accent.darker (0.1f), key.getY(), accent.darker (0.4f),
-                                                                    key.getBottom())
+        g.setGradientFill (chosen ? juce::ColourGradient::vertical (accent.darker (0.1f), key.getY(),
+                                                                    accent.darker (0.4f), key.getBottom())
                                   : juce::ColourGradient::vertical (juce::Colour (0xe0080c14u), key.getY(),
                                                                     juce::Colour (0xf0040810u), key.getBottom()));
         g.fillRoundedRectangle (key, 3.0f * S);

@@ -21,8 +21,8 @@ void paintCard (juce::Graphics& g, juce::Rectangle<float> window, juce::Rectangl
     g.setColour (juce::Colour (0xff334155u));
     g.drawRoundedRectangle (card.reduced (line * 0.5f), corner, line);
     g.setColour (juce::Colour (0x12ffffffu));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (card.getX() + corner, card.getY(),
-                                                            card.getRight() - corner, card.getY() + line));
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (card.getX() + corner, card.getY(), card.getRight() - corner,
+                                                            card.getY() + line));
 }
 
 void styleField (juce::TextEditor& field, const juce::Font& font)

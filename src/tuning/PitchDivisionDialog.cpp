@@ -9,10 +9,7 @@ namespace
 {
 float uiScale() { return getAppSettings().getUiScale(); }
 
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    return font.getStringWidthFloat (text);
-}
+float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
 const char* const titleText = "Custom Pitch Division";
 const char* const promptText = "Enter the number of equal divisions per octave:";
@@ -86,15 +83,14 @@ PitchDivisionDialog::Layout PitchDivisionDialog::computeLayout() const
     const auto buttonFont = makeUiFontSemiBold (12.5f * S);
     l.buttonsH = std::max (buttonFont.getHeight() + 14.0f * S, 30.0f * S);
     l.ch = l.buttons + l.buttonsH + 16.0f * S;
-    l.buttonW = std::max ({ textWidth (buttonFont, "Cancel") + 34.0f * S, textWidth (buttonFont, "Apply") + 34.0f * S,
-                            96.0f * S });
-    const float inner = std::max ({ 2.0f * l.buttonW + 8.0f * S,
-                                    textWidth (makeUiFontSemiBold (11.0f * S), "128-EDO")
-                                        + textWidth (makeLabelFontSemiBold (10.0f * S), "DIVISIONS PER OCTAVE") + 16.0f * S,
-                                    textWidth (makeUiFontSemiBold (18.0f * S), titleText),
-                                    textWidth (makeUiFont (12.5f * S), promptText),
-                                    textWidth (makeUiFont (11.0f * S), goodHint),
-                                    textWidth (makeUiFont (11.0f * S), badHint) });
+    l.buttonW = std::max (
+        { textWidth (buttonFont, "Cancel") + 34.0f * S, textWidth (buttonFont, "Apply") + 34.0f * S, 96.0f * S });
+    const float inner = std::max (
+        { 2.0f * l.buttonW + 8.0f * S,
+          textWidth (makeUiFontSemiBold (11.0f * S), "128-EDO")
+              + textWidth (makeLabelFontSemiBold (10.0f * S), "DIVISIONS PER OCTAVE") + 16.0f * S,
+          textWidth (makeUiFontSemiBold (18.0f * S), titleText), textWidth (makeUiFont (12.5f * S), promptText),
+          textWidth (makeUiFont (11.0f * S), goodHint), textWidth (makeUiFont (11.0f * S), badHint) });
     l.cw = std::max (380.0f * S, 2.0f * l.pad + inner);
     return l;
 }
@@ -109,9 +105,11 @@ void PitchDivisionDialog::resized()
 {
     const auto l = computeLayout();
     const auto card = getCardBounds();
-    field.setBounds (juce::Rectangle<float> (card.getX() + l.pad, card.getY() + l.fieldTop, l.cw - 2.0f * l.pad, l.fieldH)
-                         .toNearestInt());
-    const juce::Rectangle<float> cancel (card.getRight() - l.pad - l.buttonW, card.getY() + l.buttons, l.buttonW, l.buttonsH);
+    field.setBounds (
+        juce::Rectangle<float> (card.getX() + l.pad, card.getY() + l.fieldTop, l.cw - 2.0f * l.pad, l.fieldH)
+            .toNearestInt());
+    const juce::Rectangle<float> cancel (card.getRight() - l.pad - l.buttonW, card.getY() + l.buttons, l.buttonW,
+                                         l.buttonsH);
     cancelButton.setBounds (cancel.toNearestInt());
     applyButton.setBounds (cancel.translated (-(l.buttonW + 8.0f * uiScale()), 0.0f).toNearestInt());
 }

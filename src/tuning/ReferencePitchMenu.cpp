@@ -11,9 +11,14 @@ struct PresetRow
 };
 
 const PresetRow presetRows[ReferencePitchMenu::numPresets] = {
-    { 415.0, "A = 415 Hz  (Baroque)" },      { 430.0, "A = 430 Hz  (Classical)" }, { 432.0, "A = 432 Hz" },
-    { 435.0, "A = 435 Hz  (French, 1859)" }, { 440.0, "A = 440 Hz  (standard)" },  { 442.0, "A = 442 Hz  (orchestras)" },
-    { 443.0, "A = 443 Hz" },                 { 444.0, "A = 444 Hz" },
+    { 415.0, "A = 415 Hz  (Baroque)" },
+    { 430.0, "A = 430 Hz  (Classical)" },
+    { 432.0, "A = 432 Hz" },
+    { 435.0, "A = 435 Hz  (French, 1859)" },
+    { 440.0, "A = 440 Hz  (standard)" },
+    { 442.0, "A = 442 Hz  (orchestras)" },
+    { 443.0, "A = 443 Hz" },
+    { 444.0, "A = 444 Hz" },
 };
 } // namespace
 
@@ -41,7 +46,11 @@ juce::PopupMenu ReferencePitchMenu::buildMenu (double currentHz)
     return menu;
 }
 
-ReferencePitchMenu::ReferencePitchMenu (Host& h, juce::Component& r) : host (h), roll (r) {}
+ReferencePitchMenu::ReferencePitchMenu (Host& h, juce::Component& r)
+    : host (h)
+    , roll (r)
+{
+}
 
 ReferencePitchMenu::~ReferencePitchMenu() { *alive = false; }
 
@@ -110,11 +119,12 @@ void ReferencePitchMenu::finishEntry (bool commit, const std::shared_ptr<bool>& 
     const double value = field->getText().getDoubleValue();
 
     // The field is inside its own key or focus handling: hide it now, delete it on a later turn of the loop.
-    juce::MessageManager::callAsync ([this, field, alive = alive]
-                                     {
-                                         if (*alive && referencePitchEditor.get() == field)
-                                             referencePitchEditor.reset();
-                                     });
+    juce::MessageManager::callAsync (
+        [this, field, alive = alive]
+        {
+            if (*alive && referencePitchEditor.get() == field)
+                referencePitchEditor.reset();
+        });
     field->setVisible (false);
 
     if (commit && value > 0.0)

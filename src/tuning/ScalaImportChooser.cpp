@@ -5,7 +5,9 @@
 #include "tuning/TuningLibrary.h"
 
 ScalaImportChooser::ScalaImportChooser (Host& h, juce::Component& r, juce::File f)
-    : host (h), roll (r), folder (std::move (f))
+    : host (h)
+    , roll (r)
+    , folder (std::move (f))
 {
 }
 

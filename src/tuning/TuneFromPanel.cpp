@@ -32,7 +32,10 @@ juce::Colour secondary (std::uint32_t dark)
 {
     return light() ? juce::Colour (getThemeManager().getSecondaryTextColour()) : juce::Colour (dark);
 }
-juce::Colour outline() { return light() ? juce::Colour (getThemeManager().getRaisedColour()) : juce::Colour (0xff334155u); }
+juce::Colour outline()
+{
+    return light() ? juce::Colour (getThemeManager().getRaisedColour()) : juce::Colour (0xff334155u);
+}
 juce::Colour fieldBackground() { return light() ? scaled (shaded(), 0.9433963f) : juce::Colour (0xff070b13u); }
 
 const char* const helpText = "Tune each note from another by a ratio (6/5, 7/4...) or ratio math ((8/7)*(19/16), "
@@ -41,7 +44,10 @@ const char* const helpText = "Tune each note from another by a ratio (6/5, 7/4..
 } // namespace
 
 //==============================================================================
-TuneFromPanel::List::List (TuneFromPanel& owner) : dialog (owner) {}
+TuneFromPanel::List::List (TuneFromPanel& owner)
+    : dialog (owner)
+{
+}
 
 std::array<float, 4> TuneFromPanel::List::getColumnPositions() const
 {
@@ -72,7 +78,8 @@ void TuneFromPanel::List::paint (juce::Graphics& g)
 
         g.setFont (makeUiFont (13.0f * s));
         g.setColour (light() ? textColour() : juce::Colour (0xffe2e8f0u));
-        g.drawText (dialog.rows[(size_t) i].name, juce::Rectangle<float> (0.0f, top, std::max (0.0f, cols[1] - 6.0f), (float) R),
+        g.drawText (dialog.rows[(size_t) i].name,
+                    juce::Rectangle<float> (0.0f, top, std::max (0.0f, cols[1] - 6.0f), (float) R),
                     juce::Justification::centredLeft, true);
 
         const auto text = dialog.centsText (i);
@@ -91,7 +98,8 @@ void TuneFromPanel::List::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-TuneFromPanel::TuneFromPanel (std::vector<Row> initialRows) : rows (std::move (initialRows))
+TuneFromPanel::TuneFromPanel (std::vector<Row> initialRows)
+    : rows (std::move (initialRows))
 {
     setWantsKeyboardFocus (true);
     const float s = uiScale();
@@ -131,7 +139,8 @@ TuneFromPanel::TuneFromPanel (std::vector<Row> initialRows) : rows (std::move (i
         box->setColour (juce::ComboBox::outlineColourId, outline());
         box->setColour (juce::ComboBox::textColourId, textColour());
         box->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff94a3b8u));
-        box->setSelectedId (rows[(size_t) i].fromRow >= 0 ? rows[(size_t) i].fromRow + 2 : 1, juce::dontSendNotification);
+        box->setSelectedId (rows[(size_t) i].fromRow >= 0 ? rows[(size_t) i].fromRow + 2 : 1,
+                            juce::dontSendNotification);
         box->onChange = [this, i] { fromChanged (i); };
         list.addAndMakeVisible (box);
     }
@@ -275,8 +284,8 @@ void TuneFromPanel::resized()
     const float s = uiScale();
     const auto card = getCardBounds();
     const int L = getListHeight();
-    viewport.setBounds (juce::Rectangle<float> (card.getX() + 18.0f * s, card.getY() + 104.0f * s, card.getWidth() - 36.0f * s,
-                                                (float) L)
+    viewport.setBounds (juce::Rectangle<float> (card.getX() + 18.0f * s, card.getY() + 104.0f * s,
+                                                card.getWidth() - 36.0f * s, (float) L)
                             .toNearestInt());
 
     const int R = getRowHeight();
@@ -287,8 +296,10 @@ void TuneFromPanel::resized()
     for (int i = 0; i < (int) rows.size(); ++i)
     {
         const float top = (float) (R * i + 3);
-        ratioFields[i]->setBounds (juce::Rectangle<float> (cols[1], top, cols[2] - cols[1] - 10.0f, (float) (R - 6)).toNearestInt());
-        fromBoxes[i]->setBounds (juce::Rectangle<float> (cols[2], top, cols[3] - cols[2] - 10.0f, (float) (R - 6)).toNearestInt());
+        ratioFields[i]->setBounds (
+            juce::Rectangle<float> (cols[1], top, cols[2] - cols[1] - 10.0f, (float) (R - 6)).toNearestInt());
+        fromBoxes[i]->setBounds (
+            juce::Rectangle<float> (cols[2], top, cols[3] - cols[2] - 10.0f, (float) (R - 6)).toNearestInt());
     }
 }
 
@@ -309,12 +320,14 @@ void TuneFromPanel::paint (juce::Graphics& g)
 
     g.setFont (makeUiFontSemiBold (18.0f * s));
     g.setColour (textColour());
-    g.drawText ("Tune from... (just ratios)", juce::Rectangle<float> (x + 18.0f * s, y + 14.0f * s, w - 36.0f * s, 24.0f * s),
+    g.drawText ("Tune from... (just ratios)",
+                juce::Rectangle<float> (x + 18.0f * s, y + 14.0f * s, w - 36.0f * s, 24.0f * s),
                 juce::Justification::centredLeft, true);
 
     g.setFont (makeUiFont (13.0f * s));
     g.setColour (secondary (0xff94a3b8u));
-    g.drawFittedText (helpText, juce::Rectangle<float> (x + 18.0f * s, y + 42.0f * s, w - 36.0f * s, 34.0f * s).toNearestInt(),
+    g.drawFittedText (helpText,
+                      juce::Rectangle<float> (x + 18.0f * s, y + 42.0f * s, w - 36.0f * s, 34.0f * s).toNearestInt(),
                       juce::Justification::topLeft, 2);
 
     const auto cols = list.getColumnPositions();
@@ -325,7 +338,9 @@ void TuneFromPanel::paint (juce::Graphics& g)
     for (int c = 0; c < 4; ++c)
     {
         const float right = c < 3 ? cols[(size_t) c + 1] : w - 36.0f * s;
-        g.drawText (heads[c], juce::Rectangle<float> (x + 18.0f * s + cols[(size_t) c], y + 84.0f * s, right - cols[(size_t) c], 14.0f * s),
+        g.drawText (heads[c],
+                    juce::Rectangle<float> (x + 18.0f * s + cols[(size_t) c], y + 84.0f * s, right - cols[(size_t) c],
+                                            14.0f * s),
                     juce::Justification::centredLeft, true);
     }
 
@@ -359,7 +374,9 @@ void TuneFromPanel::setHovered (int button)
 
 void TuneFromPanel::mouseMove (const juce::MouseEvent& e)
 {
-    setHovered (getCancelButtonBounds().contains (e.position) ? 1 : getApplyButtonBounds().contains (e.position) ? 2 : 0);
+    setHovered (getCancelButtonBounds().contains (e.position)  ? 1
+                : getApplyButtonBounds().contains (e.position) ? 2
+                                                               : 0);
 }
 
 void TuneFromPanel::mouseExit (const juce::MouseEvent&) { setHovered (0); }

@@ -31,8 +31,8 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
 }
 
 /** A segment button: the corners named round, selected or not, hovered or not. */
-void paintSegment (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label, bool selected,
-                   bool hovered, bool roundLeft, bool roundRight, float s)
+void paintSegment (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label, bool selected, bool hovered,
+                   bool roundLeft, bool roundRight, float s)
 {
     juce::Path path;
     path.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 3.0f * s, 3.0f * s, roundLeft,
@@ -86,7 +86,10 @@ juce::String edoMismatchMessage (int divisions)
 }
 
 //==============================================================================
-TuningSnapPanel::TuningSnapPanel (Host& h) : host (h) {}
+TuningSnapPanel::TuningSnapPanel (Host& h)
+    : host (h)
+{
+}
 
 void TuningSnapPanel::open()
 {
@@ -181,7 +184,8 @@ juce::String TuningSnapPanel::actionLabel (int n, bool snapOn, bool mismatch, in
     const bool edoGrid = edo >= 2 && edo != 12;
 
     if (n > 0 && (! snapOn || mismatch))
-        return "RESET " + juce::String (n) + " " + (edoGrid ? "TO " + juce::String (edo) + "-EDO" : juce::String ("TO 12-TET"));
+        return "RESET " + juce::String (n) + " "
+               + (edoGrid ? "TO " + juce::String (edo) + "-EDO" : juce::String ("TO 12-TET"));
 
     return "RETUNE " + (n > 0 ? juce::String (n) + " " : juce::String()) + (n == 1 ? "NOTE" : "NOTES");
 }
@@ -207,7 +211,8 @@ juce::String TuningSnapPanel::staleNotesText (int n, bool snapOn, bool mismatch,
     }
 
     if (snapOn && mismatch)
-        return count + isAre + " still tuned; this grid can't RETUNE - RESET returns " + them + " to the grid (undoable)";
+        return count + isAre + " still tuned; this grid can't RETUNE - RESET returns " + them
+               + " to the grid (undoable)";
 
     if (snapOn)
         return count + isAre + " tuned to an earlier setting - RETUNE brings " + them + " in line (undoable)";
@@ -243,14 +248,11 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     contentWidth = W - 36.0f * s;
     const float L = left, C = contentWidth, Rt = L + C;
 
-    canvaspanel::paintBackdrop (g, roll);
-    canvaspanel::FrameStyle frame;
-    frame.corner = 5.0f * s;
-    frame.shadowAlpha = 0.35f;
-    frame.shadowCorner = 6.0f * s;
-    frame.shadowDrop = 3.0f * s;
-    frame.highlightInset = 5.0f * s;
-    canvaspanel::paintFrame (g, areas.panel, frame);
+    // The list's place is known before anything is drawn, so the background can be drawn in one go
+    const float listTop =
+        y + (18.0f + 22.0f + 10.0f + 34.0f + (d.mismatch ? 10.0f + 18.0f + 4.0f : 10.0f) + 24.0f + 10.0f) * s;
+    areas.list = { L, listTop, C, V };
+    paintBackground (g, roll, s);
 
     // Title and ON/OFF badge
     float top = y + 18.0f * s;
@@ -296,8 +298,8 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
         const float textW = track.getX() - L - 20.0f * s;
         drawText (g, "Snap notes to this tuning", { L + 10.0f * s, top + 3.0f * s, textW, 17.0f * s },
                   makeUiFontSemiBold (12.0f * s), juce::Colours::white);
-        drawText (g, "Drawn and moved notes land on the preset's pitches", { L + 10.0f * s, top + 16.0f * s, textW, 15.0f * s },
-                  makeUiFont (10.0f * s), hintText);
+        drawText (g, "Drawn and moved notes land on the preset's pitches",
+                  { L + 10.0f * s, top + 16.0f * s, textW, 15.0f * s }, makeUiFont (10.0f * s), hintText);
     }
     top += 34.0f * s;
 
@@ -330,7 +332,7 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     top += 24.0f * s + 10.0f * s;
 
     // Tuning list
-    areas.list = { L, top, C, V };
+    jassert (std::abs (areas.list.getY() - top) < 0.01f);
     listScrollMax = std::max (0.0f, content - V);
     tuningListScroll = juce::jlimit (0.0f, listScrollMax, tuningListScroll);
     paintList (g, d, pointer, s);
@@ -373,13 +375,53 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     paintButtons (g, d, pointer, top, s);
 }
 
+void TuningSnapPanel::paintBackground (juce::Graphics& g, juce::Rectangle<float> roll, float s)
+{
+    // Backdrop, shadow, card and list box don't change while the pointer moves: they are drawn once into a layer
+    // (at the context's pixel scale) that each paint blends over the roll in one pass. Drawing layers over each
+    // other gives the same result as drawing them in turn.
+    const auto panel = areas.panel;
+    const auto area =
+        panel.getUnion (panel.expanded (1.5f).translated (0.0f, 3.0f * s)).getSmallestIntegerContainer().expanded (1);
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto origin = area.getPosition().toFloat();
+    const BackgroundKey key { panel - origin, areas.list - origin, s, scale };
+
+    if (background.image.isNull() || ! (background.key == key))
+    {
+        background.key = key;
+        background.image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                                        juce::roundToInt ((float) area.getHeight() * scale), true);
+        juce::Graphics layer (background.image);
+        layer.addTransform (juce::AffineTransform::translation (-origin).scaled (scale));
+        canvaspanel::paintBackdrop (layer, area.toFloat());
+
+        canvaspanel::FrameStyle frame;
+        frame.corner = 5.0f * s;
+        frame.shadowAlpha = 0.35f;
+        frame.shadowCorner = 6.0f * s;
+        frame.shadowDrop = 3.0f * s;
+        frame.highlightInset = 5.0f * s;
+        canvaspanel::paintFrame (layer, panel, frame);
+
+        layer.setColour (juce::Colour (0xff080c14u));
+        layer.fillRoundedRectangle (areas.list, 4.0f * s);
+        layer.setColour (juce::Colour (0xff1f2937u));
+        layer.drawRoundedRectangle (areas.list.reduced (0.5f), 4.0f * s, 1.0f);
+    }
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (area);
+        canvaspanel::paintBackdrop (g, roll);
+    }
+
+    g.drawImageTransformed (background.image, juce::AffineTransform::scale (1.0f / scale).translated (origin));
+}
+
 void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Point<float> pointer, float s)
 {
-    const auto box = areas.list;
-    g.setColour (juce::Colour (0xff080c14u));
-    g.fillRoundedRectangle (box, 4.0f * s);
-    g.setColour (juce::Colour (0xff1f2937u));
-    g.drawRoundedRectangle (box.reduced (0.5f), 4.0f * s, 1.0f);
+    const auto box = areas.list; // its box is part of the background
 
     const bool scrolls = listScrollMax > 0.5f;
     const float rowX = box.getX() + 4.0f * s;
@@ -435,8 +477,8 @@ void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Poin
             check.lineTo (rowX + 10.8f * s, mid + 3.0f * s);
             check.lineTo (rowX + 16.5f * s, mid - 3.5f * s);
             g.setColour (juce::Colours::white);
-            g.strokePath (check, juce::PathStrokeType (1.8f * s, juce::PathStrokeType::curved,
-                                                       juce::PathStrokeType::rounded));
+            g.strokePath (check,
+                          juce::PathStrokeType (1.8f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
         else if (active)
         {
@@ -498,7 +540,8 @@ void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Poin
         for (int u = 0; u < (int) userList.size(); ++u)
         {
             const int index = (int) builtInList.size() + u;
-            areas.presetRows[(size_t) index] = row (index, userList[(size_t) u].name, ! d.edoGrid || fitsGrid (index, d.edo));
+            areas.presetRows[(size_t) index] =
+                row (index, userList[(size_t) u].name, ! d.edoGrid || fitsGrid (index, d.edo));
         }
     }
 
@@ -509,7 +552,8 @@ void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Poin
 
         if (tuningListScroll > 0.5f)
         {
-            g.setGradientFill (juce::ColourGradient::vertical (base, view.getY(), base.withAlpha (0.0f), view.getY() + fade));
+            g.setGradientFill (
+                juce::ColourGradient::vertical (base, view.getY(), base.withAlpha (0.0f), view.getY() + fade));
             g.fillRect (view.withHeight (fade));
         }
 
@@ -533,7 +577,8 @@ void TuningSnapPanel::paintPitchDivision (juce::Graphics& g, const Derived& d, j
                                           float s)
 {
     const float L = left, C = contentWidth;
-    drawText (g, "PITCH DIVISION  (EDO)", { L, top, 160.0f * s, 16.0f * s }, makeLabelFontSemiBold (8.5f * s), dimLabel);
+    drawText (g, "PITCH DIVISION  (EDO)", { L, top, 160.0f * s, 16.0f * s }, makeLabelFontSemiBold (8.5f * s),
+              dimLabel);
     drawText (g, "equal steps per octave - changes the grid", { L + 150.0f * s, top, C - 150.0f * s, 16.0f * s },
               makeUiFont (10.0f * s), hintText, juce::Justification::centredRight);
 
@@ -573,7 +618,8 @@ void TuningSnapPanel::paintReference (juce::Graphics& g, juce::Point<float> poin
     g.fillRoundedRectangle (button, 3.0f * s);
     g.setColour (hovered ? accent().withAlpha (0.8f) : juce::Colour (0xff1f2937u));
     g.drawRoundedRectangle (button.reduced (0.5f), 3.0f * s, 1.0f);
-    drawText (g, text, button.withTrimmedRight (14.0f * s), font, juce::Colour (0xffe2e8f0u), juce::Justification::centred);
+    drawText (g, text, button.withTrimmedRight (14.0f * s), font, juce::Colour (0xffe2e8f0u),
+              juce::Justification::centred);
 
     const float c = button.getRight() - 10.0f * s, mid = button.getCentreY();
     juce::Path chevron;
@@ -638,7 +684,7 @@ void TuningSnapPanel::mouseDown (juce::Point<float> p)
         if (hits (area, p))
         {
             host.setTuningRootMode (mode);
-            getAppSettings().setJiRootSource (mode);
+            getAppSettings().setInt ("jiRootSource", mode);
             host.warnStaleTuning();
             host.repaintRoll();
             return;

@@ -59,8 +59,7 @@ public:
     /** The rectangles of the last paint, in roll coordinates; zero size = absent. */
     struct Areas
     {
-        juce::Rectangle<float> panel, snapRow, bassAuto, scaleKey, list, reference, importButton, action, close,
-            mtsRow;
+        juce::Rectangle<float> panel, snapRow, bassAuto, scaleKey, list, reference, importButton, action, close, mtsRow;
         /** The visible part of each tuning's row, by tuning index (empty for rows not shown). */
         std::vector<juce::Rectangle<float>> presetRows;
         /** The nine pitch-division buttons with their values; -1 for the last one. */
@@ -124,6 +123,7 @@ private:
     const TuningPreset* tuningAt (int index) const;
     bool fitsGrid (int index, int edo);
     float listContentHeight (float s) const;
+    void paintBackground (juce::Graphics& g, juce::Rectangle<float> roll, float s);
     void paintList (juce::Graphics& g, const Derived& d, juce::Point<float> pointer, float s);
     void paintPitchDivision (juce::Graphics& g, const Derived& d, juce::Point<float> pointer, float top, float s);
     void paintReference (juce::Graphics& g, juce::Point<float> pointer, float top, float s);
@@ -141,4 +141,20 @@ private:
     std::vector<char> fitsGridCache;
     int fitsGridEdo = -1;
     Areas areas;
+
+    struct BackgroundKey
+    {
+        juce::Rectangle<float> panel, list;
+        float s = 0.0f, pixelScale = 0.0f;
+        bool operator== (const BackgroundKey& o) const noexcept
+        {
+            return panel == o.panel && list == o.list && s == o.s && pixelScale == o.pixelScale;
+        }
+    };
+
+    struct
+    {
+        BackgroundKey key;
+        juce::Image image;
+    } background;
 };

@@ -58,7 +58,11 @@ protected:
     canvaspanel::SharedScroll scroll;
     juce::Image image { juce::Image::ARGB, 900, 700, true };
 
-    void SetUp() override { panel.setTuningList (builtInTunings(), userTunings (2)); }
+    void SetUp() override
+    {
+        panel.open();
+        panel.setTuningList (builtInTunings(), userTunings (2));
+    }
 
     void paint (float s = 1.0f, juce::Point<float> pointer = { -100.0f, -100.0f })
     {
@@ -125,9 +129,9 @@ TEST_F (TuningSnapPanelTest, MismatchAndFollowMasterGrowThePanel)
 
     const Case cases[] = {
         { 12, 0, true, 0.0f },
-        { 19, 0, true, 22.0f },                        // a 12-note tuning on 19-EDO
-        { 19, 900000, false, 22.0f },                  // no active tuning
-        { 12, followMtsEspTuningIndex, true, 36.0f },  // follow-master mode
+        { 19, 0, true, 22.0f }, // a 12-note tuning on 19-EDO
+        { 19, 900000, false, 22.0f }, // no active tuning
+        { 12, followMtsEspTuningIndex, true, 36.0f }, // follow-master mode
     };
 
     for (const auto& c : cases)
@@ -170,8 +174,9 @@ TEST_F (TuningSnapPanelTest, ActionLabelsAndNotesLines)
         EXPECT_EQ (TuningSnapPanel::staleNotesText (c.n, c.snapOn, c.mismatch, c.edo, false), c.notes);
     }
 
-    EXPECT_EQ (TuningSnapPanel::staleNotesText (1, true, false, 12, true),
-               "The MTS-ESP master changed; 1 note holds its earlier tuning. RETUNE applies the current one (undoable).");
+    EXPECT_EQ (
+        TuningSnapPanel::staleNotesText (1, true, false, 12, true),
+        "The MTS-ESP master changed; 1 note holds its earlier tuning. RETUNE applies the current one (undoable).");
     EXPECT_EQ (edoMismatchMessage (19), "19-EDO grid: load a 19-note scale to tune its rows");
 }
 
@@ -197,8 +202,10 @@ TEST_F (TuningSnapPanelTest, EachControlCallsItsOperations)
         { a.reference, "showReferencePitchMenu" },
         { a.edoChoices[2].first, "setEdoDivisions 19,repaintRoll" },
         { a.edoChoices[8].first, "showPitchDivisionDialog,repaintRoll" },
-        { a.presetRows[1], "setActiveTuningIndex 1,setTuningSnapOn 1,loadActiveTuning,rebuildRowLabels,warnStaleTuning,repaintRoll" },
-        { a.mtsRow, "" }, // no master: absent
+        { a.presetRows[1],
+          "setActiveTuningIndex 1,setTuningSnapOn 1,loadActiveTuning,rebuildRowLabels,warnStaleTuning,repaintRoll" },
+        { { a.list.getX() + 10.0f, a.list.getY() + 4.0f + 22.0f + 8.0f, 10.0f, 10.0f },
+          "" }, // no master: no row to press
         { a.list.withHeight (2.0f).translated (0.0f, a.list.getHeight() + 3.0f), "" }, // a gap inside
     };
 
@@ -281,7 +288,8 @@ TEST (CanvasPanelFrame, ScrolledPlacement)
     canvaspanel::SharedScroll scroll;
     EXPECT_FLOAT_EQ (canvaspanel::placeScrolled (scroll, 1, 400.0f, 600.0f), 100.0f);
     scroll.panelScroll = 500.0f;
-    EXPECT_FLOAT_EQ (canvaspanel::placeScrolled (scroll, 1, 700.0f, 600.0f), 10.0f - 120.0f) << "clamped to the overflow";
+    EXPECT_FLOAT_EQ (canvaspanel::placeScrolled (scroll, 1, 700.0f, 600.0f), 10.0f - 120.0f)
+        << "clamped to the overflow";
     EXPECT_FLOAT_EQ (canvaspanel::placeScrolled (scroll, 2, 700.0f, 600.0f), 10.0f) << "a new owner starts at 0";
     EXPECT_FALSE (canvaspanel::hits ({ 5.0f, 5.0f, 0.0f, 0.0f }, { 5.0f, 5.0f }));
 }
