@@ -80,17 +80,3 @@ juce::String suggestJustRatio (double semitones);
 
 /** Points the note reader's ratio-text hook at parseRatioText (what every processor constructor calls). */
 void installRatioTextParser();
-
-namespace jilink
-{
-/** One note's result from the Tune from card: tune noteId from fromId by a ratio, or (fromId -1) make it a root. */
-struct Edit
-{
-    std::int32_t noteId = 0;
-    std::int32_t fromId = -1;
-    std::int32_t num = 1;
-    std::int32_t den = 1;
-    double value = 0.0; ///< the ratio's real value when not exact, else 0
-    juce::String text; ///< the ratio expression, empty for a plain ratio
-};
-} // namespace jilink

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tuning/RatioText.h"
+#include "tuning/TuningNoteEdits.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
