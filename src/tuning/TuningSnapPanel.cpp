@@ -190,6 +190,13 @@ juce::String TuningSnapPanel::actionLabel (int n, bool snapOn, bool mismatch, in
     return "RETUNE " + (n > 0 ? juce::String (n) + " " : juce::String()) + (n == 1 ? "NOTE" : "NOTES");
 }
 
+juce::String TuningSnapPanel::customDivisionLabel (int edo)
+{
+    const bool oneOfEight =
+        std::find (std::begin (edoChoiceValues), std::end (edoChoiceValues), edo) != std::end (edoChoiceValues);
+    return oneOfEight ? juce::String ("CUSTOM") : juce::String (edo) + " EDO";
+}
+
 juce::String TuningSnapPanel::staleNotesText (int n, bool snapOn, bool mismatch, int edo, bool followMaster)
 {
     if (n <= 0)
@@ -598,8 +605,7 @@ void TuningSnapPanel::paintPitchDivision (juce::Graphics& g, const Derived& d, j
 
     const juce::Rectangle<float> custom (L + bw * 8.0f, by, L + C - (L + bw * 8.0f), bh);
     areas.edoChoices.push_back ({ custom, -1 });
-    paintSegment (g, custom, oneOfEight ? juce::String ("CUSTOM") : juce::String (d.edo) + " EDO", ! oneOfEight,
-                  custom.contains (pointer), false, true, s);
+    paintSegment (g, custom, customDivisionLabel (d.edo), ! oneOfEight, custom.contains (pointer), false, true, s);
 }
 
 void TuningSnapPanel::paintReference (juce::Graphics& g, juce::Point<float> pointer, float top, float s)

@@ -103,6 +103,8 @@ public:
 
     /** The label of the action button for the state and stale count. */
     static juce::String actionLabel (int staleCount, bool snapOn, bool mismatch, int edoDivisions);
+    /** The ninth pitch-division button's label: "CUSTOM" while the grid is one of the eight, else "<n> EDO". */
+    static juce::String customDivisionLabel (int edoDivisions);
     /** The stale-note notes line(s); empty when there is nothing to say. */
     static juce::String staleNotesText (int staleCount, bool snapOn, bool mismatch, int edoDivisions,
                                         bool followMaster);

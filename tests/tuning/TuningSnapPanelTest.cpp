@@ -180,6 +180,27 @@ TEST_F (TuningSnapPanelTest, ActionLabelsAndNotesLines)
     EXPECT_EQ (edoMismatchMessage (19), "19-EDO grid: load a 19-note scale to tune its rows");
 }
 
+TEST_F (TuningSnapPanelTest, PaintShowsTheSwitchAndTheCustomDivision)
+{
+    for (bool on : { false, true })
+    {
+        host.snapOn = on;
+        paint();
+        const auto row = panel.getAreas().snapRow;
+        const juce::Point<float> track (row.getRight() - 40.0f, row.getY() + 9.5f);
+        const auto knob =
+            on ? track + juce::Point<float> (30.0f - 7.5f, 7.5f) : track + juce::Point<float> (7.5f, 7.5f);
+        const auto pixel = image.getPixelAt ((int) knob.x, (int) knob.y);
+        const auto expected = on ? juce::Colours::white : juce::Colour (0xff94a3b8u);
+        EXPECT_LT (std::abs (pixel.getRed() - expected.getRed()) + std::abs (pixel.getBlue() - expected.getBlue()), 12)
+            << "snap " << on;
+    }
+
+    EXPECT_EQ (TuningSnapPanel::customDivisionLabel (12), "CUSTOM");
+    EXPECT_EQ (TuningSnapPanel::customDivisionLabel (53), "CUSTOM");
+    EXPECT_EQ (TuningSnapPanel::customDivisionLabel (43), "43 EDO");
+}
+
 TEST_F (TuningSnapPanelTest, EachControlCallsItsOperations)
 {
     paint();
