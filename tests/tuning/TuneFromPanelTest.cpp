@@ -1,4 +1,5 @@
 #include "tuning/TuneFromPanel.h"
+#include "tuning/TuneFromRows.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,69 @@ TEST (TuneFromPanel, LayoutAtScaleOne)
     TuneFromPanel empty;
     empty.setSize (300, 200);
     EXPECT_EQ (empty.getListHeight(), 32) << "at least one row high";
+}
+
+namespace
+{
+TuneFromNote plain (int id, double start, double end, double pitch) { return { id, start, end, pitch, 0, 1, 1, {} }; }
+
+juce::String nameOf (double pitch, bool hasRoot) { return (hasRoot ? "r" : "") + juce::String (pitch, 2); }
+} // namespace
+
+TEST (TuneFromRows, ProposalsLinksAndRoots)
+{
+    const auto noRoots = [] (int) { return -1; };
+
+    // a chord of plain notes: the lowest note is the root of the others
+    const std::vector<TuneFromNote> chordNotes { plain (3, 0, 1, 67), plain (1, 0, 1, 60), plain (2, 0, 1, 64) };
+    auto made = makeTuneFromRows (chordNotes, { 1, 2, 3 }, noRoots, nameOf);
+    ASSERT_EQ (made.rows.size(), 3u);
+    EXPECT_EQ (made.rows[0].noteId, 1);
+    EXPECT_EQ (made.rows[0].fromRow, -1);
+    EXPECT_EQ (made.rows[1].fromRow, 0);
+    EXPECT_EQ (made.rows[1].ratioText, "5/4");
+    EXPECT_EQ (made.rows[2].ratioText, "3/2");
+    EXPECT_EQ (made.rows[1].name, "64.00");
+
+    // a melody: each note from the one that started last before it
+    const std::vector<TuneFromNote> melody { plain (1, 0, 1, 60), plain (2, 1, 2, 62) };
+    made = makeTuneFromRows (melody, { 1, 2 }, noRoots, nameOf);
+    EXPECT_EQ (made.rows[1].fromRow, 0);
+    EXPECT_EQ (made.rows[1].ratioText, "9/8");
+
+    // a note alone is a root; ids that name no note give no rows
+    EXPECT_EQ (makeTuneFromRows (melody, { 1 }, noRoots, nameOf).rows[0].fromRow, -1);
+    EXPECT_TRUE (makeTuneFromRows (melody, { 9 }, noRoots, nameOf).rows.empty());
+
+    // a linked note brings its root in; a link whose root is not listed is kept as it is
+    auto linked = melody;
+    linked[1].ratioFrom = 7, linked[1].ratioExpr = "(3/2)^2";
+    made = makeTuneFromRows (
+        linked, { 2 }, [] (int id) { return id == 2 ? 1 : -1; }, nameOf);
+    ASSERT_EQ (made.rows.size(), 2u);
+    EXPECT_EQ (made.rows[1].fromRow, 0);
+    EXPECT_EQ (made.rows[1].ratioText, "(3/2)^2");
+    EXPECT_EQ (made.rows[1].name, "r62.00");
+    made = makeTuneFromRows (
+        linked, { 2 }, [] (int id) { return id == 2 ? 99 : -1; }, nameOf);
+    EXPECT_EQ (made.keptLinks, std::set<int> { 2 });
+    EXPECT_EQ (made.rows[0].fromRow, -1);
+
+    std::vector<jilink::Edit> edits (2);
+    edits[0].noteId = 2, edits[1].noteId = 1;
+    EXPECT_EQ (withoutKeptLinks (edits, made.keptLinks).size(), 1u);
+}
+
+TEST (TuneFromRows, ThirtyNotesShowTheFirst24)
+{
+    std::vector<TuneFromNote> notes;
+    std::set<int> ids;
+
+    for (int i = 0; i < 30; ++i)
+        notes.push_back (plain (i + 1, i, i + 1, 60 + (i % 12))), ids.insert (i + 1);
+
+    const auto made = makeTuneFromRows (
+        notes, ids, [] (int) { return -1; }, nameOf);
+    EXPECT_EQ (made.rows.size(), 24u);
+    EXPECT_TRUE (made.truncated);
 }
