@@ -452,8 +452,8 @@ void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Poin
             drawText (g, text, { rowX + 6.0f * s, y + 3.0f * s, rowW, 19.0f * s }, font, dimLabel);
             const float ruleX = rowX + 12.0f * s + font.getStringWidthFloat (text);
             g.setColour (juce::Colour (0xff1f2937u));
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (ruleX, y + 12.0f * s, rowX + rowW - 6.0f * s,
-                                                                    y + 12.0f * s + 1.0f));
+            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (ruleX, y + 12.5f * s, rowX + rowW - 6.0f * s,
+                                                                    y + 12.5f * s + 1.0f));
         }
 
         y += h;
