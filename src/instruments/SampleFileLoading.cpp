@@ -80,6 +80,12 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
         return nullptr;
     }
 
+    if (limits.maxBytes > 0 && (int64_t) channels * length > limits.maxBytes / (int64_t) sizeof (float))
+    {
+        error = "file too large";
+        return nullptr;
+    }
+
     try
     {
         auto audio = std::make_shared<juce::AudioBuffer<float>> (channels, (int) length);

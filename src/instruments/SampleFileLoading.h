@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdint>
 #include <memory>
 
 /** How much of a file a loader reads; 0 means no limit of its own. */
@@ -11,6 +12,7 @@ struct SampleDecodeLimits
 {
     int maxChannels = 0;
     double maxSeconds = 0.0;
+    int64_t maxBytes = 0; ///< decoded float audio above this is refused ("file too large"), not cut
 };
 
 /** The audio formats the built-in instruments read: WAV, AIFF, FLAC, Ogg Vorbis and MP3. */
@@ -23,7 +25,7 @@ void registerSampleFormats (juce::AudioFormatManager& manager);
 
     The formats that claim the file's extension are tried in order; the first that opens it reads it.
     Returns null with a short message ("file not found", "unsupported audio file", "empty audio file",
-    "file too long", "out of memory") when nothing usable was decoded. Message thread (or any thread
+    "file too long", "file too large", "out of memory") when nothing usable was decoded. Message thread (or any thread
     that may allocate and block).
 */
 std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const SampleDecodeLimits& limits,

@@ -48,7 +48,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     midiGenerator.prepareToPlay (sampleRate, samplesPerBlock);
 
     builtInSynth->prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
-    sampler.prepare (sampleRate);
+    sampler.prepareToPlay (sampleRate);
     soundFontPlayer.prepareToPlay (sampleRate, samplesPerBlock);
     kitPlayer.prepareToPlay (sampleRate, samplesPerBlock);
     auxOutputs.prepare (samplesPerBlock);
