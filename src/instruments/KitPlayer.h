@@ -1,87 +1,242 @@
 #pragma once
 
 #include "AuxOutputs.h"
+#include "KitPad.h"
+#include "SampleVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <vector>
 
-/** The 16-pad kit player as the processor drives it.
+class KitPlayer;
 
-    Until the kit model arrives it keeps the kit element it was given as it is, takes its block
-    format, the processor's auxiliary outputs and its bend ranges, and renders silence.
+/** Decodes sounds for one kit read or one locate pass, so a sound several pads use is decoded once. */
+class KitSampleCache
+{
+public:
+    explicit KitSampleCache (const KitPlayer& kitToLoadFor) : kit (kitToLoadFor) {}
+
+    /** The cached sample for that exact path, or a newly decoded one (cached when it decoded). */
+    SharedSample getOrLoad (const juce::String& path);
+
+private:
+    const KitPlayer& kit;
+    std::map<juce::String, SharedSample> samples;
+};
+
+/** One playback voice of the kit. */
+struct KitVoice : SampleVoice
+{
+    int pad = -1; ///< -1 when it never played
+    int channel = 0; ///< 1..16 MIDI, 0 editor trigger, -1 detached
+    int key = -1; ///< -1 once released
+    uint64_t order = 0; ///< start order, larger = newer
+    bool oneShot = true;
+    float velocity = 0.0f;
+};
+
+/** Decodes one sound for a kit: at most 2 channels and 120 seconds; band-limited levels when the
+    kit's clean switch is on. Null when it can't be read.
+*/
+SharedSample loadSampleData (const KitPlayer& kit, const juce::String& path);
+
+/** Where a kit document's sound is: the absolute file (relocated), else relPath below baseFolder, else
+    the file name in baseFolder or its "Sounds" subfolder. Empty when none exists.
+*/
+juce::String resolveKitSamplePath (const juce::String& file, const juce::String& relPath, const juce::File& baseFolder);
+
+/** Sorted slicer cuts at least 10 ms (64 samples) from each other and from both ends; at most 15. */
+std::vector<int> sanitizeSliceCuts (const KitPlayer& kit, std::vector<int> cuts);
+
+//==============================================================================
+/** The 16-pad kit: pads, kit document, snapshot publication (message thread) and 32 voices that play
+    the published snapshot (audio thread).
+
+    The message thread edits the pads, then calls publishPadSnapshot(), which copies them into an
+    immutable snapshot swapped in by one atomic store. The audio thread takes that snapshot at the
+    start of every block; replaced snapshots and samples are freed on the message thread once the
+    audio thread has started two further blocks. Rendering never allocates, locks or blocks.
 */
 class KitPlayer
 {
 public:
-    KitPlayer() = default;
+    static constexpr int numPads = 16;
+    static constexpr int numVoices = 32;
 
-    void prepareToPlay (double newSampleRate, int blockSize)
-    {
-        sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-        maxBlockSize = juce::jmax (1, blockSize);
-    }
+    KitPlayer();
+    ~KitPlayer();
+
+    //==============================================================================
+    // Message thread: the kit.
+    KitPad& getPad (int index) noexcept { return pads[(size_t) juce::jlimit (0, numPads - 1, index)]; }
+    const KitPad& getPad (int index) const noexcept { return pads[(size_t) juce::jlimit (0, numPads - 1, index)]; }
+
+    void clearPad (int index);
+    void resetToNewKit();
+
+    juce::String getKitName() const { return kitName; }
+    void setKitName (const juce::String& name);
+    juce::String getKitFilePath() const;
+    void setKitFilePath (const juce::String& path);
+
+    float getMasterLevelDb() const noexcept { return masterLevelDb; }
+    void setMasterLevelDb (float db) noexcept;
+    bool isClean() const noexcept { return clean.load(); }
+    void setClean (bool on) noexcept { clean.store (on); }
+
+    uint32_t getEditGeneration() const noexcept { return editGeneration; }
+    bool hasUnsavedChanges() const noexcept { return editGeneration != savedGeneration; }
+    void markSaved() noexcept { savedGeneration = editGeneration; }
+
+    /** How many documents were read or resets made since construction. */
+    int getChangeCount() const noexcept { return changeCount; }
+
+    int countLoadedPads() const noexcept;
+    int countMissingSamples() const noexcept;
+
+    /** The kit document (root VLKit); relative paths are written against baseFolder when it exists. */
+    std::unique_ptr<juce::XmlElement> writeKitDocument (const juce::File& baseFolder) const;
+
+    /** Replaces the whole kit by a document; values out of range or not finite are clamped. */
+    void readKitDocument (const juce::XmlElement& element, const juce::File& baseFolder);
+
+    //==============================================================================
+    // Message thread: pad editing and the slicer.
+    bool loadPadSampleFile (int pad, const juce::String& path);
+    bool setPadSample (int pad, const juce::String& path, SharedSample sample);
+    bool relinkPadSample (int pad, const juce::String& path, KitSampleCache& cache);
+    void clearPadSample (int pad);
+    int locateMissingSamples (const juce::File& folder, KitSampleCache& cache);
+    int findPadRoute (int pad, int source, int target) const noexcept;
+    bool setPadRoute (int pad, int source, int target, float depth, bool bipolar);
+    SharedSample loadSampleCached (const juce::String& path, KitSampleCache& cache) { return cache.getOrLoad (path); }
+
+    bool loadSlicerSample (const juce::String& path);
+    int getSliceCount() const noexcept;
+    void sliceSampleAcrossPads (const std::vector<int>& cuts);
+    std::vector<int> makeEvenSliceCuts (int count) const;
+    std::vector<int> makeRandomSliceCuts (int count, uint64_t seed) const;
+    std::vector<int> detectSliceHits (int maxSlices, float sensitivity) const;
+    void clearPendingSlicerSource();
+
+    const SampleData* getSlicerSample() const noexcept { return slicerSample.get(); }
+    juce::String getSlicerSourcePath() const { return slicerSourcePath; }
+    const std::vector<int>& getSlicerCuts() const noexcept { return slicerCuts; }
+    juce::String getPendingSlicerFile() const { return pendingSlicerFile; }
+
+    //==============================================================================
+    // Message thread: publication.
+    void publishPadSnapshot();
+    void retireSample (SharedSample sample);
+    void reclaimRetired (bool all);
+    size_t getNumRetired() const noexcept { return retired.size(); }
+    const KitPadSnapshots* getPublishedSnapshot() const noexcept { return publishedSnapshot.load(); }
+
+    /** Queues a click (on) or its release on a pad; dropped when 32 are pending. */
+    void queuePadTrigger (int pad, bool on, float velocity) noexcept;
+
+    //==============================================================================
+    // Audio side.
+    void prepareToPlay (double newSampleRate, int blockSize);
+    void renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuffer& midi) noexcept;
+
+    /** The processor's auxiliary outputs, which pads sent to an output bus write into. */
+    void setAuxOutputs (AuxOutputs* outputs) noexcept { multiOut = outputs; }
 
     /** Sizes the shared auxiliary-output buffer for blocks of blockSize samples. */
     void prepareOutputBuffers (int blockSize)
     {
-        if (auxOutputs != nullptr)
-            auxOutputs->prepare (blockSize);
+        if (multiOut != nullptr)
+            multiOut->prepare (blockSize);
     }
 
-    /** The processor's auxiliary outputs, which pads sent to an output bus write into. */
-    void setAuxOutputs (AuxOutputs* outputs) noexcept { auxOutputs = outputs; }
+    void setPerNoteBendRange (double semitones) noexcept;
+    void setManagerBendRange (double semitones, bool isMpe) noexcept;
+    void setBendStep (double semitones) noexcept { stepSize.store (semitones > 0.01 ? semitones : 1.0); }
 
-    void renderBlock (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept {}
-
-    void setBendRanges (int perNoteRange) noexcept { perNoteBendRange = perNoteRange; }
-
-    void setBendRanges (int singleChannelRange, bool singleChannel) noexcept
-    {
-        singleChannelBendRange = singleChannelRange;
-        singleChannelMode = singleChannel;
-    }
-
-    //==============================================================================
-    // Message thread.
-    /** Rebuilds the kit from a kit element; relative sample paths are resolved against baseFolder. */
-    void readState (const juce::XmlElement& element, const juce::File& baseFolder)
-    {
-        juce::ignoreUnused (baseFolder);
-        kitElement = std::make_unique<juce::XmlElement> (element);
-        kitName = element.getStringAttribute ("name", "New kit");
-        ++changeCount;
-    }
-
-    /** Clears all pads, names the kit "New kit" and forgets its file. */
-    void resetToNewKit()
-    {
-        kitElement.reset();
-        kitName = "New kit";
-        kitFile = juce::File();
-        ++changeCount;
-    }
-
-    /** The kit element last read, or null for a new kit. */
-    const juce::XmlElement* getKitElement() const noexcept { return kitElement.get(); }
-    juce::String getKitName() const { return kitName; }
-    int getChangeCount() const noexcept { return changeCount; }
-
-    juce::File getKitFile() const { return kitFile; }
-    void setKitFile (const juce::File& file) { kitFile = file; }
-
-    int perNoteBendRange = 48;
-    int singleChannelBendRange = 12;
-    bool singleChannelMode = false;
+    int getHitCount (int pad) const noexcept;
+    int getNoteOnCount() const noexcept { return noteOnCount.load(); }
+    int getLastNoteOn() const noexcept { return lastNoteOn; }
+    bool isPadActive (int pad) const noexcept { return pad >= 0 && pad < numPads && padActive[(size_t) pad]; }
+    const KitVoice& getVoice (int index) const noexcept { return voices[(size_t) juce::jlimit (0, numVoices - 1, index)]; }
 
 private:
-    AuxOutputs* auxOutputs = nullptr;
-    double sampleRate = 44100.0;
-    int maxBlockSize = 512;
-    std::unique_ptr<juce::XmlElement> kitElement;
+    struct RetiredItem
+    {
+        SharedSample sample;
+        std::unique_ptr<KitPadSnapshots> block;
+        uint64_t epoch = 0;
+    };
+
+    struct PadTrigger
+    {
+        int pad = 0;
+        bool on = false;
+        float velocity = 0.0f;
+    };
+
+    friend class KitSampleCache;
+    friend SharedSample loadSampleData (const KitPlayer&, const juce::String&);
+    friend std::vector<int> sanitizeSliceCuts (const KitPlayer&, std::vector<int>);
+
+    void readPad (KitPad& pad, const juce::XmlElement& element, const juce::File& baseFolder, KitSampleCache& cache);
+    void readSlicer (const juce::XmlElement& element, const juce::File& baseFolder, KitSampleCache& cache);
+    void emptySlicer();
+    std::vector<int> parseCuts (const juce::String& text) const;
+
+    // Audio thread.
+    void renderVoices (float* left, float* right, int start, int count) noexcept;
+    void handleMidi (const juce::uint8* data, int size) noexcept;
+    void startPadVoice (int pad, int channel, int key, float velocity, bool fromEditor) noexcept;
+    void releaseKitVoice (KitVoice& voice) noexcept;
+    KitVoice& chooseVoice (KitVoice* retarget) noexcept;
+    void updateModulation() noexcept;
+    void finishBlock (float* left, float* right, int n) noexcept;
+
+    // Message-thread kit.
+    std::array<KitPad, numPads> pads;
     juce::String kitName { "New kit" };
-    juce::File kitFile;
+    std::shared_ptr<const juce::String> kitFilePath;
+    float masterLevelDb = 0.0f;
+    std::atomic<bool> clean { false };
+    uint32_t editGeneration = 0, savedGeneration = 0;
     int changeCount = 0;
+    juce::String slicerSourcePath;
+    SharedSample slicerSample;
+    std::vector<int> slicerCuts;
+    juce::String pendingSlicerFile, pendingSlicerCuts;
+
+    // Publication.
+    std::atomic<KitPadSnapshots*> publishedSnapshot { nullptr };
+    const KitPadSnapshots* blockSnapshot = nullptr;
+    std::atomic<uint64_t> renderEpoch { 0 };
+    std::vector<RetiredItem> retired;
+
+    // Audio side.
+    std::array<KitVoice, numVoices> voices;
+    uint64_t voiceOrder = 0;
+    std::array<double, 17> channelBend {}, channelPressure {}, channelSlide {};
+    double sampleRate = 44100.0;
+    std::atomic<double> perNoteBendRange { 48.0 }, managerBendRange { 12.0 }, stepSize { 1.0 };
+    std::atomic<bool> mpeMode { false };
+    std::atomic<float> masterGainTarget { 1.0f };
+    uint32_t randomSeed = 0x9E3779B9u;
+    float masterGainCurrent = 1.0f;
+    std::vector<float> gainRamp;
+    AuxOutputs* multiOut = nullptr;
+    AuxOutputs* blockMultiOut = nullptr;
+    std::array<bool, 16> auxUsed {};
+    std::array<PadTrigger, 32> triggerQueue {};
+    std::atomic<uint32_t> triggerWrite { 0 }, triggerRead { 0 };
+    std::array<std::atomic<int>, numPads> hitCount {};
+    int lastNoteOn = -1;
+    std::atomic<int> noteOnCount { 0 };
+    std::array<bool, numPads> padActive {};
+    std::array<std::array<float, 4>, numPads> padModMonitor {};
 
     JUCE_DECLARE_NON_COPYABLE (KitPlayer)
 };

@@ -45,10 +45,10 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     return;
                 }
 
-                kitPlayer.readState (*kit, {});
+                kitPlayer.readKitDocument (*kit, {});
                 const auto path = kit->getStringAttribute ("kitFile");
                 const bool usable = path.isNotEmpty() && juce::File::isAbsolutePath (path);
-                kitPlayer.setKitFile (usable && juce::File (path).existsAsFile() ? juce::File (path) : juce::File());
+                kitPlayer.setKitFilePath (usable && juce::File (path).existsAsFile() ? path : juce::String());
             },
             false);
     }

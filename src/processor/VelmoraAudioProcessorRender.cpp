@@ -47,8 +47,8 @@ void VelmoraAudioProcessor::applyEngineSettings()
     sampler.setBendRanges (mono, singleChannel);
     soundFontPlayer.setBendRanges (perNote);
     soundFontPlayer.setBendRanges (mono, singleChannel);
-    kitPlayer.setBendRanges (perNote);
-    kitPlayer.setBendRanges (mono, singleChannel);
+    kitPlayer.setPerNoteBendRange ((double) perNote);
+    kitPlayer.setManagerBendRange ((double) manager, ! singleChannel);
 }
 
 //==============================================================================

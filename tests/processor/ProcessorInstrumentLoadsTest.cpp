@@ -144,7 +144,7 @@ TEST (ProcessorInstrumentLoads, MissingFilesEmptyTheInstrumentsAndTheFontKeepsIt
     EXPECT_EQ (processor.getSampler().getSampleFile(), juce::File());
     EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
     EXPECT_EQ (processor.getSoundFontPlayer().getFilePath(), missingFont);
-    EXPECT_EQ (processor.getKitPlayer().getKitElement(), nullptr);
+    EXPECT_EQ (processor.getKitPlayer().countLoadedPads() + processor.getKitPlayer().countMissingSamples(), 0);
     EXPECT_EQ (processor.getKitPlayer().getKitName(), "New kit");
 
     // The remembered font path is saved again.
