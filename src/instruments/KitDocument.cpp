@@ -31,10 +31,10 @@ juce::String pathRelativeTo (const juce::String& path, const juce::File& baseFol
     return juce::File (path).getRelativePathFrom (baseFolder).replaceCharacter ('\\', '/');
 }
 
-/** The text after the last backslash (only the backslash separates here). */
-juce::String lastBackslashPart (const juce::String& path)
+/** The file name of a stored path, whichever separator the computer that wrote it used. */
+juce::String storedFileName (const juce::String& path)
 {
-    return path.fromLastOccurrenceOf ("\\", false, false);
+    return path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
 }
 
 /** A relative path that stays inside baseFolder, or an empty File. */
@@ -99,13 +99,14 @@ juce::String resolveKitSamplePath (const juce::String& file, const juce::String&
     if (const auto child = childInside (baseFolder, relPath); child.existsAsFile())
         return child.getFullPathName();
 
-    // Only the name itself: a name with a separator or ".." could leave the kit's folder.
-    const auto name = lastBackslashPart (file.isNotEmpty() ? file : relPath);
+    // Only the name itself is looked for, so nothing outside the kit's folder is reached.
+    const auto name = storedFileName (file.isNotEmpty() ? file : relPath);
 
-    if (name.isEmpty() || name.containsAnyOf ("/\\") || name == "." || name == "..")
+    if (name.isEmpty() || name == "." || name == "..")
         return {};
 
-    for (const auto& candidate : { baseFolder.getChildFile (name), baseFolder.getChildFile ("Sounds").getChildFile (name) })
+    for (const auto& candidate :
+         { baseFolder.getChildFile (name), baseFolder.getChildFile ("Sounds").getChildFile (name) })
         if (candidate.existsAsFile())
             return candidate.getFullPathName();
 
@@ -185,10 +186,11 @@ std::unique_ptr<juce::XmlElement> KitPlayer::writeKitDocument (const juce::File&
         if (p.loopEnd > 0)
             e->setAttribute ("loopE", p.loopEnd);
 
-        const std::pair<const char*, float> numbers[] = { { "level", p.level }, { "pan", p.pan },   { "tune", p.tune },
-                                                          { "fine", p.fine },   { "atk", p.attack }, { "hold", p.hold },
-                                                          { "dec", p.decay },   { "sus", p.sustain }, { "rel", p.release },
-                                                          { "vel", p.velocityAmount } };
+        const std::pair<const char*, float> numbers[] = { { "level", p.level }, { "pan", p.pan },
+                                                          { "tune", p.tune },   { "fine", p.fine },
+                                                          { "atk", p.attack },  { "hold", p.hold },
+                                                          { "dec", p.decay },   { "sus", p.sustain },
+                                                          { "rel", p.release }, { "vel", p.velocityAmount } };
 
         for (const auto& [name, value] : numbers)
             e->setAttribute (name, (double) value);
@@ -346,8 +348,8 @@ void KitPlayer::readPad (KitPad& p, const juce::XmlElement& e, const juce::File&
         if ((int) p.routes.size() >= KitPad::maxRoutes)
             break;
 
-        p.routes.push_back ({ readInt (*r, "s", 0, 0, 3), readInt (*r, "t", 0, 0, 9), readFloat (*r, "d", 0.5f, -1.0f, 1.0f),
-                              r->getBoolAttribute ("b", false) });
+        p.routes.push_back ({ readInt (*r, "s", 0, 0, 3), readInt (*r, "t", 0, 0, 9),
+                              readFloat (*r, "d", 0.5f, -1.0f, 1.0f), r->getBoolAttribute ("b", false) });
     }
 
     if (p.routes.empty())
@@ -379,7 +381,8 @@ void KitPlayer::readPad (KitPad& p, const juce::XmlElement& e, const juce::File&
         return;
 
     const auto resolved = resolveKitSamplePath (file, relPath, baseFolder);
-    SharedSample sample = resolved.isNotEmpty() && juce::File (resolved).existsAsFile() ? cache.getOrLoad (resolved) : nullptr;
+    SharedSample sample =
+        resolved.isNotEmpty() && juce::File (resolved).existsAsFile() ? cache.getOrLoad (resolved) : nullptr;
 
     if (sample != nullptr)
     {
@@ -393,9 +396,9 @@ void KitPlayer::readPad (KitPad& p, const juce::XmlElement& e, const juce::File&
     // The pad keeps the name of its missing sound, so a later locate or save still knows it.
     retireSample (std::move (p.sample));
     p.filePath.clear();
-    p.missingFile = file.isNotEmpty() ? file
-                                      : (baseFolder != juce::File() ? baseFolder.getChildFile (relPath).getFullPathName()
-                                                                    : relPath);
+    p.missingFile = file.isNotEmpty()
+                        ? file
+                        : (baseFolder != juce::File() ? baseFolder.getChildFile (relPath).getFullPathName() : relPath);
 }
 
 void KitPlayer::readSlicer (const juce::XmlElement& e, const juce::File& baseFolder, KitSampleCache& cache)

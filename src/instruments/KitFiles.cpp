@@ -86,7 +86,9 @@ int removeMacMetadataFiles (juce::Array<juce::File>& files)
         [] (const juce::File& f)
         {
             const auto path = f.getFullPathName();
-            return path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false).startsWith ("._")
+            return path.fromLastOccurrenceOf ("\\", false, false)
+                       .fromLastOccurrenceOf ("/", false, false)
+                       .startsWith ("._")
                    || path.contains ("__MACOSX");
         });
     return before - files.size();
@@ -196,7 +198,8 @@ juce::String importKitPackage (KitPlayer& kit, const juce::File& file)
             const auto found = folder.findChildFiles (juce::File::findFiles, false, "*.vlkit");
 
             if (! found.isEmpty()
-                && found[0].getLastModificationTime().toMilliseconds() >= file.getLastModificationTime().toMilliseconds())
+                && found[0].getLastModificationTime().toMilliseconds()
+                       >= file.getLastModificationTime().toMilliseconds())
                 kitFile = found[0];
         }
 
@@ -232,7 +235,8 @@ juce::String importKitPackage (KitPlayer& kit, const juce::File& file)
             return "That's a voice-trigger kit (Voice tab), not a drum kit.";
 
     kit.readKitDocument (*root, kitFile.getParentDirectory());
-    kit.setKitName (root->hasAttribute ("name") ? root->getStringAttribute ("name") : kitFile.getFileNameWithoutExtension());
+    kit.setKitName (root->hasAttribute ("name") ? root->getStringAttribute ("name")
+                                                : kitFile.getFileNameWithoutExtension());
     kit.setKitFilePath (kitFile.getFullPathName());
     kit.markSaved();
     return {};
@@ -332,7 +336,8 @@ int buildKitFromSounds (KitPlayer& kit, const juce::File& chosen, juce::String& 
         return 0;
     }
 
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    std::stable_sort (files.begin(), files.end(),
+                      [] (const juce::File& a, const juce::File& b)
                       { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
 
     kit.resetToNewKit();
@@ -353,7 +358,9 @@ int buildKitFromSounds (KitPlayer& kit, const juce::File& chosen, juce::String& 
             ++count;
             subBassPlaced = true;
             auto& pad = kit.getPad (12);
-            pad.rootNote = pad.hasSample() ? detectRootNote (pad.sample->channel0, pad.sample->length, pad.sample->sourceRate) : -1;
+            pad.rootNote = pad.hasSample()
+                               ? detectRootNote (pad.sample->channel0, pad.sample->length, pad.sample->sourceRate)
+                               : -1;
             pad.name = "808";
             pad.keyMode = (int) PadKeyMode::acrossKeys;
             pad.voiceMode = (int) PadVoiceMode::legato;
@@ -372,13 +379,15 @@ int buildKitFromSounds (KitPlayer& kit, const juce::File& chosen, juce::String& 
             leftovers.emplace_back (c, f);
     }
 
-    std::stable_sort (leftovers.begin(), leftovers.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort (leftovers.begin(), leftovers.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
 
     static constexpr int padOrder[] = { 12, 13, 14, 15, 11, 9, 10, 1, 6, 7, 8, 5, 3, 2, 4, 0 };
 
     for (const auto& leftover : leftovers)
     {
-        const auto* free = std::find_if (std::begin (padOrder), std::end (padOrder), [&filled] (int p) { return ! filled[(size_t) p]; });
+        const auto* free = std::find_if (std::begin (padOrder), std::end (padOrder),
+                                         [&filled] (int p) { return ! filled[(size_t) p]; });
 
         if (free == std::end (padOrder))
             break;
@@ -439,7 +448,8 @@ int writeKitPackage (const KitPlayer& kit, const juce::File& file)
 
         const int i = pad->getIntAttribute ("i", -1);
         const bool usable = i >= 0 && i < KitPlayer::numPads && kit.getPad (i).hasSample()
-                            && kit.getPad (i).filePath.isNotEmpty() && juce::File::isAbsolutePath (kit.getPad (i).filePath)
+                            && kit.getPad (i).filePath.isNotEmpty()
+                            && juce::File::isAbsolutePath (kit.getPad (i).filePath)
                             && juce::File (kit.getPad (i).filePath).existsAsFile();
 
         if (! usable)

@@ -49,7 +49,8 @@ void applyPadModulation (SampleVoice& voice, const KitPadSnapshot& s, const PadR
     if (moves (sums[1]))
         pan = 2.0 * unitClamp ((pan + 1.0) / 2.0 + sums[1]) - 1.0;
 
-    const double theta = (std::clamp (std::isfinite (pan) ? pan : 0.0, -1.0, 1.0) + 1.0) * juce::MathConstants<double>::pi / 4.0;
+    const double theta =
+        (std::clamp (std::isfinite (pan) ? pan : 0.0, -1.0, 1.0) + 1.0) * juce::MathConstants<double>::pi / 4.0;
     voice.targetGain[0] = (float) (std::cos (theta) * gain * juce::MathConstants<double>::sqrt2);
     voice.targetGain[1] = (float) (std::sin (theta) * gain * juce::MathConstants<double>::sqrt2);
 
@@ -123,16 +124,25 @@ float kitRouteTargetValue (int target, float x) noexcept
 
     switch (target)
     {
-        case 0: return (float) (72.0 * p - 60.0);
-        case 1: return (float) (2.0 * p - 1.0);
-        case 2: return (float) (48.0 * p - 24.0);
-        case 3: return (float) (20.0 * std::pow (1000.0, p));
+        case 0:
+            return (float) (72.0 * p - 60.0);
+        case 1:
+            return (float) (2.0 * p - 1.0);
+        case 2:
+            return (float) (48.0 * p - 24.0);
+        case 3:
+            return (float) (20.0 * std::pow (1000.0, p));
         case 4:
-        case 8: return (float) p;
+        case 8:
+            return (float) p;
         case 5:
-        case 6: return (float) (2.0 * p * p * p);
-        case 7: return (float) std::max (10.0 * p * p * p, 0.005);
-        case 9: return (float) std::max (5.0 * p * p * p, 0.002);
-        default: return 0.0f;
+        case 6:
+            return (float) (2.0 * p * p * p);
+        case 7:
+            return (float) std::max (10.0 * p * p * p, 0.005);
+        case 9:
+            return (float) std::max (5.0 * p * p * p, 0.002);
+        default:
+            return 0.0f;
     }
 }

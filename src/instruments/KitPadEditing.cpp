@@ -115,8 +115,8 @@ int KitPlayer::locateMissingSamples (const juce::File& folder, KitSampleCache& c
         if (p.hasSample() || p.missingFile.isEmpty())
             continue;
 
-        const auto candidate = findByName (folder, p.missingFile.fromLastOccurrenceOf ("\\", false, false)
-                                                       .fromLastOccurrenceOf ("/", false, false));
+        const auto candidate = findByName (
+            folder, p.missingFile.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false));
 
         if (candidate.existsAsFile() && relinkPadSample (i, candidate.getFullPathName(), cache))
             ++found;
@@ -124,8 +124,9 @@ int KitPlayer::locateMissingSamples (const juce::File& folder, KitSampleCache& c
 
     if (pendingSlicerFile.isNotEmpty())
     {
-        const auto candidate = findByName (folder, pendingSlicerFile.fromLastOccurrenceOf ("\\", false, false)
-                                                       .fromLastOccurrenceOf ("/", false, false));
+        const auto candidate = findByName (
+            folder,
+            pendingSlicerFile.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false));
 
         if (candidate.existsAsFile())
             if (auto sample = cache.getOrLoad (candidate.getFullPathName()))
@@ -209,7 +210,8 @@ void KitPlayer::sliceSampleAcrossPads (const std::vector<int>& cuts)
     const int n = (int) slicerCuts.size() + 1;
     const int length = slicerSample->length;
 
-    auto isSlicePad = [this] (const KitPad& p) { return p.filePath == slicerSourcePath && p.name.startsWith ("Slice "); };
+    auto isSlicePad = [this] (const KitPad& p)
+    { return p.filePath == slicerSourcePath && p.name.startsWith ("Slice "); };
 
     for (int i = 0; i < numPads; ++i)
     {

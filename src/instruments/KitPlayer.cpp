@@ -6,11 +6,11 @@
 namespace
 {
 const KitPadDefault padDefaults[16] = {
-    { "Kick", 36, 0xFFE8774A, 0 },     { "Rim", 37, 0xFFC9A94A, 0 },      { "Snare", 38, 0xFFE0C050, 0 },
-    { "Clap", 39, 0xFFD86FA6, 0 },     { "Closed hat", 42, 0xFF4FC1D9, 1 }, { "Open hat", 46, 0xFF3F9FD8, 1 },
-    { "Low tom", 45, 0xFF9A7BE0, 0 },  { "Mid tom", 47, 0xFF8A6BD0, 0 },  { "High tom", 50, 0xFF7A5BC0, 0 },
-    { "Crash", 49, 0xFFC9CED8, 0 },    { "Ride", 51, 0xFFAAB2C0, 0 },     { "Shaker", 70, 0xFF5FD38A, 0 },
-    { "Perc 1", 60, 0xFF4FBF9A, 0 },   { "Perc 2", 62, 0xFF3FAF8A, 0 },   { "Perc 3", 64, 0xFFE85A5A, 0 },
+    { "Kick", 36, 0xFFE8774A, 0 },    { "Rim", 37, 0xFFC9A94A, 0 },        { "Snare", 38, 0xFFE0C050, 0 },
+    { "Clap", 39, 0xFFD86FA6, 0 },    { "Closed hat", 42, 0xFF4FC1D9, 1 }, { "Open hat", 46, 0xFF3F9FD8, 1 },
+    { "Low tom", 45, 0xFF9A7BE0, 0 }, { "Mid tom", 47, 0xFF8A6BD0, 0 },    { "High tom", 50, 0xFF7A5BC0, 0 },
+    { "Crash", 49, 0xFFC9CED8, 0 },   { "Ride", 51, 0xFFAAB2C0, 0 },       { "Shaker", 70, 0xFF5FD38A, 0 },
+    { "Perc 1", 60, 0xFF4FBF9A, 0 },  { "Perc 2", 62, 0xFF3FAF8A, 0 },     { "Perc 3", 64, 0xFFE85A5A, 0 },
     { "Perc 4", 65, 0xFFD0D870, 0 },
 };
 

@@ -18,7 +18,10 @@ class KitPlayer;
 class KitSampleCache
 {
 public:
-    explicit KitSampleCache (const KitPlayer& kitToLoadFor) : kit (kitToLoadFor) {}
+    explicit KitSampleCache (const KitPlayer& kitToLoadFor)
+        : kit (kitToLoadFor)
+    {
+    }
 
     /** The cached sample for that exact path, or a newly decoded one (cached when it decoded). */
     SharedSample getOrLoad (const juce::String& path);
@@ -162,7 +165,10 @@ public:
     int getNoteOnCount() const noexcept { return noteOnCount.load(); }
     int getLastNoteOn() const noexcept { return lastNoteOn; }
     bool isPadActive (int pad) const noexcept { return pad >= 0 && pad < numPads && padActive[(size_t) pad]; }
-    const KitVoice& getVoice (int index) const noexcept { return voices[(size_t) juce::jlimit (0, numVoices - 1, index)]; }
+    const KitVoice& getVoice (int index) const noexcept
+    {
+        return voices[(size_t) juce::jlimit (0, numVoices - 1, index)];
+    }
 
 private:
     struct RetiredItem

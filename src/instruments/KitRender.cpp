@@ -237,7 +237,8 @@ void KitPlayer::updateModulation() noexcept
         const int ci = channelIndex (voice.channel);
         const double range = voice.channel == 1 && mpeMode.load() ? managerBendRange.load() : perNoteBendRange.load();
         const PadSourceValues sources { voice.velocity, (float) voice.pressure, (float) voice.slide,
-                                        (float) std::clamp (channelBend[(size_t) ci] / std::max (range, 1.0), -1.0, 1.0) };
+                                        (float) std::clamp (channelBend[(size_t) ci] / std::max (range, 1.0), -1.0,
+                                                            1.0) };
         applyPadModulation (voice, s, computePadRouteSums (sources, s), false);
 
         const auto pad = (size_t) voice.pad;
@@ -308,7 +309,8 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
         {
             const auto& s = (*blockSnapshot)[(size_t) p];
 
-            if (s.sample == nullptr || s.keyMode != (int) PadKeyMode::acrossKeys || d1 > std::max (s.note, s.highestKey))
+            if (s.sample == nullptr || s.keyMode != (int) PadKeyMode::acrossKeys
+                || d1 > std::max (s.note, s.highestKey))
                 continue;
 
             if (s.note <= d1 && (below < 0 || s.note > (*blockSnapshot)[(size_t) below].note))
@@ -345,7 +347,8 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
         channelBend[(size_t) ch] = s;
 
         for (auto& voice : voices)
-            if (voice.active && voice.channel == ch && voice.pad >= 0 && (*blockSnapshot)[(size_t) voice.pad].followBend)
+            if (voice.active && voice.channel == ch && voice.pad >= 0
+                && (*blockSnapshot)[(size_t) voice.pad].followBend)
             {
                 voice.pitchInput = s;
                 voice.pitchReceived = true;

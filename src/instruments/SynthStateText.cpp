@@ -1,0 +1,102 @@
+#include "SynthStateText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double readNumber (const juce::String& text) noexcept
+{
+    const double v = text.trim().getDoubleValue();
+    return std::isfinite (v) ? std::clamp (v, -1.0e6, 1.0e6) : 0.0;
+}
+
+juce::String fixed5 (double v) { return juce::String (std::isfinite (v) ? v : 0.0, 5); }
+} // namespace
+
+juce::String curvePointsToString (const std::vector<CurvePoint>& points)
+{
+    juce::StringArray pieces;
+
+    for (const auto& p : points)
+        pieces.add (fixed5 (p.t) + "," + fixed5 (p.value) + "," + fixed5 (p.inX) + "," + fixed5 (p.inY) + ","
+                    + fixed5 (p.outX) + "," + fixed5 (p.outY) + "," + (p.broken ? "1" : "0"));
+
+    return pieces.joinIntoString (";");
+}
+
+std::vector<CurvePoint> curvePointsFromString (const juce::String& text)
+{
+    std::vector<CurvePoint> points;
+    const auto pieces = juce::StringArray::fromTokens (text, ";", "");
+
+    for (const auto& piece : pieces)
+    {
+        if ((int) points.size() >= maxCurvePointsRead)
+            break;
+
+        const auto fields = juce::StringArray::fromTokens (piece, ",", "");
+
+        if (fields.size() < 2)
+            continue;
+
+        CurvePoint p (readNumber (fields[0]), readNumber (fields[1]));
+
+        if (fields.size() >= 7)
+        {
+            p.inX = readNumber (fields[2]);
+            p.inY = readNumber (fields[3]);
+            p.outX = readNumber (fields[4]);
+            p.outY = readNumber (fields[5]);
+            p.broken = fields[6] == "1";
+        }
+
+        points.push_back (p);
+    }
+
+    return points;
+}
+
+juce::String encodeWavetableSamples (const std::vector<float>& samples)
+{
+    juce::MemoryBlock block (samples.size() * 2);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double x = std::isfinite (samples[i]) ? (double) samples[i] * 32767.0 : 0.0;
+        const auto v = (juce::int16) std::clamp (std::round (x), -32767.0, 32767.0);
+        bytes[2 * i] = (juce::uint8) ((juce::uint16) v & 0xff);
+        bytes[2 * i + 1] = (juce::uint8) ((juce::uint16) v >> 8);
+    }
+
+    return block.toBase64Encoding();
+}
+
+std::vector<float> decodeWavetableSamples (const juce::String& text)
+{
+    // The framework sizes its block from the count before it looks at the text: check the count first.
+    const int dot = text.indexOfChar ('.');
+
+    if (dot <= 0 || dot > 10 || ! text.substring (0, dot).containsOnly ("0123456789"))
+        return {};
+
+    const auto declared = text.substring (0, dot).getLargeIntValue();
+    const auto available = (juce::int64) (text.length() - dot - 1) * 6 / 8;
+
+    if (declared > maxWavetableTextBytes || declared > available)
+        return {};
+
+    juce::MemoryBlock block;
+
+    if (! block.fromBase64Encoding (text))
+        return {};
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    std::vector<float> samples (block.getSize() / 2);
+
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (float) (juce::int16) (bytes[2 * i] | (bytes[2 * i + 1] << 8)) / 32767.0f;
+
+    return samples;
+}

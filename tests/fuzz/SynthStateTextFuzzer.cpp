@@ -1,0 +1,35 @@
+// Feeds arbitrary bytes to the synth state's text readers (drawn curves and custom wavetable data, as a hostile
+// or damaged Scrivet carries them) and checks that they give finite, bounded values and never allocate more than
+// the cap.
+
+#include "FuzzRequire.h"
+#include "instruments/SynthStateText.h"
+
+#include <cmath>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > 256 * 1024)
+        return 0;
+
+    const auto text = juce::String::fromUTF8 ((const char*) data, (int) size);
+
+    const auto points = curvePointsFromString (text);
+    require ((int) points.size() <= maxCurvePointsRead);
+
+    for (const auto& p : points)
+        for (double v : { p.t, p.value, p.inX, p.inY, p.outX, p.outY })
+            require (std::isfinite (v) && std::abs (v) <= 1.0e6);
+
+    require (curvePointsFromString (curvePointsToString (points)).size() == points.size());
+
+    const auto samples = decodeWavetableSamples (text);
+    require ((int) samples.size() <= maxWavetableTextBytes / 2);
+
+    for (float s : samples)
+        require (std::abs (s) <= 32768.0f / 32767.0f);
+
+    require (decodeWavetableSamples (encodeWavetableSamples (samples)).size() == samples.size());
+    return 0;
+}
