@@ -39,25 +39,26 @@ const SampleVoice& BuiltInSampler::getVoice (int index) const noexcept
 //==============================================================================
 void BuiltInSampler::setLevelDb (float db) noexcept
 {
-    levelDb.store (db, std::memory_order_relaxed);
-    targetGain.store (! std::isfinite (db) || db <= -59.0f ? 0.0f : std::pow (10.0f, std::min (db, 24.0f) / 20.0f));
+    settings.levelDb.store (db, std::memory_order_relaxed);
+    settings.targetGain.store (! std::isfinite (db) || db <= -59.0f ? 0.0f
+                                                                    : std::pow (10.0f, std::min (db, 24.0f) / 20.0f));
 }
 
 void BuiltInSampler::setOctave (int value) noexcept
 {
-    octave.store (std::clamp (value, -3, 3), std::memory_order_relaxed);
+    settings.octave.store (std::clamp (value, -3, 3), std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setSemitones (int value) noexcept
 {
-    semitones.store (std::clamp (value, -24, 24), std::memory_order_relaxed);
+    settings.semitones.store (std::clamp (value, -24, 24), std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setInterpolation (int q)
 {
-    quality.store (q, std::memory_order_relaxed);
+    settings.quality.store (q, std::memory_order_relaxed);
 
     // The clean quality reads band-limited levels; a sample without them gets them once.
     if (q == 2)
@@ -67,102 +68,102 @@ void BuiltInSampler::setInterpolation (int q)
     settingsChanged();
 }
 
-void BuiltInSampler::setVoiceMode (int mode) noexcept { voiceMode.store (mode, std::memory_order_relaxed); }
+void BuiltInSampler::setVoiceMode (int mode) noexcept { settings.voiceMode.store (mode, std::memory_order_relaxed); }
 
 void BuiltInSampler::setGlideMs (float ms) noexcept
 {
-    glideMs.store (clampFinite (ms, 0.0f, 2000.0f, 80.0f), std::memory_order_relaxed);
+    settings.glideMs.store (clampFinite (ms, 0.0f, 2000.0f, 80.0f), std::memory_order_relaxed);
 }
 
 void BuiltInSampler::setDrop (float newSemitones, float ms) noexcept
 {
-    dropSemitones.store (clampFinite (newSemitones, -48.0f, 48.0f, 0.0f), std::memory_order_relaxed);
-    dropMs.store (clampFinite (ms, 5.0f, 2000.0f, 60.0f), std::memory_order_relaxed);
+    settings.dropSemitones.store (clampFinite (newSemitones, -48.0f, 48.0f, 0.0f), std::memory_order_relaxed);
+    settings.dropMs.store (clampFinite (ms, 5.0f, 2000.0f, 60.0f), std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setBendStyle (int style) noexcept
 {
-    bendStyle.store (style, std::memory_order_relaxed);
+    settings.bendStyle.store (style, std::memory_order_relaxed);
     applyBendStyle();
 }
 
 void BuiltInSampler::setBendStep (double semitoneStep) noexcept
 {
-    bendStep.store (std::isfinite (semitoneStep) ? semitoneStep : 1.0, std::memory_order_relaxed);
+    settings.bendStep.store (std::isfinite (semitoneStep) ? semitoneStep : 1.0, std::memory_order_relaxed);
 }
 
 void BuiltInSampler::applyBendStyle() noexcept
 {
-    const double stepValue = bendStep.load (std::memory_order_relaxed);
-    appliedBendStep.store (stepValue <= 0.01 ? 1.0 : stepValue, std::memory_order_relaxed);
-    appliedBendStyle.store (bendStyle.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    const double stepValue = settings.bendStep.load (std::memory_order_relaxed);
+    settings.appliedBendStep.store (stepValue <= 0.01 ? 1.0 : stepValue, std::memory_order_relaxed);
+    settings.appliedBendStyle.store (settings.bendStyle.load (std::memory_order_relaxed), std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setAttack (double seconds) noexcept
 {
-    attack.store (seconds, std::memory_order_relaxed);
+    settings.attack.store (seconds, std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setHold (double seconds) noexcept
 {
-    hold.store (seconds, std::memory_order_relaxed);
+    settings.hold.store (seconds, std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setDecay (double seconds) noexcept
 {
-    decay.store (seconds, std::memory_order_relaxed);
+    settings.decay.store (seconds, std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setSustain (double level) noexcept
 {
-    sustain.store (level, std::memory_order_relaxed);
+    settings.sustain.store (level, std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setRelease (double seconds) noexcept
 {
-    release.store (seconds, std::memory_order_relaxed);
+    settings.release.store (seconds, std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setFilterOn (bool on) noexcept
 {
-    filterOn.store (on, std::memory_order_relaxed);
+    settings.filterOn.store (on, std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setFilterType (int type) noexcept
 {
-    filterType.store (type, std::memory_order_relaxed);
+    settings.filterType.store (type, std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setFilterCutoff (double hz) noexcept
 {
-    cutoff.store (clampFinite (hz, 20.0, 20000.0, 20000.0), std::memory_order_relaxed);
+    settings.cutoff.store (clampFinite (hz, 20.0, 20000.0, 20000.0), std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setFilterResonance (double value) noexcept
 {
-    resonance.store (clampFinite (value, 0.0, 1.0, 0.0), std::memory_order_relaxed);
+    settings.resonance.store (clampFinite (value, 0.0, 1.0, 0.0), std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setFilterDrive (double value) noexcept
 {
-    drive.store (clampFinite (value, 0.0, 1.0, 0.0), std::memory_order_relaxed);
+    settings.drive.store (clampFinite (value, 0.0, 1.0, 0.0), std::memory_order_relaxed);
     settingsChanged();
 }
 
 void BuiltInSampler::setFilterMix (double value) noexcept
 {
-    filterMix.store (clampFinite (value, 0.0, 1.0, 1.0), std::memory_order_relaxed);
+    settings.filterMix.store (clampFinite (value, 0.0, 1.0, 1.0), std::memory_order_relaxed);
     settingsChanged();
 }
 
@@ -222,7 +223,7 @@ bool BuiltInSampler::loadSampleFile (const juce::File& file, juce::String& error
             detected >= 0)
             decoded->rootNote = detected;
 
-    if (quality.load (std::memory_order_relaxed) == 2)
+    if (settings.quality.load (std::memory_order_relaxed) == 2)
         rebuildSamplePlaybackData (*decoded);
 
     path = file;

@@ -27,6 +27,23 @@ enum class SamplerBendStyle
     glissando = 2
 };
 
+/** The sampler's stored settings: written on the message thread, read by the audio thread, which hands
+    them to the voices at the start of a block when the version changed.
+*/
+struct BuiltInSamplerSettings
+{
+    std::atomic<int> quality { 1 }, voiceMode { 0 }, bendStyle { 0 }, octave { 0 }, semitones { 0 };
+    std::atomic<float> glideMs { 80.0f }, dropSemitones { 0.0f }, dropMs { 60.0f }, levelDb { 0.0f };
+    std::atomic<float> targetGain { 1.0f };
+    std::atomic<double> bendStep { 1.0 }, appliedBendStep { 1.0 };
+    std::atomic<int> appliedBendStyle { 0 };
+    std::atomic<double> attack { 0.005 }, hold { 0.0 }, decay { 0.1 }, sustain { 1.0 }, release { 0.05 };
+    std::atomic<bool> filterOn { true };
+    std::atomic<int> filterType { 1 };
+    std::atomic<double> cutoff { 20000.0 }, resonance { 0.0 }, drive { 0.0 }, filterMix { 1.0 };
+    std::atomic<uint32_t> settingsVersion { 1 };
+};
+
 //==============================================================================
 /** The built-in one-sample instrument: one SampleData played chromatically by 14 keyboard voices
     and one voice for MIDI channel 16, with a loop, a play range, an envelope, a filter, glide, a
@@ -100,28 +117,28 @@ public:
     /** Every engine setting back to its default; the sample stays. */
     void resetSettings();
 
-    float getLevelDb() const noexcept { return levelDb.load (std::memory_order_relaxed); }
-    float getTargetGain() const noexcept { return targetGain.load(); }
-    int getOctave() const noexcept { return octave.load (std::memory_order_relaxed); }
-    int getSemitones() const noexcept { return semitones.load (std::memory_order_relaxed); }
-    int getInterpolation() const noexcept { return quality.load (std::memory_order_relaxed); }
-    int getVoiceMode() const noexcept { return voiceMode.load (std::memory_order_relaxed); }
-    float getGlideMs() const noexcept { return glideMs.load (std::memory_order_relaxed); }
-    float getDropSemitones() const noexcept { return dropSemitones.load (std::memory_order_relaxed); }
-    float getDropMs() const noexcept { return dropMs.load (std::memory_order_relaxed); }
-    int getBendStyle() const noexcept { return bendStyle.load (std::memory_order_relaxed); }
-    double getBendStep() const noexcept { return bendStep.load (std::memory_order_relaxed); }
-    double getAttack() const noexcept { return attack.load (std::memory_order_relaxed); }
-    double getHold() const noexcept { return hold.load (std::memory_order_relaxed); }
-    double getDecay() const noexcept { return decay.load (std::memory_order_relaxed); }
-    double getSustain() const noexcept { return sustain.load (std::memory_order_relaxed); }
-    double getRelease() const noexcept { return release.load (std::memory_order_relaxed); }
-    bool getFilterOn() const noexcept { return filterOn.load (std::memory_order_relaxed); }
-    int getFilterType() const noexcept { return filterType.load (std::memory_order_relaxed); }
-    double getFilterCutoff() const noexcept { return cutoff.load (std::memory_order_relaxed); }
-    double getFilterResonance() const noexcept { return resonance.load (std::memory_order_relaxed); }
-    double getFilterDrive() const noexcept { return drive.load (std::memory_order_relaxed); }
-    double getFilterMix() const noexcept { return filterMix.load (std::memory_order_relaxed); }
+    float getLevelDb() const noexcept { return settings.levelDb.load (std::memory_order_relaxed); }
+    float getTargetGain() const noexcept { return settings.targetGain.load(); }
+    int getOctave() const noexcept { return settings.octave.load (std::memory_order_relaxed); }
+    int getSemitones() const noexcept { return settings.semitones.load (std::memory_order_relaxed); }
+    int getInterpolation() const noexcept { return settings.quality.load (std::memory_order_relaxed); }
+    int getVoiceMode() const noexcept { return settings.voiceMode.load (std::memory_order_relaxed); }
+    float getGlideMs() const noexcept { return settings.glideMs.load (std::memory_order_relaxed); }
+    float getDropSemitones() const noexcept { return settings.dropSemitones.load (std::memory_order_relaxed); }
+    float getDropMs() const noexcept { return settings.dropMs.load (std::memory_order_relaxed); }
+    int getBendStyle() const noexcept { return settings.bendStyle.load (std::memory_order_relaxed); }
+    double getBendStep() const noexcept { return settings.bendStep.load (std::memory_order_relaxed); }
+    double getAttack() const noexcept { return settings.attack.load (std::memory_order_relaxed); }
+    double getHold() const noexcept { return settings.hold.load (std::memory_order_relaxed); }
+    double getDecay() const noexcept { return settings.decay.load (std::memory_order_relaxed); }
+    double getSustain() const noexcept { return settings.sustain.load (std::memory_order_relaxed); }
+    double getRelease() const noexcept { return settings.release.load (std::memory_order_relaxed); }
+    bool getFilterOn() const noexcept { return settings.filterOn.load (std::memory_order_relaxed); }
+    int getFilterType() const noexcept { return settings.filterType.load (std::memory_order_relaxed); }
+    double getFilterCutoff() const noexcept { return settings.cutoff.load (std::memory_order_relaxed); }
+    double getFilterResonance() const noexcept { return settings.resonance.load (std::memory_order_relaxed); }
+    double getFilterDrive() const noexcept { return settings.drive.load (std::memory_order_relaxed); }
+    double getFilterMix() const noexcept { return settings.filterMix.load (std::memory_order_relaxed); }
 
     //==============================================================================
     // Message thread: the sample.
@@ -174,7 +191,7 @@ private:
     void changeSample (Change&& change, bool rebuildCrossfade);
     void publish (std::unique_ptr<SampleData> record);
     void retireSampleData (SampleData* replaced);
-    void settingsChanged() noexcept { settingsVersion.fetch_add (1, std::memory_order_release); }
+    void settingsChanged() noexcept { settings.settingsVersion.fetch_add (1, std::memory_order_release); }
 
     // Audio thread.
     void applySettingsToVoices() noexcept;
@@ -191,17 +208,7 @@ private:
     SampleVoice channel16Voice;
     std::atomic<SampleData*> current { nullptr };
 
-    // Stored settings (written on the message thread, read by the audio thread at block start).
-    std::atomic<int> quality { 1 }, voiceMode { 0 }, bendStyle { 0 }, octave { 0 }, semitones { 0 };
-    std::atomic<float> glideMs { 80.0f }, dropSemitones { 0.0f }, dropMs { 60.0f }, levelDb { 0.0f };
-    std::atomic<float> targetGain { 1.0f };
-    std::atomic<double> bendStep { 1.0 }, appliedBendStep { 1.0 };
-    std::atomic<int> appliedBendStyle { 0 };
-    std::atomic<double> attack { 0.005 }, hold { 0.0 }, decay { 0.1 }, sustain { 1.0 }, release { 0.05 };
-    std::atomic<bool> filterOn { true };
-    std::atomic<int> filterType { 1 };
-    std::atomic<double> cutoff { 20000.0 }, resonance { 0.0 }, drive { 0.0 }, filterMix { 1.0 };
-    std::atomic<uint32_t> settingsVersion { 1 };
+    BuiltInSamplerSettings settings;
     uint32_t appliedVersion = 0;
 
     // Audio-thread bookkeeping.

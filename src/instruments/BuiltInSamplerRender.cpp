@@ -82,7 +82,7 @@ void BuiltInSampler::setBendRanges (int singleChannelRange, bool singleChannel) 
 
 void BuiltInSampler::applySettingsToVoices() noexcept
 {
-    const uint32_t version = settingsVersion.load (std::memory_order_acquire);
+    const uint32_t version = settings.settingsVersion.load (std::memory_order_acquire);
 
     if (version == appliedVersion)
         return;
@@ -90,35 +90,35 @@ void BuiltInSampler::applySettingsToVoices() noexcept
     appliedVersion = version;
 
     const auto relaxed = std::memory_order_relaxed;
-    const int q = quality.load (relaxed);
+    const int q = settings.quality.load (relaxed);
     const auto voiceQuality = q >= 0 && q <= 2 ? static_cast<SampleVoice::Quality> (q) : SampleVoice::Quality::cubic;
-    const int style = appliedBendStyle.load (relaxed);
+    const int style = settings.appliedBendStyle.load (relaxed);
     const auto stepMode =
         style >= 0 && style <= 2 ? static_cast<SampleVoice::StepMode> (style) : SampleVoice::StepMode::off;
 
     auto apply = [&] (SampleVoice& voice)
     {
-        voice.octave = octave.load (relaxed);
-        voice.semitones = semitones.load (relaxed);
+        voice.octave = settings.octave.load (relaxed);
+        voice.semitones = settings.semitones.load (relaxed);
         voice.quality = voiceQuality;
-        voice.dropAmount = (double) dropSemitones.load (relaxed);
-        voice.dropTime = (double) dropMs.load (relaxed) / 1000.0;
+        voice.dropAmount = (double) settings.dropSemitones.load (relaxed);
+        voice.dropTime = (double) settings.dropMs.load (relaxed) / 1000.0;
         voice.stepMode = stepMode;
-        voice.stepSize = appliedBendStep.load (relaxed);
-        voice.attack = std::max (attack.load (relaxed), 0.0);
-        voice.hold = std::max (hold.load (relaxed), 0.0);
-        voice.decay = std::max (decay.load (relaxed), 0.0);
-        voice.sustain = std::clamp (sustain.load (relaxed), 0.0, 1.0);
-        voice.release = std::max (release.load (relaxed), 0.0);
-        voice.filter.enabled = filterOn.load (relaxed);
-        voice.filter.type = filterType.load (relaxed);
-        voice.setCutoff (cutoff.load (relaxed));
-        voice.filter.setResonance (resonance.load (relaxed));
+        voice.stepSize = settings.appliedBendStep.load (relaxed);
+        voice.attack = std::max (settings.attack.load (relaxed), 0.0);
+        voice.hold = std::max (settings.hold.load (relaxed), 0.0);
+        voice.decay = std::max (settings.decay.load (relaxed), 0.0);
+        voice.sustain = std::clamp (settings.sustain.load (relaxed), 0.0, 1.0);
+        voice.release = std::max (settings.release.load (relaxed), 0.0);
+        voice.filter.enabled = settings.filterOn.load (relaxed);
+        voice.filter.type = settings.filterType.load (relaxed);
+        voice.setCutoff (settings.cutoff.load (relaxed));
+        voice.filter.setResonance (settings.resonance.load (relaxed));
 
-        if (const double d = drive.load (relaxed); d != voice.filter.getDrive())
+        if (const double d = settings.drive.load (relaxed); d != voice.filter.getDrive())
             voice.filter.setDrive (d);
 
-        voice.filterMix = filterMix.load (relaxed);
+        voice.filterMix = settings.filterMix.load (relaxed);
     };
 
     for (auto& voice : voices)
@@ -154,7 +154,7 @@ void BuiltInSampler::renderBlock (juce::AudioBuffer<float>& buffer, const juce::
     repoint (channel16Voice);
     applySettingsToVoices();
 
-    const int mode = voiceMode.load (std::memory_order_relaxed);
+    const int mode = settings.voiceMode.load (std::memory_order_relaxed);
 
     if (lastVoiceMode >= 0 && mode != lastVoiceMode)
     {
@@ -186,7 +186,7 @@ void BuiltInSampler::renderBlock (juce::AudioBuffer<float>& buffer, const juce::
 
     renderVoices (left, right, position, numSamples);
 
-    const float target = targetGain.load();
+    const float target = settings.targetGain.load();
     const float k = 1.0f - 0.995f;
 
     for (int i = 0; i < numSamples; ++i)
@@ -228,7 +228,7 @@ void BuiltInSampler::handleMidiEvent (const juce::uint8* data, int size) noexcep
 
     const int channel = (data[0] & 0x0F) + 1;
 
-    if (voiceMode.load (std::memory_order_relaxed) != 0)
+    if (settings.voiceMode.load (std::memory_order_relaxed) != 0)
     {
         if (channel == 16)
             handleChannelVoice (channel16Voice, channel, data, size);
@@ -376,7 +376,7 @@ void BuiltInSampler::handleMono (int channel, const juce::uint8* data, int size)
 
     if (type == noteOn && data[2] > 0)
     {
-        const bool legatoMode = voiceMode.load (std::memory_order_relaxed) == 2;
+        const bool legatoMode = settings.voiceMode.load (std::memory_order_relaxed) == 2;
         const bool legato = legatoMode && voice.active && voice.envState != SampleVoice::EnvelopeState::release;
 
         for (int v = 1; v < numKeyboardVoices; ++v)
@@ -386,7 +386,7 @@ void BuiltInSampler::handleMono (int channel, const juce::uint8* data, int size)
                 voices[(size_t) v].fastRelease = true;
             }
 
-        voice.glideTime = legatoMode ? (double) glideMs.load (std::memory_order_relaxed) / 1000.0 : 0.0;
+        voice.glideTime = legatoMode ? (double) settings.glideMs.load (std::memory_order_relaxed) / 1000.0 : 0.0;
         voice.pitchInput = channelBend[(size_t) channel];
         voice.pitchReceived = true;
 

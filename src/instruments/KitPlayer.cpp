@@ -125,7 +125,7 @@ void KitPad::clampRegion() noexcept
 //==============================================================================
 KitPlayer::KitPlayer()
 {
-    gainRamp.assign (1, 1.0f);
+    audio.gainRamp.assign (1, 1.0f);
 
     for (int i = 0; i < numPads; ++i)
         clearPad (i);
@@ -197,7 +197,7 @@ void KitPlayer::setKitFilePath (const juce::String& path)
 void KitPlayer::setMasterLevelDb (float db) noexcept
 {
     masterLevelDb = std::isfinite (db) ? std::clamp (db, -60.0f, 12.0f) : 0.0f;
-    masterGainTarget.store (masterLevelDb <= -59.0f ? 0.0f : std::pow (10.0f, masterLevelDb / 20.0f));
+    audio.masterGainTarget.store (masterLevelDb <= -59.0f ? 0.0f : std::pow (10.0f, masterLevelDb / 20.0f));
 }
 
 int KitPlayer::countLoadedPads() const noexcept

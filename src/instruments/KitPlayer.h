@@ -55,6 +55,41 @@ juce::String resolveKitSamplePath (const juce::String& file, const juce::String&
 /** Sorted slicer cuts at least 10 ms (64 samples) from each other and from both ends; at most 15. */
 std::vector<int> sanitizeSliceCuts (const KitPlayer& kit, std::vector<int> cuts);
 
+/** The kit's audio-thread state: voices, per-channel expression, master gain, the trigger queue and the
+    monitor values the editor reads.
+*/
+struct KitAudioSide
+{
+    /** One queued click (on) or release of a pad. */
+    struct PadTrigger
+    {
+        int pad = 0;
+        bool on = false;
+        float velocity = 0.0f;
+    };
+
+    std::array<KitVoice, 32> voices;
+    uint64_t voiceOrder = 0;
+    std::array<double, 17> channelBend {}, channelPressure {}, channelSlide {};
+    double sampleRate = 44100.0;
+    std::atomic<double> perNoteBendRange { 48.0 }, managerBendRange { 12.0 }, stepSize { 1.0 };
+    std::atomic<bool> mpeMode { false };
+    std::atomic<float> masterGainTarget { 1.0f };
+    uint32_t randomSeed = 0x9E3779B9u;
+    float masterGainCurrent = 1.0f;
+    std::vector<float> gainRamp;
+    AuxOutputs* multiOut = nullptr;
+    AuxOutputs* blockMultiOut = nullptr;
+    std::array<bool, 16> auxUsed {};
+    std::array<PadTrigger, 32> triggerQueue {};
+    std::atomic<uint32_t> triggerWrite { 0 }, triggerRead { 0 };
+    std::array<std::atomic<int>, 16> hitCount {};
+    int lastNoteOn = -1;
+    std::atomic<int> noteOnCount { 0 };
+    std::array<bool, 16> padActive {};
+    std::array<std::array<float, 4>, 16> padModMonitor {};
+};
+
 //==============================================================================
 /** The 16-pad kit: pads, kit document, snapshot publication (message thread) and 32 voices that play
     the published snapshot (audio thread).
@@ -148,26 +183,26 @@ public:
     void renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuffer& midi) noexcept;
 
     /** The processor's auxiliary outputs, which pads sent to an output bus write into. */
-    void setAuxOutputs (AuxOutputs* outputs) noexcept { multiOut = outputs; }
+    void setAuxOutputs (AuxOutputs* outputs) noexcept { audio.multiOut = outputs; }
 
     /** Sizes the shared auxiliary-output buffer for blocks of blockSize samples. */
     void prepareOutputBuffers (int blockSize)
     {
-        if (multiOut != nullptr)
-            multiOut->prepare (blockSize);
+        if (audio.multiOut != nullptr)
+            audio.multiOut->prepare (blockSize);
     }
 
     void setPerNoteBendRange (double semitones) noexcept;
     void setManagerBendRange (double semitones, bool isMpe) noexcept;
-    void setBendStep (double semitones) noexcept { stepSize.store (semitones > 0.01 ? semitones : 1.0); }
+    void setBendStep (double semitones) noexcept { audio.stepSize.store (semitones > 0.01 ? semitones : 1.0); }
 
     int getHitCount (int pad) const noexcept;
-    int getNoteOnCount() const noexcept { return noteOnCount.load(); }
-    int getLastNoteOn() const noexcept { return lastNoteOn; }
-    bool isPadActive (int pad) const noexcept { return pad >= 0 && pad < numPads && padActive[(size_t) pad]; }
+    int getNoteOnCount() const noexcept { return audio.noteOnCount.load(); }
+    int getLastNoteOn() const noexcept { return audio.lastNoteOn; }
+    bool isPadActive (int pad) const noexcept { return pad >= 0 && pad < numPads && audio.padActive[(size_t) pad]; }
     const KitVoice& getVoice (int index) const noexcept
     {
-        return voices[(size_t) juce::jlimit (0, numVoices - 1, index)];
+        return audio.voices[(size_t) juce::jlimit (0, numVoices - 1, index)];
     }
 
 private:
@@ -176,13 +211,6 @@ private:
         SharedSample sample;
         std::unique_ptr<KitPadSnapshots> block;
         uint64_t epoch = 0;
-    };
-
-    struct PadTrigger
-    {
-        int pad = 0;
-        bool on = false;
-        float velocity = 0.0f;
     };
 
     friend class KitSampleCache;
@@ -222,27 +250,7 @@ private:
     std::atomic<uint64_t> renderEpoch { 0 };
     std::vector<RetiredItem> retired;
 
-    // Audio side.
-    std::array<KitVoice, numVoices> voices;
-    uint64_t voiceOrder = 0;
-    std::array<double, 17> channelBend {}, channelPressure {}, channelSlide {};
-    double sampleRate = 44100.0;
-    std::atomic<double> perNoteBendRange { 48.0 }, managerBendRange { 12.0 }, stepSize { 1.0 };
-    std::atomic<bool> mpeMode { false };
-    std::atomic<float> masterGainTarget { 1.0f };
-    uint32_t randomSeed = 0x9E3779B9u;
-    float masterGainCurrent = 1.0f;
-    std::vector<float> gainRamp;
-    AuxOutputs* multiOut = nullptr;
-    AuxOutputs* blockMultiOut = nullptr;
-    std::array<bool, 16> auxUsed {};
-    std::array<PadTrigger, 32> triggerQueue {};
-    std::atomic<uint32_t> triggerWrite { 0 }, triggerRead { 0 };
-    std::array<std::atomic<int>, numPads> hitCount {};
-    int lastNoteOn = -1;
-    std::atomic<int> noteOnCount { 0 };
-    std::array<bool, numPads> padActive {};
-    std::array<std::array<float, 4>, numPads> padModMonitor {};
+    KitAudioSide audio;
 
     JUCE_DECLARE_NON_COPYABLE (KitPlayer)
 };

@@ -30,12 +30,12 @@ int voiceNoteFor (const KitPadSnapshot& s, int key) noexcept
 //==============================================================================
 void KitPlayer::prepareToPlay (double newSampleRate, int blockSize)
 {
-    sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    gainRamp.resize ((size_t) std::max (1, blockSize), 1.0f);
+    audio.sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    audio.gainRamp.resize ((size_t) std::max (1, blockSize), 1.0f);
 
-    for (auto& voice : voices)
+    for (auto& voice : audio.voices)
     {
-        voice.prepare (sampleRate);
+        voice.prepare (audio.sampleRate);
         voice.envLevel = 0.0;
         voice.envState = SampleVoice::EnvelopeState::idle;
         voice.active = false;
@@ -47,29 +47,29 @@ void KitPlayer::prepareToPlay (double newSampleRate, int blockSize)
 
 void KitPlayer::setPerNoteBendRange (double semitones) noexcept
 {
-    perNoteBendRange.store (std::isfinite (semitones) ? std::max (std::min (semitones, 96.0), 1.0) : 48.0);
+    audio.perNoteBendRange.store (std::isfinite (semitones) ? std::max (std::min (semitones, 96.0), 1.0) : 48.0);
 }
 
 void KitPlayer::setManagerBendRange (double semitones, bool isMpe) noexcept
 {
-    managerBendRange.store (std::isfinite (semitones) ? std::max (std::min (semitones, 96.0), 1.0) : 12.0);
-    mpeMode.store (isMpe);
+    audio.managerBendRange.store (std::isfinite (semitones) ? std::max (std::min (semitones, 96.0), 1.0) : 12.0);
+    audio.mpeMode.store (isMpe);
 }
 
 int KitPlayer::getHitCount (int pad) const noexcept
 {
-    return pad >= 0 && pad < numPads ? hitCount[(size_t) pad].load() : 0;
+    return pad >= 0 && pad < numPads ? audio.hitCount[(size_t) pad].load() : 0;
 }
 
 void KitPlayer::queuePadTrigger (int pad, bool on, float velocity) noexcept
 {
-    const uint32_t write = triggerWrite.load (std::memory_order_relaxed);
+    const uint32_t write = audio.triggerWrite.load (std::memory_order_relaxed);
 
-    if (write - triggerRead.load (std::memory_order_acquire) >= (uint32_t) triggerQueue.size())
+    if (write - audio.triggerRead.load (std::memory_order_acquire) >= (uint32_t) audio.triggerQueue.size())
         return;
 
-    triggerQueue[write % triggerQueue.size()] = { pad, on, velocity };
-    triggerWrite.store (write + 1, std::memory_order_release);
+    audio.triggerQueue[write % audio.triggerQueue.size()] = { pad, on, velocity };
+    audio.triggerWrite.store (write + 1, std::memory_order_release);
 }
 
 //==============================================================================
@@ -86,7 +86,7 @@ void KitPlayer::renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuff
     if (blockSnapshot == nullptr)
         return;
 
-    for (auto& voice : voices)
+    for (auto& voice : audio.voices)
     {
         if (voice.pad >= 0)
             voice.sample = (*blockSnapshot)[(size_t) voice.pad].sample;
@@ -108,11 +108,11 @@ void KitPlayer::renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuff
     float* left = out.getWritePointer (0);
     float* right = out.getWritePointer (1);
 
-    const uint32_t write = triggerWrite.load (std::memory_order_acquire);
+    const uint32_t write = audio.triggerWrite.load (std::memory_order_acquire);
 
-    for (uint32_t r = triggerRead.load (std::memory_order_relaxed); r != write; ++r)
+    for (uint32_t r = audio.triggerRead.load (std::memory_order_relaxed); r != write; ++r)
     {
-        const auto trigger = triggerQueue[r % triggerQueue.size()];
+        const auto trigger = audio.triggerQueue[r % audio.triggerQueue.size()];
 
         if (trigger.pad < 0 || trigger.pad >= numPads)
             continue;
@@ -120,7 +120,7 @@ void KitPlayer::renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuff
         if (trigger.on)
             startPadVoice (trigger.pad, 0, (*blockSnapshot)[(size_t) trigger.pad].note, trigger.velocity, true);
         else
-            for (auto& voice : voices)
+            for (auto& voice : audio.voices)
                 if (voice.channel == 0 && voice.pad == trigger.pad && ! voice.oneShot)
                 {
                     releaseKitVoice (voice);
@@ -128,21 +128,22 @@ void KitPlayer::renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuff
                 }
     }
 
-    triggerRead.store (write, std::memory_order_release);
+    audio.triggerRead.store (write, std::memory_order_release);
 
-    blockMultiOut = multiOut != nullptr && multiOut->anyAuxOutActive && multiOut->lastBlockSize == n
-                            && n <= multiOut->auxOutBuffer.getNumSamples()
-                        ? multiOut
-                        : nullptr;
-    auxUsed.fill (false);
+    audio.blockMultiOut = audio.multiOut != nullptr && audio.multiOut->anyAuxOutActive
+                                  && audio.multiOut->lastBlockSize == n
+                                  && n <= audio.multiOut->auxOutBuffer.getNumSamples()
+                              ? audio.multiOut
+                              : nullptr;
+    audio.auxUsed.fill (false);
 
-    if (blockMultiOut != nullptr && ! blockMultiOut->auxOutBuffer.hasBeenCleared())
+    if (audio.blockMultiOut != nullptr && ! audio.blockMultiOut->auxOutBuffer.hasBeenCleared())
     {
-        for (int c = 0; c < blockMultiOut->auxOutBuffer.getNumChannels(); ++c)
-            blockMultiOut->auxOutBuffer.clear (c, 0, n);
+        for (int c = 0; c < audio.blockMultiOut->auxOutBuffer.getNumChannels(); ++c)
+            audio.blockMultiOut->auxOutBuffer.clear (c, 0, n);
 
-        if (n == blockMultiOut->auxOutBuffer.getNumSamples())
-            blockMultiOut->auxOutBuffer.clear();
+        if (n == audio.blockMultiOut->auxOutBuffer.getNumSamples())
+            audio.blockMultiOut->auxOutBuffer.clear();
     }
 
     int position = 0;
@@ -161,14 +162,14 @@ void KitPlayer::renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuff
 
     renderVoices (left, right, position, n - position);
     finishBlock (left, right, n);
-    blockMultiOut = nullptr;
+    audio.blockMultiOut = nullptr;
 }
 
 void KitPlayer::finishBlock (float* left, float* right, int n) noexcept
 {
-    const float target = masterGainTarget.load();
-    const bool ramp = (int) gainRamp.size() >= n;
-    float g = masterGainCurrent;
+    const float target = audio.masterGainTarget.load();
+    const bool ramp = (int) audio.gainRamp.size() >= n;
+    float g = audio.masterGainCurrent;
 
     for (int i = 0; i < n; ++i)
     {
@@ -177,25 +178,25 @@ void KitPlayer::finishBlock (float* left, float* right, int n) noexcept
         right[i] = softClip (g * right[i]);
 
         if (ramp)
-            gainRamp[(size_t) i] = g;
+            audio.gainRamp[(size_t) i] = g;
     }
 
-    masterGainCurrent = g;
+    audio.masterGainCurrent = g;
 
-    if (blockMultiOut == nullptr)
+    if (audio.blockMultiOut == nullptr)
         return;
 
     for (int p = 1; p <= AuxOutputs::numBuses; ++p)
     {
-        if (! auxUsed[(size_t) p] || ! blockMultiOut->isActive (p))
+        if (! audio.auxUsed[(size_t) p] || ! audio.blockMultiOut->isActive (p))
             continue;
 
         for (int c = 2 * p - 2; c <= 2 * p - 1; ++c)
         {
-            float* data = blockMultiOut->auxOutBuffer.getWritePointer (c);
+            float* data = audio.blockMultiOut->auxOutBuffer.getWritePointer (c);
 
             for (int i = 0; i < n; ++i)
-                data[i] = softClip ((ramp ? gainRamp[(size_t) i] : g) * data[i]);
+                data[i] = softClip ((ramp ? audio.gainRamp[(size_t) i] : g) * data[i]);
         }
     }
 }
@@ -205,18 +206,18 @@ void KitPlayer::renderVoices (float* left, float* right, int start, int count) n
     if (count <= 0)
         return;
 
-    for (auto& voice : voices)
+    for (auto& voice : audio.voices)
     {
         if (! voice.active)
             continue;
 
         const int p = voice.pad >= 0 ? (*blockSnapshot)[(size_t) voice.pad].output : 0;
 
-        if (p >= 1 && p <= AuxOutputs::numBuses && blockMultiOut != nullptr && blockMultiOut->isActive (p))
+        if (p >= 1 && p <= AuxOutputs::numBuses && audio.blockMultiOut != nullptr && audio.blockMultiOut->isActive (p))
         {
-            auto& aux = blockMultiOut->auxOutBuffer;
+            auto& aux = audio.blockMultiOut->auxOutBuffer;
             voice.render (aux.getWritePointer (2 * p - 2, start), aux.getWritePointer (2 * p - 1, start), count);
-            auxUsed[(size_t) p] = true;
+            audio.auxUsed[(size_t) p] = true;
         }
         else
             voice.render (left + start, right + start, count);
@@ -228,17 +229,18 @@ void KitPlayer::updateModulation() noexcept
     std::array<bool, numPads> seen {};
     std::array<uint64_t, numPads> newest {};
 
-    for (auto& voice : voices)
+    for (auto& voice : audio.voices)
     {
         if (! voice.active || voice.pad < 0)
             continue;
 
         const auto& s = (*blockSnapshot)[(size_t) voice.pad];
         const int ci = channelIndex (voice.channel);
-        const double range = voice.channel == 1 && mpeMode.load() ? managerBendRange.load() : perNoteBendRange.load();
+        const double range =
+            voice.channel == 1 && audio.mpeMode.load() ? audio.managerBendRange.load() : audio.perNoteBendRange.load();
         const PadSourceValues sources { voice.velocity, (float) voice.pressure, (float) voice.slide,
-                                        (float) std::clamp (channelBend[(size_t) ci] / std::max (range, 1.0), -1.0,
-                                                            1.0) };
+                                        (float) std::clamp (audio.channelBend[(size_t) ci] / std::max (range, 1.0),
+                                                            -1.0, 1.0) };
         applyPadModulation (voice, s, computePadRouteSums (sources, s), false);
 
         const auto pad = (size_t) voice.pad;
@@ -247,11 +249,11 @@ void KitPlayer::updateModulation() noexcept
         {
             seen[pad] = true;
             newest[pad] = voice.order;
-            padModMonitor[pad] = sources;
+            audio.padModMonitor[pad] = sources;
         }
     }
 
-    padActive = seen;
+    audio.padActive = seen;
 }
 
 //==============================================================================
@@ -280,10 +282,10 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
 
     if (type == noteOn && d2 > 0)
     {
-        lastNoteOn = d1;
-        noteOnCount.fetch_add (1);
+        audio.lastNoteOn = d1;
+        audio.noteOnCount.fetch_add (1);
 
-        for (auto& voice : voices)
+        for (auto& voice : audio.voices)
             if (voice.channel == ch && voice.key == -1)
                 voice.channel = -1;
 
@@ -328,7 +330,7 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
 
     if (type == noteOff || type == noteOn)
     {
-        for (auto& voice : voices)
+        for (auto& voice : audio.voices)
             if (voice.channel == ch && voice.key == d1)
             {
                 if (! voice.oneShot)
@@ -342,11 +344,12 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
 
     if (type == pitchBend)
     {
-        const double range = ch == 1 && mpeMode.load() ? managerBendRange.load() : perNoteBendRange.load();
+        const double range =
+            ch == 1 && audio.mpeMode.load() ? audio.managerBendRange.load() : audio.perNoteBendRange.load();
         const double s = (double) ((d1 | (d2 << 7)) - 8192) / 8192.0 * range;
-        channelBend[(size_t) ch] = s;
+        audio.channelBend[(size_t) ch] = s;
 
-        for (auto& voice : voices)
+        for (auto& voice : audio.voices)
             if (voice.active && voice.channel == ch && voice.pad >= 0
                 && (*blockSnapshot)[(size_t) voice.pad].followBend)
             {
@@ -359,9 +362,9 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
 
     if (type == pressureStatus)
     {
-        channelPressure[(size_t) ch] = d1 / 127.0;
+        audio.channelPressure[(size_t) ch] = d1 / 127.0;
 
-        for (auto& voice : voices)
+        for (auto& voice : audio.voices)
             if (voice.active && voice.channel == ch)
             {
                 voice.pressure = d1 / 127.0;
@@ -374,7 +377,7 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
     if (type != controller)
         return;
 
-    for (auto& voice : voices)
+    for (auto& voice : audio.voices)
     {
         if (! voice.active)
             continue;
@@ -401,7 +404,7 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
     }
 
     if (d1 == 74)
-        channelSlide[(size_t) ch] = d2 / 127.0;
+        audio.channelSlide[(size_t) ch] = d2 / 127.0;
 }
 
 //==============================================================================
@@ -410,14 +413,14 @@ KitVoice& KitPlayer::chooseVoice (KitVoice* retarget) noexcept
     if (retarget != nullptr)
         return *retarget;
 
-    for (auto& voice : voices)
+    for (auto& voice : audio.voices)
         if (! voice.active)
             return voice;
 
     KitVoice* oldestReleasing = nullptr;
-    KitVoice* oldest = &voices[0];
+    KitVoice* oldest = &audio.voices[0];
 
-    for (auto& voice : voices)
+    for (auto& voice : audio.voices)
     {
         if (voice.envState == SampleVoice::EnvelopeState::release
             && (oldestReleasing == nullptr || voice.order < oldestReleasing->order))
@@ -437,10 +440,10 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
     if (s.sample == nullptr || (! fromEditor && ! s.audible))
         return;
 
-    hitCount[(size_t) pad].fetch_add (1);
+    audio.hitCount[(size_t) pad].fetch_add (1);
 
     if (s.chokeGroup > 0)
-        for (auto& voice : voices)
+        for (auto& voice : audio.voices)
             if (voice.active && voice.pad >= 0 && voice.pad != pad
                 && (*blockSnapshot)[(size_t) voice.pad].chokeGroup == s.chokeGroup)
             {
@@ -455,7 +458,7 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
 
     if (s.voiceMode != (int) PadVoiceMode::poly)
     {
-        for (auto& voice : voices)
+        for (auto& voice : audio.voices)
             if (voice.active && voice.pad == pad && (newest == nullptr || voice.order > newest->order))
                 newest = &voice;
 
@@ -464,10 +467,10 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
             auto& r = *newest;
             r.channel = channel;
             r.key = key;
-            r.order = ++voiceOrder;
+            r.order = ++audio.voiceOrder;
             r.velocity = v;
             r.glideTime = std::max (s.glideTime, 0.0);
-            r.pitchInput = s.followBend ? channelBend[(size_t) ci] : 0.0;
+            r.pitchInput = s.followBend ? audio.channelBend[(size_t) ci] : 0.0;
             r.pitchReceived = true;
             r.note = voiceNoteFor (s, key);
             r.velocityGain = (float) std::clamp ((int) std::round (v * 127.0f), 1, 127) / 127.0f;
@@ -478,7 +481,7 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
             return;
         }
 
-        for (auto& voice : voices)
+        for (auto& voice : audio.voices)
             if (voice.active && voice.pad == pad && &voice != newest)
             {
                 voice.fastRelease = true;
@@ -490,7 +493,7 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
     q.pad = pad;
     q.channel = channel;
     q.key = key;
-    q.order = ++voiceOrder;
+    q.order = ++audio.voiceOrder;
     q.oneShot = s.playMode == (int) PadPlayMode::oneShot;
     q.velocity = v;
     q.captureTail();
@@ -514,8 +517,8 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
 
     if (s.randomPitch > 0.0)
     {
-        randomSeed = randomSeed * 1664525u + 1013904223u;
-        const double u = (double) (randomSeed >> 8) / 16777216.0;
+        audio.randomSeed = audio.randomSeed * 1664525u + 1013904223u;
+        const double u = (double) (audio.randomSeed >> 8) / 16777216.0;
         q.tuneOffset = (2.0 * u - 1.0) * s.randomPitch;
     }
     else
@@ -523,21 +526,23 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
 
     q.stepMode = s.bendStyle >= 0 && s.bendStyle <= 2 ? static_cast<SampleVoice::StepMode> (s.bendStyle)
                                                       : SampleVoice::StepMode::off;
-    q.stepSize = stepSize.load();
+    q.stepSize = audio.stepSize.load();
     q.quality = clean ? SampleVoice::Quality::clean : SampleVoice::Quality::cubic;
 
     const float g = std::clamp (s.velocityAmount * v + (1.0f - s.velocityAmount), 0.0f, 1.0f);
-    q.pitchInput = s.followBend ? channelBend[(size_t) ci] : 0.0;
+    q.pitchInput = s.followBend ? audio.channelBend[(size_t) ci] : 0.0;
     q.pitchReceived = true;
     q.startNote (voiceNoteFor (s, key), std::clamp ((int) std::round (g * 127.0f), 1, 127));
-    q.pressure = channelPressure[(size_t) ci];
+    q.pressure = audio.channelPressure[(size_t) ci];
     q.pressureReceived = true;
-    q.slide = channelSlide[(size_t) ci];
+    q.slide = audio.channelSlide[(size_t) ci];
     q.slideReceived = true;
     q.pan = 0.5;
 
-    const double range = channel == 1 && mpeMode.load() ? managerBendRange.load() : perNoteBendRange.load();
+    const double range =
+        channel == 1 && audio.mpeMode.load() ? audio.managerBendRange.load() : audio.perNoteBendRange.load();
     const PadSourceValues sources { v, (float) q.pressure, (float) q.slide,
-                                    (float) std::clamp (channelBend[(size_t) ci] / std::max (range, 1.0), -1.0, 1.0) };
+                                    (float) std::clamp (audio.channelBend[(size_t) ci] / std::max (range, 1.0), -1.0,
+                                                        1.0) };
     applyPadEnvelope (q, s, computePadRouteSums (sources, s));
 }
