@@ -6,14 +6,15 @@
 
 namespace
 {
-/** The kit at 32 sounding voices, every pad with routes from all four sources, in 64-sample blocks at
-    48 kHz. "x_realtime" is seconds of audio per second of one core: 10 or more keeps the kit within
-    10 % of a core.
+/** The kit at 32 sounding voices, every pad with routes from all four sources (the first argument 1:
+    one of them to the cutoff, so the filter runs), in blocks of the second argument's size at 48 kHz.
+    "x_realtime" is seconds of audio per second of one core: 10 or more keeps the kit within 10 % of a core.
 */
 void renderKitAt32VoicesWithRoutes (benchmark::State& state)
 {
     constexpr double rate = 48000.0;
-    constexpr int block = 64;
+    const int block = (int) state.range (1);
+    const bool filtered = state.range (0) != 0;
     constexpr int length = 10 * 48000;
     auto audio = std::make_shared<juce::AudioBuffer<float>> (2, length);
 
@@ -35,11 +36,15 @@ void renderKitAt32VoicesWithRoutes (benchmark::State& state)
         auto& pad = kit.getPad (p);
         pad.note = 36;
         pad.playMode = (int) PadPlayMode::loop;
-        pad.filterOn = true;
+        pad.filterOn = filtered;
+        pad.chokeGroup = 0;
         pad.filterType = 1;
         pad.cutoff = 4000.0f;
         pad.resonance = 0.3f;
-        pad.routes = { { 0, 0, -0.3f, false }, { 1, 3, 0.5f, false }, { 2, 1, 0.4f, true }, { 3, 2, 0.2f, false } };
+        pad.routes = { { 0, 0, -0.3f, false },
+                       { 1, filtered ? 3 : 0, 0.5f, false },
+                       { 2, 1, 0.4f, true },
+                       { 3, 2, 0.2f, false } };
     }
 
     kit.publishPadSnapshot();
@@ -70,5 +75,5 @@ void renderKitAt32VoicesWithRoutes (benchmark::State& state)
     state.counters["x_realtime"] = benchmark::Counter (block / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK (renderKitAt32VoicesWithRoutes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderKitAt32VoicesWithRoutes)->ArgsProduct ({ { 0, 1 }, { 64, 512 } })->Unit (benchmark::kMicrosecond);
 } // namespace
