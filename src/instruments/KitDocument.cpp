@@ -40,15 +40,34 @@ juce::String storedFileName (const juce::String& path)
 /** A relative path that stays inside baseFolder, or an empty File. */
 juce::File childInside (const juce::File& baseFolder, const juce::String& relative)
 {
-    if (relative.isEmpty() || juce::File::isAbsolutePath (relative))
-        return {};
-
-    const auto child = baseFolder.getChildFile (relative);
-    return child.isAChildOf (baseFolder) ? child : juce::File();
+    return isPlainRelativePath (relative) ? baseFolder.getChildFile (relative.replaceCharacter ('\\', '/'))
+                                          : juce::File();
 }
 } // namespace
 
 //==============================================================================
+bool isPlainRelativePath (const juce::String& path)
+{
+    if (path.isEmpty() || path.length() > 1024 || juce::File::isAbsolutePath (path) || path.startsWithChar ('/')
+        || path.startsWithChar ('\\') || path.containsChar (':'))
+        return false;
+
+    auto parts = juce::StringArray::fromTokens (path.replaceCharacter ('\\', '/'), "/", "");
+
+    // A folder entry of an archive ends in a separator: its last part is empty.
+    if (parts.size() > 1 && parts[parts.size() - 1].isEmpty())
+        parts.remove (parts.size() - 1);
+
+    if (parts.size() > 64)
+        return false;
+
+    for (const auto& part : parts)
+        if (part.isEmpty() || part == "." || part == "..")
+            return false;
+
+    return true;
+}
+
 SharedSample loadSampleData (const KitPlayer& kit, const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))

@@ -2,6 +2,7 @@
 
 #include "SampleAnalysis.h"
 #include "app/AppFolders.h"
+#include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ juce::String archiveIdentity (const juce::File& archive)
 bool wasUnpackedFrom (const juce::File& folder, const juce::File& archive)
 {
     const auto marker = folder.getChildFile (sourceMarkerName);
-    return marker.existsAsFile() && marker.getSize() < 8192 && marker.loadFileAsString() == archiveIdentity (archive);
+    return marker.existsAsFile() && loadTextFileStrictly (marker, 8192) == archiveIdentity (archive);
 }
 
 bool markUnpackedFrom (const juce::File& folder, const juce::File& archive)
@@ -45,7 +46,7 @@ std::unique_ptr<juce::XmlElement> readKitXml (const juce::File& file)
     if (! file.existsAsFile() || file.getSize() > maxKitFileBytes)
         return nullptr;
 
-    return parseXmlSafely (file.loadFileAsString());
+    return parseXmlSafely (loadTextFileStrictly (file, maxKitFileBytes));
 }
 
 juce::String documentText (const juce::XmlElement& doc)
@@ -108,15 +109,13 @@ bool unpackZipSafely (juce::ZipFile& zip, const juce::File& folder, const ZipUnp
         if (entry == nullptr || entry->isSymbolicLink)
             continue;
 
+        // Only plain relative names: nothing absolute, no "..", no deep trees.
         const auto name = entry->filename.replaceCharacter ('\\', '/');
 
-        if (name.isEmpty() || name.startsWithChar ('/') || juce::File::isAbsolutePath (name) || name.contains (":"))
+        if (! isPlainRelativePath (name))
             continue;
 
         const auto target = folder.getChildFile (name);
-
-        if (! target.isAChildOf (folder))
-            continue;
 
         if (name.endsWithChar ('/'))
         {

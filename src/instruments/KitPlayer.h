@@ -52,6 +52,11 @@ SharedSample loadSampleData (const KitPlayer& kit, const juce::String& path);
 */
 juce::String resolveKitSamplePath (const juce::String& file, const juce::String& relPath, const juce::File& baseFolder);
 
+/** True for a relative path (separators '/' or '\\') of at most 64 parts and 1024 characters, none of them
+    empty, "." or "..": below a folder, it can only name something inside that folder.
+*/
+bool isPlainRelativePath (const juce::String& path);
+
 /** Sorted slicer cuts at least 10 ms (64 samples) from each other and from both ends; at most 15. */
 std::vector<int> sanitizeSliceCuts (const KitPlayer& kit, std::vector<int> cuts);
 

@@ -3,6 +3,7 @@
 // at most eight routes a pad, sorted slicer cuts, and a document that reads back to the same kit.
 
 #include "FuzzRequire.h"
+#include "platform/SafeText.h"
 #include "instruments/KitPlayer.h"
 #include "platform/SafeXml.h"
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 64 * 1024)
         return 0;
 
-    const auto root = parseXmlSafely (juce::String::fromUTF8 ((const char*) data, (int) size));
+    const auto root = parseXmlSafely (stringFromUtf8Strictly ((const char*) data, size));
 
     if (root == nullptr)
         return 0;

@@ -14,7 +14,7 @@ int64_t sizeOfTree (const juce::File& folder)
 
     for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
     {
-        require (f.isAChildOf (folder) && ! f.isSymbolicLink());
+        require (f.getFullPathName().startsWith (folder.getFullPathName() + "/") && ! f.isSymbolicLink());
         total += f.getSize();
     }
 

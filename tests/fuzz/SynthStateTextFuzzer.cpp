@@ -3,6 +3,7 @@
 // the cap.
 
 #include "FuzzRequire.h"
+#include "platform/SafeText.h"
 #include "instruments/SynthStateText.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 256 * 1024)
         return 0;
 
-    const auto text = juce::String::fromUTF8 ((const char*) data, (int) size);
+    const auto text = stringFromUtf8Strictly ((const char*) data, size);
 
     const auto points = curvePointsFromString (text);
     require ((int) points.size() <= maxCurvePointsRead);

@@ -200,3 +200,31 @@ TEST_F (KitDocumentTest, LoopPointsAtTheRegionEdgesAreDropped)
         EXPECT_EQ (pad.loopEnd, c.expectEnd) << c.loopEnd;
     }
 }
+
+TEST (KitPaths, OnlyPlainRelativePathsAreFollowed)
+{
+    juce::String deep;
+
+    for (int i = 0; i < 5000; ++i)
+        deep << "a/";
+
+    const struct
+    {
+        juce::String path;
+        bool plain;
+    } cases[] = { { "Sounds/Kick.wav", true },
+                  { "Sounds\\Kick.wav", true },
+                  { "Sounds/", true },
+                  { "Kick.wav", true },
+                  { "", false },
+                  { "/etc/passwd", false },
+                  { "../x.wav", false },
+                  { "a/../../x", false },
+                  { "a//b", false },
+                  { "C:\\x.wav", false },
+                  { "./x", false },
+                  { deep + "x.wav", false } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isPlainRelativePath (c.path), c.plain) << c.path.substring (0, 40);
+}
