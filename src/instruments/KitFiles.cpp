@@ -6,6 +6,7 @@
 #include "platform/SafeXml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace
@@ -109,8 +110,15 @@ bool unpackZipSafely (juce::ZipFile& zip, const juce::File& folder, const ZipUnp
         if (entry == nullptr || entry->isSymbolicLink)
             continue;
 
-        // Only plain relative names: nothing absolute, no "..", no deep trees.
-        const auto name = entry->filename.replaceCharacter ('\\', '/');
+        // Only well-formed UTF-8 names (the framework keeps the archive's raw bytes, which its strings
+        // would overrun) and plain relative ones: nothing absolute, no "..", no deep trees.
+        const char* raw = entry->filename.toRawUTF8();
+        const auto rawLength = std::strlen (raw);
+
+        if (! isStrictUtf8 (raw, rawLength))
+            continue;
+
+        const auto name = stringFromUtf8Strictly (raw, rawLength).replaceCharacter ('\\', '/');
 
         if (! isPlainRelativePath (name))
             continue;
