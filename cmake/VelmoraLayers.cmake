@@ -53,7 +53,8 @@ set(velmora_processor_files
     "src/processor/"
     "src/hosting/(FxChain|MidiGeneratorSlot|SynthHost)\\.h$"
     "src/pianoroll/RollHost\\.h$"
-    "src/rack/Rack\\.h$")
+    "src/rack/Rack\\.h$"
+    "src/rack/(graph|runtime|zones|layers)/")
 # The GUI parts of the folders above.
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."

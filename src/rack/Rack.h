@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rack/runtime/Workers.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -46,26 +48,6 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Rack)
-};
-
-/** The pool of worker threads that render rack layers in parallel. For now it starts no threads. */
-class Workers
-{
-public:
-    Workers() = default;
-    ~Workers() { stop(); }
-
-    /** Counts a new generation and wakes every worker (they rejoin the host's audio workgroup). */
-    void bumpGeneration() noexcept { generation.fetch_add (1); }
-
-    void stop() noexcept {}
-
-    std::uint32_t getGeneration() const noexcept { return generation.load(); }
-
-private:
-    std::atomic<std::uint32_t> generation { 0 };
-
-    JUCE_DECLARE_NON_COPYABLE (Workers)
 };
 
 } // namespace rack

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+namespace rack::graph
+{
+
+/** The tree and property names of the rack graph. */
+namespace ids
+{
+inline const juce::Identifier rackGraph { "RackGraph" };
+inline const juce::Identifier node { "Node" };
+inline const juce::Identifier edge { "Edge" };
+inline const juce::Identifier v { "v" };
+inline const juce::Identifier uid { "uid" };
+inline const juce::Identifier type { "type" };
+inline const juce::Identifier legacy { "legacy" };
+inline const juce::Identifier next { "next" };
+inline const juce::Identifier from { "from" };
+inline const juce::Identifier fromPort { "fromPort" };
+inline const juce::Identifier to { "to" };
+inline const juce::Identifier toPort { "toPort" };
+inline const juce::Identifier amount { "amount" };
+inline const juce::Identifier layout { "Layout" };
+} // namespace ids
+
+/** The node-type names of the rack graph. */
+namespace types
+{
+inline const juce::String input { "input" };
+inline const juce::String instrument { "instrument" };
+inline const juce::String notes { "notes" };
+inline const juce::String filter { "filter" };
+inline const juce::String transpose { "transpose" };
+inline const juce::String utility { "utility" };
+inline const juce::String fx { "fx" };
+inline const juce::String returnBus { "return" };
+inline const juce::String output { "output" };
+inline const juce::String midiout { "midiout" };
+inline const juce::String monitor { "monitor" };
+inline const juce::String mix { "mix" };
+inline const juce::String scalelock { "scalelock" };
+inline const juce::String nfilter { "nfilter" };
+inline const juce::String ntranspose { "ntranspose" };
+inline const juce::String nvelocity { "nvelocity" };
+inline const juce::String module { "module" };
+inline const juce::String modin { "modin" };
+inline const juce::String modout { "modout" };
+inline const juce::String lane { "lane" };
+inline const juce::String devin { "devin" };
+inline const juce::String ccin { "ccin" };
+} // namespace types
+
+/** The kind of signal a port carries; a pure function of the port's name. */
+enum class PortKind
+{
+    notes,
+    expression,
+    audio,
+    midi,
+    any,
+    control
+};
+
+/** The kind of the port with this name. */
+PortKind portSignalKind (const juce::String& portName);
+
+/** True for the note modules placed freely on the canvas: scale lock, note filter, transposer, velocity. */
+bool isNoteModule (const juce::ValueTree& node);
+
+/** True for nodes that live only in the graph (mixes, modules, lanes, controllers, device inputs, note
+    modules, and effects that carry "free"). */
+bool isFreeNode (const juce::ValueTree& node);
+
+/** The rack as a graph of typed nodes and edges, for editing. A message-thread object.
+
+    Lookups answer an invalid tree or an empty list for "none" and never fail loudly.
+*/
+class Graph
+{
+public:
+    /** A new, empty graph ("v" = 1) whose changes go through the undo manager (may be null). */
+    explicit Graph (juce::UndoManager* undoManagerToUse);
+
+    /** Takes over a tree (the caller's handle is left empty); no undo manager. */
+    explicit Graph (juce::ValueTree&& treeToTake);
+
+    juce::ValueTree tree;
+    juce::UndoManager* undoManager = nullptr;
+
+    juce::ValueTree findNodeByUid (const juce::String& uid) const;
+    juce::ValueTree findNodeByLegacyId (const juce::String& legacyId) const;
+    std::vector<juce::ValueTree> nodesOfType (const juce::String& type) const;
+    std::vector<juce::ValueTree> edges() const;
+    std::vector<juce::ValueTree> edgesInto (const juce::String& uid, const juce::String& port) const;
+    std::vector<juce::ValueTree> edgesFrom (const juce::String& uid, const juce::String& port) const;
+};
+
+} // namespace rack::graph
