@@ -1,0 +1,75 @@
+#pragma once
+
+#include "RackRoute.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace rack
+{
+
+/** One instance of a layer's instrument, playing one note at a time on MIDI channel 1. */
+struct Copy
+{
+    struct OutputBus
+    {
+        int firstChannel = 0;
+        int numChannels = 2;
+    };
+
+    /** What the spreading rules keep of the note a copy holds. */
+    struct HeldNote
+    {
+        int note = -1;
+        int channel = 0;
+        int glideBase = -1;
+        int velocity = 0;
+        bool holding = false;
+    };
+
+    Copy (std::unique_ptr<juce::AudioProcessor> plugin, int maximumBlockLength);
+
+    /** Recomputes the output bus layout from the instance (at most 16 buses). */
+    void updateBusLayout();
+
+    /** Stops holding its note. */
+    void releaseHeld() noexcept { held.holding = false; }
+
+    std::unique_ptr<juce::AudioProcessor> instance;
+    juce::AudioBuffer<float> buffer;
+    int maximumBlockLength = 4096;
+    int channelsThisBlock = 2;
+    juce::MidiBuffer input, effectMidi, replay;
+    std::array<OutputBus, 16> buses {};
+    int numBuses = 1;
+
+    bool render = false, hadMidi = false, asleep = false, sleeping = false;
+    int silence = 0;
+    double cpuMs = 0.0;
+    std::atomic<std::uint32_t> renderCounter { 0 }, skipCounter { 0 };
+
+    HeldNote held;
+    RouteSources sources {};
+    std::array<float, 11> smoothed {}, lastSent {};
+    std::array<std::int16_t, 128> cachedControllers {};
+    int cachedBend = -1, cachedPressure = -1;
+    bool hasCached = false;
+    float peak = 0.0f;
+};
+
+/** The copies of a layer, published to the audio thread as a whole. */
+struct CopySet
+{
+    std::vector<std::unique_ptr<Copy>> copies;
+    bool singleInstrument = false;
+    double sampleRate = 44100.0;
+    int maximumBlockLength = 4096;
+
+    int size() const noexcept { return (int) copies.size(); }
+};
+
+} // namespace rack

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "rack/Rack.h"
+#include "rack/runtime/CompiledRouting.h"
+#include "rack/runtime/CopyAllocator.h"
+
+#include <array>
+
+namespace rack
+{
+
+/** Where a layer's audio can go in one block. The main output is channels 0 and 1 of audio; host output bus n
+    (1 to 15) is channels 2n and 2n + 1, used when enabled. */
+struct MixTargets
+{
+    juce::AudioBuffer<float>* audio = nullptr;
+    std::array<bool, 16> hostBusEnabled {};
+    juce::AudioBuffer<float>* returnBus = nullptr; ///< the effect-return input, when it exists and fits the block
+    CompiledRouting* routing = nullptr;
+    double sampleRate = 44100.0;
+
+    /** The channel pair of a destination (1 to 15 host bus, 16 effect return, 32 to 39 capture slot), or nulls
+        when it does not resolve. */
+    std::pair<float*, float*> resolve (int destination) noexcept;
+
+    /** The main output's pair (the right one is the left one for a mono output). */
+    std::pair<float*, float*> main() noexcept;
+};
+
+/** What one block of the rack reads besides its layers. */
+struct RackBlock
+{
+    juce::AudioBuffer<float>* audio = nullptr;
+    juce::MidiBuffer* midi = nullptr;
+    NoteColumns notes;
+    int pitchBendRange = 48;
+    int keyRoot = 0;
+    std::uint16_t scaleMask = 0;
+    bool scaleLock = false;
+    bool multicore = false;
+    juce::AudioPlayHead* playHead = nullptr;
+    double sampleRate = 44100.0;
+    std::array<bool, 16> hostBusEnabled {};
+};
+
+/** The rack's audio-thread work for one block over eight layers: note modules, copy allocation, routing each
+    layer's notes to its copies, rendering every awake copy of every layer as one batch on the worker pool, and
+    mixing the layers. */
+class RackRenderer
+{
+public:
+    static constexpr int numLayers = 8;
+    static constexpr int maxTasks = numLayers * Rack::maxCopies;
+
+    RackRenderer (std::array<Rack, numLayers>& layers, Workers& workers);
+
+    /** Sizes the rack MIDI output (message thread). */
+    void prepare (int maximumBlockLength);
+
+    /** True when some layer has copies. */
+    bool anyLayerActive() const noexcept;
+
+    /** Renders the block; false (and nothing done) when no layer is active. */
+    bool render (const RackBlock& block) noexcept;
+
+    /** The layer whose copy allocation layer follows (itself by default). */
+    void setLeader (int layer, int leader) noexcept;
+
+    /** Asks for the copy allocators of the layers in mask to be reset before the next block. */
+    void markGroupChanged (std::uint32_t mask) noexcept { groupChanged.fetch_or (mask); }
+
+    /** The routing the render reads (may be null); swapped in by the processor while no block renders. */
+    std::atomic<CompiledRouting*> routing { nullptr };
+
+    int getLastTaskCount() const noexcept { return lastTaskCount; }
+    double getRenderTimeMs() const noexcept { return renderTimeMs.load (std::memory_order_relaxed); }
+
+private:
+    struct Task
+    {
+        int layer = 0, copy = 0;
+    };
+
+    static void runTask (void* context, int index) noexcept;
+
+    std::array<Rack, numLayers>& layers;
+    Workers& workers;
+    std::array<CopyAllocator, numLayers> allocators;
+    std::array<std::atomic<int>, numLayers> leaders {};
+    std::atomic<std::uint32_t> groupChanged { 0 };
+    std::array<Task, maxTasks> tasks {};
+    int taskCount = 0, lastTaskCount = 0;
+    std::array<bool, numLayers> ranAllocation {}, marked {};
+    juce::MidiBuffer rackMidiOut;
+    std::atomic<double> renderTimeMs { 0.0 };
+};
+
+} // namespace rack

@@ -1,0 +1,334 @@
+#include "RackTestSupport.h"
+
+#include "rack/runtime/CopyAllocator.h"
+#include "rack/runtime/RackEffects.h"
+#include "rack/runtime/RackRender.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using racktest::NoteRecorder;
+
+TEST (RackLayer, SettersClampAsDocumented)
+{
+    rack::Rack layer;
+    const std::pair<int, int> outputs[] = { { 16, 15 }, { -5, 0 }, { 35, 35 }, { -1, -1 }, { 40, 15 }, { 7, 7 } };
+
+    for (const auto& [given, stored] : outputs)
+    {
+        layer.setOutput (given);
+        EXPECT_EQ (layer.settings.out.load(), stored) << given;
+    }
+
+    layer.setBusDest (0, 3);
+    layer.setBusDest (16, 3);
+    EXPECT_EQ (layer.getBusDest (0), -2);
+    EXPECT_EQ (layer.getBusDest (16), -2);
+    layer.setBusDest (4, -3);
+    EXPECT_EQ (layer.getBusDest (4), -3);
+    layer.setBusDest (4, -1);
+    EXPECT_EQ (layer.getBusDest (4), 0);
+
+    layer.setVelocityZone (0, 200);
+    EXPECT_EQ (layer.settings.vlo.load(), 1);
+    EXPECT_EQ (layer.settings.vhi.load(), 127);
+
+    const std::uint32_t zones[] = { rack::packZone (0, 60, 1, 127), rack::packZone (61, 127, 1, 64) };
+    layer.setZones (zones, 2);
+    EXPECT_EQ (layer.settings.zoneCount.load(), 2);
+    layer.setKeyZone (-3, 300);
+    EXPECT_EQ (layer.settings.zoneCount.load(), 0);
+    EXPECT_EQ (layer.settings.zlo.load(), 0);
+    EXPECT_EQ (layer.settings.zhi.load(), 127);
+}
+
+TEST (RackLayer, RouteSetsPassThroughTheThreeBufferHandover)
+{
+    rack::Rack layer;
+    rack::RouteSet set {};
+    set[4].dest = rack::Route::controller;
+    set[4].cc = 21;
+    layer.storeRouteSet (set);
+    rack::RouteSet read {};
+    layer.readRouteSet (read);
+    EXPECT_EQ (read[4].cc, 21);
+    set[4].cc = 22;
+    layer.storeRouteSet (set);
+    layer.readRouteSet (read);
+    EXPECT_EQ (read[4].cc, 22);
+}
+
+TEST (RackLayer, RouteValues)
+{
+    rack::Route r;
+    rack::RouteSources sources { 0.25f, 0.5f, 0.0f, 0.8f, 0.4f, 1.0f };
+    EXPECT_FLOAT_EQ (rack::routeValue (0, r, sources), 0.25f);
+
+    r.curve = 1.0f;
+    EXPECT_NEAR (rack::routeValue (0, r, sources), std::pow (0.25f, 0.25f), 1e-5);
+    r.curve = -1.0f;
+    EXPECT_NEAR (rack::routeValue (0, r, sources), std::pow (0.25f, 4.0f), 1e-6);
+
+    const struct
+    {
+        int op;
+        float expected;
+    } ops[] = {
+        { 0, 1.0f }, { 1, 0.32f }, { 2, 0.8f }, { 3, 0.4f }, { 4, 0.6f }, { 5, 0.4f }, { 6, 0.4f }, { 7, 0.6f }
+    };
+
+    for (const auto& c : ops)
+    {
+        rack::Route combined;
+        combined.src = 3;
+        combined.src2 = 4;
+        combined.op = c.op;
+        EXPECT_NEAR (rack::combineRouteSources (5, combined, sources), c.expected, 1e-5) << c.op;
+    }
+
+    rack::Route table;
+    table.useTable = true;
+
+    for (int i = 0; i < rack::Route::tableSize; ++i)
+        table.table[(size_t) i] = 1.0f - (float) i / 128.0f;
+
+    EXPECT_NEAR (rack::routeValue (0, table, sources), 0.75f, 1e-5);
+}
+
+namespace
+{
+juce::MidiBuffer chord (std::initializer_list<int> notes, int firstChannel = 2)
+{
+    juce::MidiBuffer midi;
+    int channel = firstChannel;
+
+    for (auto note : notes)
+        midi.addEvent (juce::MidiMessage::noteOn (channel++, note, (juce::uint8) 100), 0);
+
+    return midi;
+}
+} // namespace
+
+TEST (CopyAllocatorTest, AFifthNoteTakesTheOldestCopy)
+{
+    rack::CopyAllocator allocator;
+    rack::NoteAcceptance accept;
+    auto midi = chord ({ 60, 62, 64, 65, 67 });
+    allocator.allocate (midi, 4, accept, {});
+
+    const int expected[] = { 0, 1, 2, 3, 0 };
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (allocator.copyOf (i), expected[i]) << i;
+
+    juce::MidiBuffer again;
+    again.addEvent (juce::MidiMessage::noteOff (4, 64), 0);
+    again.addEvent (juce::MidiMessage::noteOn (4, 64, (juce::uint8) 90), 10);
+    allocator.allocate (again, 4, accept, {});
+    EXPECT_EQ (allocator.copyOf (0), 2);
+    EXPECT_EQ (allocator.copyOf (1), 2);
+}
+
+TEST (CopyAllocatorTest, ExpressionBeforeItsNoteOnLandsOnThatCopy)
+{
+    rack::CopyAllocator allocator;
+    rack::NoteAcceptance accept;
+    juce::MidiBuffer first = chord ({ 60, 62 });
+    allocator.allocate (first, 4, accept, {});
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::pitchWheel (5, 9000), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (5, 70, (juce::uint8) 100), 1);
+    allocator.allocate (midi, 4, accept, {});
+    EXPECT_EQ (allocator.copyOf (0), allocator.copyOf (1));
+    EXPECT_EQ (allocator.copyOf (1), 2);
+
+    juce::MidiBuffer blocked;
+    accept.zhi = 50;
+    blocked.addEvent (juce::MidiMessage::pitchWheel (6, 9000), 0);
+    blocked.addEvent (juce::MidiMessage::noteOn (6, 70, (juce::uint8) 100), 1);
+    allocator.allocate (blocked, 4, accept, {});
+    EXPECT_EQ (allocator.copyOf (0), -2);
+    EXPECT_EQ (allocator.copyOf (1), -2);
+}
+
+TEST (CopyAllocatorTest, NoteListEntriesPreferTheirPlayChannel)
+{
+    const std::uint8_t notes[] = { 60, 60, 60 };
+    const std::uint8_t play[] = { 3, 0, 5 };
+    bool taken[3] {};
+    EXPECT_EQ (rack::findNoteListEntry (notes, play, 3, taken, 60, 5), 2);
+    EXPECT_EQ (rack::findNoteListEntry (notes, play, 3, taken, 60, 5), 1);
+    EXPECT_EQ (rack::findNoteListEntry (notes, play, 3, taken, 60, 5), 0);
+    EXPECT_EQ (rack::findNoteListEntry (notes, play, 3, taken, 60, 5), -1);
+}
+
+TEST (RackLayer, ReplacingCopiesWhileTheAudioThreadStaysKeepsTheOldSet)
+{
+    rack::Rack layer;
+    layer.setAudioWaitLimit (20);
+    std::vector<NoteRecorder*> recorders;
+    layer.setCopies (racktest::makeRecorders (2, recorders), 48000.0, 256, 0.0, 2.0);
+    ASSERT_TRUE (layer.isActive());
+    EXPECT_EQ (layer.copyCount(), 2);
+
+    juce::MidiBuffer midi;
+    ASSERT_EQ (layer.prepareBlock (midi, nullptr, nullptr, nullptr, 256), 2); // stays busy until mixBlock
+
+    std::vector<NoteRecorder*> more;
+    layer.setCopies (racktest::makeRecorders (3, more), 48000.0, 256, 0.0, 3.0);
+    EXPECT_EQ (layer.getRetainedSetCount(), 1);
+    EXPECT_EQ (recorders[0]->blocks.load(), 0); // the old instances are still alive and untouched
+
+    juce::AudioBuffer<float> audio (2, 256);
+    rack::MixTargets targets;
+    targets.audio = &audio;
+    layer.mixBlock (targets, midi, nullptr);
+    layer.releaseCopies();
+    EXPECT_FALSE (layer.isActive());
+}
+
+namespace
+{
+struct TwoLayerRack
+{
+    std::array<rack::Rack, 8> layers;
+    rack::Workers workers;
+    rack::RackRenderer renderer { layers, workers };
+    std::array<std::vector<NoteRecorder*>, 8> recorders;
+    juce::AudioBuffer<float> audio { 2, 256 };
+
+    TwoLayerRack()
+    {
+        renderer.prepare (256);
+
+        for (int layer : { 1, 2 })
+        {
+            layers[(size_t) layer].setCopies (racktest::makeRecorders (4, recorders[(size_t) layer]), 48000.0, 256, 0.0,
+                                              4.0);
+            layers[(size_t) layer].setKeyZone (layer == 1 ? 0 : 60, layer == 1 ? 59 : 127);
+        }
+    }
+
+    void block (juce::MidiBuffer midi, bool multicore)
+    {
+        rack::RackBlock b;
+        b.audio = &audio;
+        b.midi = &midi;
+        b.multicore = multicore;
+        b.sampleRate = 48000.0;
+        ASSERT_TRUE (renderer.render (b));
+    }
+};
+} // namespace
+
+TEST (RackRender, AChordGivesOneNotePerCopyOnTheRightLayer)
+{
+    for (bool multicore : { false, true })
+    {
+        TwoLayerRack r;
+
+        if (multicore)
+            r.workers.start (3);
+
+        r.block (chord ({ 48, 52, 60, 64, 67, 72 }), multicore);
+
+        const int lowNotes = 2, highNotes = 4;
+        int lowSeen = 0, highSeen = 0;
+
+        for (auto* rec : r.recorders[1])
+        {
+            EXPECT_LE (rec->noteOns.load(), 1);
+            lowSeen += rec->noteOns.load();
+
+            if (rec->noteOns.load() == 1)
+            {
+                EXPECT_LT (rec->lastNote.load(), 60);
+                EXPECT_EQ (rec->lastChannel.load(), 1);
+            }
+        }
+
+        for (auto* rec : r.recorders[2])
+        {
+            EXPECT_EQ (rec->noteOns.load(), 1);
+            highSeen += rec->noteOns.load();
+            EXPECT_GE (rec->lastNote.load(), 60);
+            EXPECT_EQ (rec->lastChannel.load(), 1);
+        }
+
+        EXPECT_EQ (lowSeen, lowNotes);
+        EXPECT_EQ (highSeen, highNotes);
+        EXPECT_EQ (r.renderer.getLastTaskCount(), 8);
+        EXPECT_NEAR (r.audio.getSample (0, 10), 0.6f, 1e-5); // six held notes at 0.1 each
+    }
+}
+
+TEST (RackRender, CopiesRenderOnTheWorkers)
+{
+    TwoLayerRack r;
+    r.workers.start (3);
+
+    for (int i = 0; i < 50; ++i)
+        r.block (i == 0 ? chord ({ 60, 62, 64, 65 }) : juce::MidiBuffer(), true);
+
+    EXPECT_GT (r.workers.getTasksRunByWorkers(), 0u);
+}
+
+TEST (RackRender, SilentCopiesWithoutMidiSleepAndANoteWakesThem)
+{
+    TwoLayerRack r;
+    const auto blocksFor300Ms = (int) std::ceil (48000.0 * 0.3 / 256.0);
+
+    for (int i = 0; i < blocksFor300Ms + 2; ++i)
+        r.block ({}, false);
+
+    const auto before = r.recorders[2][0]->blocks.load();
+
+    for (int i = 0; i < 10; ++i)
+        r.block ({}, false);
+
+    EXPECT_EQ (r.recorders[2][0]->blocks.load(), before);
+    EXPECT_EQ (r.renderer.getLastTaskCount(), 0);
+
+    r.block (chord ({ 70 }), false);
+    EXPECT_EQ (r.renderer.getLastTaskCount(), 1);
+    int woken = 0;
+
+    for (auto* rec : r.recorders[2])
+        woken += rec->noteOns.load();
+
+    EXPECT_EQ (woken, 1);
+}
+
+TEST (RackRender, NoActiveLayerStepsAsideAfterFlushingMidiLayers)
+{
+    std::array<rack::Rack, 8> layers;
+    rack::Workers workers;
+    rack::RackRenderer renderer (layers, workers);
+    renderer.prepare (256);
+    std::vector<NoteRecorder*> recorders;
+    layers[3].settings.midi.store (15);
+    layers[3].setCopies (racktest::makeRecorders (3, recorders), 48000.0, 256, 0.0, 3.0);
+
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi = chord ({ 60, 61, 62 });
+    rack::RackBlock b;
+    b.audio = &audio;
+    b.midi = &midi;
+    ASSERT_TRUE (renderer.render (b));
+
+    std::set<int> channels;
+
+    for (const auto meta : midi)
+        if (meta.getMessage().isNoteOn())
+            channels.insert (meta.getMessage().getChannel());
+
+    EXPECT_EQ (channels, (std::set<int> { 15, 16, 1 }));
+
+    layers[3].releaseCopies();
+    juce::MidiBuffer after;
+    b.midi = &after;
+    EXPECT_FALSE (renderer.render (b));
+    EXPECT_EQ (after.getNumEvents(), 3); // an all-notes-off on each channel the layer used
+}
