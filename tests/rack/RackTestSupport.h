@@ -1,6 +1,9 @@
 #pragma once
 
 #include "rack/Rack.h"
+#include "rack/layers/RackPluginFactory.h"
+
+#include <stdexcept>
 
 #include <atomic>
 #include <memory>
@@ -33,8 +36,13 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& out) override { out = savedState; }
+    void setStateInformation (const void* data, int size) override
+    {
+        savedState = juce::MemoryBlock (data, (size_t) size);
+    }
+
+    juce::MemoryBlock savedState;
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
     {
@@ -93,5 +101,49 @@ inline std::vector<std::unique_ptr<juce::AudioProcessor>>
     }
 
     return instances;
+}
+/** Makes recorders for descriptions whose file is in its known list; counts the guard's marks. */
+class RecorderFactory final : public rack::RackPluginFactory
+{
+public:
+    juce::StringArray known { "/plugins/Recorder.vst3" };
+    juce::StringArray crashed;
+    int marks = 0, openMarks = 0, created = 0;
+
+    bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
+    bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
+
+    std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription&) override
+    {
+        ++marks;
+        ++openMarks;
+        return std::shared_ptr<void> (nullptr, [this] (void*) { --openMarks; });
+    }
+
+    std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& d, double, int) override
+    {
+        if (d.name == "Throws")
+            throw std::runtime_error ("no");
+
+        ++created;
+        return std::make_unique<NoteRecorder>();
+    }
+};
+
+inline juce::PluginDescription describe (const juce::String& name, const juce::String& file = "/plugins/Recorder.vst3")
+{
+    juce::PluginDescription d;
+    d.name = name;
+    d.descriptiveName = name;
+    d.pluginFormatName = "VST3";
+    d.category = "Instrument";
+    d.manufacturerName = "Tests";
+    d.version = "1.0";
+    d.fileOrIdentifier = file;
+    d.uniqueId = 1234;
+    d.isInstrument = true;
+    d.numInputChannels = 0;
+    d.numOutputChannels = 2;
+    return d;
 }
 } // namespace racktest

@@ -1,0 +1,872 @@
+#include "RackElement.h"
+
+#include "rack/graph/TreeDifferences.h"
+
+namespace rack
+{
+namespace
+{
+int intOf (const juce::XmlElement& e, const char* name, int fallback) { return e.getIntAttribute (name, fallback); }
+bool flagOf (const juce::XmlElement& e, const char* name) { return e.getIntAttribute (name, 0) != 0; }
+double realOf (const juce::XmlElement& e, const char* name, double fallback)
+{
+    return e.getDoubleAttribute (name, fallback);
+}
+void setFlag (juce::XmlElement& e, const char* name, bool on)
+{
+    if (on)
+        e.setAttribute (name, "1");
+}
+
+juce::String joinLayers (const std::vector<int>& layers)
+{
+    juce::StringArray parts;
+
+    for (auto l : layers)
+        parts.add (juce::String (l));
+
+    return parts.joinIntoString (" ");
+}
+
+std::vector<int> splitLayers (const juce::String& text)
+{
+    std::vector<int> result;
+
+    for (const auto& token : juce::StringArray::fromTokens (text, " ", ""))
+        if (token.isNotEmpty())
+            result.push_back (token.getIntValue());
+
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> descriptionElement (const juce::PluginDescription& d) { return d.createXml(); }
+
+bool readDescription (const juce::XmlElement& parent, juce::PluginDescription& out)
+{
+    const auto* e = parent.getChildByName ("PLUGIN");
+    return e != nullptr && out.loadFromXml (*e);
+}
+
+int clampOut (int v) { return v == -1 || (v >= 32 && v <= 39) ? v : juce::jlimit (0, 15, v); }
+} // namespace
+
+RackElementIO::RackElementIO (RackDocument& d, std::array<Rack, RackDocument::numLayers>& l,
+                              juce::CriticalSection& rackLock)
+    : doc (d)
+    , layers (l)
+    , lock (rackLock)
+{
+}
+
+void RackElementIO::setPlaybackDetails (double rate, int block) noexcept
+{
+    sampleRate = rate > 0.0 ? rate : 48000.0;
+    blockSize = block >= 1 ? block : 512;
+}
+
+std::unique_ptr<juce::XmlElement> RackElementIO::rackElementOf (const juce::XmlElement* root)
+{
+    if (root != nullptr)
+        if (const auto* e = root->getChildByName ("Loomwork"))
+            return std::make_unique<juce::XmlElement> (*e);
+
+    return std::make_unique<juce::XmlElement> ("none");
+}
+
+void RackElementIO::noteSkipped (const juce::String& name) { doc.skippedRackPlugins.addIfNotAlreadyThere (name); }
+
+//==================================================================================================
+void RackElementIO::writeEffect (juce::XmlElement& e, const EffectRecord& fx, bool withStates)
+{
+    e.addChildElement (descriptionElement (fx.description).release());
+
+    if (withStates && fx.state.getSize() > 0)
+        e.setAttribute ("state", fx.state.toBase64Encoding());
+}
+
+void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! doc.on.load() && ! doc.layers[0].inUse)
+        return;
+
+    auto* rack = parent.createNewChildElement ("Loomwork");
+    rack->setAttribute ("on", doc.on.load() ? 1 : 0);
+
+    if (! doc.multicore.load())
+        rack->setAttribute ("multicore", "0");
+
+    setFlag (*rack, "byChan", doc.byChan);
+    setFlag (*rack, "fxReturn", doc.fxReturn);
+
+    for (int bus = 0; bus < RackDocument::numBusChains; ++bus)
+    {
+        for (const auto& fx : doc.busEffects[(size_t) bus])
+        {
+            auto* e = rack->createNewChildElement ("BusFx");
+            e->setAttribute ("bus", bus);
+            e->setAttribute ("midi", fx.settings->midi.load() ? 1 : 0);
+
+            if (fx.settings->noteChannel.load() != -1)
+                e->setAttribute ("noteCh", fx.settings->noteChannel.load());
+
+            setFlag (*e, "bypass", fx.settings->bypass.load());
+            e->setAttribute ("mix", (double) fx.settings->mix.load());
+            writeEffect (*e, fx, withStates);
+        }
+    }
+
+    for (const auto& m : doc.monitors)
+    {
+        auto* e = rack->createNewChildElement ("Monitor");
+        e->setAttribute ("id", m.id);
+        e->setAttribute ("from", m.from);
+        e->setAttribute ("port", m.port);
+
+        if (m.type != 0)
+            e->setAttribute ("type", m.type);
+    }
+
+    for (const auto& id : doc.outNodes)
+        rack->createNewChildElement ("OutNode")->setAttribute ("id", id);
+
+    for (const auto& card : doc.zoneCards)
+    {
+        auto* e = rack->createNewChildElement ("ZoneCard");
+        e->setAttribute ("id", card.id);
+        e->setAttribute ("v", 2);
+
+        for (size_t i = 0; i < card.leaves.size(); ++i)
+        {
+            auto* leaf = e->createNewChildElement ("Leaf");
+            const auto& l = card.leaves[i];
+            const auto zone = i < card.leafZone.size() ? card.leafZone[i] : 0;
+            leaf->setAttribute ("lo", l.lo);
+            leaf->setAttribute ("hi", l.hi);
+            leaf->setAttribute ("vlo", l.vlo);
+            leaf->setAttribute ("vhi", l.vhi);
+            leaf->setAttribute ("zone", zone);
+            leaf->setAttribute ("layers", zone >= 0 && zone < card.zoneCount() ? joinLayers (card.zones[(size_t) zone])
+                                                                               : juce::String());
+        }
+
+        for (const auto& zone : card.zones)
+            e->createNewChildElement ("Zone")->setAttribute ("layers", joinLayers (zone));
+
+        for (const auto& p : card.unlinked)
+        {
+            auto* u = e->createNewChildElement ("Unlinked");
+            u->setAttribute ("axis", p.axis);
+            u->setAttribute ("a", p.a);
+            u->setAttribute ("b", p.b);
+        }
+    }
+
+    for (const auto& [id, position] : doc.cardPositions)
+    {
+        auto* e = rack->createNewChildElement ("Node");
+        e->setAttribute ("id", id);
+        e->setAttribute ("x", (double) position.x);
+        e->setAttribute ("y", (double) position.y);
+    }
+
+    if (doc.rackRouting != nullptr && doc.rackRouting->getNumChildElements() > 0)
+    {
+        auto* graph = new juce::XmlElement (*doc.rackRouting);
+
+        if (! withStates)
+        {
+            for (auto* node : graph->getChildWithTagNameIterator ("Node"))
+                node->removeAttribute ("state");
+
+            for (auto* def : graph->getChildWithTagNameIterator ("Def"))
+                for (auto* node : def->getChildWithTagNameIterator ("Node"))
+                    node->removeAttribute ("state");
+        }
+
+        rack->addChildElement (graph);
+    }
+
+    for (int i = 0; i < RackDocument::numLayers; ++i)
+    {
+        const auto& record = doc.layers[(size_t) i];
+        const auto inUse = record.inUse || (i == 0 && doc.on.load());
+
+        if (inUse)
+            writeLayer (*rack, i, withStates);
+        else if (record.stored != nullptr)
+            rack->addChildElement (new juce::XmlElement (*record.stored));
+    }
+}
+
+void RackElementIO::writeLayer (juce::XmlElement& parent, int i, bool withStates)
+{
+    const auto& record = doc.layers[(size_t) i];
+    const auto& f = record.flags;
+    auto& layer = layers[(size_t) i];
+    const auto& s = layer.settings;
+    auto* e = parent.createNewChildElement ("Layer");
+
+    e->setAttribute ("i", i);
+    setFlag (*e, "noteFilter", f.noteFilter);
+    setFlag (*e, "transposer", f.transposer);
+    setFlag (*e, "split", f.split);
+
+    if (f.defIns != 15)
+        e->setAttribute ("defIns", f.defIns);
+
+    const auto running = layer.copyCount();
+    e->setAttribute ("copies", i == 0 ? (running > 0 ? running : doc.mainCopies)
+                                      : juce::jmax (1, running > 0 ? running : record.copies));
+    setFlag (*e, "whole", i == 0 ? doc.mainWhole : f.whole);
+    setFlag (*e, "modeSet", f.modeSet);
+    e->setAttribute ("zlo", s.zlo.load());
+    e->setAttribute ("zhi", s.zhi.load());
+    e->setAttribute ("gain", (double) s.gain.load());
+    setFlag (*e, "mute", s.mute.load());
+    e->setAttribute ("out", s.out.load());
+
+    if (s.midi.load() > 0)
+        e->setAttribute ("midi", s.midi.load());
+
+    if (s.bend.load() > 0)
+        e->setAttribute ("bend", s.bend.load());
+
+    setFlag (*e, "glide", s.glide.load());
+
+    if (s.tr.load() != 0)
+        e->setAttribute ("tr", s.tr.load());
+
+    setFlag (*e, "noNotes", ! s.notes.load());
+
+    if (s.lines.load() != 15)
+        e->setAttribute ("lines", s.lines.load());
+
+    if (s.chans.load() != 65535)
+        e->setAttribute ("chans", (int) s.chans.load());
+
+    if (s.srcs.load() != 65535)
+        e->setAttribute ("srcs", (int) s.srcs.load());
+
+    setFlag (*e, "audioSplit", f.audioSplit);
+    setFlag (*e, "util", f.util);
+
+    if (f.copyUtil != 0)
+        e->setAttribute ("copyUtil", f.copyUtil);
+
+    setFlag (*e, "noAudio", ! s.audio.load());
+
+    if (s.vlo.load() > 1 || s.vhi.load() < 127)
+    {
+        e->setAttribute ("vlo", s.vlo.load());
+        e->setAttribute ("vhi", s.vhi.load());
+    }
+
+    if (s.pan.load() != 0.0f)
+        e->setAttribute ("pan", (double) s.pan.load());
+
+    if (s.send.load() > 0.0f)
+        e->setAttribute ("send", (double) s.send.load());
+
+    if (i > 0)
+    {
+        e->setAttribute ("share", record.share);
+
+        if (withStates && record.plugin != nullptr)
+        {
+            juce::MemoryBlock state;
+            record.plugin->getStateInformation (state);
+            e->setAttribute ("state", state.toBase64Encoding());
+        }
+    }
+
+    for (const auto& fx : record.effects)
+    {
+        auto* x = e->createNewChildElement ("Fx");
+        setFlag (*x, "bypass", fx.settings->bypass.load());
+        x->setAttribute ("mix", (double) fx.settings->mix.load());
+        x->setAttribute ("midi", fx.settings->midi.load() ? 1 : 0);
+
+        if (fx.settings->noteChannel.load() != -1)
+            x->setAttribute ("noteCh", fx.settings->noteChannel.load());
+
+        setFlag (*x, "perNote", fx.perNote);
+        writeEffect (*x, fx, withStates);
+    }
+
+    for (int k = 0; k < Rack::maxCopies; ++k)
+    {
+        const auto& a = s.copyAudio[(size_t) k];
+
+        if (a.gain.load() == 1.0f && a.pan.load() == 0.0f && ! a.mute.load() && a.out.load() == -1)
+            continue;
+
+        auto* c = e->createNewChildElement ("CopyAudio");
+        c->setAttribute ("k", k);
+        c->setAttribute ("gain", (double) a.gain.load());
+        c->setAttribute ("pan", (double) a.pan.load());
+        c->setAttribute ("mute", a.mute.load() ? 1 : 0);
+        c->setAttribute ("out", a.out.load());
+    }
+
+    for (const auto& [k, state] : record.copyStates)
+    {
+        auto* c = e->createNewChildElement ("CopyState");
+        c->setAttribute ("k", k);
+        c->setAttribute ("state", state.toBase64Encoding());
+    }
+
+    const auto* busOwner = record.plugin.get();
+
+    for (int b = 1; b <= 15; ++b)
+    {
+        if (layer.getBusDest (b) == -2)
+            continue;
+
+        auto* c = e->createNewChildElement ("Bus");
+        c->setAttribute ("b", b);
+        c->setAttribute ("dest", layer.getBusDest (b));
+
+        if (busOwner != nullptr && b < busOwner->getBusCount (false))
+            if (const auto* bus = busOwner->getBus (false, b))
+                c->setAttribute ("name", bus->getName());
+    }
+
+    if (i > 0)
+        e->addChildElement (descriptionElement (record.description).release());
+
+    RouteSet routes;
+    layer.readRouteSet (routes);
+
+    for (int m = 0; m < (int) routes.size(); ++m)
+    {
+        const auto& r = routes[(size_t) m];
+
+        if (r.dest == Route::off)
+            continue;
+
+        auto* c = e->createNewChildElement ("Route");
+        c->setAttribute ("s", m);
+
+        if (m > 2)
+            c->setAttribute ("src", r.src);
+
+        c->setAttribute ("dest", r.dest);
+        c->setAttribute ("param", r.param);
+        c->setAttribute ("cc", r.cc);
+        c->setAttribute ("lo", (double) r.lo);
+        c->setAttribute ("hi", (double) r.hi);
+        c->setAttribute ("curve", (double) r.curve);
+        c->setAttribute ("rise", (double) r.rise);
+        c->setAttribute ("fall", (double) r.fall);
+
+        if (r.fx >= 0)
+            c->setAttribute ("fx", r.fx);
+
+        if (r.op >= 0)
+        {
+            c->setAttribute ("op", r.op);
+            c->setAttribute ("s2", r.src2);
+            c->setAttribute ("amt", (double) r.amount);
+        }
+
+        if (r.useTable)
+        {
+            c->setAttribute ("uc", "1");
+            juce::MemoryBlock table (r.table.data(), sizeof (float) * r.table.size());
+            c->setAttribute ("lut", table.toBase64Encoding());
+            c->setAttribute ("pts", record.routePoints[(size_t) m]);
+        }
+    }
+}
+
+//==================================================================================================
+void RackElementIO::resetLayer (int i)
+{
+    auto& layer = layers[(size_t) i];
+    layer.releaseCopies();
+    layer.setKeyZone (0, 127);
+    layer.setVelocityZone (1, 127);
+    layer.setOutput (0);
+    auto& s = layer.settings;
+    s.gain.store (1.0f);
+    s.pan.store (0.0f);
+    s.mute.store (false);
+    s.tr.store (0);
+    s.midi.store (0);
+    s.bend.store (0);
+    s.glide.store (false);
+    s.notes.store (true);
+    s.audio.store (true);
+    s.lines.store (15);
+    s.chans.store (0xffff);
+    s.srcs.store (0xffff);
+    s.send.store (0.0f);
+
+    for (int b = 0; b < 16; ++b)
+        s.busDest[(size_t) b].store (-2);
+
+    layer.resetCopyAudio();
+    layer.storeRouteSet ({});
+
+    auto& record = doc.layers[(size_t) i];
+    const auto modeSet = record.flags.modeSet;
+    record.flags = {};
+    record.flags.modeSet = modeSet;
+    record.copyStates.clear();
+    record.routePoints = {};
+    record.effects.clear();
+
+    if (i > 0)
+    {
+        record.inUse = false;
+        record.description = {};
+        record.plugin.reset();
+        record.copies = 4;
+        record.share = -1;
+    }
+}
+
+void RackElementIO::clearRack()
+{
+    const juce::ScopedLock sl (lock);
+    doc.on.store (false);
+
+    for (int i = 0; i < RackDocument::numLayers; ++i)
+        resetLayer (i);
+
+    for (auto& chain : doc.busEffects)
+        chain.clear();
+
+    doc.fxReturn = false;
+}
+
+bool RackElementIO::readEffect (const juce::XmlElement& e, EffectRecord& fx, bool perNoteAllowed)
+{
+    if (! readDescription (e, fx.description))
+        return false;
+
+    decodeStateText (e.getStringAttribute ("state"), fx.state);
+    fx.perNote = perNoteAllowed && flagOf (e, "perNote");
+    fx.settings->bypass.store (flagOf (e, "bypass"));
+    fx.settings->mix.store ((float) juce::jlimit (0.0, 1.0, realOf (e, "mix", 1.0)));
+    fx.settings->midi.store (intOf (e, "midi", -1) == 1);
+    const auto noteChannel = intOf (e, "noteCh", -1);
+    fx.settings->noteChannel.store (noteChannel);
+
+    if (noteChannel == -1 && ! fx.perNote)
+        fx.settings->midi.store (false);
+
+    return true;
+}
+
+void RackElementIO::loadBusEffects (const juce::XmlElement& element)
+{
+    for (const auto* e : element.getChildWithTagNameIterator ("BusFx"))
+    {
+        EffectRecord fx;
+
+        if (readEffect (*e, fx, false))
+            doc.busEffects[(size_t) juce::jlimit (0, 16, intOf (*e, "bus", 0))].push_back (std::move (fx));
+    }
+}
+
+void RackElementIO::applyRackGlobals (const juce::XmlElement& element)
+{
+    const auto isRack = element.hasTagName ("Loomwork");
+    doc.byChan = isRack && flagOf (element, "byChan");
+    doc.bySrc = isRack && flagOf (element, "bySrc");
+    doc.fxReturn = isRack && flagOf (element, "fxReturn");
+
+    doc.monitors.clear();
+
+    for (const auto* e : element.getChildWithTagNameIterator ("Monitor"))
+    {
+        MonitorRecord m { intOf (*e, "id", 0), e->getStringAttribute ("from"), intOf (*e, "port", -1),
+                          intOf (*e, "type", 0) };
+        doc.nextMonitorId = juce::jmax (doc.nextMonitorId, m.id + 1);
+        doc.monitors.push_back (m);
+    }
+
+    const auto* graph = element.getChildByName ("Graph");
+    doc.rackRouting = graph != nullptr ? std::make_unique<juce::XmlElement> (*graph) : nullptr;
+
+    if (! isRack)
+        return;
+
+    doc.outNodes.clear();
+    doc.cardPositions.clear();
+
+    for (const auto* e : element.getChildWithTagNameIterator ("OutNode"))
+        doc.outNodes.addIfNotAlreadyThere (e->getStringAttribute ("id"));
+
+    doc.zoneCards.clear();
+
+    for (const auto* e : element.getChildWithTagNameIterator ("ZoneCard"))
+    {
+        ZoneLayout card;
+        card.id = intOf (*e, "id", doc.nextCardId);
+        const auto version = intOf (*e, "v", 1);
+
+        for (const auto* leaf : e->getChildWithTagNameIterator ("Leaf"))
+        {
+            card.leaves.push_back ({ intOf (*leaf, "lo", 0), intOf (*leaf, "hi", 127), intOf (*leaf, "vlo", 1),
+                                     intOf (*leaf, "vhi", 127) });
+
+            if (version < 2)
+            {
+                card.leafZone.push_back ((int) card.zones.size());
+                card.zones.push_back (splitLayers (leaf->getStringAttribute ("layers")));
+            }
+            else
+            {
+                card.leafZone.push_back (juce::jlimit (0, 63, intOf (*leaf, "zone", 0)));
+            }
+        }
+
+        if (version >= 2)
+        {
+            for (const auto* zone : e->getChildWithTagNameIterator ("Zone"))
+                card.zones.push_back (splitLayers (zone->getStringAttribute ("layers")));
+
+            for (const auto* u : e->getChildWithTagNameIterator ("Unlinked"))
+            {
+                const auto a = intOf (*u, "a", 0), b = intOf (*u, "b", 0);
+
+                if (a == b)
+                    continue;
+
+                const UnlinkedPair pair { intOf (*u, "axis", 0), juce::jmin (a, b), juce::jmax (a, b) };
+                card.unlinked.erase (std::remove (card.unlinked.begin(), card.unlinked.end(), pair),
+                                     card.unlinked.end());
+                card.unlinked.push_back (pair);
+            }
+        }
+
+        int largest = -1;
+
+        for (auto z : card.leafZone)
+            largest = juce::jmax (largest, z);
+
+        if ((int) card.zones.size() < largest + 1)
+            card.zones.resize ((size_t) largest + 1);
+
+        if (card.leaves.empty())
+            continue;
+
+        compactZones (card);
+        doc.nextCardId = juce::jmax (doc.nextCardId, card.id + 1);
+        doc.zoneCards.push_back (std::move (card));
+    }
+
+    doc.multicore.store (intOf (element, "multicore", 1) != 0);
+
+    for (const auto* e : element.getChildWithTagNameIterator ("Node"))
+        doc.cardPositions[e->getStringAttribute ("id")] = { (float) realOf (*e, "x", 0.0),
+                                                            (float) realOf (*e, "y", 0.0) };
+}
+
+void RackElementIO::applyLayerNoteSettings (int i, const juce::XmlElement& e)
+{
+    auto& f = doc.layers[(size_t) i].flags;
+    f.noteFilter = flagOf (e, "noteFilter");
+    f.modeSet = flagOf (e, "modeSet");
+    f.transposer = flagOf (e, "transposer");
+    f.split = flagOf (e, "split");
+    f.audioSplit = flagOf (e, "audioSplit");
+    f.util = flagOf (e, "util");
+    f.copyUtil = intOf (e, "copyUtil", 0);
+    f.defIns = intOf (e, "defIns", 15) & 15;
+}
+
+void RackElementIO::loadLayerEffects (int i, const juce::XmlElement& e)
+{
+    auto& chain = doc.layers[(size_t) i].effects;
+
+    for (const auto* x : e.getChildWithTagNameIterator ("Fx"))
+    {
+        EffectRecord fx;
+
+        if (readEffect (*x, fx, true))
+            chain.push_back (std::move (fx));
+    }
+}
+
+void RackElementIO::applyLayerSettings (int i, const juce::XmlElement& e)
+{
+    auto& layer = layers[(size_t) i];
+    auto& record = doc.layers[(size_t) i];
+    auto& s = layer.settings;
+    RouteSet routes {};
+    std::array<juce::String, 11> points;
+
+    for (const auto* r : e.getChildWithTagNameIterator ("Route"))
+    {
+        const auto slot = juce::jlimit (0, 10, intOf (*r, "s", 0));
+        auto& route = routes[(size_t) slot];
+        route = {};
+        route.src = slot >= 3 ? juce::jlimit (-1, 5, intOf (*r, "src", -1)) : -1;
+        route.dest = juce::jlimit (0, 4, intOf (*r, "dest", 0));
+        route.param = intOf (*r, "param", -1);
+        route.cc = intOf (*r, "cc", 1);
+        route.lo = (float) realOf (*r, "lo", 0.0);
+        route.hi = (float) realOf (*r, "hi", 1.0);
+        route.curve = (float) realOf (*r, "curve", 0.0);
+        route.rise = (float) realOf (*r, "rise", 8.0);
+        route.fall = (float) realOf (*r, "fall", 40.0);
+        route.fx = intOf (*r, "fx", -1);
+
+        if (slot >= 3)
+        {
+            route.op = juce::jlimit (-1, 7, intOf (*r, "op", -1));
+            route.src2 = juce::jlimit (-1, 5, intOf (*r, "s2", -1));
+            route.amount = (float) juce::jlimit (0.0, 1.0, realOf (*r, "amt", 0.5));
+        }
+
+        if (flagOf (*r, "uc"))
+        {
+            juce::MemoryBlock table;
+            route.useTable = decodeStateText (r->getStringAttribute ("lut"), table, 516) && table.getSize() == 516;
+
+            if (route.useTable)
+                std::memcpy (route.table.data(), table.getData(), 516);
+
+            points[(size_t) slot] = r->getStringAttribute ("pts");
+        }
+    }
+
+    auto lines = intOf (e, "lines", 15) & 15;
+
+    for (int legacy = 0; legacy < 3; ++legacy)
+    {
+        if (routes[(size_t) legacy].dest == Route::off)
+            continue;
+
+        for (int target = 3; target <= 10; ++target)
+        {
+            if (routes[(size_t) target].dest != Route::off)
+                continue;
+
+            routes[(size_t) target] = routes[(size_t) legacy];
+            routes[(size_t) target].src = legacy;
+            points[(size_t) target] = points[(size_t) legacy];
+            lines &= ~(1 << (legacy + 1));
+            break;
+        }
+
+        routes[(size_t) legacy] = {};
+        points[(size_t) legacy] = {};
+    }
+
+    layer.setKeyZone (intOf (e, "zlo", 0), intOf (e, "zhi", 127));
+    s.gain.store ((float) juce::jlimit (0.0, 4.0, realOf (e, "gain", 1.0)));
+    s.mute.store (flagOf (e, "mute"));
+    s.out.store (clampOut (intOf (e, "out", 0)));
+    s.midi.store (juce::jlimit (0, 16, intOf (e, "midi", 0)));
+    s.bend.store (juce::jlimit (0, 96, intOf (e, "bend", 0)));
+    s.glide.store (flagOf (e, "glide"));
+    s.tr.store (juce::jlimit (-48, 48, intOf (e, "tr", 0)));
+    s.notes.store (! flagOf (e, "noNotes"));
+    s.lines.store (lines);
+    s.chans.store ((std::uint32_t) intOf (e, "chans", 65535) & 0xffffu);
+    s.srcs.store (doc.bySrc ? 0xffffu : ((std::uint32_t) intOf (e, "srcs", 65535) & 0xffffu));
+
+    layer.resetCopyAudio();
+
+    for (const auto* c : e.getChildWithTagNameIterator ("CopyAudio"))
+    {
+        const auto k = intOf (*c, "k", -1);
+
+        if (k < 0 || k >= Rack::maxCopies)
+            continue;
+
+        auto& a = s.copyAudio[(size_t) k];
+        a.gain.store ((float) juce::jlimit (0.0, 4.0, realOf (*c, "gain", 1.0)));
+        a.pan.store ((float) juce::jlimit (-1.0, 1.0, realOf (*c, "pan", 0.0)));
+        a.mute.store (flagOf (*c, "mute"));
+        const auto out = intOf (*c, "out", -1);
+        a.out.store (out == -3 ? -3 : juce::jlimit (-1, 15, out));
+    }
+
+    s.audio.store (! flagOf (e, "noAudio"));
+    layer.setVelocityZone (intOf (e, "vlo", 1), intOf (e, "vhi", 127));
+
+    for (int b = 0; b < 16; ++b)
+        s.busDest[(size_t) b].store (-2);
+
+    for (const auto* c : e.getChildWithTagNameIterator ("Bus"))
+        layer.setBusDest (intOf (*c, "b", 0), intOf (*c, "dest", -2));
+
+    s.pan.store ((float) juce::jlimit (-1.0, 1.0, realOf (e, "pan", 0.0)));
+    s.send.store ((float) juce::jlimit (0.0, 1.0, realOf (e, "send", 0.0)));
+    record.routePoints = points;
+    layer.storeRouteSet (routes);
+}
+
+void RackElementIO::loadLayerFromState (const juce::XmlElement& e, const juce::XmlElement& rackElement,
+                                        std::vector<std::pair<int, int>>& pendingShares)
+{
+    const auto i = juce::jlimit (0, 7, intOf (e, "i", 0));
+    auto& record = doc.layers[(size_t) i];
+    applyLayerNoteSettings (i, e);
+
+    {
+        const juce::ScopedLock sl (lock);
+        record.copyStates.clear();
+
+        for (const auto* c : e.getChildWithTagNameIterator ("CopyState"))
+        {
+            juce::MemoryBlock state;
+
+            if (decodeStateText (c->getStringAttribute ("state"), state))
+                record.copyStates[intOf (*c, "k", -1)] = std::move (state);
+        }
+    }
+
+    loadLayerEffects (i, e);
+
+    if (i == 0)
+    {
+        doc.mainCopies = juce::jlimit (1, 14, intOf (e, "copies", 8));
+        doc.mainWhole = flagOf (e, "whole");
+        doc.on.store (intOf (rackElement, "on", 1) != 0);
+        applyLayerSettings (0, e);
+        return;
+    }
+
+    const auto keep = [&] { record.stored = std::make_unique<juce::XmlElement> (e); };
+    juce::PluginDescription description;
+
+    if (! readDescription (e, description) || factory == nullptr)
+    {
+        keep();
+        return;
+    }
+
+    juce::MemoryBlock state;
+    const auto hasState = decodeStateText (e.getStringAttribute ("state"), state);
+    CreateResult result;
+    auto instance = createGuarded (*factory, description, hasState ? &state : nullptr, sampleRate, blockSize, result);
+
+    if (result == CreateResult::crashedLastLoad)
+        noteSkipped (description.name);
+
+    if (result == CreateResult::unknown)
+        doc.messages.addIfNotAlreadyThere ("not loaded: " + description.name
+                                           + " is not in a scan folder or the catalogue");
+
+    if (instance == nullptr)
+    {
+        keep();
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+        auto old = std::move (record.plugin);
+        record.stored.reset();
+        record.inUse = true;
+        record.description = description;
+        record.plugin = std::move (instance);
+        record.copies = intOf (e, "copies", 4);
+        record.share = -1;
+        record.flags.whole = flagOf (e, "whole");
+    }
+
+    applyLayerSettings (i, e);
+    pendingShares.emplace_back (i, intOf (e, "share", -1));
+    juce::String message;
+    setLayerCopies (i, record.copies, message);
+}
+
+bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
+{
+    if (i < 1 || i >= RackDocument::numLayers || factory == nullptr)
+    {
+        message = "no such layer";
+        return false;
+    }
+
+    auto& record = doc.layers[(size_t) i];
+
+    if (! record.inUse || record.plugin == nullptr)
+    {
+        message = "the layer has no instrument";
+        return false;
+    }
+
+    count = juce::jlimit (1, Rack::maxCopies, count);
+    juce::MemoryBlock leaderState;
+    record.plugin->getStateInformation (leaderState);
+    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
+
+    // Created outside the rack lock; installed under it.
+    for (int k = 0; k < count; ++k)
+    {
+        const auto own = record.copyStates.find (k);
+        const auto* state = own != record.copyStates.end() ? &own->second : &leaderState;
+        CreateResult result;
+        auto instance = createGuarded (*factory, record.description, state, sampleRate, blockSize, result);
+
+        if (instance == nullptr)
+        {
+            if (result == CreateResult::crashedLastLoad)
+                noteSkipped (record.description.name);
+
+            message = "could not make copy " + juce::String (k + 1);
+            break;
+        }
+
+        instances.push_back (std::move (instance));
+    }
+
+    if (instances.empty())
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    record.copies = (int) instances.size();
+    layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize, 0.0, (double) record.copies);
+    return message.isEmpty();
+}
+
+void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
+{
+    clearRack();
+    const juce::ScopedLock sl (lock);
+
+    doc.cardPositions.clear();
+    doc.outNodes.clear();
+
+    for (auto& record : doc.layers)
+        record.flags.noteFilter = record.flags.transposer = false;
+
+    loadBusEffects (element);
+
+    for (auto& record : doc.layers)
+    {
+        record.flags.split = record.flags.audioSplit = record.flags.util = false;
+        record.flags.copyUtil = 0;
+    }
+
+    applyRackGlobals (element);
+
+    if (! element.hasTagName ("Loomwork"))
+    {
+        doc.zoneCards.clear();
+        return;
+    }
+
+    for (auto& record : doc.layers)
+        record.stored.reset();
+
+    std::vector<std::pair<int, int>> shares;
+
+    for (const auto* layer : element.getChildWithTagNameIterator ("Layer"))
+        loadLayerFromState (*layer, element, shares);
+
+    for (const auto& [layer, share] : shares)
+        doc.layers[(size_t) layer].share = share;
+}
+
+} // namespace rack

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "rack/layers/RackDocument.h"
+#include "rack/layers/RackPluginFactory.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace rack
+{
+
+/** Writes the running rack as its "Loomwork" element and reads one back into it.
+
+    Reading empties the rack first, then reads every section; a layer whose plug-in is unknown, missing, fails to
+    load, or closed the host on its last load stays out of use and keeps its element, which is written back
+    unchanged. Instances are created outside the rack lock and installed under it. Message thread.
+*/
+class RackElementIO
+{
+public:
+    RackElementIO (RackDocument& document, std::array<Rack, RackDocument::numLayers>& layers,
+                   juce::CriticalSection& rackLock);
+
+    void setFactory (RackPluginFactory* factoryToUse) noexcept { factory = factoryToUse; }
+    void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
+
+    /** Appends "Loomwork" to parent when the rack is on or layer 0 is in use; with plug-in states the live
+        states are written. */
+    void writeRackState (juce::XmlElement& parent, bool withPluginStates);
+
+    /** Empties the rack and reads every section of the element ("none" or "Loomwork"). */
+    void applyRackStateElement (const juce::XmlElement& element);
+
+    /** The first "Loomwork" child of a state root, or an empty "none" element. */
+    static std::unique_ptr<juce::XmlElement> rackElementOf (const juce::XmlElement* stateRoot);
+
+    // The sections, as the rebuild calls them one by one.
+    void clearRack();
+    void loadBusEffects (const juce::XmlElement& element);
+    void applyRackGlobals (const juce::XmlElement& element);
+    void loadLayerFromState (const juce::XmlElement& layerElement, const juce::XmlElement& rackElement,
+                             std::vector<std::pair<int, int>>& pendingShares);
+    void applyLayerNoteSettings (int layer, const juce::XmlElement& layerElement);
+    void loadLayerEffects (int layer, const juce::XmlElement& layerElement);
+    void applyLayerSettings (int layer, const juce::XmlElement& layerElement);
+
+    /** Runs count (1 to 14) copies of a layer's instrument, each made through the factory with the leader's state
+        (or the copy's own saved state). Layers 1 to 7. */
+    bool setLayerCopies (int layer, int count, juce::String& message);
+
+private:
+    void writeLayer (juce::XmlElement& parent, int layer, bool withStates);
+    void writeEffect (juce::XmlElement& e, const EffectRecord& fx, bool withStates);
+    bool readEffect (const juce::XmlElement& e, EffectRecord& fx, bool perNoteAllowed);
+    void resetLayer (int layer);
+    void noteSkipped (const juce::String& name);
+
+    RackDocument& doc;
+    std::array<Rack, RackDocument::numLayers>& layers;
+    juce::CriticalSection& lock;
+    RackPluginFactory* factory = nullptr;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+};
+
+} // namespace rack

@@ -1,0 +1,78 @@
+#include "RackPluginFactory.h"
+
+namespace rack
+{
+
+bool decodeStateText (const juce::String& text, juce::MemoryBlock& out, size_t cap)
+{
+    out.reset();
+    const auto dot = text.indexOfChar ('.');
+
+    if (dot <= 0 || dot > 12 || ! text.substring (0, dot).containsOnly ("0123456789"))
+        return false;
+
+    const auto count = (juce::uint64) text.substring (0, dot).getLargeIntValue();
+    const auto encoded = (juce::uint64) (text.length() - dot - 1);
+
+    // Each character carries 6 bits: the text must hold exactly the bytes it announces.
+    if (count > cap || encoded != (count * 8 + 5) / 6)
+        return false;
+
+    juce::MemoryBlock decoded;
+
+    if (! decoded.fromBase64Encoding (text))
+        return false;
+
+    if (decoded.getSize() != count)
+        return false;
+
+    out = std::move (decoded);
+    return true;
+}
+
+std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
+                                                     const juce::PluginDescription& description,
+                                                     const juce::MemoryBlock* state, double sampleRate, int blockSize,
+                                                     CreateResult& result)
+{
+    if (! factory.isKnownPlugin (description))
+    {
+        result = CreateResult::unknown;
+        return {};
+    }
+
+    if (factory.pluginCrashedLastLoad (description))
+    {
+        result = CreateResult::crashedLastLoad;
+        return {};
+    }
+
+    sampleRate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    blockSize = blockSize >= 1 ? blockSize : 512;
+    std::unique_ptr<juce::AudioProcessor> instance;
+
+    try
+    {
+        const auto mark = factory.markPluginLoadStart (description);
+        instance = factory.createInstance (description, sampleRate, blockSize);
+
+        if (instance != nullptr)
+        {
+            if (state != nullptr && state->getSize() > 0)
+                instance->setStateInformation (state->getData(), (int) state->getSize());
+
+            instance->enableAllBuses();
+            instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            instance->prepareToPlay (sampleRate, blockSize);
+        }
+    }
+    catch (...)
+    {
+        instance.reset();
+    }
+
+    result = instance != nullptr ? CreateResult::created : CreateResult::failed;
+    return instance;
+}
+
+} // namespace rack

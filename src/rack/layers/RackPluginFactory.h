@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace rack
+{
+
+/** How the rack makes plug-in instances. The processor's plug-in host implements it; the rack never loads a
+    plug-in by itself.
+
+    Every creation goes through `createGuarded`, which asks the crash guard first and marks the load while it
+    runs, so that a plug-in that brings the host down is skipped the next time.
+*/
+class RackPluginFactory
+{
+public:
+    virtual ~RackPluginFactory() = default;
+
+    /** True when the description names a plug-in that a scan folder or the catalogue knows. A description read
+        from a file is instantiated only then; any other is kept with its state and not loaded. */
+    virtual bool isKnownPlugin (const juce::PluginDescription& description) = 0;
+
+    /** True when an earlier load of this plug-in closed the host. */
+    virtual bool pluginCrashedLastLoad (const juce::PluginDescription& description) = 0;
+
+    /** Records that a load of this plug-in starts; the mark is cleared when the returned object goes. */
+    virtual std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) = 0;
+
+    /** Creates an instance (not prepared), or null. May throw; callers catch. */
+    virtual std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description,
+                                                                  double sampleRate, int blockSize) = 0;
+};
+
+/** Why createGuarded gave no instance. */
+enum class CreateResult
+{
+    created,
+    unknown,
+    crashedLastLoad,
+    failed
+};
+
+/** Creates and prepares one instance through the factory: refuses plug-ins no scan folder or catalogue knows and
+    those that crashed their last load, marks the load while it runs (also when it ends by an exception), then
+    applies the state (when given) and prepares the instance. */
+std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
+                                                     const juce::PluginDescription& description,
+                                                     const juce::MemoryBlock* state, double sampleRate, int blockSize,
+                                                     CreateResult& result);
+
+/** Decodes plug-in state text ("byte count.base-64") only when the count fits both the text and the cap;
+    false (and out emptied) otherwise. */
+bool decodeStateText (const juce::String& text, juce::MemoryBlock& out, size_t cap = 64u * 1024u * 1024u);
+
+} // namespace rack

@@ -1,0 +1,279 @@
+#include "RackTestSupport.h"
+
+#include "rack/graph/TreeDifferences.h"
+#include "rack/layers/RackElement.h"
+
+#include <gtest/gtest.h>
+
+using racktest::describe;
+
+namespace
+{
+struct RackUnderTest
+{
+    std::array<rack::Rack, 8> layers;
+    rack::RackDocument doc;
+    juce::CriticalSection lock;
+    racktest::RecorderFactory factory;
+    rack::RackElementIO io { doc, layers, lock };
+
+    RackUnderTest()
+    {
+        io.setFactory (&factory);
+        io.setPlaybackDetails (48000.0, 256);
+    }
+
+    std::unique_ptr<juce::XmlElement> write (bool withStates = true)
+    {
+        juce::XmlElement parent ("Velmora");
+        io.writeRackState (parent, withStates);
+        auto* e = parent.getChildByName ("Loomwork");
+        return e != nullptr ? std::make_unique<juce::XmlElement> (*e) : nullptr;
+    }
+
+    void read (const juce::String& xml)
+    {
+        auto e = juce::parseXML (xml);
+        ASSERT_NE (e, nullptr);
+        io.applyRackStateElement (*e);
+    }
+};
+
+juce::String pluginXml (const juce::String& name, const juce::String& file = "/plugins/Recorder.vst3")
+{
+    return describe (name, file).createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+juce::String stateText (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()).toBase64Encoding();
+}
+} // namespace
+
+TEST (RackElement, StateTextIsDecodedOnlyWhenItsSizeFits)
+{
+    const auto good = stateText ("hello world");
+    const struct
+    {
+        juce::String text;
+        bool decodes;
+    } cases[] = {
+        { good, true },
+        { "0.", true },
+        { "4000000000." + good.fromFirstOccurrenceOf (".", false, false), false },
+        { "12." + good.fromFirstOccurrenceOf (".", false, false), false },
+        { "99999999999999999999.abc", false },
+        { "abc", false },
+        { ".abc", false },
+        { "", false },
+        { "-3.abc", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock out;
+        EXPECT_EQ (rack::decodeStateText (c.text, out), c.decodes) << c.text;
+    }
+
+    juce::MemoryBlock out;
+    EXPECT_FALSE (rack::decodeStateText (good, out, 4)); // over the cap
+    EXPECT_EQ (out.getSize(), 0u);
+}
+
+TEST (RackElement, NothingIsWrittenWhileTheRackIsOffAndLayerZeroUnused)
+{
+    RackUnderTest r;
+    EXPECT_EQ (r.write(), nullptr);
+}
+
+TEST (RackElement, ADefaultRackWritesOnlyItsRequiredFields)
+{
+    RackUnderTest r;
+    r.doc.on.store (true);
+    const auto e = r.write();
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (
+        e->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+        "<Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\"/></Loomwork>");
+}
+
+TEST (RackElement, ElementToRunningRackToElementIsTheSame)
+{
+    const auto fx = "<Fx mix=\"0.5\" midi=\"1\" noteCh=\"3\">" + pluginXml ("Echo") + "</Fx>";
+    const auto xml =
+        "<Loomwork on=\"1\" multicore=\"0\" fxReturn=\"1\">"
+        "<BusFx bus=\"2\" midi=\"0\" bypass=\"1\" mix=\"0.25\" state=\""
+        + stateText ("bus fx") + "\">" + pluginXml ("Verb")
+        + "</BusFx>"
+          "<Monitor id=\"3\" from=\"L1\" port=\"0\" type=\"2\"/>"
+          "<OutNode id=\"out_p2\"/>"
+          "<ZoneCard id=\"4\" v=\"2\"><Leaf lo=\"0\" hi=\"59\" vlo=\"1\" vhi=\"127\" zone=\"0\" layers=\"1\"/>"
+          "<Leaf lo=\"60\" hi=\"127\" vlo=\"1\" vhi=\"127\" zone=\"1\" layers=\"2\"/><Zone layers=\"1\"/><Zone layers=\"2\"/>"
+          "<Unlinked axis=\"0\" a=\"0\" b=\"1\"/></ZoneCard>"
+          "<Node id=\"L1\" x=\"10.5\" y=\"20.0\"/>"
+          "<Graph v=\"1\"><Node id=\"G1\" type=\"mix\"/></Graph>"
+          "<Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\"/>"
+          "<Layer i=\"1\" noteFilter=\"1\" copies=\"4\" zlo=\"0\" zhi=\"59\" gain=\"0.5\" out=\"0\" tr=\"-12\" lines=\"13\" vlo=\"10\" vhi=\"120\" pan=\"-0.5\" share=\"-1\" state=\""
+        + stateText ("layer one") + "\">" + fx
+        + "<CopyAudio k=\"2\" gain=\"0.5\" pan=\"0.25\" mute=\"0\" out=\"3\"/>"
+          "<CopyState k=\"1\" state=\""
+        + stateText ("copy one")
+        + "\"/>"
+          "<Bus b=\"2\" dest=\"-3\"/>"
+        + pluginXml ("Recorder")
+        + "<Route s=\"4\" src=\"1\" dest=\"2\" param=\"-1\" cc=\"74\" lo=\"0.0\" hi=\"1.0\" curve=\"0.5\" rise=\"8.0\" fall=\"40.0\" op=\"1\" s2=\"3\" amt=\"0.5\"/>"
+          "</Layer>"
+          "<Layer i=\"2\" copies=\"4\" zlo=\"60\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\" state=\""
+        + stateText ("layer two") + "\">" + pluginXml ("Recorder")
+        + "</Layer>"
+          "</Loomwork>";
+
+    RackUnderTest r;
+    r.read (xml);
+    EXPECT_TRUE (r.layers[1].isActive());
+    EXPECT_EQ (r.layers[1].copyCount(), 4);
+    EXPECT_EQ (r.layers[2].copyCount(), 4);
+    EXPECT_EQ (r.factory.openMarks, 0);
+
+    const auto written = r.write();
+    const auto expected = juce::parseXML (xml);
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*expected, *written, {}), "");
+
+    // Written again after a second read: still the same.
+    RackUnderTest again;
+    again.read (written->toString());
+    const auto second = again.write();
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*written, *second, {}), "");
+
+    // Without plug-in states: no "state" on layers and effects, copy states kept.
+    const auto stateless = r.write (false);
+    EXPECT_FALSE (stateless->getChildByName ("BusFx")->hasAttribute ("state"));
+    EXPECT_EQ (stateless->getChildByAttribute ("i", "1")->getChildByName ("CopyState")->getStringAttribute ("state"),
+               stateText ("copy one"));
+}
+
+TEST (RackElement, APluginNotFromAScanFolderOrTheCatalogueIsKeptNotLoaded)
+{
+    RackUnderTest r;
+    const auto layer = "<Layer i=\"3\" copies=\"2\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\" state=\""
+                       + stateText ("keep me") + "\">" + pluginXml ("Stranger", "/home/user/Downloads/evil.so")
+                       + "</Layer>";
+    r.read ("<Loomwork on=\"1\"><Layer i=\"0\"/>" + layer + "</Loomwork>");
+    EXPECT_FALSE (r.layers[3].isActive());
+    EXPECT_EQ (r.factory.created, 0);
+    EXPECT_EQ (r.factory.marks, 0);
+    EXPECT_EQ (r.doc.messages.size(), 1);
+
+    const auto written = r.write();
+    ASSERT_NE (written, nullptr);
+    const auto expected = juce::parseXML (layer);
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*expected, *written->getChildByAttribute ("i", "3"), {}), "");
+}
+
+TEST (RackElement, APluginThatCrashedItsLastLoadIsSkippedNamedOnceAndKept)
+{
+    RackUnderTest r;
+    r.factory.crashed.add ("Recorder");
+    const auto layer = [] (int i)
+    {
+        return "<Layer i=\"" + juce::String (i)
+               + "\" copies=\"4\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\" state=\""
+               + stateText ("kept") + "\">" + pluginXml ("Recorder") + "</Layer>";
+    };
+    r.read ("<Loomwork on=\"1\"><Layer i=\"0\"/>" + layer (1) + layer (2) + "</Loomwork>");
+    EXPECT_FALSE (r.layers[1].isActive());
+    EXPECT_EQ (r.doc.skippedRackPlugins, juce::StringArray ("Recorder"));
+    EXPECT_EQ (r.factory.marks, 0);
+    EXPECT_EQ (r.write()->getChildByAttribute ("i", "2")->getStringAttribute ("state"), stateText ("kept"));
+}
+
+TEST (RackElement, AThrowingLoadLeavesNoMark)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\"><Layer i=\"1\" copies=\"4\">" + pluginXml ("Throws") + "</Layer></Loomwork>");
+    EXPECT_FALSE (r.layers[1].isActive());
+    EXPECT_EQ (r.factory.marks, 1);
+    EXPECT_EQ (r.factory.openMarks, 0);
+    EXPECT_NE (r.doc.layers[1].stored, nullptr);
+}
+
+TEST (RackElement, ReadersClampAndMigrate)
+{
+    RackUnderTest r;
+    r.read (
+        "<Loomwork on=\"1\">"
+        "<BusFx bus=\"40\" midi=\"1\">"
+        + pluginXml ("A") + "</BusFx><BusFx>" + pluginXml ("B")
+        + "</BusFx><BusFx bus=\"1\"/>"
+          "<ZoneCard><Leaf lo=\"0\" hi=\"59\" layers=\"1 2\"/><Leaf lo=\"60\" hi=\"127\" layers=\"3\"/></ZoneCard>"
+          "<ZoneCard id=\"7\" v=\"2\"><Leaf zone=\"99\"/><Unlinked axis=\"0\" a=\"5\" b=\"3\"/><Unlinked axis=\"0\" a=\"3\" b=\"5\"/></ZoneCard>"
+          "<ZoneCard id=\"8\" v=\"2\"/>"
+          "<Layer i=\"9\" copies=\"2\" out=\"40\" gain=\"9\" tr=\"60\" lines=\"15\">"
+        + pluginXml ("Recorder")
+        + "<Route s=\"-3\" dest=\"2\" cc=\"11\"/><CopyAudio k=\"14\" gain=\"0.5\"/><CopyAudio k=\"0\" out=\"-7\"/>"
+          "<Bus b=\"0\" dest=\"3\"/><Bus b=\"16\" dest=\"3\"/><Bus b=\"3\" dest=\"-1\"/></Layer>"
+          "<Layer copies=\"40\"/>"
+          "</Loomwork>");
+
+    EXPECT_EQ (r.doc.busEffects[16].size(), 1u);
+    EXPECT_FALSE (r.doc.busEffects[16][0].settings->midi.load()); // MIDI on without a note channel ends off
+    EXPECT_EQ (r.doc.busEffects[0].size(), 1u);
+    EXPECT_TRUE (r.doc.busEffects[1].empty());
+
+    ASSERT_EQ (r.doc.zoneCards.size(), 2u);
+    EXPECT_EQ (r.doc.zoneCards[0].zones, (std::vector<std::vector<int>> { { 1, 2 }, { 3 } }));
+    EXPECT_EQ (r.doc.zoneCards[1].zoneCount(), 1); // compacted: the leaf's zone 63 becomes 0
+    EXPECT_TRUE (r.doc.zoneCards[1].unlinked.empty());
+    EXPECT_EQ (r.doc.nextCardId, 8);
+
+    auto& layer = r.layers[7];
+    EXPECT_TRUE (layer.isActive());
+    EXPECT_EQ (layer.settings.out.load(), 15);
+    EXPECT_FLOAT_EQ (layer.settings.gain.load(), 4.0f);
+    EXPECT_EQ (layer.settings.tr.load(), 48);
+    EXPECT_EQ (layer.settings.lines.load(), 13);
+    EXPECT_EQ (layer.settings.copyAudio[0].out.load(), -1);
+    EXPECT_EQ (layer.getBusDest (3), 0);
+
+    rack::RouteSet routes;
+    layer.readRouteSet (routes);
+    EXPECT_EQ (routes[0].dest, rack::Route::off);
+    EXPECT_EQ (routes[3].dest, rack::Route::controller);
+    EXPECT_EQ (routes[3].src, 0);
+    EXPECT_EQ (routes[3].cc, 11);
+
+    EXPECT_EQ (r.doc.mainCopies, 14);
+}
+
+TEST (RackElement, ALegacyRouteIsDroppedWhenNoSlotIsFree)
+{
+    juce::String routes = "<Route s=\"1\" dest=\"2\" cc=\"5\"/>";
+
+    for (int s = 3; s <= 10; ++s)
+        routes += "<Route s=\"" + juce::String (s) + "\" dest=\"2\" src=\"3\"/>";
+
+    RackUnderTest r;
+    r.read ("<Loomwork><Layer i=\"1\">" + pluginXml ("Recorder") + routes + "</Layer></Loomwork>");
+    EXPECT_EQ (r.layers[1].settings.lines.load(), 15);
+    rack::RouteSet read;
+    r.layers[1].readRouteSet (read);
+    EXPECT_EQ (read[1].dest, rack::Route::off);
+    EXPECT_EQ (read[3].src, 3);
+}
+
+TEST (RackElement, AStateWithoutLoomworkLeavesTheRackEmptyAndOff)
+{
+    RackUnderTest r;
+    r.doc.on.store (true);
+    r.doc.multicore.store (false);
+    juce::XmlElement root ("Velmora");
+    const auto none = rack::RackElementIO::rackElementOf (&root);
+    r.io.applyRackStateElement (*none);
+    EXPECT_FALSE (r.doc.on.load());
+    EXPECT_FALSE (r.doc.multicore.load());
+    EXPECT_EQ (r.write(), nullptr);
+
+    r.read ("<Loomwork on=\"1\"><Layer i=\"1\">" + pluginXml ("Recorder") + "</Layer></Loomwork>");
+    EXPECT_FALSE (r.doc.on.load()); // "on" is read only with layer 0
+}
