@@ -1,6 +1,9 @@
 #pragma once
 
 #include "rack/Rack.h"
+#include "rack/layers/RackDocument.h"
+#include "rack/layers/RackElement.h"
+#include "rack/runtime/RackRender.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,8 +11,12 @@
 #include <memory>
 
 /** The processor's rack: its layers (the first is the main rack, wired to the hosted synth), the key and
-    velocity range records the layers share, the workers, the undo history and graph, and the rack and
-    hosted-plug-in states waiting to be applied.
+    velocity range records the layers share, the workers, the undo history and graph, the rack's persistent
+    records with their element reader and writer, the block render, and the rack and hosted-plug-in states
+    waiting to be applied.
+
+    rackLock is held by the rack state writer and the restore; the audio thread never takes it (it reads each
+    layer's published sets inside the layer's busy bracket).
 */
 struct ProcessorRacks
 {
@@ -23,4 +30,14 @@ struct ProcessorRacks
     juce::ValueTree rackGraph { "RackGraph" };
     std::unique_ptr<juce::XmlElement> pendingRackState;
     juce::MemoryBlock pendingHostedState;
+
+    juce::CriticalSection rackLock;
+    rack::RackDocument rackDocument;
+    rack::RackElementIO rackIO { rackDocument, racks, rackLock };
+    rack::RackRenderer rackRenderer { racks, rackWorkers };
+    juce::AudioBuffer<float> rackScratch;
+
+    /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread
+        and the host's state threads, under rackLock. */
+    std::shared_ptr<const juce::XmlElement> restoreInFlight;
 };

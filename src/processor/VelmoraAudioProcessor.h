@@ -298,6 +298,27 @@ public:
     juce::String getLaneName (int index) const;
     void setLaneName (int index, const juce::String& name);
 
+    //==============================================================================
+    // The rack (Loomwork)
+
+    /** Appends the "Loomwork" element of the running rack to parent (nothing while the rack is off and its main
+        layer unused). While a read element waits for its restore, that element is written instead. */
+    void writeRackState (juce::XmlElement& parent, bool withPluginStates);
+
+    /** Restores the rack from the "Loomwork" child of a state root (an empty rack without one). Any thread: the
+        restore is posted to the message thread, and does nothing once the processor is gone. */
+    void loadRackState (const juce::XmlElement& stateRoot);
+
+    /** The restore step itself (message thread). */
+    void applyRackStateElement (const juce::XmlElement& element);
+
+    /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
+    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept { rackSet.rackIO.setFactory (factory); }
+
+    /** The rack's records (message thread, under getRackLock()). */
+    rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
+    juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
+
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;
 
@@ -491,6 +512,7 @@ private:
     void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
     void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
     void renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);
     void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);

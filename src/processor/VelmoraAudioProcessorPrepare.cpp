@@ -52,6 +52,9 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     soundFontPlayer.prepareToPlay (sampleRate, samplesPerBlock);
     kitPlayer.prepareToPlay (sampleRate, samplesPerBlock);
     auxOutputs.prepare (samplesPerBlock);
+    rackSet.rackRenderer.prepare (samplesPerBlock);
+    rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
+    sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
     heldKeys.resetHeldKeys();
 
     sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));

@@ -2,6 +2,7 @@
 
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
+#include "tuning/ScaleType.h"
 
 #include <cmath>
 
@@ -106,12 +107,57 @@ void VelmoraAudioProcessor::renderInstrumentAudio (juce::AudioBuffer<float>& aud
     if (synthHost.isPluginReady())
     {
         synthHost.setPlayHead (&playHead);
-        synthHost.renderBlock (audio, midi);
+        renderRackBlock (audio, midi);
+        return;
     }
-    else if (source != InstrumentSource::hostedPlugin)
+
+    if (rackSet.rackRenderer.anyLayerActive())
     {
-        renderBuiltInInstrument (source, audio, midi);
+        if (source == InstrumentSource::hostedPlugin)
+        {
+            renderRackBlock (audio, midi);
+            return;
+        }
+
+        auto& scratch = rackSet.rackScratch;
+
+        if (scratch.getNumSamples() >= audio.getNumSamples() && scratch.getNumChannels() >= audio.getNumChannels())
+        {
+            juce::AudioBuffer<float> builtIn (scratch.getArrayOfWritePointers(), audio.getNumChannels(),
+                                              audio.getNumSamples());
+            builtIn.clear();
+            renderBuiltInInstrument (source, builtIn, midi);
+            renderRackBlock (audio, midi);
+
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                audio.addFrom (c, 0, builtIn, c, 0, audio.getNumSamples());
+
+            return;
+        }
     }
+
+    if (source != InstrumentSource::hostedPlugin)
+        renderBuiltInInstrument (source, audio, midi);
+}
+
+void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const auto& s = scrivetState.settings;
+    rack::RackBlock block;
+    block.audio = &audio;
+    block.midi = &midi;
+    block.notes = { playedNotes.note,          playedNotes.noteChannel,  playedNotes.source,
+                    playedNotes.outputChannel, playedNotes.inputChannel, playedNotes.size() };
+    block.pitchBendRange = effectivePitchBendRange();
+    block.keyRoot = s.scaleRoot.load (std::memory_order_relaxed);
+    block.scaleMask = ScaleType::get (s.scaleMode.load (std::memory_order_relaxed)).getPitchClassMask();
+    block.scaleLock = s.scaleLock.load (std::memory_order_relaxed);
+    block.multicore = rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
+    block.playHead = &playHead;
+    block.sampleRate = currentSampleRate.load();
+
+    if (! rackSet.rackRenderer.render (block) && synthHost.isPluginReady())
+        synthHost.renderBlock (audio, midi);
 }
 
 void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio)

@@ -1,0 +1,54 @@
+#include "VelmoraAudioProcessor.h"
+
+void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
+{
+    const juce::ScopedLock sl (rackSet.rackLock);
+
+    // A state was read but its restore has not run: the save gives back what was read, not the old rack.
+    if (rackSet.restoreInFlight != nullptr)
+    {
+        if (rackSet.restoreInFlight->hasTagName ("Loomwork"))
+            parent.addChildElement (new juce::XmlElement (*rackSet.restoreInFlight));
+
+        return;
+    }
+
+    rackSet.rackIO.writeRackState (parent, withPluginStates);
+}
+
+void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
+{
+    std::shared_ptr<const juce::XmlElement> element = rack::RackElementIO::rackElementOf (&stateRoot);
+
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+        rackSet.restoreInFlight = element;
+    }
+
+    auto handle = lifetimeHandle;
+
+    // Always posted, also from the message thread, so that a restore never runs inside the host's call.
+    juce::MessageManager::callAsync (
+        [this, handle, element]
+        {
+            if (handle.expired())
+                return;
+
+            applyRackStateElement (*element);
+
+            const juce::ScopedLock sl (rackSet.rackLock);
+
+            if (rackSet.restoreInFlight == element)
+                rackSet.restoreInFlight.reset();
+        });
+}
+
+void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
+{
+    rackSet.rackIO.applyRackStateElement (element);
+
+    // Layers render on the workers while multi-core rendering is on; the pool starts once.
+    if (rackSet.rackDocument.multicore.load() && rackSet.rackRenderer.anyLayerActive()
+        && rackSet.rackWorkers.getWorkerCount() == 0)
+        rackSet.rackWorkers.start();
+}

@@ -1,0 +1,63 @@
+#include "processor/VelmoraAudioProcessor.h"
+#include "rack/RackTestSupport.h"
+#include "rack/graph/TreeDifferences.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void runPostedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& p)
+{
+    juce::XmlElement parent ("Velmora");
+    p.writeRackState (parent, true);
+    auto* e = parent.getChildByName ("Loomwork");
+    return e != nullptr ? std::make_unique<juce::XmlElement> (*e) : nullptr;
+}
+} // namespace
+
+TEST (ProcessorRack, ASaveBeforeThePostedRestoreWritesTheReadElement)
+{
+    racktest::RecorderFactory factory;
+    VelmoraAudioProcessor p;
+    p.setRackPluginFactory (&factory);
+
+    const auto plugin = racktest::describe ("Recorder")
+                            .createXml()
+                            ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto rackXml =
+        "<Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\"/>"
+        "<Layer i=\"1\" copies=\"4\" zlo=\"0\" zhi=\"59\" gain=\"1.0\" out=\"0\" share=\"-1\" state=\"0.\">"
+        + plugin + "</Layer></Loomwork>";
+    auto root = juce::parseXML ("<Velmora>" + rackXml + "</Velmora>");
+    ASSERT_NE (root, nullptr);
+    const auto expected = juce::parseXML (rackXml);
+
+    EXPECT_EQ (writtenRack (p), nullptr);
+    p.loadRackState (*root);
+
+    auto early = writtenRack (p);
+    ASSERT_NE (early, nullptr);
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*expected, *early, {}), "");
+    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+
+    runPostedMessages();
+    EXPECT_TRUE (p.getRackDocument().layers[1].inUse);
+    auto late = writtenRack (p);
+    ASSERT_NE (late, nullptr);
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*expected, *late, {}), "");
+
+    p.setRackPluginFactory (nullptr);
+}
+
+TEST (ProcessorRack, AStateWithoutTheRackEmptiesIt)
+{
+    VelmoraAudioProcessor p;
+    juce::XmlElement root ("Velmora");
+    p.getRackDocument().on.store (true);
+    p.loadRackState (root);
+    EXPECT_EQ (writtenRack (p), nullptr);
+    runPostedMessages();
+    EXPECT_FALSE (p.getRackDocument().on.load());
+}
