@@ -277,3 +277,23 @@ TEST (RackElement, AStateWithoutLoomworkLeavesTheRackEmptyAndOff)
     r.read ("<Loomwork on=\"1\"><Layer i=\"1\">" + pluginXml ("Recorder") + "</Layer></Loomwork>");
     EXPECT_FALSE (r.doc.on.load()); // "on" is read only with layer 0
 }
+
+TEST (RackElement, TheElementIsWrittenWhileALayerIsInUseWithTheRackOff)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"0\"><Layer i=\"0\"/><Layer i=\"2\">" + pluginXml ("Recorder") + "</Layer></Loomwork>");
+    EXPECT_FALSE (r.doc.on.load());
+    const auto e = r.write();
+    ASSERT_NE (e, nullptr);
+    EXPECT_NE (e->getChildByAttribute ("i", "2"), nullptr);
+}
+
+TEST (RackElement, ReadingALayerAgainReplacesItsEffects)
+{
+    RackUnderTest r;
+    const auto layer = juce::parseXML ("<Layer i=\"1\"><Fx>" + pluginXml ("Echo") + "</Fx><Fx>" + pluginXml ("Verb")
+                                       + "</Fx></Layer>");
+    r.io.loadLayerEffects (1, *layer);
+    r.io.loadLayerEffects (1, *layer);
+    EXPECT_EQ (r.doc.layers[1].effects.size(), 2u);
+}

@@ -332,3 +332,50 @@ TEST (RackRender, NoActiveLayerStepsAsideAfterFlushingMidiLayers)
     EXPECT_FALSE (renderer.render (b));
     EXPECT_EQ (after.getNumEvents(), 3); // an all-notes-off on each channel the layer used
 }
+
+#include "rack/zones/ZoneLayout.h"
+
+TEST (ZoneLayoutTest, CompactFusesAlignedLeavesAndRenumbersZones)
+{
+    rack::ZoneLayout layout;
+    layout.leaves = { { 0, 59, 1, 127 }, { 60, 127, 1, 127 }, { 0, 127, 1, 127 } };
+    layout.leafZone = { 2, 2, 0 };
+    layout.zones = { { 1 }, { 4 }, { 2, 3 } };
+    layout.unlinked = { { 0, 0, 2 }, { 0, 2, 0 }, { 1, 1, 2 } };
+    rack::compactZones (layout);
+    EXPECT_EQ (layout.leaves.size(), 2u);
+    EXPECT_EQ (layout.leaves[0], (rack::ZoneLeaf { 0, 127, 1, 127 }));
+    EXPECT_EQ (layout.leafZone, (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (layout.zones, (std::vector<std::vector<int>> { { 1 }, { 2, 3 } }));
+    EXPECT_EQ (layout.unlinked, (std::vector<rack::UnlinkedPair> { { 0, 0, 1 } }));
+    EXPECT_EQ (layout.zoneBounds (5), (rack::ZoneLeaf { 127, 0, 127, 1 }));
+}
+
+TEST (ZoneLayoutTest, ApplyingWritesEachListedLayerAndRefusesAZoneOfNineLeaves)
+{
+    std::array<rack::Rack, 8> layers;
+    rack::ZoneLayout layout;
+    layout.leaves = { { 0, 59, 1, 127 }, { 60, 127, 1, 64 } };
+    layout.leafZone = { 0, 1 };
+    layout.zones = { { 1, 9 }, { 2 } };
+    std::string message;
+    ASSERT_TRUE (rack::applyZoneLayout (layout, layers.data(), 8, message));
+    EXPECT_EQ (layers[1].settings.zhi.load(), 59);
+    EXPECT_EQ (layers[1].settings.zoneCount.load(), 1);
+    EXPECT_EQ (layers[2].settings.zlo.load(), 60);
+    EXPECT_EQ (layers[2].settings.vhi.load(), 64);
+
+    rack::ZoneLayout nine;
+    nine.zones = { { 3 } };
+
+    for (int i = 0; i < 9; ++i)
+    {
+        nine.leaves.push_back ({ i * 10, i * 10 + 9, 1, 127 - i });
+        nine.leafZone.push_back (0);
+    }
+
+    EXPECT_FALSE (rack::applyZoneLayout (nine, layers.data(), 8, message));
+    EXPECT_FALSE (message.empty());
+    EXPECT_EQ (layers[3].settings.zoneCount.load(), 0);
+    EXPECT_EQ (layers[3].settings.zhi.load(), 127);
+}

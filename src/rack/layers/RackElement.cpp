@@ -88,7 +88,13 @@ void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
 {
     const juce::ScopedLock sl (lock);
 
-    if (! doc.on.load() && ! doc.layers[0].inUse)
+    // Written whenever the rack is on or any layer is in use (or waits for its plug-in), on or off.
+    bool anyLayer = false;
+
+    for (const auto& record : doc.layers)
+        anyLayer = anyLayer || record.inUse || record.stored != nullptr;
+
+    if (! doc.on.load() && ! anyLayer)
         return;
 
     auto* rack = parent.createNewChildElement ("Loomwork");
@@ -583,6 +589,7 @@ void RackElementIO::applyLayerNoteSettings (int i, const juce::XmlElement& e)
 void RackElementIO::loadLayerEffects (int i, const juce::XmlElement& e)
 {
     auto& chain = doc.layers[(size_t) i].effects;
+    chain.clear(); // reading replaces the chain, also when a rebuild reads one layer again
 
     for (const auto* x : e.getChildWithTagNameIterator ("Fx"))
     {

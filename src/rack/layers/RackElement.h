@@ -27,7 +27,7 @@ public:
     void setFactory (RackPluginFactory* factoryToUse) noexcept { factory = factoryToUse; }
     void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
 
-    /** Appends "Loomwork" to parent when the rack is on or layer 0 is in use; with plug-in states the live
+    /** Appends "Loomwork" to parent when the rack is on or any layer is in use; with plug-in states the live
         states are written. */
     void writeRackState (juce::XmlElement& parent, bool withPluginStates);
 

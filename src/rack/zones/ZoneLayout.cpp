@@ -1,5 +1,7 @@
 #include "ZoneLayout.h"
 
+#include "rack/Rack.h"
+
 #include <algorithm>
 
 namespace rack
@@ -98,6 +100,46 @@ void compactZones (ZoneLayout& layout)
     }
 
     layout.unlinked = std::move (pairs);
+}
+
+bool applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers, std::string& message)
+{
+    for (int z = 0; z < layout.zoneCount(); ++z)
+    {
+        if (std::count (layout.leafZone.begin(), layout.leafZone.end(), z) > LayerSettings::maxZones)
+        {
+            message = "zone " + std::to_string (z + 1) + " has more than 8 rectangles; a layer plays at most 8";
+            return false;
+        }
+    }
+
+    for (int z = 0; z < layout.zoneCount(); ++z)
+    {
+        std::uint32_t packed[LayerSettings::maxZones] {};
+        int n = 0;
+
+        for (size_t i = 0; i < layout.leaves.size() && i < layout.leafZone.size(); ++i)
+            if (layout.leafZone[i] == z)
+            {
+                const auto& l = layout.leaves[i];
+                packed[n++] = packZone (l.lo, l.hi, l.vlo, l.vhi);
+            }
+
+        const auto bounds = layout.zoneBounds (z);
+
+        for (auto layer : layout.zones[(size_t) z])
+        {
+            if (layer < 0 || layer >= numLayers)
+                continue;
+
+            auto& target = layers[layer];
+            target.setKeyZone (bounds.lo, bounds.hi);
+            target.setVelocityZone (bounds.vlo, bounds.vhi);
+            target.setZones (packed, n);
+        }
+    }
+
+    return true;
 }
 
 } // namespace rack

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rack
@@ -54,5 +55,12 @@ ZoneLayout makeDefaultZoneLayout();
 /** Fuses aligned leaves of one zone, drops zones without leaves (renumbering the rest in order) and cleans the
     unlinked pairs. */
 void compactZones (ZoneLayout& layout);
+
+class Rack;
+
+/** Writes the layout to the layers its zones list: each layer gets its zone's bounding key and velocity ranges and
+    the zone's rectangles. A zone of more than 8 rectangles cannot be played by a layer: then nothing is changed
+    and the answer is false with a message. Layer numbers outside 0 to 7 are ignored. */
+bool applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers, std::string& message);
 
 } // namespace rack
