@@ -41,6 +41,7 @@ set(velmora_model_files
     "src/(model|platform)/"
     "src/playlist/(Arrangement[A-Za-z]*|PlaylistRowLayout)\\."
     "src/playlist/Trigger[A-Za-z]*\\."
+    "src/tools/([A-Za-z]*Engine|NoteSortOrders|ToolRandom)\\."
     "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText|KeySpelling)[A-Za-z]*\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice)/"
