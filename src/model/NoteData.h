@@ -246,6 +246,22 @@ struct NoteData
     static void copyExpressionForRange (const NoteData& source, double a, double b, NoteData& target);
 
     //==============================================================================
+    // Clean-up of captured curves
+
+    /** Reduces the curves of a freshly captured note (rawCapture set; the flag is cleared): mode 0
+        Musical, 1 Geometric, 2 off. highSample is set for takes captured at the high sample rate,
+        gridStep is the spacing of on-beat landmarks (0 none), the strengths run 0..1, and keepLfoSpans
+        leaves the points inside pitch LFO spans as they are. The lanes are reduced with the lane strength.
+    */
+    void simplifyPitchCurve (bool highSample, int mode, double gridStep, double pitchStrength, double laneStrength,
+                             bool keepLfoSpans);
+
+    /** Empties a pitch curve that is flat at 0 (every |value| <= 0.02, no handles) on a note without
+        pitch LFOs. True when it emptied the curve.
+    */
+    bool clearFlatPitchCurve();
+
+    //==============================================================================
     // Ratio text
 
     /** Sets the ratio text, cut to at most 47 bytes on a character boundary. */

@@ -108,7 +108,8 @@ NoteData makeGlideNote (const std::vector<ArpStep>& steps, double spanEnd, doubl
     CurvePointList pitchPoints;
 
     const auto tOf = [&note] (double beat) { return std::clamp ((beat - note.start) / note.length, 0.0, 1.0); };
-    const auto addPitch = [&pitchPoints] (double t, double value) {
+    const auto addPitch = [&pitchPoints] (double t, double value)
+    {
         if (! pitchPoints.empty() && t <= pitchPoints.back().t)
             t = std::min (pitchPoints.back().t + 0.0001, 1.0);
         pitchPoints.emplace_back (t, value);

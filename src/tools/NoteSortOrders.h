@@ -52,12 +52,14 @@ bool byRatioComplexity (int numA, int denA, int numB, int denB) noexcept;
 template <typename Item, typename PositionOf, typename TieKeyOf>
 void sortWithTolerance (std::vector<Item>& items, double tolerance, PositionOf positionOf, TieKeyOf tieKeyOf)
 {
-    std::sort (items.begin(), items.end(), [&] (const Item& a, const Item& b) {
-        const double pa = positionOf (a), pb = positionOf (b);
-        if (pa != pb)
-            return pa < pb;
-        return tieKeyOf (a) < tieKeyOf (b);
-    });
+    std::sort (items.begin(), items.end(),
+               [&] (const Item& a, const Item& b)
+               {
+                   const double pa = positionOf (a), pb = positionOf (b);
+                   if (pa != pb)
+                       return pa < pb;
+                   return tieKeyOf (a) < tieKeyOf (b);
+               });
 
     for (std::size_t first = 0; first < items.size();)
     {
@@ -69,7 +71,8 @@ void sortWithTolerance (std::vector<Item>& items, double tolerance, PositionOf p
 
         if (end - first > 1)
             std::sort (items.begin() + (std::ptrdiff_t) first, items.begin() + (std::ptrdiff_t) end,
-                       [&] (const Item& a, const Item& b) {
+                       [&] (const Item& a, const Item& b)
+                       {
                            const auto ka = tieKeyOf (a), kb = tieKeyOf (b);
                            if (ka < kb || kb < ka)
                                return ka < kb;

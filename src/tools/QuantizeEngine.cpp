@@ -14,8 +14,8 @@ bool QuantizeSettings::operator== (const QuantizeSettings& o) const noexcept
            && startStrength == o.startStrength && endStrength == o.endStrength && anchorEnd == o.anchorEnd
            && anchorMiddle == o.anchorMiddle && captureWindow == o.captureWindow
            && keepChordsTogether == o.keepChordsTogether && anchorScoops == o.anchorScoops && swing == o.swing
-           && humanize == o.humanize && humanizeDriftMs == o.humanizeDriftMs
-           && humanizeJitterMs == o.humanizeJitterMs && humanizeVelocity == o.humanizeVelocity;
+           && humanize == o.humanize && humanizeDriftMs == o.humanizeDriftMs && humanizeJitterMs == o.humanizeJitterMs
+           && humanizeVelocity == o.humanizeVelocity;
 }
 
 namespace
@@ -59,8 +59,7 @@ GridTarget nearestGridTarget (double x, int divisions, double swing, int tupletM
     if (tupletMode == 1)
         return tripletTarget;
 
-    if (tupletMode == 2
-        && std::abs (tripletTarget.target - x) < 0.5 * std::abs (straightTarget.target - x))
+    if (tupletMode == 2 && std::abs (tripletTarget.target - x) < 0.5 * std::abs (straightTarget.target - x))
         return tripletTarget;
 
     return straightTarget;
@@ -209,7 +208,8 @@ void warpNoteTimes (NoteData& note, const TimeMap& map)
     const double newSpan = chop.rangeEnd - chop.rangeStart;
 
     // Cut positions and rhythm pieces are fractions of the chopped range: warp them as note times.
-    const auto warpInRange = [&] (double s) {
+    const auto warpInRange = [&] (double s)
+    {
         if (std::abs (oldSpan) < 1e-12 || std::abs (newSpan) < 1e-12)
             return s;
         return (mapTime (map, oldStart + s * oldSpan) - chop.rangeStart) / newSpan;

@@ -51,7 +51,11 @@ TEST (ArpEngine, PatternsStepThroughTheHeldNotes)
     } cases[] = {
         { "up", triad, quarterNotes (0), 4.0, { 60, 64, 67, 60 } },
         { "down", triad, quarterNotes (1), 4.0, { 67, 64, 60, 67 } },
-        { "up/down, two octaves", triad, quarterNotes (2, 2), 12.0, { 60, 64, 67, 72, 76, 79, 76, 72, 67, 64, 60, 64 } },
+        { "up/down, two octaves",
+          triad,
+          quarterNotes (2, 2),
+          12.0,
+          { 60, 64, 67, 72, 76, 79, 76, 72, 67, 64, 60, 64 } },
         { "down/up", triad, quarterNotes (3), 6.0, { 67, 64, 60, 64, 67, 64 } },
         { "converge", four, quarterNotes (4), 4.0, { 60, 65, 62, 64 } },
         { "unknown pattern: first step", triad, quarterNotes (9), 3.0, { 60, 60, 60 } },
@@ -100,8 +104,8 @@ TEST (ArpEngine, RandomPatternUsesTheStandardSeededGenerator)
 TEST (ArpEngine, GapsSwingAndVelocities)
 {
     // Nothing held over beats 1..2: no note, and the pattern does not move on.
-    const auto gapped = arpeggiateNotes ({ held (60, 0, 1), held (64, 0, 1), held (60, 2, 2), held (64, 2, 2) },
-                                         quarterNotes (0));
+    const auto gapped =
+        arpeggiateNotes ({ held (60, 0, 1), held (64, 0, 1), held (60, 2, 2), held (64, 2, 2) }, quarterNotes (0));
     EXPECT_EQ (pitchesOf (gapped), (std::vector<int> { 60, 64, 60 }));
     EXPECT_DOUBLE_EQ (gapped[1].start, 2.0);
 

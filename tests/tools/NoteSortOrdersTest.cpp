@@ -86,8 +86,10 @@ TEST (NoteSortOrders, TolerantOrdersGroupAtTheirTolerance)
     }
 
     using Kind = NoteOrders::JoinEventKind;
-    std::vector<NoteOrders::JoinEvent> events { { 2.0000, Kind::noteEnd, 0 }, { 2.0005, Kind::noteStart, 1 },
-                                                { 1.0, Kind::pitchPoint, 2 }, { 2.0020, Kind::noteStart, 3 } };
+    std::vector<NoteOrders::JoinEvent> events { { 2.0000, Kind::noteEnd, 0 },
+                                                { 2.0005, Kind::noteStart, 1 },
+                                                { 1.0, Kind::pitchPoint, 2 },
+                                                { 2.0020, Kind::noteStart, 3 } };
     NoteOrders::sortJoinEvents (events);
     EXPECT_EQ (events[0].index, 2);
     EXPECT_EQ (events[1].index, 1); // the start within 0.001 of the end comes first

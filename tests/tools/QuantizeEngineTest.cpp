@@ -63,11 +63,9 @@ TEST (QuantizeEngine, GridTargetsFollowSwingAndTuplets)
         int tupletMode;
         double target;
     } cases[] = {
-        { 0.30, 4, 0.0, 0, 0.25 },
-        { 0.30, 4, 1.0, 0, 1.0 / 3.0 }, // swing +1: offbeat at two thirds of the pair
+        { 0.30, 4, 0.0, 0, 0.25 },      { 0.30, 4, 1.0, 0, 1.0 / 3.0 }, // swing +1: offbeat at two thirds of the pair
         { 0.20, 4, 0.0, 1, 1.0 / 6.0 }, // triplets on 4 divisions: multiples of 1/6
-        { 0.36, 4, 0.0, 1, 1.0 / 3.0 },
-        { 0.49, 4, 0.0, 0, 0.5 },
+        { 0.36, 4, 0.0, 1, 1.0 / 3.0 }, { 0.49, 4, 0.0, 0, 0.5 },
         { 0.17, 4, 0.0, 2, 1.0 / 6.0 }, // per note: the triplet is much nearer
         { 0.23, 4, 0.0, 2, 0.25 },
     };
