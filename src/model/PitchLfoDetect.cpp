@@ -615,6 +615,35 @@ bool findAnchors (const CurvePointList& curve, NoteLfo& lfo)
     return lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1;
 }
 
+/** Evaluates a curve at rising t without scanning it from the start each time: the same values as
+    evalPitchCurve for t inside the curve's range (outside it, evalPitchCurve itself answers).
+*/
+class RisingCurveReader
+{
+public:
+    explicit RisingCurveReader (const CurvePointList& c)
+        : curve (c)
+    {
+    }
+
+    double at (double t)
+    {
+        if (curve.size() < 2 || t < curve.front().t || t > curve.back().t)
+            return evalPitchCurve (curve, t);
+
+        while (segment + 2 < curve.size() && curve[segment + 1].t < t)
+            ++segment;
+        pair[0] = curve[segment];
+        pair[1] = curve[segment + 1];
+        return evalPitchCurve (pair, t);
+    }
+
+private:
+    const CurvePointList& curve;
+    std::size_t segment = 0;
+    CurvePointList pair = CurvePointList (2);
+};
+
 void negate (CurvePointList& shape)
 {
     for (auto& point : shape)
@@ -671,12 +700,13 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
 
             double sum = 0.0;
             int count = 0;
+            RisingCurveReader reader (render);
             for (int i = candidate.firstPoint; i <= candidate.lastPoint; ++i)
             {
                 const auto& point = input[(size_t) i];
                 if (point.t < lfo.t0 || point.t > lfo.t1)
                     continue;
-                const double e = evalPitchCurve (render, point.t) - point.value;
+                const double e = reader.at (point.t) - point.value;
                 sum += e * e;
                 ++count;
             }
