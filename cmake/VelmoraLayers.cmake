@@ -227,5 +227,13 @@ target_link_libraries(velmora_processor PUBLIC PkgConfig::VELMORA_CRYPTO)
 
 velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
 
+# The platform's Trash moves files to the desktop's trash through GIO. Only its own source sees GIO's headers, so the
+# other sources' compile lines stay as they were.
+pkg_check_modules(VELMORA_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+target_link_libraries(velmora_model PUBLIC $<LINK_ONLY:PkgConfig::VELMORA_GIO>)
+list(TRANSFORM VELMORA_GIO_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE velmora_gio_include_options)
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/platform/Trash.cpp" TARGET_DIRECTORY velmora_model
+    PROPERTIES COMPILE_OPTIONS "${velmora_gio_include_options}")
+
 # The layers above see these through the model.
 target_compile_definitions(velmora_model PUBLIC ${velmora_definitions})

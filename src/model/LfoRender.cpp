@@ -246,17 +246,13 @@ LfoEdgeEnvelope lfoEdgeFades (const NoteLfo& lfo, double start, double length, b
 
 CurvePointList makeDefaultSineShape()
 {
-    CurvePointList shape;
-
-    for (const auto& [t, value] : { std::pair { 0.0, 0.0 }, { 0.25, 1.0 }, { 0.5, 0.0 }, { 0.75, -1.0 }, { 1.0, 0.0 } })
-    {
-        CurvePoint p;
-        p.t = t;
-        p.value = value;
-        shape.push_back (p);
-    }
-
-    return shape;
+    // Flat handles at the peaks, and handles along the sine's slope at the zero crossings; the end points carry
+    // only their inward handle.
+    constexpr double hx = 0.087899;
+    constexpr double hy = 0.552285;
+    return { CurvePoint (0.0, 0.0, 0.0, 0.0, hx, hy), CurvePoint (0.25, 1.0, -hx, 0.0, hx, 0.0),
+             CurvePoint (0.5, 0.0, -hx, hy, hx, -hy), CurvePoint (0.75, -1.0, -hx, 0.0, hx, 0.0),
+             CurvePoint (1.0, 0.0, -hx, -hy, 0.0, 0.0) };
 }
 
 CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurve)

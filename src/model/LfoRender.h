@@ -37,7 +37,8 @@ LfoEdgeEnvelope lfoEdgeFades (const NoteLfo& lfo, double start, double length, b
 /** The base curve an LFO is laid on, as a function of t 0..1 across the note. */
 using LfoBaseCurve = std::function<double (double)>;
 
-/** The default LFO shape: one sine cycle as five points (t 0, 0.25, 0.5, 0.75, 1; values 0, 1, 0, -1, 0). */
+/** The default LFO shape: one sine cycle as five points (t 0, 0.25, 0.5, 0.75, 1; values 0, 1, 0, -1, 0), with
+    flat handles at the peaks and handles along the slope at the zero crossings. */
 CurvePointList makeDefaultSineShape();
 
 /** Renders a pitch LFO over its span onto a base curve: the shape repeated over the cycles, warped
