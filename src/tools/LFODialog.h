@@ -1,8 +1,161 @@
 #pragma once
 
-#include "app/PlaceholderPanel.h"
+#include "LfoDialogModel.h"
+#include "model/LfoRender.h"
+#include "model/ShapeFiles.h"
+#include "tools/shapes/WaveformCanvas.h"
 
-/** The LFO tool window, a child of the piano-roll canvas. Not built yet (see PlaceholderPanel). */
-class LFODialog : public PlaceholderPanel
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+/** The cycles slider: while dragged with Shift held, it snaps to whole cycles of at least 1. */
+class LfoCyclesSlider : public juce::Slider
 {
+public:
+    LfoCyclesSlider() = default;
+    double snapValue (double attemptedValue, DragMode dragMode) override;
+};
+
+/** The floating LFO window of the piano roll. It edits one LFO (wave, depth, speed, modes) in its own controls,
+    renders it on every change and hands the points to its launcher through onPreview; APPLY, BAKE, DELETE and
+    CANCEL only call back. The launcher owns the window, writes the notes and closes it.
+*/
+class LFODialog : public juce::Component, public juce::TooltipClient, private juce::Timer
+{
+public:
+    LFODialog();
+    ~LFODialog() override;
+
+    // Callbacks the launcher sets.
+    std::function<void (CurvePointList)> onPreview;
+    std::function<void()> onApply, onBake, onDelete, onCancel;
+    std::function<void (int)> onShapeChosen;
+
+    //==============================================================================
+    void setSpan (double t0, double p0, double t1, double p1);
+    void setLfo (const NoteLfo& lfo);
+    void loadLfoShape (const NoteLfo& lfo);
+    void setBaseCurve (LfoBaseCurve curve);
+    void setTempo (double bpm);
+    void setEngineRate (double sampleRate, int blockSize);
+    void setNoteBeats (double beats);
+    void disableFollowMode();
+    void hideKeepFixed();
+    void setEditingExisting (bool editing);
+    void setTargetCount (int count);
+    void setMultiTarget (bool multi);
+    void setSelectedShape (int index);
+    void updateEndModeTexts();
+    void updateReadouts();
+    bool isSameSpeed() const;
+
+    int scaledWidth() const;
+    int scaledHeight() const;
+
+    /** The settings as the controls hold them. */
+    lfowindow::Settings getSettings() const;
+    int getSelectedShape() const noexcept { return selectedShape; }
+
+    //==============================================================================
+    /** 0 SHAPE, 1 DEPTH, 2 SPEED. */
+    void setPage (int index);
+    int getPage() const noexcept { return page; }
+    WaveformCanvas& currentCanvas();
+    WaveformCanvas& getShapeCanvas() noexcept { return shapeCanvas; }
+    WaveformCanvas& getDepthCanvas() noexcept { return depthCanvas; }
+    WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
+
+    /** The buttons' actions, as a click runs them. */
+    void chooseShape (int index);
+    void chooseEnvelope (int index);
+    void nudgeShape (bool right, const juce::ModifierKeys& mods);
+    void setSpeedAnchor (int anchor);
+    void setSameSpeed (bool sameSpeed);
+    void enterCycles (const juce::String& text);
+    void enterDepth (const juce::String& text);
+    void setCyclesValue (double cycles);
+    void setDepthValue (double depth);
+
+    //==============================================================================
+    // Presets and the saved-shape library.
+    void refreshPresetList();
+    void applyPreset (int id);
+    void loadPresetFile (int id);
+    juce::Result savePresetTo (const juce::File& chosen);
+    juce::Result saveCurrentCurve();
+    void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
+    juce::StringArray getPresetNames() const;
+    juce::String getStatusText() const { return statusText; }
+    juce::String getRateReadout() const { return speedReadout.getText(); }
+    juce::String getCyclesEntryText() const { return cyclesEntry.getText(); }
+    juce::String getCyclesTooltip() { return cyclesEntry.getTooltip(); }
+
+    //==============================================================================
+    // The settings history (the roll's undo and redo keys step it while the window shows).
+    lfowindow::HistSnap captureSnapshot() const;
+    void applySnapshot (const lfowindow::HistSnap& snap);
+    void commitHistory();
+    bool stepHistory (bool undo);
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    juce::String getTooltip() override;
+
+private:
+    struct HistoryTicker : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    };
+
+    void timerCallback() override;
+    void buildControls();
+    void configureCanvas (WaveformCanvas& canvas);
+    void applyDepthRule (bool fromSlider);
+    void refreshRate (double multiplier);
+    double selectedSpeedValue() const;
+    void updatePageVisibility();
+    void setCurvePoints (WaveformCanvas& canvas, CurvePointList points);
+    float uiScale() const;
+
+    // Settings that are not held by a control.
+    lfowindow::Settings held;
+    LfoBaseCurve baseCurve;
+    int selectedShape = 0;
+    bool gridLinesByUser = false;
+    int targetCount = 1;
+    bool multiTarget = false;
+    bool editingExisting = false;
+    int page = 0;
+    juce::String statusText;
+
+    WaveformCanvas shapeCanvas, depthCanvas, speedCanvas;
+    LfoCyclesSlider cyclesSlider;
+    juce::Slider depthSlider;
+    juce::Label cyclesCaption, depthCaption, cyclesEntry, depthEntry, speedReadout, rateLabel;
+    juce::TextButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" },
+        deleteButton { "DELETE" }, saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
+    std::array<juce::TextButton, 8> shapeButtons;
+    std::array<juce::TextButton, 5> envelopeButtons;
+    std::array<juce::TextButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
+    juce::ComboBox presetsBox;
+    juce::Array<juce::File> presetFiles; ///< by combo id - 100
+
+    struct Areas
+    {
+        juce::Rectangle<int> tabs[3], keepFixed[3], sameCycles, sameSpeed, close, title;
+    } areas;
+
+    lfowindow::SettingsHistory history;
+    HistoryTicker historyTicker;
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::ComponentDragger dragger;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFODialog)
 };

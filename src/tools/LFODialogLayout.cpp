@@ -1,0 +1,314 @@
+#include "LFODialog.h"
+
+#include "app/AppSettings.h"
+#include "app/Fonts.h"
+#include "app/ThemeManager.h"
+
+#include <cmath>
+
+namespace
+{
+int scaled (int length, float s)
+{
+    return juce::roundToInt (length * s);
+}
+
+void drawPillRow (juce::Graphics& g, const juce::Rectangle<int>* rects, int count, int selected,
+                  const char* const* labels, const juce::Colour* colours, const juce::Font& font)
+{
+    const auto& theme = getThemeManager();
+    const bool light = theme.isLightTheme();
+    juce::Rectangle<int> whole;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto r = rects[i];
+
+        if (r.isEmpty())
+            continue;
+
+        whole = whole.isEmpty() ? r : whole.getUnion (r);
+        const auto colour = light ? juce::Colour (theme.darkenForLightTheme (colours[i].getARGB())) : colours[i];
+
+        if (i == selected)
+        {
+            g.setColour (colours[i].withAlpha ((juce::uint8) 0x2e));
+            g.fillRect (r.reduced (1));
+        }
+
+        g.setFont (font);
+        g.setColour (i == selected ? colour : juce::Colour (light ? 0xff555555 : 0xffb0bec5));
+        g.drawText (labels[i], r, juce::Justification::centred, false);
+
+        if (i > 0)
+        {
+            g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (0.8f));
+            g.fillRect (r.getX(), r.getY(), 1, r.getHeight());
+        }
+    }
+
+    if (! whole.isEmpty())
+    {
+        g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (1.0f).brighter (0.1f));
+        g.drawRoundedRectangle (whole.toFloat(), 2.0f, 1.0f);
+    }
+}
+} // namespace
+
+void LFODialog::setPage (int index)
+{
+    page = juce::jlimit (0, 2, index);
+    resized();
+    repaint();
+}
+
+void LFODialog::updatePageVisibility()
+{
+    const bool shape = page == 0, depth = page == 1, speed = page == 2;
+    shapeCanvas.setVisible (shape);
+    depthCanvas.setVisible (depth);
+    speedCanvas.setVisible (speed);
+    speedReadout.setVisible (speed);
+
+    for (auto& b : shapeButtons)
+        b.setVisible (shape);
+
+    for (auto& b : editButtons)
+        b.setVisible (shape);
+
+    for (auto& b : envelopeButtons)
+        b.setVisible (depth || speed);
+
+    rateLabel.setVisible (isSameSpeed() && rateLabel.getWidth() >= 1);
+}
+
+void LFODialog::resized()
+{
+    const float s = uiScale();
+    const int m = scaled (10, s);
+    const int w = getWidth(), h = getHeight();
+    const int row = scaled (22, s);
+
+    // Header: title, three tabs, close button.
+    const auto titleFont = makeUiFontSemiBold (14.0f * s);
+    areas.title = { m, scaled (8, s), 2 + (int) std::ceil (titleFont.getStringWidthFloat ("LFO")), row };
+    int x = areas.title.getRight() + scaled (10, s);
+
+    for (auto& tab : areas.tabs)
+    {
+        tab = { x, scaled (9, s), scaled (50, s), scaled (20, s) };
+        x += tab.getWidth();
+    }
+
+    areas.close = { w + scaled (4, s) - scaled (16, s) - m, scaled (11, s), scaled (16, s), scaled (16, s) };
+
+    // Row 2: presets and SAVE.
+    const int y2 = scaled (36, s);
+    saveButton.setBounds (w - m - scaled (44, s), y2, scaled (44, s), row);
+    presetsBox.setBounds (m, y2, saveButton.getX() - scaled (4, s) - m, row);
+
+    // Row 3 and the canvas.
+    const int y3 = y2 + row + scaled (6, s);
+    const int yc = y3 + scaled (4, s) + row;
+    const int gap = scaled (multiTarget ? 38 : 12, s);
+    const int canvasHeight = std::max (scaled (100, s), h - (gap + scaled (12 + 3 + 8 + 24 + 66 + 4, s) + yc));
+    shapeCanvas.setBounds (m, yc, w - 2 * m, canvasHeight);
+    speedCanvas.setBounds (m, yc, w - 2 * m, canvasHeight);
+    depthCanvas.setBounds (m, y3, w - 2 * m, canvasHeight + scaled (26, s));
+
+    const int editWidth = (w - 2 * m - scaled (30, s)) / 4;
+
+    for (int i = 0; i < 4; ++i)
+        editButtons[(size_t) i].setBounds (m + i * (editWidth + scaled (10, s)), y3, editWidth, row);
+
+    for (int i = 0; i < 3; ++i)
+        areas.keepFixed[i] = held.keepFixedShown ? juce::Rectangle<int> (m + scaled (70, s) + i * scaled (44, s), y3,
+                                                                         scaled (44, s), row)
+                                                 : juce::Rectangle<int>();
+
+    const int readoutX = held.keepFixedShown ? areas.keepFixed[2].getRight() + scaled (8, s) : m;
+    speedReadout.setBounds (readoutX, y3, w - m - readoutX, row);
+
+    // Row 4: shape or envelope buttons, SAVED and "+".
+    const int y4 = yc + canvasHeight + scaled (6, s);
+    plusButton.setBounds (w - m - row, y4, row, row);
+    savedButton.setBounds (plusButton.getX() - scaled (4, s) - scaled (50, s), y4, scaled (50, s), row);
+    const int right = savedButton.getX() - scaled (8, s);
+    const int span = right + scaled (3, s) - m;
+
+    for (int k = 0; k < 8; ++k)
+    {
+        const int left = m + span * k / 8;
+        const int end = k == 7 ? right : m + span * (k + 1) / 8 - scaled (3, s);
+        shapeButtons[(size_t) k].setBounds (left, y4, std::max (0, end - left), row);
+    }
+
+    const int envelopeWidth = std::min (scaled (34, s), (right - 4 * scaled (3, s) - m) / 5);
+
+    for (int k = 0; k < 5; ++k)
+        envelopeButtons[(size_t) k].setBounds (m + k * (envelopeWidth + scaled (3, s)), y4, envelopeWidth, row);
+
+    // Row 5: SAME CYCLES / SAME SPEED with several targets.
+    int y5 = y4 + row + scaled (6, s);
+
+    if (multiTarget)
+    {
+        areas.sameCycles = { m, y5, scaled (76, s), scaled (20, s) };
+        areas.sameSpeed = { m + scaled (76, s), y5, scaled (76, s), scaled (20, s) };
+        rateLabel.setBounds (m + scaled (8 + 152, s), y5, getAppSettings().getBool ("lfoMatchSpeed") ? scaled (90, s) : 0,
+                             scaled (20, s));
+        y5 += scaled (26, s);
+    }
+    else
+    {
+        areas.sameCycles = areas.sameSpeed = {};
+        rateLabel.setBounds ({});
+    }
+
+    // Slider rows.
+    const auto captionFont = makeUiFontSemiBold (10.5f * s);
+    const int captionWidth = (int) std::ceil (std::max (captionFont.getStringWidthFloat ("Depth"),
+                                                        captionFont.getStringWidthFloat ("Cycles")))
+                             + scaled (10, s);
+
+    for (const auto& [caption, slider, entry, y] :
+         { std::tuple<juce::Label*, juce::Slider*, juce::Label*, int> { &cyclesCaption, &cyclesSlider, &cyclesEntry, y5 },
+           { &depthCaption, &depthSlider, &depthEntry, y5 + row + scaled (4, s) } })
+    {
+        caption->setBounds (m, y, captionWidth, row);
+        entry->setBounds (w - m - scaled (32, s), y, scaled (32, s), row);
+        slider->setBounds (m + captionWidth, y, entry->getX() - scaled (6, s) - m - captionWidth, row);
+    }
+
+    // Buttons.
+    const int y6 = y5 + 2 * row + scaled (4 + 8, s);
+    applyButton.setBounds (w - m - scaled (70, s), y6, scaled (70, s), scaled (24, s));
+    bakeButton.setBounds (applyButton.getX() - scaled (6 + 58, s), y6, scaled (58, s), scaled (24, s));
+    cancelButton.setBounds (bakeButton.getX() - scaled (2 + 62, s), y6, scaled (62, s), scaled (24, s));
+    deleteButton.setBounds (m - scaled (8, s), y6, scaled (58, s), scaled (24, s));
+
+    updatePageVisibility();
+}
+
+void LFODialog::paint (juce::Graphics& g)
+{
+    const float s = uiScale();
+    const auto& theme = getThemeManager();
+
+    g.fillAll (juce::Colour (theme.getPanelColour()).withAlpha (1.0f));
+    g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (1.0f));
+    g.drawRect (getLocalBounds(), 1);
+
+    g.setFont (makeUiFontSemiBold (14.0f * s));
+    g.setColour (juce::Colour (theme.getTextColour()));
+    g.drawText ("LFO", areas.title, juce::Justification::centredLeft, false);
+
+    const auto headerText = statusText.isNotEmpty() ? statusText
+                                                    : (targetCount > 1 ? juce::String (targetCount) + " notes" : juce::String());
+
+    if (headerText.isNotEmpty())
+    {
+        g.setFont (makeUiFont (10.5f * s));
+        g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+        const int left = areas.tabs[2].getRight() + juce::roundToInt (8 * s);
+        g.drawText (headerText, juce::Rectangle<int> (left, areas.title.getY(), std::max (0, areas.close.getX() - left - 4),
+                                                      areas.title.getHeight()),
+                    juce::Justification::centredLeft, true);
+    }
+
+    static const char* const tabLabels[] = { "SHAPE", "DEPTH", "SPEED" };
+    const juce::Colour tabColours[] = { juce::Colour (theme.getAccentColour()), juce::Colour (theme.getAccent3Colour()),
+                                        juce::Colour (theme.getAccent2Colour()) };
+    drawPillRow (g, areas.tabs, 3, page, tabLabels, tabColours, makeUiFontSemiBold (10.0f * s));
+
+    const auto c = areas.close.toFloat().getCentre();
+    g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+    g.drawLine (c.x - 4 * s, c.y - 4 * s, c.x + 4 * s, c.y + 4 * s, 1.4f);
+    g.drawLine (c.x - 4 * s, c.y + 4 * s, c.x + 4 * s, c.y - 4 * s, 1.4f);
+
+    if (page == 2 && held.keepFixedShown)
+    {
+        static const char* const anchors[] = { "START", "END", "BOTH" };
+        const auto a2 = juce::Colour (theme.getAccent2Colour());
+        const juce::Colour colours[] = { a2, a2, a2 };
+        g.setFont (makeUiFont (10.0f * s));
+        g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+        g.drawText ("Keep fixed", juce::Rectangle<int> (juce::roundToInt (10 * s), areas.keepFixed[0].getY(),
+                                                        areas.keepFixed[0].getX() - juce::roundToInt (10 * s),
+                                                        areas.keepFixed[0].getHeight()),
+                    juce::Justification::centredLeft, true);
+        drawPillRow (g, areas.keepFixed, 3, held.speedAnchor, anchors, colours, makeUiFontSemiBold (9.5f * s));
+    }
+
+    if (multiTarget)
+    {
+        static const char* const labels[] = { "SAME CYCLES", "SAME SPEED" };
+        const auto accent = juce::Colour (theme.getAccentColour());
+        const juce::Colour colours[] = { accent, accent };
+        const juce::Rectangle<int> rects[] = { areas.sameCycles, areas.sameSpeed };
+        drawPillRow (g, rects, 2, getAppSettings().getBool ("lfoMatchSpeed") ? 1 : 0, labels, colours,
+                     makeUiFontSemiBold (9.5f * s));
+    }
+}
+
+void LFODialog::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        if (areas.tabs[i].contains (p))
+        {
+            setPage (i);
+            return;
+        }
+
+        if (page == 2 && areas.keepFixed[i].contains (p))
+        {
+            setSpeedAnchor (i);
+            repaint();
+            return;
+        }
+    }
+
+    if (areas.close.contains (p))
+    {
+        if (onCancel)
+            onCancel();
+
+        return;
+    }
+
+    if (multiTarget && (areas.sameCycles.contains (p) || areas.sameSpeed.contains (p)))
+    {
+        setSameSpeed (areas.sameSpeed.contains (p));
+        return;
+    }
+
+    dragger.startDraggingComponent (this, e);
+}
+
+void LFODialog::mouseDrag (const juce::MouseEvent& e)
+{
+    dragger.dragComponent (this, e, nullptr);
+}
+
+juce::String LFODialog::getTooltip()
+{
+    const auto p = getMouseXYRelative();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        if (page == 2 && areas.keepFixed[i].contains (p))
+        {
+            static const char* const tips[] = {
+                "START: the start stays fixed; the wave starts as drawn and the speed curve moves the end",
+                "END: the end stays fixed; the wave lands as drawn and the speed curve moves the start",
+                "BOTH: both ends and the cycle count stay fixed; the speed curve bends the wave between them"
+            };
+            return tips[i];
+        }
+    }
+
+    return {};
+}
