@@ -58,6 +58,7 @@ LFODialog::LFODialog()
     updateEndModeTexts();
     refreshPresetList();
     applyDepthRule (false);
+    refreshRate (1.0);
 
     historyTicker.tick = [this] { commitHistory(); };
     historyTicker.startTimer (100);
