@@ -12,8 +12,8 @@ packages=(
     libpng-dev libjpeg62-turbo-dev zlib1g-dev libjack-jackd2-dev libcurl4-openssl-dev
     # the state digest's hash
     libssl-dev
-    # moving files to the desktop's trash (GIO), and the gio tool the trash tests read it back with
-    libglib2.0-dev libglib2.0-bin
+    # moving files to the desktop's trash (GIO); the trash tests read it back with gio through GVfs on a private bus
+    libglib2.0-dev libglib2.0-bin gvfs dbus
     # embedded typefaces, and what fetches the npm packages
     fonts-jura fonts-dejavu-core openssl ca-certificates
     # tests and benchmarks

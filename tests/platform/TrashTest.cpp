@@ -5,12 +5,15 @@
 
 namespace
 {
-/** What `gio trash --list` shows for the test's home folder. */
+/** What `gio trash --list` shows for the test's home folder (gio reads the trash through the GVfs daemon, which
+    needs a session bus: a private one for the call).
+*/
 juce::String listTrash()
 {
     juce::ChildProcess gio;
 
-    if (! gio.start (juce::StringArray { "gio", "trash", "--list" }))
+    if (! gio.start (juce::StringArray { "dbus-run-session", "--", "gio", "trash", "--list" },
+                     juce::ChildProcess::wantStdOut))
         return {};
 
     auto text = gio.readAllProcessOutput();
@@ -34,6 +37,7 @@ TEST (Trash, DeletedShapeShowsInTheTrash)
     EXPECT_EQ (asked, 0);
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (listTrash().contains ("Shape 01.vshape"));
+    EXPECT_TRUE (home.getChildFile (".local/share/Trash/info/Shape 01.vshape.trashinfo").existsAsFile());
     shapes.deleteRecursively();
 }
 
