@@ -1,8 +1,122 @@
 #pragma once
 
-#include "app/PlaceholderPanel.h"
+#include "ExpressionToolModel.h"
+#include "model/ShapeFiles.h"
+#include "tools/shapes/WaveformCanvas.h"
 
-/** The expression tool window, a child of the piano-roll canvas. Not built yet (see PlaceholderPanel). */
-class ExpressionToolDialog : public PlaceholderPanel
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+/** The floating panel in which the user edits one Expression shape for the notes it opened on. It never touches
+    notes: every change ends in notifyChanged (onChange), and the roll rebuilds the preview from `getSettings`;
+    Apply, Cancel, Bake and the group buttons only call back.
+*/
+class ExpressionToolDialog : public juce::Component, private juce::Timer
 {
+public:
+    ExpressionToolDialog();
+    ~ExpressionToolDialog() override;
+
+    // Callbacks the roll sets; each is called only when set.
+    std::function<void()> onChange, onApply, onCancel, onBake, onRemoveGroup, onHistoryChanged;
+    std::function<void (bool keepSound)> onUnlink;
+    std::function<bool()> shouldAskBeforeUnlink;
+    std::function<void (int)> onTargetRequest, onTargetSwitch, onTargetRestored;
+    std::function<void (juce::Component*)> onJoinGroupMenu;
+
+    //==============================================================================
+    const ShapeSpec& getSettings() const noexcept { return state.settings; }
+    const exprwindow::State& getState() const noexcept { return state; }
+
+    void setTarget (int target);
+    void loadSettings (const ShapeSpec& settings);
+    void setGroupInfo (bool inGroup, int groupNoteCount, int selectedInGroup, int joiningCount, int groupNumber,
+                       bool canJoin);
+    void setAmount (int which, double value, bool quiet);
+    void setCycleLength (double beats, bool quiet);
+    void setTempo (double bpm);
+    void setEditPage (int page);
+    int getEditPage() const noexcept { return editPage; }
+
+    void chooseShape (int index);
+    void chooseEnvelope (int index);
+    void editShape (int button, const juce::ModifierKeys& mods); ///< 0 invert, 1 mirror, 2 nudge earlier, 3 later
+    void typeCycles (const juce::String& text);
+    void typeDepth (const juce::String& text);
+    juce::Result saveCurrentCurve();
+    void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
+    void fitViews();
+
+    void syncControls();
+    void notifyChanged();
+    void updateValueLabels();
+    void setCanvasPointsQuietly (WaveformCanvas& canvas, const CurvePointList& points);
+
+    /** The settings history: commit (force) before closing; step for undo and redo inside the tool. */
+    void commitHistory (bool force);
+    bool stepHistory (bool undo);
+
+    bool edited = false;
+    bool notesHaveOwnCurves = false;
+    bool notesAreChopped = false;
+    int groupsSelected = 0;
+    std::vector<double> noteLengths;
+
+    WaveformCanvas& getShapeCanvas() noexcept { return shapeCanvas; }
+    WaveformCanvas& getDepthCanvas() noexcept { return depthCanvas; }
+    WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
+    juce::String getCyclesText() const { return cyclesField.getText(); }
+    juce::String getDepthText() const { return depthField.getText(); }
+    juce::String getSaveButtonText() const { return saveButton.getButtonText(); }
+    bool isUnlinkShown() const { return unlinkButton.isVisible(); }
+    int getLayoutCount() const noexcept { return layoutCount; }
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+
+private:
+    void timerCallback() override;
+    void buildControls();
+    void restore (const exprwindow::Snap& snap);
+    void showTargetMenu();
+    WaveformCanvas& pageCanvas();
+
+    exprwindow::State state = exprwindow::makeInitialState();
+    exprwindow::SnapHistory history;
+    bool restoring = false;
+    int editPage = 0;
+    int layoutKey = -1;
+    int layoutCount = 0;
+
+    struct GroupFacts
+    {
+        bool inGroup = false;
+        int groupNoteCount = 0, selectedInGroup = 0, joiningCount = 0, groupNumber = 0;
+        bool canJoin = false;
+        bool operator== (const GroupFacts& o) const
+        {
+            return inGroup == o.inGroup && groupNoteCount == o.groupNoteCount && selectedInGroup == o.selectedInGroup
+                   && joiningCount == o.joiningCount && groupNumber == o.groupNumber && canJoin == o.canJoin;
+        }
+    } group;
+
+    WaveformCanvas shapeCanvas, depthCanvas, speedCanvas;
+    std::array<juce::TextButton, 9> shapeButtons;
+    std::array<juce::TextButton, 5> envelopeButtons;
+    std::array<juce::TextButton, 4> editButtons;
+    juce::Slider cyclesSlider, depthSlider, lengthSlider;
+    juce::Label cyclesField, depthField;
+    juce::TextButton savedButton { juce::String::fromUTF8 ("Saved \xe2\x96\xbe") }, saveButton { "Save" },
+        fitButton { "Fit" }, applyButton { "Apply" }, cancelButton { "Cancel" }, bakeButton { "Bake" },
+        removeGroupButton { "Remove group" }, unlinkButton { "Unlink" },
+        joinGroupButton { juce::String::fromUTF8 ("Join group \xe2\x96\xbe") };
+    juce::Rectangle<int> titleArea, pageTabs[3];
+    juce::ComponentDragger dragger;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExpressionToolDialog)
 };

@@ -1,0 +1,678 @@
+#include "ExpressionToolDialog.h"
+
+#include "app/AppSettings.h"
+#include "app/Fonts.h"
+#include "app/ThemeManager.h"
+#include "model/ExprShapeSettings.h"
+#include "model/ShapeEdits.h"
+#include "tools/LfoDialogModel.h"
+#include "tools/shapes/ShapeLibraryUi.h"
+
+namespace
+{
+const char* const shapeButtonNames[] = { "Flat", "Ramp down", "Swell", "Pluck", "Arch", "Sine", "Triangle", "Saw",
+                                         "Square" };
+const char* const envelopeButtonNames[] = { "Flat", "Rise", "Fall", "Tent", "Dome" };
+
+juce::uint32 targetColour (int target)
+{
+    static const juce::uint32 defaults[] = { 0xffffc93c, 0xff3ff0a0, 0xff5fe0ff, 0xffff4d3a };
+    const int slot = juce::jlimit (0, 3, target);
+    return resolveUiColour (2 + slot, defaults[slot]);
+}
+} // namespace
+
+ExpressionToolDialog::ExpressionToolDialog()
+{
+    buildControls();
+    setCanvasPointsQuietly (shapeCanvas, state.settings.shape);
+    setCanvasPointsQuietly (depthCanvas, state.settings.depthEnv);
+    setCanvasPointsQuietly (speedCanvas, state.settings.speedEnv);
+    setEditPage (0);
+    history.commit (exprwindow::capture (state), false, false);
+    startTimer (100);
+}
+
+ExpressionToolDialog::~ExpressionToolDialog()
+{
+    stopTimer();
+}
+
+void ExpressionToolDialog::buildControls()
+{
+    for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
+    {
+        canvas->timeDivisions = 8;
+        canvas->valueDivisions = 4;
+        canvas->valueMargin = 0.22f;
+        canvas->timeMargin = 0.03f;
+        canvas->panEnabled = true;
+        canvas->showEndsBadge = canvas == &shapeCanvas;
+        addChildComponent (canvas);
+    }
+
+    for (auto* envelope : { &depthCanvas, &speedCanvas })
+    {
+        envelope->valueMin = 0.0;
+        envelope->valueMax = 1.0;
+    }
+
+    depthCanvas.topLabel = juce::String::fromUTF8 ("\xc3\x97") + "1  (full depth)";
+    depthCanvas.bottomLabel = juce::String::fromUTF8 ("\xc3\x97") + "0";
+    speedCanvas.topLabel = "1x rate";
+    speedCanvas.bottomLabel = "stopped";
+
+    shapeCanvas.onChange = [this] {
+        state.settings.shape = shapeCanvas.points;
+        state.settings.loop = exprwindow::shapeLoops (shapeCanvas.points) || state.settings.loop;
+        notifyChanged();
+    };
+    depthCanvas.onChange = [this] {
+        state.settings.depthEnv = depthCanvas.points;
+        notifyChanged();
+    };
+    speedCanvas.onChange = [this] {
+        state.settings.speedEnv = speedCanvas.points;
+        notifyChanged();
+    };
+
+    for (int i = 0; i < 9; ++i)
+    {
+        shapeButtons[(size_t) i].setButtonText (shapeButtonNames[i]);
+        shapeButtons[(size_t) i].onClick = [this, i] { chooseShape (i); };
+        addChildComponent (shapeButtons[(size_t) i]);
+    }
+
+    for (int i = 0; i < 5; ++i)
+    {
+        envelopeButtons[(size_t) i].setButtonText (envelopeButtonNames[i]);
+        envelopeButtons[(size_t) i].onClick = [this, i] { chooseEnvelope (i); };
+        addChildComponent (envelopeButtons[(size_t) i]);
+    }
+
+    const char* editTexts[] = { "V", "H", "<", ">" };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        editButtons[(size_t) i].setButtonText (editTexts[i]);
+        editButtons[(size_t) i].onClick = [this, i] { editShape (i, juce::ModifierKeys::currentModifiers); };
+        addChildComponent (editButtons[(size_t) i]);
+    }
+
+    editButtons[2].setTooltip ("Nudge the shape by 1/8 cycle - Shift-click: fine (1/64), Cmd/Ctrl-click: coarse (1/4)");
+    editButtons[3].setTooltip (editButtons[2].getTooltip());
+
+    for (auto* slider : { &cyclesSlider, &depthSlider, &lengthSlider })
+    {
+        slider->setSliderStyle (juce::Slider::LinearHorizontal);
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider->setScrollWheelEnabled (false);
+        addAndMakeVisible (slider);
+    }
+
+    cyclesSlider.setRange (0.25, 128.0, 0.25);
+    cyclesSlider.setSkewFactorFromMidPoint (8.0);
+    cyclesSlider.setDoubleClickReturnValue (true, 1.0);
+    depthSlider.setRange (0.0, 100.0, 1.0);
+    depthSlider.setDoubleClickReturnValue (true, 100.0);
+    lengthSlider.setRange (0.0, 15.0, 1.0);
+    lengthSlider.setDoubleClickReturnValue (true, 3.0);
+
+    cyclesSlider.onValueChange = [this] { setAmount (1, cyclesSlider.getValue(), false); };
+    depthSlider.onValueChange = [this] {
+        state.settings.depth = juce::jlimit (0.0, 1.0, depthSlider.getValue() / 100.0);
+        updateValueLabels();
+        repaint();
+        notifyChanged();
+    };
+    lengthSlider.onValueChange = [this] {
+        state.lengthSetByUser = true;
+        state.settings.length = exprCycleLengths[(size_t) juce::jlimit (0, 15, (int) lengthSlider.getValue())];
+        updateValueLabels();
+        repaint();
+        notifyChanged();
+    };
+
+    for (auto* field : { &cyclesField, &depthField })
+    {
+        field->setEditable (false, true, false);
+        field->setJustificationType (juce::Justification::centredRight);
+        field->setColour (juce::Label::textColourId, juce::Colour (0xffe2e8f0));
+        addAndMakeVisible (field);
+    }
+
+    cyclesField.onTextChange = [this] { typeCycles (cyclesField.getText()); };
+    depthField.onTextChange = [this] { typeDepth (depthField.getText()); };
+
+    saveButton.onClick = [this] { saveCurrentCurve(); };
+    fitButton.onClick = [this] { fitViews(); };
+    applyButton.onClick = [this] { if (onApply) onApply(); };
+    cancelButton.onClick = [this] { if (onCancel) onCancel(); };
+    bakeButton.onClick = [this] { if (onBake) onBake(); };
+    removeGroupButton.onClick = [this] { if (onRemoveGroup) onRemoveGroup(); };
+    joinGroupButton.onClick = [this] { if (onJoinGroupMenu) onJoinGroupMenu (&joinGroupButton); };
+    unlinkButton.onClick = [this] {
+        if (shouldAskBeforeUnlink && ! shouldAskBeforeUnlink())
+        {
+            if (onUnlink)
+                onUnlink (true);
+
+            return;
+        }
+
+        juce::PopupMenu menu;
+        menu.addItem (1, "Keep how it sounds");
+        menu.addItem (2, group.selectedInGroup == 1 ? "Fit the shape to this note" : "Fit the shape to these notes");
+        juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&unlinkButton), [safe] (int result) {
+            if (safe != nullptr && result > 0 && safe->onUnlink)
+                safe->onUnlink (result == 1);
+        });
+    };
+    savedButton.onClick = [this] {
+        const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
+        juce::PopupMenu menu;
+
+        if (entries.empty())
+            menu.addItem (-1, "No saved shapes yet - Save one here or in the LFO tool", false);
+
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const auto file = entries[i].file;
+            menu.addCustomItem ((int) i + 1,
+                                std::make_unique<shapelib::SavedShapeRow> (
+                                    entries[i].name, shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
+                                    [file] { shapelib::deleteSavedFile (file, {}); }),
+                                nullptr, entries[i].name);
+        }
+
+        juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton), [safe, entries] (int result) {
+            if (safe != nullptr && result >= 1 && result <= (int) entries.size())
+                safe->loadSavedShape (entries[(size_t) result - 1]);
+        });
+    };
+
+    applyButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff22c55e).withAlpha (0.3f));
+    cancelButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.3f));
+    bakeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xfff59e0b).withAlpha (0.3f));
+
+    for (auto* b : { &savedButton, &saveButton, &fitButton, &applyButton, &cancelButton, &bakeButton })
+        addAndMakeVisible (b);
+
+    for (auto* b : { &removeGroupButton, &unlinkButton, &joinGroupButton })
+        addChildComponent (b);
+}
+
+//==============================================================================
+void ExpressionToolDialog::setCanvasPointsQuietly (WaveformCanvas& canvas, const CurvePointList& points)
+{
+    auto kept = std::exchange (canvas.onChange, nullptr);
+    auto safe = points;
+    shapeedits::sanitise (safe, canvas.valueMin, canvas.valueMax);
+    canvas.setPoints (std::move (safe));
+    canvas.onChange = std::move (kept);
+}
+
+void ExpressionToolDialog::notifyChanged()
+{
+    edited = true;
+
+    if (! restoring)
+        history.markDirty();
+
+    repaint();
+
+    if (onChange)
+        onChange();
+}
+
+void ExpressionToolDialog::updateValueLabels()
+{
+    cyclesField.setText (exprwindow::cyclesFieldText (state), juce::dontSendNotification);
+    depthField.setText (exprwindow::depthFieldText (state), juce::dontSendNotification);
+}
+
+void ExpressionToolDialog::syncControls()
+{
+    const auto& s = state.settings;
+    cyclesSlider.setValue (s.cycles, juce::dontSendNotification);
+    lengthSlider.setValue (nearestExprCycleLengthIndex (s.length), juce::dontSendNotification);
+    depthSlider.setValue (s.depth * 100.0, juce::dontSendNotification);
+
+    const bool timeMode = exprwindow::isTimeMode (s);
+    cyclesSlider.setVisible (! timeMode);
+    lengthSlider.setVisible (timeMode);
+
+    const int key = exprwindow::layoutKey (s);
+
+    if (key != layoutKey && getWidth() > 0)
+    {
+        layoutKey = key;
+        resized();
+    }
+
+    updateValueLabels();
+
+    for (int i = 0; i < 9; ++i)
+        shapeButtons[(size_t) i].setToggleState (i == state.shapePreset, juce::dontSendNotification);
+
+    const int envelopePreset = editPage == 2 ? state.speedPreset : state.depthPreset;
+
+    for (int i = 0; i < 5; ++i)
+        envelopeButtons[(size_t) i].setToggleState (i == envelopePreset, juce::dontSendNotification);
+
+    const auto [top, bottom] = exprwindow::shapeLabels (s);
+    shapeCanvas.topLabel = top;
+    shapeCanvas.bottomLabel = bottom;
+    shapeCanvas.curveColour = targetColour (s.target);
+    depthCanvas.curveColour = 0xfffbbf24;
+    speedCanvas.curveColour = getThemeManager().getAccent2Colour();
+    shapeCanvas.endsLinked = exprwindow::shapeLoops (s.shape);
+
+    for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
+        canvas->repaint();
+
+    repaint();
+}
+
+void ExpressionToolDialog::setTarget (int target)
+{
+    exprwindow::setTarget (state, target);
+    syncControls();
+    notifyChanged();
+}
+
+void ExpressionToolDialog::loadSettings (const ShapeSpec& settings)
+{
+    exprwindow::loadSettings (state, settings);
+    setCanvasPointsQuietly (shapeCanvas, state.settings.shape);
+    setCanvasPointsQuietly (depthCanvas, state.settings.depthEnv);
+    setCanvasPointsQuietly (speedCanvas, state.settings.speedEnv);
+    state.settings.shape = shapeCanvas.points;
+    state.settings.depthEnv = depthCanvas.points;
+    state.settings.speedEnv = speedCanvas.points;
+    syncControls();
+    notifyChanged();
+}
+
+void ExpressionToolDialog::setGroupInfo (bool inGroup, int groupNoteCount, int selectedInGroup, int joiningCount,
+                                         int groupNumber, bool canJoin)
+{
+    const GroupFacts facts { inGroup, groupNoteCount, selectedInGroup, joiningCount, groupNumber, canJoin };
+
+    if (facts == group)
+        return;
+
+    group = facts;
+    const bool unlinkCase = inGroup && joiningCount == 0 && selectedInGroup > 0 && selectedInGroup < groupNoteCount;
+    removeGroupButton.setVisible (inGroup);
+    unlinkButton.setVisible (unlinkCase);
+    unlinkButton.setButtonText ("Unlink " + juce::String (selectedInGroup));
+    joinGroupButton.setVisible (canJoin && ! unlinkCase);
+    resized();
+    repaint();
+}
+
+void ExpressionToolDialog::setAmount (int which, double value, bool quiet)
+{
+    exprwindow::setAmount (state, which, value);
+
+    if (quiet)
+    {
+        syncControls();
+    }
+    else
+    {
+        updateValueLabels();
+        repaint();
+    }
+
+    notifyChanged();
+}
+
+void ExpressionToolDialog::setCycleLength (double beats, bool quiet)
+{
+    exprwindow::setCycleLength (state, beats);
+
+    if (quiet)
+        syncControls();
+    else
+        updateValueLabels();
+
+    notifyChanged();
+}
+
+void ExpressionToolDialog::setTempo (double bpm)
+{
+    state.tempoBpm = bpm;
+    updateValueLabels();
+}
+
+void ExpressionToolDialog::setEditPage (int page)
+{
+    editPage = juce::jlimit (0, 2, page);
+    shapeCanvas.setVisible (editPage == 0);
+    depthCanvas.setVisible (editPage == 1);
+    speedCanvas.setVisible (editPage == 2);
+
+    for (auto& b : shapeButtons)
+        b.setVisible (editPage == 0);
+
+    for (auto& b : editButtons)
+        b.setVisible (editPage == 0);
+
+    for (auto& b : envelopeButtons)
+        b.setVisible (editPage != 0);
+
+    syncControls();
+}
+
+WaveformCanvas& ExpressionToolDialog::pageCanvas()
+{
+    return editPage == 1 ? depthCanvas : (editPage == 2 ? speedCanvas : shapeCanvas);
+}
+
+void ExpressionToolDialog::chooseShape (int index)
+{
+    exprwindow::chooseShape (state, index);
+    shapeCanvas.setPoints (state.settings.shape);
+    syncControls();
+}
+
+void ExpressionToolDialog::chooseEnvelope (int index)
+{
+    if (editPage == 1)
+    {
+        state.depthPreset = index;
+        depthCanvas.setPoints (makeEnvelopePreset (index));
+    }
+    else if (editPage == 2)
+    {
+        state.speedPreset = index;
+        speedCanvas.setPoints (makeEnvelopePreset (index));
+    }
+
+    syncControls();
+}
+
+void ExpressionToolDialog::editShape (int button, const juce::ModifierKeys& mods)
+{
+    const double step = lfowindow::nudgeStep (mods.isShiftDown(), mods.isCommandDown());
+
+    switch (button)
+    {
+        case 0: shapeCanvas.invert(); break;
+        case 1: shapeCanvas.mirror(); break;
+        case 2: shapeCanvas.nudge (-step); break;
+        default: shapeCanvas.nudge (step); break;
+    }
+
+    state.shapePreset = -1;
+    syncControls();
+}
+
+void ExpressionToolDialog::typeCycles (const juce::String& text)
+{
+    if (exprwindow::typeCycles (state, text))
+    {
+        syncControls();
+        notifyChanged();
+        return;
+    }
+
+    updateValueLabels();
+}
+
+void ExpressionToolDialog::typeDepth (const juce::String& text)
+{
+    if (exprwindow::typeDepth (state, text))
+    {
+        syncControls();
+        notifyChanged();
+        return;
+    }
+
+    updateValueLabels();
+}
+
+juce::Result ExpressionToolDialog::saveCurrentCurve()
+{
+    static const char* const prefixes[] = { "Shape", "Depth", "Speed" };
+    juce::File written;
+    auto result = shapefiles::saveShapeToFolder (shapelib::getShapesFolder(), pageCanvas().points, editPage != 0,
+                                                 prefixes[editPage], written);
+
+    if (result.failed())
+    {
+        saveButton.setButtonText ("Not saved");
+        saveButton.setTooltip ("Couldn't save the curve: " + result.getErrorMessage());
+    }
+    else
+    {
+        saveButton.setButtonText (juce::String::fromUTF8 ("Saved \xe2\x9c\x93"));
+        saveButton.setTooltip ({});
+    }
+
+    juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+    juce::Timer::callAfterDelay (1200, [safe] {
+        if (safe != nullptr)
+            safe->saveButton.setButtonText ("Save");
+    });
+    return result;
+}
+
+void ExpressionToolDialog::loadSavedShape (const shapefiles::SavedShapeEntry& entry)
+{
+    auto& canvas = pageCanvas();
+    const auto points = shapefiles::convertCurveScale (entry.points, entry.range01, editPage != 0, canvas.valueMin,
+                                                       canvas.valueMax);
+    (editPage == 0 ? state.shapePreset : editPage == 1 ? state.depthPreset : state.speedPreset) = -1;
+    canvas.setPoints (points);
+    syncControls();
+}
+
+void ExpressionToolDialog::fitViews()
+{
+    for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
+        canvas->resetView();
+}
+
+//==============================================================================
+void ExpressionToolDialog::restore (const exprwindow::Snap& snap)
+{
+    const int oldTarget = state.settings.target;
+    restoring = true;
+    state.settings = snap.settings;
+    state.shapePreset = snap.shapePreset;
+    state.depthPreset = snap.depthPreset;
+    state.speedPreset = snap.speedPreset;
+    state.spreadWasForced = state.comboWasSwapped = false;
+    setCanvasPointsQuietly (shapeCanvas, state.settings.shape);
+    setCanvasPointsQuietly (depthCanvas, state.settings.depthEnv);
+    setCanvasPointsQuietly (speedCanvas, state.settings.speedEnv);
+    syncControls();
+
+    if (state.settings.target != oldTarget)
+    {
+        if (onTargetRestored)
+            onTargetRestored (state.settings.target);
+
+        notifyChanged();
+        edited = false;
+    }
+    else
+    {
+        notifyChanged();
+    }
+
+    restoring = false;
+}
+
+void ExpressionToolDialog::commitHistory (bool force)
+{
+    if (history.commit (exprwindow::capture (state), force, juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        && onHistoryChanged)
+        onHistoryChanged();
+}
+
+bool ExpressionToolDialog::stepHistory (bool undo)
+{
+    const auto snap = history.step (exprwindow::capture (state), undo,
+                                    juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown());
+
+    if (! snap)
+        return false;
+
+    restore (*snap);
+    history.rebase (exprwindow::capture (state));
+    return true;
+}
+
+void ExpressionToolDialog::timerCallback()
+{
+    commitHistory (false);
+}
+
+//==============================================================================
+void ExpressionToolDialog::resized()
+{
+    ++layoutCount;
+    const float s = getAppSettings().getUiScale();
+    const auto px = [s] (int v) { return juce::roundToInt (v * s); };
+    auto area = getLocalBounds().reduced (px (10));
+
+    titleArea = area.removeFromTop (px (24));
+    auto tabs = titleArea.withTrimmedLeft (titleArea.getWidth() - px (150));
+
+    for (auto& tab : pageTabs)
+        tab = tabs.removeFromLeft (px (50));
+
+    area.removeFromTop (px (6));
+    auto bottom = area.removeFromBottom (px (24));
+    applyButton.setBounds (bottom.removeFromRight (px (70)));
+    bottom.removeFromRight (px (6));
+    cancelButton.setBounds (bottom.removeFromRight (px (62)));
+    bottom.removeFromRight (px (6));
+    bakeButton.setBounds (bottom.removeFromRight (px (58)));
+    area.removeFromBottom (px (6));
+
+    auto groupRow = area.removeFromBottom (px (22));
+    removeGroupButton.setBounds (groupRow.removeFromLeft (px (100)));
+    groupRow.removeFromLeft (px (6));
+    unlinkButton.setBounds (groupRow.removeFromLeft (px (80)));
+    joinGroupButton.setBounds (unlinkButton.getBounds());
+    area.removeFromBottom (px (6));
+
+    for (auto [slider, field] : { std::pair<juce::Slider*, juce::Label*> { &depthSlider, &depthField },
+                                  { &cyclesSlider, &cyclesField } })
+    {
+        auto row = area.removeFromBottom (px (22));
+        field->setBounds (row.removeFromRight (px (60)));
+        slider->setBounds (row);
+        area.removeFromBottom (px (4));
+    }
+
+    lengthSlider.setBounds (cyclesSlider.getBounds());
+
+    auto buttons = area.removeFromBottom (px (22));
+    savedButton.setBounds (buttons.removeFromRight (px (60)));
+    saveButton.setBounds (buttons.removeFromRight (px (44)));
+    fitButton.setBounds (buttons.removeFromRight (px (36)));
+    const int shapeWidth = buttons.getWidth() / 9;
+
+    for (int i = 0; i < 9; ++i)
+        shapeButtons[(size_t) i].setBounds (buttons.getX() + i * shapeWidth, buttons.getY(), shapeWidth - 2, buttons.getHeight());
+
+    for (int i = 0; i < 5; ++i)
+        envelopeButtons[(size_t) i].setBounds (buttons.getX() + i * shapeWidth, buttons.getY(), shapeWidth - 2,
+                                               buttons.getHeight());
+
+    area.removeFromBottom (px (6));
+    auto edits = area.removeFromTop (px (22));
+
+    for (auto& b : editButtons)
+        b.setBounds (edits.removeFromLeft (px (30)).reduced (1, 0));
+
+    area.removeFromTop (px (4));
+
+    for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
+        canvas->setBounds (area);
+}
+
+void ExpressionToolDialog::paint (juce::Graphics& g)
+{
+    const float s = getAppSettings().getUiScale();
+    const auto& theme = getThemeManager();
+    g.fillAll (juce::Colour (theme.getPanelColour()).withAlpha (1.0f));
+    g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (1.0f));
+    g.drawRect (getLocalBounds(), 1);
+
+    g.setFont (makeUiFontSemiBold (13.0f * s));
+    g.setColour (juce::Colour (targetColour (state.settings.target)));
+    g.drawText (juce::String (expressionTargetName (state.settings.target)) + juce::String::fromUTF8 (" \xe2\x96\xbe"),
+                titleArea.withWidth (titleArea.getWidth() - juce::roundToInt (150 * s)), juce::Justification::centredLeft,
+                true);
+
+    static const char* const pages[] = { "Shape", "Depth", "Speed" };
+    g.setFont (makeUiFontSemiBold (10.0f * s));
+
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (i == editPage ? juce::Colour (theme.getAccentColour()) : juce::Colour (theme.getSecondaryTextColour()));
+        g.drawText (pages[i], pageTabs[i], juce::Justification::centred, false);
+    }
+
+    if (groupsSelected >= 2)
+    {
+        g.setFont (makeUiFont (10.0f * s));
+        g.setColour (juce::Colour (0xfff59e0b));
+        g.drawText ("Apply makes the " + juce::String (groupsSelected) + " groups one", applyButton.getBounds().withX (10).withWidth (
+                        std::max (0, bakeButton.getX() - 20)),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+void ExpressionToolDialog::showTargetMenu()
+{
+    juce::PopupMenu menu;
+
+    for (int target = 0; target < 4; ++target)
+        menu.addItem (target + 1, expressionTargetName (target), true, target == state.settings.target);
+
+    juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (titleArea)), [safe] (int result) {
+        if (safe == nullptr || result <= 0 || result - 1 == safe->state.settings.target)
+            return;
+
+        if (safe->onTargetRequest)
+            safe->onTargetRequest (result - 1);
+        else if (safe->onTargetSwitch)
+            safe->onTargetSwitch (result - 1);
+    });
+}
+
+void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (pageTabs[i].contains (e.getPosition()))
+        {
+            setEditPage (i);
+            return;
+        }
+    }
+
+    if (titleArea.contains (e.getPosition()))
+    {
+        showTargetMenu();
+        return;
+    }
+
+    dragger.startDraggingComponent (this, e);
+}
+
+void ExpressionToolDialog::mouseDrag (const juce::MouseEvent& e)
+{
+    dragger.dragComponent (this, e, nullptr);
+}
