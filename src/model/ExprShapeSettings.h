@@ -9,7 +9,7 @@
 
 /** The cycle lengths in beats that the tool's length slider steps through. */
 constexpr std::array<double, 16> exprCycleLengths { 1.0 / 16, 1.0 / 8, 3.0 / 16, 1.0 / 4, 3.0 / 8, 1.0 / 2,
-                                                    3.0 / 4,  1.0,     1.5,      2.0,      3.0,      4.0,
+                                                    3.0 / 4,  1.0,     1.5,      2.0,     3.0,     4.0,
                                                     6.0,      8.0,     12.0,     16.0 };
 
 /** The settings for one note as a layer: the settings copied, span (from, to) of the group's phrase, part

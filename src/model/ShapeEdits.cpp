@@ -9,12 +9,11 @@ namespace shapeedits
 {
 namespace
 {
-    void sortByTime (CurvePointList& points)
-    {
-        std::stable_sort (points.begin(), points.end(), [] (const CurvePoint& a, const CurvePoint& b) {
-            return a.t < b.t;
-        });
-    }
+void sortByTime (CurvePointList& points)
+{
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+}
 } // namespace
 
 void invert (CurvePointList& points, double minValue, double maxValue)
@@ -110,7 +109,8 @@ bool sanitise (CurvePointList& points, double minValue, double maxValue)
     const auto before = points.size();
 
     points.erase (std::remove_if (points.begin(), points.end(),
-                                  [] (const CurvePoint& p) { return ! std::isfinite (p.t) || ! std::isfinite (p.value); }),
+                                  [] (const CurvePoint& p)
+                                  { return ! std::isfinite (p.t) || ! std::isfinite (p.value); }),
                   points.end());
     changed = points.size() != before;
 
@@ -132,7 +132,8 @@ bool sanitise (CurvePointList& points, double minValue, double maxValue)
         p.value = v;
     }
 
-    if (! std::is_sorted (points.begin(), points.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; }))
+    if (! std::is_sorted (points.begin(), points.end(),
+                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; }))
     {
         sortByTime (points);
         changed = true;

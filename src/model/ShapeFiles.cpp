@@ -11,45 +11,36 @@ namespace shapefiles
 {
 namespace
 {
-    double numberOf (const juce::var& object, const juce::Identifier& key, double fallback = 0.0)
-    {
-        const auto& v = object.getProperty (key, juce::var());
+double numberOf (const juce::var& object, const juce::Identifier& key, double fallback = 0.0)
+{
+    const auto& v = object.getProperty (key, juce::var());
 
-        if (v.isVoid() || v.isUndefined() || v.isObject() || v.isArray())
-            return fallback;
+    if (v.isVoid() || v.isUndefined() || v.isObject() || v.isArray())
+        return fallback;
 
-        return static_cast<double> (v);
-    }
+    return static_cast<double> (v);
+}
 
-    bool boolOf (const juce::var& object, const juce::Identifier& key, bool fallback)
-    {
-        const auto& v = object.getProperty (key, juce::var());
+bool boolOf (const juce::var& object, const juce::Identifier& key, bool fallback)
+{
+    const auto& v = object.getProperty (key, juce::var());
 
-        if (v.isVoid() || v.isUndefined() || v.isObject() || v.isArray())
-            return fallback;
+    if (v.isVoid() || v.isUndefined() || v.isObject() || v.isArray())
+        return fallback;
 
-        return static_cast<bool> (v);
-    }
+    return static_cast<bool> (v);
+}
 
-    juce::var makeObject()
-    {
-        return juce::var (new juce::DynamicObject());
-    }
+juce::var makeObject() { return juce::var (new juce::DynamicObject()); }
 
-    void set (juce::var& object, const juce::Identifier& key, const juce::var& value)
-    {
-        object.getDynamicObject()->setProperty (key, value);
-    }
+void set (juce::var& object, const juce::Identifier& key, const juce::var& value)
+{
+    object.getDynamicObject()->setProperty (key, value);
+}
 
-    juce::String crlfLines (const juce::String& text)
-    {
-        return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-    }
+juce::String crlfLines (const juce::String& text) { return text.replace ("\r\n", "\n").replace ("\n", "\r\n"); }
 
-    double finiteOr (double v, double fallback)
-    {
-        return std::isfinite (v) ? v : fallback;
-    }
+double finiteOr (double v, double fallback) { return std::isfinite (v) ? v : fallback; }
 } // namespace
 
 juce::var pointsToVar (const CurvePointList& points)
@@ -231,9 +222,9 @@ std::vector<SavedShapeEntry> listSavedShapes (const juce::File& folder)
 
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
     files.removeIf ([] (const juce::File& f) { return ! hasExtension (f, ".vshape"); });
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase()) < 0;
-    });
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase()) < 0; });
 
     for (const auto& file : files)
     {
@@ -278,10 +269,7 @@ CurvePointList convertCurveScale (CurvePointList points, bool fromRange01, bool 
 }
 
 //==============================================================================
-CurvePointList flatEnvelope()
-{
-    return { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
-}
+CurvePointList flatEnvelope() { return { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) }; }
 
 juce::var lfoPresetToVar (const LfoPreset& preset)
 {
@@ -360,9 +348,9 @@ juce::Array<juce::File> listLfoPresetFiles (const juce::File& folder)
 
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
     files.removeIf ([] (const juce::File& f) { return ! hasExtension (f, ".vllfop"); });
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
-    });
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
     return files;
 }
 } // namespace shapefiles

@@ -2,31 +2,16 @@
 
 namespace
 {
-CurvePoint at (double t, double v)
-{
-    return CurvePoint (t, v);
-}
+CurvePoint at (double t, double v) { return CurvePoint (t, v); }
 
-CurvePoint withOut (double t, double v, double dx, double dy)
-{
-    return CurvePoint (t, v, 0.0, 0.0, dx, dy);
-}
+CurvePoint withOut (double t, double v, double dx, double dy) { return CurvePoint (t, v, 0.0, 0.0, dx, dy); }
 
-CurvePoint withIn (double t, double v, double dx, double dy)
-{
-    return CurvePoint (t, v, dx, dy, 0.0, 0.0);
-}
+CurvePoint withIn (double t, double v, double dx, double dy) { return CurvePoint (t, v, dx, dy, 0.0, 0.0); }
 } // namespace
 
-CurvePointList makeTriangleShapePoints()
-{
-    return { at (0.0, 0.0), at (0.25, 1.0), at (0.75, -1.0), at (1.0, 0.0) };
-}
+CurvePointList makeTriangleShapePoints() { return { at (0.0, 0.0), at (0.25, 1.0), at (0.75, -1.0), at (1.0, 0.0) }; }
 
-CurvePointList makeSawShapePoints()
-{
-    return { at (0.0, 0.0), at (0.48, 1.0), at (0.52, -1.0), at (1.0, 0.0) };
-}
+CurvePointList makeSawShapePoints() { return { at (0.0, 0.0), at (0.48, 1.0), at (0.52, -1.0), at (1.0, 0.0) }; }
 
 CurvePointList makeSquareShapePoints()
 {
@@ -60,22 +45,10 @@ CurvePointList makeSwellShapePoints()
              withIn (1.0, 0.0, -0.18, 0.55) };
 }
 
-CurvePointList makeFadeInShapePoints()
-{
-    return { withOut (0.0, 0.0, 0.45, 0.08), withIn (1.0, 1.0, -0.22, -0.6) };
-}
+CurvePointList makeFadeInShapePoints() { return { withOut (0.0, 0.0, 0.45, 0.08), withIn (1.0, 1.0, -0.22, -0.6) }; }
 
-CurvePointList makeDecayShapePoints()
-{
-    return { withOut (0.0, 1.0, 0.12, -0.8), withIn (1.0, 0.0, -0.45, 0.0) };
-}
+CurvePointList makeDecayShapePoints() { return { withOut (0.0, 1.0, 0.12, -0.8), withIn (1.0, 0.0, -0.45, 0.0) }; }
 
-CurvePointList makeTriangleEnvelopePoints()
-{
-    return { at (0.0, 0.0), at (0.5, 1.0), at (1.0, 0.0) };
-}
+CurvePointList makeTriangleEnvelopePoints() { return { at (0.0, 0.0), at (0.5, 1.0), at (1.0, 0.0) }; }
 
-CurvePointList makeFlatShapePoints()
-{
-    return { at (0.0, 1.0), at (1.0, 1.0) };
-}
+CurvePointList makeFlatShapePoints() { return { at (0.0, 1.0), at (1.0, 1.0) }; }

@@ -10,8 +10,8 @@
 
 namespace
 {
-const char* const shapeButtonNames[] = { "Flat", "Ramp down", "Swell", "Pluck", "Arch", "Sine", "Triangle", "Saw",
-                                         "Square" };
+const char* const shapeButtonNames[] = { "Flat", "Ramp down", "Swell", "Pluck", "Arch",
+                                         "Sine", "Triangle",  "Saw",   "Square" };
 const char* const envelopeButtonNames[] = { "Flat", "Rise", "Fall", "Tent", "Dome" };
 
 juce::uint32 targetColour (int target)
@@ -33,10 +33,7 @@ ExpressionToolDialog::ExpressionToolDialog()
     startTimer (100);
 }
 
-ExpressionToolDialog::~ExpressionToolDialog()
-{
-    stopTimer();
-}
+ExpressionToolDialog::~ExpressionToolDialog() { stopTimer(); }
 
 void ExpressionToolDialog::buildControls()
 {
@@ -62,16 +59,19 @@ void ExpressionToolDialog::buildControls()
     speedCanvas.topLabel = "1x rate";
     speedCanvas.bottomLabel = "stopped";
 
-    shapeCanvas.onChange = [this] {
+    shapeCanvas.onChange = [this]
+    {
         state.settings.shape = shapeCanvas.points;
         state.settings.loop = exprwindow::shapeLoops (shapeCanvas.points) || state.settings.loop;
         notifyChanged();
     };
-    depthCanvas.onChange = [this] {
+    depthCanvas.onChange = [this]
+    {
         state.settings.depthEnv = depthCanvas.points;
         notifyChanged();
     };
-    speedCanvas.onChange = [this] {
+    speedCanvas.onChange = [this]
+    {
         state.settings.speedEnv = speedCanvas.points;
         notifyChanged();
     };
@@ -119,13 +119,15 @@ void ExpressionToolDialog::buildControls()
     lengthSlider.setDoubleClickReturnValue (true, 3.0);
 
     cyclesSlider.onValueChange = [this] { setAmount (1, cyclesSlider.getValue(), false); };
-    depthSlider.onValueChange = [this] {
+    depthSlider.onValueChange = [this]
+    {
         state.settings.depth = juce::jlimit (0.0, 1.0, depthSlider.getValue() / 100.0);
         updateValueLabels();
         repaint();
         notifyChanged();
     };
-    lengthSlider.onValueChange = [this] {
+    lengthSlider.onValueChange = [this]
+    {
         state.lengthSetByUser = true;
         state.settings.length = exprCycleLengths[(size_t) juce::jlimit (0, 15, (int) lengthSlider.getValue())];
         updateValueLabels();
@@ -146,12 +148,33 @@ void ExpressionToolDialog::buildControls()
 
     saveButton.onClick = [this] { saveCurrentCurve(); };
     fitButton.onClick = [this] { fitViews(); };
-    applyButton.onClick = [this] { if (onApply) onApply(); };
-    cancelButton.onClick = [this] { if (onCancel) onCancel(); };
-    bakeButton.onClick = [this] { if (onBake) onBake(); };
-    removeGroupButton.onClick = [this] { if (onRemoveGroup) onRemoveGroup(); };
-    joinGroupButton.onClick = [this] { if (onJoinGroupMenu) onJoinGroupMenu (&joinGroupButton); };
-    unlinkButton.onClick = [this] {
+    applyButton.onClick = [this]
+    {
+        if (onApply)
+            onApply();
+    };
+    cancelButton.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
+    };
+    bakeButton.onClick = [this]
+    {
+        if (onBake)
+            onBake();
+    };
+    removeGroupButton.onClick = [this]
+    {
+        if (onRemoveGroup)
+            onRemoveGroup();
+    };
+    joinGroupButton.onClick = [this]
+    {
+        if (onJoinGroupMenu)
+            onJoinGroupMenu (&joinGroupButton);
+    };
+    unlinkButton.onClick = [this]
+    {
         if (shouldAskBeforeUnlink && ! shouldAskBeforeUnlink())
         {
             if (onUnlink)
@@ -164,12 +187,15 @@ void ExpressionToolDialog::buildControls()
         menu.addItem (1, "Keep how it sounds");
         menu.addItem (2, group.selectedInGroup == 1 ? "Fit the shape to this note" : "Fit the shape to these notes");
         juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&unlinkButton), [safe] (int result) {
-            if (safe != nullptr && result > 0 && safe->onUnlink)
-                safe->onUnlink (result == 1);
-        });
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&unlinkButton),
+                            [safe] (int result)
+                            {
+                                if (safe != nullptr && result > 0 && safe->onUnlink)
+                                    safe->onUnlink (result == 1);
+                            });
     };
-    savedButton.onClick = [this] {
+    savedButton.onClick = [this]
+    {
         const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
         juce::PopupMenu menu;
 
@@ -181,16 +207,19 @@ void ExpressionToolDialog::buildControls()
             const auto file = entries[i].file;
             menu.addCustomItem ((int) i + 1,
                                 std::make_unique<shapelib::SavedShapeRow> (
-                                    entries[i].name, shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
+                                    entries[i].name,
+                                    shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
                                     [file] { shapelib::deleteSavedFile (file, {}); }),
                                 nullptr, entries[i].name);
         }
 
         juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton), [safe, entries] (int result) {
-            if (safe != nullptr && result >= 1 && result <= (int) entries.size())
-                safe->loadSavedShape (entries[(size_t) result - 1]);
-        });
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
+                            [safe, entries] (int result)
+                            {
+                                if (safe != nullptr && result >= 1 && result <= (int) entries.size())
+                                    safe->loadSavedShape (entries[(size_t) result - 1]);
+                            });
     };
 
     applyButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff22c55e).withAlpha (0.3f));
@@ -402,10 +431,18 @@ void ExpressionToolDialog::editShape (int button, const juce::ModifierKeys& mods
 
     switch (button)
     {
-        case 0: shapeCanvas.invert(); break;
-        case 1: shapeCanvas.mirror(); break;
-        case 2: shapeCanvas.nudge (-step); break;
-        default: shapeCanvas.nudge (step); break;
+        case 0:
+            shapeCanvas.invert();
+            break;
+        case 1:
+            shapeCanvas.mirror();
+            break;
+        case 2:
+            shapeCanvas.nudge (-step);
+            break;
+        default:
+            shapeCanvas.nudge (step);
+            break;
     }
 
     state.shapePreset = -1;
@@ -455,18 +492,20 @@ juce::Result ExpressionToolDialog::saveCurrentCurve()
     }
 
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-    juce::Timer::callAfterDelay (1200, [safe] {
-        if (safe != nullptr)
-            safe->saveButton.setButtonText ("Save");
-    });
+    juce::Timer::callAfterDelay (1200,
+                                 [safe]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->saveButton.setButtonText ("Save");
+                                 });
     return result;
 }
 
 void ExpressionToolDialog::loadSavedShape (const shapefiles::SavedShapeEntry& entry)
 {
     auto& canvas = pageCanvas();
-    const auto points = shapefiles::convertCurveScale (entry.points, entry.range01, editPage != 0, canvas.valueMin,
-                                                       canvas.valueMax);
+    const auto points =
+        shapefiles::convertCurveScale (entry.points, entry.range01, editPage != 0, canvas.valueMin, canvas.valueMax);
     (editPage == 0 ? state.shapePreset : editPage == 1 ? state.depthPreset : state.speedPreset) = -1;
     canvas.setPoints (points);
     syncControls();
@@ -518,8 +557,8 @@ void ExpressionToolDialog::commitHistory (bool force)
 
 bool ExpressionToolDialog::stepHistory (bool undo)
 {
-    const auto snap = history.step (exprwindow::capture (state), undo,
-                                    juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown());
+    const auto snap =
+        history.step (exprwindow::capture (state), undo, juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown());
 
     if (! snap)
         return false;
@@ -529,10 +568,7 @@ bool ExpressionToolDialog::stepHistory (bool undo)
     return true;
 }
 
-void ExpressionToolDialog::timerCallback()
-{
-    commitHistory (false);
-}
+void ExpressionToolDialog::timerCallback() { commitHistory (false); }
 
 //==============================================================================
 void ExpressionToolDialog::resized()
@@ -564,8 +600,8 @@ void ExpressionToolDialog::resized()
     joinGroupButton.setBounds (unlinkButton.getBounds());
     area.removeFromBottom (px (6));
 
-    for (auto [slider, field] : { std::pair<juce::Slider*, juce::Label*> { &depthSlider, &depthField },
-                                  { &cyclesSlider, &cyclesField } })
+    for (auto [slider, field] :
+         { std::pair<juce::Slider*, juce::Label*> { &depthSlider, &depthField }, { &cyclesSlider, &cyclesField } })
     {
         auto row = area.removeFromBottom (px (22));
         field->setBounds (row.removeFromRight (px (60)));
@@ -582,7 +618,8 @@ void ExpressionToolDialog::resized()
     const int shapeWidth = buttons.getWidth() / 9;
 
     for (int i = 0; i < 9; ++i)
-        shapeButtons[(size_t) i].setBounds (buttons.getX() + i * shapeWidth, buttons.getY(), shapeWidth - 2, buttons.getHeight());
+        shapeButtons[(size_t) i].setBounds (buttons.getX() + i * shapeWidth, buttons.getY(), shapeWidth - 2,
+                                            buttons.getHeight());
 
     for (int i = 0; i < 5; ++i)
         envelopeButtons[(size_t) i].setBounds (buttons.getX() + i * shapeWidth, buttons.getY(), shapeWidth - 2,
@@ -611,15 +648,16 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     g.setFont (makeUiFontSemiBold (13.0f * s));
     g.setColour (juce::Colour (targetColour (state.settings.target)));
     g.drawText (juce::String (expressionTargetName (state.settings.target)) + juce::String::fromUTF8 (" \xe2\x96\xbe"),
-                titleArea.withWidth (titleArea.getWidth() - juce::roundToInt (150 * s)), juce::Justification::centredLeft,
-                true);
+                titleArea.withWidth (titleArea.getWidth() - juce::roundToInt (150 * s)),
+                juce::Justification::centredLeft, true);
 
     static const char* const pages[] = { "Shape", "Depth", "Speed" };
     g.setFont (makeUiFontSemiBold (10.0f * s));
 
     for (int i = 0; i < 3; ++i)
     {
-        g.setColour (i == editPage ? juce::Colour (theme.getAccentColour()) : juce::Colour (theme.getSecondaryTextColour()));
+        g.setColour (i == editPage ? juce::Colour (theme.getAccentColour())
+                                   : juce::Colour (theme.getSecondaryTextColour()));
         g.drawText (pages[i], pageTabs[i], juce::Justification::centred, false);
     }
 
@@ -627,8 +665,8 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     {
         g.setFont (makeUiFont (10.0f * s));
         g.setColour (juce::Colour (0xfff59e0b));
-        g.drawText ("Apply makes the " + juce::String (groupsSelected) + " groups one", applyButton.getBounds().withX (10).withWidth (
-                        std::max (0, bakeButton.getX() - 20)),
+        g.drawText ("Apply makes the " + juce::String (groupsSelected) + " groups one",
+                    applyButton.getBounds().withX (10).withWidth (std::max (0, bakeButton.getX() - 20)),
                     juce::Justification::centredLeft, true);
     }
 }
@@ -641,15 +679,17 @@ void ExpressionToolDialog::showTargetMenu()
         menu.addItem (target + 1, expressionTargetName (target), true, target == state.settings.target);
 
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (titleArea)), [safe] (int result) {
-        if (safe == nullptr || result <= 0 || result - 1 == safe->state.settings.target)
-            return;
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (titleArea)),
+                        [safe] (int result)
+                        {
+                            if (safe == nullptr || result <= 0 || result - 1 == safe->state.settings.target)
+                                return;
 
-        if (safe->onTargetRequest)
-            safe->onTargetRequest (result - 1);
-        else if (safe->onTargetSwitch)
-            safe->onTargetSwitch (result - 1);
-    });
+                            if (safe->onTargetRequest)
+                                safe->onTargetRequest (result - 1);
+                            else if (safe->onTargetSwitch)
+                                safe->onTargetSwitch (result - 1);
+                        });
 }
 
 void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
@@ -672,7 +712,4 @@ void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
     dragger.startDraggingComponent (this, e);
 }
 
-void ExpressionToolDialog::mouseDrag (const juce::MouseEvent& e)
-{
-    dragger.dragComponent (this, e, nullptr);
-}
+void ExpressionToolDialog::mouseDrag (const juce::MouseEvent& e) { dragger.dragComponent (this, e, nullptr); }

@@ -13,7 +13,9 @@
     notes: every change ends in notifyChanged (onChange), and the roll rebuilds the preview from `getSettings`;
     Apply, Cancel, Bake and the group buttons only call back.
 */
-class ExpressionToolDialog : public juce::Component, private juce::Timer
+class ExpressionToolDialog
+    : public juce::Component
+    , private juce::Timer
 {
 public:
     ExpressionToolDialog();

@@ -9,20 +9,11 @@ namespace exprwindow
 {
 namespace
 {
-    double onQuarters (double v)
-    {
-        return std::clamp (std::round (v * 4.0) / 4.0, 0.25, 128.0);
-    }
+double onQuarters (double v) { return std::clamp (std::round (v * 4.0) / 4.0, 0.25, 128.0); }
 
-    juce::String keepNumberCharacters (const juce::String& text)
-    {
-        return text.retainCharacters ("0123456789.");
-    }
+juce::String keepNumberCharacters (const juce::String& text) { return text.retainCharacters ("0123456789."); }
 
-    double tempoOf (const State& state)
-    {
-        return std::isfinite (state.tempoBpm) ? std::max (state.tempoBpm, 1.0) : 120.0;
-    }
+double tempoOf (const State& state) { return std::isfinite (state.tempoBpm) ? std::max (state.tempoBpm, 1.0) : 120.0; }
 } // namespace
 
 State makeInitialState()
@@ -32,10 +23,7 @@ State makeInitialState()
     return state;
 }
 
-bool isTimeMode (const ShapeSpec& s)
-{
-    return s.spread == 0 && s.fit == 1;
-}
+bool isTimeMode (const ShapeSpec& s) { return s.spread == 0 && s.fit == 1; }
 
 void setTarget (State& state, int target)
 {
@@ -210,11 +198,11 @@ std::pair<juce::String, juce::String> shapeLabels (const ShapeSpec& s)
         return { "127", "0" };
 
     if (s.combine == 1)
-        return s.direction == 1 ? std::pair<juce::String, juce::String> { "+127", "+0" }
+        return s.direction == 1   ? std::pair<juce::String, juce::String> { "+127", "+0" }
                : s.direction == 2 ? std::pair<juce::String, juce::String> { "+0", "-127" }
                                   : std::pair<juce::String, juce::String> { "+127", "-127" };
 
-    return s.direction == 1 ? std::pair<juce::String, juce::String> { "x2", "x1" }
+    return s.direction == 1   ? std::pair<juce::String, juce::String> { "x2", "x1" }
            : s.direction == 2 ? std::pair<juce::String, juce::String> { "x1", "x0" }
                               : std::pair<juce::String, juce::String> { "x2", "x0" };
 }

@@ -18,14 +18,22 @@ CurvePointList shapePoints (int index)
 {
     switch (index)
     {
-        case 1: return makeTriangleShapePoints();
-        case 2: return makeSawShapePoints();
-        case 3: return makeSquareShapePoints();
-        case 4: return makePluckShapePoints();
-        case 5: return makeDomeShapePoints();
-        case 6: return makePulse25ShapePoints();
-        case 7: return makeSidechainShapePoints();
-        default: return makeDefaultSineShape();
+        case 1:
+            return makeTriangleShapePoints();
+        case 2:
+            return makeSawShapePoints();
+        case 3:
+            return makeSquareShapePoints();
+        case 4:
+            return makePluckShapePoints();
+        case 5:
+            return makeDomeShapePoints();
+        case 6:
+            return makePulse25ShapePoints();
+        case 7:
+            return makeSidechainShapePoints();
+        default:
+            return makeDefaultSineShape();
     }
 }
 
@@ -33,11 +41,16 @@ CurvePointList envelopePoints (int index)
 {
     switch (index)
     {
-        case 1: return makeFadeInShapePoints();
-        case 2: return makeDecayShapePoints();
-        case 3: return makeSwellShapePoints();
-        case 4: return makeTriangleEnvelopePoints();
-        default: return makeFlatShapePoints();
+        case 1:
+            return makeFadeInShapePoints();
+        case 2:
+            return makeDecayShapePoints();
+        case 3:
+            return makeSwellShapePoints();
+        case 4:
+            return makeTriangleEnvelopePoints();
+        default:
+            return makeFlatShapePoints();
     }
 }
 } // namespace
@@ -70,10 +83,7 @@ LFODialog::~LFODialog()
     stopTimer();
 }
 
-float LFODialog::uiScale() const
-{
-    return getAppSettings().getUiScale();
-}
+float LFODialog::uiScale() const { return getAppSettings().getUiScale(); }
 
 void LFODialog::configureCanvas (WaveformCanvas& canvas)
 {
@@ -108,7 +118,8 @@ void LFODialog::buildControls()
     speedCanvas.bottomLabel = "stopped";
     speedCanvas.curveColour = getThemeManager().getAccent2Colour();
     speedCanvas.points = makeFlatShapePoints();
-    speedCanvas.onChange = [this] {
+    speedCanvas.onChange = [this]
+    {
         refreshRate (selectedSpeedValue());
         updateReadouts();
     };
@@ -120,7 +131,8 @@ void LFODialog::buildControls()
     cyclesSlider.setSkewFactorFromMidPoint (8.0);
     cyclesSlider.setValue (4.0, juce::dontSendNotification);
     cyclesSlider.setTooltip ("Cycles across the run. Hold SHIFT for whole cycles (or type a value, or Hz, in the box)");
-    cyclesSlider.onValueChange = [this] {
+    cyclesSlider.onValueChange = [this]
+    {
         cyclesEntry.setText (juce::String (cyclesSlider.getValue(), 1), juce::dontSendNotification);
         refreshRate (selectedSpeedValue());
 
@@ -133,7 +145,8 @@ void LFODialog::buildControls()
         stopTimer();
         updateReadouts();
     };
-    cyclesSlider.onDragEnd = [this] {
+    cyclesSlider.onDragEnd = [this]
+    {
         stopTimer();
         updateReadouts();
     };
@@ -202,11 +215,13 @@ void LFODialog::buildControls()
 
     editButtons[0].onClick = [this] { nudgeShape (false, juce::ModifierKeys::currentModifiers); };
     editButtons[1].onClick = [this] { nudgeShape (true, juce::ModifierKeys::currentModifiers); };
-    editButtons[2].onClick = [this] {
+    editButtons[2].onClick = [this]
+    {
         shapeCanvas.mirror();
         setSelectedShape (-1);
     };
-    editButtons[3].onClick = [this] {
+    editButtons[3].onClick = [this]
+    {
         shapeCanvas.invert();
         setSelectedShape (-1);
     };
@@ -221,21 +236,40 @@ void LFODialog::buildControls()
     savedButton.setTooltip ("Your saved curves (import / export inside)");
     plusButton.setTooltip ("Save this curve to SAVED");
 
-    applyButton.onClick = [this] { if (onApply) onApply(); };
-    bakeButton.onClick = [this] { if (onBake) onBake(); };
-    cancelButton.onClick = [this] { if (onCancel) onCancel(); };
-    deleteButton.onClick = [this] { if (onDelete) onDelete(); };
+    applyButton.onClick = [this]
+    {
+        if (onApply)
+            onApply();
+    };
+    bakeButton.onClick = [this]
+    {
+        if (onBake)
+            onBake();
+    };
+    cancelButton.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
+    };
+    deleteButton.onClick = [this]
+    {
+        if (onDelete)
+            onDelete();
+    };
     plusButton.onClick = [this] { saveCurrentCurve(); };
-    saveButton.onClick = [this] {
+    saveButton.onClick = [this]
+    {
         chooser = std::make_unique<juce::FileChooser> ("Save LFO Preset", shapelib::getLfoPresetsFolder(), "*.vllfop");
         juce::Component::SafePointer<LFODialog> safe (this);
         chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [safe] (const juce::FileChooser& fc) {
+                              [safe] (const juce::FileChooser& fc)
+                              {
                                   if (safe != nullptr && fc.getResult() != juce::File())
                                       safe->savePresetTo (fc.getResult());
                               });
     };
-    savedButton.onClick = [this] {
+    savedButton.onClick = [this]
+    {
         juce::PopupMenu menu;
         const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
 
@@ -254,7 +288,8 @@ void LFODialog::buildControls()
         }
 
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
-                            [safe, entries] (int result) {
+                            [safe, entries] (int result)
+                            {
                                 if (safe != nullptr && result >= 1 && result <= (int) entries.size())
                                     safe->loadSavedShape (entries[(size_t) result - 1]);
                             });
@@ -345,10 +380,7 @@ void LFODialog::setLfo (const NoteLfo& lfo)
     repaint();
 }
 
-void LFODialog::setBaseCurve (LfoBaseCurve curve)
-{
-    baseCurve = std::move (curve);
-}
+void LFODialog::setBaseCurve (LfoBaseCurve curve) { baseCurve = std::move (curve); }
 
 void LFODialog::setTempo (double bpm)
 {
@@ -415,10 +447,7 @@ void LFODialog::setMultiTarget (bool multi)
         setBounds (getX(), getY(), getWidth(), scaledHeight());
 }
 
-int LFODialog::scaledWidth() const
-{
-    return lfowindow::scaledWidth (getAppSettings().getUiScalePercent());
-}
+int LFODialog::scaledWidth() const { return lfowindow::scaledWidth (getAppSettings().getUiScalePercent()); }
 
 int LFODialog::scaledHeight() const
 {
@@ -441,10 +470,7 @@ void LFODialog::updateEndModeTexts()
     shapeCanvas.endsTooltipOff = texts.step;
 }
 
-bool LFODialog::isSameSpeed() const
-{
-    return multiTarget && getAppSettings().getBool ("lfoMatchSpeed");
-}
+bool LFODialog::isSameSpeed() const { return multiTarget && getAppSettings().getBool ("lfoMatchSpeed"); }
 
 void LFODialog::updateReadouts()
 {
@@ -497,15 +523,9 @@ void LFODialog::timerCallback()
 }
 
 //==============================================================================
-void LFODialog::setCyclesValue (double cycles)
-{
-    cyclesSlider.setValue (cycles, juce::sendNotificationSync);
-}
+void LFODialog::setCyclesValue (double cycles) { cyclesSlider.setValue (cycles, juce::sendNotificationSync); }
 
-void LFODialog::setDepthValue (double depth)
-{
-    depthSlider.setValue (depth, juce::sendNotificationSync);
-}
+void LFODialog::setDepthValue (double depth) { depthSlider.setValue (depth, juce::sendNotificationSync); }
 
 void LFODialog::enterCycles (const juce::String& text)
 {
@@ -568,10 +588,7 @@ void LFODialog::setSameSpeed (bool sameSpeed)
     repaint();
 }
 
-WaveformCanvas& LFODialog::currentCanvas()
-{
-    return page == 1 ? depthCanvas : (page == 2 ? speedCanvas : shapeCanvas);
-}
+WaveformCanvas& LFODialog::currentCanvas() { return page == 1 ? depthCanvas : (page == 2 ? speedCanvas : shapeCanvas); }
 
 //==============================================================================
 void LFODialog::refreshPresetList()
@@ -679,8 +696,8 @@ juce::Result LFODialog::saveCurrentCurve()
 void LFODialog::loadSavedShape (const shapefiles::SavedShapeEntry& entry)
 {
     auto& canvas = currentCanvas();
-    canvas.setPoints (shapefiles::convertCurveScale (entry.points, entry.range01, page != 0, canvas.valueMin,
-                                                     canvas.valueMax));
+    canvas.setPoints (
+        shapefiles::convertCurveScale (entry.points, entry.range01, page != 0, canvas.valueMin, canvas.valueMax));
 
     if (page == 0)
         setSelectedShape (-1);

@@ -23,7 +23,10 @@ public:
     renders it on every change and hands the points to its launcher through onPreview; APPLY, BAKE, DELETE and
     CANCEL only call back. The launcher owns the window, writes the notes and closes it.
 */
-class LFODialog : public juce::Component, public juce::TooltipClient, private juce::Timer
+class LFODialog
+    : public juce::Component
+    , public juce::TooltipClient
+    , private juce::Timer
 {
 public:
     LFODialog();

@@ -8,10 +8,7 @@
 
 namespace
 {
-int scaled (int length, float s)
-{
-    return juce::roundToInt (length * s);
-}
+int scaled (int length, float s) { return juce::roundToInt (length * s); }
 
 void drawPillRow (juce::Graphics& g, const juce::Rectangle<int>* rects, int count, int selected,
                   const char* const* labels, const juce::Colour* colours, const juce::Font& font)
@@ -155,8 +152,8 @@ void LFODialog::resized()
     {
         areas.sameCycles = { m, y5, scaled (76, s), scaled (20, s) };
         areas.sameSpeed = { m + scaled (76, s), y5, scaled (76, s), scaled (20, s) };
-        rateLabel.setBounds (m + scaled (8 + 152, s), y5, getAppSettings().getBool ("lfoMatchSpeed") ? scaled (90, s) : 0,
-                             scaled (20, s));
+        rateLabel.setBounds (m + scaled (8 + 152, s), y5,
+                             getAppSettings().getBool ("lfoMatchSpeed") ? scaled (90, s) : 0, scaled (20, s));
         y5 += scaled (26, s);
     }
     else
@@ -172,7 +169,8 @@ void LFODialog::resized()
                              + scaled (10, s);
 
     for (const auto& [caption, slider, entry, y] :
-         { std::tuple<juce::Label*, juce::Slider*, juce::Label*, int> { &cyclesCaption, &cyclesSlider, &cyclesEntry, y5 },
+         { std::tuple<juce::Label*, juce::Slider*, juce::Label*, int> { &cyclesCaption, &cyclesSlider, &cyclesEntry,
+                                                                        y5 },
            { &depthCaption, &depthSlider, &depthEntry, y5 + row + scaled (4, s) } })
     {
         caption->setBounds (m, y, captionWidth, row);
@@ -203,16 +201,18 @@ void LFODialog::paint (juce::Graphics& g)
     g.setColour (juce::Colour (theme.getTextColour()));
     g.drawText ("LFO", areas.title, juce::Justification::centredLeft, false);
 
-    const auto headerText = statusText.isNotEmpty() ? statusText
-                                                    : (targetCount > 1 ? juce::String (targetCount) + " notes" : juce::String());
+    const auto headerText = statusText.isNotEmpty()
+                                ? statusText
+                                : (targetCount > 1 ? juce::String (targetCount) + " notes" : juce::String());
 
     if (headerText.isNotEmpty())
     {
         g.setFont (makeUiFont (10.5f * s));
         g.setColour (juce::Colour (theme.getSecondaryTextColour()));
         const int left = areas.tabs[2].getRight() + juce::roundToInt (8 * s);
-        g.drawText (headerText, juce::Rectangle<int> (left, areas.title.getY(), std::max (0, areas.close.getX() - left - 4),
-                                                      areas.title.getHeight()),
+        g.drawText (headerText,
+                    juce::Rectangle<int> (left, areas.title.getY(), std::max (0, areas.close.getX() - left - 4),
+                                          areas.title.getHeight()),
                     juce::Justification::centredLeft, true);
     }
 
@@ -233,9 +233,10 @@ void LFODialog::paint (juce::Graphics& g)
         const juce::Colour colours[] = { a2, a2, a2 };
         g.setFont (makeUiFont (10.0f * s));
         g.setColour (juce::Colour (theme.getSecondaryTextColour()));
-        g.drawText ("Keep fixed", juce::Rectangle<int> (juce::roundToInt (10 * s), areas.keepFixed[0].getY(),
-                                                        areas.keepFixed[0].getX() - juce::roundToInt (10 * s),
-                                                        areas.keepFixed[0].getHeight()),
+        g.drawText ("Keep fixed",
+                    juce::Rectangle<int> (juce::roundToInt (10 * s), areas.keepFixed[0].getY(),
+                                          areas.keepFixed[0].getX() - juce::roundToInt (10 * s),
+                                          areas.keepFixed[0].getHeight()),
                     juce::Justification::centredLeft, true);
         drawPillRow (g, areas.keepFixed, 3, held.speedAnchor, anchors, colours, makeUiFontSemiBold (9.5f * s));
     }
@@ -288,10 +289,7 @@ void LFODialog::mouseDown (const juce::MouseEvent& e)
     dragger.startDraggingComponent (this, e);
 }
 
-void LFODialog::mouseDrag (const juce::MouseEvent& e)
-{
-    dragger.dragComponent (this, e, nullptr);
-}
+void LFODialog::mouseDrag (const juce::MouseEvent& e) { dragger.dragComponent (this, e, nullptr); }
 
 juce::String LFODialog::getTooltip()
 {

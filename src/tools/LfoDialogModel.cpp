@@ -39,7 +39,8 @@ juce::String cyclesTooltip (const Settings& s)
     const auto plan = planCycles (s);
 
     if (std::abs (plan.effective - s.cycles) > 0.01)
-        return "About " + juce::String (plan.effective, 1) + " cycles after the SPEED curve. Type a number or e.g. 5hz.";
+        return "About " + juce::String (plan.effective, 1)
+               + " cycles after the SPEED curve. Type a number or e.g. 5hz.";
 
     return "Type a number of cycles, or a rate like 5hz.";
 }
@@ -154,10 +155,7 @@ int stepGridDivision (int value, bool up)
     return table[(size_t) std::clamp (next, 0, (int) table.size() - 1)];
 }
 
-int scaledWidth (int uiScalePercent)
-{
-    return (int) std::lround (uiScalePercent / 100.0 * 360.0);
-}
+int scaledWidth (int uiScalePercent) { return (int) std::lround (uiScalePercent / 100.0 * 360.0); }
 
 int scaledHeight (int uiScalePercent, bool multiTarget)
 {
@@ -175,13 +173,15 @@ double nudgeStep (bool shift, bool command)
 //==============================================================================
 namespace
 {
-    bool samePoints (const CurvePointList& a, const CurvePointList& b)
-    {
-        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const CurvePoint& x, const CurvePoint& y) {
-            return x.t == y.t && x.value == y.value && x.inX == y.inX && x.inY == y.inY && x.outX == y.outX
-                   && x.outY == y.outY;
-        });
-    }
+bool samePoints (const CurvePointList& a, const CurvePointList& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [] (const CurvePoint& x, const CurvePoint& y)
+                       {
+                           return x.t == y.t && x.value == y.value && x.inX == y.inX && x.inY == y.inY
+                                  && x.outX == y.outX && x.outY == y.outY;
+                       });
+}
 } // namespace
 
 bool HistSnap::sameAs (const HistSnap& o) const

@@ -65,7 +65,7 @@ TEST (ExprShapeSettings, PresetListsAndNames)
 
 TEST (ExprShapeSettings, NearestCycleLength)
 {
-    for (const auto& [length, index] : { std::pair { 0.3, 3 }, { 0.1, 1 }, { 1.0, 7 }, { 100.0, 15 }, { 0.001, 0 },
-                                         { 0.0, 3 }, { -1.0, 3 } })
+    for (const auto& [length, index] :
+         { std::pair { 0.3, 3 }, { 0.1, 1 }, { 1.0, 7 }, { 100.0, 15 }, { 0.001, 0 }, { 0.0, 3 }, { -1.0, 3 } })
         EXPECT_EQ (nearestExprCycleLengthIndex (length), index) << length;
 }

@@ -1,6 +1,6 @@
+#include "model/ShapeEdits.h"
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
-#include "model/ShapeEdits.h"
 #include "model/ShapePresets.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,8 @@ TEST (ShapeEdits, NudgeRotatesTheShape)
 
     auto quarter = triangle;
     ASSERT_TRUE (shapeedits::nudge (quarter, 0.25));
-    expectPoints (quarter, { { 0, -1, 0, 0, 0, 0 }, { 0.25, 0, 0, 0, 0, 0 }, { 0.5, 1, 0, 0, 0, 0 }, { 1, -1, 0, 0, 0, 0 } });
+    expectPoints (quarter,
+                  { { 0, -1, 0, 0, 0, 0 }, { 0.25, 0, 0, 0, 0, 0 }, { 0.5, 1, 0, 0, 0, 0 }, { 1, -1, 0, 0, 0, 0 } });
 
     auto back = triangle, forward = triangle;
     shapeedits::nudge (back, -1.0 / 8.0);

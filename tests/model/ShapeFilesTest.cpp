@@ -1,5 +1,5 @@
-#include "model/LfoRender.h"
 #include "model/ShapeFiles.h"
+#include "model/LfoRender.h"
 #include "model/ShapePresets.h"
 #include "support/TestSupport.h"
 
@@ -69,9 +69,8 @@ TEST (ShapeFiles, ShapeRoundTripAndFileForm)
 TEST (ShapeFiles, ListingSkipsBadFilesAndReadsCaseVariants)
 {
     TempFolder temp;
-    const auto write = [&temp] (const char* name, const juce::String& text) {
-        ASSERT_TRUE (temp.folder.getChildFile (name).replaceWithText (text));
-    };
+    const auto write = [&temp] (const char* name, const juce::String& text)
+    { ASSERT_TRUE (temp.folder.getChildFile (name).replaceWithText (text)); };
 
     const juce::String twoPoints = R"({"points":[{"t":0.9,"v":5},{"t":"0.1","v":-7,"hb":1}]})";
     write ("a one point.vshape", R"({"points":[{"t":0,"v":0}]})");
@@ -138,7 +137,8 @@ TEST (ShapeFiles, ScaleConversion)
     EXPECT_EQ (bipolar[1].value, 1.0);
     EXPECT_EQ (bipolar[1].inY, 0.5);
 
-    const auto back = convertCurveScale (CurvePointList { CurvePoint (0, -1), CurvePoint (1, 3) }, false, true, 0.0, 1.0);
+    const auto back =
+        convertCurveScale (CurvePointList { CurvePoint (0, -1), CurvePoint (1, 3) }, false, true, 0.0, 1.0);
     EXPECT_EQ (back[0].value, 0.0);
     EXPECT_EQ (back[1].value, 1.0);
     EXPECT_EQ (convertCurveScale (unipolar, true, true, 0.0, 1.0), unipolar);

@@ -36,8 +36,8 @@ TEST (ExpressionToolModel, TypedValues)
     auto state = makeInitialState();
 
     // Typed cycles go on quarters within 0.25..128; empty or not positive changes nothing.
-    for (const auto& [text, accepted, cycles] : { std::tuple { "2.6", true, 2.5 }, { "500", true, 128.0 },
-                                                  { "0", false, 1.0 }, { "", false, 1.0 } })
+    for (const auto& [text, accepted, cycles] :
+         { std::tuple { "2.6", true, 2.5 }, { "500", true, 128.0 }, { "0", false, 1.0 }, { "", false, 1.0 } })
     {
         auto fresh = makeInitialState();
         EXPECT_EQ (typeCycles (fresh, text), accepted) << text;
@@ -79,7 +79,8 @@ TEST (ExpressionToolModel, FieldTextsAndLabels)
     state.settings.fit = 1;
     state.tempoBpm = 120.0;
 
-    for (const auto& [beats, text] : { std::pair { 0.25, "125ms" }, { 3.0, "1.5s" }, { 4.0, "2.0s" }, { 24.0, "12.0s" } })
+    for (const auto& [beats, text] :
+         { std::pair { 0.25, "125ms" }, { 3.0, "1.5s" }, { 4.0, "2.0s" }, { 24.0, "12.0s" } })
     {
         state.settings.length = beats;
         EXPECT_EQ (cyclesFieldText (state), text) << beats;

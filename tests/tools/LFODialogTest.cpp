@@ -1,6 +1,6 @@
+#include "tools/LFODialog.h"
 #include "app/AppSettings.h"
 #include "model/ShapePresets.h"
-#include "tools/LFODialog.h"
 #include "tools/shapes/ShapeLibraryUi.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,7 @@ struct LfoWindowFixture : ::testing::Test
         window->onPreview = [this] (CurvePointList points) { previews.push_back (std::move (points)); };
     }
 
-    juce::Image render()
-    {
-        return window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-    }
+    juce::Image render() { return window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f); }
 };
 } // namespace
 
@@ -53,7 +50,8 @@ TEST_F (LfoWindowFixture, PreviewsEveryChange)
     EXPECT_EQ (chosen, 5);
     EXPECT_EQ (window->getShapeCanvas().points, makeDomeShapePoints());
 
-    window->nudgeShape (true, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
+    window->nudgeShape (true,
+                        juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
     EXPECT_EQ (window->getSelectedShape(), -1);
 }
 

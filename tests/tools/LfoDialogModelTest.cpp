@@ -1,5 +1,5 @@
-#include "model/ShapePresets.h"
 #include "tools/LfoDialogModel.h"
+#include "model/ShapePresets.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ TEST (LfoWindowModel, CyclesEntryReadsRatesAndRefusesOutOfRange)
     };
 
     const Case cases[] = {
-        { "5hz", 120.0, 10.0 },    { " 5 HZ ", 120.0, 10.0 }, { "12", 120.0, 12.0 }, { "2000", 120.0, std::nullopt },
-        { "0.05", 120.0, std::nullopt }, { "abc", 120.0, std::nullopt }, { "1hz", 0.0, 240.0 },
-        { "1hz", 0.5, 240.0 },
+        { "5hz", 120.0, 10.0 },          { " 5 HZ ", 120.0, 10.0 },       { "12", 120.0, 12.0 },
+        { "2000", 120.0, std::nullopt }, { "0.05", 120.0, std::nullopt }, { "abc", 120.0, std::nullopt },
+        { "1hz", 0.0, 240.0 },           { "1hz", 0.5, 240.0 },
     };
 
     for (const auto& c : cases)
@@ -40,8 +40,8 @@ TEST (LfoWindowModel, CyclesEntryReadsRatesAndRefusesOutOfRange)
 
 TEST (LfoWindowModel, DepthRule)
 {
-    const std::pair<double, int> lines[] = { { 1, 2 }, { 3, 6 }, { 4, 8 }, { 5, 5 }, { 16, 16 }, { 20, 10 },
-                                             { 40, 10 }, { 48, 12 }, { 2.4, 4 }, { 0, 2 } };
+    const std::pair<double, int> lines[] = { { 1, 2 },   { 3, 6 },   { 4, 8 },   { 5, 5 },   { 16, 16 },
+                                             { 20, 10 }, { 40, 10 }, { 48, 12 }, { 2.4, 4 }, { 0, 2 } };
 
     for (const auto& [depth, n] : lines)
         EXPECT_EQ (gridLinesForDepth (depth), n) << depth;
@@ -85,8 +85,9 @@ TEST (LfoWindowModel, RateTextAndTooltips)
 
 TEST (LfoWindowModel, GridStepsSizesAndNudges)
 {
-    const std::tuple<int, bool, int> steps[] = { { 5, true, 6 }, { 5, false, 3 }, { 7, true, 8 }, { 100, true, 32 },
-                                                 { 100, false, 24 }, { 2, false, 2 }, { 32, true, 32 } };
+    const std::tuple<int, bool, int> steps[] = { { 5, true, 6 },    { 5, false, 3 },    { 7, true, 8 },
+                                                 { 100, true, 32 }, { 100, false, 24 }, { 2, false, 2 },
+                                                 { 32, true, 32 } };
 
     for (const auto& [value, up, want] : steps)
         EXPECT_EQ (stepGridDivision (value, up), want) << value << up;

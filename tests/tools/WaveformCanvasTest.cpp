@@ -1,8 +1,8 @@
+#include "tools/shapes/WaveformCanvas.h"
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
 #include "model/ShapePresets.h"
 #include "tools/shapes/ShapeDrawing.h"
-#include "tools/shapes/WaveformCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ struct CanvasFixture : ::testing::Test
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, Mods (flags),
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &canvas, &canvas,
-                                 now, at, now, clicks, false);
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &canvas, &canvas, now,
+                                 at, now, clicks, false);
     }
 
     juce::Point<float> at (double t, double v) const
@@ -128,7 +128,8 @@ TEST_F (CanvasFixture, RightPressRemovesOnlyInnerPoints)
 
 TEST_F (CanvasFixture, HandlesDragMirrorAndClamp)
 {
-    canvas.setPoints ({ CurvePoint (0, 0), CurvePoint (0.5, 0, -0.1, 0, 0.1, 0), CurvePoint (0.6, 0), CurvePoint (1, 0) });
+    canvas.setPoints (
+        { CurvePoint (0, 0), CurvePoint (0.5, 0, -0.1, 0, 0.1, 0), CurvePoint (0.6, 0), CurvePoint (1, 0) });
     canvas.selectedIndex = 1;
 
     // The out handle never passes the next point; the in handle mirrors it, shortened to the previous gap.

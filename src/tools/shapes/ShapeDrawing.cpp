@@ -22,8 +22,8 @@ void drawSparkle (juce::Graphics& g, juce::Point<float> centre, float radius, ju
     const auto byte = (juce::uint8) juce::roundToInt (alpha * 255.0f);
     g.setColour (light ? juce::Colour ((juce::uint8) 4, (juce::uint8) 20, (juce::uint8) 10, byte)
                        : juce::Colour ((juce::uint8) 255, (juce::uint8) 255, (juce::uint8) 255, byte));
-    g.strokePath (star, juce::PathStrokeType (outlineThickness, juce::PathStrokeType::mitered,
-                                              juce::PathStrokeType::butt));
+    g.strokePath (star,
+                  juce::PathStrokeType (outlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 void drawGuideLine (juce::Graphics& g, juce::Point<float> start, juce::Point<float> end, juce::Colour colour,

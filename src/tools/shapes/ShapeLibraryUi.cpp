@@ -10,23 +10,17 @@ namespace shapelib
 {
 namespace
 {
-    juce::File documentsSubFolder (const char* name)
-    {
-        const auto folder = getUserDocumentsFolder().getChildFile (name);
-        folder.createDirectory();
-        return folder;
-    }
+juce::File documentsSubFolder (const char* name)
+{
+    const auto folder = getUserDocumentsFolder().getChildFile (name);
+    folder.createDirectory();
+    return folder;
+}
 } // namespace
 
-juce::File getShapesFolder()
-{
-    return documentsSubFolder ("Shapes");
-}
+juce::File getShapesFolder() { return documentsSubFolder ("Shapes"); }
 
-juce::File getLfoPresetsFolder()
-{
-    return documentsSubFolder ("LFO Presets");
-}
+juce::File getLfoPresetsFolder() { return documentsSubFolder ("LFO Presets"); }
 
 juce::Image makeShapeThumbnail (const CurvePointList& points, bool range01)
 {
@@ -73,13 +67,15 @@ void deleteSavedFile (const juce::File& file, std::function<void()> done)
                        .withButton ("Delete")
                        .withButton ("Keep");
 
-    juce::AlertWindow::showAsync (options, [file, done] (int result) {
-        if (result == 1)
-            file.deleteFile();
+    juce::AlertWindow::showAsync (options,
+                                  [file, done] (int result)
+                                  {
+                                      if (result == 1)
+                                          file.deleteFile();
 
-        if (done)
-            done();
-    });
+                                      if (done)
+                                          done();
+                                  });
 }
 
 //==============================================================================

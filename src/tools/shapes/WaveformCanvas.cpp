@@ -12,10 +12,7 @@ namespace
 {
 constexpr juce::uint32 holdDelayMs = 400;
 
-float distance (juce::Point<float> a, juce::Point<float> b)
-{
-    return a.getDistanceFrom (b);
-}
+float distance (juce::Point<float> a, juce::Point<float> b) { return a.getDistanceFrom (b); }
 } // namespace
 
 //==============================================================================
@@ -44,15 +41,9 @@ WaveformCanvas::WaveformCanvas()
 {
 }
 
-WaveformCanvas::~WaveformCanvas()
-{
-    stopTimer();
-}
+WaveformCanvas::~WaveformCanvas() { stopTimer(); }
 
-float WaveformCanvas::scale() const
-{
-    return getAppSettings().getUiScale();
-}
+float WaveformCanvas::scale() const { return getAppSettings().getUiScale(); }
 
 void WaveformCanvas::setPoints (CurvePointList newPoints)
 {
@@ -80,10 +71,7 @@ bool WaveformCanvas::snapping (const juce::ModifierKeys& mods) const noexcept
 }
 
 //==============================================================================
-double WaveformCanvas::visibleTimeSpan() const noexcept
-{
-    return (2.0 * timeMargin + 1.0) / view.zoomX;
-}
+double WaveformCanvas::visibleTimeSpan() const noexcept { return (2.0 * timeMargin + 1.0) / view.zoomX; }
 
 double WaveformCanvas::visibleValueSpan() const noexcept
 {
@@ -164,7 +152,8 @@ void WaveformCanvas::zoomAround (juce::Point<float> position, double factor, boo
     const double displayTime = (position.x - r.getX()) / r.getWidth() * visibleTimeSpan() + view.panX - timeMargin;
     const double value = yToValue (position.y, r);
 
-    const auto zoomed = [factor] (double zoom) {
+    const auto zoomed = [factor] (double zoom)
+    {
         const double z = std::clamp (zoom * factor, 0.25, 8.0);
         return std::abs (z - 1.0) < 0.001 ? 1.0 : z;
     };
@@ -516,7 +505,8 @@ bool WaveformCanvas::pressHandles (const juce::MouseEvent& e)
     const float reach = 10.0f * scale();
     const bool left = e.mods.isLeftButtonDown();
 
-    const auto grab = [&] (int index, int side) {
+    const auto grab = [&] (int index, int side)
+    {
         selectedIndex = index;
         drag.dragging = true;
         drag.side = side;
@@ -599,7 +589,8 @@ void WaveformCanvas::addPointAt (const juce::MouseEvent& e)
     v = std::clamp (v, valueMin, valueMax);
 
     points.push_back (CurvePoint (t, v));
-    std::stable_sort (points.begin(), points.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
 
     for (int i = 0; i < (int) points.size(); ++i)
     {

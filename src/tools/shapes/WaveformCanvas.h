@@ -13,7 +13,10 @@
 
     Sizes are pixels at 100 % UI scale times the UI scale factor, read afresh on every use.
 */
-class WaveformCanvas : public juce::Component, public juce::TooltipClient, private juce::Timer
+class WaveformCanvas
+    : public juce::Component
+    , public juce::TooltipClient
+    , private juce::Timer
 {
 public:
     //==============================================================================

@@ -22,10 +22,7 @@ struct OverlayColours
     juce::Colour fill, outline, dim, bright;
 };
 
-float textWidth (const juce::Font& font, const juce::String& text)
-{
-    return font.getStringWidthFloat (text);
-}
+float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
 float gridAlpha (int i, int n, bool valueGrid)
 {
@@ -71,9 +68,9 @@ void WaveformCanvas::paint (juce::Graphics& g)
         g.fillAll (fixedColour (outsideFill));
         const float x0 = timeToX (0.0, b), x1 = timeToX (1.0, b);
         const float yTop = valueToY (valueMax, b), yBottom = valueToY (valueMin, b);
-        const auto content = juce::Rectangle<float>::leftTopRightBottom (std::min (x0, x1), yTop, std::max (x0, x1),
-                                                                         yBottom)
-                                 .getIntersection (b);
+        const auto content =
+            juce::Rectangle<float>::leftTopRightBottom (std::min (x0, x1), yTop, std::max (x0, x1), yBottom)
+                .getIntersection (b);
         g.setColour (fixedColour (canvasFill));
         g.fillRect (content);
     }
@@ -166,7 +163,8 @@ void WaveformCanvas::paintLabels (juce::Graphics& g, juce::Rectangle<float> b)
 
     if (topLabel.isNotEmpty())
     {
-        const float top = std::clamp (valueToY (valueMax, b) + 3.0f * u, 3.0f * u, std::max (3.0f * u, b.getHeight() - fh));
+        const float top =
+            std::clamp (valueToY (valueMax, b) + 3.0f * u, 3.0f * u, std::max (3.0f * u, b.getHeight() - fh));
         const float w = std::min (textWidth (font, topLabel) + 2.0f, b.getWidth() - 35.0f * u);
         g.drawText (topLabel, juce::Rectangle<float> (5.0f * u, top, std::max (0.0f, w), fh),
                     juce::Justification::centredLeft, false);
@@ -175,8 +173,8 @@ void WaveformCanvas::paintLabels (juce::Graphics& g, juce::Rectangle<float> b)
     if (bottomLabel.isNotEmpty())
     {
         const float x = (hintText.isNotEmpty() ? 23.0f : 5.0f) * u;
-        const float top = std::clamp (valueToY (valueMin, b) - 3.0f * u - fh, 0.0f,
-                                      std::max (0.0f, b.getHeight() - 3.0f * u - fh));
+        const float top =
+            std::clamp (valueToY (valueMin, b) - 3.0f * u - fh, 0.0f, std::max (0.0f, b.getHeight() - 3.0f * u - fh));
         const float room = b.getWidth() - x - 4.0f * u - (zoomEnabled ? 90.0f * u : 0.0f);
         const float w = std::max (0.0f, std::min (textWidth (font, bottomLabel) + 2.0f, room));
         const juce::Rectangle<float> box (x, top, w, fh);
@@ -218,7 +216,8 @@ void WaveformCanvas::paintCurves (juce::Graphics& g, juce::Rectangle<float> b) c
         area.lineTo (timeToX (1.0, b), valueToY (middle, b));
         area.closeSubPath();
 
-        const auto colour = juce::Colour (themed ? getThemeManager().darkenForLightTheme (previewColour) : previewColour);
+        const auto colour =
+            juce::Colour (themed ? getThemeManager().darkenForLightTheme (previewColour) : previewColour);
         g.setColour (colour.withAlpha (0.1f));
         g.fillPath (area);
         g.setColour (colour.withAlpha (0.55f));
@@ -255,8 +254,8 @@ void WaveformCanvas::paintPoints (juce::Graphics& g, juce::Rectangle<float> b) c
         const auto& p = points[(size_t) i];
         const bool isEnd = i == 0 || i == count - 1;
         const auto at = juce::Point<float> (timeToX (p.t, b), valueToY (p.value, b));
-        const bool showHandles = p.hasHandles()
-                                 && (i == selectedIndex || (endSelected && isEnd) || (endHandlesAlwaysShown && isEnd));
+        const bool showHandles =
+            p.hasHandles() && (i == selectedIndex || (endSelected && isEnd) || (endHandlesAlwaysShown && isEnd));
 
         if (showHandles)
         {
@@ -339,13 +338,15 @@ void WaveformCanvas::paintEndsBadge (juce::Graphics& g, juce::Rectangle<float> b
         arrow.lineTo (r.getRight() - 5.0f * u, midY);
         arrow.lineTo (r.getRight() - 8.0f * u, midY + 3.0f * u);
         g.setColour (juce::Colour (0xff38bdf8));
-        g.strokePath (arrow, juce::PathStrokeType (1.6f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (arrow,
+                      juce::PathStrokeType (1.6f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.drawEllipse (juce::Rectangle<float> (4.0f * u, 4.0f * u).withCentre ({ r.getRight() - 2.5f * u, midY }),
                        1.4f * u);
         return;
     }
 
-    drawLinkIcon (g, overlay.endsBadge, endsLinked ? 0xff22c55eu : juce::Colour (0xff94a3b8).withAlpha (0.6f).getARGB());
+    drawLinkIcon (g, overlay.endsBadge,
+                  endsLinked ? 0xff22c55eu : juce::Colour (0xff94a3b8).withAlpha (0.6f).getARGB());
 }
 
 void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bounds)
@@ -407,8 +408,9 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
                 if (y + rowHeight > panel.getBottom() - 8.0f * u)
                     break;
 
-                g.drawText (row, juce::Rectangle<float> (panel.getX() + 8.0f * u, y, panel.getWidth() - 16.0f * u, rowHeight),
-                            juce::Justification::centredLeft, true);
+                g.drawText (
+                    row, juce::Rectangle<float> (panel.getX() + 8.0f * u, y, panel.getWidth() - 16.0f * u, rowHeight),
+                    juce::Justification::centredLeft, true);
                 y += rowHeight;
             }
         }
@@ -456,7 +458,8 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
     if (overlay.hovered == 4)
         fitColour = c.bright;
     else if (! isDefaultView())
-        fitColour = juce::Colour (themed ? theme.darkenForLightTheme (theme.getAccentColour()) : theme.getAccentColour());
+        fitColour =
+            juce::Colour (themed ? theme.darkenForLightTheme (theme.getAccentColour()) : theme.getAccentColour());
 
     g.setColour (fitColour);
     g.drawText ("FIT", overlay.fit, juce::Justification::centred, false);
@@ -482,7 +485,8 @@ void WaveformCanvas::drawHintLine (juce::Graphics& g, juce::Rectangle<float> bou
     float left = bounds.getX() + (hintText.isNotEmpty() ? 24.0f : 5.0f) * u;
     const float right = bounds.getRight() - (zoomEnabled ? getZoomControlsWidth() + 10.0f * u : 5.0f * u);
 
-    if (! overlay.bottomLabel.isEmpty() && overlay.bottomLabel.toFloat().intersects (juce::Rectangle<float> (left, top, right - left, height)))
+    if (! overlay.bottomLabel.isEmpty()
+        && overlay.bottomLabel.toFloat().intersects (juce::Rectangle<float> (left, top, right - left, height)))
         left = std::max (left, (float) overlay.bottomLabel.getRight() + 6.0f * u);
 
     if (right <= left)
@@ -508,7 +512,8 @@ void WaveformCanvas::drawHintLine (juce::Graphics& g, juce::Rectangle<float> bou
         if (! themed)
             colour = juce::Colours::white.withAlpha (alpha * 0.32f);
         else
-            colour = juce::Colour (getThemeManager().isLightTheme() ? 0xff555555 : 0xffb0bec5).withAlpha (alpha * 0.85f);
+            colour =
+                juce::Colour (getThemeManager().isLightTheme() ? 0xff555555 : 0xffb0bec5).withAlpha (alpha * 0.85f);
 
         g.setFont (font);
         g.setColour (colour);
