@@ -118,6 +118,19 @@ TEST (ShapeFiles, ReadOnlyFolderReportsTheFailure)
     chmod (locked.getFullPathName().toRawUTF8(), 0755);
 }
 
+TEST (ShapeFiles, AFileInTheFolderPlaceReportsTheFailure)
+{
+    TempFolder temp;
+    const auto notAFolder = temp.folder.getChildFile ("Shapes");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    juce::File written;
+    EXPECT_TRUE (saveShapeToFolder (notAFolder, makeFlatShapePoints(), true, "Depth", written).failed());
+    EXPECT_EQ (written, juce::File());
+    EXPECT_TRUE (saveLfoPreset (notAFolder.getChildFile ("p"), {}).failed());
+    EXPECT_TRUE (writeJsonFile (temp.folder, juce::var()).failed());
+}
+
 TEST (ShapeFiles, ReadOnlyFileStillReads)
 {
     TempFolder temp;

@@ -106,6 +106,17 @@ TEST_F (LfoWindowFixture, PresetsAndSavedCurvesThroughTheWindow)
     EXPECT_EQ (window->getShapeCanvas().points.front().value, 1.0);
 }
 
+TEST_F (LfoWindowFixture, SavedTickOnlyOnSuccess)
+{
+    // A file where the Shapes folder belongs: nothing can be saved, and the window says so.
+    const auto shapes = shapelib::getShapesFolder();
+    ASSERT_TRUE (shapes.deleteRecursively());
+    ASSERT_TRUE (shapes.replaceWithText ("x"));
+    EXPECT_TRUE (window->saveCurrentCurve().failed());
+    EXPECT_TRUE (window->getStatusText().startsWith ("Couldn't save the curve"));
+    shapes.deleteFile();
+}
+
 TEST_F (LfoWindowFixture, SettingsHistoryStepsTheWindow)
 {
     window->commitHistory();
