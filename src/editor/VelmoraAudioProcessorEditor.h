@@ -423,6 +423,7 @@ private:
     void addChildrenAndHints();
     void pushViewStateToRoll();
     void writeViewStateBack();
+    void writeTuningSnapBack();
     void applySizeLimits (int& width, int& height);
     void applyContentScale (float newHostScale, int newUserPercent);
     void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);

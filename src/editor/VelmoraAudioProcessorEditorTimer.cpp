@@ -184,6 +184,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateBeatFeed();
     updateVoiceWarnings();
     updateStatusLine();
+    pianoRoll.tickTuningSnap();
+    writeTuningSnapBack();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
     if (adoptLoadedPlugin (state))

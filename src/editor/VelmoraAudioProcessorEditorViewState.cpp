@@ -43,6 +43,26 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     roll.setKeyboardOctave (settings.uiKbOctave.load());
     roll.getSnapping().setTimeSnapEnabled (timeSnapping);
     roll.getSnapping().setPitchSnapEnabled (pitchSnapping);
+
+    // Tuning Snap: a state without a root mode takes the user's setting; the tuning's name wins over its index
+    auto& tuning = roll.getTuningSnap();
+    const int rootMode = settings.tuneRootSrc.load();
+    tuning.setOn (settings.tuneSnapOn.load());
+    tuning.setRootMode (rootMode >= 0 ? rootMode : getAppSettings().getJiRootSource());
+    tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&ScrivetSettings::tuneSnapName));
+    roll.loadActiveTuning();
+}
+
+void VelmoraAudioProcessorEditor::writeTuningSnapBack()
+{
+    auto& settings = processor.getSettings();
+    const auto& tuning = pianoRoll.getTuningSnap();
+    settings.tuneSnapOn.store (tuning.isOn());
+    settings.tuneSnapIdx.store (tuning.getActiveTuningIndex());
+    settings.tuneRootSrc.store (tuning.getRootMode());
+
+    if (tuning.isTuningLoaded())
+        settings.setText (&ScrivetSettings::tuneSnapName, tuning.getActiveTuningName());
 }
 
 void VelmoraAudioProcessorEditor::writeViewStateBack()
@@ -79,6 +99,7 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     settings.grooveAccent.store (groove.accent);
     settings.grooveDiv.store (groove.divisionsPerBeat);
     settings.tuneSnapHz.store (roll.getKeyScale().getTuneSnapHz());
+    writeTuningSnapBack();
 
     // View, tools and grid
     settings.viewScrollX.store (roll.getViewScrollX());

@@ -23,6 +23,8 @@
 #include "RollHover.h"
 #include "RollIcons.h"
 #include "RollKeyScale.h"
+#include "RollTuningSnap.h"
+#include "tuning/TuningNoteEdits.h"
 #include "RollKeys.h"
 #include "RollLanePresses.h"
 #include "RollLaneRuler.h"
@@ -295,6 +297,27 @@ public:
     {
         return keyScale.snapPitchToEdo (basePitch + offset) - basePitch;
     }
+
+    /** Tuning Snap's state and snaps. The commands below also show their message, refresh the working notes and
+        repaint; each RESET / RETUNE, scale snap, conform and ratio edit is one undo step and one publish.
+    */
+    RollTuningSnap& getTuningSnap() noexcept { return tuningSnap; }
+    const RollTuningSnap& getTuningSnap() const noexcept { return tuningSnap; }
+    void loadActiveTuning() { tuningSnap.loadActiveTuning(); }
+    bool edoGridMatchesTuning() const { return tuningSnap.edoGridMatchesTuning(); }
+    void tickTuningSnap();
+    void pollMtsEspTuning();
+    void warnStaleTuning();
+    void resetNotesToGrid();
+    void snapNoteAndNeighboursToTuning (int noteId);
+    void snapSelectionToTuning (const std::set<int>& ids);
+    void setEdoDivisions (int divisions);
+    void changeEdoGrid (const juce::String& headline);
+    void conformNotesToNewGrid();
+    int countOutOfScaleNotes (int root, int scaleRow, bool& usedSelection, std::vector<int>* ids) const;
+    void snapOutOfScaleNotes (bool deleteNotes);
+    void applyRatioEdits (const std::vector<jilink::Edit>& edits);
+    void conformNotesToGrid (const std::set<int>& ids, bool snapToGrid);
 
     /** Scrolls the view a little when a drag reaches an edge of the note area. */
     void autoScrollAtEdges (float x, float y, bool horizontalOnly);
@@ -926,8 +949,6 @@ public:
         return gesture.isLaneApplyDue (nowMs, pointHandle);
     }
 
-    bool snapToTuningOn = false;
-
     //==============================================================================
     // ---- Release: public (PianoRollEditorRelease*.cpp) ----
     /** The whole release: completes the gesture the press armed. */
@@ -1228,6 +1249,7 @@ private:
 
     /** The key, scale, pitch grid and tuning snap. */
     RollKeyScale keyScale;
+    RollTuningSnap tuningSnap { keyScale };
 
     /** The time grid, groove, snapping switches and chord bass options. */
     RollSnapping snapping;
@@ -1334,7 +1356,7 @@ private:
     void applyDefaultExpression (int) {}
     void applyActiveDesignToNote (int) {}
     void applyRowColourToNote (int, int) {}
-    void snapNewNoteToTuning (int) {}
+    void snapNewNoteToTuning (int noteId) { snapNoteAndNeighboursToTuning (noteId); }
     void sendLiveExpressionState (int) {}
 
     // ---- Release: private ----

@@ -163,7 +163,9 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.altHeld = mods.isAltDown();
     state.ctrlHeld = mods.isCtrlDown();
     state.gridLabel = gridDivisionLabel();
-    state.tuningSnap = snapToTuningOn;
+    state.tuningSnap = tuningSnap.isOn();
+    state.tuningLoaded = tuningSnap.isTuningLoaded();
+    state.tuningName = tuningSnap.getLoadedTuning().name;
     state.scaleHighlight = keyScale.isHighlighted();
     state.rootName = keyScale.getRootName();
     state.scaleIndex = keyScale.getMode();

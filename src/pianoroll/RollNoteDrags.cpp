@@ -129,7 +129,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
 
     if (! freeMove)
     {
-        if (edoMode || roll.snapToTuningOn)
+        if (edoMode || roll.getTuningSnap().isOn())
             return;
 
         double keep = 0.0;
@@ -416,11 +416,11 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
             continue;
         }
 
-        if (! roll.snapToTuningOn)
+        if (! roll.getTuningSnap().isOn())
             restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
     }
 
-    if (fineMode && ! move.duplicateDone && ! edoMode && ! roll.snapToTuningOn)
+    if (fineMode && ! move.duplicateDone && ! edoMode && ! roll.getTuningSnap().isOn())
         move.appliedFraction = fraction;
 }
 

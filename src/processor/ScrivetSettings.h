@@ -170,6 +170,7 @@ struct ScrivetSettings
     std::atomic<int> tuneSnapIdx { 0 };
     std::atomic<double> tuneSnapHz { 440.0 };
     std::atomic<int> tuneRootSrc { -1 };
+    juce::String tuneSnapName; ///< the chosen tuning's name, which wins over its index when found
 
 private:
     mutable juce::SpinLock textLock;

@@ -308,6 +308,7 @@ std::vector<Spec> buildTable()
         i (G::tuneSnap, "tuneSnapIdx", &S::tuneSnapIdx, 0),
         f64 (G::tuneSnap, "tuneSnapHz", &S::tuneSnapHz, 440.0),
         i (G::tuneSnap, "tuneRootSrc", &S::tuneRootSrc, -1).writes (W::whenNotDefault),
+        t (G::tuneSnap, "tuneSnapName", &S::tuneSnapName).writes (W::whenNotEmpty),
 
         // Held without an attribute of its own
         i (G::internal, "instrumentMode", &S::instrumentMode, static_cast<int> (S::InstrumentMode::synth))
