@@ -4,6 +4,7 @@
 #include "model/NoteSequence.h"
 #include "platform/MtsEspClient.h"
 #include "tuning/TuningLibrary.h"
+#include "tuning/TuningNoteWindow.h"
 #include "tuning/UserTunings.h"
 
 #include <cmath>
@@ -20,6 +21,20 @@ juce::String plural (int count, const char* one, const char* many)
 }
 
 std::vector<NoteData> notesOf (const NoteSequence& store) { return store.copyNotes(); }
+
+/** Snaps the notes ids of the context (a copy of the store's notes). A note's root lies within its own span, so
+    the notes overlapping it are all the context it needs.
+*/
+void snapEach (RollTuningSnap& snap, NoteSequence& store, const std::vector<NoteData>& context,
+               const std::set<int>& ids)
+{
+    const tuningsnap::NoteWindow window (context);
+
+    for (const auto& note : context)
+        if (ids.count (note.id) > 0)
+            snap.snapNoteToTuning (store, note.id, window.around (note.start, note.start + note.length),
+                                   snap.tuningRootPitchClass(), nullptr);
+}
 } // namespace
 
 RollTuningSnap::RollTuningSnap (const RollKeyScale& keyScale)
@@ -219,9 +234,7 @@ void RollTuningSnap::snapSelectionToTuning (NoteSequence& store, const std::set<
     const auto context = notesOf (store);
     double from = 1e300;
     double to = -1e300;
-
-    for (int id : ids)
-        snapNoteToTuning (store, id, context, tuningRootPitchClass(), nullptr);
+    snapEach (*this, store, context, ids);
 
     for (const auto& note : context)
         if (ids.count (note.id) > 0)
@@ -304,10 +317,13 @@ int RollTuningSnap::countStaleTunedNotes (const NoteSequence& store)
         NoteSequence scratch;
         scratch.setNotes (notes);
         const auto context = scratch.copyNotes();
+        std::set<int> flatIds;
 
         for (const auto& note : context)
             if (isFlat (note))
-                snapNoteToTuning (scratch, note.id, context, tuningRootPitchClass(), nullptr);
+                flatIds.insert (note.id);
+
+        snapEach (*this, scratch, context, flatIds);
 
         const auto after = scratch.copyNotes();
         int count = 0;
@@ -428,9 +444,7 @@ RollTuningSnap::Message RollTuningSnap::resetNotesToGrid (NoteSequence& store)
         const auto context = notesOf (store);
         double from = 1e300;
         double to = -1e300;
-
-        for (int id : flatIds)
-            snapNoteToTuning (store, id, context, tuningRootPitchClass(), nullptr);
+        snapEach (*this, store, context, flatIds);
 
         for (const auto& note : context)
             if (flatIds.count (note.id) > 0)

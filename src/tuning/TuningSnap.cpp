@@ -1,7 +1,10 @@
 #include "TuningSnap.h"
 
+#include "TuningNoteWindow.h"
+
 #include "model/NoteSequence.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tuningsnap
@@ -482,6 +485,43 @@ double edoGridOffset (const NoteData& note, const Grid& grid, double ref, const 
     const auto table = tuning != nullptr ? Tuning::degreeTable (*tuning, grid.n()) : std::vector<double>();
     return grid.reference() + grid.step() * edoDegree (note, table, grid, tuning, ref)
            - ((double) note.pitch + note.micro);
+}
+
+NoteWindow::NoteWindow (const std::vector<NoteData>& list)
+    : notes (list)
+{
+    byStart.resize (notes.size());
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        byStart[i] = i;
+        longest = std::max (longest, notes[i].length);
+    }
+
+    std::stable_sort (byStart.begin(), byStart.end(),
+                      [this] (size_t a, size_t b) { return notes[a].start < notes[b].start; });
+}
+
+std::vector<NoteData> NoteWindow::around (double from, double to) const
+{
+    constexpr double margin = 1e-6;
+    const double earliest = from - longest - margin;
+    auto it = std::lower_bound (byStart.begin(), byStart.end(), earliest,
+                                [this] (size_t i, double beat) { return notes[i].start < beat; });
+    std::vector<size_t> found;
+
+    for (; it != byStart.end() && notes[*it].start <= to + margin; ++it)
+        if (notes[*it].start + notes[*it].length >= from - margin)
+            found.push_back (*it);
+
+    std::sort (found.begin(), found.end());
+    std::vector<NoteData> result;
+    result.reserve (found.size());
+
+    for (size_t i : found)
+        result.push_back (notes[i]);
+
+    return result;
 }
 
 bool gridMatchesTuning (const TuningPreset& tuning, bool loaded, const Grid& grid)
