@@ -4,7 +4,7 @@
 #include "model/NoteSequence.h"
 #include "platform/MtsEspClient.h"
 #include "tuning/TuningLibrary.h"
-#include "tuning/TuningNoteWindow.h"
+#include "tuning/TuningNoteSpans.h"
 #include "tuning/UserTunings.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "TuningSnap.h"
 
-#include "TuningNoteWindow.h"
+#include "TuningNoteSpans.h"
 
 #include "model/NoteSequence.h"
 
