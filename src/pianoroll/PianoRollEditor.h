@@ -23,8 +23,6 @@
 #include "RollHover.h"
 #include "RollIcons.h"
 #include "RollKeyScale.h"
-#include "RollTuningSnap.h"
-#include "tuning/TuningNoteEdits.h"
 #include "RollKeys.h"
 #include "RollLanePresses.h"
 #include "RollLaneRuler.h"
@@ -70,12 +68,14 @@
 #include "RollTool.h"
 #include "RollToolButtons.h"
 #include "RollToolWindows.h"
+#include "RollTuningSnap.h"
 #include "RollViewport.h"
 #include "RollVoiceTrail.h"
 #include "RollWheel.h"
 #include "app/PlayheadPicture.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
+#include "tuning/TuningNoteEdits.h"
 
 #include <algorithm>
 #include <array>
