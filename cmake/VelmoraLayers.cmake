@@ -52,7 +52,8 @@ set(velmora_engine_files
     "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing)")
 set(velmora_processor_files
     "src/processor/"
-    "src/hosting/(FxChain|MidiGeneratorSlot|SynthHost)\\.h$"
+    "src/hosting/(FxChain|MidiGeneratorSlot)\\.h$"
+    "src/hosting/(SynthHost|HostLoadFiles)[A-Za-z]*\\."
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"
     "src/rack/(graph|runtime|zones|layers)/")

@@ -454,7 +454,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 {
     auto& host = processor.getSynthHost();
     const bool ready = host.isPluginReady();
-    const int count = host.loadGeneration.load();
+    const int count = host.loadCount.load();
 
     if (! state.firstTickDone)
     {

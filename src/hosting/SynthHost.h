@@ -6,74 +6,216 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-/** The host of one outside instrument plug-in, as the processor drives it.
+/** The host of one outside instrument plug-in for one processor.
 
-    For now nothing can be loaded: the host is never ready, so the processor never renders through
-    it. Scanning, loading and the hosted graph plug in behind this interface.
+    The instance lives in a node of a graph the host owns (which prepares it and whose callback lock is the
+    message thread's lock), but the audio thread calls the instance directly: the message thread publishes
+    it in publishedProcessor, the audio thread marks inUseProcessor while inside it, and every change first
+    unpublishes and waits (waitForAudioCallback). Calls into the instance's audio callback run behind the
+    crash guard; an instance that faulted is parked in keptAlive and never destroyed.
+
+    Loading: loadPluginFromFile finds a description (cache, or a scan on a scan thread behind a sentinel
+    file), beginPluginLoad writes the dead-man record and asks for the instance, insertPluginNode configures
+    and publishes it. Each stage writes a breadcrumb first and checks that its request is still current.
+    Everything runs on the message thread except processBlock and setPlayHead (audio thread).
 */
-class SynthHost
+class SynthHost : private juce::Timer
 {
 public:
-    SynthHost() = default;
+    SynthHost();
+    ~SynthHost() override;
 
-    /** Called on the message thread when an asynchronous load has completed. */
-    std::function<void()> onLoadSuccess;
+    using LoadCallback = std::function<void (bool ok, const juce::String& message)>;
 
-    void prepareToPlay (double newSampleRate, int blockSize)
-    {
-        sampleRate = newSampleRate;
-        maxBlockSize = blockSize;
-        prepared.store (true);
-    }
+    //==================================================================================================
+    std::function<void()> onBeforeRelease;
+    std::function<void()> onPluginLoaded;
+    std::function<void (const juce::String&)> onAudioFault;
 
-    /** Waits up to timeoutMs for the audio callback to leave the hosted graph. */
-    bool waitForGraphIdle (int /*timeoutMs*/) noexcept { return true; }
+    std::atomic<bool> loading { false };
+    juce::String loadingName;
+    std::atomic<int> loadCount { 0 };
+    juce::StringArray recentPaths;
+    bool learnActive = false;
+    std::atomic<int> pendingMpeMembers { -1 };
 
-    void releaseResources() noexcept { prepared.store (false); }
-    void releasePlugin() noexcept {}
+    /** Set by the audio thread when the muted samples after a load are used up; the processor swaps it. */
+    std::atomic<bool> warmUpFinished { false };
 
-    void unloadPlugin() noexcept
-    {
-        loadGeneration.fetch_add (1);
-        releasePlugin();
-    }
+    //==================================================================================================
+    void loadPluginFromFile (const juce::String& path, LoadCallback onDone);
+    void unloadPlugin();
+    void releasePlugin();
 
-    bool isPluginReady() const noexcept { return false; }
-    bool isPrepared() const noexcept { return prepared.load(); }
+    bool isPluginReady() const noexcept { return ready; }
+    juce::String getPluginName() const;
+    juce::String getPluginFilePath() const;
+    juce::AudioProcessor* getPluginInstance() const noexcept;
+    juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
+    int getPluginLatencySamples() const noexcept;
+    juce::String getParameterName (int index) const;
+    juce::AudioProcessorEditor* createPluginEditor();
 
-    juce::AudioProcessor* getPluginInstance() const noexcept { return nullptr; }
-    juce::String getPluginName() const { return {}; }
+    void prepareToPlay (double newSampleRate, int newBlockSize);
+    void releaseResources();
+    bool isPrepared() const noexcept { return prepared; }
 
     void setPlayHead (juce::AudioPlayHead* head) noexcept { playHead = head; }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void setPendingMpeConfiguration (int members) noexcept;
 
-    /** Renders the hosted plug-in over the buffer with the block's MIDI. */
-    void renderBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept {}
-
-    /** The processor's auxiliary outputs, for the hosted instrument's extra output pairs. */
+    /** Where output pairs beyond the first go, and the processor's output settings the load reads. */
     void setAuxOutputs (AuxOutputs* outputs) noexcept { auxOutputs = outputs; }
-
-    /** Read access to the processor's output mode and multi-channel switch. */
     void setOutputModeSources (const std::atomic<int>* mode, const std::atomic<bool>* multiChannel) noexcept
     {
         midiOutputMode = mode;
         multiChannelOut = multiChannel;
     }
 
-    /** Raised once when the blocks after a load's default preset have used up two seconds. */
-    std::atomic<bool> settleFlag { false };
+    /** Unpublishes the instance and waits up to timeoutMs for the audio thread to leave it. */
+    bool waitForAudioCallback (int timeoutMs);
 
-    std::atomic<int> loadGeneration { 0 };
-    int getLatencySamples() const noexcept { return 0; }
+    //==================================================================================================
+    std::unique_ptr<juce::XmlElement> saveState() const;
+    void restoreState (const juce::XmlElement& element);
+    bool setPluginState (const void* data, int size);
+
+    /** Folders a saved document's plug-in may be restored from, besides the standard scan folders (the
+        user's custom scan paths are read from the settings when this is not set).
+    */
+    std::function<juce::Array<juce::File>()> getScanFolders;
+
+    /** Plug-in paths the catalogue lists; a saved plug-in found there may be restored too. */
+    std::function<bool (const juce::String& path)> isInCatalogue;
+
+    /** True when a saved plug-in path may be loaded without the user choosing it: it is an identifier the
+        formats resolve themselves (no file path), or a file inside a scan folder, or one the catalogue lists.
+    */
+    bool isTrustedRestorePath (const juce::String& path) const;
+
+    //==================================================================================================
+    void startParamLearn();
+    int pollParamLearn (juce::String& name);
+    int stopParamLearn (juce::String& name);
+
+    struct VitalSettings
+    {
+        bool mpeFound = false;
+        bool bendFound = false;
+        bool mpeEnabled = true;
+        double bendRange = 48.0;
+        double bendRangeMax = 48.0;
+        bool voicesFound = false;
+        int voices = 0;
+        int voicesMax = 32;
+    };
+
+    VitalSettings getVitalSettings() const;
+    bool setVitalVoices (int voices);
+    bool setVitalMpeAndBendRange (double semitones);
+
+    /** For tests and the fault report: the output channels the instance renders. */
+    int getNumOutputs() const noexcept { return numOutputs; }
+    bool hasParkedInstances() const noexcept { return ! keptAlive.empty(); }
 
 private:
+    class LearnGestureListener : public juce::AudioProcessorListener
+    {
+    public:
+        explicit LearnGestureListener (std::atomic<int>& index) : gestureIndex (index) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            int expected = -1;
+            gestureIndex.compare_exchange_strong (expected, index);
+        }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override {}
+
+    private:
+        std::atomic<int>& gestureIndex;
+    };
+
+    struct ScanTask;
+
+    void timerCallback() override;
+    void addIoNodes();
+    void resetGraph();
+    void rebuildBlockViews();
+    void publishInstance();
+    void purgePendingReleases (bool all);
+    void reportAudioFault();
+    bool isCurrent (juce::int64 generation) const noexcept;
+    static void scanPluginFile (std::unique_ptr<ScanTask> task);
+    void beginPluginLoad (const juce::PluginDescription& description, juce::int64 generation,
+                          LoadCallback completion);
+    void instanceCreated (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error,
+                          const juce::PluginDescription& description, juce::int64 generation,
+                          const juce::String& token, const LoadCallback& completion);
+    bool insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> instance,
+                           const juce::PluginDescription& description);
+    void applyDefaultPreset (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);
+    void addRecentPath (const juce::String& path);
+    void applyRestoredState (const juce::XmlElement& element, juce::int64 generation);
+    void detachLearnListener();
+    void renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer) noexcept;
+    void renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    bool isVitalLoaded() const;
+
     AuxOutputs* auxOutputs = nullptr;
+    juce::String loadToken;
+    std::shared_ptr<std::atomic<bool>> alive;
+    std::mutex scanThreadsMutex;
+    std::mutex scanMutex;
+    std::vector<std::thread> scanThreads;
+    std::atomic<juce::int64> loadGeneration { 0 };
+
+    juce::AudioProcessorGraph graph;
+    juce::AudioPluginFormatManager formatManager;
+    juce::AudioProcessorGraph::NodeID midiInNodeId { 1 };
+    juce::AudioProcessorGraph::NodeID audioOutNodeId { 2 };
+    juce::AudioProcessorGraph::NodeID pluginNodeId { 100 };
+    juce::uint32 nextNodeId = 100;
+    juce::AudioProcessorGraph::Node::Ptr pluginNode;
+    bool ready = false;
+
+    std::atomic<juce::AudioProcessor*> publishedProcessor { nullptr };
+    std::atomic<juce::AudioProcessor*> inUseProcessor { nullptr };
+    std::vector<juce::AudioProcessorGraph::Node::Ptr> pendingReleases;
+    std::atomic<bool> faulted { false };
+    std::vector<juce::AudioProcessorGraph::Node::Ptr> keptAlive;
+
     juce::AudioPlayHead* playHead = nullptr;
+    juce::PluginDescription loadedDescription;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    bool prepared = false;
+    std::atomic<int> warmUpSamples { 0 };
+    juce::AudioBuffer<float> workBuffer;
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> blockViews;
+    int numOutputs = 2;
+    juce::MidiBuffer midiScratch;
+    juce::MidiBuffer midiPiece;
+    juce::String loadedFilePath;
     const std::atomic<int>* midiOutputMode = nullptr;
     const std::atomic<bool>* multiChannelOut = nullptr;
-    std::atomic<bool> prepared { false };
-    double sampleRate = 44100.0;
-    int maxBlockSize = 512;
+    bool suppressDefaultPreset = false;
+
+    /** A saved plug-in that could not be restored: written back unchanged by saveState until another loads. */
+    std::unique_ptr<juce::XmlElement> missingPlugin;
+
+    std::vector<float> learnSnapshot;
+    std::vector<bool> learnNoisy;
+    std::vector<juce::uint8> learnMovedLastPoll;
+    int learnPollCount = 0;
+    std::atomic<int> learnGestureIndex { -1 };
+    LearnGestureListener learnListener { learnGestureIndex };
+    juce::AudioProcessor* learnProcessor = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (SynthHost)
 };

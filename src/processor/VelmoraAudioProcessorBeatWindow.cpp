@@ -498,7 +498,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     }
 
     // The render calls.
-    if (synthHost.settleFlag.exchange (false))
+    if (synthHost.warmUpFinished.exchange (false))
         noteEngine.reinitRequest.store (true);
 
     noteEngine.playbackIsAuto = isAuto;

@@ -70,7 +70,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // (a processor may be built where there is no display at all).
 
     // Callbacks of the hosted synth and the rack layers.
-    synthHost.onLoadSuccess = [handle = lifetimeHandle]
+    synthHost.onPluginLoaded = [handle = lifetimeHandle]
     {
         if (handle.expired())
             return;
@@ -168,7 +168,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 
     // Pending hosted-synth work.
     synthHost.unloadPlugin();
-    synthHost.waitForGraphIdle (500);
+    synthHost.waitForAudioCallback (500);
     synthHost.releaseResources();
 
     stateSwitchAsync.reset();

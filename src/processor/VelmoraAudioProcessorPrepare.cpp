@@ -80,7 +80,7 @@ void VelmoraAudioProcessor::releaseResources()
     midiGenerator.releaseResources();
     noteEngine.release();
     builtInSynth->releaseResources();
-    synthHost.waitForGraphIdle (500);
+    synthHost.waitForAudioCallback (500);
     synthHost.releaseResources();
 }
 

@@ -157,7 +157,7 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.sampleRate = currentSampleRate.load();
 
     if (! rackSet.rackRenderer.render (block) && synthHost.isPluginReady())
-        synthHost.renderBlock (audio, midi);
+        synthHost.processBlock (audio, midi);
 }
 
 void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio)

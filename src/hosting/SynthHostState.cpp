@@ -1,0 +1,586 @@
+#include "SynthHost.h"
+
+#include "HostLoadFiles.h"
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+
+#include <filesystem>
+
+namespace
+{
+juce::String canonicalPath (const juce::File& file)
+{
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical (file.getFullPathName().toStdString(), error);
+    return error ? juce::String() : juce::String (canonical.string());
+}
+
+bool isIdentifier (const juce::String& path)
+{
+    return path.contains ("://") || path.startsWith ("velmora:");
+}
+
+/** A plug-in's saved path that no longer exists, found again by its name in the standard folders. */
+juce::String relocatePluginPath (const juce::String& path, const juce::Array<juce::File>& folders)
+{
+    if (path.isEmpty() || path.startsWith ("AudioUnit:") || isIdentifier (path))
+        return path;
+
+    if (juce::File::isAbsolutePath (path) && juce::File (path).exists())
+        return path;
+
+    const auto name = path.fromLastOccurrenceOf ("/", false, false);
+
+    if (name.isEmpty() || name == "." || name == "..")
+        return path;
+
+    for (const auto& folder : folders)
+        if (const auto candidate = folder.getChildFile (name); candidate.exists())
+            return candidate.getFullPathName();
+
+    return path;
+}
+
+double parameterTextNumber (juce::AudioProcessorParameter& parameter, float value)
+{
+    return parameter.getText (value, 32).trim().getDoubleValue();
+}
+
+int parameterTextInteger (juce::AudioProcessorParameter& parameter, float value)
+{
+    return parameter.getText (value, 32).trim().getIntValue();
+}
+
+bool setParameterByText (juce::AudioProcessorParameter& parameter, double target)
+{
+    auto value = parameter.getValueForText (juce::String ((int) std::lround (target)));
+
+    if (std::abs (parameterTextNumber (parameter, value) - target) > 0.5)
+    {
+        const auto hi = parameterTextNumber (parameter, 1.0f);
+        const auto lo = parameterTextNumber (parameter, 0.0f);
+        const bool ascending = hi >= lo;
+        float a = 0.0f, b = 1.0f;
+
+        for (int i = 0; i < 30; ++i)
+        {
+            const float m = (a + b) / 2.0f;
+
+            if (ascending == (target > parameterTextNumber (parameter, m)))
+                a = m;
+            else
+                b = m;
+        }
+
+        value = std::abs (parameterTextNumber (parameter, b) - target) < std::abs (parameterTextNumber (parameter, a) - target)
+                    ? b
+                    : a;
+    }
+
+    if (std::abs (parameterTextNumber (parameter, value) - target) > 0.5)
+        return false;
+
+    parameter.setValueNotifyingHost (value);
+    return true;
+}
+
+/** Decodes the framework's memory-block text only when its byte count fits the text and a cap. */
+bool decodeStateText (const juce::String& text, juce::MemoryBlock& block)
+{
+    constexpr juce::int64 maxStateBytes = 256 * 1024 * 1024;
+    const auto dot = text.indexOfChar ('.');
+
+    if (dot <= 0 || ! text.substring (0, dot).containsOnly ("0123456789") || dot > 12)
+        return false;
+
+    const auto declared = text.substring (0, dot).getLargeIntValue();
+    const auto available = (juce::int64) (text.length() - dot - 1) * 6 / 8 + 1;
+
+    if (declared <= 0 || declared > maxStateBytes || declared > available)
+        return false;
+
+    return block.fromBase64Encoding (text);
+}
+
+bool startsWithDigit (const juce::String& text)
+{
+    return text.isNotEmpty() && juce::CharacterFunctions::isDigit (text[0]);
+}
+} // namespace
+
+//==================================================================================================
+std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
+{
+    const juce::ScopedLock lock (graph.getCallbackLock());
+    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
+
+    if (pluginNode != nullptr)
+    {
+        element->addChildElement (loadedDescription.createXml().release());
+
+        juce::MemoryBlock block;
+
+        if (auto* instance = pluginNode->getProcessor())
+            instance->getStateInformation (block);
+
+        if (block.getSize() > 0)
+            element->createNewChildElement ("PluginState")->addTextElement (block.toBase64Encoding());
+
+        if (loadedFilePath.isNotEmpty())
+            element->setAttribute ("filePath", loadedFilePath);
+    }
+    else if (missingPlugin != nullptr)
+    {
+        // A plug-in the document names but that could not be loaded here stays in the document.
+        element = std::make_unique<juce::XmlElement> (*missingPlugin);
+
+        while (auto* old = element->getChildByName ("RecentPaths"))
+            element->removeChildElement (old, true);
+    }
+
+    if (! recentPaths.isEmpty())
+    {
+        auto* recent = element->createNewChildElement ("RecentPaths");
+
+        for (const auto& path : recentPaths)
+            recent->createNewChildElement ("Path")->addTextElement (path);
+    }
+
+    return element;
+}
+
+bool SynthHost::isTrustedRestorePath (const juce::String& path) const
+{
+    if (path.isEmpty())
+        return false;
+
+    if (isIdentifier (path))
+        return true;
+
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+
+    if (isInCatalogue && isInCatalogue (path))
+        return true;
+
+    const auto target = canonicalPath (juce::File (path));
+
+    if (target.isEmpty())
+        return false;
+
+    auto folders = getDefaultScanFolders();
+
+    if (getScanFolders)
+        folders.addArray (getScanFolders());
+    else
+        for (const auto& custom : getAppSettings().getStringList ("customScanPaths"))
+            if (juce::File::isAbsolutePath (custom))
+                folders.add (juce::File (custom));
+
+    for (const auto& folder : folders)
+    {
+        const auto root = canonicalPath (folder);
+
+        if (root.isNotEmpty() && target.startsWith (root.trimCharactersAtEnd ("/") + "/"))
+            return true;
+    }
+
+    return false;
+}
+
+void SynthHost::restoreState (const juce::XmlElement& element)
+{
+    if (element.getTagName() != "HostedPlugin")
+        return;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase ("RecentPaths"))
+        {
+            recentPaths.clear();
+
+            for (auto* path : child->getChildIterator())
+                if (const auto text = path->getAllSubText().trim(); text.isNotEmpty())
+                    recentPaths.add (text);
+
+            break;
+        }
+    }
+
+    const auto filePath = element.getStringAttribute ("filePath");
+    const juce::XmlElement* saved = nullptr;
+
+    for (auto* child : element.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("PLUGIN"))
+        {
+            saved = child;
+            break;
+        }
+
+    if (saved == nullptr)
+    {
+        unloadPlugin();
+        return;
+    }
+
+    juce::PluginDescription description;
+
+    if (! description.loadFromXml (*saved))
+        return;
+
+    if (filePath.isNotEmpty())
+        description.fileOrIdentifier = filePath;
+
+    auto folders = getDefaultScanFolders();
+
+    if (getScanFolders)
+        folders.addArray (getScanFolders());
+
+    description.fileOrIdentifier = relocatePluginPath (description.fileOrIdentifier, folders);
+
+    const auto keepAsMissing = [this, &element]
+    {
+        unloadPlugin();
+        missingPlugin = std::make_unique<juce::XmlElement> (element);
+    };
+
+    if (! isTrustedRestorePath (description.fileOrIdentifier))
+    {
+        writeHostBreadcrumb ("RESTORE SKIPPED: '" + description.name + "' is not in a plug-in folder: "
+                             + description.fileOrIdentifier);
+        keepAsMissing();
+        return;
+    }
+
+    if (! passesRestoreCheck (description.name, description.fileOrIdentifier))
+    {
+        keepAsMissing();
+        return;
+    }
+
+    missingPlugin.reset();
+    auto shared = std::make_shared<juce::XmlElement> (element);
+    const auto generation = loadGeneration.fetch_add (1) + 1;
+    loading = true;
+    loadingName = description.name;
+    suppressDefaultPreset = true;
+
+    LoadCallback restored = [this, life = alive, shared, generation] (bool ok, const juce::String&)
+    {
+        if (! life->load() || loadGeneration.load() != generation)
+            return;
+
+        if (ok)
+            applyRestoredState (*shared, generation);
+        else
+            missingPlugin = std::make_unique<juce::XmlElement> (*shared);
+
+        if (loadGeneration.load() == generation)
+        {
+            loading = false;
+            loadingName.clear();
+        }
+    };
+
+    juce::MessageManager::callAsync (
+        [this, life = alive, description, generation, restored]
+        {
+            if (life->load() && loadGeneration.load() == generation)
+                beginPluginLoad (description, generation, restored);
+        });
+}
+
+void SynthHost::applyRestoredState (const juce::XmlElement& element, juce::int64 generation)
+{
+    const auto* stateElement = element.getChildByName ("PluginState");
+
+    if (stateElement == nullptr)
+        return;
+
+    juce::MemoryBlock block;
+
+    if (! decodeStateText (stateElement->getAllSubText().trim(), block) || block.getSize() == 0)
+        return;
+
+    waitForAudioCallback (500);
+    {
+        graph.suspendProcessing (true);
+        const juce::ScopedLock lock (graph.getCallbackLock());
+
+        if (isCurrent (generation) && pluginNode != nullptr)
+            if (auto* instance = pluginNode->getProcessor())
+                instance->setStateInformation (block.getData(), (int) block.getSize());
+    }
+    graph.suspendProcessing (false);
+    publishInstance();
+}
+
+bool SynthHost::setPluginState (const void* data, int size)
+{
+    if (pluginNode == nullptr || data == nullptr || size <= 0 || ! ready)
+        return false;
+
+    waitForAudioCallback (500);
+    bool result = false;
+    {
+        graph.suspendProcessing (true);
+        const juce::ScopedLock lock (graph.getCallbackLock());
+
+        if (pluginNode != nullptr)
+            if (auto* instance = pluginNode->getProcessor())
+            {
+                instance->setStateInformation (data, size);
+                result = true;
+            }
+    }
+    graph.suspendProcessing (false);
+    publishInstance();
+    return result;
+}
+
+//==================================================================================================
+void SynthHost::detachLearnListener()
+{
+    if (learnProcessor != nullptr)
+    {
+        learnProcessor->removeListener (&learnListener);
+        learnProcessor = nullptr;
+    }
+}
+
+void SynthHost::startParamLearn()
+{
+    learnActive = true;
+    learnSnapshot.clear();
+    learnNoisy.clear();
+    learnPollCount = 0;
+
+    auto* instance = getPluginInstance();
+
+    if (instance == nullptr)
+        return;
+
+    for (auto* parameter : instance->getParameters())
+        learnSnapshot.push_back (parameter->getValue());
+
+    learnMovedLastPoll.assign (learnSnapshot.size(), 0);
+    learnGestureIndex.store (-1);
+    detachLearnListener();
+    instance->addListener (&learnListener);
+    learnProcessor = instance;
+}
+
+int SynthHost::pollParamLearn (juce::String& name)
+{
+    auto* instance = getPluginInstance();
+
+    if (! learnActive || instance == nullptr || learnSnapshot.empty())
+        return -1;
+
+    const auto& parameters = instance->getParameters();
+    const auto n = juce::jmin ((size_t) parameters.size(), learnSnapshot.size());
+
+    if (learnNoisy.size() != n)
+        learnNoisy.assign (n, false);
+
+    if (learnMovedLastPoll.size() != n)
+        learnMovedLastPoll.resize (n, 0);
+
+    const auto finish = [&] (int index)
+    {
+        name = parameters[index]->getName (128);
+        learnActive = false;
+        learnSnapshot.clear();
+        learnNoisy.clear();
+        learnMovedLastPoll.clear();
+        detachLearnListener();
+        return index;
+    };
+
+    if (const auto g = learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
+        return finish (g);
+
+    if (learnPollCount < 8)
+    {
+        ++learnPollCount;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto value = parameters[(int) i]->getValue();
+            const bool moving = std::abs (value - learnSnapshot[i]) > 0.0005f;
+
+            if (moving && learnMovedLastPoll[i] != 0)
+                learnNoisy[i] = true;
+
+            learnMovedLastPoll[i] = moving ? 1 : 0;
+            learnSnapshot[i] = value;
+        }
+
+        return -1;
+    }
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto value = parameters[(int) i]->getValue();
+        const auto moved = std::abs (value - learnSnapshot[i]);
+
+        if (learnNoisy[i])
+        {
+            if (moved > 0.2f)
+                return finish ((int) i);
+
+            learnSnapshot[i] = value;
+        }
+        else if (moved > 0.02f)
+        {
+            return finish ((int) i);
+        }
+    }
+
+    return -1;
+}
+
+int SynthHost::stopParamLearn (juce::String& name)
+{
+    learnActive = false;
+    detachLearnListener();
+    auto* instance = getPluginInstance();
+
+    const auto clearLists = [this]
+    {
+        learnSnapshot.clear();
+        learnNoisy.clear();
+        learnMovedLastPoll.clear();
+    };
+
+    if (instance == nullptr || learnSnapshot.empty())
+    {
+        clearLists();
+        learnGestureIndex.store (-1);
+        return -1;
+    }
+
+    const auto& parameters = instance->getParameters();
+
+    if (const auto g = learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
+    {
+        name = parameters[g]->getName (128);
+        clearLists();
+        return g;
+    }
+
+    const auto n = juce::jmin ((size_t) parameters.size(), learnSnapshot.size());
+    int best = -1;
+    float bestMove = 0.0f;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i < learnNoisy.size() && learnNoisy[i])
+            continue;
+
+        const auto moved = std::abs (parameters[(int) i]->getValue() - learnSnapshot[i]);
+
+        if (best < 0 || moved > bestMove)
+        {
+            best = (int) i;
+            bestMove = moved;
+        }
+    }
+
+    clearLists();
+
+    if (best < 0 || bestMove <= 0.001f)
+        return -1;
+
+    name = parameters[best]->getName (128);
+    return best;
+}
+
+//==================================================================================================
+bool SynthHost::isVitalLoaded() const
+{
+    return pluginNode != nullptr && pluginNode->getProcessor() != nullptr
+           && loadedDescription.name.toLowerCase().contains ("vital");
+}
+
+SynthHost::VitalSettings SynthHost::getVitalSettings() const
+{
+    VitalSettings settings;
+
+    if (! isVitalLoaded())
+        return settings;
+
+    for (auto* parameter : pluginNode->getProcessor()->getParameters())
+    {
+        const auto name = parameter->getName (128).toLowerCase();
+
+        if (! settings.mpeFound && name.contains ("mpe") && name.contains ("enable"))
+        {
+            settings.mpeFound = true;
+            settings.mpeEnabled = parameter->getValue() >= 0.5f;
+        }
+        else if (! settings.voicesFound && (name.contains ("polyphony") || name == "voices"))
+        {
+            if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
+            {
+                settings.voicesFound = true;
+                settings.voices = text.getIntValue();
+                settings.voicesMax = juce::jmax (parameterTextInteger (*parameter, 0.0f),
+                                                 parameterTextInteger (*parameter, 1.0f));
+            }
+        }
+        else if (! settings.bendFound && name.contains ("bend") && name.contains ("range"))
+        {
+            if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
+            {
+                settings.bendFound = true;
+                settings.bendRange = text.getDoubleValue();
+                settings.bendRangeMax = juce::jmax (parameterTextNumber (*parameter, 0.0f),
+                                                    parameterTextNumber (*parameter, 1.0f));
+            }
+        }
+    }
+
+    return settings;
+}
+
+bool SynthHost::setVitalVoices (int voices)
+{
+    if (! isVitalLoaded())
+        return false;
+
+    for (auto* parameter : pluginNode->getProcessor()->getParameters())
+    {
+        const auto name = parameter->getName (128).toLowerCase();
+
+        if (name.contains ("polyphony") || name == "voices")
+            return setParameterByText (*parameter, voices);
+    }
+
+    return false;
+}
+
+bool SynthHost::setVitalMpeAndBendRange (double semitones)
+{
+    if (! isVitalLoaded())
+        return false;
+
+    bool mpeDone = false, bendSet = false;
+
+    for (auto* parameter : pluginNode->getProcessor()->getParameters())
+    {
+        const auto name = parameter->getName (128).toLowerCase();
+
+        if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
+        {
+            parameter->setValueNotifyingHost (1.0f);
+            mpeDone = true;
+        }
+        else if (! bendSet && name.contains ("bend") && name.contains ("range"))
+        {
+            bendSet = setParameterByText (*parameter, semitones);
+        }
+    }
+
+    return bendSet;
+}
