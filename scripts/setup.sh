@@ -25,6 +25,8 @@ packages=(
     # other plug-ins in the system LV2 folder, as on a musician's machine: the hosting tests must still load the
     # built bundles and nothing else
     ardour zynaddsubfx-lv2
+    # a Debian LV2 synth the hosted-synth tests load by its URI
+    mda-lv2
 )
 
 missing=()

@@ -31,10 +31,7 @@ LiveTokens& liveTokens()
     return *tokens;
 }
 
-juce::String withCrLf (const juce::String& text)
-{
-    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-}
+juce::String withCrLf (const juce::String& text) { return text.replace ("\r\n", "\n").replace ("\n", "\r\n"); }
 
 bool writeWithRetries (const juce::File& target, const juce::String& text)
 {
@@ -49,10 +46,7 @@ bool writeWithRetries (const juce::File& target, const juce::String& text)
     return false;
 }
 
-juce::String hashText (const juce::String& path)
-{
-    return juce::String (path.hashCode64());
-}
+juce::String hashText (const juce::String& path) { return juce::String (path.hashCode64()); }
 
 juce::StringArray readDeadmanLines()
 {
@@ -67,15 +61,9 @@ juce::StringArray readDeadmanLines()
 }
 } // namespace
 
-juce::File getBreadcrumbLogFile()
-{
-    return getAppDataFolder().getChildFile ("plugin_load_breadcrumbs.log");
-}
+juce::File getBreadcrumbLogFile() { return getAppDataFolder().getChildFile ("plugin_load_breadcrumbs.log"); }
 
-juce::File getPluginCacheFolder()
-{
-    return getAppDataFolder().getChildFile ("plugin_cache");
-}
+juce::File getPluginCacheFolder() { return getAppDataFolder().getChildFile ("plugin_cache"); }
 
 juce::File getPluginCacheFile (const juce::String& path)
 {
@@ -88,10 +76,7 @@ juce::File getScanSentinelFile (const juce::String& path)
     return getAppDataFolder().getChildFile ("scan_" + juce::String::toHexString ((juce::int64) hash) + ".inflight");
 }
 
-juce::File getDeadmanFile()
-{
-    return getAppDataFolder().getChildFile ("plugin_load_inflight.deadman");
-}
+juce::File getDeadmanFile() { return getAppDataFolder().getChildFile ("plugin_load_inflight.deadman"); }
 
 void writeHostBreadcrumb (const juce::String& text)
 {
@@ -108,8 +93,8 @@ void writeHostBreadcrumb (const juce::String& text)
     }
 
     const auto now = juce::Time::getCurrentTime();
-    const auto line = now.formatted ("%H:%M:%S.") + juce::String (now.getMilliseconds()).paddedLeft ('0', 3) + "  "
-                      + text + "\n";
+    const auto line =
+        now.formatted ("%H:%M:%S.") + juce::String (now.getMilliseconds()).paddedLeft ('0', 3) + "  " + text + "\n";
 
     juce::FileOutputStream out (log);
 
@@ -173,8 +158,7 @@ std::unique_ptr<juce::PluginDescription> readCachedDescriptionText (const juce::
 
     auto description = std::make_unique<juce::PluginDescription>();
 
-    if (! description->loadFromXml (*xml) || description->name.isEmpty()
-        || description->pluginFormatName.isEmpty())
+    if (! description->loadFromXml (*xml) || description->name.isEmpty() || description->pluginFormatName.isEmpty())
         return {};
 
     return description;
@@ -194,8 +178,8 @@ std::unique_ptr<juce::PluginDescription> loadCachedDescription (const juce::Stri
     }
 
     bool stale = false;
-    auto description = readCachedDescriptionText (loadTextFileStrictly (file, maxCacheFileBytes),
-                                                  getPluginBinaryStamp (path), stale);
+    auto description =
+        readCachedDescriptionText (loadTextFileStrictly (file, maxCacheFileBytes), getPluginBinaryStamp (path), stale);
 
     if (stale)
         file.deleteFile();

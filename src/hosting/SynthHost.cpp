@@ -19,7 +19,8 @@ void addHostedPluginFormats (juce::AudioPluginFormatManager& manager)
 /** The graph's processing stays suspended, and its callback lock held, for the scope. */
 struct GatedGraph
 {
-    explicit GatedGraph (Graph& g) : graph (g)
+    explicit GatedGraph (Graph& g)
+        : graph (g)
     {
         graph.suspendProcessing (true);
         graph.getCallbackLock().enter();
@@ -42,7 +43,8 @@ void parkForever (std::vector<Graph::Node::Ptr>& nodes)
 }
 } // namespace
 
-SynthHost::SynthHost() : alive (std::make_shared<std::atomic<bool>> (true))
+SynthHost::SynthHost()
+    : alive (std::make_shared<std::atomic<bool>> (true))
 {
     crashguard::install();
     addHostedPluginFormats (formatManager);
@@ -257,8 +259,8 @@ void SynthHost::rebuildBlockViews()
     blockViews.resize ((size_t) blockSize + 1);
 
     for (int i = 1; i <= blockSize; ++i)
-        blockViews[(size_t) i] = std::make_unique<juce::AudioBuffer<float>> (workBuffer.getArrayOfWritePointers(),
-                                                                             numOutputs, i);
+        blockViews[(size_t) i] =
+            std::make_unique<juce::AudioBuffer<float>> (workBuffer.getArrayOfWritePointers(), numOutputs, i);
 
     workBuffer.setNotClear();
 }
@@ -514,8 +516,8 @@ void SynthHost::timerCallback()
 void SynthHost::reportAudioFault()
 {
     const auto text = "[AUDIO-AV] '" + loadedDescription.name + "' faulted inside processBlock at "
-                      + crashguard::describeAddress (crashguard::lastFaultAddress()) + " (sr="
-                      + juce::String (sampleRate) + " block=" + juce::String (blockSize)
+                      + crashguard::describeAddress (crashguard::lastFaultAddress())
+                      + " (sr=" + juce::String (sampleRate) + " block=" + juce::String (blockSize)
                       + " outs=" + juce::String (numOutputs) + ") - unloading, instance kept alive";
 
     writeHostBreadcrumb (text);

@@ -29,14 +29,12 @@ juce::String nameForLoading (const juce::String& path)
     return path.fromLastOccurrenceOf ("/", false, false);
 }
 
-juce::String makeLoadToken()
-{
-    return juce::Uuid().toString().toLowerCase();
-}
+juce::String makeLoadToken() { return juce::Uuid().toString().toLowerCase(); }
 
 struct GatedGraph
 {
-    explicit GatedGraph (Graph& g) : graph (g)
+    explicit GatedGraph (Graph& g)
+        : graph (g)
     {
         graph.suspendProcessing (true);
         graph.getCallbackLock().enter();
@@ -155,13 +153,14 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
         writeHostBreadcrumb ("[0!] Sentinel hit - the previous scan of this plugin crashed the host; skipping this "
                              "attempt: "
                              + path);
-        post ([onDone = task->onDone] (SynthHost& h)
-              {
-                  h.loading = false;
+        post (
+            [onDone = task->onDone] (SynthHost& h)
+            {
+                h.loading = false;
 
-                  if (onDone)
-                      onDone (false, sentinelHitMessage);
-              });
+                if (onDone)
+                    onDone (false, sentinelHitMessage);
+            });
         return;
     }
 
@@ -206,33 +205,35 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
 
         saveCachedDescription (path, *description);
 
-        post ([description, generation = task->generation, path, onDone = task->onDone] (SynthHost& h)
-              {
-                  auto completion = [&h, life = h.alive, path, onDone, generation] (bool ok, const juce::String& m)
-                  {
-                      if (! life->load() || h.loadGeneration.load() != generation)
-                          return;
+        post (
+            [description, generation = task->generation, path, onDone = task->onDone] (SynthHost& h)
+            {
+                auto completion = [&h, life = h.alive, path, onDone, generation] (bool ok, const juce::String& m)
+                {
+                    if (! life->load() || h.loadGeneration.load() != generation)
+                        return;
 
-                      h.loading = false;
+                    h.loading = false;
 
-                      if (ok)
-                          h.addRecentPath (path);
+                    if (ok)
+                        h.addRecentPath (path);
 
-                      if (onDone)
-                          onDone (ok, m);
-                  };
-                  h.beginPluginLoad (*description, generation, completion);
-              });
+                    if (onDone)
+                        onDone (ok, m);
+                };
+                h.beginPluginLoad (*description, generation, completion);
+            });
         return;
     }
 
-    post ([onDone = task->onDone, path] (SynthHost& h)
-          {
-              h.loading = false;
+    post (
+        [onDone = task->onDone, path] (SynthHost& h)
+        {
+            h.loading = false;
 
-              if (onDone)
-                  onDone (false, noPluginsMessage (path));
-          });
+            if (onDone)
+                onDone (false, noPluginsMessage (path));
+        });
 }
 
 void SynthHost::beginPluginLoad (const juce::PluginDescription& description, juce::int64 generation,
@@ -261,7 +262,7 @@ void SynthHost::beginPluginLoad (const juce::PluginDescription& description, juc
     formatManager.createPluginInstanceAsync (
         description, sampleRate, blockSize,
         [this, life = alive, description, generation, token, wrapped] (std::unique_ptr<juce::AudioPluginInstance> i,
-                                                                          const juce::String& error)
+                                                                       const juce::String& error)
         {
             if (! life->load())
             {

@@ -15,10 +15,7 @@ juce::String canonicalPath (const juce::File& file)
     return error ? juce::String() : juce::String (canonical.string());
 }
 
-bool isIdentifier (const juce::String& path)
-{
-    return path.contains ("://") || path.startsWith ("velmora:");
-}
+bool isIdentifier (const juce::String& path) { return path.contains ("://") || path.startsWith ("velmora:"); }
 
 /** A plug-in's saved path that no longer exists, found again by its name in the standard folders. */
 juce::String relocatePluginPath (const juce::String& path, const juce::Array<juce::File>& folders)
@@ -72,7 +69,8 @@ bool setParameterByText (juce::AudioProcessorParameter& parameter, double target
                 b = m;
         }
 
-        value = std::abs (parameterTextNumber (parameter, b) - target) < std::abs (parameterTextNumber (parameter, a) - target)
+        value = std::abs (parameterTextNumber (parameter, b) - target)
+                        < std::abs (parameterTextNumber (parameter, a) - target)
                     ? b
                     : a;
     }
@@ -246,8 +244,8 @@ void SynthHost::restoreState (const juce::XmlElement& element)
 
     if (! isTrustedRestorePath (description.fileOrIdentifier))
     {
-        writeHostBreadcrumb ("RESTORE SKIPPED: '" + description.name + "' is not in a plug-in folder: "
-                             + description.fileOrIdentifier);
+        writeHostBreadcrumb ("RESTORE SKIPPED: '" + description.name
+                             + "' is not in a plug-in folder: " + description.fileOrIdentifier);
         keepAsMissing();
         return;
     }
@@ -525,8 +523,8 @@ SynthHost::VitalSettings SynthHost::getVitalSettings() const
             {
                 settings.voicesFound = true;
                 settings.voices = text.getIntValue();
-                settings.voicesMax = juce::jmax (parameterTextInteger (*parameter, 0.0f),
-                                                 parameterTextInteger (*parameter, 1.0f));
+                settings.voicesMax =
+                    juce::jmax (parameterTextInteger (*parameter, 0.0f), parameterTextInteger (*parameter, 1.0f));
             }
         }
         else if (! settings.bendFound && name.contains ("bend") && name.contains ("range"))
@@ -535,8 +533,8 @@ SynthHost::VitalSettings SynthHost::getVitalSettings() const
             {
                 settings.bendFound = true;
                 settings.bendRange = text.getDoubleValue();
-                settings.bendRangeMax = juce::jmax (parameterTextNumber (*parameter, 0.0f),
-                                                    parameterTextNumber (*parameter, 1.0f));
+                settings.bendRangeMax =
+                    juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
             }
         }
     }

@@ -8,7 +8,7 @@
 #include <ucontext.h>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
+    #include <xmmintrin.h>
 #endif
 
 namespace
@@ -87,7 +87,9 @@ void crashguard::install()
     std::call_once (once,
                     []
                     {
-                        struct sigaction action {};
+                        struct sigaction action
+                        {
+                        };
                         action.sa_sigaction = handleFault;
                         action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
                         sigemptyset (&action.sa_mask);
@@ -132,15 +134,9 @@ bool crashguard::callGuarded (void (*fn) (void*), void* context)
     return true;
 }
 
-std::uintptr_t crashguard::lastFaultAddress() noexcept
-{
-    return faultAddress.load (std::memory_order_relaxed);
-}
+std::uintptr_t crashguard::lastFaultAddress() noexcept { return faultAddress.load (std::memory_order_relaxed); }
 
-int crashguard::lastFaultSignal() noexcept
-{
-    return faultSignal.load (std::memory_order_relaxed);
-}
+int crashguard::lastFaultSignal() noexcept { return faultSignal.load (std::memory_order_relaxed); }
 
 juce::String crashguard::describeAddress (std::uintptr_t address)
 {

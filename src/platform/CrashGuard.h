@@ -29,8 +29,7 @@ bool callGuarded (void (*fn) (void*), void* context);
 template <typename Callable>
 bool runGuarded (Callable&& callable)
 {
-    return callGuarded ([] (void* c) { (*static_cast<std::remove_reference_t<Callable>*> (c))(); },
-                        (void*) &callable);
+    return callGuarded ([] (void* c) { (*static_cast<std::remove_reference_t<Callable>*> (c))(); }, (void*) &callable);
 }
 
 /** The instruction address of the last fault caught by any guarded call of the process; 0 before any. */

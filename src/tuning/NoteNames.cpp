@@ -14,6 +14,10 @@ int effectiveMiddleCOctave() noexcept
     return setting >= 3 && setting <= 5 ? setting : hostMiddleCOctave.load();
 }
 
+int middleCOctaveOffset() noexcept { return effectiveMiddleCOctave() - 5; }
+
+int octaveNumberOfNote (int note) noexcept { return (int) std::floor ((double) note / 12.0) + middleCOctaveOffset(); }
+
 juce::String midiNoteName (int note, bool withOctave)
 {
     const auto name = sharpPitchClassName (note);
@@ -21,8 +25,7 @@ juce::String midiNoteName (int note, bool withOctave)
     if (! withOctave)
         return name;
 
-    const int octave = (int) (std::floor ((double) note / 12.0) - 5.0 + (double) effectiveMiddleCOctave());
-    return name + juce::String (octave);
+    return name + juce::String (octaveNumberOfNote (note));
 }
 
 juce::String noteNameWithOctave (int note) { return midiNoteName (note, true); }

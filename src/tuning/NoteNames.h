@@ -14,6 +14,14 @@ extern std::atomic<int> hostMiddleCOctave;
 */
 int effectiveMiddleCOctave() noexcept;
 
+/** What a note-name speller adds to a note's octave index: effectiveMiddleCOctave() - 5. */
+int middleCOctaveOffset() noexcept;
+
+/** The octave number of a MIDI note: floor (note / 12) + effectiveMiddleCOctave() - 5, so note 60 always carries
+    the middle-C octave and negative notes take the octave below.
+*/
+int octaveNumberOfNote (int note) noexcept;
+
 /** A MIDI note's name from the twelve sharp names ("C", "C#" ... "B"), followed by its octave when asked. Note 60
     carries the octave of effectiveMiddleCOctave(); negative notes take the octave below (with middle C as C4, note
     -1 reads B-2).

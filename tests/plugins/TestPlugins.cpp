@@ -1,0 +1,178 @@
+// Small instruments that the hosting tests load as outside VST3 plug-ins. One source, built once per kind:
+//   TEST_PLUGIN_KIND 0  an MPE sine instrument with parameters and an editor
+//   TEST_PLUGIN_KIND 1  the sine on four stereo output buses (bus b plays at 1 / (b + 1) of the level)
+//   TEST_PLUGIN_KIND 2  faults in its constructor
+//   TEST_PLUGIN_KIND 3  faults in its audio callback when note 13 starts
+//   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+volatile std::uintptr_t faultAddress = 0;
+
+[[maybe_unused]] void faultHere() { *reinterpret_cast<volatile int*> (faultAddress) = 1; }
+
+class TestInstrument : public juce::AudioProcessor
+{
+public:
+    TestInstrument()
+        : juce::AudioProcessor (makeBuses())
+    {
+#if TEST_PLUGIN_KIND == 2
+        faultHere();
+#endif
+        addParameter (gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", 0.0f, 1.0f, 0.5f));
+        addParameter (bendRange = new juce::AudioParameterInt ({ "bendRange", 1 }, "Pitch Bend Range", 1, 96, 48));
+#if TEST_PLUGIN_KIND == 4
+        addParameter (mpeEnabled = new juce::AudioParameterBool ({ "mpeEnabled", 1 }, "MPE Enabled", false));
+        addParameter (polyphony = new juce::AudioParameterInt ({ "polyphony", 1 }, "Polyphony", 1, 32, 8));
+#endif
+    }
+
+    static BusesProperties makeBuses()
+    {
+        BusesProperties buses;
+#if TEST_PLUGIN_KIND == 1
+        for (int b = 0; b < 4; ++b)
+            buses.addBus (false, "Out " + juce::String (2 * b + 1) + "-" + juce::String (2 * b + 2),
+                          juce::AudioChannelSet::stereo(), true);
+#else
+        buses.addBus (false, "Output", juce::AudioChannelSet::stereo(), true);
+#endif
+        return buses;
+    }
+
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override
+    {
+        for (const auto& set : layout.outputBuses)
+            if (! set.isDisabled() && set != juce::AudioChannelSet::stereo() && set != juce::AudioChannelSet::mono())
+                return false;
+
+        return layout.inputBuses.isEmpty();
+    }
+
+    const juce::String getName() const override { return JucePlugin_Name; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return new juce::GenericAudioProcessorEditor (*this); }
+
+    void prepareToPlay (double rate, int) override
+    {
+        sampleRate = rate;
+        voices = {};
+        bends.fill (0.0);
+    }
+
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        buffer.clear();
+        int position = 0;
+
+        for (const auto metadata : midi)
+        {
+            render (buffer, position, metadata.samplePosition);
+            position = juce::jmax (position, metadata.samplePosition);
+            handle (metadata.getMessage());
+        }
+
+        render (buffer, position, buffer.getNumSamples());
+    }
+
+    void getStateInformation (juce::MemoryBlock& block) override
+    {
+        juce::MemoryOutputStream out (block, false);
+        for (auto* parameter : getParameters())
+            out.writeFloat (parameter->getValue());
+    }
+
+    void setStateInformation (const void* data, int size) override
+    {
+        juce::MemoryInputStream in (data, (size_t) size, false);
+        for (auto* parameter : getParameters())
+            if (in.getNumBytesRemaining() >= 4)
+                parameter->setValueNotifyingHost (in.readFloat());
+    }
+
+private:
+    struct Voice
+    {
+        int channel = 0, note = -1;
+        float level = 0.0f;
+        double phase = 0.0;
+    };
+
+    void handle (const juce::MidiMessage& message)
+    {
+        const auto channel = message.getChannel();
+
+        if (message.isNoteOn())
+        {
+#if TEST_PLUGIN_KIND == 3
+            if (message.getNoteNumber() == 13)
+                faultHere();
+#endif
+            auto& voice = voices[(size_t) (next++ % voices.size())];
+            voice = { channel, message.getNoteNumber(), message.getFloatVelocity(), 0.0 };
+        }
+        else if (message.isNoteOff())
+        {
+            for (auto& voice : voices)
+                if (voice.channel == channel && voice.note == message.getNoteNumber())
+                    voice.note = -1;
+        }
+        else if (message.isPitchWheel())
+        {
+            const auto range = channel == 1 ? 2.0 : (double) bendRange->get();
+            bends[(size_t) (channel - 1)] = (message.getPitchWheelValue() - 8192) / 8192.0 * range;
+        }
+    }
+
+    void render (juce::AudioBuffer<float>& buffer, int start, int end)
+    {
+        for (auto& voice : voices)
+        {
+            if (voice.note < 0)
+                continue;
+
+            const auto pitch = voice.note + bends[(size_t) (voice.channel - 1)];
+            const auto step =
+                juce::MathConstants<double>::twoPi * 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0) / sampleRate;
+
+            for (int i = start; i < end; ++i)
+            {
+                const auto sample = (float) std::sin (voice.phase) * voice.level * gain->get();
+                voice.phase = std::fmod (voice.phase + step, juce::MathConstants<double>::twoPi);
+
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    buffer.addSample (c, i, sample / (float) (c / 2 + 1));
+            }
+        }
+    }
+
+    juce::AudioParameterFloat* gain = nullptr;
+    juce::AudioParameterInt* bendRange = nullptr;
+#if TEST_PLUGIN_KIND == 4
+    juce::AudioParameterBool* mpeEnabled = nullptr;
+    juce::AudioParameterInt* polyphony = nullptr;
+#endif
+    std::array<Voice, 16> voices {};
+    std::array<double, 16> bends {};
+    size_t next = 0;
+    double sampleRate = 48000.0;
+};
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TestInstrument(); }
