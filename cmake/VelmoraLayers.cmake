@@ -53,7 +53,7 @@ set(velmora_engine_files
 set(velmora_processor_files
     "src/processor/"
     "src/hosting/(FxChain|MidiGeneratorSlot)\\.h$"
-    "src/hosting/(SynthHost|HostLoadFiles)[A-Za-z]*\\."
+    "src/hosting/(SynthHost|HostLoadFiles|GraphGate|PluginListEntry|PluginHints)[A-Za-z]*\\."
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"
     "src/rack/(graph|runtime|zones|layers)/")

@@ -1,5 +1,6 @@
 #include "SynthHost.h"
 
+#include "GraphGate.h"
 #include "HostLoadFiles.h"
 #include "platform/CrashGuard.h"
 
@@ -15,25 +16,6 @@ void addHostedPluginFormats (juce::AudioPluginFormatManager& manager)
     // The built-in kit and SoundFont format goes here, between the VST3 and LV2 formats.
     manager.addFormat (new juce::LV2PluginFormat());
 }
-
-/** The graph's processing stays suspended, and its callback lock held, for the scope. */
-struct GatedGraph
-{
-    explicit GatedGraph (Graph& g)
-        : graph (g)
-    {
-        graph.suspendProcessing (true);
-        graph.getCallbackLock().enter();
-    }
-
-    ~GatedGraph()
-    {
-        graph.getCallbackLock().exit();
-        graph.suspendProcessing (false);
-    }
-
-    Graph& graph;
-};
 
 /** Keeps a node of a parked instance for the rest of the process. */
 void parkForever (std::vector<Graph::Node::Ptr>& nodes)
@@ -465,7 +447,7 @@ void SynthHost::releasePlugin()
     const auto left = waitForAudioCallback (500);
 
     {
-        const GatedGraph gate (graph);
+        const GraphGate gate (graph);
 
         if (pluginNode != nullptr)
         {

@@ -1,5 +1,6 @@
 #include "SynthHost.h"
 
+#include "GraphGate.h"
 #include "HostLoadFiles.h"
 #include "platform/CrashGuard.h"
 
@@ -31,23 +32,6 @@ juce::String nameForLoading (const juce::String& path)
 
 juce::String makeLoadToken() { return juce::Uuid().toString().toLowerCase(); }
 
-struct GatedGraph
-{
-    explicit GatedGraph (Graph& g)
-        : graph (g)
-    {
-        graph.suspendProcessing (true);
-        graph.getCallbackLock().enter();
-    }
-
-    ~GatedGraph()
-    {
-        graph.getCallbackLock().exit();
-        graph.suspendProcessing (false);
-    }
-
-    Graph& graph;
-};
 } // namespace
 
 struct SynthHost::ScanTask
@@ -298,7 +282,7 @@ void SynthHost::instanceCreated (std::unique_ptr<juce::AudioPluginInstance> inst
 
     bool inserted = false;
     {
-        const GatedGraph gate (graph);
+        const GraphGate gate (graph);
         auto insert = [&] { inserted = insertPluginNode (std::move (instance), description); };
 
         if (! crashguard::runGuarded (insert))

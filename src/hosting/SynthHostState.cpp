@@ -1,5 +1,6 @@
 #include "SynthHost.h"
 
+#include "GraphGate.h"
 #include "HostLoadFiles.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
@@ -302,14 +303,12 @@ void SynthHost::applyRestoredState (const juce::XmlElement& element, juce::int64
 
     waitForAudioCallback (500);
     {
-        graph.suspendProcessing (true);
-        const juce::ScopedLock lock (graph.getCallbackLock());
+        const GraphGate gate (graph);
 
         if (isCurrent (generation) && pluginNode != nullptr)
             if (auto* instance = pluginNode->getProcessor())
                 instance->setStateInformation (block.getData(), (int) block.getSize());
     }
-    graph.suspendProcessing (false);
     publishInstance();
 }
 
@@ -321,8 +320,7 @@ bool SynthHost::setPluginState (const void* data, int size)
     waitForAudioCallback (500);
     bool result = false;
     {
-        graph.suspendProcessing (true);
-        const juce::ScopedLock lock (graph.getCallbackLock());
+        const GraphGate gate (graph);
 
         if (pluginNode != nullptr)
             if (auto* instance = pluginNode->getProcessor())
@@ -331,7 +329,6 @@ bool SynthHost::setPluginState (const void* data, int size)
                 result = true;
             }
     }
-    graph.suspendProcessing (false);
     publishInstance();
     return result;
 }
