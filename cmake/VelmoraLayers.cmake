@@ -39,6 +39,7 @@ list(FILTER velmora_sources EXCLUDE REGEX "/src/standalone/")
 # Files that match none of these are UI; a file that matches more than one goes to the lowest layer.
 set(velmora_model_files
     "src/(model|platform)/"
+    "src/hosting/PluginCacheText\\."
     "src/playlist/(Arrangement[A-Za-z]*|PlaylistRowLayout)\\."
     "src/playlist/Trigger[A-Za-z]*\\."
     "src/tools/([A-Za-z]*Engine|NoteSortOrders|ToolRandom)\\."

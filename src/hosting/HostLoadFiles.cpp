@@ -2,7 +2,6 @@
 
 #include "app/AppFolders.h"
 #include "platform/SafeText.h"
-#include "platform/SafeXml.h"
 
 #include <mutex>
 #include <set>
@@ -141,20 +140,10 @@ PluginBinaryStamp getPluginBinaryStamp (const juce::String& path)
 std::unique_ptr<juce::PluginDescription> readCachedDescriptionText (const juce::String& text,
                                                                     const PluginBinaryStamp& current, bool& stale)
 {
-    stale = false;
-    const auto xml = parseXmlSafely (text);
+    const auto xml = readCachedDescriptionXml (text, current, stale);
 
     if (xml == nullptr)
         return {};
-
-    const auto size = xml->getStringAttribute ("_cachedFileSize", "-1").getLargeIntValue();
-    const auto modified = xml->getStringAttribute ("_cachedFileTime", "-1").getLargeIntValue();
-
-    if (! current.isValid() || size != current.size || modified != current.modified)
-    {
-        stale = true;
-        return {};
-    }
 
     auto description = std::make_unique<juce::PluginDescription>();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginCacheText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The files that let the next run find out that loading a plug-in took the process down, all directly in
@@ -22,19 +24,6 @@ juce::File getDeadmanFile();
     A non-existent file for paths that name no file (plug-in identifiers such as LV2 URIs).
 */
 juce::File getPluginBinary (const juce::String& path);
-
-/** What a cached description is checked against: the binary's size and last-write time. */
-struct PluginBinaryStamp
-{
-    juce::int64 size = -1;
-    juce::int64 modified = 0;
-
-    bool isValid() const noexcept { return size >= 0; }
-    bool operator== (const PluginBinaryStamp& other) const noexcept
-    {
-        return size == other.size && modified == other.modified;
-    }
-};
 
 PluginBinaryStamp getPluginBinaryStamp (const juce::String& path);
 

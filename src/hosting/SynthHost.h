@@ -127,7 +127,10 @@ private:
     class LearnGestureListener : public juce::AudioProcessorListener
     {
     public:
-        explicit LearnGestureListener (std::atomic<int>& index) : gestureIndex (index) {}
+        explicit LearnGestureListener (std::atomic<int>& index)
+            : gestureIndex (index)
+        {
+        }
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
@@ -152,11 +155,10 @@ private:
     void reportAudioFault();
     bool isCurrent (juce::int64 generation) const noexcept;
     static void scanPluginFile (std::unique_ptr<ScanTask> task);
-    void beginPluginLoad (const juce::PluginDescription& description, juce::int64 generation,
-                          LoadCallback completion);
+    void beginPluginLoad (const juce::PluginDescription& description, juce::int64 generation, LoadCallback completion);
     void instanceCreated (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error,
-                          const juce::PluginDescription& description, juce::int64 generation,
-                          const juce::String& token, const LoadCallback& completion);
+                          const juce::PluginDescription& description, juce::int64 generation, const juce::String& token,
+                          const LoadCallback& completion);
     bool insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> instance,
                            const juce::PluginDescription& description);
     void applyDefaultPreset (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the plug-in description cache reader (files in the app-data folder's "plugin_cache"
-// that any program could have written) and checks that it either refuses them or gives a usable description.
+// that any program could have written) and checks that whatever it accepts is a description element whose stamp
+// matches.
 
 #include "FuzzRequire.h"
-#include "hosting/HostLoadFiles.h"
+#include "hosting/PluginCacheText.h"
 #include "platform/SafeText.h"
 
 #include <cstdint>
@@ -20,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     stamp.modified = 5678;
 
     bool stale = false;
-    const auto description = readCachedDescriptionText (text, stamp, stale);
+    const auto xml = readCachedDescriptionXml (text, stamp, stale);
 
-    require (description == nullptr
-             || (! stale && description->name.isNotEmpty() && description->pluginFormatName.isNotEmpty()));
+    require (xml == nullptr
+             || (! stale && xml->hasTagName ("PLUGIN")
+                 && xml->getStringAttribute ("_cachedFileSize").getLargeIntValue() == 1234
+                 && xml->getStringAttribute ("_cachedFileTime").getLargeIntValue() == 5678));
 
     // Without a binary to compare against, nothing is ever taken from a cache.
-    require (readCachedDescriptionText (text, PluginBinaryStamp(), stale) == nullptr);
-
+    require (readCachedDescriptionXml (text, PluginBinaryStamp(), stale) == nullptr);
     return 0;
 }
