@@ -3,15 +3,11 @@
 #include "CurveEval.h"
 #include "LfoRender.h"
 #include "NoteData.h"
+#include "ShapePresets.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-CurvePointList makeTriangleShapePoints()
-{
-    return { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.75, -1.0), CurvePoint (1.0, 0.0) };
-}
 
 namespace
 {

@@ -42,6 +42,3 @@ struct LfoDetectStats
     the number captured; with 0 the note is unchanged. Needs at least 16 points and no pitch LFO.
 */
 int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectStats* stats = nullptr);
-
-/** One triangle cycle: (0, 0), (0.25, 1), (0.75, -1), (1, 0), no handles. */
-CurvePointList makeTriangleShapePoints();

@@ -1,6 +1,7 @@
 #include "model/PitchLfoDetect.h"
 #include "model/CurveEval.h"
 #include "model/NoteData.h"
+#include "model/ShapePresets.h"
 
 #include <gtest/gtest.h>
 
