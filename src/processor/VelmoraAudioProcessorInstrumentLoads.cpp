@@ -86,7 +86,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
                     const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
 
-                    if (file != juce::File() && soundFontPlayer.loadFile (file))
+                    juce::String error;
+
+                    if (file != juce::File() && soundFontPlayer.loadFile (file, error))
                     {
                         soundFontPlayer.selectPreset (preset);
                         return;

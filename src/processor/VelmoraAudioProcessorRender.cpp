@@ -46,8 +46,8 @@ void VelmoraAudioProcessor::applyEngineSettings()
 
     sampler.setBendRanges (perNote);
     sampler.setBendRanges (mono, singleChannel);
-    soundFontPlayer.setBendRanges (perNote);
-    soundFontPlayer.setBendRanges (mono, singleChannel);
+    soundFontPlayer.setMpeBendRange ((double) perNote);
+    soundFontPlayer.setMonoBendRange ((double) mono, singleChannel);
     kitPlayer.setPerNoteBendRange ((double) perNote);
     kitPlayer.setManagerBendRange ((double) manager, ! singleChannel);
 }

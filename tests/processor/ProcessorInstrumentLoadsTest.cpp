@@ -1,3 +1,4 @@
+#include "instruments/Sf2TestFonts.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "support/TestSupport.h"
 
@@ -39,8 +40,8 @@ struct InstrumentFiles
 
     static void writeSoundFont (const juce::File& file)
     {
-        const char header[] = "RIFF\x04\0\0\0sfbk";
-        file.replaceWithData (header, 12);
+        const auto bytes = sf2test::sineFont (4).build();
+        file.replaceWithData (bytes.data(), bytes.size());
     }
 
     juce::File folder { testsupport::createUniqueTemporaryFolder ("velmora-instrument-loads") };
