@@ -58,6 +58,9 @@ set(velmora_processor_files
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"
     "src/rack/(graph|runtime|zones|layers)/")
+# Files of a lower layer's folder that belong to the processor layer (they need juce_audio_processors).
+set(velmora_processor_only_files
+    "src/instruments/BuiltInPluginFormat\\.")
 # The GUI parts of the folders above.
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
@@ -76,6 +79,12 @@ velmora_files_matching(velmora_ui_only_sources ${velmora_ui_files})
 velmora_files_matching(velmora_model_sources ${velmora_model_files})
 velmora_files_matching(velmora_engine_sources ${velmora_engine_files})
 velmora_files_matching(velmora_processor_sources ${velmora_processor_files})
+velmora_files_matching(velmora_processor_only_sources ${velmora_processor_only_files})
+if(velmora_processor_only_sources)
+    list(REMOVE_ITEM velmora_model_sources ${velmora_processor_only_sources})
+    list(REMOVE_ITEM velmora_engine_sources ${velmora_processor_only_sources})
+    list(APPEND velmora_processor_sources ${velmora_processor_only_sources})
+endif()
 set(velmora_ui_sources ${velmora_sources})
 
 # Each file stays in the lowest layer that claims it; the UI keeps the files no lower layer claims.

@@ -684,16 +684,38 @@ void Sf2Synth::renderVoice (Sf2Voice& v, float* out, int numSamples) noexcept
         float ramp = rampFrom;
         const float gl = gain * v.panFactorLeft, gr = gain * v.panFactorRight;
         const bool filter = v.lowpass.active;
-        const double a0 = v.lowpass.a0, a1 = v.lowpass.a1, b1 = v.lowpass.b1, b2 = v.lowpass.b2;
+        // The filter runs in single precision per sample; its coefficients are worked out in double.
+        const auto a0 = (float) v.lowpass.a0, a1 = (float) v.lowpass.a1, b1 = (float) v.lowpass.b1,
+                   b2 = (float) v.lowpass.b2;
+        auto fz1 = (float) z1, fz2 = (float) z2;
+        // Below this index all four interpolation points are plain neighbours.
+        const uint32_t fastLimit = reallyLoops ? loopEnd : last;
+        const double limit = (double) end;
 
-        for (int i = 0; i < block && position < (double) end; ++i)
+        for (int i = 0; i < block && position < limit; ++i)
         {
-            const auto pos = std::min ((uint32_t) position, last);
-            const uint32_t next = std::min (reallyLoops && pos >= loopEnd ? loopStart : pos + 1, last);
-            const uint32_t next2 = reallyLoops && next >= loopEnd ? loopStart : std::min (next + 1, last);
-            const float ym1 = in[pos > start ? pos - 1 : pos];
-            const float y0 = in[pos], y1 = in[next], y2 = in[next2];
-            const float x = (float) (position - (double) (uint32_t) position);
+            const auto pos = (uint32_t) position;
+            float ym1, y0, y1, y2;
+
+            if (pos > start && pos + 2 <= fastLimit)
+            {
+                ym1 = in[pos - 1];
+                y0 = in[pos];
+                y1 = in[pos + 1];
+                y2 = in[pos + 2];
+            }
+            else
+            {
+                const auto p = std::min (pos, last);
+                const uint32_t next = std::min (reallyLoops && p >= loopEnd ? loopStart : p + 1, last);
+                const uint32_t next2 = reallyLoops && next >= loopEnd ? loopStart : std::min (next + 1, last);
+                ym1 = in[p > start ? p - 1 : p];
+                y0 = in[p];
+                y1 = in[next];
+                y2 = in[next2];
+            }
+
+            const float x = (float) (position - (double) pos);
             float value = y0
                           + x
                                 * ((y1 - ym1) * 0.5f
@@ -703,10 +725,10 @@ void Sf2Synth::renderVoice (Sf2Voice& v, float* out, int numSamples) noexcept
 
             if (filter)
             {
-                const double o = value * a0 + z1;
-                z1 = value * a1 + z2 - b1 * o;
-                z2 = value * a0 - b2 * o;
-                value = (float) o;
+                const float o = value * a0 + fz1;
+                fz1 = value * a1 + fz2 - b1 * o;
+                fz2 = value * a0 - b2 * o;
+                value = o;
             }
 
             left[offset + i] += gl * value * ramp;
@@ -718,6 +740,8 @@ void Sf2Synth::renderVoice (Sf2Voice& v, float* out, int numSamples) noexcept
                 position -= loopLength;
         }
 
+        z1 = fz1;
+        z2 = fz2;
         offset += block;
 
         if (! (position < (double) end) || v.ampEnv.segment == Sf2Envelope::done)

@@ -202,3 +202,63 @@ TEST (Sf2Synth, ARegionWhoseStartIsAtItsEndPlaysNothingAndFreesItsVoice)
     for (float x : left)
         EXPECT_EQ (x, 0.0f);
 }
+
+TEST (Sf2ZoneSwitch, TheCrossfadeLawFollowsTheCorrelationAndTheTimeHasAFloor)
+{
+    Sf2Voice v;
+    v.crossfadeDirection = 1;
+    v.correlation = 1.0f;
+    EXPECT_FLOAT_EQ (v.crossfadeGain (0.25f), 0.25f);
+    v.correlation = 0.0f;
+    EXPECT_NEAR (v.crossfadeGain (0.25f), std::sin (0.25 * M_PI / 2), 1e-6);
+    v.crossfadeDirection = -1;
+    EXPECT_NEAR (v.crossfadeGain (0.25f), std::sin (0.75 * M_PI / 2), 1e-6);
+
+    auto synth = load (sineFont (1));
+    synth->setCrossfade (true, 0.001);
+    EXPECT_FLOAT_EQ (synth->crossfadeSeconds, 0.005f);
+}
+
+TEST (Sf2ZoneSwitch, AFarBentNoteMovesToTheNearestZoneOnlyWhenThereIsOne)
+{
+    struct Case
+    {
+        const char* what;
+        bool twoZones;
+        int wheel;
+        int voiceLimit;
+        bool switches;
+    };
+
+    const Case cases[] = {
+        { "a single-zone preset", false, 16383, 8, false },
+        { "a bend under half a semitone", true, 8192 + 300, 8, false },
+        { "an octave up onto the upper zone", true, 16383, 8, true },
+        { "every voice slot busy", true, 16383, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        Font font = sineFont (1);
+
+        if (c.twoZones)
+            font.instruments[0].zones = { Zone { { range (43, 0, 65), gen (58, 60), gen (54, 1), gen (53, 0) } },
+                                          Zone { { range (43, 66, 127), gen (58, 72), gen (54, 1), gen (53, 0) } } };
+
+        auto synth = load (font, c.voiceLimit);
+        synth->setCrossfade (true, 0.05);
+        auto* channel = synth->channel (0);
+        channel->pitchRange = 12.0f;
+        synth->channelNoteOn (0, 60, 1.0f);
+        channel->pitchWheel = (uint16_t) c.wheel;
+        synth->applyChannelPitch (0);
+        renderLeft (*synth, 9600);
+
+        int fadingIn = 0;
+
+        for (const auto& v : synth->voices)
+            fadingIn += v.isSounding() && v.region != &synth->presets[0].regions[0] ? 1 : 0;
+
+        EXPECT_EQ (fadingIn > 0, c.switches) << c.what;
+    }
+}

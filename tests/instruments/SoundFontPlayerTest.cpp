@@ -233,3 +233,18 @@ TEST (SoundFontPlayer, ControlOneTwentyThreeEmptiesTheHeldNotesSoALaterBendRestr
     p.render (1, { juce::MidiMessage::pitchWheel (2, 8192 + 512) });
     EXPECT_EQ (p.player.getActiveVoiceCount(), 0);
 }
+
+TEST (SoundFontPlayer, TheGeneralMidiFontLoadsInAtMostTwoPointTwoTimesItsFileSize)
+{
+    const juce::File font ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+    if (! font.existsAsFile())
+        GTEST_SKIP() << "the General MIDI font " << font.getFullPathName() << " is not installed (timgm6mb-soundfont)";
+
+    SoundFontPlayer player;
+    juce::String error;
+    ASSERT_TRUE (player.loadFile (font, error)) << error;
+    EXPECT_GT (player.getPresetCount(), 128);
+    EXPECT_GE (player.findPreset (0, 0), 0);
+    EXPECT_LE ((double) player.getFontMemoryBytes(), 2.2 * (double) font.getSize());
+}
