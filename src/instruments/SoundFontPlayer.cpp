@@ -386,17 +386,15 @@ void SoundFontPlayer::applyChannelVolume (Sf2Synth& font, int ch) noexcept
                            (1.0f - (1.0f - s.pressure) * amount) * s.volume * s.volume * s.expression * s.expression);
 }
 
-void SoundFontPlayer::handleMidi (Sf2Synth& font, const juce::MidiMessage& m) noexcept
+void SoundFontPlayer::handleMidi (Sf2Synth& font, const juce::uint8* data, int size) noexcept
 {
-    const auto* data = m.getRawData();
-
-    if (m.getRawDataSize() < 1 || data[0] < 0x80 || data[0] >= 0xF0)
+    if (size < 1 || data[0] < 0x80 || data[0] >= 0xF0)
         return;
 
     const int ch = data[0] & 0x0F;
     const int status = data[0] & 0xF0;
-    const int d1 = m.getRawDataSize() > 1 ? data[1] & 0x7F : 0;
-    const int d2 = m.getRawDataSize() > 2 ? data[2] & 0x7F : 0;
+    const int d1 = size > 1 ? data[1] & 0x7F : 0;
+    const int d2 = size > 2 ? data[2] & 0x7F : 0;
     auto& state = channels[(size_t) ch];
 
     const auto noteOff = [&] (int note)
@@ -546,7 +544,7 @@ void SoundFontPlayer::renderBlock (juce::AudioBuffer<float>& buffer, const juce:
         const int at = juce::jlimit (position, n, metadata.samplePosition);
         renderSpan (*font, buffer, position, at);
         position = at;
-        handleMidi (*font, metadata.getMessage());
+        handleMidi (*font, metadata.data, metadata.numBytes);
     }
 
     renderSpan (*font, buffer, position, n);

@@ -157,7 +157,7 @@ private:
     void freeRetired();
     void emptyHeldNotes() noexcept;
     void applySettings (Sf2Synth& font) noexcept;
-    void handleMidi (Sf2Synth& font, const juce::MidiMessage& m) noexcept;
+    void handleMidi (Sf2Synth& font, const juce::uint8* data, int size) noexcept;
     void applyChannelBend (Sf2Synth& font, int ch) noexcept;
     void applyChannelVolume (Sf2Synth& font, int ch) noexcept;
     void renderSpan (Sf2Synth& font, juce::AudioBuffer<float>& buffer, int from, int to) noexcept;
