@@ -1,5 +1,7 @@
 #include "BuiltInPluginFormat.h"
 
+#include "platform/SafeXml.h"
+
 namespace builtin
 {
 namespace
@@ -190,7 +192,7 @@ void Plugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         const auto limited = juce::jlimit (1.0, 96.0, range);
 
         if (kit != nullptr)
-            kit->setBendRanges ((int) limited);
+            kit->setPerNoteBendRange (limited);
         else
             soundFont->setMpeBendRange (limited);
     }
@@ -277,9 +279,9 @@ void Plugin::captureState()
         root.setAttribute ("xfadeMs", soundFont->getCrossfadeMs());
         root.setAttribute ("bends", (int) soundFont->getBendsMode());
     }
-    else if (const auto* element = kit->getKitElement())
+    else if (auto element = kit->writeKitDocument ({}))
     {
-        root.addChildElement (new juce::XmlElement (*element));
+        root.addChildElement (element.release());
     }
 
     const auto text = root.toString().toStdString();
@@ -310,7 +312,7 @@ void Plugin::setStateInformation (const void* data, int sizeInBytes)
     }
 
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
-    const auto root = juce::parseXML (text);
+    const auto root = parseXmlSafely (text);
 
     if (root == nullptr || ! root->hasTagName ("BuiltIn"))
         return;
@@ -318,7 +320,7 @@ void Plugin::setStateInformation (const void* data, int sizeInBytes)
     if (kit != nullptr)
     {
         if (auto* child = root->getFirstChildElement())
-            kit->readState (*child, juce::File());
+            kit->readKitDocument (*child, juce::File());
     }
     else
     {
@@ -361,8 +363,9 @@ void Plugin::timerCallback()
     {
         soundFont->pruneRetiredFonts();
     }
-    else if (const int generation = kit->getChangeCount(); generation != shared->capturedKitGeneration)
+    else if (kit->reclaimRetired (false); kit->getChangeCount() != shared->capturedKitGeneration)
     {
+        const int generation = kit->getChangeCount();
         shared->capturedKitGeneration = generation;
         captureState();
     }

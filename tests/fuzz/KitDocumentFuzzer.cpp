@@ -3,8 +3,8 @@
 // at most eight routes a pad, sorted slicer cuts, and a document that reads back to the same kit.
 
 #include "FuzzRequire.h"
-#include "platform/SafeText.h"
 #include "instruments/KitPlayer.h"
+#include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // the cap.
 
 #include "FuzzRequire.h"
-#include "platform/SafeText.h"
 #include "instruments/SynthStateText.h"
+#include "platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>
