@@ -172,18 +172,18 @@ void BuiltInSynthEngine::setLevelDb (double db) noexcept
     targetGain.store ((float) std::pow (10.0, settings.levelDb / 20.0));
 }
 
-void BuiltInSynthEngine::setCutoff (double hz) noexcept
+void BuiltInSynthEngine::setFilterCutoff (double hz) noexcept
 {
     changeSettings ([hz] (BuiltInSynthSettings& s) { s.cutoff = std::clamp (finiteOr (hz, 20000.0), 20.0, 20000.0); });
 }
 
-void BuiltInSynthEngine::setResonance (double value01) noexcept
+void BuiltInSynthEngine::setFilterResonance (double value01) noexcept
 {
     changeSettings ([value01] (BuiltInSynthSettings& s)
                     { s.resonance = std::clamp (finiteOr (value01, 0.0), 0.0, 1.0); });
 }
 
-void BuiltInSynthEngine::setDrive (double value01) noexcept
+void BuiltInSynthEngine::setFilterDrive (double value01) noexcept
 {
     changeSettings ([value01] (BuiltInSynthSettings& s) { s.drive = std::clamp (finiteOr (value01, 0.0), 0.0, 1.0); });
 }
@@ -343,7 +343,7 @@ void BuiltInSynthEngine::setOscillatorPhase (int oscillator, double phase, doubl
     }
 }
 
-void BuiltInSynthEngine::setMacro (int index, double value) noexcept
+void BuiltInSynthEngine::setMacroValue (int index, double value) noexcept
 {
     if (index < 0 || index >= 4)
         return;
@@ -351,7 +351,13 @@ void BuiltInSynthEngine::setMacro (int index, double value) noexcept
     macros[(size_t) index] = std::clamp (finiteOr (value, 0.0), 0.0, 1.0);
 
     for (auto& voice : voices)
+    {
         voice->modulation.macros[(size_t) index] = macros[(size_t) index];
+
+        // Macros may drive unison settings, so both oscillators rebuild their copies.
+        for (auto& osc : voice->osc)
+            osc.unisonDirty = true;
+    }
 }
 
 void BuiltInSynthEngine::setModRoutes (const SynthModRoute* newRoutes, int count) noexcept

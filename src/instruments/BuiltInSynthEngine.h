@@ -186,11 +186,12 @@ public:
     void setLevelDb (double db) noexcept;
 
     /** Single settings, for the host-parameter mappings (safe on the audio thread: they copy plain
-        numbers into the voices and allocate nothing). Values are clamped where the voices read them.
+        numbers into the voices and allocate nothing). Values are clamped to their ranges; a value that is
+        not finite gives the setting's default.
     */
-    void setCutoff (double hz) noexcept;
-    void setResonance (double value01) noexcept;
-    void setDrive (double value01) noexcept;
+    void setFilterCutoff (double hz) noexcept;
+    void setFilterResonance (double value01) noexcept;
+    void setFilterDrive (double value01) noexcept;
     void setAmpEnvelope (double attack, double decay, double sustain, double release) noexcept;
     void setFilterEnvelope (double amountOctaves, double attack, double decay, double sustain, double release) noexcept;
     void setGlide (double seconds) noexcept;
@@ -210,8 +211,10 @@ public:
     void setCross (int oscillator, int crossMode, double amount) noexcept;
     void setOscillatorPhase (int oscillator, double phase, double phaseRandom) noexcept;
 
-    /** Macro 1..4 (index 0..3) value 0..1. */
-    void setMacro (int index, double value) noexcept;
+    /** Macro 1..4 (index 0..3; other indices change nothing) value 0..1. Marks both oscillators of every
+        voice for a unison rebuild.
+    */
+    void setMacroValue (int index, double value) noexcept;
 
     double getMacro (int index) const noexcept { return index >= 0 && index < 4 ? macros[(size_t) index] : 0.0; }
 
