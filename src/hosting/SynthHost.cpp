@@ -2,6 +2,7 @@
 
 #include "GraphGate.h"
 #include "HostLoadFiles.h"
+#include "instruments/BuiltInPluginFormat.h"
 #include "platform/CrashGuard.h"
 
 #include <chrono>
@@ -13,7 +14,7 @@ using Graph = juce::AudioProcessorGraph;
 void addHostedPluginFormats (juce::AudioPluginFormatManager& manager)
 {
     manager.addFormat (new juce::VST3PluginFormat());
-    // The built-in kit and SoundFont format goes here, between the VST3 and LV2 formats.
+    manager.addFormat (new builtin::Format());
     manager.addFormat (new juce::LV2PluginFormat());
 }
 
