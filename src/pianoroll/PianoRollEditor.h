@@ -98,6 +98,7 @@ struct SelectionState;
 
 class ConfirmDialog;
 class RollHost;
+class RollTuningPanels;
 struct NoteMenuContext;
 
 /**
@@ -302,6 +303,8 @@ public:
         repaint; each RESET / RETUNE, scale snap, conform and ratio edit is one undo step and one publish.
     */
     RollTuningSnap& getTuningSnap() noexcept { return tuningSnap; }
+    /** The Tuning Snap panel, the REFERENCE menu and the Scala import, with the roll as their host. */
+    RollTuningPanels& getTuningPanels();
     const RollTuningSnap& getTuningSnap() const noexcept { return tuningSnap; }
     void loadActiveTuning() { tuningSnap.loadActiveTuning(); }
     bool edoGridMatchesTuning() const { return tuningSnap.edoGridMatchesTuning(); }
@@ -1250,6 +1253,7 @@ private:
     /** The key, scale, pitch grid and tuning snap. */
     RollKeyScale keyScale;
     RollTuningSnap tuningSnap { keyScale };
+    std::unique_ptr<RollTuningPanels> tuningPanels;
 
     /** The time grid, groove, snapping switches and chord bass options. */
     RollSnapping snapping;
@@ -1333,6 +1337,7 @@ private:
     RollStripPress stripPress;
 
     friend class RollHeaderStripPresses;
+    friend class RollTuningPanels;
     friend class RollLanePresses;
     friend class RollLaneStripPresses;
     friend class RollPointHold;

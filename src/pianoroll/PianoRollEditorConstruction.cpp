@@ -1,5 +1,6 @@
 #include "PianoRollEditor.h"
 #include "PianoRollEditorHost.h"
+#include "RollTuningPanels.h"
 
 #include "app/AppSettings.h"
 #include "app/ConfirmDialog.h"

@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollTuningPanels.h"
 
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
@@ -89,6 +90,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     {
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         setMouseCursor (juce::MouseCursor::NormalCursor);
+
+        if (isInCanvasPanelOpen (InCanvasPanel::tuningSnap))
+            getTuningPanels().hoverPanel (p);
+
         return;
     }
 

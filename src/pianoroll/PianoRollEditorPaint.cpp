@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollTuningPanels.h"
 
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
@@ -140,6 +141,7 @@ void PianoRollEditor::registerPaintLayers()
     // Panels
     paintLayerList.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
     paintLayerList.add ("navigation pop-up", [] (Roll& r, juce::Graphics& g) { r.drawNavPopup (g); });
+    paintLayerList.add ("drawTuningSnapModal", [] (Roll& r, juce::Graphics& g) { r.getTuningPanels().paintPanel (g); });
     // The hover card sits under the toast, in the toast's layer
     paintLayerList.add ("toast",
                         [] (Roll& r, juce::Graphics& g)

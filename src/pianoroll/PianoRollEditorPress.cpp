@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollTuningPanels.h"
 
 #include "RollHost.h"
 #include "app/AppFolders.h"
@@ -108,6 +109,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     {
         if (openPanels[(size_t) panel])
         {
+            if (panel == P::tuningSnap)
+                getTuningPanels().pressPanel ({ x, y });
+
             repaint();
             return;
         }

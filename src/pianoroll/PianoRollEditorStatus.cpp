@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollTuningPanels.h"
 
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
@@ -31,7 +32,10 @@ juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs) { return s
 //==============================================================================
 void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept
 {
-    if (panel != InCanvasPanel::count)
+    // Tuning Snap is a painted panel of its own: it opens and closes itself and the flag follows it
+    if (panel == InCanvasPanel::tuningSnap)
+        getTuningPanels().setPanelOpen (open);
+    else if (panel != InCanvasPanel::count)
         openPanels.set ((size_t) panel, open);
 }
 

@@ -3,6 +3,7 @@
 // its undo step, shows its message and refreshes the canvas.
 
 #include "PianoRollEditor.h"
+#include "RollTuningPanels.h"
 
 #include "app/ConfirmDialog.h"
 #include "tuning/ScaleType.h"
@@ -36,6 +37,9 @@ void PianoRollEditor::warnStaleTuning()
         return;
 
     const auto message = tuningSnap.warnStaleTuning (*noteStore);
+
+    if (tuningPanels != nullptr && tuningPanels->isPanelOpen())
+        tuningPanels->getPanel().setStaleTuningCount (tuningSnap.getStaleCount());
 
     if (message.text.isNotEmpty())
         showStatusMessage (message.text, message.durationMs);

@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollTuningPanels.h"
 
 #include "app/AppSettings.h"
 
@@ -16,7 +17,12 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
     // An open in-canvas panel or modal takes the wheel
     if (isOverlayOpen())
+    {
+        if (isInCanvasPanelOpen (InCanvasPanel::tuningSnap))
+            getTuningPanels().wheelPanel (e.position, dy);
+
         return;
+    }
 
     const auto& settings = getAppSettings();
     const bool smooth = wheel.isSmooth;

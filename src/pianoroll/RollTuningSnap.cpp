@@ -77,6 +77,14 @@ platform::MtsEspClient& RollTuningSnap::client()
     return *mtsClient;
 }
 
+bool RollTuningSnap::hasMtsEspMaster() { return client().hasMaster(); }
+
+juce::String RollTuningSnap::mtsMasterScaleName()
+{
+    auto& mts = client();
+    return mts.hasMaster() ? mts.getScaleName() : juce::String();
+}
+
 //==============================================================================
 void RollTuningSnap::loadActiveTuning()
 {

@@ -75,6 +75,10 @@ public:
 
     double getMtsFingerprint() const noexcept { return mtsFingerprint; }
 
+    /** Whether an MTS-ESP master is connected, and the name of the scale it sends (empty while none is). */
+    bool hasMtsEspMaster();
+    juce::String mtsMasterScaleName();
+
     //==============================================================================
     // Tuning and grid
     /** Rebuilds the loaded tuning from the chosen index (reading the user tunings again). */
