@@ -140,8 +140,13 @@ void PianoRollEditor::registerPaintLayers()
 
     // Panels
     paintLayerList.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
-    paintLayerList.add ("navigation pop-up", [] (Roll& r, juce::Graphics& g) { r.drawNavPopup (g); });
-    paintLayerList.add ("drawTuningSnapModal", [] (Roll& r, juce::Graphics& g) { r.getTuningPanels().paintPanel (g); });
+    // The Tuning Snap panel paints in the pop-up's layer, over it
+    paintLayerList.add ("navigation pop-up",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.drawNavPopup (g);
+                            r.getTuningPanels().paintPanel (g);
+                        });
     // The hover card sits under the toast, in the toast's layer
     paintLayerList.add ("toast",
                         [] (Roll& r, juce::Graphics& g)
