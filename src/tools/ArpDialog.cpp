@@ -1,0 +1,458 @@
+#include "ArpDialog.h"
+
+#include "app/AppSettings.h"
+#include "app/Fonts.h"
+#include "app/ThemeManager.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const typeCells[] = { "Note", "Dot", "Trip" };
+const char* const velocityCells[] = { "Source", "Fixed", "Accent" };
+const char* const stepCells[] = { "Up", "Down", "U/D", "D/U", "Conv", "Rand" };
+const char* const expressionCells[] = { "Off", "Slice", "Hold", "Glide" };
+const char* const octaveCells[] = { "1", "2", "3", "4" };
+
+struct RowInfo
+{
+    const char* caption;
+    const char* const* cells;
+    int count;
+    bool large; ///< TYPE and STEPS: accent caption, bigger labels, smaller corners
+};
+
+const RowInfo rowInfo[] = {
+    { "TYPE", typeCells, 3, true },        { "VEL", velocityCells, 3, false }, { "STEPS", stepCells, 6, true },
+    { "EXPR", expressionCells, 4, false }, { "OCT", octaveCells, 4, false },
+};
+
+struct KnobInfo
+{
+    const char* caption;
+    double minimum, maximum, initial;
+};
+
+const KnobInfo knobInfo[] = {
+    { "Rate", 0.0, 6.0, 3.0 },
+    { "Gate", 5.0, 100.0, 80.0 },
+    { "Glide", 0.0, 100.0, 35.0 },
+    { "Swing", 0.0, 66.0, 0.0 },
+};
+
+constexpr float titleHeight = 34.0f;
+
+juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
+} // namespace
+
+ArpDialog::ArpDialog()
+    : history (HistSnap {})
+{
+    layOut (460.0f);
+}
+
+void ArpDialog::bindHistory()
+{
+    history.capture = [this]
+    {
+        HistSnap s;
+        s.rate = knobs[0];
+        s.gate = knobs[1];
+        s.glide = knobs[2];
+        s.swing = knobs[3];
+        s.noteType = choices[0];
+        s.order = choices[2];
+        s.expressionMode = choices[3];
+        s.velocityMode = choices[1];
+        s.octaves = choices[4] + 1;
+        s.seed = seed;
+        return s;
+    };
+    history.restore = [this] (const HistSnap& s)
+    {
+        setKnob (Knob::rate, s.rate, false);
+        setKnob (Knob::gate, s.gate, false);
+        setKnob (Knob::glide, s.glide, false);
+        setKnob (Knob::swing, s.swing, false);
+        choices = { juce::jlimit (0, 2, s.noteType), juce::jlimit (0, 2, s.velocityMode), juce::jlimit (0, 5, s.order),
+                    juce::jlimit (0, 3, s.expressionMode), juce::jlimit (1, 4, s.octaves) - 1 };
+        seed = s.seed;
+        repaint();
+        regenerate();
+    };
+}
+
+double ArpDialog::getKnob (Knob k) const noexcept { return knobs[(std::size_t) k]; }
+
+void ArpDialog::setKnob (Knob k, double value, bool notify)
+{
+    const auto& info = knobInfo[(int) k];
+    const double v =
+        std::isfinite (value) ? juce::jlimit (info.minimum, info.maximum, std::round (value)) : info.initial;
+    if (v == knobs[(std::size_t) k])
+        return;
+    knobs[(std::size_t) k] = v;
+    repaint();
+    if (notify)
+        regenerate();
+}
+
+int ArpDialog::getChoice (Row r) const noexcept
+{
+    return r == Row::octaves ? choices[(std::size_t) r] + 1 : choices[(std::size_t) r];
+}
+
+double ArpDialog::rateBeats (int index, double bar) noexcept
+{
+    static constexpr double beats[] = { 2.0, 1.0, 0.5, 0.25, 0.125, 0.0625 };
+    if (index <= 0)
+        return bar;
+    return beats[std::min (index, 6) - 1];
+}
+
+juce::String ArpDialog::rateName (int index)
+{
+    static const char* const names[] = { "1 Bar", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
+    return names[juce::jlimit (0, 6, index)];
+}
+
+juce::String ArpDialog::knobValueText (Knob k, double value)
+{
+    if (k == Knob::rate)
+        return rateName ((int) value);
+    return juce::String ((int) value) + "%";
+}
+
+ArpSettings ArpDialog::makeSettings() const
+{
+    ArpSettings s;
+    s.rate = rateBeats ((int) knobs[0], barLength);
+    s.rateMode = (std::uint32_t) choices[0];
+    s.gate = knobs[1] / 100.0;
+    s.pattern = choices[2];
+    s.octaves = choices[4] + 1;
+    s.outputMode = choices[3];
+    s.glide = knobs[2] / 100.0;
+    s.velocityMode = (std::uint32_t) choices[1];
+    s.swing = knobs[3] / 100.0;
+    s.seed = seed;
+    return s;
+}
+
+void ArpDialog::regenerate()
+{
+    history.markDirty();
+    lastReport = {};
+    auto notes = arpeggiateNotes (sourceNotes, makeSettings(), &lastReport);
+    repaint();
+    if (onPreview)
+        onPreview (std::move (notes));
+}
+
+void ArpDialog::choose (Row r, int cell)
+{
+    if (r == Row::steps && cell == 5)
+        seed = (int) juce::Random::getSystemRandom().nextInt();
+    choices[(std::size_t) r] = cell;
+    repaint();
+    regenerate();
+}
+
+float ArpDialog::getDrawScale() const { return std::max (getAppSettings().getUiScalePercent() / 100.0f, 0.5f); }
+
+void ArpDialog::layOut (float w)
+{
+    for (int i = 0; i < 4; ++i)
+        knobBoxes[(std::size_t) i] = { w * (float) (2 * i + 1) / 8.0f - 34.0f, 54.0f, 68.0f, 68.0f };
+
+    const auto placeRow = [] (ChipRow& row, int count, float x0, float x1, float y, float height)
+    {
+        row.caption = { x0, y, 55.0f, height };
+        const float start = x0 + 59.0f;
+        const float cellWidth = std::max ((x1 - start) / (float) count, 10.0f);
+        row.cells.resize ((std::size_t) count);
+        for (int i = 0; i < count; ++i)
+            row.cells[(std::size_t) i] = { start + cellWidth * (float) i, y, cellWidth, height };
+    };
+    placeRow (rows[0], 3, 12.0f, w / 2.0f - 5.0f, 166.0f, 26.0f);
+    placeRow (rows[1], 3, w / 2.0f + 5.0f, w - 12.0f, 166.0f, 26.0f);
+    placeRow (rows[2], 6, 12.0f, w - 12.0f, 208.0f, 26.0f);
+    placeRow (rows[3], 4, 12.0f, w / 2.0f - 5.0f, 250.0f, 26.0f);
+    placeRow (rows[4], 4, w / 2.0f + 5.0f, w - 12.0f, 250.0f, 26.0f);
+
+    cancelButton = { w - 12.0f - 100.0f, 296.0f, 100.0f, 34.0f };
+    applyButton = cancelButton.translated (-106.0f, 0.0f);
+}
+
+ArpDialog::HitResult ArpDialog::hitAt (juce::Point<float> p) const
+{
+    if (cancelButton.contains (p))
+        return { Hit::cancel };
+    if (applyButton.contains (p))
+        return { Hit::apply };
+    for (int k = 0; k < 4; ++k)
+        if (knobBoxes[(std::size_t) k].contains (p))
+            return { Hit::knob, k };
+    for (int r = 0; r < 5; ++r)
+        for (int i = 0; i < (int) rows[(std::size_t) r].cells.size(); ++i)
+            if (rows[(std::size_t) r].cells[(std::size_t) i].contains (p))
+                return { Hit::chip, r, i };
+    return {};
+}
+
+void ArpDialog::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (e.position.y < titleHeight ? juce::MouseCursor::DraggingHandCursor
+                                               : juce::MouseCursor::NormalCursor);
+    hoverPoint = e.position / getDrawScale();
+    bool changed = false;
+    for (auto& row : rows)
+    {
+        int hovered = -1;
+        for (int i = 0; i < (int) row.cells.size(); ++i)
+            if (row.cells[(std::size_t) i].contains (hoverPoint))
+                hovered = i;
+        changed = changed || hovered != row.hovered;
+        row.hovered = hovered;
+    }
+    if (changed || cancelButton.contains (hoverPoint) || applyButton.contains (hoverPoint))
+        repaint();
+}
+
+void ArpDialog::mouseDown (const juce::MouseEvent& e)
+{
+    knobDrag = -1;
+    draggingWindow = false;
+
+    if (e.position.y < titleHeight)
+    {
+        draggingWindow = true;
+        constrainer.setMinimumOnscreenAmounts (40, 60, 40, 60);
+        dragger.startDraggingComponent (this, e);
+        return;
+    }
+
+    const auto hit = hitAt (e.position / getDrawScale());
+    switch (hit.what)
+    {
+        case Hit::cancel:
+            if (onCancel)
+                onCancel();
+            return;
+        case Hit::apply:
+            if (onApply)
+                onApply();
+            return;
+        case Hit::knob:
+            knobDrag = hit.group;
+            knobDragStartY = e.position.y;
+            knobDragStartValue = knobs[(std::size_t) hit.group];
+            return;
+        case Hit::chip:
+            choose ((Row) hit.group, hit.index);
+            return;
+        case Hit::none:
+            return;
+    }
+}
+
+void ArpDialog::mouseDrag (const juce::MouseEvent& e)
+{
+    if (draggingWindow)
+    {
+        dragger.dragComponent (this, e, &constrainer);
+        return;
+    }
+    if (knobDrag < 0)
+        return;
+
+    // A 200-pixel drag sweeps the whole range.
+    const auto& info = knobInfo[knobDrag];
+    const double travel = (knobDragStartY - e.position.y) / getDrawScale() / 200.0;
+    setKnob ((Knob) knobDrag, knobDragStartValue + travel * (info.maximum - info.minimum));
+}
+
+void ArpDialog::mouseUp (const juce::MouseEvent&)
+{
+    knobDrag = -1;
+    draggingWindow = false;
+}
+
+//==============================================================================
+namespace
+{
+void drawSeparator (juce::Graphics& g, float y, float w, bool single)
+{
+    if (w <= 24.0f)
+        return;
+    if (single)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1a));
+        g.fillRect (12.0f, y, w - 24.0f, 1.0f);
+        return;
+    }
+    g.setColour (accent().withAlpha ((juce::uint8) 0x33));
+    g.fillRect (12.0f, y, w - 24.0f, 1.0f);
+    g.fillRect (12.0f, y + 2.0f, w - 24.0f, 1.0f);
+}
+
+void drawKnob (juce::Graphics& g, juce::Rectangle<float> box, float proportion)
+{
+    const auto colour = accent();
+    const auto c = box.getCentre();
+    const float r = box.getWidth() / 2.0f - 2.0f;
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xff0e1220), c.y - r, juce::Colour (0xff060a12), c.y + r));
+    g.fillEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f);
+    g.setColour (juce::Colour (0xff334155));
+    g.drawEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f, 1.0f);
+
+    const float track = r - 5.0f;
+    const float startAngle = juce::MathConstants<float>::pi * 1.2f;
+    const float endAngle = juce::MathConstants<float>::pi * 2.8f;
+    const juce::PathStrokeType stroke (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    juce::Path arc;
+    arc.addCentredArc (c.x, c.y, track, track, 0.0f, startAngle, endAngle, true);
+    g.setColour (juce::Colour (0xff1e293b));
+    g.strokePath (arc, stroke);
+
+    const float angle = startAngle + (endAngle - startAngle) * proportion;
+    if (angle - startAngle > 0.01f)
+    {
+        juce::Path value;
+        value.addCentredArc (c.x, c.y, track, track, 0.0f, startAngle, angle, true);
+        g.setColour (colour);
+        g.strokePath (value, stroke);
+    }
+    const auto dot = c.getPointOnCircumference (track, angle);
+    g.setColour (juce::Colours::white);
+    g.fillEllipse (dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
+}
+
+void drawChipRow (juce::Graphics& g, const RowInfo& info, juce::Rectangle<float> caption,
+                  const std::vector<juce::Rectangle<float>>& cells, int chosen, int hovered)
+{
+    const auto colour = accent();
+    g.setFont (info.large ? makeUiFont (13.0f) : makeUiFontSemiBold (10.5f));
+    g.setColour (info.large ? colour : juce::Colour (0xff64748b));
+    g.drawText (info.caption, caption, juce::Justification::centredLeft, false);
+
+    const float radius = info.large ? 3.0f : 5.0f;
+    const float labelSize = info.large ? 14.0f : 13.0f;
+    const auto n = cells.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const auto r = cells[i];
+        juce::Path shape;
+        shape.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), radius, radius, i == 0, i + 1 == n,
+                                   i == 0, i + 1 == n);
+        const bool isChosen = (int) i == chosen;
+        if (isChosen)
+        {
+            g.setGradientFill (juce::ColourGradient::vertical (colour, r.getY(), colour.darker (0.4f), r.getBottom()));
+            g.fillPath (shape);
+            g.setColour (juce::Colours::white);
+            g.setFont (makeUiFontSemiBold (labelSize));
+        }
+        else
+        {
+            const bool lighter = ! info.large && (int) i == hovered;
+            g.setColour (juce::Colour (lighter ? 0xff1a2232 : 0xff0a0f1a));
+            g.fillPath (shape);
+            g.setColour (juce::Colour (0xff94a3b8));
+            g.setFont (makeUiFont (labelSize));
+        }
+        g.drawText (info.cells[i], r, juce::Justification::centred, false);
+        if (i > 0)
+        {
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
+            g.fillRect (r.getX() - 0.5f, r.getY() + 2.0f, 1.0f, r.getHeight() - 4.0f);
+        }
+    }
+}
+
+void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool primary, bool hovered)
+{
+    const auto colour = accent();
+    if (primary)
+        g.setGradientFill (juce::ColourGradient::vertical (hovered ? colour.brighter (0.1f) : colour, r.getY(),
+                                                           colour.darker (0.4f), r.getBottom()));
+    else
+        g.setColour (juce::Colour (hovered ? 0xff1a2232 : 0xff0a0f1a));
+    g.fillRoundedRectangle (r, 3.0f);
+    g.setColour (primary ? colour.darker (0.6f) : juce::Colour (0xff475569));
+    g.drawRoundedRectangle (r, 3.0f, 1.0f);
+    g.setColour (primary || hovered ? juce::Colours::white : juce::Colour (0xff94a3b8));
+    g.setFont (primary ? makeUiFontSemiBold (13.0f) : makeUiFont (13.0f));
+    g.drawText (text, r, juce::Justification::centred, false);
+}
+} // namespace
+
+void ArpDialog::paint (juce::Graphics& g)
+{
+    const float s = getDrawScale();
+    const float w = (float) getWidth() / s, h = (float) getHeight() / s;
+    layOut (w);
+    g.addTransform (juce::AffineTransform::scale (s));
+    const auto colour = accent();
+
+    const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), 0.0f, juce::Colour (0xf2060a12), h));
+    g.fillRoundedRectangle (body, 5.0f);
+    g.setColour (juce::Colour (0xff334155));
+    g.drawRoundedRectangle (body, 5.0f, 1.0f);
+    g.setColour (juce::Colour (0x12ffffff));
+    g.fillRect (5.0f, 0.0f, std::max (w - 10.0f, 0.0f), 1.0f);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (makeUiFontSemiBold (20.0f));
+    g.drawText ("Arpeggiate", juce::Rectangle<float> (12.0f / s, 4.0f, w - 24.0f / s, 26.0f),
+                juce::Justification::centredLeft, false);
+
+    g.setColour (juce::Colour (0x40ffffff));
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 2; ++row)
+            g.fillEllipse (w - 36.0f + 8.0f * (float) col, 12.0f + 6.0f * (float) row, 3.0f, 3.0f);
+
+    g.setColour (colour);
+    g.setFont (makeUiFont (11.0f));
+    g.drawText ("Select notes to arpeggiate  |  Live preview",
+                juce::Rectangle<float> (12.0f / s, 32.0f, w - 24.0f, 14.0f), juce::Justification::centredLeft, false);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto box = knobBoxes[(std::size_t) k];
+        const auto& info = knobInfo[k];
+        drawKnob (g, box, (float) ((knobs[(std::size_t) k] - info.minimum) / (info.maximum - info.minimum)));
+        const auto under = box.withY (122.0f + 2.0f / s).withHeight (16.0f).expanded (10.0f / s, 0.0f);
+        g.setColour (juce::Colour (0xffcbd5e1));
+        g.setFont (makeUiFont (13.0f));
+        g.drawText (info.caption, under, juce::Justification::centred, false);
+        g.setColour (juce::Colour (0xff94a3b8));
+        g.setFont (makeUiFontSemiBold (13.0f));
+        g.drawText (knobValueText ((Knob) k, knobs[(std::size_t) k]), under.withY (138.0f).withHeight (14.0f),
+                    juce::Justification::centred, false);
+    }
+
+    drawSeparator (g, 158.0f, w, false);
+    drawSeparator (g, 200.0f, w, false);
+    drawSeparator (g, 242.0f, w, true);
+    drawSeparator (g, 286.0f, w, false);
+
+    for (int r = 0; r < 5; ++r)
+    {
+        const auto& row = rows[(std::size_t) r];
+        drawChipRow (g, rowInfo[r], row.caption, row.cells, choices[(std::size_t) r], row.hovered);
+    }
+
+    if (lastReport.message.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xfffbbf24));
+        g.setFont (makeUiFont (11.0f));
+        g.drawText (lastReport.message, juce::Rectangle<float> (12.0f, 296.0f, applyButton.getX() - 18.0f, 34.0f),
+                    juce::Justification::centredLeft, true);
+    }
+
+    drawButton (g, cancelButton, "Cancel", false, cancelButton.contains (hoverPoint));
+    drawButton (g, applyButton, "Apply", true, applyButton.contains (hoverPoint));
+}
