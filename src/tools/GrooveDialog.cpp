@@ -59,11 +59,10 @@ juce::String knobTooltip (int knob)
 } // namespace
 
 GrooveDialog::GrooveDialog()
-    : history (Snapshot {})
+    : history (Values {})
 {
     setWantsKeyboardFocus (true);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 450);
-    settings.enabled = true;
     layOut (520.0f, 286.0f);
 }
 
@@ -71,12 +70,10 @@ GrooveDialog::~GrooveDialog() { tooltipWindow.reset(); }
 
 void GrooveDialog::bindHistory()
 {
-    history.capture = [this] { return Snapshot { settings, tail }; };
-    history.restore = [this] (const Snapshot& snapshot)
+    history.capture = [this] { return settings; };
+    history.restore = [this] (const Values& snapshot)
     {
-        settings = snapshot.groove;
-        tail = snapshot.tail;
-        settings.enabled = true;
+        settings = snapshot;
         if (onPreview)
             onPreview (settings);
         repaint();
@@ -86,7 +83,6 @@ void GrooveDialog::bindHistory()
 void GrooveDialog::settingsChanged()
 {
     history.markDirty();
-    settings.enabled = true;
     if (onPreview)
         onPreview (settings);
     repaint();
@@ -162,7 +158,7 @@ float GrooveDialog::getKnobValue (int knob) const noexcept
         case 2:
             return settings.accent;
         default:
-            return tail;
+            return settings.tail;
     }
 }
 
@@ -181,7 +177,7 @@ void GrooveDialog::setKnobValue (int knob, float value)
         case 3:
         {
             value = juce::jlimit (-1.0f, 1.0f, value);
-            (knob == 2 ? settings.accent : tail) = std::abs (value) < 0.03f ? 0.0f : value;
+            (knob == 2 ? settings.accent : settings.tail) = std::abs (value) < 0.03f ? 0.0f : value;
             break;
         }
         default:
@@ -520,7 +516,7 @@ void GrooveDialog::paint (juce::Graphics& g)
     const float positions[] = { juce::jlimit (0.0f, 1.0f, (settings.swing + 1.0f) / 2.5f),
                                 juce::jlimit (0.0f, 1.0f, settings.tighten),
                                 juce::jlimit (0.0f, 1.0f, (settings.accent + 1.0f) / 2.0f),
-                                juce::jlimit (0.0f, 1.0f, (tail + 1.0f) / 2.0f) };
+                                juce::jlimit (0.0f, 1.0f, (settings.tail + 1.0f) / 2.0f) };
     const float detents[] = { 0.4f, 0.0f, 0.5f, 0.5f };
     for (int k = 0; k < 4; ++k)
     {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pianoroll/GrooveSettings.h"
 #include "tools/SettingsHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +20,18 @@ public:
     GrooveDialog();
     ~GrooveDialog() override;
 
-    std::function<void (const GrooveSettings&)> onPreview;
+    /** The groove fields the window edits. The launcher copies them into its groove record (forcing it on,
+        keeping the amount, step offsets and cycle) and applies the tail to note ends. */
+    struct Values
+    {
+        int divisionsPerBeat = 4; ///< 2 = 1/8 pairs, 4 = 1/16 pairs
+        float swing = 0.0f; ///< -1..1.5
+        float tighten = 0.0f; ///< 0..1
+        float accent = 0.0f; ///< -1..1
+        float tail = 1.0f; ///< -1..1: how much of a note's end travels with its start
+    };
+
+    std::function<void (const Values&)> onPreview;
     std::function<void()> onApply;
     std::function<void()> onBake;
     std::function<void()> onCancel;
@@ -31,20 +41,10 @@ public:
     bool anyChops = false;
     bool selectionScope = false;
     juce::String selectionLabel;
-    GrooveSettings settings;
-    /** How much of a note's end travels with its start (-1..1). GrooveSettings carries no such field, so
-        the window keeps it beside the record; the launcher reads it here. */
-    float tail = 1.0f;
+    Values settings;
     bool hasNotes = true;
 
-    /** What the history steps: the record and the tail. */
-    struct Snapshot
-    {
-        GrooveSettings groove;
-        float tail = 1.0f;
-    };
-
-    SettingsHistory<Snapshot> history;
+    SettingsHistory<Values> history;
 
     /** Assigns the history's capture and restore to this window's settings. */
     void bindHistory();

@@ -15,7 +15,7 @@ juce::MouseEvent mouseAt (GrooveDialog& dialog, juce::Point<float> base, int cli
 struct OpenGroove
 {
     GrooveDialog dialog;
-    std::vector<GrooveSettings> previews;
+    std::vector<GrooveDialog::Values> previews;
     std::vector<bool> scopes;
     int applied = 0, baked = 0, cancelled = 0;
 
@@ -27,7 +27,7 @@ struct OpenGroove
         dialog.selectionLabel = "Selection - 3 notes";
         dialog.hasNotes = notes;
         dialog.bindHistory();
-        dialog.onPreview = [this] (const GrooveSettings& g) { previews.push_back (g); };
+        dialog.onPreview = [this] (const GrooveDialog::Values& g) { previews.push_back (g); };
         dialog.onApply = [this] { ++applied; };
         dialog.onBake = [this] { ++baked; };
         dialog.onCancel = [this] { ++cancelled; };
@@ -89,7 +89,7 @@ TEST (GrooveDialog, KnobDragsClampSnapAndPreview)
     };
 
     OpenGroove open;
-    EXPECT_FLOAT_EQ (open.dialog.tail, 1.0f);
+    EXPECT_FLOAT_EQ (open.dialog.settings.tail, 1.0f);
     for (const auto& c : cases)
     {
         const auto before = open.previews.size();
@@ -97,7 +97,6 @@ TEST (GrooveDialog, KnobDragsClampSnapAndPreview)
         EXPECT_NEAR (open.dialog.getKnobValue (c.knob), c.expected, 1e-5f) << c.knob << " " << c.up;
         EXPECT_EQ (open.dialog.knobValueText (c.knob), c.text) << c.knob << " " << c.up;
         EXPECT_EQ (open.previews.size(), before + 1);
-        EXPECT_TRUE (open.previews.back().enabled);
     }
 }
 
@@ -126,7 +125,7 @@ TEST (GrooveDialog, DivisionSegmentsAndDoubleClickReset)
 
     const auto tailKnob = open.spotOf (GrooveDialog::Hit::knob, 3);
     open.dialog.mouseDoubleClick (mouseAt (open.dialog, tailKnob, 2));
-    EXPECT_FLOAT_EQ (open.dialog.tail, 0.0f); // zero, not the default of +100%
+    EXPECT_FLOAT_EQ (open.dialog.settings.tail, 0.0f); // zero, not the default of +100%
 }
 
 TEST (GrooveDialog, ScopeAndButtons)
@@ -174,7 +173,6 @@ TEST (GrooveDialog, KeysAndHistory)
     open.dialog.history.commitPending();
     ASSERT_TRUE (open.dialog.history.undo());
     EXPECT_FLOAT_EQ (open.previews.back().swing, 0.0f);
-    EXPECT_TRUE (open.previews.back().enabled);
 }
 
 TEST (GrooveDialog, PaintsItsParts)
