@@ -53,7 +53,7 @@ set(velmora_engine_files
     "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing)")
 set(velmora_processor_files
     "src/processor/"
-    "src/hosting/(FxChain|MidiGeneratorSlot)\\.h$"
+    "src/hosting/(FxChain|FxSlotLoading|MidiGeneratorSlot)[A-Za-z]*\\."
     "src/hosting/(SynthHost|HostLoadFiles|GraphGate|PluginListEntry|PluginHints)[A-Za-z]*\\."
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"

@@ -3,47 +3,61 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
-/** The MIDI-generator plug-in slot, as the processor drives it.
+/** One outside MIDI-generator plug-in that rewrites the block's MIDI before the instrument renders.
 
-    For now the slot stays empty: processBlock leaves the MIDI as it is.
+    The plug-in pointer and every call into it are guarded by a spin flag that the audio thread only tries
+    once. Loads are asynchronous, and only the newest load request may install its plug-in.
 */
 class MidiGeneratorSlot
 {
 public:
-    MidiGeneratorSlot() = default;
+    using Completion = std::function<void (bool, const juce::String&)>;
 
-    /** Stores the format and sizes the slot's audio buffer (2 channels, at least 16 samples). */
-    void prepareToPlay (double newSampleRate, int blockSize)
-    {
-        sampleRate = newSampleRate;
-        maxBlockSize = juce::jmax (16, blockSize);
+    MidiGeneratorSlot();
+    ~MidiGeneratorSlot();
 
-        if (buffer.getNumChannels() != 2 || buffer.getNumSamples() != maxBlockSize)
-            buffer.setSize (2, maxBlockSize, false, true, false);
+    /** Stores the format, sizes the silent scratch audio (2 channels, at least 16 samples) and prepares
+        a loaded plug-in. */
+    void prepareToPlay (double newSampleRate, int newBlockSize);
+    void releaseResources();
 
-        buffer.clear();
-        prepared.store (true);
-    }
+    /** Audio thread: runs the generator over the MIDI in place; returns the number of events it left. */
+    int processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead* head, int numSamples) noexcept;
 
-    void releaseResources() noexcept { prepared.store (false); }
+    void loadPlugin (const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
+    void unload();
 
-    /** Runs the hosted generator over the MIDI in place; returns the number of events it produced. */
-    int processBlock (juce::MidiBuffer&, juce::AudioPlayHead*, int numSamples) noexcept
-    {
-        if (! prepared.load() || numSamples > maxBlockSize)
-            return 0;
+    std::unique_ptr<juce::XmlElement> writeState();
+    void restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,
+                       std::function<void()> onRestored);
 
-        return 0;
-    }
+    bool isPrepared() const noexcept { return prepared; }
+    bool hasPlugin() const noexcept { return plugin != nullptr; }
+    const juce::String& getName() const noexcept { return name; }
+    const juce::String& getFile() const noexcept { return file; }
+    int getLastProcessTime() const noexcept { return lastProcessTime.load(); }
 
-    bool isPrepared() const noexcept { return prepared.load(); }
+    /** Folders a document's plug-in may be opened from; empty means any existing file. */
+    std::function<juce::Array<juce::File>()> getScanFolders;
+
+    std::function<void()> onClosing;
+    std::atomic<bool> bypass { false };
+    std::atomic<int> revision { 0 };
 
 private:
-    juce::AudioBuffer<float> buffer;
-    std::atomic<bool> prepared { false };
+    std::atomic<int> lastProcessTime { 0 };
+    std::atomic<int> lock { 0 };
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::String name, file;
+    juce::AudioBuffer<float> scratch;
     double sampleRate = 44100.0;
-    int maxBlockSize = 512;
+    int blockSize = 512;
+    bool prepared = false;
+    std::shared_ptr<std::atomic<bool>> alive;
+    std::atomic<juce::uint64> loadGeneration { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiGeneratorSlot)
 };
