@@ -59,8 +59,6 @@ public:
 
     /** True when some slot takes MIDI and is not bypassed, loaded or not. */
     bool anySlotReceivesMidi() const noexcept;
-    /** The processor's older name for anySlotReceivesMidi. */
-    bool hasActiveMidiSlot() const noexcept { return anySlotReceivesMidi(); }
 
     void loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
     void clearSlot (int slot);

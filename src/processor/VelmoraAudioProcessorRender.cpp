@@ -314,7 +314,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     lastInternalAudioEnabled = internalAudio;
 
     // An effect slot that takes MIDI gets the block's notes.
-    const auto fxTakesMidi = fxChain.hasActiveMidiSlot();
+    const auto fxTakesMidi = fxChain.anySlotReceivesMidi();
 
     // The instrument hears the block's notes and the MIDI that came in.
     silenceBlock (audio);
