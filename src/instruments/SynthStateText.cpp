@@ -1,14 +1,27 @@
 #include "SynthStateText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace
 {
-double readNumber (const juce::String& text) noexcept
+double readNumber (const juce::String& text)
 {
-    const double v = text.trim().getDoubleValue();
-    return std::isfinite (v) ? std::clamp (v, -1.0e6, 1.0e6) : 0.0;
+    // The framework's number reader overflows on long exponents; from_chars reads exactly, whatever the locale.
+    const auto utf8 = text.trim().toStdString();
+    const char* begin = utf8.data();
+    const char* end = begin + utf8.size();
+
+    if (begin != end && *begin == '+')
+        ++begin;
+
+    double v = 0.0;
+
+    if (std::from_chars (begin, end, v).ec != std::errc() || ! std::isfinite (v))
+        return 0.0;
+
+    return std::clamp (v, -1.0e6, 1.0e6);
 }
 
 juce::String fixed5 (double v) { return juce::String (std::isfinite (v) ? v : 0.0, 5); }

@@ -110,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 200000)
         return 0;
 
+    // State text reaches the reader only from an attribute of XML that passed the UTF-8 check.
+    if (! juce::CharPointer_UTF8::isValidString ((const char*) data, (int) size))
+        return 0;
+
     const auto text = juce::String::fromUTF8 ((const char*) data, (int) size);
     juce::MemoryBlock block;
     rack::decodeStateText (text, block, 4096);
