@@ -134,7 +134,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
     playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
     scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
-    scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
