@@ -1,5 +1,6 @@
 #include "hosting/FxChain.h"
 
+#include "app/AppSettings.h"
 #include "hosting/FxSlotLoading.h"
 #include "hosting/HostLoadFiles.h"
 
@@ -341,7 +342,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
         if (slots[(size_t) i].plugin != nullptr)
             clearSlot (i);
 
-    const auto folders = getScanFolders ? getScanFolders() : juce::Array<juce::File>();
+    const auto folders = getScanFolders ? getScanFolders() : getAppSettings().getScanFolders();
 
     for (auto* child : element.getChildWithTagNameIterator ("Slot"))
     {

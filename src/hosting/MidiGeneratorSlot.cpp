@@ -1,5 +1,6 @@
 #include "hosting/MidiGeneratorSlot.h"
 
+#include "app/AppSettings.h"
 #include "hosting/FxSlotLoading.h"
 #include "hosting/HostLoadFiles.h"
 
@@ -174,7 +175,7 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
         unload();
 
     const auto path = element.getStringAttribute ("file");
-    const auto folders = getScanFolders ? getScanFolders() : juce::Array<juce::File>();
+    const auto folders = getScanFolders ? getScanFolders() : getAppSettings().getScanFolders();
 
     if (! fxslots::isAllowedDocumentFile (path, folders)
         || ! passesRestoreCheck (element.getStringAttribute ("name"), path))

@@ -40,7 +40,7 @@ public:
     const juce::String& getFile() const noexcept { return file; }
     int getLastProcessTime() const noexcept { return lastProcessTime.load(); }
 
-    /** Folders a document's plug-in may be opened from; empty means any existing file. */
+    /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
 
     std::function<void()> onClosing;

@@ -315,6 +315,7 @@ TEST_F (FxChainTest, RestoredSlotLoadsAndTakesItsState)
     auto saved = source.writeState();
 
     FxChain chain;
+    chain.getScanFolders = [this] { return juce::Array<juce::File> { folder.getFile() }; };
     int restored = 0;
     chain.restoreState (*saved, formats, [&] { ++restored; });
     testsupport::pumpUntil ([&] { return restored > 0; }, 2000);
@@ -337,6 +338,7 @@ TEST_F (FxChainTest, LearnKeepsTheFirstParameterTouched)
 TEST_F (FxChainTest, GeneratorRewritesMidiAndKeepsBypassThroughRestore)
 {
     MidiGeneratorSlot generator;
+    generator.getScanFolders = [this] { return juce::Array<juce::File> { folder.getFile() }; };
     generator.prepareToPlay (48000, 64);
     int restored = 0;
     juce::XmlElement element ("MidiGenerator");
