@@ -463,6 +463,26 @@ juce::Array<PluginListEntry> PluginCatalog::getEntries() const
     return entries;
 }
 
+bool PluginCatalog::listsPath (const juce::String& path) const
+{
+    if (path.isEmpty())
+        return false;
+
+    const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
+
+    for (const auto& entry : entries)
+    {
+        if (entry.path.getFullPathName() == path)
+            return true;
+
+        for (const auto& alternative : entry.alternatives)
+            if (alternative.path.getFullPathName() == path)
+                return true;
+    }
+
+    return false;
+}
+
 void PluginCatalog::setChangeCallback (std::function<void()> callback)
 {
     const std::lock_guard<std::recursive_mutex> lock (entriesMutex);

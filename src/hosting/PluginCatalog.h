@@ -55,6 +55,9 @@ public:
     bool hasFullScan() const;
     juce::Array<PluginListEntry> getEntries() const;
 
+    /** True when an entry or one of its copies is at exactly that path. */
+    bool listsPath (const juce::String& path) const;
+
     /** One item per entry: id 100 plus its index, its name as text. */
     void addEntriesToMenu (juce::PopupMenu& menu) const;
 

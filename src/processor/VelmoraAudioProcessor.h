@@ -51,6 +51,7 @@
 #include <vector>
 
 class MappableParameter;
+class PluginCatalog;
 
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 
@@ -360,6 +361,9 @@ public:
     Arrangement& getArrangement() noexcept { return arrangement; }
     SynthHost& getSynthHost() noexcept { return synthHost; }
     FxChain& getFxChain() noexcept { return fxChain; }
+
+    /** The installed plug-ins this instance knows of; made on first use (any thread). */
+    PluginCatalog& getPluginCatalog();
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
@@ -569,6 +573,8 @@ private:
     // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
     NoteEngine noteEngine;
     NoteOnTable playedNotes;
+    std::mutex pluginCatalogMutex;
+    std::unique_ptr<PluginCatalog> pluginCatalog;
     SynthHost synthHost;
     FxChain fxChain;
     MidiGeneratorSlot midiGenerator;

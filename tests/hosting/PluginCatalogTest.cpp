@@ -462,6 +462,9 @@ TEST_F (CatalogueFolders, AChosenFormatIsStoredAndApplied)
                               makeEntry ("Lumen", first.getChildFile ("Lumen.clap").getFullPathName(), 3) });
     ASSERT_EQ (catalog.getEntries().size(), 1);
     EXPECT_EQ (catalog.getEntries()[0].format, 0);
+    EXPECT_TRUE (catalog.listsPath (first.getChildFile ("Lumen.clap").getFullPathName())); // a copy counts
+    EXPECT_FALSE (catalog.listsPath (first.getChildFile ("LUMEN.clap").getFullPathName()));
+    EXPECT_FALSE (catalog.listsPath (""));
 
     catalog.rememberPluginFormat (catalog.getEntries()[0], 3);
     EXPECT_EQ (catalog.getEntries()[0].format, 3);
