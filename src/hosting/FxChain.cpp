@@ -411,6 +411,9 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
             continue;
         }
 
+        // Until its load completes, a save writes the slot as the document has it.
+        keepAsMissing();
+
         loadSlot (index, file, formats,
                   [this, index, bypass, recvMidi, mix, gain, state, onSlotRestored, keepAsMissing] (bool ok,
                                                                                                     const juce::String&)

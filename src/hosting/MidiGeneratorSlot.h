@@ -52,6 +52,7 @@ private:
     std::atomic<int> lock { 0 };
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::String name, file;
+    std::unique_ptr<juce::XmlElement> keptElement; ///< a document's generator not (yet) restored: saved as read
     juce::AudioBuffer<float> scratch;
     double sampleRate = 44100.0;
     int blockSize = 512;
