@@ -111,7 +111,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (roll.pitchPointHit (x, y).first >= 0)
         return false;
 
-    const auto segment = roll.segmentHit (x, y);
+    const auto segment = roll.curveGestures.segmentUnder (x, y);
 
     if (segment.first < 0)
         return false;

@@ -108,9 +108,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
-    // The LFO's own menu on a right press belongs to the LFO menus, which the roll does not have yet
+    // A right press on a pitch LFO's region opens that LFO's menu
     if (mods.isRightButtonDown())
-        return false;
+        return pressPitchLfoMenu (x, y);
 
     const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
     bool isIn = false;
@@ -190,7 +190,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
 
         // Alt on a segment bends it; both end points get independent handles at once
-        if (const auto segment = roll.segmentHit (x, y); segment.first >= 0)
+        if (const auto segment = segmentUnder (x, y); segment.first >= 0)
         {
             takeCurveUndo ({ segment.first });
             auto& bend = roll.gesture.segmentBend();
@@ -223,6 +223,23 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
     // The Point tool's own branch comes before its segment and point presses
     return roll.currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
+}
+
+bool RollCurveGestures::pressPitchLfoMenu (float x, float y)
+{
+    const auto [noteId, lfo] = roll.pitchLfoRegionAt (x, y);
+
+    if (noteId < 0)
+        return false;
+
+    roll.showPitchLfoMenu (noteId, lfo, { x, y });
+    return true;
+}
+
+std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
+{
+    const auto segment = roll.segmentHit (x, y);
+    return segment.first >= 0 ? segment : roll.curveSegmentHit (x, y);
 }
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
