@@ -10,6 +10,7 @@
 #include "RollClipboard.h"
 #include "RollCursors.h"
 #include "RollCurveGestures.h"
+#include "RollFreeCurve.h"
 #include "RollCurvePointPresses.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
@@ -1206,6 +1207,7 @@ public:
     RollPreviews previews { *this };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
+    RollFreeCurve freeCurve { *this };
     RollSelectionBoxes selectionBoxes { *this };
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };

@@ -93,6 +93,7 @@ void RollNoteReleases::resetPointerGestures()
     }
 
     roll.boxGestures.handlePull = {};
+    roll.freeCurve.endDrag();
     roll.gesture.endPointerGestures();
     roll.repaint();
 }

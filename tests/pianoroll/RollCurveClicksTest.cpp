@@ -453,3 +453,113 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     // A right press on a position that is not a number opens no LFO menu
     EXPECT_EQ (roll.pitchLfoRegionAt (nan, 300.0f).first, -1);
 }
+
+//==============================================================================
+/** The free curve across the canvas: the note area's middle is at y 338 + 250 - 250 = its centre. */
+class FreeCurveFixture : public CurveClicksFixture
+{
+protected:
+    void SetUp() override
+    {
+        CurveClicksFixture::SetUp();
+        store.removeNoteById (id);
+        roll.syncNotesFromStore();
+        roll.currentTool = RollTool::point;
+    }
+
+    RollFreeCurve& curve() { return roll.freeCurve; }
+    juce::Point<float> pos (int index) { return curve().pointPosition (curve().shapeCurvePoints[(size_t) index]); }
+};
+
+TEST_F (FreeCurveFixture, APullOutOfAPointStartsAfterEightPixelsAndGivesMirroredHandles)
+{
+    curve().shapeCurvePoints = { CurvePoint (2.0, 1.0), CurvePoint (6.0, -2.0) };
+    const auto p = pos (0);
+    ASSERT_FLOAT_EQ (p.x, 46.0f + 2.0f * 31.25f);
+
+    press (p.translated (3.0f, 0.0f));
+    ASSERT_TRUE (curve().shapeCurveDrag.active);
+    EXPECT_TRUE (curve().shapeCurveDrag.pull);
+
+    dragTo (p.translated (7.0f, 0.0f)); // under 8 px from the press (4 px moved)
+    EXPECT_EQ (curve().shapeCurvePoints[0].inX, 0.0);
+
+    const struct
+    {
+        juce::Point<float> to;
+        int mods;
+        double hx, hy;
+    } cases[] = {
+        { { 31.25f, -20.0f }, 0, 1.0, 1.0 },
+        { { 31.25f, -20.0f }, shift, 1.0, 0.0 }, // the smaller pixel part goes
+        { { 20.0f, -20.0f }, shift, 0.0, 1.0 }, // on a tie the horizontal one
+        { { 62.5f, 20.0f }, shift, 2.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        dragTo (p + c.to, c.mods);
+        const auto q = curve().shapeCurvePoints[0];
+        EXPECT_NEAR (q.inX, c.hx, 1.0e-6);
+        EXPECT_NEAR (q.inY, c.hy, 1.0e-6);
+        EXPECT_NEAR (q.outX, -c.hx, 1.0e-6);
+        EXPECT_NEAR (q.outY, -c.hy, 1.0e-6);
+        EXPECT_FALSE (q.broken);
+    }
+
+    dragTo ({ std::numeric_limits<float>::quiet_NaN(), 0.0f });
+    EXPECT_TRUE (std::isfinite (curve().shapeCurvePoints[0].inX));
+    release (p + cases[2].to);
+    EXPECT_FALSE (curve().shapeCurveDrag.active);
+    EXPECT_FALSE (store.canUndo()); // the free curve is not in the notes
+}
+
+TEST_F (FreeCurveFixture, AHandlePressBreaksItsPointAndAPressOnThePointClearsItsHandles)
+{
+    CurvePoint smooth (2.0, 1.0);
+    smooth.inX = -1.0;
+    smooth.outX = 1.0;
+    curve().shapeCurvePoints = { smooth };
+    const auto p = pos (0);
+
+    press (p.translated (31.25f, 0.0f)); // on the out handle
+    ASSERT_TRUE (curve().shapeCurveDrag.active);
+    EXPECT_TRUE (curve().shapeCurveDrag.isOut);
+    EXPECT_TRUE (curve().shapeCurvePoints[0].broken);
+    dragTo (p.translated (62.5f, -20.0f));
+    EXPECT_NEAR (curve().shapeCurvePoints[0].outX, 2.0, 1.0e-6);
+    EXPECT_NEAR (curve().shapeCurvePoints[0].outY, 1.0, 1.0e-6);
+    EXPECT_NEAR (curve().shapeCurvePoints[0].inX, -1.0, 1.0e-6); // the other side stays
+    release (p.translated (62.5f, -20.0f));
+
+    click (p);
+    const auto q = curve().shapeCurvePoints[0];
+    EXPECT_FALSE (q.broken);
+    EXPECT_EQ (q.inX, 0.0);
+    EXPECT_EQ (q.outX, 0.0);
+    EXPECT_EQ (q.outY, 0.0);
+    EXPECT_FALSE (curve().shapeCurveDrag.active);
+}
+
+TEST_F (FreeCurveFixture, ADraggedPointSnapsStaysInTimeOrderAndARightPressRemovesTheNearest)
+{
+    curve().shapeCurvePoints = { CurvePoint (1.0, 0.0), CurvePoint (3.0, 0.0), CurvePoint (5.0, 0.0) };
+    curve().shapePointDragIndex = 0;
+    down = pos (0);
+
+    // Past the next point the list is sorted again and the drag follows its point
+    dragTo (pos (0).translated (31.25f * 2.6f, -40.0f));
+    EXPECT_EQ (curve().shapePointDragIndex, 1);
+    EXPECT_DOUBLE_EQ (curve().shapeCurvePoints[1].t, 4.0); // snapped to the beat
+    EXPECT_DOUBLE_EQ (curve().shapeCurvePoints[1].value, 2.0);
+    dragTo (pos (1).translated (-8.0f, 0.0f), alt);
+    EXPECT_NEAR (curve().shapeCurvePoints[1].t, 4.0 - 8.0 / 31.25, 1.0e-6);
+    curve().endDrag();
+
+    roll.currentTool = RollTool::shape;
+    click (pos (2).translated (13.0f, 0.0f), right);
+    EXPECT_EQ (curve().shapeCurvePoints.size(), 2u);
+    click (pos (0).translated (15.0f, 0.0f), right); // farther than 14 px
+    EXPECT_EQ (curve().shapeCurvePoints.size(), 2u);
+    EXPECT_EQ (curve().selectedIndex, -1);
+}
