@@ -12,10 +12,6 @@ constexpr float clickReachPx = 4.0f;
 constexpr juce::uint32 quickPointDeleteMs = 400;
 constexpr int boxedPointsMessageMs = 4000;
 
-bool hasHandles (const CurvePoint& p) noexcept
-{
-    return p.inX != 0.0 || p.inY != 0.0 || p.outX != 0.0 || p.outY != 0.0;
-}
 } // namespace
 
 //==============================================================================
@@ -233,7 +229,7 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
     const auto* note = roll.findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size()
-        || ! hasHandles (note->pitchPoints[(size_t) handle.index]))
+        || ! note->pitchPoints[(size_t) handle.index].hasHandles())
         return;
 
     // The press took the gesture's undo step; a click on a point that has handles uses it

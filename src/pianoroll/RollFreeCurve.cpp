@@ -11,10 +11,6 @@ constexpr float pullStartPx = 8.0f;
 constexpr double sameSpot = 0.0001;
 
 bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
-bool hasHandles (const CurvePoint& p) noexcept
-{
-    return p.inX != 0.0 || p.inY != 0.0 || p.outX != 0.0 || p.outY != 0.0;
-}
 } // namespace
 
 //==============================================================================
@@ -58,7 +54,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
         if (pos.getDistanceFrom (at) < grabReachPx)
         {
             // A point with handles loses them; one without pulls new ones out
-            if (hasHandles (p))
+            if (p.hasHandles())
             {
                 p.inX = p.inY = p.outX = p.outY = 0.0;
                 p.broken = false;
