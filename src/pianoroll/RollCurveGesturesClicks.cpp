@@ -111,14 +111,24 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
     else
         roll.noteStore->pushUndoState();
 
-    if (roll.noteStore->insertPitchPoint (id, t, value) < 0)
+    bool inserted = false;
+
+    {
+        // The point and its tuning snap publish once
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        inserted = roll.noteStore->insertPitchPoint (id, t, value) >= 0;
+
+        if (inserted)
+            roll.getTuningSnap().snapPitchPointAtT (*roll.noteStore, id, t);
+    }
+
+    if (! inserted)
     {
         roll.noteStore->revertToLastUndoState();
         roll.syncNotesFromStore();
         return false;
     }
 
-    roll.getTuningSnap().snapPitchPointAtT (*roll.noteStore, id, t);
     roll.syncNotesFromStore();
 
     if (shift)

@@ -274,8 +274,9 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.moved);
-        // The curve runs a semitone up, so a press on the note's row is out of the segments' reach
-        setCurve ({ point (0.0, 1.0), point (1.0, 1.0) });
+        // The curve runs 1.5 semitones up in the middle, so a press on the note's row there is out of the
+        // segments' reach
+        setCurve ({ point (0.0, 0.0), point (0.3, 1.5), point (0.7, 1.5), point (1.0, 0.0) });
         roll.getSelection().clearCurveParts();
         store.clearUndoHistory();
         const auto before = note();
@@ -288,19 +289,21 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
         roll.getGesture().altPress().noteId = id;
         roll.getGesture().altPress().pos = p;
         dragTo (p.translated (c.moved, 0.0f), c.mods);
+        const auto version = store.getVersion();
         release (p.translated (c.moved, 0.0f), c.mods);
 
-        ASSERT_EQ (note().pitchPoints.size(), c.added ? 3u : 2u);
+        ASSERT_EQ (note().pitchPoints.size(), c.added ? 5u : 4u);
+        EXPECT_EQ (store.getVersion(), version + (c.added ? 1u : 0u)); // one publish
         EXPECT_EQ (store.getNumUndoStates(), c.added ? 1 : 0);
 
         if (! c.added)
             continue;
 
-        // Pitch snapping puts the point on the row's pitch (the note may take the curve's whole start offset)
-        const auto added = note().pitchPoints[1];
+        // Pitch snapping puts the point on the row's pitch
+        const auto added = note().pitchPoints[2];
         EXPECT_NEAR (added.t, 0.5, 1.0e-9);
-        EXPECT_NEAR (note().pitch + added.value, 60.0 + c.value, 1.0e-9);
-        EXPECT_EQ (roll.getSelection().containsPoint (id, 1), (c.mods & shift) != 0);
+        EXPECT_NEAR (added.value, c.value, 1.0e-9);
+        EXPECT_EQ (roll.getSelection().containsPoint (id, 2), (c.mods & shift) != 0);
 
         store.undo();
         roll.syncNotesFromStore();
@@ -384,7 +387,10 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     ASSERT_GE (grip.x, 0.0f);
     store.clearUndoHistory();
     const auto before = note();
-    click (grip, alt);
+    press (grip, alt);
+    const auto version = store.getVersion();
+    release (grip, alt);
+    EXPECT_EQ (store.getVersion(), version + 1); // one publish
     auto q = note().pitchPoints[1];
     EXPECT_TRUE (q.broken);
     EXPECT_EQ (q.outX, 0.0);
