@@ -154,8 +154,11 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
     }
 
-    // A Bezier handle, unless a pitch point lies at the same spot (points win over handles)
-    if (handleNote >= 0 && roll.pitchPointHit (x, y).first < 0)
+    // A Bezier handle, unless a pitch point lies at the same spot (points win over handles; with the Point tool
+    // and Alt the handle wins)
+    const bool pointTool = roll.currentTool == RollTool::point;
+
+    if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || roll.pitchPointHit (x, y).first < 0))
     {
         takeCurveUndo ({ handleNote });
         roll.selection.setPrimaryId (handleNote);
@@ -169,7 +172,8 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         handle.pressPos = { x, y };
         roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
-        if (mods.isAltDown())
+        // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
+        if (mods.isAltDown() && ! pointTool)
             roll.noteStore->setPitchPointBroken (handleNote, handlePoint, true);
 
         roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);

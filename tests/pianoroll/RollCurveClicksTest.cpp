@@ -401,6 +401,19 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     roll.syncNotesFromStore();
     EXPECT_TRUE (note() == before);
 
+    // With the Point tool an Alt press on a handle takes it without breaking the point
+    roll.currentTool = RollTool::point;
+    press (grip, alt);
+    EXPECT_TRUE (roll.getGesture().handleDrag().active);
+    EXPECT_FALSE (note().pitchPoints[1].broken);
+    dragTo (grip.translated (10.0f, 0.0f), alt);
+    release (grip.translated (10.0f, 0.0f), alt);
+    EXPECT_FALSE (note().pitchPoints[1].broken);
+    store.undo();
+    roll.syncNotesFromStore();
+    EXPECT_TRUE (note() == before);
+    roll.currentTool = RollTool::pencil;
+
     // A middle click on the point of a selected note clears both handles
     store.clearUndoHistory();
     click (at (0.5), middle);
