@@ -10,6 +10,7 @@
 #include "RollClipboard.h"
 #include "RollCursors.h"
 #include "RollCurveGestures.h"
+#include "RollFreeCurve.h"
 #include "RollCurvePointPresses.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
@@ -862,6 +863,8 @@ public:
     bool handlesShown (const NoteData& note, int index) const;
     std::pair<int, int> pitchPointHit (float x, float y) const;
     std::pair<int, int> segmentHit (float x, float y) const;
+    /** The pitch segment under a pitch LFO's wave (the plain curve, without the LFO), within 12 px. */
+    std::pair<int, int> curveSegmentHit (float x, float y) const;
     bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                             juce::Rectangle<float>& hitRect) const;
     int nearestEndBadgeAt (float x, float y) const;
@@ -879,6 +882,8 @@ public:
     std::pair<int, int> pitchLfoAt (float x, float y) const;
     std::pair<int, int> activePitchLfoAt (float x, float y) const;
     std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
+    /** The pitch LFO whose flat region (its mid value plus and minus its depth, 4 px more) lies under a position. */
+    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
     bool isLfoHighlighted (const NoteData& note, int lfo) const;
     bool isOverActiveLfoZone (float x, float y) const;
 
@@ -1125,6 +1130,10 @@ public:
     RollMenu buildGridMenu() const;
     void showGridMenu (juce::Point<float> position);
     void handleGridMenuResult (int id);
+    /** The menu of one pitch LFO (1 Edit LFO, 2 Bake LFO to Points, 3 Delete LFO), shown at a roll position. */
+    static RollMenu buildPitchLfoMenu();
+    void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position);
+    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
     void applyPitchDivision (int divisions);
 
     void noteEdited (int noteId);
@@ -1198,6 +1207,7 @@ public:
     RollPreviews previews { *this };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
+    RollFreeCurve freeCurve { *this };
     RollSelectionBoxes selectionBoxes { *this };
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
