@@ -312,8 +312,29 @@ public:
     void pollMtsEspTuning();
     void warnStaleTuning();
     void resetNotesToGrid();
+    /** Sizes the key strip for the row labels the loaded tuning gives (room for ratios while a root-dependent
+        tuning snaps; the user's own width wins) and repaints them.
+    */
+    void rebuildRowLabels();
     void snapNoteAndNeighboursToTuning (int noteId);
     void snapSelectionToTuning (const std::set<int>& ids);
+    /** The selected pitch points and both end points of each selected segment. */
+    void snapPointSelectionToTuning();
+    /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
+        moves, else the dragged point alone.
+    */
+    void snapDraggedPitchPoints();
+    /** After notes moved: the selected pitch points and segments when there are any, else the moved notes and
+        their neighbours.
+    */
+    void snapMovedNotesToTuning (const std::set<int>& ids);
+    /** "Tune from...": the card over the roll for the given notes (nothing when none is in the pattern), and its
+        closing without applying.
+    */
+    void showJiRatioDialog (const std::set<int>& ids);
+    void closeJiRatioDialog();
+    /** "Grid starts on...": the window that moves step 0 of the equal-division grid. */
+    void showEdoRootDialog();
     void setEdoDivisions (int divisions);
     void changeEdoGrid (const juce::String& headline);
     void conformNotesToNewGrid();
@@ -620,6 +641,12 @@ public:
 
     /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
     juce::String formatPitchName (double pitch) const;
+    /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
+        on an equal-division grid the step name.
+    */
+    juce::String formatRatioRowLabel (double pitch) const;
+    /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
+    juce::String formatEdoRootName() const;
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
     void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
 
@@ -1125,7 +1152,6 @@ public:
     RollMenu buildGridMenu() const;
     void showGridMenu (juce::Point<float> position);
     void handleGridMenuResult (int id);
-    void applyPitchDivision (int divisions);
 
     void noteEdited (int noteId);
     void expressionEdited (int noteId);
@@ -1361,7 +1387,6 @@ private:
     void applyDefaultExpression (int) {}
     void applyActiveDesignToNote (int) {}
     void applyRowColourToNote (int, int) {}
-    void snapNewNoteToTuning (int noteId) { snapNoteAndNeighboursToTuning (noteId); }
     void sendLiveExpressionState (int) {}
 
     // ---- Release: private ----

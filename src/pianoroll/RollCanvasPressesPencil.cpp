@@ -266,7 +266,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         roll.applyActiveDesignToNote (id);
         roll.applyRowColourToNote (id, noteNumber);
         roll.noteStore->insertPitchPoint (id, 0.0, 0.0);
-        roll.snapNewNoteToTuning (id);
+        roll.snapNoteAndNeighboursToTuning (id);
         roll.syncNotesFromStore();
         roll.selection.setPrimaryId (id);
         roll.repaint();

@@ -156,6 +156,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     }
 
     pushDragUndoOnce (pointDrag.undoPushed);
+    const NoteSequence::ScopedBatch eventBatch (*roll.noteStore);
 
     if (groupMove)
     {
@@ -253,6 +254,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             pointDrag.index = newIndex;
         }
     }
+
+    roll.snapDraggedPitchPoints();
 
     // Whole semitones of the start offset go into the note's pitch under the "first point" rule
     if (! groupMove && pointDrag.index == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
