@@ -2,6 +2,7 @@
 
 #include "model/LfoRender.h"
 #include "pianoroll/RollLfoEdit.h"
+#include "tuning/TuningLibrary.h"
 
 #include <cmath>
 #include <limits>
@@ -502,4 +503,30 @@ TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEigh
     store.undo();
     EXPECT_TRUE (note() == before);
     EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePublish)
+{
+    auto& tuning = roll.getTuningSnap();
+    tuning.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, "5-Limit Major"));
+    tuning.setRootMode (RollTuningSnap::rootFromKey);
+    tuning.setOn (true);
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.loadActiveTuning();
+    ASSERT_TRUE (tuning.isTuningLoaded());
+    roll.getSnapping().setPitchSnapEnabled (true);
+    roll.setCurrentTool (RollTool::pencil);
+    setCurve ({ 0.0, 0.5, 1.0 });
+    roll.getSelection().clearCurveParts();
+
+    // Four semitones above the key's C: the just major third, 13.69 cents flat of E
+    press (at (0.5));
+    ASSERT_TRUE (roll.getGesture().pointMove().active);
+    const auto published = store.getVersion();
+    dragTo (at (0.5, 4.0));
+    EXPECT_EQ (store.getVersion(), published + 1u);
+    EXPECT_NEAR (note().pitchPoints[1].value, 4.0 - 0.136863, 1.0e-5);
+    EXPECT_DOUBLE_EQ (note().pitchPoints[0].value, 0.0);
+    release (at (0.5, 4.0));
+    tuning.setOn (false);
 }
