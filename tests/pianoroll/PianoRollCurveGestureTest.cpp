@@ -2,7 +2,6 @@
 
 #include "model/LfoRender.h"
 #include "pianoroll/RollLfoEdit.h"
-#include "tuning/TuningLibrary.h"
 
 #include <cmath>
 #include <limits>
@@ -507,13 +506,7 @@ TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEigh
 
 TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePublish)
 {
-    auto& tuning = roll.getTuningSnap();
-    tuning.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, "5-Limit Major"));
-    tuning.setRootMode (RollTuningSnap::rootFromKey);
-    tuning.setOn (true);
-    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
-    roll.loadActiveTuning();
-    ASSERT_TRUE (tuning.isTuningLoaded());
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
     roll.getSnapping().setPitchSnapEnabled (true);
     roll.setCurrentTool (RollTool::pencil);
     setCurve ({ 0.0, 0.5, 1.0 });
@@ -528,5 +521,5 @@ TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePub
     EXPECT_NEAR (note().pitchPoints[1].value, 4.0 - 0.136863, 1.0e-5);
     EXPECT_DOUBLE_EQ (note().pitchPoints[0].value, 0.0);
     release (at (0.5, 4.0));
-    tuning.setOn (false);
+    roll.getTuningSnap().setOn (false);
 }

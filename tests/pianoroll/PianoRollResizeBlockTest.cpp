@@ -1,7 +1,6 @@
 #include "PianoRollTestSupport.h"
 #include "pianoroll/RollHost.h"
 #include "pianoroll/RollTool.h"
-#include "tuning/TuningLibrary.h"
 
 #include <cmath>
 #include <limits>
@@ -296,13 +295,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
 
 TEST_F (ResizeBlockFixture, BlockMoveRetunesTheMovedNotesInTheSameStep)
 {
-    auto& tuning = roll.getTuningSnap();
-    tuning.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, "5-Limit Major"));
-    tuning.setRootMode (RollTuningSnap::rootFromKey);
-    tuning.setOn (true);
-    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
-    roll.loadActiveTuning();
-    ASSERT_TRUE (tuning.isTuningLoaded());
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
 
     const int moved = add (60, 0.0, 1.0);
     select ({ moved });
@@ -323,7 +316,7 @@ TEST_F (ResizeBlockFixture, BlockMoveRetunesTheMovedNotesInTheSameStep)
     ASSERT_FALSE (e.pitchPoints.empty());
     EXPECT_NEAR (e.pitchPoints.front().value, -0.136863, 1e-5);
     expectOneUndoRestores (before);
-    tuning.setOn (false);
+    roll.getTuningSnap().setOn (false);
 }
 
 TEST_F (ResizeBlockFixture, ShiftBlockMoveCopiesOnceFivePixelsOut)

@@ -297,9 +297,7 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
 
 TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublishOnce)
 {
-    choose ("5-Limit Major");
-    snap().setRootMode (RollTuningSnap::rootFromKey);
-    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
     const int e = add (64, 0.0, 2.0, { 0.0, 0.0, 0.0, 0.0 });
     auto& selection = roll.getSelection();
     auto& drag = roll.getGesture().pointMove();
