@@ -318,6 +318,8 @@ public:
     void rebuildRowLabels();
     void snapNoteAndNeighboursToTuning (int noteId);
     void snapSelectionToTuning (const std::set<int>& ids);
+    /** The pitch point of the note nearest t (within 1e-6), as a new point is placed. */
+    void snapPitchPointAtT (int noteId, double t);
     /** The selected pitch points and both end points of each selected segment. */
     void snapPointSelectionToTuning();
     /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group

@@ -115,6 +115,15 @@ void PianoRollEditor::snapSelectionToTuning (const std::set<int>& ids)
     tuningSnap.snapSelectionToTuning (*noteStore, ids);
 }
 
+void PianoRollEditor::snapPitchPointAtT (int noteId, double t)
+{
+    if (noteStore == nullptr || ! tuningSnap.isOn())
+        return;
+
+    const NoteSequence::ScopedBatch batch (*noteStore);
+    tuningSnap.snapPitchPointAtT (*noteStore, noteId, t);
+}
+
 void PianoRollEditor::snapPointSelectionToTuning()
 {
     if (noteStore == nullptr || ! tuningSnap.isOn())

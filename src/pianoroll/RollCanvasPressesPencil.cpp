@@ -296,7 +296,12 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
 
     const auto fresh = roll.noteStore->findNote (id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
-    roll.noteStore->insertPitchPoint (id, t, offset);
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->insertPitchPoint (id, t, offset);
+        roll.snapPitchPointAtT (id, t);
+    }
+
     roll.syncNotesFromStore();
 
     int nearest = -1;

@@ -156,7 +156,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     }
 
     pushDragUndoOnce (pointDrag.undoPushed);
-    const NoteSequence::ScopedBatch eventBatch (*roll.noteStore);
+    roll.noteStore->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
 
     if (groupMove)
     {
@@ -276,6 +276,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
     }
 
+    roll.noteStore->endBatch();
     roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }

@@ -392,6 +392,15 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     drag = {};
     roll.getGesture().handleDrag() = {};
     selection.clearCurveParts();
+
+    // A point just placed: the one nearest its t within 1e-6
+    reset();
+    version = store.getVersion();
+    roll.snapPitchPointAtT (e, 2.0 / 3.0 + 5.0e-7);
+    EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    roll.snapPitchPointAtT (e, 0.5);
+    EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
 }
 
 TEST_F (RollTuningSnapTest, RowLabelsMakeRoomForRatiosWhileARootDependentTuningSnaps)
