@@ -30,6 +30,7 @@ void PianoRollEditor::endTransientEdits()
     // tool windows kept to show what they change (no window holds a change that needs reverting or writing
     // back)
     setLfoEditTarget (-1, -1);
+    closeJiRatioDialog();
 
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
         setInCanvasPanelOpen (panel, false);

@@ -290,7 +290,7 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
 
     roll.applyDefaultExpression (id);
     roll.applyActiveDesignToNote (id);
-    roll.snapNewNoteToTuning (id);
+    roll.snapNoteAndNeighboursToTuning (id);
 
     roll.selection.setPrimaryId (id);
     roll.selection.setNoteIds ({ id });

@@ -326,7 +326,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     roll.applyDefaultExpression (id);
     roll.applyActiveDesignToNote (id);
     roll.applyRowColourToNote (id, noteNumber);
-    roll.snapNewNoteToTuning (id);
+    roll.snapNoteAndNeighboursToTuning (id);
     roll.syncNotesFromStore();
 
     roll.selection.setPrimaryId (id);

@@ -193,7 +193,12 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
     else
         roll.noteStore->pushUndoState();
 
-    roll.noteStore->insertPitchPoint (noteId, t, offset);
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->insertPitchPoint (noteId, t, offset);
+        roll.snapPitchPointAtT (noteId, t);
+    }
+
     roll.syncNotesFromStore();
     roll.repaint();
     return true;
