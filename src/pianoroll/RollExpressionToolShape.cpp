@@ -115,7 +115,15 @@ bool RollExpressionTool::shapeExpressionNotes()
         // Nothing is published before the batch closes: the restore and the new shape go out as one snapshot
         NoteSequence::ScopedBatch batch (*store);
 
-        writeBaseCopiesBack();
+        // The restore: the base copies merged with the roll's edits. Notes the shape rewrites below are written
+        // once, shaped; the batch would publish the restore and the shape as one snapshot anyway
+        auto restored = mergeShapedNotes (*store, exprBaseNotes, exprVelocityBaselines, &exprGroupBaselines);
+        exprVelocityBaselines.clear();
+        exprGroupBaselines.clear();
+        std::unordered_map<int, size_t> restoredIndex;
+
+        for (size_t i = 0; i < restored.size(); ++i)
+            restoredIndex.emplace (restored[i].id, i);
 
         auto plan = planFor (spec.target, spec.fitToNotes && spec.spread == 1);
         plan = applyPitchSpreadToPlan (std::move (plan), exprBaseNotes, spec);
@@ -162,8 +170,6 @@ bool RollExpressionTool::shapeExpressionNotes()
                 baseIndex.emplace (exprBaseNotes[i].id, i);
 
             ShapeSegmentRenderer renderer (spec);
-            NoteSequence::NoteList shaped;
-            shaped.reserve (plan.entries.size());
 
             for (const auto& entry : plan.entries)
             {
@@ -173,7 +179,13 @@ bool RollExpressionTool::shapeExpressionNotes()
                     continue;
 
                 const NoteData& base = exprBaseNotes[found->second];
-                NoteData copy = base;
+                const auto at = restoredIndex.find (base.id);
+
+                if (at == restoredIndex.end())
+                    continue;
+
+                // The restored note is the merged base copy: the shape is written onto it in place
+                NoteData& copy = restored[at->second];
 
                 if (entry.member)
                 {
@@ -233,12 +245,10 @@ bool RollExpressionTool::shapeExpressionNotes()
                         break;
                     }
                 }
-
-                shaped.push_back (std::move (copy));
             }
-
-            store->replaceNotesById (shaped);
         }
+
+        store->replaceNotesById (restored);
 
         // The marks keep the preview out of undo states and the document
         std::map<int, ExprToolMark> marks;

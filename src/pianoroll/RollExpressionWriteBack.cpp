@@ -68,9 +68,9 @@ void carryGroupChanges (NoteData& base, const NoteData& live, const ExprGroupBas
 }
 } // namespace
 
-void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& baseNotes,
-                                 const std::map<int, int>& velocityBaselines,
-                                 const std::map<int, ExprGroupBaseline>* groupBaselines)
+NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
+                                         const std::map<int, int>& velocityBaselines,
+                                         const std::map<int, ExprGroupBaseline>* groupBaselines)
 {
     // The live notes are looked up under the lock, merged without it, then written under it in one go
     std::vector<std::optional<NoteData>> liveNotes (baseNotes.size());
@@ -127,8 +127,6 @@ void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& bas
         merged.push_back (base);
     }
 
-    store.replaceNotesById (merged);
-
     // The copies of notes deleted on the roll go, the others keep their order
     size_t kept = 0;
 
@@ -144,4 +142,12 @@ void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& bas
     }
 
     baseNotes.resize (kept);
+    return merged;
+}
+
+void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& baseNotes,
+                                 const std::map<int, int>& velocityBaselines,
+                                 const std::map<int, ExprGroupBaseline>* groupBaselines)
+{
+    store.replaceNotesById (mergeShapedNotes (store, baseNotes, velocityBaselines, groupBaselines));
 }

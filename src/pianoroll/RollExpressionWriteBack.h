@@ -16,3 +16,10 @@
 void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& baseNotes,
                                  const std::map<int, int>& velocityBaselines,
                                  const std::map<int, ExprGroupBaseline>* groupBaselines);
+
+/** The merge of applyShapedNotesToSequence without the write: the base copies are merged (and the copies of
+    deleted notes dropped) as it does, and the merged notes returned for the caller to write.
+*/
+NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
+                                         const std::map<int, int>& velocityBaselines,
+                                         const std::map<int, ExprGroupBaseline>* groupBaselines);
