@@ -31,24 +31,6 @@ const ExprLayer* firstLayerOfGroup (const NoteData& note, int group) noexcept
     return nullptr;
 }
 
-/** The span of the notes: earliest phrase position to latest end; (0, 0) without notes. */
-template <typename Notes>
-std::pair<double, double> spanOf (const Notes& notes)
-{
-    bool any = false;
-    double first = 0.0, last = 0.0;
-
-    for (const NoteData* note : notes)
-    {
-        const double position = phrasePosition (*note);
-        first = any ? std::min (first, position) : position;
-        last = any ? std::max (last, position + note->length) : position + note->length;
-        any = true;
-    }
-
-    return any ? std::make_pair (first, last - first) : std::make_pair (0.0, 0.0);
-}
-
 bool contains (const std::set<int>* ids, int id) { return ids != nullptr && ids->count (id) > 0; }
 } // namespace
 
@@ -111,7 +93,7 @@ ExprGroupPlan planExprGroup (const std::vector<NoteData>& notes, const std::set<
             if (noteIds.count (note.id) > 0)
                 covered.push_back (&note);
 
-        std::tie (plan.phraseStart, plan.phraseLength) = spanOf (covered);
+        std::tie (plan.phraseStart, plan.phraseLength) = exprNoteSpan (covered);
 
         for (const auto* note : covered)
         {
@@ -203,7 +185,7 @@ ExprGroupPlan planExprGroup (const std::vector<NoteData>& notes, const std::set<
 
     if (plan.joiningCount > 0 || rephrase)
     {
-        std::tie (plan.phraseStart, plan.phraseLength) = spanOf (covered);
+        std::tie (plan.phraseStart, plan.phraseLength) = exprNoteSpan (covered);
 
         for (size_t i = 0; i < plan.entries.size(); ++i)
             std::tie (plan.entries[i].from, plan.entries[i].to) =
@@ -257,6 +239,22 @@ ExprGroupPlan applyPitchSpreadToPlan (ExprGroupPlan plan, const std::vector<Note
             entry.from = entry.to = found->second;
 
     return plan;
+}
+
+std::pair<double, double> exprNoteSpan (const std::vector<const NoteData*>& notes)
+{
+    bool any = false;
+    double first = 0.0, last = 0.0;
+
+    for (const NoteData* note : notes)
+    {
+        const double position = phrasePosition (*note);
+        first = any ? std::min (first, position) : position;
+        last = any ? std::max (last, position + note->length) : position + note->length;
+        any = true;
+    }
+
+    return any ? std::make_pair (first, last - first) : std::make_pair (0.0, 0.0);
 }
 
 //==============================================================================

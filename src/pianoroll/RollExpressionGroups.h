@@ -67,6 +67,11 @@ ExprGroupPlan planExprGroup (const std::vector<NoteData>& notes, const std::set<
 */
 ExprGroupPlan applyPitchSpreadToPlan (ExprGroupPlan plan, const std::vector<NoteData>& notes, const ShapeSpec& spec);
 
+/** The notes' phrase span (start, length in beats): earliest phrase position (the curve origin) to latest end;
+    (0, 0) without notes.
+*/
+std::pair<double, double> exprNoteSpan (const std::vector<const NoteData*>& notes);
+
 /** Lane numbers: the tool's targets (0 pressure .. 3 velocity) and the expression panel's tabs (0 velocity,
     1 pressure, 2 slide, 3 pan). A target below 0 maps to tab 1; a tab outside 0..3 to -1 (no lane).
 */

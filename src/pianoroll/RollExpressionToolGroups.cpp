@@ -125,23 +125,6 @@ bool samePoints (const CurvePointList& a, const CurvePointList& b)
     return true;
 }
 
-/** The notes' span: earliest phrase position to latest end, (0, 0) without notes. */
-std::pair<double, double> spanOf (const std::vector<const NoteData*>& notes)
-{
-    if (notes.empty())
-        return { 0.0, 0.0 };
-
-    double first = notes.front()->curveOrigin(), last = first + notes.front()->length;
-
-    for (const auto* note : notes)
-    {
-        first = std::min (first, note->curveOrigin());
-        last = std::max (last, note->curveOrigin() + note->length);
-    }
-
-    return { first, last - first };
-}
-
 /** The layer made again over the note's part of the span (a pitch-spread layer keeps its stored part). */
 ExprLayer refitLayer (const ExprLayer& layer, const NoteData& note, std::pair<double, double> span, int group)
 {
@@ -363,7 +346,7 @@ void RollExpressionTool::unlinkExprGroup (bool keepHowItSounds)
         if (chosen.count (note.id) > 0 && inGroup (note))
             unlinked.push_back (&note);
 
-    const auto span = spanOf (unlinked);
+    const auto span = exprNoteSpan (unlinked);
     const int fresh = exprNewGroupId;
     std::set<int> ids;
 
@@ -428,7 +411,7 @@ bool RollExpressionTool::exprFitWouldChange() const
                              [group] (const ExprLayer& l) { return l.group == group; }))
                 members.push_back (&note);
 
-    const auto span = spanOf (members);
+    const auto span = exprNoteSpan (members);
 
     for (const auto* note : members)
         for (const auto& layer : note->exprLayers)
