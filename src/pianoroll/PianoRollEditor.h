@@ -16,6 +16,7 @@
 #include "RollDesignSliders.h"
 #include "RollDragOutButton.h"
 #include "RollExpressionPanel.h"
+#include "RollExpressionTool.h"
 #include "RollFollow.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
@@ -673,7 +674,6 @@ public:
     bool revealMode = false; ///< notes right of the play position stay hidden while playing
     double transientMarkBeat = -1.0; ///< negative: unset
     std::map<int, std::vector<NoteLfo>> lfoPreviewByNote; ///< LFO dialog preview per note id
-    std::set<int> expressionToolNoteIds; ///< the notes the open Expression tool works on
     std::vector<NoteData> quantizeSourceNotes; ///< the Quantize dialog's notes as they were before quantizing
     bool adjustTimingOpen = false;
     int adjustTimingMode = 0; ///< 0 notes
@@ -682,8 +682,8 @@ public:
     /** The playback beat a playhead beat maps to (through the loop). */
     double applyPlaybackOffset (double beat) const noexcept { return playback.wrapIntoLoop (beat); }
 
-    /** The colour of the Expression tool's current mode. */
-    juce::Colour getExpressionToolColour() const;
+    /** The colour of the Expression tool window's lane (the pressure colour while it is closed). */
+    juce::Colour exprTargetColour() const { return juce::Colour (exprTool.exprTargetColour()); }
 
     /** The equation dialog's preview notes (none while the dialog keeps no preview). */
     void drawEquationPreview (juce::Graphics& g);
@@ -1241,6 +1241,15 @@ public:
     RollRepeatSpan repeatSpan { *this };
     RollCanvasPresses canvasPresses { *this };
 
+    // The Expression tool's state and preview (RollExpressionTool*.cpp), and the operations the keys, the quick
+    // actions and the teardown call
+    RollExpressionTool exprTool { *this };
+    void showExpressionTool() { exprTool.showExpressionTool(); }
+    bool isExpressionToolShowing() const { return exprTool.isExpressionToolShowing(); }
+    void cancelExpressionTool() { exprTool.cancelExpressionTool(); }
+    void requestExpressionApply() { exprTool.requestExpressionApply(); }
+    void discardExpressionPreview() { exprTool.discardExpressionPreview(); }
+
     // The note painter, the note layer and the LFO overlay: parts of the paint pass that reach the roll the same way
     RollNotePainter notePainter { *this };
     RollNoteLayer noteLayer { *this };
@@ -1392,6 +1401,7 @@ private:
     friend class RollNoteDrags;
     friend class RollRepeatSpan;
     friend class RollCanvasPresses;
+    friend class RollExpressionTool;
 
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }

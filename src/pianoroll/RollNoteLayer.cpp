@@ -228,10 +228,10 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             const bool lfoPreview = roll.toolWindows.lfoDialog != nullptr && roll.toolWindows.lfoDialog->isVisible()
                                     && roll.toolWindows.lfoDialogNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
 
-            if (roll.toolWindows.expressionTool != nullptr && roll.toolWindows.expressionTool->isVisible()
-                && ! roll.expressionToolNoteIds.empty())
+            if (roll.isExpressionToolShowing() && ! roll.exprTool.getPlanIds().empty())
             {
-                const auto c = roll.getExpressionToolColour();
+                const auto& planIds = roll.exprTool.getPlanIds();
+                const auto c = roll.exprTargetColour();
                 const float rowH = roll.viewport.getRowHeight();
                 const float ppb = roll.viewport.getPixelsPerBeat();
 
@@ -239,7 +239,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                 {
                     for (const auto* n : *list)
                     {
-                        if (roll.expressionToolNoteIds.count (n->id) == 0)
+                        if (planIds.count (n->id) == 0)
                             continue;
 
                         const float x = roll.viewport.beatToX (n->start);
