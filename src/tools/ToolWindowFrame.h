@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/*  The frame the self-drawn note tool windows share: the body, the title, the grip dots and the close box.
+    Everything is in the window's base units; the window paints under its own scale transform.
+*/
+namespace toolframe
+{
+/** The body: a rounded rectangle (corner 5) over the whole window with a vertical gradient from 0xf20e1220 to
+    0xf2060a12, a 1-pixel outline in 0xff334155 and a white highlight at alpha 0x12 along the top edge.
+*/
+void paintBody (juce::Graphics&, float width, float height);
+
+/** The window's title in white, makeUiFontSemiBold 20, left-aligned in the rectangle. */
+void paintTitle (juce::Graphics&, const juce::String& title, juce::Rectangle<float> area);
+
+/** The grip: six dots, two rows of three, 3 wide, 8 apart across and 6 down, white at alpha 0x40; the first dot's
+    top-left corner at the point.
+*/
+void paintGripDots (juce::Graphics&, juce::Point<float> firstDot);
+
+/** The close box's cross, white while hovered, else 0xff64748b. */
+void paintCloseBox (juce::Graphics&, juce::Rectangle<float> box, bool hovered);
+} // namespace toolframe
