@@ -264,3 +264,18 @@ TEST (ArpDialog, PaintsItsParts)
             brightTitle += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
     EXPECT_GT (brightTitle, 20);
 }
+
+TEST (ArpDialog, KnobsAreRotarySlidersWithTheKnobLookOverTheirBoxes)
+{
+    OpenArp open;
+    const float s = open.dialog.getDrawScale();
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& knob = open.dialog.getKnobSlider ((ArpDialog::Knob) k);
+        EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+        EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_NE (dynamic_cast<ArpKnobLookAndFeel*> (&knob.getLookAndFeel()), nullptr);
+        EXPECT_TRUE (knob.getBounds().contains ((open.centreOf (ArpDialog::Hit::knob, k) * s).toInt())) << k;
+    }
+    EXPECT_EQ (open.dialog.getHeight(), juce::roundToInt (ArpDialog::baseHeight * s));
+}
