@@ -150,6 +150,7 @@ void LFODialog::buildControls()
         stopTimer();
         updateReadouts();
     };
+    cyclesSlider.setLookAndFeel (&thinSliderLook);
     addAndMakeVisible (cyclesSlider);
 
     depthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -158,6 +159,7 @@ void LFODialog::buildControls()
     depthSlider.setSkewFactorFromMidPoint (6.0);
     depthSlider.setValue (2.0, juce::dontSendNotification);
     depthSlider.onValueChange = [this] { applyDepthRule (true); };
+    depthSlider.setLookAndFeel (&thinSliderLook);
     addAndMakeVisible (depthSlider);
 
     for (auto* label : { &cyclesCaption, &depthCaption, &cyclesEntry, &depthEntry, &speedReadout, &rateLabel })
@@ -271,6 +273,7 @@ void LFODialog::buildControls()
     savedButton.onClick = [this]
     {
         juce::PopupMenu menu;
+        menu.setLookAndFeel (&comboLook);
         const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
 
         if (entries.empty())
@@ -301,6 +304,7 @@ void LFODialog::buildControls()
     addChildComponent (deleteButton);
 
     presetsBox.setTextWhenNothingSelected ("Presets...");
+    presetsBox.setLookAndFeel (&comboLook);
     presetsBox.onChange = [this] { applyPreset (presetsBox.getSelectedId()); };
     addAndMakeVisible (presetsBox);
 }

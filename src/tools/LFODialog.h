@@ -32,6 +32,29 @@ public:
     LFODialog();
     ~LFODialog() override;
 
+    /** The look of the window's thin sliders: a thin track, the accent fill up to a small thumb that lightens
+        while a pointer is over it; always drawn horizontal.
+    */
+    class ThinSliderLnF : public juce::LookAndFeel_V4
+    {
+    public:
+        int getSliderThumbRadius (juce::Slider&) override;
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                               juce::Slider&) override;
+    };
+
+    /** The look of the window's combo box and its pop-up menus: a dark rounded face with an accent chevron. */
+    class HouseComboLnF : public juce::LookAndFeel_V4
+    {
+    public:
+        HouseComboLnF();
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+        juce::Font getPopupMenuFont() override;
+    };
+
     // Callbacks the launcher sets.
     std::function<void (CurvePointList)> onPreview;
     std::function<void()> onApply, onBake, onDelete, onCancel;
@@ -70,6 +93,9 @@ public:
     WaveformCanvas& getShapeCanvas() noexcept { return shapeCanvas; }
     WaveformCanvas& getDepthCanvas() noexcept { return depthCanvas; }
     WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
+    juce::Slider& getCyclesSlider() noexcept { return cyclesSlider; }
+    juce::Slider& getDepthSlider() noexcept { return depthSlider; }
+    juce::ComboBox& getPresetsBox() noexcept { return presetsBox; }
 
     /** The buttons' actions, as a click runs them. */
     void chooseShape (int index);
@@ -138,6 +164,8 @@ private:
     int page = 0;
     juce::String statusText;
 
+    ThinSliderLnF thinSliderLook; ///< before the controls that use them, so it outlives them
+    HouseComboLnF comboLook;
     WaveformCanvas shapeCanvas, depthCanvas, speedCanvas;
     LfoCyclesSlider cyclesSlider;
     juce::Slider depthSlider;

@@ -1,5 +1,6 @@
 #include "tools/LFODialog.h"
 #include "app/AppSettings.h"
+#include "app/ThemeManager.h"
 #include "model/ShapePresets.h"
 #include "tools/shapes/ShapeLibraryUi.h"
 
@@ -144,4 +145,58 @@ TEST_F (LfoWindowFixture, LayoutAndPaint)
     EXPECT_TRUE (window->getSpeedCanvas().isVisible());
     EXPECT_FALSE (window->getShapeCanvas().isVisible());
     EXPECT_TRUE (window->getRateReadout().endsWith ("cy/beat)"));
+}
+
+TEST (LfoWindowLooks, ThinSliderDrawsTrackFillAndThumb)
+{
+    getAppSettings().setUiScalePercent (100);
+    LFODialog::ThinSliderLnF look;
+    juce::Slider slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox); // drawn horizontal all the same
+    EXPECT_EQ (look.getSliderThumbRadius (slider), 3);
+    getAppSettings().setUiScalePercent (75);
+    EXPECT_EQ (look.getSliderThumbRadius (slider), 2);
+    getAppSettings().setUiScalePercent (100);
+
+    juce::Image image (juce::Image::ARGB, 200, 20, true);
+    {
+        juce::Graphics g (image);
+        look.drawLinearSlider (g, 0, 0, 200, 20, 100.0f, 0.0f, 200.0f, juce::Slider::LinearVertical, slider);
+    }
+    const juce::Colour accent (getThemeManager().getAccentColour());
+    const auto fill = image.getPixelAt (50, 10), track = image.getPixelAt (150, 10), thumb = image.getPixelAt (100, 5);
+    EXPECT_EQ (thumb, accent.withAlpha ((juce::uint8) 0xff)); // 12 high, above the 1.5-pixel track
+    EXPECT_NEAR (fill.getRed(), accent.getRed(), 64);
+    EXPECT_NE (fill, track);
+    EXPECT_GT (track.getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (150, 3).getAlpha(), 0); // nothing beside the thin track
+}
+
+TEST (LfoWindowLooks, ComboFaceAndMenuColours)
+{
+    LFODialog::HouseComboLnF look;
+    EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff0a0f1a));
+    EXPECT_EQ (look.findColour (juce::PopupMenu::textColourId), juce::Colour (0xffcbd5e1));
+    EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedTextColourId), juce::Colours::white);
+    EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedBackgroundColourId).getAlpha(), 0x40);
+
+    juce::ComboBox box;
+    juce::Image image (juce::Image::ARGB, 120, 24, true);
+    {
+        juce::Graphics g (image);
+        look.drawComboBox (g, 120, 24, false, 0, 0, 120, 24, box);
+    }
+    EXPECT_LT (image.getPixelAt (40, 12).getBrightness(), 0.1f); // the dark face
+    EXPECT_GT (image.getPixelAt (40, 12).getAlpha(), 0xd0);
+    int chevron = 0; // accent pixels around (107, 12)
+    for (int y = 8; y < 17; ++y)
+        for (int x = 100; x < 115; ++x)
+            chevron += image.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
+    EXPECT_GT (chevron, 4);
+}
+
+TEST_F (LfoWindowFixture, ControlsUseTheWindowLooks)
+{
+    for (juce::Slider* slider : { &window->getCyclesSlider(), &window->getDepthSlider() })
+        EXPECT_NE (dynamic_cast<LFODialog::ThinSliderLnF*> (&slider->getLookAndFeel()), nullptr);
+    EXPECT_NE (dynamic_cast<LFODialog::HouseComboLnF*> (&window->getPresetsBox().getLookAndFeel()), nullptr);
 }
