@@ -7,10 +7,18 @@
 */
 namespace toolframe
 {
-/** The body: a rounded rectangle (corner 5) over the whole window with a vertical gradient from 0xf20e1220 to
-    0xf2060a12, a 1-pixel outline in 0xff334155 and a white highlight at alpha 0x12 along the top edge.
+/** Translucent: the body lets a little of the roll through and has a highlight line; opaque: solid, no line. */
+enum class Body
+{
+    translucent,
+    opaque
+};
+
+/** The body: a rounded rectangle (corner 5) over the whole window with a vertical gradient from 0x0e1220 to
+    0x060a12 (alpha 0xf2 translucent, 0xff opaque), a 1-pixel outline in 0xff334155 and, translucent, a white
+    highlight at alpha 0x12 along the top edge.
 */
-void paintBody (juce::Graphics&, float width, float height);
+void paintBody (juce::Graphics&, float width, float height, Body style = Body::translucent);
 
 /** The window's title in white, makeUiFontSemiBold 20, left-aligned in the rectangle. */
 void paintTitle (juce::Graphics&, const juce::String& title, juce::Rectangle<float> area);
