@@ -306,7 +306,7 @@ void LFODialog::buildControls()
     presetsBox.setTextWhenNothingSelected ("Presets...");
     presetsBox.setLookAndFeel (&comboLook);
     presetsBox.onChange = [this] { applyPreset (presetsBox.getSelectedId()); };
-    addAndMakeVisible (presetsBox);
+    addChildComponent (presetsBox); // never shown: the window paints its face and opens the preset view
 }
 
 //==============================================================================

@@ -130,11 +130,43 @@ public:
     bool stepHistory (bool undo);
 
     //==============================================================================
-    void paint (juce::Graphics&) override;
-    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
     juce::String getTooltip() override;
+    /** The window's own tooltip at a point (empty where a child control gives its own). */
+    juce::String tooltipAt (juce::Point<int> position) const;
+
+    /** +1, -1 or 0 for a press on a grid stepper: the value part steps up (down for the right button), the arrow
+        column up in its upper half and down in its lower half.
+    */
+    int stepperHit (const juce::MouseEvent&, juce::Rectangle<int> stepper) const;
+
+    /** The text of the quick-LFO command's key, shown in the title's tooltip. */
+    void setQuickLfoKeyText (const juce::String& keyText) { quickLfoKeyText = keyText; }
+
+    //==============================================================================
+    // The preset view: a grid of preset cards that replaces the editing controls while it is open.
+    void togglePresetView();
+    bool isPresetViewOpen() const noexcept { return presetViewOpen; }
+    const std::vector<lfowindow::LfoPresetCard>& getPresetCards() const noexcept { return presetCards; }
+    float getPresetScroll() const noexcept { return presetScroll; }
+    int presetCardHeight() const;
+    bool isGridLinesByUser() const noexcept { return gridLinesByUser; }
+
+    /** The rectangles the layout gives the window's own drawn controls. */
+    struct Areas
+    {
+        juce::Rectangle<int> tabs[3], keepFixed[3], sameCycles, sameSpeed, close, title, grip, targetCount, gridLines,
+            gridDivisions, presets, presetGrid;
+        int separatorX = 0, row2Y = 0, headerBottom = 30, footerY = 0;
+    };
+    const Areas& getAreas() const noexcept { return areas; }
 
 private:
     struct HistoryTicker : juce::Timer
@@ -152,6 +184,9 @@ private:
     void updatePageVisibility();
     void setCurvePoints (WaveformCanvas& canvas, CurvePointList points);
     float uiScale() const;
+    void paintPresetView (juce::Graphics&);
+    void drawGridStepper (juce::Graphics&, juce::Rectangle<int>, bool horizontal, int value);
+    bool pressPresetView (juce::Point<int>);
 
     // Settings that are not held by a control.
     lfowindow::Settings held;
@@ -178,10 +213,13 @@ private:
     juce::ComboBox presetsBox;
     juce::Array<juce::File> presetFiles; ///< by combo id - 100
 
-    struct Areas
-    {
-        juce::Rectangle<int> tabs[3], keepFixed[3], sameCycles, sameSpeed, close, title;
-    } areas;
+    Areas areas;
+    bool closeHovered = false, presetsHovered = false;
+    bool presetViewOpen = false;
+    float presetScroll = 0.0f;
+    std::vector<lfowindow::LfoPresetCard> presetCards;
+    bool draggingWindow = false;
+    juce::String quickLfoKeyText;
 
     lfowindow::SettingsHistory history;
     HistoryTicker historyTicker;

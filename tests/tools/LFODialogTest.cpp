@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 struct LfoWindowFixture : ::testing::Test
@@ -199,4 +201,208 @@ TEST_F (LfoWindowFixture, ControlsUseTheWindowLooks)
     for (juce::Slider* slider : { &window->getCyclesSlider(), &window->getDepthSlider() })
         EXPECT_NE (dynamic_cast<LFODialog::ThinSliderLnF*> (&slider->getLookAndFeel()), nullptr);
     EXPECT_NE (dynamic_cast<LFODialog::HouseComboLnF*> (&window->getPresetsBox().getLookAndFeel()), nullptr);
+}
+
+namespace
+{
+juce::MouseEvent lfoMouseAt (LFODialog& window, juce::Point<int> p, bool right = false)
+{
+    const auto mods = right ? juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)
+                            : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto pos = p.toFloat();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &window, &window, juce::Time::getCurrentTime(), pos, juce::Time::getCurrentTime(), 1,
+                             false);
+}
+
+void pressAt (LFODialog& window, juce::Point<int> p, bool right = false)
+{
+    window.mouseDown (lfoMouseAt (window, p, right));
+    window.mouseUp (lfoMouseAt (window, p, right));
+}
+
+void writePreset (const juce::String& name, const juce::String& json)
+{
+    const auto folder = shapelib::getLfoPresetsFolder();
+    folder.createDirectory();
+    ASSERT_TRUE (folder.getChildFile (name + ".vllfop").replaceWithText (json));
+}
+} // namespace
+
+TEST_F (LfoWindowFixture, GridSteppersStepTheShowingCanvas)
+{
+    const auto& a = window->getAreas();
+    ASSERT_FALSE (a.gridLines.isEmpty());
+    EXPECT_EQ (a.gridDivisions.getRight(), 350); // 48 wide at the right margin
+    EXPECT_EQ (a.gridLines.getRight(), a.gridDivisions.getX() - 4);
+
+    const auto value = [&] (juce::Rectangle<int> r) { return juce::Point<int> (r.getX() + 8, r.getCentreY()); };
+    const auto upper = [&] (juce::Rectangle<int> r) { return juce::Point<int> (r.getRight() - 5, r.getY() + 4); };
+    const auto lower = [&] (juce::Rectangle<int> r) { return juce::Point<int> (r.getRight() - 5, r.getBottom() - 4); };
+
+    auto& shape = window->getShapeCanvas();
+    const struct
+    {
+        std::function<juce::Point<int> (juce::Rectangle<int>)> where;
+        bool right;
+        int hit, from, to;
+    } cases[] = {
+        { value, false, 1, 8, 12 },  { value, true, -1, 8, 6 },  { upper, false, 1, 8, 12 }, { lower, false, -1, 8, 6 },
+        { upper, false, 1, 32, 32 }, { lower, false, -1, 2, 2 }, { lower, true, -1, 3, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto p = c.where (a.gridDivisions);
+        EXPECT_EQ (window->stepperHit (lfoMouseAt (*window, p, c.right), a.gridDivisions), c.hit);
+        shape.timeDivisions = c.from;
+        pressAt (*window, p, c.right);
+        EXPECT_EQ (shape.timeDivisions, c.to) << c.from << " right " << c.right;
+    }
+    EXPECT_EQ (window->stepperHit (lfoMouseAt (*window, { 5, 5 }), a.gridDivisions), 0);
+
+    // Horizontal lines on the DEPTH page leave the shape page's own choice alone; on SHAPE they mark it.
+    window->setPage (1);
+    const int before = window->getDepthCanvas().valueDivisions;
+    pressAt (*window, upper (a.gridLines));
+    EXPECT_NE (window->getDepthCanvas().valueDivisions, before);
+    EXPECT_FALSE (window->isGridLinesByUser());
+    window->setPage (0);
+    pressAt (*window, upper (a.gridLines));
+    EXPECT_TRUE (window->isGridLinesByUser());
+}
+
+TEST_F (LfoWindowFixture, TooltipsByPlace)
+{
+    window->setQuickLfoKeyText ("L");
+    const auto& a = window->getAreas();
+    const struct
+    {
+        juce::Rectangle<int> where;
+        const char* tip;
+    } cases[] = {
+        { a.title, "Quick Apply: L  |  Settings: Ctrl+L" },
+        { a.close, "Close (Cancel)" },
+        { a.grip, "Drag to move the window" },
+        { a.presets, "LFO presets - your saved LFOs" },
+        { a.gridLines, "Horizontal grid lines - arrows step up / down (right-click: down)" },
+        { a.gridDivisions, "Vertical grid divisions - arrows step up / down (right-click: down)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (window->tooltipAt (c.where.getCentre()), c.tip);
+    EXPECT_EQ (window->tooltipAt ({ 180, 200 }), juce::String()); // the canvas gives its own
+    EXPECT_TRUE (a.grip.getRight() <= a.close.getX() - 6);
+    EXPECT_EQ (a.headerBottom, 30);
+}
+
+TEST_F (LfoWindowFixture, PresetViewOpensPicksAndCloses)
+{
+    writePreset ("A Wobble", R"({"version":2,"cycles":6,"depth":3,"noteBeats":2})");
+    writePreset ("B Plain", R"({"cycles":4,"depth":2,"noteBeats":0})");
+    writePreset ("C Broken", "not json");
+    for (int i = 0; i < 4; ++i)
+        writePreset ("D Extra " + juce::String (i), "{}");
+
+    const auto& a = window->getAreas();
+    pressAt (*window, a.presets.getCentre());
+    ASSERT_TRUE (window->isPresetViewOpen());
+    EXPECT_FALSE (window->getShapeCanvas().isVisible());
+    const auto& cards = window->getPresetCards();
+    ASSERT_EQ (cards.size(), 7u);
+    std::map<juce::String, juce::String> subtitles;
+    for (const auto& card : cards)
+    {
+        subtitles[card.name] = card.subtitle;
+        EXPECT_GE (card.id, 100);
+        EXPECT_EQ (card.thumbnail.size(), 97u);
+    }
+    EXPECT_EQ (subtitles["A Wobble"], "6.0 cyc | 3.0 st  |  2.0 beats");
+    EXPECT_EQ (subtitles["B Plain"], "4.0 cyc | 2.0 st");
+    EXPECT_EQ (subtitles["C Broken"], "4.0 cyc | 2.0 st"); // unreadable: the defaults
+
+    // A press in the empty right part of the third row picks nothing but closes the view.
+    const auto grid = a.presetGrid;
+    const int cardHeight = window->presetCardHeight();
+    const int thirdRow = grid.getY() + 8 + 2 * (cardHeight + 4) + cardHeight / 2;
+    pressAt (*window, { grid.getRight() - 20, thirdRow });
+    EXPECT_FALSE (window->isPresetViewOpen());
+    EXPECT_TRUE (window->getShapeCanvas().isVisible());
+
+    // A card press loads its preset.
+    pressAt (*window, a.presets.getCentre());
+    int wobble = 0;
+    for (size_t i = 0; i < window->getPresetCards().size(); ++i)
+        if (window->getPresetCards()[i].name == "A Wobble")
+            wobble = (int) i;
+    const float column = (float) (grid.getWidth() - 16) / 3.0f;
+    pressAt (*window, { grid.getX() + 8 + (int) (column * (float) (wobble % 3) + column / 2),
+                        grid.getY() + 8 + (wobble / 3) * (cardHeight + 4) + cardHeight / 2 });
+    EXPECT_FALSE (window->isPresetViewOpen());
+    EXPECT_DOUBLE_EQ (window->getSettings().cycles, 6.0);
+
+    // With the view open the close box closes only the view; the next press cancels.
+    int cancelled = 0;
+    window->onCancel = [&cancelled] { ++cancelled; };
+    pressAt (*window, a.presets.getCentre());
+    pressAt (*window, a.close.getCentre());
+    EXPECT_EQ (cancelled, 0);
+    EXPECT_FALSE (window->isPresetViewOpen());
+    pressAt (*window, a.close.getCentre());
+    EXPECT_EQ (cancelled, 1);
+}
+
+TEST_F (LfoWindowFixture, PresetGridScrollsWithinItsRows)
+{
+    for (int i = 0; i < 10; ++i)
+        writePreset ("P" + juce::String (i), "{}");
+    pressAt (*window, window->getAreas().presets.getCentre());
+    ASSERT_EQ (window->getPresetCards().size(), 10u);
+    const auto grid = window->getAreas().presetGrid;
+    const float limit =
+        std::max (0.0f, 4.0f * (float) (window->presetCardHeight() + 4) - (float) grid.getHeight() + 12.0f);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f; // up
+    window->mouseWheelMove (lfoMouseAt (*window, grid.getCentre()), wheel);
+    EXPECT_EQ (window->getPresetScroll(), 0.0f);
+    wheel.deltaY = -5.0f;
+    window->mouseWheelMove (lfoMouseAt (*window, grid.getCentre()), wheel);
+    EXPECT_FLOAT_EQ (window->getPresetScroll(), limit);
+    window->mouseWheelMove (lfoMouseAt (*window, { 2, 2 }), wheel); // outside the grid: nothing
+    EXPECT_FLOAT_EQ (window->getPresetScroll(), limit);
+}
+
+TEST (LfoPresetCards, ThumbnailFollowsShapeAndDepthEnvelope)
+{
+    CurvePointList saw;
+    CurvePoint a, b;
+    a.t = 0.0;
+    a.value = -1.0;
+    b.t = 1.0;
+    b.value = 1.0;
+    saw = { a, b };
+    const auto one = lfowindow::presetThumbnail (1.0, 0, saw, {}, {});
+    ASSERT_EQ (one.size(), 97u);
+    EXPECT_NEAR (one[48], 0.0f, 1e-3f); // halfway through one cycle of the ramp
+    EXPECT_NEAR (one[24], -0.5f, 1e-3f);
+    CurvePointList fadeIn = { a, b };
+    fadeIn[0].value = 0.0;
+    const auto faded = lfowindow::presetThumbnail (1.0, 0, saw, fadeIn, {});
+    EXPECT_NEAR (faded[24], -0.5f * 0.25f, 1e-3f);
+    EXPECT_EQ (lfowindow::presetThumbnail (4.0, 0, {}, {}, {}), std::vector<float> (97, 0.0f));
+}
+
+TEST_F (LfoWindowFixture, PaintsFrameStepperAndPresetGrid)
+{
+    auto image = render();
+    const juce::Colour accent (getThemeManager().getAccentColour());
+    EXPECT_EQ (image.getPixelAt (100, 1).getRed(), accent.getRed()); // the accent strip along the top
+    EXPECT_EQ (image.getPixelAt (359, 0).getAlpha(), 0); // the cut corner
+
+    pressAt (*window, window->getAreas().presets.getCentre());
+    image = render();
+    const auto grid = window->getAreas().presetGrid;
+    int lit = 0; // the empty-library text
+    for (int y = grid.getY() + 16; y < grid.getBottom() - 16; ++y)
+        for (int x = grid.getX() + 16; x < grid.getRight() - 16; ++x)
+            lit += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT (lit, 40);
 }
