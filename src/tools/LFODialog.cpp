@@ -1,7 +1,9 @@
 #include "LFODialog.h"
 
 #include "app/AppSettings.h"
+#include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "model/CurveEval.h"
 #include "model/ShapeEdits.h"
 #include "model/ShapePresets.h"
 #include "tools/shapes/ShapeLibraryUi.h"
@@ -35,6 +37,19 @@ CurvePointList shapePoints (int index)
         default:
             return makeDefaultSineShape();
     }
+}
+
+/** A curve as an icon polyline: 25 samples over 0..1, values mapped from the range onto -1..1. */
+std::vector<juce::Point<float>> iconOf (const CurvePointList& points, double minValue, double maxValue)
+{
+    std::vector<juce::Point<float>> icon;
+    for (int i = 0; i <= 24; ++i)
+    {
+        const double x = i / 24.0;
+        const double v = (evaluatePointCurve (points, x) - minValue) / (maxValue - minValue) * 2.0 - 1.0;
+        icon.emplace_back ((float) x, (float) juce::jlimit (-1.0, 1.0, v));
+    }
+    return icon;
 }
 
 CurvePointList envelopePoints (int index)
@@ -188,31 +203,42 @@ void LFODialog::buildControls()
 
     for (int i = 0; i < (int) shapeButtons.size(); ++i)
     {
-        shapeButtons[(size_t) i].setButtonText (shapeNames[i]);
+        shapeButtons[(size_t) i].setIconPoints (iconOf (shapePoints (i), -1.0, 1.0));
         shapeButtons[(size_t) i].setTooltip (shapeNames[i]);
-        shapeButtons[(size_t) i].setClickingTogglesState (false);
         shapeButtons[(size_t) i].onClick = [this, i] { chooseShape (i); };
         addAndMakeVisible (shapeButtons[(size_t) i]);
     }
 
     for (int i = 0; i < (int) envelopeButtons.size(); ++i)
     {
-        envelopeButtons[(size_t) i].setButtonText (envelopeNames[i]);
+        envelopeButtons[(size_t) i].setIconPoints (iconOf (envelopePoints (i), 0.0, 1.0));
         envelopeButtons[(size_t) i].setTooltip (envelopeNames[i]);
         envelopeButtons[(size_t) i].onClick = [this, i] { chooseEnvelope (i); };
         addChildComponent (envelopeButtons[(size_t) i]);
     }
 
-    const char* editTexts[] = { "<", ">", "H", "V" };
+    const char* editTexts[] = { "<", ">", "H", "V" }; // nudge left, nudge right, mirror, invert
     const char* editTips[] = { "Nudge left 1/8 cycle - Shift: 1/64, Cmd/Ctrl: 1/4",
                                "Nudge right 1/8 cycle - Shift: 1/64, Cmd/Ctrl: 1/4", "Flip in time (mirror)",
                                "Flip upside down (invert)" };
 
     for (int i = 0; i < 4; ++i)
     {
-        editButtons[(size_t) i].setButtonText (editTexts[i]);
+        editButtons[(size_t) i].setGlyph (editTexts[i]);
         editButtons[(size_t) i].setTooltip (editTips[i]);
         addAndMakeVisible (editButtons[(size_t) i]);
+    }
+
+    nudgeCaption.setText ("Nudge", juce::dontSendNotification);
+    nudgeCaption.setTooltip ("Nudge the shape by 1/8 cycle - Shift-click: fine (1/64), Cmd/Ctrl-click: coarse (1/4)");
+    flipCaption.setText ("Flip", juce::dontSendNotification);
+    for (auto* caption : { &nudgeCaption, &flipCaption })
+    {
+        caption->setFont (makeUiFont (10.0f));
+        caption->setBorderSize ({});
+        caption->setColour (juce::Label::textColourId,
+                            juce::Colour (getThemeManager().isLightTheme() ? 0xff555555 : 0xffb0bec5));
+        addAndMakeVisible (caption);
     }
 
     editButtons[0].onClick = [this] { nudgeShape (false, juce::ModifierKeys::currentModifiers); };
@@ -463,7 +489,7 @@ void LFODialog::setSelectedShape (int index)
     selectedShape = index;
 
     for (int i = 0; i < (int) shapeButtons.size(); ++i)
-        shapeButtons[(size_t) i].setToggleState (i == index, juce::dontSendNotification);
+        shapeButtons[(size_t) i].setSelected (i == index);
 }
 
 void LFODialog::updateEndModeTexts()

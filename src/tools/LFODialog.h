@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LfoDialogModel.h"
+#include "app/WaveformIconButton.h"
 #include "model/LfoRender.h"
 #include "model/ShapeFiles.h"
 #include "tools/shapes/WaveformCanvas.h"
@@ -93,6 +94,12 @@ public:
     WaveformCanvas& getShapeCanvas() noexcept { return shapeCanvas; }
     WaveformCanvas& getDepthCanvas() noexcept { return depthCanvas; }
     WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
+    /** The icon buttons: shapes 0..7 (Sine, Triangle, Saw, Square, Pluck, Dome, Pulse 25%, Sidechain), envelopes 0..4,
+        edits 0..3 (nudge left, nudge right, mirror, invert).
+    */
+    WaveformIconButton& getShapeButton (int index) { return shapeButtons.at ((size_t) index); }
+    WaveformIconButton& getEnvelopeButton (int index) { return envelopeButtons.at ((size_t) index); }
+    WaveformIconButton& getEditButton (int index) { return editButtons.at ((size_t) index); }
     juce::Slider& getCyclesSlider() noexcept { return cyclesSlider; }
     juce::Slider& getDepthSlider() noexcept { return depthSlider; }
     juce::ComboBox& getPresetsBox() noexcept { return presetsBox; }
@@ -163,7 +170,7 @@ public:
     struct Areas
     {
         juce::Rectangle<int> tabs[3], keepFixed[3], sameCycles, sameSpeed, close, title, grip, targetCount, gridLines,
-            gridDivisions, presets, presetGrid;
+            gridDivisions, presets, presetGrid, envelopeHeading;
         int separatorX = 0, row2Y = 0, headerBottom = 30, footerY = 0;
     };
     const Areas& getAreas() const noexcept { return areas; }
@@ -207,9 +214,10 @@ private:
     juce::Label cyclesCaption, depthCaption, cyclesEntry, depthEntry, speedReadout, rateLabel;
     juce::TextButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" },
         deleteButton { "DELETE" }, saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
-    std::array<juce::TextButton, 8> shapeButtons;
-    std::array<juce::TextButton, 5> envelopeButtons;
-    std::array<juce::TextButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
+    std::array<WaveformIconButton, 8> shapeButtons;
+    std::array<WaveformIconButton, 5> envelopeButtons;
+    std::array<WaveformIconButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
+    juce::Label nudgeCaption, flipCaption;
     juce::ComboBox presetsBox;
     juce::Array<juce::File> presetFiles; ///< by combo id - 100
 

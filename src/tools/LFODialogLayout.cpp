@@ -75,6 +75,9 @@ void LFODialog::updatePageVisibility()
     for (auto& b : editButtons)
         b.setVisible (shape);
 
+    nudgeCaption.setVisible (shape);
+    flipCaption.setVisible (shape);
+
     for (auto& b : envelopeButtons)
         b.setVisible (depth || speed);
 
@@ -131,10 +134,18 @@ void LFODialog::resized()
     speedCanvas.setBounds (m, yc, w - 2 * m, canvasHeight);
     depthCanvas.setBounds (m, y3, w - 2 * m, canvasHeight + scaled (26, s));
 
-    const int editWidth = (w - 2 * m - scaled (30, s)) / 4;
-
-    for (int i = 0; i < 4; ++i)
-        editButtons[(size_t) i].setBounds (m + i * (editWidth + scaled (10, s)), y3, editWidth, row);
+    // Row 3 on SHAPE: "Nudge" < >, "Flip" H V.
+    const auto smallFont = makeUiFont (10.0f);
+    const int nudgeWidth = scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Nudge"));
+    const int flipWidth = scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Flip"));
+    const int editWidth = std::max (0, (w - 2 * scaled (3, s) - 2 * m - scaled (14, s) - flipWidth - nudgeWidth) / 4);
+    nudgeCaption.setBounds (m, y3, nudgeWidth, row);
+    editButtons[0].setBounds (nudgeCaption.getRight(), y3, editWidth, row);
+    editButtons[1].setBounds (editButtons[0].getRight() + scaled (3, s), y3, editWidth, row);
+    flipCaption.setBounds (editButtons[1].getRight() + scaled (14, s), y3, flipWidth, row);
+    editButtons[2].setBounds (flipCaption.getRight(), y3, editWidth, row);
+    editButtons[3].setBounds (editButtons[2].getRight() + scaled (3, s), y3,
+                              std::max (0, w - m - editButtons[2].getRight() - scaled (3, s)), row);
 
     for (int i = 0; i < 3; ++i)
         areas.keepFixed[i] = held.keepFixedShown ? juce::Rectangle<int> (m + scaled (70, s) + i * scaled (44, s), y3,
@@ -159,10 +170,14 @@ void LFODialog::resized()
         shapeButtons[(size_t) k].setBounds (left, y4, std::max (0, end - left), row);
     }
 
-    const int envelopeWidth = std::min (scaled (34, s), (right - 4 * scaled (3, s) - m) / 5);
+    areas.envelopeHeading = { m, y4, scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Envelope")),
+                              row };
+    const int headingRight = areas.envelopeHeading.getRight();
+    const int envelopeWidth = std::max (0, std::min (scaled (34, s), (right - 4 * scaled (3, s) - headingRight) / 5));
 
     for (int k = 0; k < 5; ++k)
-        envelopeButtons[(size_t) k].setBounds (m + k * (envelopeWidth + scaled (3, s)), y4, envelopeWidth, row);
+        envelopeButtons[(size_t) k].setBounds (headingRight + k * (envelopeWidth + scaled (3, s)), y4, envelopeWidth,
+                                               row);
 
     // Row 5: SAME CYCLES / SAME SPEED with several targets.
     int y5 = y4 + row + scaled (6, s);
@@ -315,6 +330,13 @@ void LFODialog::paint (juce::Graphics& g)
     {
         paintPresetView (g);
         return;
+    }
+
+    if (page != 0)
+    {
+        g.setFont (makeUiFont (10.0f));
+        g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+        g.drawText ("Envelope", areas.envelopeHeading, juce::Justification::centredLeft, false);
     }
 
     if (page == 2 && held.keepFixedShown)

@@ -406,3 +406,60 @@ TEST_F (LfoWindowFixture, PaintsFrameStepperAndPresetGrid)
             lit += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
     EXPECT_GT (lit, 40);
 }
+
+TEST_F (LfoWindowFixture, IconButtonsShowTheirShapesAndTheChoice)
+{
+    // The square's icon sits at +1 in its first half and -1 in its second.
+    const auto& square = window->getShapeButton (3).getIconPoints();
+    ASSERT_EQ (square.size(), 25u);
+    EXPECT_FLOAT_EQ (square[3].y, 1.0f);
+    EXPECT_FLOAT_EQ (square[20].y, -1.0f);
+    // Envelopes are unipolar: the fade-in rises from the bottom to the top.
+    const auto& fadeIn = window->getEnvelopeButton (1).getIconPoints();
+    EXPECT_FLOAT_EQ (fadeIn.front().y, -1.0f);
+    EXPECT_FLOAT_EQ (fadeIn.back().y, 1.0f);
+    EXPECT_EQ (window->getEditButton (3).getGlyph(), "V");
+    EXPECT_EQ (window->getEditButton (3).getTooltip(), "Flip upside down (invert)");
+    EXPECT_EQ (window->getShapeButton (6).getTooltip(), "Pulse 25%");
+
+    window->chooseShape (3);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (window->getShapeButton (i).isSelected(), i == 3) << i;
+
+    // Row 3 on SHAPE: nudge left and right, then mirror and invert, the last reaching the right margin.
+    const auto left = window->getEditButton (0).getBounds(), right = window->getEditButton (1).getBounds();
+    EXPECT_EQ (right.getX(), left.getRight() + 3);
+    EXPECT_EQ (window->getEditButton (3).getRight(), 350);
+    EXPECT_EQ (left.getWidth(), window->getEditButton (2).getWidth());
+
+    // On DEPTH the five envelope buttons follow the "Envelope" heading, at most 34 wide.
+    window->setPage (1);
+    const auto heading = window->getAreas().envelopeHeading;
+    EXPECT_EQ (window->getEnvelopeButton (0).getX(), heading.getRight());
+    EXPECT_LE (window->getEnvelopeButton (0).getWidth(), 34);
+    EXPECT_TRUE (window->getEnvelopeButton (4).isVisible());
+    EXPECT_FALSE (window->getEditButton (0).isVisible());
+}
+
+TEST (WaveformIconButtonLook, PaintsItsPolylineLitWhenSelected)
+{
+    WaveformIconButton button;
+    button.setSize (40, 22);
+    button.setIconPoints ({ { 0.0f, 0.0f }, { 1.0f, 0.0f } }); // a flat line through the middle
+    const auto paint = [&button]
+    {
+        juce::Image image (juce::Image::ARGB, 40, 22, true);
+        juce::Graphics g (image);
+        button.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto plain = paint();
+    button.setSelected (true);
+    const auto lit = paint();
+    const juce::Colour accent (getThemeManager().getAccentColour());
+    const auto mid = lit.getPixelAt (20, 11);
+    EXPECT_NEAR (mid.getHue(), accent.getHue(), 0.05f); // the line, blended over its face, in the accent's hue
+    EXPECT_GT (mid.getSaturation(), 0.3f);
+    EXPECT_NE (plain.getPixelAt (20, 11), mid);
+    EXPECT_NE (plain.getPixelAt (20, 11), plain.getPixelAt (20, 4)); // the line differs from the face
+}
