@@ -296,33 +296,7 @@ void LFODialog::buildControls()
                                       safe->savePresetTo (fc.getResult());
                               });
     };
-    savedButton.onClick = [this]
-    {
-        juce::PopupMenu menu;
-        menu.setLookAndFeel (&comboLook);
-        const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
-
-        if (entries.empty())
-            menu.addItem (-1, "No saved shapes yet", false);
-
-        juce::Component::SafePointer<LFODialog> safe (this);
-
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            const auto file = entries[i].file;
-            auto row = std::make_unique<shapelib::SavedShapeRow> (
-                entries[i].name, shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
-                [file] { shapelib::deleteSavedFile (file, {}); });
-            menu.addCustomItem ((int) i + 1, std::move (row), nullptr, entries[i].name);
-        }
-
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
-                            [safe, entries] (int result)
-                            {
-                                if (safe != nullptr && result >= 1 && result <= (int) entries.size())
-                                    safe->loadSavedShape (entries[(size_t) result - 1]);
-                            });
-    };
+    savedButton.onClick = [this] { showSavedShapesMenu(); };
 
     for (auto* b : { &applyButton, &bakeButton, &cancelButton, &saveButton, &savedButton, &plusButton })
         addAndMakeVisible (b);

@@ -123,6 +123,19 @@ public:
     juce::Result savePresetTo (const juce::File& chosen);
     juce::Result saveCurrentCurve();
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
+
+    /** SAVED's menu: a row per saved shape, then "Import shape from file..." (9001) and "Export current shape..."
+        (9002). After a row's delete the menu opens again.
+    */
+    void showSavedShapesMenu();
+    static constexpr int importWaveformItem = 9001, exportWaveformItem = 9002;
+    /** The menu's result for an item id (0: dismissed); rowDeleted: a row's delete ran while it was open. */
+    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted);
+
+    /** Reads a ".vlwav" file into the showing curve; false (nothing changes) when it gives no usable points. */
+    bool importWaveformFrom (const juce::File& file);
+    /** Writes the showing curve to a ".vlwav" file. */
+    juce::Result exportWaveformTo (const juce::File& file);
     juce::StringArray getPresetNames() const;
     juce::String getStatusText() const { return statusText; }
     juce::String getRateReadout() const { return speedReadout.getText(); }

@@ -463,3 +463,83 @@ TEST (WaveformIconButtonLook, PaintsItsPolylineLitWhenSelected)
     EXPECT_NE (plain.getPixelAt (20, 11), mid);
     EXPECT_NE (plain.getPixelAt (20, 11), plain.getPixelAt (20, 4)); // the line differs from the face
 }
+
+TEST_F (LfoWindowFixture, WaveformFilesExportAndImportTheShowingCurve)
+{
+    const auto folder = juce::File::createTempFile ("vlwav");
+    ASSERT_TRUE (folder.createDirectory());
+    window->chooseShape (3); // square
+    ASSERT_TRUE (window->exportWaveformTo (folder.getChildFile ("Square")).wasOk());
+    const auto written = folder.getChildFile ("Square.vlwav");
+    ASSERT_TRUE (written.existsAsFile());
+    const auto json = juce::JSON::parse (written.loadFileAsString());
+    EXPECT_EQ ((int) json.getProperty ("version", 0), 1);
+    EXPECT_EQ (json.getProperty ("points", {}).size(), (int) makeSquareShapePoints().size());
+    EXPECT_TRUE (written.loadFileAsString().contains ("\r\n"));
+    ASSERT_TRUE (window->exportWaveformTo (folder.getChildFile ("Loud.VLWAV")).wasOk());
+    EXPECT_TRUE (folder.getChildFile ("Loud.VLWAV").existsAsFile());
+
+    // On SHAPE the square comes back as it was, and no shape button stays lit.
+    window->chooseShape (0);
+    ASSERT_TRUE (window->importWaveformFrom (written));
+    EXPECT_EQ (window->getShapeCanvas().points, makeSquareShapePoints());
+    EXPECT_EQ (window->getSelectedShape(), -1);
+
+    // On DEPTH the -1..1 values are kept inside the envelope's 0..1.
+    window->setPage (1);
+    ASSERT_TRUE (window->importWaveformFrom (written));
+    for (const auto& p : window->getDepthCanvas().points)
+        EXPECT_TRUE (p.value >= 0.0 && p.value <= 1.0);
+
+    // Files that give no usable points change nothing.
+    const auto before = window->getDepthCanvas().points;
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } bad[] = { { "text", "not json" },
+                { "array", "[1, 2]" },
+                { "nopoints", R"({"version":1})" },
+                { "empty", R"({"points":[]})" },
+                { "string", R"({"points":"x"})" } };
+    for (const auto& b : bad)
+    {
+        const auto f = folder.getChildFile (juce::String (b.name) + ".vlwav");
+        ASSERT_TRUE (f.replaceWithText (b.text));
+        EXPECT_FALSE (window->importWaveformFrom (f)) << b.name;
+        EXPECT_EQ (window->getDepthCanvas().points, before) << b.name;
+    }
+    EXPECT_FALSE (window->importWaveformFrom (folder)); // a folder
+    EXPECT_FALSE (window->importWaveformFrom (folder.getChildFile ("missing.vlwav")));
+
+    // Unsorted points and a NaN are made safe: sorted, finite.
+    const auto messy = folder.getChildFile ("messy.vlwav");
+    ASSERT_TRUE (messy.replaceWithText (R"({"points":[{"t":0.9,"v":0.2},{"t":"x","v":0.1},{"t":0.1,"v":5}]})"));
+    ASSERT_TRUE (window->importWaveformFrom (messy));
+    const auto& pts = window->getDepthCanvas().points;
+    for (size_t i = 1; i < pts.size(); ++i)
+        EXPECT_LE (pts[i - 1].t, pts[i].t);
+    for (const auto& p : pts)
+        EXPECT_TRUE (std::isfinite (p.value) && p.value <= 1.0);
+    folder.deleteRecursively();
+}
+
+TEST_F (LfoWindowFixture, SavedMenuResultPicksAShapeUnlessARowWasDeleted)
+{
+    window->chooseShape (0);
+    juce::File written;
+    ASSERT_TRUE (
+        shapefiles::saveShapeToFolder (shapelib::getShapesFolder(), makeSawShapePoints(), false, "Shape", written)
+            .wasOk());
+    const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
+    ASSERT_EQ (entries.size(), 1u);
+
+    window->savedShapesMenuResult (1, entries, true); // a delete ran: the menu opens again later, nothing loads
+    EXPECT_EQ (window->getSelectedShape(), 0);
+    window->savedShapesMenuResult (0, entries, false); // dismissed
+    window->savedShapesMenuResult (2, entries, false); // out of range
+    EXPECT_EQ (window->getSelectedShape(), 0);
+    window->savedShapesMenuResult (1, entries, false);
+    EXPECT_EQ (window->getShapeCanvas().points, makeSawShapePoints());
+    EXPECT_EQ (window->getSelectedShape(), -1);
+}
