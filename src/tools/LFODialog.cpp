@@ -6,6 +6,7 @@
 #include "model/CurveEval.h"
 #include "model/ShapeEdits.h"
 #include "model/ShapePresets.h"
+#include "tools/ToolWidgets.h"
 #include "tools/shapes/ShapeLibraryUi.h"
 
 #include <cmath>
@@ -37,19 +38,6 @@ CurvePointList shapePoints (int index)
         default:
             return makeDefaultSineShape();
     }
-}
-
-/** A curve as an icon polyline: 25 samples over 0..1, values mapped from the range onto -1..1. */
-std::vector<juce::Point<float>> iconOf (const CurvePointList& points, double minValue, double maxValue)
-{
-    std::vector<juce::Point<float>> icon;
-    for (int i = 0; i <= 24; ++i)
-    {
-        const double x = i / 24.0;
-        const double v = (evaluatePointCurve (points, x) - minValue) / (maxValue - minValue) * 2.0 - 1.0;
-        icon.emplace_back ((float) x, (float) juce::jlimit (-1.0, 1.0, v));
-    }
-    return icon;
 }
 
 CurvePointList envelopePoints (int index)
@@ -203,7 +191,7 @@ void LFODialog::buildControls()
 
     for (int i = 0; i < (int) shapeButtons.size(); ++i)
     {
-        shapeButtons[(size_t) i].setIconPoints (iconOf (shapePoints (i), -1.0, 1.0));
+        shapeButtons[(size_t) i].setIconPoints (curveIconPoints (shapePoints (i), -1.0, 1.0));
         shapeButtons[(size_t) i].setTooltip (shapeNames[i]);
         shapeButtons[(size_t) i].onClick = [this, i] { chooseShape (i); };
         addAndMakeVisible (shapeButtons[(size_t) i]);
@@ -211,7 +199,7 @@ void LFODialog::buildControls()
 
     for (int i = 0; i < (int) envelopeButtons.size(); ++i)
     {
-        envelopeButtons[(size_t) i].setIconPoints (iconOf (envelopePoints (i), 0.0, 1.0));
+        envelopeButtons[(size_t) i].setIconPoints (curveIconPoints (envelopePoints (i), 0.0, 1.0));
         envelopeButtons[(size_t) i].setTooltip (envelopeNames[i]);
         envelopeButtons[(size_t) i].onClick = [this, i] { chooseEnvelope (i); };
         addChildComponent (envelopeButtons[(size_t) i]);

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "model/CurveEval.h"
 
 namespace
 {
@@ -59,6 +60,19 @@ void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.fillEllipse (circle (0.52f * r));
     g.setColour (juce::Colour (0xff1e293b));
     g.drawEllipse (circle (0.52f * r), 1.0f);
+}
+
+//==============================================================================
+std::vector<juce::Point<float>> curveIconPoints (const CurvePointList& points, double minValue, double maxValue)
+{
+    std::vector<juce::Point<float>> icon;
+    for (int i = 0; i <= 24; ++i)
+    {
+        const double x = i / 24.0;
+        const double v = (evaluatePointCurve (points, x) - minValue) / (maxValue - minValue) * 2.0 - 1.0;
+        icon.emplace_back ((float) x, (float) juce::jlimit (-1.0, 1.0, std::isfinite (v) ? v : 0.0));
+    }
+    return icon;
 }
 
 //==============================================================================

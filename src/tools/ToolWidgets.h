@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/CurvePoint.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 /*  Small widgets and looks that several note tool windows share. Sizes follow the UI scale
     (AppSettings::getUiScalePercent / 100), read at every draw.
@@ -17,6 +20,9 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 };
+
+/** A curve as an icon button's polyline: 25 samples over 0..1, values mapped from the range onto -1..1. */
+std::vector<juce::Point<float>> curveIconPoints (const CurvePointList& points, double minValue, double maxValue);
 
 namespace MachinedParts
 {
