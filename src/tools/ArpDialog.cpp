@@ -282,13 +282,9 @@ void ArpDialog::mouseUp (const juce::MouseEvent&) { draggingWindow = false; }
 
 void ArpDialog::resized()
 {
+    // The launcher gives the window baseWidth x baseHeight at the draw scale; the window keeps the size it is given
+    // (the roll pulls tool windows of any size back into its panel area).
     const float s = getDrawScale();
-    const int needed = juce::roundToInt ((float) baseHeight * s);
-    if (getHeight() != needed)
-    {
-        setSize (getWidth(), needed); // calls resized again
-        return;
-    }
     layOut ((float) getWidth() / s);
     for (int k = 0; k < 4; ++k)
     {

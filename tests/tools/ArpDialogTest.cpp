@@ -277,5 +277,4 @@ TEST (ArpDialog, KnobsAreRotarySlidersWithTheKnobLookOverTheirBoxes)
         EXPECT_NE (dynamic_cast<ArpKnobLookAndFeel*> (&knob.getLookAndFeel()), nullptr);
         EXPECT_TRUE (knob.getBounds().contains ((open.centreOf (ArpDialog::Hit::knob, k) * s).toInt())) << k;
     }
-    EXPECT_EQ (open.dialog.getHeight(), juce::roundToInt (ArpDialog::baseHeight * s));
 }
