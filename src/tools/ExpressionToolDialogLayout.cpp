@@ -39,6 +39,21 @@ juce::Path cellPath (juce::Rectangle<float> r, float corner, bool first, bool la
     p.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner, corner, first, last, first, last);
     return p;
 }
+/** An unchosen chip or card: the dark gradient, and its outline colour set for the stroke that follows. */
+void paintUnchosenCell (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> r)
+{
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xe0080c14), r.getY(), juce::Colour (0xf0040810), r.getBottom()));
+    g.fillPath (path);
+    g.setColour (juce::Colour (0xff475569));
+}
+
+/** The 1-pixel divider at a cell's right edge. */
+void paintCellDivider (juce::Graphics& g, juce::Rectangle<float> r, float s)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.fillRect (r.getRight() - 0.5f, r.getY() + 2.0f * s, 1.0f, r.getHeight() - 4.0f * s);
+}
 } // namespace
 
 /** A row of adjacent chips: outer corners rounded, the chosen one lit in the accent, labels centred. */
@@ -66,17 +81,11 @@ static void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xe0080c14), r.getY(),
-                                                               juce::Colour (0xf0040810), r.getBottom()));
-            g.fillPath (path);
-            g.setColour (juce::Colour (0xff475569));
+            paintUnchosenCell (g, path, r);
         }
         g.strokePath (path, juce::PathStrokeType (0.8f * s));
         if (i < n - 1)
-        {
-            g.setColour (juce::Colours::black.withAlpha (0.5f));
-            g.fillRect (r.getRight() - 0.5f, r.getY() + 2.0f * s, 1.0f, r.getHeight() - 4.0f * s);
-        }
+            paintCellDivider (g, r, s);
         g.setColour (chosen ? juce::Colours::white : juce::Colour (0xff94a3b8));
         g.setFont (makeUiFontSemiBold (fontSize));
         g.drawText (labels[i], r, juce::Justification::centred, false);
@@ -284,13 +293,16 @@ void ExpressionToolDialog::paintSpreadCards (juce::Graphics& g, float s)
         const bool chosen = state.settings.spread == i;
         const auto path = cellPath (r, 3.0f * s, i == first, i == last);
         if (chosen)
+        {
             g.setGradientFill (juce::ColourGradient::vertical (scaled (accent, 0.9090909f), r.getY(),
                                                                scaled (accent, 0.6896551f), r.getBottom()));
+            g.fillPath (path);
+            g.setColour (scaled (accent, 0.6666667f));
+        }
         else
-            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xe0080c14), r.getY(),
-                                                               juce::Colour (0xf0040810), r.getBottom()));
-        g.fillPath (path);
-        g.setColour (chosen ? scaled (accent, 0.6666667f) : juce::Colour (0xff475569));
+        {
+            paintUnchosenCell (g, path, r);
+        }
         g.strokePath (path, juce::PathStrokeType (0.8f * s));
         const float split = r.getY() + r.getHeight() * 0.55f;
         g.setColour (chosen ? juce::Colours::white : juce::Colour (0xffcbd5e1));
@@ -328,17 +340,11 @@ void ExpressionToolDialog::paintPageTabs (juce::Graphics& g, float s)
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xe0080c14), r.getY(),
-                                                               juce::Colour (0xf0040810), r.getBottom()));
-            g.fillPath (path);
-            g.setColour (juce::Colour (0xff475569));
+            paintUnchosenCell (g, path, r);
         }
         g.strokePath (path, juce::PathStrokeType (0.8f * s));
         if (i < 2)
-        {
-            g.setColour (juce::Colours::black.withAlpha (0.5f));
-            g.fillRect (r.getRight() - 0.5f, r.getY() + 2.0f * s, 1.0f, r.getHeight() - 4.0f * s);
-        }
+            paintCellDivider (g, r, s);
         g.setFont (chosen ? makeUiFontSemiBold (11.0f) : makeUiFont (11.0f));
         g.setColour (juce::Colours::black.withAlpha (0.35f));
         g.drawText (pages[i], r.translated (0.0f, 1.0f), juce::Justification::centred, false);
