@@ -251,9 +251,12 @@ void ExpressionToolDialog::buildControls()
                             });
     };
 
-    applyButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff22c55e).withAlpha (0.3f));
-    cancelButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.3f));
-    bakeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xfff59e0b).withAlpha (0.3f));
+    for (auto* b : { &savedButton, &saveButton, &fitButton, &removeGroupButton, &unlinkButton, &joinGroupButton })
+        b->setGlowColour (juce::Colour (0xff64748b));
+    applyButton.setGlowColour (juce::Colour (0xff22c55e));
+    applyButton.setPrimary (true);
+    cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
 
     for (auto* b : { &savedButton, &saveButton, &fitButton, &applyButton, &cancelButton, &bakeButton })
         addAndMakeVisible (b);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExpressionToolModel.h"
+#include "app/GlowButton.h"
 #include "app/PitchPointSliderLookAndFeel.h"
 #include "app/WaveformIconButton.h"
 #include "model/ShapeFiles.h"
@@ -156,7 +157,7 @@ private:
     juce::Label nudgeLabel, flipLabel;
     juce::Slider cyclesSlider, depthSlider, lengthSlider;
     juce::Label cyclesField, depthField;
-    juce::TextButton savedButton { juce::String::fromUTF8 ("Saved \xe2\x96\xbe") }, saveButton { "Save" },
+    GlowButton savedButton { juce::String::fromUTF8 ("Saved \xe2\x96\xbe") }, saveButton { "Save" },
         fitButton { "Fit" }, applyButton { "Apply" }, cancelButton { "Cancel" }, bakeButton { "Bake" },
         removeGroupButton { "Remove group" }, unlinkButton { "Unlink" },
         joinGroupButton { juce::String::fromUTF8 ("Join group \xe2\x96\xbe") };

@@ -242,10 +242,11 @@ void LFODialog::buildControls()
         setSelectedShape (-1);
     };
 
-    applyButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff22c55e).withAlpha (0.3f));
-    bakeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xfff59e0b).withAlpha (0.3f));
-    cancelButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.3f));
-    deleteButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.3f));
+    applyButton.setGlowColour (juce::Colour (0xff22c55e));
+    applyButton.setPrimary (true);
+    bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
+    cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    deleteButton.setGlowColour (juce::Colour (0xffef4444));
     bakeButton.setTooltip ("Bake: write the wave into the note as plain pitch points");
     deleteButton.setTooltip ("Remove this LFO from the note");
     saveButton.setTooltip ("Save this whole LFO as a preset");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LfoDialogModel.h"
+#include "app/GlowButton.h"
 #include "app/WaveformIconButton.h"
 #include "model/LfoRender.h"
 #include "model/ShapeFiles.h"
@@ -225,8 +226,8 @@ private:
     LfoCyclesSlider cyclesSlider;
     juce::Slider depthSlider;
     juce::Label cyclesCaption, depthCaption, cyclesEntry, depthEntry, speedReadout, rateLabel;
-    juce::TextButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" },
-        deleteButton { "DELETE" }, saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
+    GlowButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" }, deleteButton { "DELETE" },
+        saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
     std::array<WaveformIconButton, 8> shapeButtons;
     std::array<WaveformIconButton, 5> envelopeButtons;
     std::array<WaveformIconButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
