@@ -223,33 +223,7 @@ void ExpressionToolDialog::buildControls()
                                     safe->onUnlink (result == 1);
                             });
     };
-    savedButton.onClick = [this]
-    {
-        const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
-        juce::PopupMenu menu;
-
-        if (entries.empty())
-            menu.addItem (-1, "No saved shapes yet - Save one here or in the LFO tool", false);
-
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            const auto file = entries[i].file;
-            menu.addCustomItem ((int) i + 1,
-                                std::make_unique<shapelib::SavedShapeRow> (
-                                    entries[i].name,
-                                    shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
-                                    [file] { shapelib::deleteSavedFile (file, {}); }),
-                                nullptr, entries[i].name);
-        }
-
-        juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
-                            [safe, entries] (int result)
-                            {
-                                if (safe != nullptr && result >= 1 && result <= (int) entries.size())
-                                    safe->loadSavedShape (entries[(size_t) result - 1]);
-                            });
-    };
+    savedButton.onClick = [this] { showSavedShapesMenu(); };
 
     for (auto* b : { &savedButton, &saveButton, &fitButton, &removeGroupButton, &unlinkButton, &joinGroupButton })
         b->setGlowColour (juce::Colour (0xff64748b));
@@ -623,4 +597,34 @@ juce::String ExpressionToolDialog::getGroupStatusText() const
 {
     return exprwindow::groupStatusText (groupsSelected, isUnlinkCase(), group.selectedInGroup, group.groupNoteCount,
                                         group.groupNoteCount, group.joiningCount);
+}
+
+void ExpressionToolDialog::showSavedShapesMenu()
+{
+    juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+    shapelib::showSavedShapesMenu (
+        savedButton, nullptr, "No saved shapes yet - Save one here or in the LFO tool", {},
+        [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted)
+        {
+            if (safe != nullptr)
+                safe->savedShapesMenuResult (result, entries, rowDeleted);
+        });
+}
+
+void ExpressionToolDialog::savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries,
+                                                  bool rowDeleted)
+{
+    if (rowDeleted)
+    {
+        juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+        juce::MessageManager::callAsync (
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->showSavedShapesMenu();
+            });
+        return;
+    }
+    if (itemId >= 1 && itemId <= (int) entries.size())
+        loadSavedShape (entries[(size_t) itemId - 1]);
 }

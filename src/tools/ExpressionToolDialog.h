@@ -53,6 +53,10 @@ public:
     void typeDepth (const juce::String& text);
     juce::Result saveCurrentCurve();
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
+    /** The saved-shapes menu; after a row's delete it opens again. */
+    void showSavedShapesMenu();
+    /** The menu's result for an item id (0: dismissed); rowDeleted: a row's delete ran while it was open. */
+    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted);
     void fitViews();
 
     void syncControls();

@@ -2,42 +2,17 @@
 
 #include "tools/shapes/ShapeLibraryUi.h"
 
-#include <memory>
-
 void LFODialog::showSavedShapesMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&comboLook);
-    const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
-    auto rowDeleted = std::make_shared<bool> (false);
-
-    if (entries.empty())
-        menu.addItem (-1, "No saved shapes yet", false);
-
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        const auto file = entries[i].file;
-        auto row = std::make_unique<shapelib::SavedShapeRow> (
-            entries[i].name, shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
-            [file, rowDeleted]
-            {
-                *rowDeleted = true;
-                shapelib::deleteSavedFile (file, {});
-            });
-        menu.addCustomItem ((int) i + 1, std::move (row), nullptr, entries[i].name);
-    }
-
-    menu.addSeparator();
-    menu.addItem (importWaveformItem, "Import shape from file...");
-    menu.addItem (exportWaveformItem, "Export current shape...");
-
     juce::Component::SafePointer<LFODialog> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
-                        [safe, entries, rowDeleted] (int result)
-                        {
-                            if (safe != nullptr)
-                                safe->savedShapesMenuResult (result, entries, *rowDeleted);
-                        });
+    shapelib::showSavedShapesMenu (
+        savedButton, &comboLook, "No saved shapes yet",
+        { { importWaveformItem, "Import shape from file..." }, { exportWaveformItem, "Export current shape..." } },
+        [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted)
+        {
+            if (safe != nullptr)
+                safe->savedShapesMenuResult (result, entries, rowDeleted);
+        });
 }
 
 void LFODialog::savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries,

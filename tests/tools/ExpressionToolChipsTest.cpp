@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 #include "tools/ExpressionToolDialog.h"
+#include "tools/shapes/ShapeLibraryUi.h"
 
 #include <gtest/gtest.h>
 
@@ -271,4 +272,34 @@ TEST (ExpressionToolWindow, PaintsCardsTabsAndChips)
     EXPECT_GT (brightness (L.pageTabs[0]), brightness (L.pageTabs[1]) + 0.2f);
     EXPECT_GT (brightness (L.cycleChips[0]), brightness (L.cycleChips[1]) + 0.05f);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0); // the rounded corner
+}
+
+TEST (ExpressionToolWindow, SavedMenuResultLoadsUnlessARowWasDeleted)
+{
+    OpenPanel open;
+    auto& w = open.window;
+    shapelib::getShapesFolder().deleteRecursively();
+    CurvePoint a, b;
+    a.t = 0.0;
+    a.value = 0.0;
+    b.t = 1.0;
+    b.value = 1.0;
+    juce::File written;
+    ASSERT_TRUE (shapefiles::saveShapeToFolder (shapelib::getShapesFolder(), { a, b }, true, "Depth", written).wasOk());
+    const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
+    ASSERT_EQ (entries.size(), 1u);
+
+    const auto before = w.getSettings().shape;
+    w.savedShapesMenuResult (1, entries, true); // a row was deleted: the menu opens again later, nothing loads
+    w.savedShapesMenuResult (0, entries, false);
+    w.savedShapesMenuResult (5, entries, false);
+    EXPECT_EQ (w.getSettings().shape, before);
+
+    // A saved depth envelope (0..1) chosen on the Shape page spreads over -1..1.
+    w.savedShapesMenuResult (1, entries, false);
+    ASSERT_EQ (w.getSettings().shape.size(), 2u);
+    EXPECT_DOUBLE_EQ (w.getSettings().shape.front().value, -1.0);
+    EXPECT_DOUBLE_EQ (w.getSettings().shape.back().value, 1.0);
+    EXPECT_EQ (w.getState().shapePreset, -1);
+    shapelib::getShapesFolder().deleteRecursively();
 }

@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 /** The library folders, the thumbnails and the menu rows of the saved-shape library. */
 namespace shapelib
@@ -45,4 +47,12 @@ private:
     std::function<void()> onDelete;
     bool overDelete = false;
 };
+/** Opens a saved-shapes menu at the anchor: one row per saved shape (ids 1..n), or the disabled empty text, then
+    the extra items after a separator. A row's delete moves its file to the trash and marks the menu; onResult gets
+    the chosen id (0 when dismissed), the listed entries and whether a row was deleted while the menu was open.
+    The caller's onResult guards its own lifetime.
+*/
+void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, const juce::String& emptyText,
+                          const std::vector<std::pair<int, juce::String>>& extraItems,
+                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&, bool)> onResult);
 } // namespace shapelib
