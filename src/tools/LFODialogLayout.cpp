@@ -147,8 +147,10 @@ void LFODialog::resized()
     editButtons[3].setBounds (editButtons[2].getRight() + scaled (3, s), y3,
                               std::max (0, w - m - editButtons[2].getRight() - scaled (3, s)), row);
 
+    // Row 3 on SPEED: the "Keep fixed" heading, then START, END and BOTH.
+    const int keepFixedRight = m + scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Keep fixed"));
     for (int i = 0; i < 3; ++i)
-        areas.keepFixed[i] = held.keepFixedShown ? juce::Rectangle<int> (m + scaled (70, s) + i * scaled (44, s), y3,
+        areas.keepFixed[i] = held.keepFixedShown ? juce::Rectangle<int> (keepFixedRight + i * scaled (44, s), y3,
                                                                          scaled (44, s), row)
                                                  : juce::Rectangle<int>();
 
