@@ -604,27 +604,20 @@ void ExpressionToolDialog::showSavedShapesMenu()
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
     shapelib::showSavedShapesMenu (
         savedButton, nullptr, "No saved shapes yet - Save one here or in the LFO tool", {},
-        [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted)
+        [safe]
         {
             if (safe != nullptr)
-                safe->savedShapesMenuResult (result, entries, rowDeleted);
+                safe->showSavedShapesMenu();
+        },
+        [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries)
+        {
+            if (safe != nullptr)
+                safe->savedShapesMenuResult (result, entries);
         });
 }
 
-void ExpressionToolDialog::savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries,
-                                                  bool rowDeleted)
+void ExpressionToolDialog::savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries)
 {
-    if (rowDeleted)
-    {
-        juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-        juce::MessageManager::callAsync (
-            [safe]
-            {
-                if (safe != nullptr)
-                    safe->showSavedShapesMenu();
-            });
-        return;
-    }
     if (itemId >= 1 && itemId <= (int) entries.size())
         loadSavedShape (entries[(size_t) itemId - 1]);
 }

@@ -55,8 +55,8 @@ public:
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
     /** The saved-shapes menu; after a row's delete it opens again. */
     void showSavedShapesMenu();
-    /** The menu's result for an item id (0: dismissed); rowDeleted: a row's delete ran while it was open. */
-    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted);
+    /** The menu's result for an item id (0: dismissed). */
+    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries);
     void fitViews();
 
     void syncControls();

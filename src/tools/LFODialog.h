@@ -130,8 +130,8 @@ public:
     */
     void showSavedShapesMenu();
     static constexpr int importWaveformItem = 9001, exportWaveformItem = 9002;
-    /** The menu's result for an item id (0: dismissed); rowDeleted: a row's delete ran while it was open. */
-    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted);
+    /** The menu's result for an item id (0: dismissed). */
+    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries);
 
     /** Reads a ".vlwav" file into the showing curve; false (nothing changes) when it gives no usable points. */
     bool importWaveformFrom (const juce::File& file);

@@ -8,28 +8,20 @@ void LFODialog::showSavedShapesMenu()
     shapelib::showSavedShapesMenu (
         savedButton, &comboLook, "No saved shapes yet",
         { { importWaveformItem, "Import shape from file..." }, { exportWaveformItem, "Export current shape..." } },
-        [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries, bool rowDeleted)
+        [safe]
         {
             if (safe != nullptr)
-                safe->savedShapesMenuResult (result, entries, rowDeleted);
+                safe->showSavedShapesMenu();
+        },
+        [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries)
+        {
+            if (safe != nullptr)
+                safe->savedShapesMenuResult (result, entries);
         });
 }
 
-void LFODialog::savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries,
-                                       bool rowDeleted)
+void LFODialog::savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries)
 {
-    if (rowDeleted)
-    {
-        juce::Component::SafePointer<LFODialog> safe (this);
-        juce::MessageManager::callAsync (
-            [safe]
-            {
-                if (safe != nullptr)
-                    safe->showSavedShapesMenu();
-            });
-        return;
-    }
-
     juce::Component::SafePointer<LFODialog> safe (this);
 
     if (itemId == importWaveformItem)

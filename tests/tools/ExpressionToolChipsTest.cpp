@@ -274,7 +274,7 @@ TEST (ExpressionToolWindow, PaintsCardsTabsAndChips)
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0); // the rounded corner
 }
 
-TEST (ExpressionToolWindow, SavedMenuResultLoadsUnlessARowWasDeleted)
+TEST (ExpressionToolWindow, SavedMenuResultLoadsAndConverts)
 {
     OpenPanel open;
     auto& w = open.window;
@@ -290,13 +290,12 @@ TEST (ExpressionToolWindow, SavedMenuResultLoadsUnlessARowWasDeleted)
     ASSERT_EQ (entries.size(), 1u);
 
     const auto before = w.getSettings().shape;
-    w.savedShapesMenuResult (1, entries, true); // a row was deleted: the menu opens again later, nothing loads
-    w.savedShapesMenuResult (0, entries, false);
-    w.savedShapesMenuResult (5, entries, false);
+    w.savedShapesMenuResult (0, entries);
+    w.savedShapesMenuResult (5, entries);
     EXPECT_EQ (w.getSettings().shape, before);
 
     // A saved depth envelope (0..1) chosen on the Shape page spreads over -1..1.
-    w.savedShapesMenuResult (1, entries, false);
+    w.savedShapesMenuResult (1, entries);
     ASSERT_EQ (w.getSettings().shape.size(), 2u);
     EXPECT_DOUBLE_EQ (w.getSettings().shape.front().value, -1.0);
     EXPECT_DOUBLE_EQ (w.getSettings().shape.back().value, 1.0);

@@ -524,7 +524,7 @@ TEST_F (LfoWindowFixture, WaveformFilesExportAndImportTheShowingCurve)
     folder.deleteRecursively();
 }
 
-TEST_F (LfoWindowFixture, SavedMenuResultPicksAShapeUnlessARowWasDeleted)
+TEST_F (LfoWindowFixture, SavedMenuResultPicksAShape)
 {
     window->chooseShape (0);
     juce::File written;
@@ -533,13 +533,11 @@ TEST_F (LfoWindowFixture, SavedMenuResultPicksAShapeUnlessARowWasDeleted)
             .wasOk());
     const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
     ASSERT_EQ (entries.size(), 1u);
-
-    window->savedShapesMenuResult (1, entries, true); // a delete ran: the menu opens again later, nothing loads
     EXPECT_EQ (window->getSelectedShape(), 0);
-    window->savedShapesMenuResult (0, entries, false); // dismissed
-    window->savedShapesMenuResult (2, entries, false); // out of range
+    window->savedShapesMenuResult (0, entries); // dismissed
+    window->savedShapesMenuResult (2, entries); // out of range
     EXPECT_EQ (window->getSelectedShape(), 0);
-    window->savedShapesMenuResult (1, entries, false);
+    window->savedShapesMenuResult (1, entries);
     EXPECT_EQ (window->getShapeCanvas().points, makeSawShapePoints());
     EXPECT_EQ (window->getSelectedShape(), -1);
 }

@@ -151,8 +151,8 @@ void SavedShapeRow::paint (juce::Graphics& g)
     }
 }
 void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, const juce::String& emptyText,
-                          const std::vector<std::pair<int, juce::String>>& extraItems,
-                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&, bool)> onResult)
+                          const std::vector<std::pair<int, juce::String>>& extraItems, std::function<void()> reopen,
+                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&)> onResult)
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (look);
@@ -181,10 +181,16 @@ void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, cons
         menu.addItem (id, text);
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
-                        [onResult = std::move (onResult), entries, rowDeleted] (int result)
+                        [reopen = std::move (reopen), onResult = std::move (onResult), entries, rowDeleted] (int result)
                         {
+                            if (*rowDeleted)
+                            {
+                                if (reopen)
+                                    juce::MessageManager::callAsync (reopen);
+                                return;
+                            }
                             if (onResult)
-                                onResult (result, entries, *rowDeleted);
+                                onResult (result, entries);
                         });
 }
 } // namespace shapelib

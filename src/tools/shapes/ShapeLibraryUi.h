@@ -48,11 +48,11 @@ private:
     bool overDelete = false;
 };
 /** Opens a saved-shapes menu at the anchor: one row per saved shape (ids 1..n), or the disabled empty text, then
-    the extra items after a separator. A row's delete moves its file to the trash and marks the menu; onResult gets
-    the chosen id (0 when dismissed), the listed entries and whether a row was deleted while the menu was open.
-    The caller's onResult guards its own lifetime.
+    the extra items after a separator. A row's delete moves its file to the trash; when one ran while the menu was
+    open, a posted call runs reopen (to show the list again) instead of onResult. Otherwise onResult gets the chosen
+    id (0 when dismissed) and the listed entries. Both callbacks guard their owner's lifetime themselves.
 */
 void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, const juce::String& emptyText,
-                          const std::vector<std::pair<int, juce::String>>& extraItems,
-                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&, bool)> onResult);
+                          const std::vector<std::pair<int, juce::String>>& extraItems, std::function<void()> reopen,
+                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&)> onResult);
 } // namespace shapelib
