@@ -150,9 +150,9 @@ void LFODialog::resized()
     // Row 3 on SPEED: the "Keep fixed" heading, then START, END and BOTH.
     const int keepFixedRight = m + scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Keep fixed"));
     for (int i = 0; i < 3; ++i)
-        areas.keepFixed[i] = held.keepFixedShown ? juce::Rectangle<int> (keepFixedRight + i * scaled (44, s), y3,
-                                                                         scaled (44, s), row)
-                                                 : juce::Rectangle<int>();
+        areas.keepFixed[i] = held.keepFixedShown
+                                 ? juce::Rectangle<int> (keepFixedRight + i * scaled (44, s), y3, scaled (44, s), row)
+                                 : juce::Rectangle<int>();
 
     const int readoutX = held.keepFixedShown ? areas.keepFixed[2].getRight() + scaled (8, s) : m;
     speedReadout.setBounds (readoutX, y3, w - m - readoutX, row);
