@@ -67,6 +67,21 @@ ArpDialog::ArpDialog()
         // preview the user sees.
         knob.setValue (info.initial, juce::sendNotificationAsync);
     }
+    applyGlow.setGlowColour (juce::Colour (0xff22c55e));
+    applyGlow.setPrimary (true);
+    cancelGlow.setGlowColour (juce::Colour (0xffef4444));
+    applyGlow.onClick = [this]
+    {
+        if (onApply)
+            onApply();
+    };
+    cancelGlow.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
+    };
+    addAndMakeVisible (applyGlow);
+    addAndMakeVisible (cancelGlow);
     layOut (460.0f);
 }
 
@@ -235,7 +250,7 @@ void ArpDialog::mouseMove (const juce::MouseEvent& e)
         changed = changed || hovered != row.hovered;
         row.hovered = hovered;
     }
-    if (changed || cancelButton.contains (hoverPoint) || applyButton.contains (hoverPoint))
+    if (changed)
         repaint();
 }
 
@@ -292,6 +307,8 @@ void ArpDialog::resized()
         knob.setBounds ((knobBoxes[(std::size_t) k] * s).toNearestInt());
         knob.setMouseDragSensitivity (std::max (1, juce::roundToInt (200.0f * s))); // 200 units sweep the range
     }
+    applyGlow.setBounds ((applyButton * s).toNearestInt());
+    cancelGlow.setBounds ((cancelButton * s).toNearestInt());
 }
 
 //==============================================================================
@@ -354,21 +371,6 @@ void drawChipRow (juce::Graphics& g, const RowInfo& info, juce::Rectangle<float>
     }
 }
 
-void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool primary, bool hovered)
-{
-    const auto colour = accent();
-    if (primary)
-        g.setGradientFill (juce::ColourGradient::vertical (hovered ? colour.brighter (0.1f) : colour, r.getY(),
-                                                           colour.darker (0.4f), r.getBottom()));
-    else
-        g.setColour (juce::Colour (hovered ? 0xff1a2232 : 0xff0a0f1a));
-    g.fillRoundedRectangle (r, 3.0f);
-    g.setColour (primary ? colour.darker (0.6f) : juce::Colour (0xff475569));
-    g.drawRoundedRectangle (r, 3.0f, 1.0f);
-    g.setColour (primary || hovered ? juce::Colours::white : juce::Colour (0xff94a3b8));
-    g.setFont (primary ? makeUiFontSemiBold (13.0f) : makeUiFont (13.0f));
-    g.drawText (text, r, juce::Justification::centred, false);
-}
 } // namespace
 
 void ArpDialog::paint (juce::Graphics& g)
@@ -422,7 +424,4 @@ void ArpDialog::paint (juce::Graphics& g)
         g.drawText (lastReport.message, juce::Rectangle<float> (12.0f, 296.0f, applyButton.getX() - 18.0f, 34.0f),
                     juce::Justification::centredLeft, true);
     }
-
-    drawButton (g, cancelButton, "Cancel", false, cancelButton.contains (hoverPoint));
-    drawButton (g, applyButton, "Apply", true, applyButton.contains (hoverPoint));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GlowButton.h"
 #include "model/NoteData.h"
 #include "tools/ArpEngine.h"
 #include "tools/SettingsHistory.h"
@@ -58,6 +59,8 @@ public:
     double getKnob (Knob) const;
     /** The knob's slider (rotary, vertical drag; a 200-unit drag sweeps its range). */
     juce::Slider& getKnobSlider (Knob) noexcept;
+    GlowButton& getApplyButton() noexcept { return applyGlow; }
+    GlowButton& getCancelButton() noexcept { return cancelGlow; }
     /** Sets a knob (clamped to its range, whole steps) and regenerates unless told not to. */
     void setKnob (Knob, double value, bool notify = true);
 
@@ -128,7 +131,8 @@ private:
 
     std::array<juce::Rectangle<float>, 4> knobBoxes;
     std::array<ChipRow, 5> rows;
-    juce::Rectangle<float> cancelButton, applyButton;
+    juce::Rectangle<float> cancelButton, applyButton; ///< the buttons' places in base units
+    GlowButton applyGlow { "Apply" }, cancelGlow { "Cancel" };
     juce::Point<float> hoverPoint { -1.0f, -1.0f };
 
     bool draggingWindow = false;

@@ -278,3 +278,20 @@ TEST (ArpDialog, KnobsAreRotarySlidersWithTheKnobLookOverTheirBoxes)
         EXPECT_TRUE (knob.getBounds().contains ((open.centreOf (ArpDialog::Hit::knob, k) * s).toInt())) << k;
     }
 }
+
+TEST (ArpDialog, ApplyAndCancelAreGlowButtonsOverTheirPlaces)
+{
+    OpenArp open;
+    const float s = open.dialog.getDrawScale();
+    auto& apply = open.dialog.getApplyButton();
+    auto& cancel = open.dialog.getCancelButton();
+    EXPECT_EQ (apply.getGlowColour(), juce::Colour (0xff22c55e));
+    EXPECT_EQ (cancel.getGlowColour(), juce::Colour (0xffef4444));
+    EXPECT_TRUE (apply.getBounds().contains ((open.centreOf (ArpDialog::Hit::apply) * s).toInt()));
+    EXPECT_TRUE (cancel.getBounds().contains ((open.centreOf (ArpDialog::Hit::cancel) * s).toInt()));
+    EXPECT_EQ (cancel.getRight(), juce::roundToInt ((ArpDialog::baseWidth - 12) * s));
+    apply.onClick();
+    cancel.onClick();
+    EXPECT_EQ (open.applied, 1);
+    EXPECT_EQ (open.cancelled, 1);
+}
