@@ -107,7 +107,7 @@ void ExpressionToolDialog::resized()
         L.rowLabels.push_back ({ { pad, y, lw, 24.0f * s }, text });
     };
 
-    // 1. Title, target chip, drag band.
+    // Title, target chip, drag band.
     const auto titleFont = makeUiFontSemiBold (18.0f);
     const float t = titleFont.getHeight();
     L.title = { pad, 9.0f * s, w, t };
@@ -115,14 +115,14 @@ void ExpressionToolDialog::resized()
                      makeUiFontSemiBold (11.0f).getStringWidthFloat ("VELOCITY") + 38.0f * s, 18.0f * s };
     L.dragBottom = 9.0f * s + t + 4.0f * s;
 
-    // 2. Group header.
+    // Group header.
     const float y0 = std::ceil (9.0f * s + t + 8.0f * s);
     L.groupHeader = { pad, y0, w, 26.0f * s };
     const auto groupButton = truncated (pad + w - 3.0f * s - 96.0f * s, y0 + 3.0f * s, 96.0f * s, 20.0f * s);
     unlinkButton.setBounds (groupButton);
     joinGroupButton.setBounds (groupButton);
 
-    // 3. Spread cards; velocity has no Each note card.
+    // Spread cards; velocity has no Each note card.
     const float y1 = y0 + 32.0f * s;
     if (st.target == 3)
     {
@@ -135,11 +135,11 @@ void ExpressionToolDialog::resized()
         layoutCellsInRow (L.spreadCards, y1, pad, w, 40.0f * s);
     }
 
-    // 4. Page tabs.
+    // Page tabs.
     const float y2 = y1 + 48.0f * s;
     layoutCellsInRow (L.pageTabs, y2, pad, w, 24.0f * s);
 
-    // 5.–6. Preset row, span chips and the canvases.
+    // Preset row, span chips and the canvases.
     const float y3 = y2 + 28.0f * s;
     const float b = (w - 8.0f * 3.0f * s) / 9.0f;
     for (int i = 0; i < 9; ++i)
@@ -155,7 +155,7 @@ void ExpressionToolDialog::resized()
     for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
         canvas->setBounds (truncated (pad, y3 + 26.0f * s, w, 124.0f * s));
 
-    // 7. Tool row.
+    // Tool row.
     const float y4 = y3 + 26.0f * s + 124.0f * s + 4.0f * s;
     const float square = 20.0f * s;
     const float fitX = pad + w - 30.0f * s;
@@ -172,7 +172,7 @@ void ExpressionToolDialog::resized()
     savedButton.setBounds (truncated (pad, y4, 66.0f * s, square));
     saveButton.setBounds (truncated (pad + 70.0f * s, y4, 46.0f * s, square));
 
-    // 8.–11. The rows: fit (each note only), chips, slider, depth.
+    // The rows: fit (each note only), chips, slider, depth.
     const float y5 = y4 + 22.0f * s;
     const bool eachNote = st.spread == 0;
     const bool timeMode = exprwindow::isTimeMode (st);
@@ -206,7 +206,7 @@ void ExpressionToolDialog::resized()
     depthSlider.setBounds (truncated (pad + lw, depthY, w - 6.0f * s - 54.0f * s - lw, 24.0f * s));
     depthField.setBounds (truncated (pad + w - 54.0f * s, depthY, 54.0f * s, 24.0f * s));
 
-    // 12.–13. Advanced.
+    // Advanced.
     const float y6 = depthY + 32.0f * s;
     L.advancedToggle = { pad, y6, w, 22.0f * s };
     for (auto* cells : { &L.playChips, &L.endChips, &L.lockChips, &L.rangeChips, &L.spacingChips, &L.subHeaders })
@@ -253,7 +253,7 @@ void ExpressionToolDialog::resized()
         y7 += 76.0f * s;
     }
 
-    // 14. Bottom row.
+    // Bottom row.
     const float bottomY = y7 + 4.0f * s;
     applyButton.setBounds (truncated (pad + w - 64.0f * s, bottomY, 64.0f * s, 28.0f * s));
     bakeButton.setBounds (truncated ((float) applyButton.getX() - 6.0f * s - 64.0f * s, bottomY, 64.0f * s, 28.0f * s));
@@ -261,7 +261,7 @@ void ExpressionToolDialog::resized()
         truncated ((float) bakeButton.getX() - 6.0f * s - 64.0f * s, bottomY, 64.0f * s, 28.0f * s));
     removeGroupButton.setBounds (truncated (pad, bottomY, 100.0f * s, 28.0f * s));
 
-    // 15. The height follows the layout; near the parent's bottom the panel moves up.
+    // The height follows the layout; near the parent's bottom the panel moves up.
     const int height = juce::roundToInt (bottomY + 28.0f * s + 10.0f * s);
     if (height != getHeight())
     {
@@ -416,13 +416,13 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const auto target = juce::Colour (targetColour (st.target));
 
-    // 1.–2. Background and title.
+    // Background and title.
     toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::panel, s);
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontSemiBold (18.0f));
     g.drawText ("Expression", layout.title, juce::Justification::centredLeft, false);
 
-    // 3. Target chip.
+    // Target chip.
     const auto chip = layout.targetChip;
     g.setColour (target.withAlpha (0.18f));
     g.fillRoundedRectangle (chip, 2.5f * s);
@@ -440,14 +440,14 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     g.setColour (target);
     g.fillPath (triangle);
 
-    // 4. Grip.
+    // Grip.
     g.setColour (juce::Colour (0x40ffffff));
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 2; ++row)
             g.fillEllipse ((float) getWidth() - 34.0f * s + 8.0f * s * (float) col,
                            layout.title.getCentreY() - 6.0f * s + 8.0f * s * (float) row, 3.5f * s, 3.5f * s);
 
-    // 5. Group header.
+    // Group header.
     const auto header = layout.groupHeader;
     g.setColour (juce::Colour (0xff0a0e18));
     g.fillRoundedRectangle (header, 3.0f * s);
@@ -467,11 +467,11 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
                                         header.getWidth() * 0.62f, header.getHeight()),
                 juce::Justification::centredLeft, true);
 
-    // 6.–7. Spread cards and page tabs.
+    // Spread cards and page tabs.
     paintSpreadCards (g, s);
     paintPageTabs (g, s);
 
-    // 8. Envelope span chips.
+    // Envelope span chips.
     if (editPage != 0)
     {
         static const char* const spans[] = { "Match", "Each note", "Phrase" };
@@ -487,7 +487,7 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
             g.endTransparencyLayer();
     }
 
-    // 9.–11. Fit row, row labels, chip row.
+    // Fit row, row labels, chip row.
     static const char* const fits[] = { "Fit to the note", "Every set time" };
     drawSegmentedControl (g, layout.fitChips.data(), 2, juce::StringArray (fits, 2), st.fit, accent, 10.5f);
     g.setFont (makeUiFontSemiBold (11.0f));
@@ -503,6 +503,6 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     drawSegmentedControl (g, layout.lengthChips.data(), 6, juce::StringArray (lengths, 6),
                           exprwindow::selectedLengthChip (st), accent, 10.5f);
 
-    // 12.–13. Advanced.
+    // Advanced.
     paintAdvanced (g, s);
 }
