@@ -93,6 +93,36 @@ void LFODialog::resized()
     const int w = getWidth(), h = getHeight();
     const int row = scaled (22, s);
 
+    // Colours and fonts of the labels and value entries, for the current theme.
+    {
+        const auto& theme = getThemeManager();
+        const bool bright = juce::Colour (theme.getCurrentTheme().bg).getBrightness() > 0.5f;
+        const auto dim = juce::Colour (bright ? 0xff555555 : 0xffb0bec5);
+        const auto accent = juce::Colour (theme.getAccentColour());
+        for (auto* label : { &nudgeCaption, &flipCaption, &cyclesCaption, &depthCaption })
+            label->setColour (juce::Label::textColourId, dim);
+        cyclesCaption.setFont (makeUiFontSemiBold (10.5f));
+        depthCaption.setFont (makeUiFontSemiBold (10.5f));
+        const auto editorBackground =
+            theme.isLightTheme() ? juce::Colour (0xfff3f5f8)
+                                 : juce::Colour (theme.getCurrentTheme().bg).withMultipliedBrightness (0.7246377f);
+        for (auto* entry : { &cyclesEntry, &depthEntry, &rateLabel })
+        {
+            entry->setColour (juce::Label::textColourId, accent);
+            entry->setColour (juce::Label::outlineWhenEditingColourId, accent);
+            entry->setColour (juce::Label::backgroundWhenEditingColourId, editorBackground);
+            entry->setColour (juce::Label::textWhenEditingColourId, juce::Colour (bright ? 0xff111111 : 0xfff1f5f9));
+            entry->setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8) 0x4c));
+        }
+        cyclesEntry.setFont (makeUiFontSemiBold (10.5f));
+        depthEntry.setFont (makeUiFontSemiBold (10.5f));
+        rateLabel.setFont (makeUiFont (10.5f));
+        speedReadout.setFont (makeUiFont (10.0f));
+        speedReadout.setMinimumHorizontalScale (0.8f);
+        speedReadout.setColour (juce::Label::textColourId, juce::Colour (theme.getAccent2Colour()));
+        speedCanvas.curveColour = theme.getAccent2Colour();
+    }
+
     // Header: title, three tabs, close button, grip and the target count.
     const auto titleFont = makeUiFontSemiBold (14.0f);
     const int headerY = scaled (8, s);
