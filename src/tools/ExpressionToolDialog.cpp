@@ -169,6 +169,10 @@ void ExpressionToolDialog::buildControls()
         field->setEditable (false, true, false);
         field->setJustificationType (juce::Justification::centredRight);
         field->setColour (juce::Label::textColourId, juce::Colour (0xffe2e8f0));
+        field->setFont (makeUiFontSemiBold (15.0f)); // the Jura SemiBold face at the UI scale, kerning 0.01
+        field->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff0f0f14));
+        field->setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffe2e8f0));
+        field->setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a3a48));
         addAndMakeVisible (field);
     }
 
