@@ -171,3 +171,24 @@ void drawLinkIcon (juce::Graphics& g, juce::Rectangle<float> r, std::uint32_t co
     0xff7c8aa0.
 */
 void drawCloseCross (juce::Graphics& g, juce::Rectangle<float> r, bool hovered);
+
+//==============================================================================
+// Tool window frames
+
+/** A tool window's body: a shape as wide as the bounds and 3 x scale shorter, its top-right corner cut at 45
+    degrees by 10 x scale; on light themes first a drop shadow of the shape 3 x scale lower in black at alpha 0x24;
+    the body in the theme's shaded background; clipped to the shape, a 3 x scale strip along the top in the accent
+    and, when footerY is above 0, a 1-pixel rule at that y in the raised colour at alpha 0x99; last a 1-pixel
+    outline of the shape in the raised colour.
+*/
+void drawToolWindowFrame (juce::Graphics& g, juce::Rectangle<float> bounds, float scale, float footerY);
+
+/** 2 columns x 3 rows of dots, 2 x scale across and 4 x scale apart, centred in the rectangle, in 0xff777777 on
+    light themes and 0xff8896a4 on dark ones.
+*/
+void drawGripDots (juce::Graphics& g, juce::Rectangle<float> r, float scale);
+
+/** An x of arm 4 x scale and stroke 1.4 x scale centred in the rectangle: the theme's text colour when hovered,
+    else its secondary text colour.
+*/
+void drawWindowCloseButton (juce::Graphics& g, juce::Rectangle<float> r, float scale, bool hovered);

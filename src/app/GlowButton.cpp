@@ -44,6 +44,7 @@ void GlowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.drawRoundedRectangle (r, corner, 1.0f);
 
     g.setColour (primary || lit ? juce::Colours::white : glowColour.brighter (0.3f));
-    g.setFont (makeUiFontSemiBold (12.5f * s));
-    g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, true);
+    // The font makers apply the UI scale themselves; symbols such as the menu arrow come from the fallback face.
+    drawTextWithFallback (g, getButtonText(), makeUiFontSemiBold (12.5f), getLocalBounds().toFloat(),
+                          juce::Justification::centred, true);
 }

@@ -353,4 +353,51 @@ juce::Array<juce::File> listLfoPresetFiles (const juce::File& folder)
                { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
     return files;
 }
+
+//==============================================================================
+juce::var waveformToVar (const CurvePointList& points)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("points", points.empty() ? juce::var (juce::Array<juce::var>()) : pointsToVar (points));
+    o->setProperty ("version", 1);
+    return juce::var (o);
+}
+
+bool waveformFromJsonText (const juce::String& text, double minValue, double maxValue, CurvePointList& points)
+{
+    juce::var parsed;
+
+    if (parseJsonSafely (text, parsed).failed() || ! parsed.isObject())
+        return false;
+
+    const auto list = parsed.getProperty ("points", {});
+
+    if (! list.isArray())
+        return false;
+
+    auto read = readCurve (list, minValue, maxValue);
+
+    if (read.empty())
+        return false;
+
+    points = std::move (read);
+    return true;
+}
+
+juce::Result saveWaveformFile (const juce::File& chosen, const CurvePointList& points)
+{
+    if (chosen == juce::File())
+        return juce::Result::fail ("No file chosen");
+
+    const auto target = hasExtension (chosen, ".vlwav") ? chosen : chosen.withFileExtension ("vlwav");
+    return writeJsonFile (target, waveformToVar (points));
+}
+
+bool loadWaveformFile (const juce::File& file, double minValue, double maxValue, CurvePointList& points)
+{
+    if (! file.existsAsFile() || file.getSize() > maxShapeFileBytes)
+        return false;
+
+    return waveformFromJsonText (loadTextFileStrictly (file, maxShapeFileBytes), minValue, maxValue, points);
+}
 } // namespace shapefiles

@@ -129,4 +129,21 @@ bool loadLfoPreset (const juce::File& file, LfoPreset& preset);
 
 /** The files directly in the folder whose extension is ".vllfop" in any case, in the order the folder lists them. */
 juce::Array<juce::File> listLfoPresetFiles (const juce::File& folder);
+
+//==============================================================================
+// Waveform files (".vlwav"): one curve, {"points": [...], "version": 1}, without a record of which curve it was.
+
+/** The ".vlwav" object: "points" (an empty curve gives an empty array), then "version" 1. */
+juce::var waveformToVar (const CurvePointList& points);
+
+/** Reads a ".vlwav" object from JSON text: false (points untouched) unless the text is an object whose "points" is
+    an array with at least one usable point; the points are made safe with readCurve in [minValue, maxValue].
+*/
+bool waveformFromJsonText (const juce::String& text, double minValue, double maxValue, CurvePointList& points);
+
+/** Writes the curve to the file with its extension made ".vlwav". */
+juce::Result saveWaveformFile (const juce::File& chosen, const CurvePointList& points);
+
+/** Reads a waveform file: false when it is no file, can't be read or holds no usable points. */
+bool loadWaveformFile (const juce::File& file, double minValue, double maxValue, CurvePointList& points);
 } // namespace shapefiles

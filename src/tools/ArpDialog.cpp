@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "tools/ToolWindowFrame.h"
 
 #include <cmath>
 
@@ -48,6 +49,39 @@ juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()
 ArpDialog::ArpDialog()
     : history (HistSnap {})
 {
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& knob = knobs[(std::size_t) k];
+        const auto& info = knobInfo[k];
+        knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        knob.setRange (info.minimum, info.maximum, 1.0);
+        knob.setLookAndFeel (&knobLook);
+        knob.onValueChange = [this]
+        {
+            repaint();
+            regenerate();
+        };
+        addAndMakeVisible (knob);
+        // Delivered on the next turn of the message loop, after the launcher has set the callbacks: the first
+        // preview the user sees.
+        knob.setValue (info.initial, juce::sendNotificationAsync);
+    }
+    applyGlow.setGlowColour (juce::Colour (0xff22c55e));
+    applyGlow.setPrimary (true);
+    cancelGlow.setGlowColour (juce::Colour (0xffef4444));
+    applyGlow.onClick = [this]
+    {
+        if (onApply)
+            onApply();
+    };
+    cancelGlow.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
+    };
+    addAndMakeVisible (applyGlow);
+    addAndMakeVisible (cancelGlow);
     layOut (460.0f);
 }
 
@@ -56,10 +90,10 @@ void ArpDialog::bindHistory()
     history.capture = [this]
     {
         HistSnap s;
-        s.rate = knobs[0];
-        s.gate = knobs[1];
-        s.glide = knobs[2];
-        s.swing = knobs[3];
+        s.rate = knobs[0].getValue();
+        s.gate = knobs[1].getValue();
+        s.glide = knobs[2].getValue();
+        s.swing = knobs[3].getValue();
         s.noteType = choices[0];
         s.order = choices[2];
         s.expressionMode = choices[3];
@@ -82,19 +116,20 @@ void ArpDialog::bindHistory()
     };
 }
 
-double ArpDialog::getKnob (Knob k) const noexcept { return knobs[(std::size_t) k]; }
+double ArpDialog::getKnob (Knob k) const { return knobs[(std::size_t) k].getValue(); }
+
+juce::Slider& ArpDialog::getKnobSlider (Knob k) noexcept { return knobs[(std::size_t) k]; }
 
 void ArpDialog::setKnob (Knob k, double value, bool notify)
 {
     const auto& info = knobInfo[(int) k];
     const double v =
         std::isfinite (value) ? juce::jlimit (info.minimum, info.maximum, std::round (value)) : info.initial;
-    if (v == knobs[(std::size_t) k])
+    auto& knob = knobs[(std::size_t) k];
+    if (v == knob.getValue())
         return;
-    knobs[(std::size_t) k] = v;
+    knob.setValue (v, notify ? juce::sendNotificationSync : juce::dontSendNotification);
     repaint();
-    if (notify)
-        regenerate();
 }
 
 int ArpDialog::getChoice (Row r) const noexcept
@@ -126,15 +161,15 @@ juce::String ArpDialog::knobValueText (Knob k, double value)
 ArpSettings ArpDialog::makeSettings() const
 {
     ArpSettings s;
-    s.rate = rateBeats ((int) knobs[0], barLength);
+    s.rate = rateBeats ((int) knobs[0].getValue(), barLength);
     s.rateMode = (std::uint32_t) choices[0];
-    s.gate = knobs[1] / 100.0;
+    s.gate = knobs[1].getValue() / 100.0;
     s.pattern = choices[2];
     s.octaves = choices[4] + 1;
     s.outputMode = choices[3];
-    s.glide = knobs[2] / 100.0;
+    s.glide = knobs[2].getValue() / 100.0;
     s.velocityMode = (std::uint32_t) choices[1];
-    s.swing = knobs[3] / 100.0;
+    s.swing = knobs[3].getValue() / 100.0;
     s.seed = seed;
     return s;
 }
@@ -215,13 +250,12 @@ void ArpDialog::mouseMove (const juce::MouseEvent& e)
         changed = changed || hovered != row.hovered;
         row.hovered = hovered;
     }
-    if (changed || cancelButton.contains (hoverPoint) || applyButton.contains (hoverPoint))
+    if (changed)
         repaint();
 }
 
 void ArpDialog::mouseDown (const juce::MouseEvent& e)
 {
-    knobDrag = -1;
     draggingWindow = false;
 
     if (e.position.y < titleHeight)
@@ -243,10 +277,7 @@ void ArpDialog::mouseDown (const juce::MouseEvent& e)
             if (onApply)
                 onApply();
             return;
-        case Hit::knob:
-            knobDrag = hit.group;
-            knobDragStartY = e.position.y;
-            knobDragStartValue = knobs[(std::size_t) hit.group];
+        case Hit::knob: // the knob's slider takes its own presses
             return;
         case Hit::chip:
             choose ((Row) hit.group, hit.index);
@@ -259,23 +290,25 @@ void ArpDialog::mouseDown (const juce::MouseEvent& e)
 void ArpDialog::mouseDrag (const juce::MouseEvent& e)
 {
     if (draggingWindow)
-    {
         dragger.dragComponent (this, e, &constrainer);
-        return;
-    }
-    if (knobDrag < 0)
-        return;
-
-    // A 200-pixel drag sweeps the whole range.
-    const auto& info = knobInfo[knobDrag];
-    const double travel = (knobDragStartY - e.position.y) / getDrawScale() / 200.0;
-    setKnob ((Knob) knobDrag, knobDragStartValue + travel * (info.maximum - info.minimum));
 }
 
-void ArpDialog::mouseUp (const juce::MouseEvent&)
+void ArpDialog::mouseUp (const juce::MouseEvent&) { draggingWindow = false; }
+
+void ArpDialog::resized()
 {
-    knobDrag = -1;
-    draggingWindow = false;
+    // The launcher gives the window baseWidth x baseHeight at the draw scale; the window keeps the size it is given
+    // (the roll pulls tool windows of any size back into its panel area).
+    const float s = getDrawScale();
+    layOut ((float) getWidth() / s);
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& knob = knobs[(std::size_t) k];
+        knob.setBounds ((knobBoxes[(std::size_t) k] * s).toNearestInt());
+        knob.setMouseDragSensitivity (std::max (1, juce::roundToInt (200.0f * s))); // 200 units sweep the range
+    }
+    applyGlow.setBounds ((applyButton * s).toNearestInt());
+    cancelGlow.setBounds ((cancelButton * s).toNearestInt());
 }
 
 //==============================================================================
@@ -294,39 +327,6 @@ void drawSeparator (juce::Graphics& g, float y, float w, bool single)
     g.setColour (accent().withAlpha ((juce::uint8) 0x33));
     g.fillRect (12.0f, y, w - 24.0f, 1.0f);
     g.fillRect (12.0f, y + 2.0f, w - 24.0f, 1.0f);
-}
-
-void drawKnob (juce::Graphics& g, juce::Rectangle<float> box, float proportion)
-{
-    const auto colour = accent();
-    const auto c = box.getCentre();
-    const float r = box.getWidth() / 2.0f - 2.0f;
-    g.setGradientFill (
-        juce::ColourGradient::vertical (juce::Colour (0xff0e1220), c.y - r, juce::Colour (0xff060a12), c.y + r));
-    g.fillEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f);
-    g.setColour (juce::Colour (0xff334155));
-    g.drawEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f, 1.0f);
-
-    const float track = r - 5.0f;
-    const float startAngle = juce::MathConstants<float>::pi * 1.2f;
-    const float endAngle = juce::MathConstants<float>::pi * 2.8f;
-    const juce::PathStrokeType stroke (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    juce::Path arc;
-    arc.addCentredArc (c.x, c.y, track, track, 0.0f, startAngle, endAngle, true);
-    g.setColour (juce::Colour (0xff1e293b));
-    g.strokePath (arc, stroke);
-
-    const float angle = startAngle + (endAngle - startAngle) * proportion;
-    if (angle - startAngle > 0.01f)
-    {
-        juce::Path value;
-        value.addCentredArc (c.x, c.y, track, track, 0.0f, startAngle, angle, true);
-        g.setColour (colour);
-        g.strokePath (value, stroke);
-    }
-    const auto dot = c.getPointOnCircumference (track, angle);
-    g.setColour (juce::Colours::white);
-    g.fillEllipse (dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
 }
 
 void drawChipRow (juce::Graphics& g, const RowInfo& info, juce::Rectangle<float> caption,
@@ -371,21 +371,6 @@ void drawChipRow (juce::Graphics& g, const RowInfo& info, juce::Rectangle<float>
     }
 }
 
-void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool primary, bool hovered)
-{
-    const auto colour = accent();
-    if (primary)
-        g.setGradientFill (juce::ColourGradient::vertical (hovered ? colour.brighter (0.1f) : colour, r.getY(),
-                                                           colour.darker (0.4f), r.getBottom()));
-    else
-        g.setColour (juce::Colour (hovered ? 0xff1a2232 : 0xff0a0f1a));
-    g.fillRoundedRectangle (r, 3.0f);
-    g.setColour (primary ? colour.darker (0.6f) : juce::Colour (0xff475569));
-    g.drawRoundedRectangle (r, 3.0f, 1.0f);
-    g.setColour (primary || hovered ? juce::Colours::white : juce::Colour (0xff94a3b8));
-    g.setFont (primary ? makeUiFontSemiBold (13.0f) : makeUiFont (13.0f));
-    g.drawText (text, r, juce::Justification::centred, false);
-}
 } // namespace
 
 void ArpDialog::paint (juce::Graphics& g)
@@ -396,23 +381,11 @@ void ArpDialog::paint (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::scale (s));
     const auto colour = accent();
 
-    const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), 0.0f, juce::Colour (0xf2060a12), h));
-    g.fillRoundedRectangle (body, 5.0f);
-    g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (body, 5.0f, 1.0f);
-    g.setColour (juce::Colour (0x12ffffff));
-    g.fillRect (5.0f, 0.0f, std::max (w - 10.0f, 0.0f), 1.0f);
+    toolframe::paintBody (g, w, h);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (makeUiFontSemiBold (20.0f));
-    g.drawText ("Arpeggiate", juce::Rectangle<float> (12.0f / s, 4.0f, w - 24.0f / s, 26.0f),
-                juce::Justification::centredLeft, false);
+    toolframe::paintTitle (g, "Arpeggiate", { 12.0f / s, 4.0f, w - 24.0f / s, 26.0f });
 
-    g.setColour (juce::Colour (0x40ffffff));
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 2; ++row)
-            g.fillEllipse (w - 36.0f + 8.0f * (float) col, 12.0f + 6.0f * (float) row, 3.0f, 3.0f);
+    toolframe::paintGripDots (g, { w - 36.0f, 12.0f });
 
     g.setColour (colour);
     g.setFont (makeUiFont (11.0f));
@@ -423,15 +396,14 @@ void ArpDialog::paint (juce::Graphics& g)
     {
         const auto box = knobBoxes[(std::size_t) k];
         const auto& info = knobInfo[k];
-        drawKnob (g, box, (float) ((knobs[(std::size_t) k] - info.minimum) / (info.maximum - info.minimum)));
         const auto under = box.withY (122.0f + 2.0f / s).withHeight (16.0f).expanded (10.0f / s, 0.0f);
         g.setColour (juce::Colour (0xffcbd5e1));
         g.setFont (makeUiFont (13.0f));
         g.drawText (info.caption, under, juce::Justification::centred, false);
         g.setColour (juce::Colour (0xff94a3b8));
         g.setFont (makeUiFontSemiBold (13.0f));
-        g.drawText (knobValueText ((Knob) k, knobs[(std::size_t) k]), under.withY (138.0f).withHeight (14.0f),
-                    juce::Justification::centred, false);
+        g.drawText (knobValueText ((Knob) k, knobs[(std::size_t) k].getValue()),
+                    under.withY (138.0f).withHeight (14.0f), juce::Justification::centred, false);
     }
 
     drawSeparator (g, 158.0f, w, false);
@@ -452,7 +424,4 @@ void ArpDialog::paint (juce::Graphics& g)
         g.drawText (lastReport.message, juce::Rectangle<float> (12.0f, 296.0f, applyButton.getX() - 18.0f, 34.0f),
                     juce::Justification::centredLeft, true);
     }
-
-    drawButton (g, cancelButton, "Cancel", false, cancelButton.contains (hoverPoint));
-    drawButton (g, applyButton, "Apply", true, applyButton.contains (hoverPoint));
 }

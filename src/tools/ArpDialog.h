@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/GlowButton.h"
 #include "model/NoteData.h"
 #include "tools/ArpEngine.h"
 #include "tools/SettingsHistory.h"
+#include "tools/ToolWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,7 +56,11 @@ public:
     /** Assigns the history's capture and restore to this window's state. */
     void bindHistory();
 
-    double getKnob (Knob) const noexcept;
+    double getKnob (Knob) const;
+    /** The knob's slider (rotary, vertical drag; a 200-unit drag sweeps its range). */
+    juce::Slider& getKnobSlider (Knob) noexcept;
+    GlowButton& getApplyButton() noexcept { return applyGlow; }
+    GlowButton& getCancelButton() noexcept { return cancelGlow; }
     /** Sets a knob (clamped to its range, whole steps) and regenerates unless told not to. */
     void setKnob (Knob, double value, bool notify = true);
 
@@ -104,6 +110,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
 
 private:
     void layOut (float width);
@@ -116,19 +123,18 @@ private:
         int hovered = -1;
     };
 
-    std::array<double, 4> knobs { 3.0, 80.0, 35.0, 0.0 };
+    ArpKnobLookAndFeel knobLook;
+    std::array<juce::Slider, 4> knobs;
     std::array<int, 5> choices { 0, 0, 0, 1, 0 }; ///< TYPE, VEL, STEPS, EXPR, OCT cell
     int seed = 42;
     ArpReport lastReport;
 
     std::array<juce::Rectangle<float>, 4> knobBoxes;
     std::array<ChipRow, 5> rows;
-    juce::Rectangle<float> cancelButton, applyButton;
+    juce::Rectangle<float> cancelButton, applyButton; ///< the buttons' places in base units
+    GlowButton applyGlow { "Apply" }, cancelGlow { "Cancel" };
     juce::Point<float> hoverPoint { -1.0f, -1.0f };
 
-    int knobDrag = -1;
-    float knobDragStartY = 0.0f;
-    double knobDragStartValue = 0.0;
     bool draggingWindow = false;
     juce::ComponentDragger dragger;
     juce::ComponentBoundsConstrainer constrainer;

@@ -3,9 +3,11 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "model/CurveEval.h"
 #include "model/ExprShapeSettings.h"
 #include "model/ShapeEdits.h"
 #include "tools/LfoDialogModel.h"
+#include "tools/ToolWidgets.h"
 #include "tools/shapes/ShapeLibraryUi.h"
 
 namespace
@@ -14,15 +16,22 @@ const char* const shapeButtonNames[] = { "Flat", "Ramp down", "Swell", "Pluck", 
                                          "Sine", "Triangle",  "Saw",   "Square" };
 const char* const envelopeButtonNames[] = { "Flat", "Rise", "Fall", "Tent", "Dome" };
 
-juce::uint32 targetColour (int target)
+} // namespace
+
+juce::uint32 ExpressionToolDialog::targetColour (int target)
 {
     static const juce::uint32 defaults[] = { 0xffffc93c, 0xff3ff0a0, 0xff5fe0ff, 0xffff4d3a };
     const int slot = juce::jlimit (0, 3, target);
     return resolveUiColour (2 + slot, defaults[slot]);
 }
+
+namespace
+{
+bool advancedOpenRemembered = false; ///< the Advanced section's state for the next window of this process
 } // namespace
 
 ExpressionToolDialog::ExpressionToolDialog()
+    : advancedOpen (advancedOpenRemembered)
 {
     buildControls();
     setCanvasPointsQuietly (shapeCanvas, state.settings.shape);
@@ -33,7 +42,12 @@ ExpressionToolDialog::ExpressionToolDialog()
     startTimer (100);
 }
 
-ExpressionToolDialog::~ExpressionToolDialog() { stopTimer(); }
+ExpressionToolDialog::~ExpressionToolDialog()
+{
+    stopTimer();
+    for (auto* slider : { &cyclesSlider, &depthSlider, &lengthSlider })
+        slider->setLookAndFeel (nullptr);
+}
 
 void ExpressionToolDialog::buildControls()
 {
@@ -78,14 +92,16 @@ void ExpressionToolDialog::buildControls()
 
     for (int i = 0; i < 9; ++i)
     {
-        shapeButtons[(size_t) i].setButtonText (shapeButtonNames[i]);
+        shapeButtons[(size_t) i].setIconPoints (curveIconPoints (makeShapePreset (i), -1.0, 1.0));
+        shapeButtons[(size_t) i].setTooltip (shapeButtonNames[i]);
         shapeButtons[(size_t) i].onClick = [this, i] { chooseShape (i); };
         addChildComponent (shapeButtons[(size_t) i]);
     }
 
     for (int i = 0; i < 5; ++i)
     {
-        envelopeButtons[(size_t) i].setButtonText (envelopeButtonNames[i]);
+        envelopeButtons[(size_t) i].setIconPoints (curveIconPoints (makeEnvelopePreset (i), 0.0, 1.0));
+        envelopeButtons[(size_t) i].setTooltip (envelopeButtonNames[i]);
         envelopeButtons[(size_t) i].onClick = [this, i] { chooseEnvelope (i); };
         addChildComponent (envelopeButtons[(size_t) i]);
     }
@@ -94,7 +110,7 @@ void ExpressionToolDialog::buildControls()
 
     for (int i = 0; i < 4; ++i)
     {
-        editButtons[(size_t) i].setButtonText (editTexts[i]);
+        editButtons[(size_t) i].setGlyph (editTexts[i]);
         editButtons[(size_t) i].onClick = [this, i] { editShape (i, juce::ModifierKeys::currentModifiers); };
         addChildComponent (editButtons[(size_t) i]);
     }
@@ -102,11 +118,24 @@ void ExpressionToolDialog::buildControls()
     editButtons[2].setTooltip ("Nudge the shape by 1/8 cycle - Shift-click: fine (1/64), Cmd/Ctrl-click: coarse (1/4)");
     editButtons[3].setTooltip (editButtons[2].getTooltip());
 
+    nudgeLabel.setText ("Nudge:", juce::dontSendNotification);
+    nudgeLabel.setTooltip (editButtons[2].getTooltip());
+    flipLabel.setText ("Flip:", juce::dontSendNotification);
+    for (auto* label : { &nudgeLabel, &flipLabel })
+    {
+        label->setJustificationType (juce::Justification::centredRight);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xff94a3b8));
+        label->setFont (makeUiFont (11.0f));
+        label->setBorderSize ({});
+        addChildComponent (label);
+    }
+
     for (auto* slider : { &cyclesSlider, &depthSlider, &lengthSlider })
     {
         slider->setSliderStyle (juce::Slider::LinearHorizontal);
         slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider->setScrollWheelEnabled (false);
+        slider->setLookAndFeel (&sliderLook);
         addAndMakeVisible (slider);
     }
 
@@ -140,6 +169,10 @@ void ExpressionToolDialog::buildControls()
         field->setEditable (false, true, false);
         field->setJustificationType (juce::Justification::centredRight);
         field->setColour (juce::Label::textColourId, juce::Colour (0xffe2e8f0));
+        field->setFont (makeUiFontSemiBold (15.0f)); // the Jura SemiBold face at the UI scale, kerning 0.01
+        field->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff0f0f14));
+        field->setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffe2e8f0));
+        field->setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a3a48));
         addAndMakeVisible (field);
     }
 
@@ -194,37 +227,14 @@ void ExpressionToolDialog::buildControls()
                                     safe->onUnlink (result == 1);
                             });
     };
-    savedButton.onClick = [this]
-    {
-        const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
-        juce::PopupMenu menu;
+    savedButton.onClick = [this] { showSavedShapesMenu(); };
 
-        if (entries.empty())
-            menu.addItem (-1, "No saved shapes yet - Save one here or in the LFO tool", false);
-
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            const auto file = entries[i].file;
-            menu.addCustomItem ((int) i + 1,
-                                std::make_unique<shapelib::SavedShapeRow> (
-                                    entries[i].name,
-                                    shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
-                                    [file] { shapelib::deleteSavedFile (file, {}); }),
-                                nullptr, entries[i].name);
-        }
-
-        juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
-                            [safe, entries] (int result)
-                            {
-                                if (safe != nullptr && result >= 1 && result <= (int) entries.size())
-                                    safe->loadSavedShape (entries[(size_t) result - 1]);
-                            });
-    };
-
-    applyButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff22c55e).withAlpha (0.3f));
-    cancelButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.3f));
-    bakeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xfff59e0b).withAlpha (0.3f));
+    for (auto* b : { &savedButton, &saveButton, &fitButton, &removeGroupButton, &unlinkButton, &joinGroupButton })
+        b->setGlowColour (juce::Colour (0xff64748b));
+    applyButton.setGlowColour (juce::Colour (0xff22c55e));
+    applyButton.setPrimary (true);
+    cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
 
     for (auto* b : { &savedButton, &saveButton, &fitButton, &applyButton, &cancelButton, &bakeButton })
         addAndMakeVisible (b);
@@ -284,12 +294,12 @@ void ExpressionToolDialog::syncControls()
     updateValueLabels();
 
     for (int i = 0; i < 9; ++i)
-        shapeButtons[(size_t) i].setToggleState (i == state.shapePreset, juce::dontSendNotification);
+        shapeButtons[(size_t) i].setSelected (i == state.shapePreset);
 
     const int envelopePreset = editPage == 2 ? state.speedPreset : state.depthPreset;
 
     for (int i = 0; i < 5; ++i)
-        envelopeButtons[(size_t) i].setToggleState (i == envelopePreset, juce::dontSendNotification);
+        envelopeButtons[(size_t) i].setSelected (i == envelopePreset);
 
     const auto [top, bottom] = exprwindow::shapeLabels (s);
     shapeCanvas.topLabel = top;
@@ -390,6 +400,9 @@ void ExpressionToolDialog::setEditPage (int page)
 
     for (auto& b : editButtons)
         b.setVisible (editPage == 0);
+
+    nudgeLabel.setVisible (editPage == 0);
+    flipLabel.setVisible (editPage == 0);
 
     for (auto& b : envelopeButtons)
         b.setVisible (editPage != 0);
@@ -571,145 +584,44 @@ bool ExpressionToolDialog::stepHistory (bool undo)
 void ExpressionToolDialog::timerCallback() { commitHistory (false); }
 
 //==============================================================================
-void ExpressionToolDialog::resized()
+void ExpressionToolDialog::setAdvancedOpen (bool open)
 {
-    ++layoutCount;
-    const float s = getAppSettings().getUiScale();
-    const auto px = [s] (int v) { return juce::roundToInt (v * s); };
-    auto area = getLocalBounds().reduced (px (10));
-
-    titleArea = area.removeFromTop (px (24));
-    auto tabs = titleArea.withTrimmedLeft (titleArea.getWidth() - px (150));
-
-    for (auto& tab : pageTabs)
-        tab = tabs.removeFromLeft (px (50));
-
-    area.removeFromTop (px (6));
-    auto bottom = area.removeFromBottom (px (24));
-    applyButton.setBounds (bottom.removeFromRight (px (70)));
-    bottom.removeFromRight (px (6));
-    cancelButton.setBounds (bottom.removeFromRight (px (62)));
-    bottom.removeFromRight (px (6));
-    bakeButton.setBounds (bottom.removeFromRight (px (58)));
-    area.removeFromBottom (px (6));
-
-    auto groupRow = area.removeFromBottom (px (22));
-    removeGroupButton.setBounds (groupRow.removeFromLeft (px (100)));
-    groupRow.removeFromLeft (px (6));
-    unlinkButton.setBounds (groupRow.removeFromLeft (px (80)));
-    joinGroupButton.setBounds (unlinkButton.getBounds());
-    area.removeFromBottom (px (6));
-
-    for (auto [slider, field] :
-         { std::pair<juce::Slider*, juce::Label*> { &depthSlider, &depthField }, { &cyclesSlider, &cyclesField } })
-    {
-        auto row = area.removeFromBottom (px (22));
-        field->setBounds (row.removeFromRight (px (60)));
-        slider->setBounds (row);
-        area.removeFromBottom (px (4));
-    }
-
-    lengthSlider.setBounds (cyclesSlider.getBounds());
-
-    auto buttons = area.removeFromBottom (px (22));
-    savedButton.setBounds (buttons.removeFromRight (px (60)));
-    saveButton.setBounds (buttons.removeFromRight (px (44)));
-    fitButton.setBounds (buttons.removeFromRight (px (36)));
-    const int shapeWidth = buttons.getWidth() / 9;
-
-    for (int i = 0; i < 9; ++i)
-        shapeButtons[(size_t) i].setBounds (buttons.getX() + i * shapeWidth, buttons.getY(), shapeWidth - 2,
-                                            buttons.getHeight());
-
-    for (int i = 0; i < 5; ++i)
-        envelopeButtons[(size_t) i].setBounds (buttons.getX() + i * shapeWidth, buttons.getY(), shapeWidth - 2,
-                                               buttons.getHeight());
-
-    area.removeFromBottom (px (6));
-    auto edits = area.removeFromTop (px (22));
-
-    for (auto& b : editButtons)
-        b.setBounds (edits.removeFromLeft (px (30)).reduced (1, 0));
-
-    area.removeFromTop (px (4));
-
-    for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
-        canvas->setBounds (area);
+    advancedOpen = advancedOpenRemembered = open;
+    resized();
+    repaint();
 }
 
-void ExpressionToolDialog::paint (juce::Graphics& g)
+bool ExpressionToolDialog::isUnlinkCase() const noexcept
 {
-    const float s = getAppSettings().getUiScale();
-    const auto& theme = getThemeManager();
-    g.fillAll (juce::Colour (theme.getPanelColour()).withAlpha (1.0f));
-    g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (1.0f));
-    g.drawRect (getLocalBounds(), 1);
-
-    g.setFont (makeUiFontSemiBold (13.0f * s));
-    g.setColour (juce::Colour (targetColour (state.settings.target)));
-    g.drawText (juce::String (expressionTargetName (state.settings.target)) + juce::String::fromUTF8 (" \xe2\x96\xbe"),
-                titleArea.withWidth (titleArea.getWidth() - juce::roundToInt (150 * s)),
-                juce::Justification::centredLeft, true);
-
-    static const char* const pages[] = { "Shape", "Depth", "Speed" };
-    g.setFont (makeUiFontSemiBold (10.0f * s));
-
-    for (int i = 0; i < 3; ++i)
-    {
-        g.setColour (i == editPage ? juce::Colour (theme.getAccentColour())
-                                   : juce::Colour (theme.getSecondaryTextColour()));
-        g.drawText (pages[i], pageTabs[i], juce::Justification::centred, false);
-    }
-
-    if (groupsSelected >= 2)
-    {
-        g.setFont (makeUiFont (10.0f * s));
-        g.setColour (juce::Colour (0xfff59e0b));
-        g.drawText ("Apply makes the " + juce::String (groupsSelected) + " groups one",
-                    applyButton.getBounds().withX (10).withWidth (std::max (0, bakeButton.getX() - 20)),
-                    juce::Justification::centredLeft, true);
-    }
+    return group.inGroup && group.joiningCount == 0 && group.selectedInGroup > 0
+           && group.selectedInGroup < group.groupNoteCount;
 }
 
-void ExpressionToolDialog::showTargetMenu()
+juce::String ExpressionToolDialog::getGroupStatusText() const
 {
-    juce::PopupMenu menu;
+    return exprwindow::groupStatusText (groupsSelected, isUnlinkCase(), group.selectedInGroup, group.groupNoteCount,
+                                        group.groupNoteCount, group.joiningCount);
+}
 
-    for (int target = 0; target < 4; ++target)
-        menu.addItem (target + 1, expressionTargetName (target), true, target == state.settings.target);
-
+void ExpressionToolDialog::showSavedShapesMenu()
+{
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (titleArea)),
-                        [safe] (int result)
-                        {
-                            if (safe == nullptr || result <= 0 || result - 1 == safe->state.settings.target)
-                                return;
-
-                            if (safe->onTargetRequest)
-                                safe->onTargetRequest (result - 1);
-                            else if (safe->onTargetSwitch)
-                                safe->onTargetSwitch (result - 1);
-                        });
-}
-
-void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        if (pageTabs[i].contains (e.getPosition()))
+    shapelib::showSavedShapesMenu (
+        savedButton, nullptr, "No saved shapes yet - Save one here or in the LFO tool", {},
+        [safe]
         {
-            setEditPage (i);
-            return;
-        }
-    }
-
-    if (titleArea.contains (e.getPosition()))
-    {
-        showTargetMenu();
-        return;
-    }
-
-    dragger.startDraggingComponent (this, e);
+            if (safe != nullptr)
+                safe->showSavedShapesMenu();
+        },
+        [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries)
+        {
+            if (safe != nullptr)
+                safe->savedShapesMenuResult (result, entries);
+        });
 }
 
-void ExpressionToolDialog::mouseDrag (const juce::MouseEvent& e) { dragger.dragComponent (this, e, nullptr); }
+void ExpressionToolDialog::savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries)
+{
+    if (itemId >= 1 && itemId <= (int) entries.size())
+        loadSavedShape (entries[(size_t) itemId - 1]);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ExpressionToolModel.h"
+#include "app/GlowButton.h"
+#include "app/PitchPointSliderLookAndFeel.h"
+#include "app/WaveformIconButton.h"
 #include "model/ShapeFiles.h"
 #include "tools/shapes/WaveformCanvas.h"
 
@@ -8,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 /** The floating panel in which the user edits one Expression shape for the notes it opened on. It never touches
     notes: every change ends in notifyChanged (onChange), and the roll rebuilds the preview from `getSettings`;
@@ -49,6 +53,10 @@ public:
     void typeDepth (const juce::String& text);
     juce::Result saveCurrentCurve();
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
+    /** The saved-shapes menu; after a row's delete it opens again. */
+    void showSavedShapesMenu();
+    /** The menu's result for an item id (0: dismissed). */
+    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries);
     void fitViews();
 
     void syncControls();
@@ -72,6 +80,11 @@ public:
     WaveformCanvas& getShapeCanvas() noexcept { return shapeCanvas; }
     WaveformCanvas& getDepthCanvas() noexcept { return depthCanvas; }
     WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
+    WaveformIconButton& getShapeButton (int index) { return shapeButtons.at ((size_t) index); }
+    WaveformIconButton& getEnvelopeButton (int index) { return envelopeButtons.at ((size_t) index); }
+    WaveformIconButton& getEditButton (int index) { return editButtons.at ((size_t) index); }
+    juce::Component& getApplyButton() noexcept { return applyButton; }
+    juce::Component& getCyclesSliderComponent() noexcept { return cyclesSlider; }
     juce::String getCyclesText() const { return cyclesField.getText(); }
     juce::String getDepthText() const { return depthField.getText(); }
     juce::String getSaveButtonText() const { return saveButton.getButtonText(); }
@@ -79,10 +92,43 @@ public:
     int getLayoutCount() const noexcept { return layoutCount; }
 
     //==============================================================================
+    /** The rectangles the layout gives the window's drawn parts (panel coordinates); an unused cell is empty. */
+    struct Layout
+    {
+        struct RowLabel
+        {
+            juce::Rectangle<float> box;
+            juce::String text;
+        };
+
+        juce::Rectangle<float> title, targetChip, groupHeader, advancedToggle, fitToNotesChip;
+        float dragBottom = 0.0f;
+        std::array<juce::Rectangle<float>, 3> spreadCards, pageTabs, spanChips, combineChips, levelChips;
+        std::array<juce::Rectangle<float>, 2> fitChips, playChips, endChips, lockChips, rangeChips, spacingChips,
+            subHeaders;
+        std::array<juce::Rectangle<float>, 5> cycleChips;
+        std::array<juce::Rectangle<float>, 6> lengthChips;
+        std::vector<RowLabel> rowLabels;
+    };
+    const Layout& getLayout() const noexcept { return layout; }
+
+    /** The Advanced section; the choice is remembered for the process and the next window starts with it. */
+    bool isAdvancedOpen() const noexcept { return advancedOpen; }
+    void setAdvancedOpen (bool open);
+    bool wasMovedByUser() const noexcept { return movedByUser; }
+
+    /** The target's colour: the colour hook's, else pressure amber, slide green, pan cyan, velocity red. */
+    static juce::uint32 targetColour (int target);
+
+    /** The group header's status text. */
+    juce::String getGroupStatusText() const;
+
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
     void timerCallback() override;
@@ -111,17 +157,29 @@ private:
     } group;
 
     WaveformCanvas shapeCanvas, depthCanvas, speedCanvas;
-    std::array<juce::TextButton, 9> shapeButtons;
-    std::array<juce::TextButton, 5> envelopeButtons;
-    std::array<juce::TextButton, 4> editButtons;
+    PitchPointSliderLookAndFeel sliderLook; ///< before the sliders, so it outlives them
+    std::array<WaveformIconButton, 9> shapeButtons;
+    std::array<WaveformIconButton, 5> envelopeButtons;
+    std::array<WaveformIconButton, 4> editButtons; ///< invert, mirror, nudge earlier, nudge later
+    juce::Label nudgeLabel, flipLabel;
     juce::Slider cyclesSlider, depthSlider, lengthSlider;
     juce::Label cyclesField, depthField;
-    juce::TextButton savedButton { juce::String::fromUTF8 ("Saved \xe2\x96\xbe") }, saveButton { "Save" },
+    GlowButton savedButton { juce::String::fromUTF8 ("Saved \xe2\x96\xbe") }, saveButton { "Save" },
         fitButton { "Fit" }, applyButton { "Apply" }, cancelButton { "Cancel" }, bakeButton { "Bake" },
         removeGroupButton { "Remove group" }, unlinkButton { "Unlink" },
         joinGroupButton { juce::String::fromUTF8 ("Join group \xe2\x96\xbe") };
-    juce::Rectangle<int> titleArea, pageTabs[3];
+    void applyChipChange();
+    void paintSpreadCards (juce::Graphics&, float scale);
+    void paintPageTabs (juce::Graphics&, float scale);
+    void paintAdvanced (juce::Graphics&, float scale);
+    bool isUnlinkCase() const noexcept;
+
+    Layout layout;
+    bool advancedOpen = false;
+    bool movedByUser = false;
+    bool draggingPanel = false;
     juce::ComponentDragger dragger;
+    juce::ComponentBoundsConstrainer constrainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExpressionToolDialog)
 };

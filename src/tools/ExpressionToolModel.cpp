@@ -268,3 +268,102 @@ void SnapHistory::rebase (const Snap& now)
     dirty = false;
 }
 } // namespace exprwindow
+
+//==============================================================================
+namespace exprwindow
+{
+bool chooseSpread (State& state, int spread)
+{
+    const int n = juce::jlimit (0, 2, spread);
+    if (state.settings.target == 3 && n == 0)
+        return false;
+    state.spreadWasForced = false;
+    state.settings.spread = n;
+    return true;
+}
+
+void chooseFit (State& state, int fit, const std::vector<double>& noteLengths)
+{
+    auto& s = state.settings;
+    if (fit == 0)
+    {
+        s.fit = 0;
+        return;
+    }
+    if (s.fit != 1 && ! state.lengthSetByUser)
+    {
+        std::vector<double> lengths;
+        for (const double l : noteLengths)
+            if (l > 0.0 && std::isfinite (l))
+                lengths.push_back (l);
+        if (! lengths.empty())
+        {
+            std::sort (lengths.begin(), lengths.end());
+            const double median = lengths[lengths.size() / 2];
+            s.length = std::clamp (median / std::max (s.cycles, 0.25), 1.0 / 64.0, 64.0);
+            if (s.cycles > 1.000000001)
+                s.loop = true;
+        }
+    }
+    s.fit = 1;
+}
+
+int selectedCycleChip (const ShapeSpec& s)
+{
+    for (int i = 0; i < 5; ++i)
+        if (std::abs (s.cycles - cycleChipValues[i]) <= 1e-9)
+            return i;
+    return -1;
+}
+
+int selectedLengthChip (const ShapeSpec& s)
+{
+    for (int i = 0; i < 6; ++i)
+        if (std::abs (s.length - lengthChipValues[i]) <= 1e-9)
+            return i;
+    return -1;
+}
+
+juce::String groupStatusText (int groupsSelected, bool unlinkCase, int selectedInGroup, int groupNoteCount,
+                              int noteCount, int joiningCount)
+{
+    if (groupsSelected >= 2)
+        return juce::String (groupsSelected) + " groups selected - Apply replaces them";
+    if (unlinkCase)
+        return juce::String (selectedInGroup) + " of " + juce::String (groupNoteCount) + " selected";
+    auto text = juce::String (noteCount) + (noteCount == 1 ? " note" : " notes");
+    if (joiningCount > 0)
+        text << "  (+" << joiningCount << " joining)";
+    return text;
+}
+
+AdvancedSummary advancedSummary (const ShapeSpec& s, bool notesHaveOwnCurves, bool notesAreChopped)
+{
+    const juce::String dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
+    if (notesHaveOwnCurves && s.combine == 2)
+        return { "Replace overrides their own " + juce::String (expressionTargetName (s.target))
+                     + juce::String::fromUTF8 (" \xe2\x80\x94 Scale keeps it"),
+                 0xfff59e0b };
+    if (notesAreChopped && s.target == 3)
+        return { s.combine == 2 ? "Chop pieces take this - Replace overrides the Chop velocity curve"
+                                : "Chop pieces: this builds on the Chop velocity curve",
+                 0xff94a3b8 };
+
+    static const char* const combines[] = { "Scale", "Add", "Replace" };
+    static const char* const anchors[] = { "Bottom", "Middle", "Top" };
+    static const char* const directions[] = { "Both ways", "Boost", "Cut" };
+    juce::String text = combines[juce::jlimit (0, 2, s.combine)];
+    if (s.combine == 2)
+        text << dot << juce::String::fromUTF8 ("less depth \xe2\x86\x92 ") << anchors[juce::jlimit (0, 2, s.anchor)];
+    else
+        text << dot << directions[juce::jlimit (0, 2, s.direction)];
+
+    if (s.spread == 1)
+        text << dot << (s.lockToNote ? "Lock note" : "Lock time");
+    else if (s.spread == 2)
+        text << dot << (s.perStack ? "Each stack" : "Selection") << dot << (s.byOrder ? "By order" : "By interval");
+    else if (s.fit == 1)
+        text << dot << (s.loop ? "Loop" : "Once") << (s.atEnd ? ", at end" : "");
+    return { text, 0xff64748b };
+}
+} // namespace exprwindow

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 /** What the Expression tool window does to its settings, apart from any control: the target switch with its
     velocity memory, typed and slid amounts, the value texts, the button presets, and its own settings history.
@@ -73,6 +74,38 @@ int layoutKey (const ShapeSpec& s);
 
 /** The shape loops when it has more than one point and its ends meet within 1e-6. */
 bool shapeLoops (const CurvePointList& shape);
+
+//==============================================================================
+// The chip rows the window draws itself.
+
+/** A spread card: unless the target is velocity and the card is "Each note"; false when nothing changed. */
+bool chooseSpread (State& state, int spread);
+
+/** "Fit to the note" (0) or "Every set time" (1). Switching to time fit before the user chose a length derives one
+    from the notes: the median of the positive lengths (the upper of two middles) over the cycles (at least 0.25),
+    clamped to 1/64..64, and loops when there is more than one cycle.
+*/
+void chooseFit (State& state, int fit, const std::vector<double>& noteLengths);
+
+/** The cycle chips 1x 2x 4x 8x 16x and the length chips 1/16 1/8 1/4 1/2 1 beat 2 beats. */
+constexpr double cycleChipValues[] = { 1.0, 2.0, 4.0, 8.0, 16.0 };
+constexpr double lengthChipValues[] = { 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0, 2.0 };
+
+/** The chip that shows the current value (within 1e-9), or -1. */
+int selectedCycleChip (const ShapeSpec& s);
+int selectedLengthChip (const ShapeSpec& s);
+
+/** The group header's status: groups selected, the unlink case, or the note count with the notes joining. */
+juce::String groupStatusText (int groupsSelected, bool unlinkCase, int selectedInGroup, int groupNoteCount,
+                              int noteCount, int joiningCount);
+
+/** The one-line summary beside the Advanced toggle, and its colour. */
+struct AdvancedSummary
+{
+    juce::String text;
+    juce::uint32 colour = 0xff64748b;
+};
+AdvancedSummary advancedSummary (const ShapeSpec& s, bool notesHaveOwnCurves, bool notesAreChopped);
 
 //==============================================================================
 /** One history entry: the settings and the three preset indexes. */

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "tools/ToolWindowFrame.h"
 
 #include <cmath>
 
@@ -63,6 +64,7 @@ GrooveDialog::GrooveDialog()
 {
     setWantsKeyboardFocus (true);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 450);
+    tooltipWindow->setLookAndFeel (&tipLook);
     layOut (520.0f, 286.0f);
 }
 
@@ -468,27 +470,13 @@ void GrooveDialog::paint (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::scale (s));
     const auto colour = accentColour();
 
-    const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), 0.0f, juce::Colour (0xf2060a12), h));
-    g.fillRoundedRectangle (body, 5.0f);
-    g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (body, 5.0f, 1.0f);
-    g.setColour (juce::Colour (0x12ffffff));
-    g.fillRect (5.0f, 0.0f, std::max (w - 10.0f, 0.0f), 1.0f);
+    toolframe::paintBody (g, w, h);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (makeUiFontSemiBold (20.0f));
-    g.drawText ("Groove", juce::Rectangle<float> (14.0f, 10.0f, 200.0f, 24.0f), juce::Justification::centredLeft,
-                false);
+    toolframe::paintTitle (g, "Groove", { 14.0f, 10.0f, 200.0f, 24.0f });
 
-    g.setColour (juce::Colour (0x40ffffff));
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 2; ++row)
-            g.fillEllipse (w / 2.0f + 8.0f * (float) col - 11.0f, 7.0f + 6.0f * (float) row, 3.0f, 3.0f);
+    toolframe::paintGripDots (g, { w / 2.0f - 11.0f, 7.0f });
 
-    g.setColour (closeBox.contains (hoverPoint) ? juce::Colours::white : juce::Colour (0xff64748b));
-    g.setFont (makeUiFontSemiBold (13.0f));
-    g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), closeBox, juce::Justification::centred, false);
+    toolframe::paintCloseBox (g, closeBox, closeBox.contains (hoverPoint));
 
     if (selectionAvailable)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/SettingsHistory.h"
+#include "tools/ToolWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,6 +84,8 @@ public:
 
     juce::String tooltipAt (juce::Point<float> baseUnits) const;
     juce::String getTooltip() override;
+    /** The window's own tooltip window (450 ms, the hint look). */
+    const juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -110,6 +113,7 @@ private:
     std::array<juce::Rectangle<float>, 4> knobBoxes;
     std::array<juce::Rectangle<float>, 2> divisionSegments, scopeSegments;
 
+    VoiceStyle::TipLnF tipLook;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveDialog)

@@ -1,9 +1,12 @@
 #include "LFODialog.h"
 
 #include "app/AppSettings.h"
+#include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "model/CurveEval.h"
 #include "model/ShapeEdits.h"
 #include "model/ShapePresets.h"
+#include "tools/ToolWidgets.h"
 #include "tools/shapes/ShapeLibraryUi.h"
 
 #include <cmath>
@@ -150,6 +153,7 @@ void LFODialog::buildControls()
         stopTimer();
         updateReadouts();
     };
+    cyclesSlider.setLookAndFeel (&thinSliderLook);
     addAndMakeVisible (cyclesSlider);
 
     depthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -158,6 +162,7 @@ void LFODialog::buildControls()
     depthSlider.setSkewFactorFromMidPoint (6.0);
     depthSlider.setValue (2.0, juce::dontSendNotification);
     depthSlider.onValueChange = [this] { applyDepthRule (true); };
+    depthSlider.setLookAndFeel (&thinSliderLook);
     addAndMakeVisible (depthSlider);
 
     for (auto* label : { &cyclesCaption, &depthCaption, &cyclesEntry, &depthEntry, &speedReadout, &rateLabel })
@@ -186,31 +191,42 @@ void LFODialog::buildControls()
 
     for (int i = 0; i < (int) shapeButtons.size(); ++i)
     {
-        shapeButtons[(size_t) i].setButtonText (shapeNames[i]);
+        shapeButtons[(size_t) i].setIconPoints (curveIconPoints (shapePoints (i), -1.0, 1.0));
         shapeButtons[(size_t) i].setTooltip (shapeNames[i]);
-        shapeButtons[(size_t) i].setClickingTogglesState (false);
         shapeButtons[(size_t) i].onClick = [this, i] { chooseShape (i); };
         addAndMakeVisible (shapeButtons[(size_t) i]);
     }
 
     for (int i = 0; i < (int) envelopeButtons.size(); ++i)
     {
-        envelopeButtons[(size_t) i].setButtonText (envelopeNames[i]);
+        envelopeButtons[(size_t) i].setIconPoints (curveIconPoints (envelopePoints (i), 0.0, 1.0));
         envelopeButtons[(size_t) i].setTooltip (envelopeNames[i]);
         envelopeButtons[(size_t) i].onClick = [this, i] { chooseEnvelope (i); };
         addChildComponent (envelopeButtons[(size_t) i]);
     }
 
-    const char* editTexts[] = { "<", ">", "H", "V" };
+    const char* editTexts[] = { "<", ">", "H", "V" }; // nudge left, nudge right, mirror, invert
     const char* editTips[] = { "Nudge left 1/8 cycle - Shift: 1/64, Cmd/Ctrl: 1/4",
                                "Nudge right 1/8 cycle - Shift: 1/64, Cmd/Ctrl: 1/4", "Flip in time (mirror)",
                                "Flip upside down (invert)" };
 
     for (int i = 0; i < 4; ++i)
     {
-        editButtons[(size_t) i].setButtonText (editTexts[i]);
+        editButtons[(size_t) i].setGlyph (editTexts[i]);
         editButtons[(size_t) i].setTooltip (editTips[i]);
         addAndMakeVisible (editButtons[(size_t) i]);
+    }
+
+    nudgeCaption.setText ("Nudge", juce::dontSendNotification);
+    nudgeCaption.setTooltip ("Nudge the shape by 1/8 cycle - Shift-click: fine (1/64), Cmd/Ctrl-click: coarse (1/4)");
+    flipCaption.setText ("Flip", juce::dontSendNotification);
+    for (auto* caption : { &nudgeCaption, &flipCaption })
+    {
+        caption->setFont (makeUiFont (10.0f));
+        caption->setBorderSize ({});
+        caption->setColour (juce::Label::textColourId,
+                            juce::Colour (getThemeManager().isLightTheme() ? 0xff555555 : 0xffb0bec5));
+        addAndMakeVisible (caption);
     }
 
     editButtons[0].onClick = [this] { nudgeShape (false, juce::ModifierKeys::currentModifiers); };
@@ -226,10 +242,11 @@ void LFODialog::buildControls()
         setSelectedShape (-1);
     };
 
-    applyButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff22c55e).withAlpha (0.3f));
-    bakeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xfff59e0b).withAlpha (0.3f));
-    cancelButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.3f));
-    deleteButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.3f));
+    applyButton.setGlowColour (juce::Colour (0xff22c55e));
+    applyButton.setPrimary (true);
+    bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
+    cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    deleteButton.setGlowColour (juce::Colour (0xffef4444));
     bakeButton.setTooltip ("Bake: write the wave into the note as plain pitch points");
     deleteButton.setTooltip ("Remove this LFO from the note");
     saveButton.setTooltip ("Save this whole LFO as a preset");
@@ -268,32 +285,7 @@ void LFODialog::buildControls()
                                       safe->savePresetTo (fc.getResult());
                               });
     };
-    savedButton.onClick = [this]
-    {
-        juce::PopupMenu menu;
-        const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
-
-        if (entries.empty())
-            menu.addItem (-1, "No saved shapes yet", false);
-
-        juce::Component::SafePointer<LFODialog> safe (this);
-
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            const auto file = entries[i].file;
-            auto row = std::make_unique<shapelib::SavedShapeRow> (
-                entries[i].name, shapelib::makeShapeThumbnail (entries[i].points, entries[i].range01),
-                [file] { shapelib::deleteSavedFile (file, {}); });
-            menu.addCustomItem ((int) i + 1, std::move (row), nullptr, entries[i].name);
-        }
-
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
-                            [safe, entries] (int result)
-                            {
-                                if (safe != nullptr && result >= 1 && result <= (int) entries.size())
-                                    safe->loadSavedShape (entries[(size_t) result - 1]);
-                            });
-    };
+    savedButton.onClick = [this] { showSavedShapesMenu(); };
 
     for (auto* b : { &applyButton, &bakeButton, &cancelButton, &saveButton, &savedButton, &plusButton })
         addAndMakeVisible (b);
@@ -301,8 +293,9 @@ void LFODialog::buildControls()
     addChildComponent (deleteButton);
 
     presetsBox.setTextWhenNothingSelected ("Presets...");
+    presetsBox.setLookAndFeel (&comboLook);
     presetsBox.onChange = [this] { applyPreset (presetsBox.getSelectedId()); };
-    addAndMakeVisible (presetsBox);
+    addChildComponent (presetsBox); // never shown: the window paints its face and opens the preset view
 }
 
 //==============================================================================
@@ -459,7 +452,7 @@ void LFODialog::setSelectedShape (int index)
     selectedShape = index;
 
     for (int i = 0; i < (int) shapeButtons.size(); ++i)
-        shapeButtons[(size_t) i].setToggleState (i == index, juce::dontSendNotification);
+        shapeButtons[(size_t) i].setSelected (i == index);
 }
 
 void LFODialog::updateEndModeTexts()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LfoDialogModel.h"
+#include "app/GlowButton.h"
+#include "app/WaveformIconButton.h"
 #include "model/LfoRender.h"
 #include "model/ShapeFiles.h"
 #include "tools/shapes/WaveformCanvas.h"
@@ -31,6 +33,29 @@ class LFODialog
 public:
     LFODialog();
     ~LFODialog() override;
+
+    /** The look of the window's thin sliders: a thin track, the accent fill up to a small thumb that lightens
+        while a pointer is over it; always drawn horizontal.
+    */
+    class ThinSliderLnF : public juce::LookAndFeel_V4
+    {
+    public:
+        int getSliderThumbRadius (juce::Slider&) override;
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                               juce::Slider&) override;
+    };
+
+    /** The look of the window's combo box and its pop-up menus: a dark rounded face with an accent chevron. */
+    class HouseComboLnF : public juce::LookAndFeel_V4
+    {
+    public:
+        HouseComboLnF();
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+        juce::Font getPopupMenuFont() override;
+    };
 
     // Callbacks the launcher sets.
     std::function<void (CurvePointList)> onPreview;
@@ -70,6 +95,15 @@ public:
     WaveformCanvas& getShapeCanvas() noexcept { return shapeCanvas; }
     WaveformCanvas& getDepthCanvas() noexcept { return depthCanvas; }
     WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
+    /** The icon buttons: shapes 0..7 (Sine, Triangle, Saw, Square, Pluck, Dome, Pulse 25%, Sidechain), envelopes 0..4,
+        edits 0..3 (nudge left, nudge right, mirror, invert).
+    */
+    WaveformIconButton& getShapeButton (int index) { return shapeButtons.at ((size_t) index); }
+    WaveformIconButton& getEnvelopeButton (int index) { return envelopeButtons.at ((size_t) index); }
+    WaveformIconButton& getEditButton (int index) { return editButtons.at ((size_t) index); }
+    juce::Slider& getCyclesSlider() noexcept { return cyclesSlider; }
+    juce::Slider& getDepthSlider() noexcept { return depthSlider; }
+    juce::ComboBox& getPresetsBox() noexcept { return presetsBox; }
 
     /** The buttons' actions, as a click runs them. */
     void chooseShape (int index);
@@ -90,6 +124,19 @@ public:
     juce::Result savePresetTo (const juce::File& chosen);
     juce::Result saveCurrentCurve();
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
+
+    /** SAVED's menu: a row per saved shape, then "Import shape from file..." (9001) and "Export current shape..."
+        (9002). After a row's delete the menu opens again.
+    */
+    void showSavedShapesMenu();
+    static constexpr int importWaveformItem = 9001, exportWaveformItem = 9002;
+    /** The menu's result for an item id (0: dismissed). */
+    void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries);
+
+    /** Reads a ".vlwav" file into the showing curve; false (nothing changes) when it gives no usable points. */
+    bool importWaveformFrom (const juce::File& file);
+    /** Writes the showing curve to a ".vlwav" file. */
+    juce::Result exportWaveformTo (const juce::File& file);
     juce::StringArray getPresetNames() const;
     juce::String getStatusText() const { return statusText; }
     juce::String getRateReadout() const { return speedReadout.getText(); }
@@ -104,11 +151,43 @@ public:
     bool stepHistory (bool undo);
 
     //==============================================================================
-    void paint (juce::Graphics&) override;
-    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
     juce::String getTooltip() override;
+    /** The window's own tooltip at a point (empty where a child control gives its own). */
+    juce::String tooltipAt (juce::Point<int> position) const;
+
+    /** +1, -1 or 0 for a press on a grid stepper: the value part steps up (down for the right button), the arrow
+        column up in its upper half and down in its lower half.
+    */
+    int stepperHit (const juce::MouseEvent&, juce::Rectangle<int> stepper) const;
+
+    /** The text of the quick-LFO command's key, shown in the title's tooltip. */
+    void setQuickLfoKeyText (const juce::String& keyText) { quickLfoKeyText = keyText; }
+
+    //==============================================================================
+    // The preset view: a grid of preset cards that replaces the editing controls while it is open.
+    void togglePresetView();
+    bool isPresetViewOpen() const noexcept { return presetViewOpen; }
+    const std::vector<lfowindow::LfoPresetCard>& getPresetCards() const noexcept { return presetCards; }
+    float getPresetScroll() const noexcept { return presetScroll; }
+    int presetCardHeight() const;
+    bool isGridLinesByUser() const noexcept { return gridLinesByUser; }
+
+    /** The rectangles the layout gives the window's own drawn controls. */
+    struct Areas
+    {
+        juce::Rectangle<int> tabs[3], keepFixed[3], sameCycles, sameSpeed, close, title, grip, targetCount, gridLines,
+            gridDivisions, presets, presetGrid, envelopeHeading;
+        int separatorX = 0, row2Y = 0, headerBottom = 30, footerY = 0;
+    };
+    const Areas& getAreas() const noexcept { return areas; }
 
 private:
     struct HistoryTicker : juce::Timer
@@ -126,6 +205,9 @@ private:
     void updatePageVisibility();
     void setCurvePoints (WaveformCanvas& canvas, CurvePointList points);
     float uiScale() const;
+    void paintPresetView (juce::Graphics&);
+    void drawGridStepper (juce::Graphics&, juce::Rectangle<int>, bool horizontal, int value);
+    bool pressPresetView (juce::Point<int>);
 
     // Settings that are not held by a control.
     lfowindow::Settings held;
@@ -138,22 +220,28 @@ private:
     int page = 0;
     juce::String statusText;
 
+    ThinSliderLnF thinSliderLook; ///< before the controls that use them, so it outlives them
+    HouseComboLnF comboLook;
     WaveformCanvas shapeCanvas, depthCanvas, speedCanvas;
     LfoCyclesSlider cyclesSlider;
     juce::Slider depthSlider;
     juce::Label cyclesCaption, depthCaption, cyclesEntry, depthEntry, speedReadout, rateLabel;
-    juce::TextButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" },
-        deleteButton { "DELETE" }, saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
-    std::array<juce::TextButton, 8> shapeButtons;
-    std::array<juce::TextButton, 5> envelopeButtons;
-    std::array<juce::TextButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
+    GlowButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" }, deleteButton { "DELETE" },
+        saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
+    std::array<WaveformIconButton, 8> shapeButtons;
+    std::array<WaveformIconButton, 5> envelopeButtons;
+    std::array<WaveformIconButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
+    juce::Label nudgeCaption, flipCaption;
     juce::ComboBox presetsBox;
     juce::Array<juce::File> presetFiles; ///< by combo id - 100
 
-    struct Areas
-    {
-        juce::Rectangle<int> tabs[3], keepFixed[3], sameCycles, sameSpeed, close, title;
-    } areas;
+    Areas areas;
+    bool closeHovered = false, presetsHovered = false;
+    bool presetViewOpen = false;
+    float presetScroll = 0.0f;
+    std::vector<lfowindow::LfoPresetCard> presetCards;
+    bool draggingWindow = false;
+    juce::String quickLfoKeyText;
 
     lfowindow::SettingsHistory history;
     HistoryTicker historyTicker;

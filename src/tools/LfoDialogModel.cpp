@@ -1,6 +1,8 @@
 #include "LfoDialogModel.h"
 
+#include "model/CurveEval.h"
 #include "model/LfoRender.h"
+#include "model/ShapeFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -225,5 +227,64 @@ std::optional<HistSnap> SettingsHistory::step (const HistSnap& snap, bool undo)
     current = from.back();
     from.pop_back();
     return current;
+}
+} // namespace lfowindow
+
+//==============================================================================
+namespace lfowindow
+{
+std::vector<float> presetThumbnail (double cycles, int speedAnchor, const CurvePointList& shape,
+                                    const CurvePointList& depthEnv, const CurvePointList& speedEnv)
+{
+    constexpr int steps = 96;
+    std::vector<double> phase ((size_t) steps + 1, 0.0);
+    for (int k = 1; k <= steps; ++k)
+    {
+        const double speed =
+            speedEnv.empty() ? 1.0 : std::clamp (evaluatePointCurve (speedEnv, (k - 0.5) / steps), 0.01, 4.0);
+        phase[(size_t) k] = phase[(size_t) k - 1] + speed / steps;
+    }
+
+    const auto plan = integrateSpeedEnvelope (cycles, speedAnchor, speedEnv);
+    std::vector<float> samples ((size_t) steps + 1, 0.0f);
+    if (shape.empty())
+        return samples;
+
+    for (int i = 0; i <= steps; ++i)
+    {
+        const double x = (double) i / steps;
+        const double cyclePhase = plan.baseCycles * phase[(size_t) i] + plan.endPhaseOffset;
+        const double fraction = cyclePhase - std::floor (cyclePhase);
+        const double depth = depthEnv.empty() ? 1.0 : std::clamp (evaluatePointCurve (depthEnv, x), 0.0, 1.0);
+        const double v = std::clamp (evaluatePointCurve (shape, fraction) * depth, -1.0, 1.0);
+        samples[(size_t) i] = std::isfinite (v) ? (float) v : 0.0f;
+    }
+    return samples;
+}
+
+LfoPresetCard makeLfoPresetCard (const juce::File& file, int id)
+{
+    const auto parsed = shapefiles::readJsonFile (file);
+    const auto number = [&parsed] (const char* key, double fallback)
+    {
+        const auto v = parsed.isObject() ? parsed.getProperty (key, {}) : juce::var();
+        const double d = (v.isInt() || v.isInt64() || v.isDouble()) ? (double) v : fallback;
+        return std::isfinite (d) ? d : fallback;
+    };
+    const auto curve = [&parsed] (const char* key, double lo, double hi)
+    { return parsed.isObject() ? shapefiles::readCurve (parsed.getProperty (key, {}), lo, hi) : CurvePointList {}; };
+
+    const double cycles = number ("cycles", 4.0), depth = number ("depth", 2.0), beats = number ("noteBeats", 0.0);
+    const int anchor = (int) std::clamp (number ("speedAnchor", 0.0), 0.0, 2.0);
+
+    LfoPresetCard card;
+    card.id = id;
+    card.name = file.getFileNameWithoutExtension();
+    card.subtitle = juce::String (cycles, 1) + " cyc | " + juce::String (depth, 1) + " st";
+    if (beats > 0.0)
+        card.subtitle << "  |  " << juce::String (beats, 1) << " beats";
+    card.thumbnail = presetThumbnail (cycles, anchor, curve ("shape", -1.0, 1.0), curve ("depthEnv", 0.0, 1.0),
+                                      curve ("speedEnv", 0.0, 1.0));
+    return card;
 }
 } // namespace lfowindow

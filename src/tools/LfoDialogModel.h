@@ -92,6 +92,26 @@ int scaledHeight (int uiScalePercent, bool multiTarget);
 double nudgeStep (bool shift, bool command);
 
 //==============================================================================
+/** One card of the preset view: the presets box's item id (from 100), the file's name, a subtitle and the
+    thumbnail, the preset's wave over one span as 97 samples at x = i / 96 in -1..1.
+*/
+struct LfoPresetCard
+{
+    int id = 0;
+    juce::String name, subtitle;
+    std::vector<float> thumbnail;
+};
+
+/** The card of one ".vllfop" file. A file that can't be read as an object still gives a card with the defaults
+    (4 cycles, depth 2, no curves).
+*/
+LfoPresetCard makeLfoPresetCard (const juce::File& file, int id);
+
+/** The 97 thumbnail samples of a wave: shape over the speed plan, times the depth envelope. */
+std::vector<float> presetThumbnail (double cycles, int speedAnchor, const CurvePointList& shape,
+                                    const CurvePointList& depthEnv, const CurvePointList& speedEnv);
+
+//==============================================================================
 /** One state of the settings history. */
 struct HistSnap
 {

@@ -2,6 +2,7 @@
 
 #include "tools/QuantizeEngine.h"
 #include "tools/SettingsHistory.h"
+#include "tools/ToolWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -81,6 +82,8 @@ public:
 
     /** The tooltip for a point in base units. */
     juce::String tooltipAt (juce::Point<float> baseUnits) const;
+    /** The window's own tooltip window (450 ms, the hint look). */
+    const juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
 
 private:
     void layOut (float width, float height);
@@ -97,6 +100,7 @@ private:
     std::array<juce::Rectangle<float>, 5> startPills, endPills;
     std::array<juce::Rectangle<float>, 3> tupletPills, anchorPills;
 
+    VoiceStyle::TipLnF tipLook;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuantizeDialog)

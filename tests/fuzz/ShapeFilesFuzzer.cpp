@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the saved-shape (.vshape) and LFO preset (.vllfop) readers, the way a damaged or
+// Feeds arbitrary bytes to the saved-shape (.vshape), LFO preset (.vllfop) and waveform (.vlwav) readers, the way a damaged or
 // hand-edited file reaches them, and checks what they give back: no crash, points that are sorted, finite and in
 // their range, and readings that are fixed points of writing and reading.
 
@@ -62,6 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         shapefiles::LfoPreset again;
         require (shapefiles::lfoPresetFromJsonText (once, again));
         require (juce::JSON::toString (shapefiles::lfoPresetToVar (again)) == once);
+    }
+
+    for (const bool envelope : { false, true })
+    {
+        CurvePointList wave;
+
+        if (shapefiles::waveformFromJsonText (text, envelope ? 0.0 : -1.0, 1.0, wave))
+        {
+            require (! wave.empty());
+            requireClean (wave, envelope ? 0.0 : -1.0, 1.0);
+
+            const auto once = juce::JSON::toString (shapefiles::waveformToVar (wave));
+            CurvePointList again;
+            require (shapefiles::waveformFromJsonText (once, envelope ? 0.0 : -1.0, 1.0, again));
+            require (juce::JSON::toString (shapefiles::waveformToVar (again)) == once);
+        }
     }
 
     return 0;

@@ -251,3 +251,36 @@ TEST (LfoPresetFiles, DefaultsClampsAndRefusals)
     LfoPreset none;
     EXPECT_FALSE (loadLfoPreset (juce::File ("/nonexistent/x.vllfop"), none));
 }
+
+TEST (WaveformFiles, RoundTripExtensionAndRefusals)
+{
+    TempFolder temp;
+    const auto square = makeSquareShapePoints();
+    ASSERT_TRUE (saveWaveformFile (temp.folder.getChildFile ("Wave"), square).wasOk());
+    const auto file = temp.folder.getChildFile ("Wave.vlwav");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_LT (text.indexOf ("\"points\""), text.indexOf ("\"version\"")); // points first, then the version
+
+    CurvePointList read;
+    ASSERT_TRUE (loadWaveformFile (file, -1.0, 1.0, read));
+    EXPECT_EQ (read, square);
+
+    // An envelope's range keeps the values inside 0..1.
+    ASSERT_TRUE (loadWaveformFile (file, 0.0, 1.0, read));
+    for (const auto& p : read)
+        EXPECT_TRUE (p.value >= 0.0 && p.value <= 1.0);
+
+    // A ".VLWAV" name is kept; an empty curve is written as an empty list, and reads as nothing.
+    ASSERT_TRUE (saveWaveformFile (temp.folder.getChildFile ("Up.VLWAV"), {}).wasOk());
+    EXPECT_TRUE (temp.folder.getChildFile ("Up.VLWAV").loadFileAsString().contains ("[]"));
+    CurvePointList untouched = square;
+    EXPECT_FALSE (loadWaveformFile (temp.folder.getChildFile ("Up.VLWAV"), -1.0, 1.0, untouched));
+    EXPECT_EQ (untouched, square);
+
+    for (const char* bad : { "", "[]", "{\"points\": 3}", "{\"version\": 1}", "{\"points\": []}" })
+        EXPECT_FALSE (waveformFromJsonText (bad, -1.0, 1.0, untouched)) << bad;
+    EXPECT_FALSE (loadWaveformFile (temp.folder, -1.0, 1.0, untouched));
+    EXPECT_FALSE (saveWaveformFile (juce::File(), square).wasOk());
+}

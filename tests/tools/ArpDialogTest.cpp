@@ -11,6 +11,15 @@ juce::MouseEvent mouseAt (ArpDialog& dialog, juce::Point<float> base)
                              &dialog, &dialog, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
 }
 
+/** A mouse event for a knob's slider at a point of the dialog in base units. */
+juce::MouseEvent knobMouseAt (ArpDialog& dialog, ArpDialog::Knob knob, juce::Point<float> base)
+{
+    auto& slider = dialog.getKnobSlider (knob);
+    const auto p = base * dialog.getDrawScale() - slider.getPosition().toFloat();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &slider, &slider, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+}
+
 NoteData held (int pitch)
 {
     NoteData n;
@@ -131,9 +140,10 @@ TEST (ArpDialog, KnobDragsSetTheirValuesAndPreview)
     {
         const auto from = open.centreOf (ArpDialog::Hit::knob, (int) c.knob);
         const auto before = open.previews.size();
-        open.dialog.mouseDown (mouseAt (open.dialog, from));
-        open.dialog.mouseDrag (mouseAt (open.dialog, from.translated (0.0f, -c.dragUp)));
-        open.dialog.mouseUp (mouseAt (open.dialog, from.translated (0.0f, -c.dragUp)));
+        auto& slider = open.dialog.getKnobSlider (c.knob);
+        slider.mouseDown (knobMouseAt (open.dialog, c.knob, from));
+        slider.mouseDrag (knobMouseAt (open.dialog, c.knob, from.translated (0.0f, -c.dragUp)));
+        slider.mouseUp (knobMouseAt (open.dialog, c.knob, from.translated (0.0f, -c.dragUp)));
         EXPECT_DOUBLE_EQ (open.dialog.getKnob (c.knob), c.expected) << (int) c.knob;
         EXPECT_EQ (ArpDialog::knobValueText (c.knob, c.expected), c.label);
         EXPECT_EQ (open.previews.size(), before + 1) << (int) c.knob;
@@ -199,16 +209,18 @@ TEST (ArpDialog, AKnobDragIsOneUndoStep)
 {
     OpenArp open;
     const auto from = open.centreOf (ArpDialog::Hit::knob, (int) ArpDialog::Knob::gate);
+    const auto gate = ArpDialog::Knob::gate;
+    auto& slider = open.dialog.getKnobSlider (gate);
     open.buttonDown = true;
-    open.dialog.mouseDown (mouseAt (open.dialog, from));
+    slider.mouseDown (knobMouseAt (open.dialog, gate, from));
     for (float dy = 10.0f; dy <= 120.0f; dy += 10.0f)
     {
-        open.dialog.mouseDrag (mouseAt (open.dialog, from.translated (0.0f, dy)));
+        slider.mouseDrag (knobMouseAt (open.dialog, gate, from.translated (0.0f, dy)));
         open.dialog.history.commitPending();
     }
     EXPECT_TRUE (open.dialog.history.undoStack.empty()); // nothing commits while the button is down
     open.buttonDown = false;
-    open.dialog.mouseUp (mouseAt (open.dialog, from));
+    slider.mouseUp (knobMouseAt (open.dialog, gate, from.translated (0.0f, 120.0f)));
     open.dialog.history.commitPending();
     EXPECT_DOUBLE_EQ (open.dialog.getKnob (ArpDialog::Knob::gate), 23.0);
     EXPECT_EQ (open.dialog.history.undoStack.size(), 1u);
@@ -251,4 +263,35 @@ TEST (ArpDialog, PaintsItsParts)
         for (int x = (int) (12 * s); x < (int) (120 * s); ++x)
             brightTitle += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
     EXPECT_GT (brightTitle, 20);
+}
+
+TEST (ArpDialog, KnobsAreRotarySlidersWithTheKnobLookOverTheirBoxes)
+{
+    OpenArp open;
+    const float s = open.dialog.getDrawScale();
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& knob = open.dialog.getKnobSlider ((ArpDialog::Knob) k);
+        EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+        EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_NE (dynamic_cast<ArpKnobLookAndFeel*> (&knob.getLookAndFeel()), nullptr);
+        EXPECT_TRUE (knob.getBounds().contains ((open.centreOf (ArpDialog::Hit::knob, k) * s).toInt())) << k;
+    }
+}
+
+TEST (ArpDialog, ApplyAndCancelAreGlowButtonsOverTheirPlaces)
+{
+    OpenArp open;
+    const float s = open.dialog.getDrawScale();
+    auto& apply = open.dialog.getApplyButton();
+    auto& cancel = open.dialog.getCancelButton();
+    EXPECT_EQ (apply.getGlowColour(), juce::Colour (0xff22c55e));
+    EXPECT_EQ (cancel.getGlowColour(), juce::Colour (0xffef4444));
+    EXPECT_TRUE (apply.getBounds().contains ((open.centreOf (ArpDialog::Hit::apply) * s).toInt()));
+    EXPECT_TRUE (cancel.getBounds().contains ((open.centreOf (ArpDialog::Hit::cancel) * s).toInt()));
+    EXPECT_EQ (cancel.getRight(), juce::roundToInt ((ArpDialog::baseWidth - 12) * s));
+    apply.onClick();
+    cancel.onClick();
+    EXPECT_EQ (open.applied, 1);
+    EXPECT_EQ (open.cancelled, 1);
 }

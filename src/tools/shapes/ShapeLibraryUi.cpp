@@ -6,6 +6,8 @@
 #include "model/CurveEval.h"
 #include "platform/Trash.h"
 
+#include <memory>
+
 namespace shapelib
 {
 namespace
@@ -147,5 +149,48 @@ void SavedShapeRow::paint (juce::Graphics& g)
         g.drawLine (x0, 9.0f, x0 + dx, 9.0f + dy, 1.4f);
         g.drawLine (x0, 9.0f + dy, x0 + dx, 9.0f, 1.4f);
     }
+}
+void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, const juce::String& emptyText,
+                          const std::vector<std::pair<int, juce::String>>& extraItems, std::function<void()> reopen,
+                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&)> onResult)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (look);
+    const auto entries = shapefiles::listSavedShapes (getShapesFolder());
+    auto rowDeleted = std::make_shared<bool> (false);
+
+    if (entries.empty())
+        menu.addItem (-1, emptyText, false);
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto file = entries[i].file;
+        auto row = std::make_unique<SavedShapeRow> (entries[i].name,
+                                                    makeShapeThumbnail (entries[i].points, entries[i].range01),
+                                                    [file, rowDeleted]
+                                                    {
+                                                        *rowDeleted = true;
+                                                        deleteSavedFile (file, {});
+                                                    });
+        menu.addCustomItem ((int) i + 1, std::move (row), nullptr, entries[i].name);
+    }
+
+    if (! extraItems.empty())
+        menu.addSeparator();
+    for (const auto& [id, text] : extraItems)
+        menu.addItem (id, text);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+                        [reopen = std::move (reopen), onResult = std::move (onResult), entries, rowDeleted] (int result)
+                        {
+                            if (*rowDeleted)
+                            {
+                                if (reopen)
+                                    juce::MessageManager::callAsync (reopen);
+                                return;
+                            }
+                            if (onResult)
+                                onResult (result, entries);
+                        });
 }
 } // namespace shapelib

@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 /** The library folders, the thumbnails and the menu rows of the saved-shape library. */
 namespace shapelib
@@ -45,4 +47,12 @@ private:
     std::function<void()> onDelete;
     bool overDelete = false;
 };
+/** Opens a saved-shapes menu at the anchor: one row per saved shape (ids 1..n), or the disabled empty text, then
+    the extra items after a separator. A row's delete moves its file to the trash; when one ran while the menu was
+    open, a posted call runs reopen (to show the list again) instead of onResult. Otherwise onResult gets the chosen
+    id (0 when dismissed) and the listed entries. Both callbacks guard their owner's lifetime themselves.
+*/
+void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, const juce::String& emptyText,
+                          const std::vector<std::pair<int, juce::String>>& extraItems, std::function<void()> reopen,
+                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&)> onResult);
 } // namespace shapelib

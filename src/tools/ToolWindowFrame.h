@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/*  The frame the self-drawn note tool windows share: the body, the title, the grip dots and the close box.
+    Everything is in the window's base units; the window paints under its own scale transform.
+*/
+namespace toolframe
+{
+/** translucent: the body lets a little of the roll through and has a highlight line along the top; opaque: solid,
+    no line; panel: translucent, no line.
+*/
+enum class Body
+{
+    translucent,
+    opaque,
+    panel
+};
+
+/** The body: a rounded rectangle (corner 5 x scale) over the whole window with a vertical gradient from 0x0e1220
+    to 0x060a12 (alpha 0xf2, or 0xff opaque), an outline in 0xff334155 of 1 x scale inset by half of it and, for
+    translucent, a white highlight at alpha 0x12 along the top edge.
+*/
+void paintBody (juce::Graphics&, float width, float height, Body style = Body::translucent, float scale = 1.0f);
+
+/** The window's title in white, makeUiFontSemiBold 20, left-aligned in the rectangle. */
+void paintTitle (juce::Graphics&, const juce::String& title, juce::Rectangle<float> area);
+
+/** The grip: six dots, two rows of three, 3 wide, 8 apart across and 6 down, white at alpha 0x40; the first dot's
+    top-left corner at the point.
+*/
+void paintGripDots (juce::Graphics&, juce::Point<float> firstDot);
+
+/** The close box's cross, white while hovered, else 0xff64748b. */
+void paintCloseBox (juce::Graphics&, juce::Rectangle<float> box, bool hovered);
+} // namespace toolframe
