@@ -305,7 +305,15 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     allocationCount = 0;
 
     for (int b = 0; b < 20; ++b)
+    {
+        // Settings changed between blocks are handed over without allocating, on either side.
+        engine.setFilterCutoff (1000.0 + 100.0 * b);
+        engine.setUnisonVoices (4 + b % 4, 1);
+        engine.setLfoRate (1.0 + b, 0);
+        engine.setMacroValue (b % 4, 0.05 * b);
+        engine.setModRouteEnabled (0, b % 2 == 0);
         engine.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
+    }
 
     countingAllocations = false;
     EXPECT_EQ (allocationCount.load(), 0);

@@ -1,3 +1,4 @@
+#include "SynthTestHelpers.h"
 #include "instruments/BuiltInSynthEngine.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,9 @@
 
 namespace
 {
+using synthtests::startBlock;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-/** The start of a block: where the voices take the settings handed over since the last one. */
-void startBlock (BuiltInSynthEngine& engine)
-{
-    juce::AudioBuffer<float> empty (2, 0);
-    engine.renderBlock (empty, {});
-}
 
 using Store = SynthParameterStore;
 

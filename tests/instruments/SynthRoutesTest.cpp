@@ -1,14 +1,11 @@
+#include "SynthTestHelpers.h"
 #include "instruments/BuiltInSynthEngine.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-void startBlock (BuiltInSynthEngine& engine)
-{
-    juce::AudioBuffer<float> empty (2, 0);
-    engine.renderBlock (empty, {});
-}
+using synthtests::startBlock;
 
 const int velocity = toIndex (ModSource::velocity);
 const int cutoff = toIndex (ModTarget::cutoff);
