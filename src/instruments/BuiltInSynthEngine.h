@@ -368,7 +368,11 @@ private:
     void writeLfosIntoVoices() noexcept;
     void takePendingSettings() noexcept;
     void copySettingsInto (SynthVoice& voice, const SynthParameterStore& from) const noexcept;
-    void publishSettings() noexcept { settingsHandover.publish (store); }
+    void publishSettings() noexcept
+    {
+        if (! holdingHandover)
+            settingsHandover.publish (store);
+    }
     void markRebuild (int osc) noexcept { ++store.osc[(size_t) std::clamp (osc, 0, 1)].rebuilds; }
 
     template <typename Change>
@@ -414,6 +418,7 @@ private:
     SynthParameterStore store;
     SynthSettingsHandover settingsHandover;
     SynthParameterStore live;
+    bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
     std::array<juce::uint32, 2> liveRebuilds {};
     juce::uint32 liveRouteChanges = 0;
 

@@ -233,6 +233,21 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
     if (! r.has ("bisWave"))
         return false;
 
+    // The voices take the whole state at one block start, not a mix of old and new settings.
+    struct HandoverHold
+    {
+        BuiltInSynthEngine& engine;
+
+        ~HandoverHold()
+        {
+            engine.holdingHandover = false;
+            engine.publishSettings();
+        }
+    };
+
+    holdingHandover = true;
+    const HandoverHold hold { *this };
+
     setWaveform (r.i ("bisWave", 0), 0);
     setOctave (r.i ("bisOct", 0));
     setSemitones (r.i ("bisSemi", 0));

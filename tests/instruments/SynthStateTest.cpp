@@ -1,3 +1,4 @@
+#include "SynthTestHelpers.h"
 #include "instruments/BuiltInSynthEngine.h"
 #include "instruments/SynthStateText.h"
 
@@ -149,6 +150,28 @@ TEST (SynthState, StateToEngineToStateIsUnchanged)
     EXPECT_EQ (second.getNumModRoutes(), 2);
     EXPECT_FALSE (second.getModRoutes()[1].enabled);
     EXPECT_EQ (second.getEffectLists().lists[1].size(), 1u);
+}
+
+TEST (SynthState, ARestoredStateReachesTheVoicesAtTheNextBlock)
+{
+    BuiltInSynthEngine first;
+    first.setFilterCutoff (700.0);
+    first.setOscLevel (0.5, 0);
+    first.addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::cutoff), 0.5, false);
+
+    BuiltInSynthEngine second;
+    ASSERT_TRUE (second.readState (stateOf (first)));
+    EXPECT_DOUBLE_EQ (second.getVoice (0).modulation.settings.baseCutoff, 20000.0);
+    EXPECT_EQ (second.getVoice (0).modulation.routeCount, 0);
+
+    synthtests::startBlock (second);
+
+    for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
+    {
+        EXPECT_DOUBLE_EQ (second.getVoice (v).modulation.settings.baseCutoff, 700.0);
+        EXPECT_DOUBLE_EQ (second.getVoice (v).osc[0].level, 0.5);
+        EXPECT_EQ (second.getVoice (v).modulation.routeCount, 1);
+    }
 }
 
 TEST (SynthState, FreshEngineWritesTheDocumentedValues)
