@@ -23,6 +23,16 @@ juce::String effectParamsText (const SynthEffectItem& item)
     return values.joinIntoString (",");
 }
 
+/** True when an item's curve of fewer than two points would, left unwritten, read back as its type's default
+    curve (the shaper's), which sounds different.
+*/
+bool readsBackAsTheDefaultCurve (const SynthEffectItem& item)
+{
+    SynthEffectItem fresh;
+    resetSynthEffectItem (fresh, item.type);
+    return ! fresh.curve.empty();
+}
+
 /** Reads a saved state's attributes: missing ones give the caller's default. */
 struct StateReader
 {
@@ -120,7 +130,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
                 child->setAttribute ("on", item.enabled ? 1 : 0);
                 child->setAttribute ("p", effectParamsText (item));
 
-                if (item.curve.size() > 1)
+                if (item.curve.size() > 1 || readsBackAsTheDefaultCurve (item))
                     child->setAttribute ("c", curvePointsToString (item.curve));
 
                 child->setAttribute ("sh", item.mode);

@@ -308,6 +308,25 @@ TEST (SynthState, ReadingEdgeCases)
     EXPECT_TRUE (engine.getEffectLists().lists[1].empty());
 }
 
+TEST (SynthState, AShaperCurveOfFewerThanTwoPointsSurvivesSaveAndReload)
+{
+    for (const char* curve : { "", "0.5,0.25" })
+    {
+        SCOPED_TRACE (curve);
+        auto root = minimalState();
+        auto* shaper = root.createNewChildElement ("BisFx")->createNewChildElement ("S");
+        shaper->setAttribute ("l", 0);
+        shaper->setAttribute ("t", toInt (SynthEffectType::shaper));
+        shaper->setAttribute ("c", curve);
+
+        BuiltInSynthEngine first, second;
+        ASSERT_TRUE (first.readState (root));
+        const auto expected = first.getEffectLists().lists[0][0].curve;
+        ASSERT_TRUE (second.readState (stateOf (first)));
+        EXPECT_EQ (second.getEffectLists().lists[0][0].curve.size(), expected.size());
+    }
+}
+
 TEST (SynthState, ASeventeenthRouteIsSkippedWithItsFlags)
 {
     auto root = minimalState();
