@@ -49,22 +49,26 @@ void synthEngineFullLoad (benchmark::State& state)
     }
     else
     {
-        engine.loadFactoryWavetable (0, 9);
-        engine.loadFactoryWavetable (1, 9);
-        SynthModRoute route;
-        route.source = toIndex (ModSource::lfo1);
-        route.target = toIndex (ModTarget::oscAPosition);
-        route.depth = 0.5;
-        engine.setModRoutes (&route, 1);
+        engine.loadFactoryWavetable (9, 0);
+        engine.loadFactoryWavetable (9, 1);
+        engine.addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
         engine.waitForTableBuilds();
     }
 
-    engine.setOscillatorEnabled (1, true);
-    engine.setUnison (0, 8, 25.0, 0.75, 1.0);
-    engine.setUnison (1, 8, 25.0, 0.75, 1.0);
+    engine.setOscEnabled (true, 1);
+    engine.setUnisonVoices (8, 0);
+    engine.setUnisonDetune (25.0, 0);
+    engine.setUnisonBlend (0.75, 0);
+    engine.setStereoWidth (1.0, 0);
+    engine.setUnisonVoices (8, 1);
+    engine.setUnisonDetune (25.0, 1);
+    engine.setUnisonBlend (0.75, 1);
+    engine.setStereoWidth (1.0, 1);
 
     auto settings = engine.getSettings();
     settings.sustain = 1.0;
+    settings.filterEnabled = true;
+    settings.filterType = toIndex (FilterType::lowPass12);
     settings.cutoff = 4000.0;
     settings.resonance = 0.3;
     engine.applySettings (settings);
@@ -91,6 +95,8 @@ void synthEngineDefaultPatch (benchmark::State& state)
     BuiltInSynthEngine engine;
     auto settings = engine.getSettings();
     settings.sustain = 1.0;
+    settings.filterEnabled = true; // the patch as it was measured before: the low-pass 12 wide open
+    settings.filterType = toIndex (FilterType::lowPass12);
     engine.applySettings (settings);
     engine.prepareToPlay (benchRate, blockSize);
 
@@ -163,7 +169,7 @@ void loadFactoryWavetableCall (benchmark::State& state)
 
     for (auto _ : state)
     {
-        engine.loadFactoryWavetable (1, (int) state.range (0));
+        engine.loadFactoryWavetable ((int) state.range (0), 1);
         state.PauseTiming();
         engine.waitForTableBuilds();
         engine.renderBlock (buffer, none); // installs the table, so the one before can go

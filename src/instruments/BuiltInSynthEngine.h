@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuiltInSynthSettings.h"
 #include "SynthEffectChains.h"
 #include "SynthModulation.h"
 #include "SynthVoice.h"
@@ -16,22 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-/** The settings of one of the synth's four LFOs. */
-struct SynthLfoSettings
-{
-    int shape = toInt (SynthLfoShape::custom);
-    int division = 4; ///< 0..10: 16, 8, 4, 2, 1, 2/3, 1/2, 1/3, 1/4, 1/6, 1/8 beats per cycle
-    int mode = 0; ///< 1 = one-shot
-    bool sync = true;
-    bool retrigger = true;
-    double rate = 2.0; ///< Hz when not synced
-    double startPhase = 0.0;
-    double smoothing = 0.0;
-};
-
-/** Beats per LFO cycle of a sync division (clamped to 0..10). */
-double synthLfoDivisionBeats (int division) noexcept;
 
 //==============================================================================
 /** Hands one 512-entry curve table (a drawn LFO shape or an expression response) from the message
@@ -72,45 +57,6 @@ private:
     std::vector<std::unique_ptr<Table>> owners;
 
     JUCE_DECLARE_NON_COPYABLE (SynthCurveTableHandover)
-};
-
-//==============================================================================
-/** The plain settings of the built-in synth that every voice mirrors. The engine's setters write one
-    field and copy it into the voices; applySettings() copies them all.
-*/
-struct BuiltInSynthSettings
-{
-    // amplitude envelope
-    double attack = 0.005, hold = 0.0, decay = 0.1, sustain = 0.7, release = 0.05, releaseCurve = 5.0;
-
-    // filter
-    bool filterEnabled = true;
-    int filterType = toIndex (FilterType::lowPass12);
-    double cutoff = 20000.0, resonance = 0.0, drive = 0.0, filterMix = 1.0, keyTrack = 0.0;
-    double filterEnvAmount = 0.0, filterEnvAttack = 0.005, filterEnvDecay = 0.2, filterEnvSustain = 0.0,
-           filterEnvRelease = 0.1;
-
-    // expression
-    double velocityAmount = 1.0, velocityToCutoff = 0.0, pressureToCutoff = 0.0, slideToCutoff = 0.0;
-
-    // pitch and tone
-    double glide = 0.0; ///< seconds
-    int octave = 0, semitones = 0;
-    double tuning = 440.0; ///< Hz of A4
-    double phaseRandom = 1.0;
-
-    // sub and noise
-    bool subEnabled = false;
-    int subOctave = -1;
-    int subWaveType = toIndex (BasicWaveType::sine);
-    double subLevel = 0.5, subPan = 0.0;
-    bool noiseEnabled = false;
-    int noiseColour = 0;
-    double noiseLevel = 0.3, noisePan = 0.0;
-    int filterRoute = 15; ///< bit 0 A, bit 1 B, bit 2 sub, bit 3 noise: through the filter
-
-    double pan = 0.0; ///< voice pan -1..1
-    double levelDb = -8.0; ///< output level
 };
 
 //==============================================================================
@@ -164,12 +110,11 @@ public:
     void allNotesOff() noexcept { allNotesOffRequested.store (true, std::memory_order_release); }
 
     //==============================================================================
-    /** The host tempo (bpm, above 1); changes the rates of tempo-synced LFOs. */
+    /** The host tempo (bpm, above 1); changes the rates of tempo-synced LFOs. Audio thread (or before
+        the audio starts).
+    */
     void setTempo (double bpm) noexcept;
     double getTempo() const noexcept { return tempo; }
-
-    /** Writes every LFO's rate, shape, mode and table into every voice. */
-    void updateLfoRates() noexcept;
 
     /** The bend range of the member channels 2..16, in semitones (1..96; default 48). The processor
         writes it every block.
@@ -178,73 +123,149 @@ public:
     double getMpeBendRange() const noexcept { return mpeBendRange.load (std::memory_order_relaxed); }
 
     //==============================================================================
-    /** Message thread: the current settings, and setting them all at once (copied into every voice). */
-    const BuiltInSynthSettings& getSettings() const noexcept { return settings; }
+    /** The settings. Every setter below runs on the message thread (one writer): it clamps its value
+        into the parameter store (a value that is not finite gives the setting's default) and hands the
+        store over; the audio thread copies it into the voices at the start of its next block, so a
+        block never hears half a change. No setter allocates, locks or blocks.
+    */
+    const BuiltInSynthSettings& getSettings() const noexcept { return store.engine; }
+    const SynthParameterStore& getParameterStore() const noexcept { return store; }
+
+    /** All engine-wide settings at once (clamped as their setters clamp). */
     void applySettings (const BuiltInSynthSettings& newSettings) noexcept;
 
-    /** Output level in dB (clamped to -60..6), glided on the audio thread. */
-    void setLevelDb (double db) noexcept;
+    void setOctave (int octaves) noexcept;
+    void setSemitones (int semitones) noexcept;
+    void setMasterTuning (double hz) noexcept;
+    void setPhase (double phase01) noexcept;
+    void setPhaseRandom (double amount01) noexcept;
+    /** Stored as given; the output gain is 0 at -59 dB or less, else 10^(dB/20). */
+    void setLevelDb (float db) noexcept;
+    void setGlide (double seconds) noexcept;
+    void setPan (double pan) noexcept;
+    void setVelocityAmount (double amount01) noexcept;
+    void setVelocityToCutoff (double octaves) noexcept;
+    void setPressureCurve (double exponent) noexcept;
+    void setSlideCurve (double exponent) noexcept;
+    void setVelocityCurve (double exponent) noexcept;
+    void setReleaseCurve (double exponent) noexcept;
 
-    /** Single settings, for the host-parameter mappings (safe on the audio thread: they copy plain
-        numbers into the voices and allocate nothing). Values are clamped to their ranges; a value that is
-        not finite gives the setting's default.
-    */
+    /** Amp envelope: stored as given; the voices use times of at least 0 and a sustain of 0..1. */
+    void setAttack (double seconds) noexcept;
+    void setHold (double seconds) noexcept;
+    void setDecay (double seconds) noexcept;
+    void setSustain (double level) noexcept;
+    void setRelease (double seconds) noexcept;
+
+    void setFilterEnabled (bool enabled) noexcept;
+    /** Stored as given (0..9 are the filter types; others pass the driven input unfiltered). */
+    void setFilterType (int type) noexcept;
     void setFilterCutoff (double hz) noexcept;
     void setFilterResonance (double value01) noexcept;
     void setFilterDrive (double value01) noexcept;
-    void setAmpEnvelope (double attack, double decay, double sustain, double release) noexcept;
-    void setFilterEnvelope (double amountOctaves, double attack, double decay, double sustain, double release) noexcept;
-    void setGlide (double seconds) noexcept;
-    void setVelocityAmount (double value01) noexcept;
-    void setVelocityToCutoff (double octaves) noexcept;
+    void setFilterMix (double mix01) noexcept;
+    void setFilterKeyTracking (double amount01) noexcept;
+    void setPressureToCutoff (double amount01) noexcept;
+    void setSlideToCutoff (double amount01) noexcept;
+    /** Bit 0 A, bit 1 B, bit 2 sub, bit 3 noise pass the filter (value AND 15). */
+    void setFilterRouting (int mask) noexcept;
 
-    /** Oscillator settings (oscillator 0 = A, 1 = B); values are clamped. */
-    void setOscillatorEnabled (int oscillator, bool enabled) noexcept;
-    bool isOscillatorEnabled (int oscillator) const noexcept;
-    void setOscillatorLevel (int oscillator, double level) noexcept;
-    void setOscillatorPan (int oscillator, double pan) noexcept;
-    void setOscillatorPitch (int oscillator, int octave, int semitones, double fineCents) noexcept;
-    void setUnison (int oscillator, int count, double detuneCents, double blend, double width) noexcept;
-    void setUnisonModes (int oscillator, int unisonMode, int stackMode, double falloff) noexcept;
-    void setWavetablePosition (int oscillator, double position, double spread) noexcept;
-    void setShape (int oscillator, int shapeMode, double amount) noexcept;
-    void setCross (int oscillator, int crossMode, double amount) noexcept;
-    void setOscillatorPhase (int oscillator, double phase, double phaseRandom) noexcept;
+    void setFilterEnvAmount (double octaves) noexcept;
+    void setFilterEnvAttack (double seconds) noexcept;
+    void setFilterEnvDecay (double seconds) noexcept;
+    void setFilterEnvSustain (double level) noexcept;
+    void setFilterEnvRelease (double seconds) noexcept;
 
-    /** Macro 1..4 (index 0..3; other indices change nothing) value 0..1. Marks both oscillators of every
-        voice for a unison rebuild.
+    /** Oscillator settings; the oscillator index (0 = A, 1 = B) is clamped to 0..1. */
+    void setOscEnabled (bool enabled, int osc) noexcept;
+    void setOscLevel (double level, int osc) noexcept;
+    void setOscPan (double pan, int osc) noexcept;
+    void setOscTuning (int osc, int octave, int semitones, double fineCents) noexcept;
+    void setUnisonVoices (int voices, int osc) noexcept;
+    /** Stored as given. */
+    void setUnisonDetune (double cents, int osc) noexcept;
+    void setUnisonBlend (double blend, int osc) noexcept;
+    void setStereoWidth (double width, int osc) noexcept;
+    void setUnisonMode (int mode, int osc) noexcept;
+    void setUnisonStack (int stack, int osc) noexcept;
+    void setOscFalloff (double falloff, int osc) noexcept;
+    void setWavetablePosition (double position, int osc) noexcept;
+    void setWavetableSpread (double spread, int osc) noexcept;
+    void setOscPhase (double phase, int osc) noexcept;
+    void setOscPhaseRandom (double amount, int osc) noexcept;
+    void setOscShape (int mode, double amount, int osc) noexcept;
+    void setOscCross (int mode, double amount, int osc) noexcept;
+
+    /** Sub: shape 0 sine, 1 triangle, 2 saw, 3 square; octave -4..2 relative to the note. */
+    void setSub (bool on, int shape, int octave, double level) noexcept;
+    void setSubPan (double pan) noexcept;
+    void setNoise (bool on, int colour, double level) noexcept;
+    void setNoisePan (double pan) noexcept;
+
+    /** Macro 1..4 (index 0..3; other indices change nothing) value 0..1. Makes both oscillators of
+        every voice rebuild their unison.
     */
     void setMacroValue (int index, double value) noexcept;
+    double getMacroValue (int index) const noexcept
+    {
+        return index >= 0 && index < 4 ? store.macros[(size_t) index] : 0.0;
+    }
 
-    double getMacro (int index) const noexcept { return index >= 0 && index < 4 ? macros[(size_t) index] : 0.0; }
+    /** Macro names: trimmed and cut to 24 characters; an empty one reads as "Macro <n>". */
+    void setMacroName (int index, const juce::String& text);
+    juce::String getMacroName (int index) const;
+    const juce::String& getStoredMacroName (int index) const noexcept;
 
-    /** The modulation routes (at most 16 are used); copied into every voice. */
-    void setModRoutes (const SynthModRoute* routes, int count) noexcept;
-    const SynthModRoute* getModRoutes() const noexcept { return routeTable.data(); }
-    int getNumModRoutes() const noexcept { return routeCount; }
-
-    /** LFO settings; call updateLfoRates() afterwards (the setters do). */
-    void setLfo (int index, const SynthLfoSettings& lfo) noexcept;
+    /** LFO settings (index 0..3, clamped); each hands the LFOs to the voices. */
+    void setLfoShape (int shape, int index) noexcept;
+    void setLfoDivision (int division, int index) noexcept;
+    void setLfoMode (int mode, int index) noexcept;
+    void setLfoSync (bool sync, int index) noexcept;
+    void setLfoRetrigger (bool retrigger, int index) noexcept;
+    void setLfoRate (double hz, int index) noexcept;
+    void setLfoPhase (double phase, int index) noexcept;
+    void setLfoSmoothing (double amount, int index) noexcept;
     const SynthLfoSettings& getLfo (int index) const noexcept;
 
-    /** Message thread: fills LFO i's drawn shape from curve points (empty: a flat 0.5) and hands it
-        to the voices at the next block.
-    */
-    void setLfoCurve (int index, const std::vector<CurvePoint>& points);
+    /** Hands the LFO settings to the voices (the LFO setters call it). */
+    void updateLfoRates() noexcept;
 
-    /** Message thread: the response table of an expression (SynthResponseIndex), or none (null),
-        handed to the voices at the next block.
+    /** LFO i's drawn shape (index clamped to 0..3; empty: a flat 0.5), handed to the voices at the next
+        block.
     */
-    void setResponseTable (int index, std::unique_ptr<SynthCurveTableHandover::Table> table);
+    void setLfoShapePoints (const CurvePointList& points, int lfo);
+    const CurvePointList& getLfoShapePoints (int lfo) const noexcept;
+
+    /** An expression's response curve (SynthResponseIndex; other indices change nothing); fewer than
+        two points remove it (the voices then use their power curves).
+    */
+    void setExpressionCurve (int index, const CurvePointList& points);
+    const CurvePointList& getExpressionCurve (int index) const noexcept;
+
+    //==============================================================================
+    /** Modulation routes (at most 16). Adding an existing source and target pair replaces its depth and
+        bipolar flag and returns its index; a seventeenth pair gives -1.
+    */
+    int addModRoute (int source, int target, double depth, bool bipolar);
+    void setModRouteEnabled (int index, bool enabled) noexcept;
+    void setModRouteCurve (int index, const CurvePointList& points);
+    void clearModRoutes() noexcept;
+    /** Hands the routes to the voices (every route change calls it). */
+    void applyModRoutes() noexcept;
+
+    const SynthModRoute* getModRoutes() const noexcept { return store.routes.data(); }
+    int getNumModRoutes() const noexcept { return store.routeCount; }
+    const CurvePointList& getModRouteShape (int index) const noexcept;
 
     //==============================================================================
     /** Message thread: the oscillator plays a basic shape (0 Sine .. 4 Pulse; others give the sine). */
     void setWaveform (int waveType, int oscillator);
 
-    /** Message thread: the oscillator plays factory wavetable index (0..17). The table is built on the
-        engine's build thread; until it arrives the oscillator keeps playing its previous table.
+    /** Message thread: the oscillator plays factory wavetable index (clamped to 0..17). The table is
+        built on the engine's build thread; until it arrives the oscillator keeps playing its previous
+        table.
     */
-    void loadFactoryWavetable (int oscillator, int index);
+    void loadFactoryWavetable (int index, int oscillator);
 
     /** Message thread: builds a table on the engine's build thread and hands it to the oscillator when
         done, unless another table was published for that oscillator in the meantime. Returns at once.
@@ -257,10 +278,9 @@ public:
     bool waitForTableBuilds (int timeoutMs = -1);
 
     /** Message thread: the oscillator plays a table built from raw samples (whole frames of 2048).
-        False with a short message when there is not one whole frame.
+        Ignored (false) when there is not one whole frame.
     */
-    bool loadCustomWavetable (int oscillator, const std::vector<float>& samples, const juce::String& name,
-                              juce::String& error);
+    bool loadCustomWavetable (const std::vector<float>& samples, const juce::String& name, int oscillator);
 
     /** Message thread: hands a table to the audio thread (the basic table when shared is null). */
     void publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable = {});
@@ -282,8 +302,17 @@ public:
     /** The effect configuration exchange the panels publish into (see publishSynthEffectConfig). */
     SynthEffectConfigExchange& getEffectConfigExchange() noexcept { return effectConfig; }
 
-    /** Message thread: prepares the effect lists (making any reverb they need) and publishes them. */
+    /** Message thread: the effect lists; after changing them call rebuildEffects(). */
+    SynthEffectLists& getEffectLists() noexcept { return effectLists; }
+    const SynthEffectLists& getEffectLists() const noexcept { return effectLists; }
+
+    /** Message thread: replaces the effect lists and rebuilds. */
     void setEffects (const SynthEffectLists& lists);
+
+    /** Message thread: prepares the effect lists (making any reverb they need) and publishes them, or
+        nothing when both are empty.
+    */
+    void rebuildEffects();
 
     /** Message thread: frees effect configurations the audio thread no longer reads. */
     void releaseRetiredEffectConfigs();
@@ -292,11 +321,23 @@ public:
     // Stored values, read by the processor on any thread; they change nothing.
     int getOscOctave (int oscillator) const noexcept;
     int getOscSemitones (int oscillator) const noexcept;
-    double getMasterTuning() const noexcept { return settings.tuning; }
-    int getOctave() const noexcept { return settings.octave; }
-    int getSemitones() const noexcept { return settings.semitones; }
-    int getSubOctave() const noexcept { return settings.subOctave; }
-    bool isSubEnabled() const noexcept { return settings.subEnabled; }
+    double getOscFine (int oscillator) const noexcept;
+    bool isOscEnabled (int oscillator) const noexcept;
+    double getMasterTuning() const noexcept { return store.engine.tuning; }
+    int getOctave() const noexcept { return store.engine.octave; }
+    int getSemitones() const noexcept { return store.engine.semitones; }
+    int getSubOctave() const noexcept { return store.engine.subOctave; }
+    bool isSubOn() const noexcept { return store.engine.subEnabled; }
+    float getOutputGain() const noexcept { return targetGain.load(); }
+
+    //==============================================================================
+    /** Writes the settings into the given Scrivet element (attributes "bis...", children
+        "BisModRoutes" and "BisFx").
+    */
+    void writeState (juce::XmlElement& root) const;
+
+    /** Reads settings written by writeState(); false (nothing changed) when the element holds none. */
+    bool readState (const juce::XmlElement& root);
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** Test and panel access to a voice (0..14; 14 is the spare voice of channel 16). */
@@ -312,8 +353,6 @@ private:
         int mode = 0; ///< 0 basic shape, 1 factory wavetable, 2 custom wavetable
         int waveType = toIndex (BasicWaveType::sine);
         int factoryIndex = 9;
-        bool enabled = true;
-        int octave = 0, semitones = 0;
     };
 
     void takePendingTables() noexcept;
@@ -326,15 +365,40 @@ private:
     void touchAge (int voiceIndex) noexcept;
     void stopAllNow() noexcept;
     double lfoRate (int index) const noexcept;
-    void copySettingsInto (SynthVoice& voice) const noexcept;
+    void writeLfosIntoVoices() noexcept;
+    void takePendingSettings() noexcept;
+    void copySettingsInto (SynthVoice& voice, const SynthParameterStore& from) const noexcept;
+    void publishSettings() noexcept
+    {
+        if (! holdingHandover)
+            settingsHandover.publish (store);
+    }
+    void markRebuild (int osc) noexcept { ++store.osc[(size_t) std::clamp (osc, 0, 1)].rebuilds; }
 
     template <typename Change>
     void changeSettings (Change&& change) noexcept
     {
-        change (settings);
+        change (store.engine);
+        publishSettings();
+    }
 
-        for (auto& voice : voices)
-            copySettingsInto (*voice);
+    template <typename Change>
+    void changeOsc (int osc, bool rebuild, Change&& change) noexcept
+    {
+        const int o = std::clamp (osc, 0, 1);
+        change (store.osc[(size_t) o]);
+
+        if (rebuild)
+            markRebuild (o);
+
+        publishSettings();
+    }
+
+    template <typename Change>
+    void changeLfo (int index, Change&& change) noexcept
+    {
+        change (store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)]);
+        updateLfoRates();
     }
 
     //==============================================================================
@@ -349,17 +413,26 @@ private:
     int ageCounter = 0;
     int stealCounter = 0;
 
-    BuiltInSynthSettings settings;
-    std::array<double, 4> macros {};
-    std::array<SynthModRoute, SynthVoiceModulation::maxRoutes> routeTable {};
-    int routeCount = 0;
+    // The message thread's parameter store and its copy on the audio thread ("live"), picked up at the
+    // start of a block.
+    SynthParameterStore store;
+    SynthSettingsHandover settingsHandover;
+    SynthParameterStore live;
+    bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
+    std::array<juce::uint32, 2> liveRebuilds {};
+    juce::uint32 liveRouteChanges = 0;
 
-    std::array<SynthLfoSettings, numLfos> lfoSettings;
+    std::vector<CurvePointList> routeShapes;
+    std::array<juce::String, 4> macroNames;
+    std::array<CurvePointList, numLfos> lfoPoints;
+    std::array<CurvePointList, numResponseTables> expressionPoints;
+
     std::array<SynthCurveTableHandover, numLfos> lfoTables;
     std::array<SynthCurveTableHandover, numResponseTables> responseTables;
     std::array<double, numLfos> lfoPhase {};
     double tempo = 120.0;
 
+    SynthEffectLists effectLists;
     SynthEffectConfigExchange effectConfig;
     SynthMasterEffects masterEffects;
     std::vector<float> sendLeft, sendRight;

@@ -31,6 +31,8 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
     if (! buffer.hasBeenCleared())
         buffer.clear();
 
+    // Settings, routes and tables written since the last block reach the voices here, never mid-block.
+    takePendingSettings();
     takePendingTables();
 
     if (allNotesOffRequested.exchange (false, std::memory_order_acq_rel))
@@ -118,7 +120,7 @@ void BuiltInSynthEngine::renderRange (float* left, float* right, int numSamples)
 {
     for (int i = 0; i < numLfos; ++i)
     {
-        const auto& s = lfoSettings[(size_t) i];
+        const auto& s = live.lfos[(size_t) i];
 
         if (s.retrigger || s.mode == 1)
             continue;

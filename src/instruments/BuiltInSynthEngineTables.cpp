@@ -49,11 +49,10 @@ size_t SynthCurveTableHandover::releaseRetired()
 }
 
 //==============================================================================
-void BuiltInSynthEngine::setLfoCurve (int index, const std::vector<CurvePoint>& points)
+void BuiltInSynthEngine::setLfoShapePoints (const CurvePointList& points, int lfo)
 {
-    if (index < 0 || index >= numLfos)
-        return;
-
+    const int index = std::clamp (lfo, 0, numLfos - 1);
+    lfoPoints[(size_t) index] = points;
     auto table = std::make_unique<SynthCurveTableHandover::Table>();
 
     for (int m = 0; m < synthCurveTableSize; ++m)
@@ -63,6 +62,37 @@ void BuiltInSynthEngine::setLfoCurve (int index, const std::vector<CurvePoint>& 
     }
 
     lfoTables[(size_t) index].publish (std::move (table));
+}
+
+const CurvePointList& BuiltInSynthEngine::getLfoShapePoints (int lfo) const noexcept
+{
+    return lfoPoints[(size_t) std::clamp (lfo, 0, numLfos - 1)];
+}
+
+void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& points)
+{
+    if (index < 0 || index >= numResponseTables)
+        return;
+
+    expressionPoints[(size_t) index] = points;
+
+    if (points.size() < 2)
+    {
+        responseTables[(size_t) index].publish (nullptr);
+        return;
+    }
+
+    auto table = std::make_unique<SynthCurveTableHandover::Table>();
+
+    for (int m = 0; m < synthCurveTableSize; ++m)
+        (*table)[(size_t) m] = (float) std::clamp (finiteOr (evalPitchCurve (points, m / 511.0), 0.0), 0.0, 1.0);
+
+    responseTables[(size_t) index].publish (std::move (table));
+}
+
+const CurvePointList& BuiltInSynthEngine::getExpressionCurve (int index) const noexcept
+{
+    return expressionPoints[(size_t) std::clamp (index, 0, numResponseTables - 1)];
 }
 
 //==============================================================================
@@ -167,18 +197,6 @@ void BuiltInSynthEngine::releaseRetiredTables()
         table.releaseRetired();
 }
 
-void BuiltInSynthEngine::setResponseTable (int index, std::unique_ptr<SynthCurveTableHandover::Table> table)
-{
-    if (index < 0 || index >= numResponseTables)
-        return;
-
-    if (table != nullptr)
-        for (auto& value : *table)
-            value = std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
-
-    responseTables[(size_t) index].publish (std::move (table));
-}
-
 void BuiltInSynthEngine::setWaveform (int waveType, int oscillator)
 {
     const int o = oscIndex (oscillator);
@@ -187,7 +205,7 @@ void BuiltInSynthEngine::setWaveform (int waveType, int oscillator)
     publishTable (o, &basicTables.get (waveType));
 }
 
-void BuiltInSynthEngine::loadFactoryWavetable (int oscillator, int index)
+void BuiltInSynthEngine::loadFactoryWavetable (int index, int oscillator)
 {
     const int o = oscIndex (oscillator);
     sources[(size_t) o].mode = 1;
@@ -196,16 +214,13 @@ void BuiltInSynthEngine::loadFactoryWavetable (int oscillator, int index)
     buildTableInBackground (o, [factoryIndex] { return makeFactoryWavetable (factoryIndex); });
 }
 
-bool BuiltInSynthEngine::loadCustomWavetable (int oscillator, const std::vector<float>& samples,
-                                              const juce::String& name, juce::String& error)
+bool BuiltInSynthEngine::loadCustomWavetable (const std::vector<float>& samples, const juce::String& name,
+                                              int oscillator)
 {
     auto table = makeCustomWavetable (samples, name);
 
     if (! table.has_value())
-    {
-        error = "wavetable: needs at least one frame of 2048 samples";
         return false;
-    }
 
     const int o = oscIndex (oscillator);
     sources[(size_t) o].mode = 2;
@@ -224,14 +239,6 @@ int BuiltInSynthEngine::getWaveType (int oscillator) const noexcept
 int BuiltInSynthEngine::getFactoryIndex (int oscillator) const noexcept
 {
     return sources[(size_t) oscIndex (oscillator)].factoryIndex;
-}
-int BuiltInSynthEngine::getOscOctave (int oscillator) const noexcept
-{
-    return sources[(size_t) oscIndex (oscillator)].octave;
-}
-int BuiltInSynthEngine::getOscSemitones (int oscillator) const noexcept
-{
-    return sources[(size_t) oscIndex (oscillator)].semitones;
 }
 
 juce::String BuiltInSynthEngine::getOscillatorName (int oscillator) const

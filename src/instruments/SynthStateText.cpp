@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -24,8 +26,56 @@ double readNumber (const juce::String& text)
     return std::clamp (v, -1.0e6, 1.0e6);
 }
 
+std::string numberText (const juce::String& text)
+{
+    // Enough characters for any number we write; longer text is no number of ours.
+    return text.trimStart().substring (0, 64).toStdString();
+}
+
 juce::String fixed5 (double v) { return juce::String (std::isfinite (v) ? v : 0.0, 5); }
 } // namespace
+
+double readSynthStateDouble (const juce::String& text)
+{
+    const auto utf8 = numberText (text);
+    const char* begin = utf8.data();
+    const char* end = begin + utf8.size();
+
+    if (begin != end && *begin == '+')
+        ++begin;
+
+    double v = 0.0;
+    const auto result = std::from_chars (begin, end, v);
+
+    if (result.ec == std::errc::result_out_of_range)
+        return (begin != end && *begin == '-') ? -maxSynthStateNumber : maxSynthStateNumber;
+
+    if (result.ec != std::errc())
+        return 0.0;
+
+    return std::isfinite (v) ? std::clamp (v, -maxSynthStateNumber, maxSynthStateNumber) : v;
+}
+
+int readSynthStateInt (const juce::String& text)
+{
+    const auto utf8 = numberText (text);
+    const char* begin = utf8.data();
+    const char* end = begin + utf8.size();
+
+    if (begin != end && *begin == '+')
+        ++begin;
+
+    long long v = 0;
+    const auto result = std::from_chars (begin, end, v);
+
+    if (result.ec == std::errc::result_out_of_range)
+        return (begin != end && *begin == '-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+
+    if (result.ec != std::errc())
+        return 0;
+
+    return (int) std::clamp<long long> (v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
 
 juce::String curvePointsToString (const std::vector<CurvePoint>& points)
 {

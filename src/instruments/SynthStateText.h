@@ -8,6 +8,17 @@
 
 /** The text forms of the synth's saved state: point lists and custom wavetable samples. */
 
+/** A number of the saved state: text that is not a number reads as 0; "nan" and "inf" read as not
+    finite (the setters then take their defaults); other values are limited to +-maxSynthStateNumber.
+*/
+double readSynthStateDouble (const juce::String& text);
+constexpr double maxSynthStateNumber = 1.0e9;
+
+/** An integer of the saved state (its leading digits): text that is not a number reads as 0; values
+    beyond the int range are limited to it.
+*/
+int readSynthStateInt (const juce::String& text);
+
 /** Points joined by ";", each "t,value,inX,inY,outX,outY,broken" with 5 decimals; empty for none. */
 juce::String curvePointsToString (const std::vector<CurvePoint>& points);
 

@@ -124,7 +124,7 @@ void SynthVoice::prepare (double newSampleRate)
     appliedDrive = appliedResonance = -1.0;
 
     const auto address = (uint32_t) (reinterpret_cast<uintptr_t> (this) & 0xffffffffu);
-    rng.seed = address ^ 0xDEADBEEFu;
+    rng.seed = (randomSeed != 0 ? randomSeed : address) ^ 0xDEADBEEFu;
 
     if (rng.seed == 0)
         rng.seed = 1;

@@ -128,6 +128,12 @@ public:
     /** Stores the rate, resets the envelopes and the filter, and seeds the voice's random numbers. */
     void prepare (double newSampleRate);
 
+    /** The seed of the voice's random numbers at prepare() (0: one taken from the voice's address). The
+        engine gives each voice its own fixed seed, so that two engines with the same settings and notes
+        render the same.
+    */
+    uint32_t randomSeed = 0;
+
     /** Starts a note (velocity 0..127): legato when the voice still sounds, a soft retrigger when it
         is releasing, else a fresh start.
     */

@@ -159,9 +159,12 @@ TEST_F (EngineFixture, RenderedNoteHasItsFundamental)
 
 TEST_F (EngineFixture, FactoryWavetableAndUnisonKeepTheFundamental)
 {
-    engine.loadFactoryWavetable (0, 9);
+    engine.loadFactoryWavetable (9, 0);
     ASSERT_TRUE (engine.waitForTableBuilds (30000));
-    engine.setUnison (0, 8, 10.0, 0.75, 1.0);
+    engine.setUnisonVoices (8, 0);
+    engine.setUnisonDetune (10.0, 0);
+    engine.setUnisonBlend (0.75, 0);
+    engine.setStereoWidth (1.0, 0);
     const auto left = renderLeft (engine, noteOn (1, 57), 80);
 
     // Unison copies start at random phases, so the strongest partial of a bright table may be a harmonic;
@@ -271,17 +274,19 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     addSynthEffectItem (lists, 1, toInt (SynthEffectType::shaper));
     addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb));
     engine.setEffects (lists);
-    engine.loadFactoryWavetable (0, 4);
+    engine.loadFactoryWavetable (4, 0);
     ASSERT_TRUE (engine.waitForTableBuilds (30000)); // the counter counts the build thread too
-    engine.setOscillatorEnabled (1, true);
-    engine.setUnison (0, 8, 30.0, 0.75, 1.0);
-    engine.setUnison (1, 8, 30.0, 0.75, 1.0);
+    engine.setOscEnabled (true, 1);
+    engine.setUnisonVoices (8, 0);
+    engine.setUnisonDetune (30.0, 0);
+    engine.setUnisonBlend (0.75, 0);
+    engine.setStereoWidth (1.0, 0);
+    engine.setUnisonVoices (8, 1);
+    engine.setUnisonDetune (30.0, 1);
+    engine.setUnisonBlend (0.75, 1);
+    engine.setStereoWidth (1.0, 1);
 
-    SynthModRoute route;
-    route.source = toIndex (ModSource::lfo1);
-    route.target = toIndex (ModTarget::oscAPosition);
-    route.depth = 0.5;
-    engine.setModRoutes (&route, 1);
+    engine.addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
 
     juce::MidiBuffer midi;
 
@@ -300,7 +305,15 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     allocationCount = 0;
 
     for (int b = 0; b < 20; ++b)
+    {
+        // Settings changed between blocks are handed over without allocating, on either side.
+        engine.setFilterCutoff (1000.0 + 100.0 * b);
+        engine.setUnisonVoices (4 + b % 4, 1);
+        engine.setLfoRate (1.0 + b, 0);
+        engine.setMacroValue (b % 4, 0.05 * b);
+        engine.setModRouteEnabled (0, b % 2 == 0);
         engine.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
+    }
 
     countingAllocations = false;
     EXPECT_EQ (allocationCount.load(), 0);
@@ -348,7 +361,7 @@ TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
     EXPECT_EQ (engine.getVoice (0).osc[0].table->name, expectedName);
 
     // A factory table arrives the same way.
-    engine.loadFactoryWavetable (1, 5);
+    engine.loadFactoryWavetable (5, 1);
     ASSERT_TRUE (engine.waitForTableBuilds (30000));
     engine.renderBlock (buffer, {});
 
@@ -413,24 +426,19 @@ TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
 
     for (int o = 0; o < 2; ++o)
     {
-        engine.setOscillatorEnabled (o, true);
-        engine.setUnison (o, 16, 1.0e6, nan, inf);
-        engine.setShape (o, 5, 1.0);
-        engine.setCross (o, 1 + 3 * o, 1.0);
-        engine.setOscillatorPitch (o, 4, 24, nan);
+        engine.setOscEnabled (true, o);
+        engine.setUnisonVoices (16, o);
+        engine.setUnisonDetune (1.0e6, o);
+        engine.setUnisonBlend (nan, o);
+        engine.setStereoWidth (inf, o);
+        engine.setOscShape (5, 1.0, o);
+        engine.setOscCross (1 + 3 * o, 1.0, o);
+        engine.setOscTuning (o, 4, 24, nan);
     }
 
-    SynthModRoute routes[3];
-    routes[0].source = toIndex (ModSource::velocity);
-    routes[0].target = toIndex (ModTarget::level);
-    routes[0].depth = 1.0e300;
-    routes[1].source = toIndex (ModSource::lfo2);
-    routes[1].target = toIndex (ModTarget::oscAPitch);
-    routes[1].depth = nan;
-    routes[2].source = 99;
-    routes[2].target = toIndex (ModTarget::resonance);
-    routes[2].depth = -inf;
-    engine.setModRoutes (routes, 3);
+    engine.addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::level), 1.0e300, false);
+    engine.addModRoute (toIndex (ModSource::lfo2), toIndex (ModTarget::oscAPitch), nan, false);
+    engine.addModRoute (99, toIndex (ModTarget::resonance), -inf, false);
     engine.setMpeBendRange (inf);
 
     juce::MidiBuffer midi;
@@ -454,7 +462,10 @@ TEST (BuiltInSynthEngineClip, LoudSamplesAreSoftClippedBelowOne)
 {
     BuiltInSynthEngine engine;
     engine.setWaveform (toIndex (BasicWaveType::square), 0);
-    engine.setUnison (0, 1, 0.0, 0.75, 1.0);
+    engine.setUnisonVoices (1, 0);
+    engine.setUnisonDetune (0.0, 0);
+    engine.setUnisonBlend (0.75, 0);
+    engine.setStereoWidth (1.0, 0);
     engine.setLevelDb (6.0);
     engine.prepareToPlay (rate, blockSize);
 
@@ -513,7 +524,7 @@ TEST_F (EngineFixture, LfoCurveReachesVoicesOnlyAtTheNextBlock)
     const float* before = engine.getVoice (0).modulation.lfos[0].table->load();
     ASSERT_NE (before, nullptr);
 
-    engine.setLfoCurve (0, { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) });
+    engine.setLfoShapePoints ({ CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) }, 0);
     EXPECT_EQ (engine.getVoice (0).modulation.lfos[0].table->load(), before);
 
     renderLeft (engine, {}, 1);

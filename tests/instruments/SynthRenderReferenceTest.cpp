@@ -33,18 +33,10 @@ void useFactory (BuiltInSynthEngine& e, int oscillator, int index)
 
 void routeLfo (BuiltInSynthEngine& e, ModTarget target, double depth)
 {
-    SynthLfoSettings lfo;
-    lfo.shape = toInt (SynthLfoShape::sine);
-    lfo.sync = false;
-    lfo.rate = 25.0;
-    e.setLfo (0, lfo);
-
-    SynthModRoute route;
-    route.source = toIndex (ModSource::lfo1);
-    route.target = toIndex (target);
-    route.depth = depth;
-    route.bipolar = true;
-    e.setModRoutes (&route, 1);
+    e.setLfoShape (toInt (SynthLfoShape::sine), 0);
+    e.setLfoSync (false, 0);
+    e.setLfoRate (25.0, 0);
+    e.addModRoute (toIndex (ModSource::lfo1), toIndex (target), depth, true);
 }
 
 const std::vector<RenderCase>& renderCases()
@@ -55,7 +47,10 @@ const std::vector<RenderCase>& renderCases()
           [] (auto& e, auto& s)
           {
               useSaw (e, 0);
-              e.setUnison (0, 8, 25.0, 0.75, 1.0);
+              e.setUnisonVoices (8, 0);
+              e.setUnisonDetune (25.0, 0);
+              e.setUnisonBlend (0.75, 0);
+              e.setStereoWidth (1.0, 0);
               s.filterType = toIndex (FilterType::lowPass24);
               s.cutoff = 900.0;
               s.resonance = 0.8;
@@ -65,8 +60,11 @@ const std::vector<RenderCase>& renderCases()
           {
               useSaw (e, 0);
               e.setWaveform (toIndex (BasicWaveType::square), 1);
-              e.setOscillatorEnabled (1, true);
-              e.setUnison (1, 5, 40.0, 0.6, 1.0);
+              e.setOscEnabled (true, 1);
+              e.setUnisonVoices (5, 1);
+              e.setUnisonDetune (40.0, 1);
+              e.setUnisonBlend (0.6, 1);
+              e.setStereoWidth (1.0, 1);
               s.filterType = toIndex (FilterType::bandPass24);
               s.cutoff = 2500.0;
               s.resonance = 0.4;
@@ -87,14 +85,17 @@ const std::vector<RenderCase>& renderCases()
               s.filterType = toIndex (FilterType::peak);
               s.cutoff = 300.0;
               s.resonance = 0.6;
-              s.filterEnvAmount = 5.0;
+              s.filterEnvAmount = 4.0; // the top of its range
               s.filterEnvDecay = 0.02;
           } },
         { "comb-unison",
           [] (auto& e, auto& s)
           {
               useSaw (e, 0);
-              e.setUnison (0, 4, 15.0, 0.5, 0.8);
+              e.setUnisonVoices (4, 0);
+              e.setUnisonDetune (15.0, 0);
+              e.setUnisonBlend (0.5, 0);
+              e.setStereoWidth (0.8, 0);
               s.filterType = toIndex (FilterType::combPlus);
               s.cutoff = 440.0;
               s.resonance = 0.7;
@@ -103,8 +104,12 @@ const std::vector<RenderCase>& renderCases()
           [] (auto& e, auto& s)
           {
               useFactory (e, 0, 9);
-              e.setUnison (0, 8, 25.0, 0.75, 1.0);
-              e.setWavetablePosition (0, 0.3, 0.4);
+              e.setUnisonVoices (8, 0);
+              e.setUnisonDetune (25.0, 0);
+              e.setUnisonBlend (0.75, 0);
+              e.setStereoWidth (1.0, 0);
+              e.setWavetablePosition (0.3, 0);
+              e.setWavetableSpread (0.4, 0);
               routeLfo (e, ModTarget::oscAPosition, 0.5);
               s.cutoff = 5000.0;
               s.resonance = 0.3;
@@ -114,10 +119,13 @@ const std::vector<RenderCase>& renderCases()
           {
               useFactory (e, 0, 4);
               useSaw (e, 1);
-              e.setOscillatorEnabled (1, true);
-              e.setUnison (0, 3, 20.0, 0.7, 1.0);
-              e.setShape (0, toInt (ShapeMode::bend), 0.5);
-              e.setCross (1, toInt (CrossMode::phase), 0.4);
+              e.setOscEnabled (true, 1);
+              e.setUnisonVoices (3, 0);
+              e.setUnisonDetune (20.0, 0);
+              e.setUnisonBlend (0.7, 0);
+              e.setStereoWidth (1.0, 0);
+              e.setOscShape (toInt (ShapeMode::bend), 0.5, 0);
+              e.setOscCross (toInt (CrossMode::phase), 0.4, 1);
               routeLfo (e, ModTarget::cutoff, 0.6);
               s.filterType = toIndex (FilterType::lowPass12);
               s.cutoff = 3000.0;
@@ -136,6 +144,10 @@ std::vector<float> render (const RenderCase& c)
     auto settings = engine.getSettings();
     settings.sustain = 1.0;
     settings.phaseRandom = 0.0;
+    // The references were made with the filter on (LP 12) and no random start phase on oscillator A.
+    settings.filterEnabled = true;
+    settings.filterType = toIndex (FilterType::lowPass12);
+    engine.setOscPhaseRandom (0.0, 0);
     c.setUp (engine, settings);
     engine.applySettings (settings);
     engine.prepareToPlay (rate, blockSize);

@@ -1,3 +1,4 @@
+#include "SynthTestHelpers.h"
 #include "instruments/BuiltInSynthEngine.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 namespace
 {
+using synthtests::startBlock;
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -56,6 +58,8 @@ TEST (SynthSetters, FilterCutoffReachesEveryVoice)
 {
     BuiltInSynthEngine engine;
     engine.setFilterCutoff (800.0);
+    EXPECT_DOUBLE_EQ (engine.getVoice (3).modulation.settings.baseCutoff, 20000.0) << "not before the block";
+    startBlock (engine);
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
         EXPECT_DOUBLE_EQ (engine.getVoice (v).modulation.settings.baseCutoff, 800.0) << "voice " << v;
@@ -87,10 +91,11 @@ TEST (SynthSetters, MacroValueIgnoresBadIndicesAndClampsValues)
         SCOPED_TRACE (c.name);
         BuiltInSynthEngine engine;
         engine.setMacroValue (c.index, c.value);
+        startBlock (engine);
 
         for (int m = 0; m < 4; ++m)
         {
-            EXPECT_DOUBLE_EQ (engine.getMacro (m), c.expectedMacro[m]) << "macro " << m;
+            EXPECT_DOUBLE_EQ (engine.getMacroValue (m), c.expectedMacro[m]) << "macro " << m;
 
             for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
                 EXPECT_DOUBLE_EQ (engine.getVoice (v).modulation.macros[(size_t) m], c.expectedMacro[m]);
@@ -106,6 +111,7 @@ TEST (SynthSetters, MacroValueMarksBothOscillatorsForRebuild)
     engine.renderBlock (buffer, {});
 
     engine.setMacroValue (0, 0.5);
+    startBlock (engine);
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
         for (const auto& osc : engine.getVoice (v).osc)
