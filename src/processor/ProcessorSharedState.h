@@ -133,4 +133,10 @@ struct LoadGenerations
     */
     std::atomic<int> hostedRestoreGeneration { 0 };
     std::atomic<unsigned> hostedRestoresPending { 0 };
+
+    /** The built-in synth's settings read from a state: their generation, and whether the message thread has yet
+        to give them to the synth (a save then writes them as read).
+    */
+    std::atomic<int> synthStateGeneration { 0 };
+    std::atomic<bool> synthStatePending { false };
 };

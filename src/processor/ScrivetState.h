@@ -205,6 +205,11 @@ public:
     */
     std::function<std::unique_ptr<juce::XmlElement> (LiveElement)> liveElementSource;
 
+    /** When set, a write asks it to add the built-in synth's attributes and elements (after the SoundFont player's
+        keys); when it adds nothing (false), those of the last read are written. Called on the writing thread.
+    */
+    std::function<bool (juce::XmlElement& root)> synthStateWriter;
+
     /** Takes the view-refresh request raised by each successful read. */
     bool takeViewRefreshRequest() noexcept { return viewRefreshPending.exchange (false); }
 

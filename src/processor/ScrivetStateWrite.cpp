@@ -229,8 +229,9 @@ void ScrivetState::writeCarriedAttributes (juce::XmlElement& root, bool routeAtt
 {
     const juce::ScopedLock sl (carriedLock);
 
+    // A kept attribute never replaces one its running owner wrote.
     for (auto& [name, value] : carriedAttributes)
-        if (name.startsWith ("triggerMod") == routeAttributes)
+        if (name.startsWith ("triggerMod") == routeAttributes && ! root.hasAttribute (name))
             root.setAttribute (name, value);
 }
 
@@ -440,7 +441,9 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     writeCarried (*root, Slot::bisKit);
     writeScrivetSettingsGroup (*root, s, G::soundFont);
-    writeCarried (*root, Slot::synthElements);
+
+    if (! synthStateWriter || ! synthStateWriter (*root))
+        writeCarried (*root, Slot::synthElements);
 
     const auto sampleFile = s.getText (&ScrivetSettings::bisSmpFile);
 

@@ -361,6 +361,7 @@ public:
     Arrangement& getArrangement() noexcept { return arrangement; }
     SynthHost& getSynthHost() noexcept { return synthHost; }
     FxChain& getFxChain() noexcept { return fxChain; }
+    BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
 
     /** Reports the effect chain's latency (its loaded, unbypassed slots) to the host. */
     void updateLatency();
@@ -534,6 +535,8 @@ private:
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
     void queueHostedRestores (const juce::XmlElement& root);
+    void queueSynthStateRead (const juce::XmlElement& root);
+    bool writeSynthState (juce::XmlElement& root);
     std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
 
     //==============================================================================

@@ -233,3 +233,41 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
 }
 
 void VelmoraAudioProcessor::updateLatency() { setLatencySamples (fxChain.getLatencySamples()); }
+
+//==============================================================================
+void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
+{
+    const int generation = loadGenerations.synthStateGeneration.fetch_add (1) + 1;
+
+    // The synth reads root attributes and its two elements: a copy of those, not of the whole document.
+    auto settings = std::make_shared<juce::XmlElement> (root.getTagName());
+
+    for (int i = 0; i < root.getNumAttributes(); ++i)
+        settings->setAttribute (root.getAttributeName (i), root.getAttributeValue (i));
+
+    for (const auto* tag : { "BisModRoutes", "BisFx" })
+        if (const auto* child = root.getChildByName (tag))
+            settings->addChildElement (new juce::XmlElement (*child));
+
+    loadGenerations.synthStatePending.store (true);
+
+    runOnMessageThread (
+        [this, handle = lifetimeHandle, generation, settings]
+        {
+            if (handle.expired() || loadGenerations.synthStateGeneration.load() != generation)
+                return;
+
+            builtInSynth->readState (*settings);
+            loadGenerations.synthStatePending.store (false);
+        },
+        false);
+}
+
+bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
+{
+    if (loadGenerations.synthStatePending.load())
+        return false;
+
+    builtInSynth->writeState (root);
+    return true;
+}

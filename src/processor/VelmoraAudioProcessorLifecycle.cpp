@@ -139,6 +139,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
     scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
     scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
+    scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)

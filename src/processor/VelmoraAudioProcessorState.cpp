@@ -65,6 +65,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
 
     queueInstrumentLoads (*root);
     queueHostedRestores (*root);
+    queueSynthStateRead (*root);
 
     // What plays is decided on the message thread, where the live arrangement belongs.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())

@@ -97,3 +97,39 @@ TEST (ProcessorHostedState, EffectSlotsThatCannotLoadHereStayInTheSavedState)
     EXPECT_TRUE (again->getChildByName ("FxChain")->isEquivalentTo (chain, false));
     EXPECT_TRUE (reloaded.getFxChain().getSlot (2).missing);
 }
+
+TEST (ProcessorHostedState, TheBuiltInSynthIsSavedAndRestoredWithTheScrivet)
+{
+    VelmoraAudioProcessor source;
+    source.getBuiltInSynth().setFilterCutoff (1234.0);
+    const auto saved = stateBlock (source);
+    const auto savedRoot = stateRoot (source);
+    ASSERT_NE (savedRoot, nullptr);
+    EXPECT_DOUBLE_EQ (savedRoot->getDoubleAttribute ("bisFiltCut"), 1234.0);
+    EXPECT_NE (savedRoot->getChildByName ("BisModRoutes"), nullptr);
+
+    // Read on another thread and saved before the message thread handed the settings to the synth.
+    VelmoraAudioProcessor reloaded;
+    std::thread reader ([&] { reloaded.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    reader.join();
+    const auto early = stateRoot (reloaded);
+    ASSERT_NE (early, nullptr);
+    EXPECT_DOUBLE_EQ (early->getDoubleAttribute ("bisFiltCut"), 1234.0);
+    EXPECT_NE (early->getChildByName ("BisModRoutes"), nullptr);
+
+    testsupport::pumpUntil ([&] { return reloaded.getBuiltInSynth().getParameterStore().engine.cutoff == 1234.0; },
+                            2000);
+    EXPECT_DOUBLE_EQ (reloaded.getBuiltInSynth().getParameterStore().engine.cutoff, 1234.0);
+
+    const auto later = stateRoot (reloaded);
+    ASSERT_NE (later, nullptr);
+    EXPECT_DOUBLE_EQ (later->getDoubleAttribute ("bisFiltCut"), 1234.0);
+
+    // One of each: the running synth's attributes are not written again from the kept ones.
+    int routeElements = 0;
+
+    for (auto* child : later->getChildIterator())
+        routeElements += child->hasTagName ("BisModRoutes") ? 1 : 0;
+
+    EXPECT_EQ (routeElements, 1);
+}
