@@ -297,3 +297,44 @@ TEST (RackElement, ReadingALayerAgainReplacesItsEffects)
     r.io.loadLayerEffects (1, *layer);
     EXPECT_EQ (r.doc.layers[1].effects.size(), 2u);
 }
+
+TEST (RackElement, ARackReadAndSavedUnchangedWritesBackWhatItRead)
+{
+    // Elements the writer would spell otherwise: no "on", a layer without its plug-in, attributes out of order,
+    // a layer that loads.
+    const juce::StringArray cases {
+        "<Loomwork><Layer i=\"1\"/></Loomwork>",
+        "<Loomwork on=\"0\"><Layer i=\"2\" copies=\"3\" zlo=\"0\"/><Extra a=\"1\"/></Loomwork>",
+        "<Loomwork on=\"1\"><Layer gain=\"1\" i=\"0\"/><Layer i=\"1\" copies=\"2\">" + pluginXml ("Recorder")
+            + "</Layer></Loomwork>",
+    };
+
+    for (const auto& xml : cases)
+    {
+        RackUnderTest r;
+        r.read (xml);
+        const auto expected = juce::parseXML (xml);
+
+        const auto written = r.write();
+        ASSERT_NE (written, nullptr) << xml;
+        EXPECT_TRUE (written->isEquivalentTo (expected.get(), false))
+            << xml << "\n"
+            << written->toString (juce::XmlElement::TextFormat().singleLine());
+    }
+}
+
+TEST (RackElement, AChangeAfterTheReadIsWrittenFromTheRunningRack)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\"><Layer i=\"1\" copies=\"2\">" + pluginXml ("Recorder") + "</Layer></Loomwork>");
+    r.layers[1].settings.gain.store (0.5f);
+
+    const auto written = r.write();
+    ASSERT_NE (written, nullptr);
+    EXPECT_DOUBLE_EQ (written->getChildByAttribute ("i", "1")->getDoubleAttribute ("gain"), 0.5);
+    EXPECT_TRUE (written->hasAttribute ("on")); // spelled by the writer
+
+    // Reading a state without the rack forgets the read element.
+    r.read ("<none/>");
+    EXPECT_EQ (r.write(), nullptr);
+}

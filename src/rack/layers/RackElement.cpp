@@ -84,10 +84,32 @@ void RackElementIO::writeEffect (juce::XmlElement& e, const EffectRecord& fx, bo
         e.setAttribute ("state", fx.state.toBase64Encoding());
 }
 
+namespace
+{
+bool sameForm (const juce::XmlElement* a, const juce::XmlElement* b)
+{
+    return a == nullptr || b == nullptr ? a == b : a->isEquivalentTo (b, false);
+}
+} // namespace
+
 void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
 {
     const juce::ScopedLock sl (lock);
+    auto running = writeRunningRack (withStates);
 
+    // Saved unchanged since the last read: the read element goes back as it was read.
+    if (withStates && lastRead.element != nullptr && sameForm (running.get(), lastRead.written.get()))
+    {
+        parent.addChildElement (new juce::XmlElement (*lastRead.element));
+        return;
+    }
+
+    if (running != nullptr)
+        parent.addChildElement (running.release());
+}
+
+std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStates)
+{
     // Written whenever the rack is on or any layer is in use (or waits for its plug-in), on or off.
     bool anyLayer = false;
 
@@ -95,9 +117,10 @@ void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
         anyLayer = anyLayer || record.inUse || record.stored != nullptr;
 
     if (! doc.on.load() && ! anyLayer)
-        return;
+        return {};
 
-    auto* rack = parent.createNewChildElement ("Loomwork");
+    auto element = std::make_unique<juce::XmlElement> ("Loomwork");
+    auto* rack = element.get();
     rack->setAttribute ("on", doc.on.load() ? 1 : 0);
 
     if (! doc.multicore.load())
@@ -204,6 +227,8 @@ void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
         else if (record.stored != nullptr)
             rack->addChildElement (new juce::XmlElement (*record.stored));
     }
+
+    return element;
 }
 
 void RackElementIO::writeLayer (juce::XmlElement& parent, int i, bool withStates)
@@ -838,6 +863,20 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
 }
 
 void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
+{
+    readRackStateElement (element);
+
+    const juce::ScopedLock sl (lock);
+    lastRead = {};
+
+    if (element.hasTagName ("Loomwork"))
+    {
+        lastRead.element = std::make_unique<juce::XmlElement> (element);
+        lastRead.written = writeRunningRack (true);
+    }
+}
+
+void RackElementIO::readRackStateElement (const juce::XmlElement& element)
 {
     clearRack();
     const juce::ScopedLock sl (lock);

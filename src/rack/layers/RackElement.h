@@ -28,7 +28,9 @@ public:
     void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
 
     /** Appends "Loomwork" to parent when the rack is on or any layer is in use; with plug-in states the live
-        states are written. */
+        states are written. While the rack still writes what it wrote right after its last read, the read element
+        itself is written (with plug-in states only), so that a rack read and saved unchanged gives back exactly
+        what it read. */
     void writeRackState (juce::XmlElement& parent, bool withPluginStates);
 
     /** Empties the rack and reads every section of the element ("none" or "Loomwork"). */
@@ -52,6 +54,16 @@ public:
     bool setLayerCopies (int layer, int count, juce::String& message);
 
 private:
+    /** What the rack writes (or null when it writes nothing), from its live records. */
+    std::unique_ptr<juce::XmlElement> writeRunningRack (bool withStates);
+
+    /** The last element read, and what the rack wrote (with states) right after reading it. */
+    struct ReadForm
+    {
+        std::unique_ptr<juce::XmlElement> element, written;
+    };
+
+    void readRackStateElement (const juce::XmlElement& element);
     void writeLayer (juce::XmlElement& parent, int layer, bool withStates);
     void writeEffect (juce::XmlElement& e, const EffectRecord& fx, bool withStates);
     bool readEffect (const juce::XmlElement& e, EffectRecord& fx, bool perNoteAllowed);
@@ -64,6 +76,7 @@ private:
     RackPluginFactory* factory = nullptr;
     double sampleRate = 48000.0;
     int blockSize = 512;
+    ReadForm lastRead;
 };
 
 } // namespace rack
