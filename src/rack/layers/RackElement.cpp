@@ -824,34 +824,12 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
 
     if (! record.inUse || record.plugin == nullptr)
     {
-        message = "the layer has no instrument";
+        message = "no synth on that layer";
         return false;
     }
 
     count = juce::jlimit (1, Rack::maxCopies, count);
-    juce::MemoryBlock leaderState;
-    record.plugin->getStateInformation (leaderState);
-    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
-
-    // Created outside the rack lock; installed under it.
-    for (int k = 0; k < count; ++k)
-    {
-        const auto own = record.copyStates.find (k);
-        const auto* state = own != record.copyStates.end() ? &own->second : &leaderState;
-        CreateResult result;
-        auto instance = createGuarded (*factory, record.description, state, sampleRate, blockSize, result);
-
-        if (instance == nullptr)
-        {
-            if (result == CreateResult::crashedLastLoad)
-                noteSkipped (record.description.name);
-
-            message = "could not make copy " + juce::String (k + 1);
-            break;
-        }
-
-        instances.push_back (std::move (instance));
-    }
+    auto instances = makeCopies (record.description, *record.plugin, count, record.copyStates, true, message);
 
     if (instances.empty())
         return false;
@@ -859,7 +837,43 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
     const juce::ScopedLock sl (lock);
     record.copies = (int) instances.size();
     layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize, 0.0, (double) record.copies);
-    return message.isEmpty();
+    assignShareGroups();
+    return true;
+}
+
+std::vector<std::unique_ptr<juce::AudioProcessor>>
+    RackElementIO::makeCopies (const juce::PluginDescription& description, juce::AudioProcessor& leader, int count,
+                               const std::map<int, juce::MemoryBlock>& copyStates, bool requireKnown,
+                               juce::String& message)
+{
+    juce::MemoryBlock leaderState;
+    leader.getStateInformation (leaderState);
+    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
+
+    // Created outside the rack lock; installed under it by the caller.
+    for (int k = 0; k < count; ++k)
+    {
+        const auto own = copyStates.find (k);
+        const auto* state = own != copyStates.end() ? &own->second : &leaderState;
+        CreateResult result;
+        auto instance = createGuarded (*factory, description, state, sampleRate, blockSize, result, requireKnown);
+
+        if (instance == nullptr)
+        {
+            if (result == CreateResult::crashedLastLoad)
+                noteSkipped (description.name);
+
+            message = "copy " + juce::String (k) + ": "
+                      + (result == CreateResult::crashedLastLoad ? "skipped: it closed the app the last time it loaded"
+                         : result == CreateResult::unknown       ? "not in a scan folder or the catalogue"
+                                                                 : "could not be created");
+            return {}; // the copies made so far go; the layer keeps the ones it had
+        }
+
+        instances.push_back (std::move (instance));
+    }
+
+    return instances;
 }
 
 void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
@@ -913,6 +927,8 @@ void RackElementIO::readRackStateElement (const juce::XmlElement& element)
 
     for (const auto& [layer, share] : shares)
         doc.layers[(size_t) layer].share = share;
+
+    assignShareGroups();
 }
 
 } // namespace rack
