@@ -1,6 +1,9 @@
 // The rack with real outside instruments: layers and their copies made by the hosted synth's format manager.
 
+#include "HostedPluginFixture.h"
 #include "SynthHostTestSupport.h"
+
+#include "app/AppSettings.h"
 
 #include "rack/layers/PluginLoadGuard.h"
 #include "rack/layers/RackElement.h"
@@ -141,4 +144,79 @@ TEST (RackHosting, APluginOutsideTheScanFoldersAndTheCatalogueIsKeptNotLoaded)
     r.host.isInCatalogue = [] (const juce::String& path) { return path.endsWith ("Velmora Test Sine.vst3"); };
     r.io.applyRackStateElement (*juce::parseXML (xml));
     EXPECT_TRUE (r.doc.layers[1].inUse);
+}
+
+TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
+{
+    // The test instruments' folder is a scan folder of the user's settings, which the built plug-in reads.
+    const auto previousPaths = getAppSettings().getStringList ("customScanPaths");
+    getAppSettings().setStringList ("customScanPaths", { juce::String (VELMORA_TEST_PLUGIN_DIR) });
+
+    juce::String error;
+    auto velmora = loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, blockSize, error);
+    ASSERT_NE (velmora, nullptr) << error;
+    MovingPlayHead playHead;
+    velmora->setPlayHead (&playHead);
+    velmora->enableAllBuses();
+    velmora->prepareToPlay (48000.0, blockSize);
+
+    SynthHost host;
+    const auto sine = sineDescription (host);
+    const auto saved = [&]
+    {
+        juce::MemoryBlock block;
+        velmora->getStateInformation (block);
+        return unwrapPluginState (PluginFormatKind::vst3, block);
+    };
+
+    const auto original = saved();
+    ASSERT_NE (original, nullptr);
+    juce::MemoryBlock hostState;
+    velmora->getStateInformation (hostState);
+    auto inner = std::make_unique<juce::XmlElement> (*original);
+    inner->deleteAllChildElementsWithTagName ("Loomwork");
+    inner->addChildElement (
+        juce::parseXML ("<Loomwork on=\"0\">" + layerXml (1, 0, 59, sine) + layerXml (2, 60, 127, sine) + "</Loomwork>")
+            .release());
+    const auto edited = rewrapPluginState (PluginFormatKind::vst3, hostState, *inner);
+    velmora->setStateInformation (edited.getData(), (int) edited.getSize());
+    pumpUntil ([] { return false; }, 500); // the posted rack restore
+
+    juce::AudioBuffer<float> audio (
+        juce::jmax (2, velmora->getTotalNumInputChannels(), velmora->getTotalNumOutputChannels()), blockSize);
+    const auto play = [&] (juce::MidiBuffer midi, int blocks)
+    {
+        float peak = 0.0f;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            velmora->processBlock (audio, midi);
+            midi.clear();
+            peak = juce::jmax (peak, audio.getMagnitude (0, 0, blockSize));
+        }
+
+        return peak;
+    };
+
+    EXPECT_EQ (play ({}, 4), 0.0f);
+
+    juce::MidiBuffer chord;
+    const int notes[] = { 48, 55, 64, 71 };
+
+    for (int i = 0; i < 4; ++i)
+        chord.addEvent (juce::MidiMessage::noteOn (2 + i, notes[i], (juce::uint8) 100), 0);
+
+    EXPECT_GT (play (chord, 8), 0.01f);
+
+    // Saved again: the rack as it was read, its layers running their copies.
+    const auto again = saved();
+    ASSERT_NE (again, nullptr);
+    const auto* rack = again->getChildByName ("Loomwork");
+    ASSERT_NE (rack, nullptr);
+    EXPECT_EQ (rack->getChildByAttribute ("i", "1")->getIntAttribute ("copies"), 4);
+    EXPECT_EQ (rack->getChildByAttribute ("i", "2")->getIntAttribute ("zlo"), 60);
+
+    velmora.reset();
+    getAppSettings().setStringList ("customScanPaths", previousPaths);
 }
