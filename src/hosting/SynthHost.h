@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/AuxOutputs.h"
+#include "rack/layers/RackPluginFactory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,8 +24,13 @@
     file), beginPluginLoad writes the dead-man record and asks for the instance, insertPluginNode configures
     and publishes it. Each stage writes a breadcrumb first and checks that its request is still current.
     Everything runs on the message thread except processBlock and setPlayHead (audio thread).
+
+    It is also the factory of the rack's instances: they come from its format manager, only for plug-ins a
+    scan folder or the catalogue knows, behind the rack's load guard.
 */
-class SynthHost : private juce::Timer
+class SynthHost
+    : public rack::RackPluginFactory
+    , private juce::Timer
 {
 public:
     SynthHost();
@@ -97,6 +103,14 @@ public:
         formats resolve themselves (no file path), or a file inside a scan folder, or one the catalogue lists.
     */
     bool isTrustedRestorePath (const juce::String& path) const;
+
+    //==================================================================================================
+    // The rack's plug-in factory (message thread)
+    bool isKnownPlugin (const juce::PluginDescription& description) override;
+    bool pluginCrashedLastLoad (const juce::PluginDescription& description) override;
+    std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) override;
+    std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description, double sampleRate,
+                                                          int blockSize) override;
 
     //==================================================================================================
     void startParamLearn();

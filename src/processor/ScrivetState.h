@@ -210,6 +210,11 @@ public:
     */
     std::function<bool (juce::XmlElement& root)> synthStateWriter;
 
+    /** When set, a write asks it to append the rack's `Loomwork` element to the root (in its place among the
+        settings) instead of writing the element of the last read. Called on the writing thread.
+    */
+    std::function<void (juce::XmlElement& root)> rackWriter;
+
     /** Takes the view-refresh request raised by each successful read. */
     bool takeViewRefreshRequest() noexcept { return viewRefreshPending.exchange (false); }
 

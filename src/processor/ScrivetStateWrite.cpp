@@ -411,7 +411,12 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     // Settings before and after the rack, with the trigger routes
     writeScrivetSettingsGroup (*root, s, G::window);
-    writeCarried (*root, Slot::loomwork);
+
+    if (rackWriter)
+        rackWriter (*root);
+    else
+        writeCarried (*root, Slot::loomwork);
+
     writeScrivetSettingsGroup (*root, s, G::routing);
     writeCarriedAttributes (*root, true);
     writeCarried (*root, Slot::routeCurves);

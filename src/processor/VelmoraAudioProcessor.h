@@ -316,6 +316,12 @@ public:
     /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
     void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept { rackSet.rackIO.setFactory (factory); }
 
+    /** Layer operations of the rack (message thread): the lowest free layer 1 to 7 (-1: none); emptying layer 1
+        to 7; rebuilding the main layer's copies of the hosted synth (false with the message when it cannot). */
+    int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
+    void removeLayer (int layer) { rackSet.rackIO.removeLayer (layer); }
+    bool setMainLayerCopies (int count, juce::String& message);
+
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
     juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }

@@ -80,6 +80,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // A saved plug-in the catalogue lists may be restored, as may one in a scan folder.
     synthHost.isInCatalogue = [this] (const juce::String& path) { return getPluginCatalog().listsPath (path); };
 
+    // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
+    setRackPluginFactory (&synthHost);
+
     rackSet.mainRack = &rackSet.racks[0];
     rackSet.racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
 
@@ -96,7 +99,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     echoConsumed.ensureSize (4 * 1024);
 
     for (int layer = 1; layer < numRackLayers; ++layer)
-        rackSet.racks[(size_t) layer].processorGetter = [] { return static_cast<juce::AudioProcessor*> (nullptr); };
+        rackSet.racks[(size_t) layer].processorGetter = [this, layer]
+        { return rackSet.rackDocument.layers[(size_t) layer].plugin.get(); };
 
     // The auxiliary outputs go to the kit player and the hosted synth.
     kitPlayer.setAuxOutputs (&auxOutputs);
@@ -140,6 +144,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
     scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
     scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
+    scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)

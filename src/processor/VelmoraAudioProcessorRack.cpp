@@ -52,3 +52,19 @@ void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& eleme
         && rackSet.rackWorkers.getWorkerCount() == 0)
         rackSet.rackWorkers.start();
 }
+
+bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message)
+{
+    juce::PluginDescription description;
+
+    if (auto* instance = dynamic_cast<juce::AudioPluginInstance*> (synthHost.getPluginInstance()))
+        description = instance->getPluginDescription();
+
+    const auto ok = rackSet.rackIO.setMainLayerCopies (
+        count, synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr, description, message);
+
+    if (ok && rackSet.rackDocument.multicore.load() && rackSet.rackWorkers.getWorkerCount() == 0)
+        rackSet.rackWorkers.start();
+
+    return ok;
+}

@@ -1,3 +1,4 @@
+#include "ScrivetSettingsTable.h"
 #include "VelmoraAudioProcessor.h"
 #include "VelmoraAudioProcessorNested.h"
 
@@ -62,6 +63,10 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
         readArrangementElement (arrangementElement.get());
     else if (arrangementRefreshAsync != nullptr)
         arrangementRefreshAsync->triggerAsyncUpdate();
+
+    // The rack is rebuilt from the state's element (none: empty), unless the state asks to keep it.
+    if (! scrivetvalues::readBool (*root, "keepLoomwork", false))
+        loadRackState (*root);
 
     queueInstrumentLoads (*root);
     queueHostedRestores (*root);

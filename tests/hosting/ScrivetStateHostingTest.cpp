@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPluginFixture.h"
+#include "SynthHostTestSupport.h"
 
 using testsupport::PluginFormatKind;
 
@@ -79,6 +80,39 @@ TEST_P (ScrivetStateHosting, SavedReloadedAndSavedAgainGivesTheSameScrivet)
     EXPECT_TRUE (firstText.contains ("mpePitchBendRange=\"24\""));
     EXPECT_TRUE (firstText.contains ("<MobileLayout w=\"390\"/>"));
     EXPECT_TRUE (firstText.contains ("<Layer i=\"1\"/>"));
+}
+
+TEST_P (ScrivetStateHosting, ARackElementSurvivesItsPostedRestore)
+{
+    const auto kind = GetParam();
+    auto instance = loadVelmora (kind);
+    ASSERT_NE (instance, nullptr);
+
+    const auto saved = saveState (*instance);
+    auto inner = testsupport::unwrapPluginState (kind, saved);
+    ASSERT_NE (inner, nullptr);
+
+    // Racks the running rack cannot load here (no such plug-ins): kept and written back as read.
+    const juce::StringArray racks { "<Loomwork><Layer i=\"1\"/></Loomwork>",
+                                    "<Loomwork on=\"1\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" "
+                                    "out=\"0\"/><Layer i=\"2\" copies=\"2\"/></Loomwork>" };
+
+    for (const auto& rackText : racks)
+    {
+        inner->deleteAllChildElementsWithTagName ("Loomwork");
+        inner->addChildElement (juce::parseXML (rackText).release());
+        const auto edited = testsupport::rewrapPluginState (kind, saved, *inner);
+        instance->setStateInformation (edited.getData(), (int) edited.getSize());
+
+        // Give the posted restore every chance to run before the save.
+        testsupport::pumpUntil ([] { return false; }, 100);
+
+        const auto again = testsupport::unwrapPluginState (kind, saveState (*instance));
+        ASSERT_NE (again, nullptr);
+        const auto* rack = again->getChildByName ("Loomwork");
+        ASSERT_NE (rack, nullptr) << rackText;
+        EXPECT_EQ (rack->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), rackText);
+    }
 }
 
 TEST_P (ScrivetStateHosting, ForeignStateLeavesTheInstanceAsItWas)

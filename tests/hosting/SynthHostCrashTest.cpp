@@ -4,6 +4,8 @@
 #include "SynthHostTestSupport.h"
 
 #include "hosting/HostLoadFiles.h"
+#include "rack/layers/PluginLoadGuard.h"
+#include "rack/layers/RackElement.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,55 @@ void runAudioFaultInThisProcess (const juce::String& path)
     std::_Exit (0);
 }
 
+/** The rack's part of a child run. "rack-load": makes the crasher as a rack instance (the process dies in its
+    constructor). "rack-read": reads a rack whose layer 1 is the crasher, as the next host start would, and prints
+    what the rack did. */
+void runRackInThisProcess (const juce::String& mode)
+{
+    SynthHost host;
+    host.getScanFolders = [] { return juce::Array<juce::File> { juce::File (VELMORA_TEST_PLUGIN_DIR) }; };
+    const auto crasher = describeCrasher (host);
+
+    if (mode == "rack-load")
+    {
+        rack::CreateResult result;
+        const juce::MemoryBlock state;
+        auto instance = rack::createGuarded (host, crasher, &state, 48000.0, 512, result);
+        std::cout << "CHILD-RACK-LOADED " << (instance != nullptr ? "yes" : "no") << std::endl;
+        return;
+    }
+
+    std::array<rack::Rack, 8> layers;
+    rack::RackDocument doc;
+    juce::CriticalSection lock;
+    rack::RackElementIO io { doc, layers, lock };
+    io.setFactory (&host);
+    const auto stateText = juce::MemoryBlock ("kept", 4).toBase64Encoding();
+    const auto layer = "<Layer i=\"1\" copies=\"4\" state=\"" + stateText + "\">"
+                       + crasher.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                       + "</Layer>";
+    const auto read = [&]
+    {
+        io.applyRackStateElement (*juce::parseXML ("<Loomwork on=\"1\">" + layer + "</Loomwork>"));
+        juce::XmlElement parent ("Velmora");
+        io.writeRackState (parent, true);
+        const auto* written = parent.getChildByName ("Loomwork");
+        const auto* kept = written != nullptr ? written->getChildByName ("Layer") : nullptr;
+        std::cout << "LOADED " << (doc.layers[1].inUse ? "yes" : "no") << std::endl;
+        std::cout << "SKIPPED " << doc.skippedRackPlugins.joinIntoString (",") << std::endl;
+        std::cout << "KEPT " << (kept != nullptr && kept->getStringAttribute ("state") == stateText ? "yes" : "no")
+                  << std::endl;
+    };
+
+    read();
+    doc.skippedRackPlugins.clear();
+
+    // A second read in the same run would load the crasher again (it would take this process down): the marker
+    // is gone, so only the first read skipped it.
+    std::cout << "ASKED-AGAIN " << (host.pluginCrashedLastLoad (crasher) ? "crashed" : "clear") << std::endl;
+    std::cout << "CHILD-RACK-DONE" << std::endl;
+}
+
 int countOf (const juce::String& text, const juce::String& part)
 {
     int count = 0;
@@ -134,6 +185,12 @@ TEST (SynthHostChild, Load)
     if (juce::String (std::getenv (childModeVariable)) == "fault")
     {
         runAudioFaultInThisProcess (path);
+        return;
+    }
+
+    if (juce::String (std::getenv (childModeVariable)).startsWith ("rack-"))
+    {
+        runRackInThisProcess (std::getenv (childModeVariable));
         return;
     }
 
@@ -222,4 +279,24 @@ TEST (SynthHostCrash, AFaultInTheAudioCallbackSilencesTheBlockParksTheInstanceAn
     EXPECT_EQ (line ("PARKED"), "yes");
     EXPECT_EQ (line ("LOGGED"), "yes");
     EXPECT_EQ (line ("NEXT"), "plays");
+}
+
+TEST (SynthHostCrash, AChildDyingInARackLoadMakesTheNextRackReadSkipItOnceNameItAndKeepItsState)
+{
+    const auto path = testPlugin (crasherName).getFullPathName();
+    const auto died = loadInChild (path, "rack-load");
+    EXPECT_FALSE (died.contains ("CHILD-RACK-LOADED")) << died;
+
+    // The next start of the host: its rack reads the crasher's layer.
+    const auto output = loadInChild (path, "rack-read");
+    ASSERT_TRUE (output.contains ("CHILD-RACK-DONE")) << output;
+
+    const auto line = [&output] (const juce::String& key) {
+        return output.fromFirstOccurrenceOf ("\n" + key + " ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    };
+
+    EXPECT_EQ (line ("LOADED"), "no");
+    EXPECT_EQ (line ("SKIPPED"), crasherName);
+    EXPECT_EQ (line ("KEPT"), "yes");
+    EXPECT_EQ (line ("ASKED-AGAIN"), "clear");
 }

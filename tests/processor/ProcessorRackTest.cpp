@@ -61,3 +61,14 @@ TEST (ProcessorRack, AStateWithoutTheRackEmptiesIt)
     runPostedMessages();
     EXPECT_FALSE (p.getRackDocument().on.load());
 }
+
+TEST (ProcessorRack, TheMainLayerNeedsAHostedSynthForItsCopies)
+{
+    VelmoraAudioProcessor p;
+    juce::String message;
+    EXPECT_FALSE (p.setMainLayerCopies (4, message));
+    EXPECT_EQ (message, "load a synth first");
+    EXPECT_EQ (p.findFreeLayer(), 1);
+    p.removeLayer (1); // nothing there: nothing happens
+    EXPECT_EQ (p.findFreeLayer(), 1);
+}

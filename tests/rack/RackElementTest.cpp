@@ -297,3 +297,175 @@ TEST (RackElement, ReadingALayerAgainReplacesItsEffects)
     r.io.loadLayerEffects (1, *layer);
     EXPECT_EQ (r.doc.layers[1].effects.size(), 2u);
 }
+
+TEST (RackElement, ARackReadAndSavedUnchangedWritesBackWhatItRead)
+{
+    // Elements the writer would spell otherwise: no "on", a layer without its plug-in, attributes out of order,
+    // a layer that loads.
+    const juce::StringArray cases {
+        "<Loomwork><Layer i=\"1\"/></Loomwork>",
+        "<Loomwork on=\"0\"><Layer i=\"2\" copies=\"3\" zlo=\"0\"/><Extra a=\"1\"/></Loomwork>",
+        "<Loomwork on=\"1\"><Layer gain=\"1\" i=\"0\"/><Layer i=\"1\" copies=\"2\">" + pluginXml ("Recorder")
+            + "</Layer></Loomwork>",
+    };
+
+    for (const auto& xml : cases)
+    {
+        RackUnderTest r;
+        r.read (xml);
+        const auto expected = juce::parseXML (xml);
+
+        const auto written = r.write();
+        ASSERT_NE (written, nullptr) << xml;
+        EXPECT_TRUE (written->isEquivalentTo (expected.get(), false))
+            << xml << "\n"
+            << written->toString (juce::XmlElement::TextFormat().singleLine());
+    }
+}
+
+TEST (RackElement, AChangeAfterTheReadIsWrittenFromTheRunningRack)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\"><Layer i=\"1\" copies=\"2\">" + pluginXml ("Recorder") + "</Layer></Loomwork>");
+    r.layers[1].settings.gain.store (0.5f);
+
+    const auto written = r.write();
+    ASSERT_NE (written, nullptr);
+    EXPECT_DOUBLE_EQ (written->getChildByAttribute ("i", "1")->getDoubleAttribute ("gain"), 0.5);
+    EXPECT_TRUE (written->hasAttribute ("on")); // spelled by the writer
+
+    // Reading a state without the rack forgets the read element.
+    r.read ("<none/>");
+    EXPECT_EQ (r.write(), nullptr);
+}
+
+namespace
+{
+juce::String recorderLayer (int i, int copies, int share = -1)
+{
+    return "<Layer i=\"" + juce::String (i) + "\" copies=\"" + juce::String (copies) + "\" share=\""
+           + juce::String (share) + "\">" + pluginXml ("Recorder") + "</Layer>";
+}
+} // namespace
+
+TEST (RackLayers, TheFreeLayerIsTheLowestNeitherInUseNorKeepingAnElement)
+{
+    RackUnderTest r;
+    EXPECT_EQ (r.io.findFreeLayer(), 1);
+
+    juce::String xml = "<Loomwork on=\"1\">";
+
+    for (int i = 1; i < 8; ++i)
+        xml += i == 4 ? "<Layer i=\"4\" copies=\"2\"/>" : recorderLayer (i, 1); // 4 keeps its element
+
+    r.read (xml + "</Loomwork>");
+    EXPECT_EQ (r.io.findFreeLayer(), -1);
+
+    r.io.removeLayer (2);
+    EXPECT_EQ (r.io.findFreeLayer(), 2);
+    r.io.removeLayer (4); // a kept element goes with its layer
+    r.io.removeLayer (2);
+    EXPECT_EQ (r.io.findFreeLayer(), 2);
+    r.io.removeLayer (2);
+    EXPECT_EQ (r.doc.layers[4].stored, nullptr);
+}
+
+TEST (RackLayers, RemovingALayerTakesItOutOfZonesEdgesAndShares)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\"><ZoneCard id=\"1\" v=\"2\">"
+            "<Leaf lo=\"0\" hi=\"59\" vlo=\"1\" vhi=\"127\" zone=\"0\" layers=\"1,3\"/>"
+            "<Leaf lo=\"60\" hi=\"127\" vlo=\"1\" vhi=\"127\" zone=\"1\" layers=\"3\"/>"
+            "<Zone layers=\"1,3\"/><Zone layers=\"3\"/></ZoneCard>"
+            "<Graph v=\"1\"><Edge from=\"L3\" to=\"out\"/><Edge from=\"L1\" to=\"out\"/><Edge from=\"fx\" to=\"L3\"/>"
+            "<Node id=\"L3\"/></Graph>"
+            + recorderLayer (1, 2) + recorderLayer (3, 4, 1) + recorderLayer (5, 2, 3) + "</Loomwork>");
+    ASSERT_TRUE (r.doc.layers[3].inUse);
+    EXPECT_EQ (r.layers[5].settings.groupOffset.load(), 6); // after layer 1's two and layer 3's four
+    EXPECT_EQ (r.layers[5].settings.groupTotal.load(), 8);
+
+    std::vector<int> removed;
+    r.io.onLayerRemoved = [&removed] (int layer) { removed.push_back (layer); };
+
+    for (int nothing : { 0, 8, -1 })
+        r.io.removeLayer (nothing);
+
+    EXPECT_TRUE (removed.empty());
+    EXPECT_TRUE (r.layers[0].getCopySet() == nullptr);
+
+    r.io.removeLayer (3);
+    EXPECT_EQ (removed, std::vector<int> { 3 });
+    EXPECT_FALSE (r.doc.layers[3].inUse);
+    EXPECT_FALSE (r.layers[3].isActive());
+    EXPECT_EQ (r.doc.layers[5].share, 1); // the removed layer's own share
+    ASSERT_EQ (r.doc.zoneCards.size(), 1u);
+    EXPECT_EQ (r.doc.zoneCards[0].zones, (std::vector<std::vector<int>> { { 1 }, {} }));
+    EXPECT_EQ (r.layers[5].settings.groupOffset.load(), 2);
+    EXPECT_EQ (r.layers[5].settings.groupTotal.load(), 4);
+
+    juce::StringArray edges;
+
+    for (const auto* e : r.doc.rackRouting->getChildWithTagNameIterator ("Edge"))
+        edges.add (e->getStringAttribute ("from") + ">" + e->getStringAttribute ("to"));
+
+    EXPECT_EQ (edges, juce::StringArray ("L1>out"));
+    EXPECT_NE (r.doc.rackRouting->getChildByName ("Node"), nullptr); // nodes are not edges
+}
+
+TEST (RackLayers, MainLayerCopies)
+{
+    struct Case
+    {
+        int count;
+        bool whole;
+        int copies;
+    };
+
+    for (const auto& c : { Case { 4, false, 4 }, Case { 20, false, 14 }, Case { 0, false, 1 }, Case { -3, false, 1 },
+                           Case { 6, true, 1 } })
+    {
+        RackUnderTest r;
+        racktest::NoteRecorder leader;
+        r.doc.mainWhole = c.whole;
+        juce::String message;
+        EXPECT_TRUE (
+            r.io.setMainLayerCopies (c.count, &leader, describe ("Recorder", "/chosen/Recorder.vst3"), message))
+            << message;
+        EXPECT_EQ (r.layers[0].copyCount(), c.copies) << c.count;
+        EXPECT_TRUE (r.doc.layers[0].inUse);
+        EXPECT_EQ (r.factory.openMarks, 0);
+    }
+
+    RackUnderTest r;
+    racktest::NoteRecorder leader;
+    juce::String message;
+    EXPECT_FALSE (r.io.setMainLayerCopies (4, nullptr, describe ("Recorder"), message));
+    EXPECT_EQ (message, "load a synth first");
+
+    r.factory.crashed.add ("Recorder");
+    EXPECT_FALSE (r.io.setMainLayerCopies (4, &leader, describe ("Recorder"), message));
+    EXPECT_EQ (message, "skipped: it closed the app the last time it loaded");
+    EXPECT_EQ (r.doc.skippedRackPlugins, juce::StringArray ("Recorder"));
+    EXPECT_FALSE (r.io.setMainLayerCopies (4, &leader, describe ("Recorder"), message));
+    EXPECT_EQ (r.doc.skippedRackPlugins.size(), 1); // named once
+    EXPECT_EQ (r.factory.created, 0);
+}
+
+TEST (RackLayers, ACopyThatCannotBeMadeLeavesTheOldCopiesPlaying)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\">" + recorderLayer (1, 2) + "</Loomwork>");
+    const auto* before = r.layers[1].getCopySet();
+    ASSERT_NE (before, nullptr);
+
+    r.factory.failAfter = r.factory.created + 2;
+    juce::String message;
+    EXPECT_FALSE (r.io.setLayerCopies (1, 4, message));
+    EXPECT_EQ (message, "copy 2: could not be created");
+    EXPECT_EQ (r.layers[1].getCopySet(), before);
+    EXPECT_EQ (r.layers[1].copyCount(), 2);
+    EXPECT_EQ (r.factory.openMarks, 0);
+
+    EXPECT_FALSE (r.io.setLayerCopies (3, 4, message));
+    EXPECT_EQ (message, "no synth on that layer");
+}

@@ -109,6 +109,7 @@ public:
     juce::StringArray known { "/plugins/Recorder.vst3" };
     juce::StringArray crashed;
     int marks = 0, openMarks = 0, created = 0;
+    int failAfter = -1; ///< from this many creations on, creation fails (-1: never)
 
     bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
     bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
@@ -124,6 +125,9 @@ public:
     {
         if (d.name == "Throws")
             throw std::runtime_error ("no");
+
+        if (failAfter >= 0 && created >= failAfter)
+            return {};
 
         ++created;
         return std::make_unique<NoteRecorder>();

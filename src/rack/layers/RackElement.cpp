@@ -84,10 +84,32 @@ void RackElementIO::writeEffect (juce::XmlElement& e, const EffectRecord& fx, bo
         e.setAttribute ("state", fx.state.toBase64Encoding());
 }
 
+namespace
+{
+bool sameForm (const juce::XmlElement* a, const juce::XmlElement* b)
+{
+    return a == nullptr || b == nullptr ? a == b : a->isEquivalentTo (b, false);
+}
+} // namespace
+
 void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
 {
     const juce::ScopedLock sl (lock);
+    auto running = writeRunningRack (withStates);
 
+    // Saved unchanged since the last read: the read element goes back as it was read.
+    if (withStates && lastRead.element != nullptr && sameForm (running.get(), lastRead.written.get()))
+    {
+        parent.addChildElement (new juce::XmlElement (*lastRead.element));
+        return;
+    }
+
+    if (running != nullptr)
+        parent.addChildElement (running.release());
+}
+
+std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStates)
+{
     // Written whenever the rack is on or any layer is in use (or waits for its plug-in), on or off.
     bool anyLayer = false;
 
@@ -95,9 +117,10 @@ void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
         anyLayer = anyLayer || record.inUse || record.stored != nullptr;
 
     if (! doc.on.load() && ! anyLayer)
-        return;
+        return {};
 
-    auto* rack = parent.createNewChildElement ("Loomwork");
+    auto element = std::make_unique<juce::XmlElement> ("Loomwork");
+    auto* rack = element.get();
     rack->setAttribute ("on", doc.on.load() ? 1 : 0);
 
     if (! doc.multicore.load())
@@ -204,6 +227,8 @@ void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
         else if (record.stored != nullptr)
             rack->addChildElement (new juce::XmlElement (*record.stored));
     }
+
+    return element;
 }
 
 void RackElementIO::writeLayer (juce::XmlElement& parent, int i, bool withStates)
@@ -799,34 +824,12 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
 
     if (! record.inUse || record.plugin == nullptr)
     {
-        message = "the layer has no instrument";
+        message = "no synth on that layer";
         return false;
     }
 
     count = juce::jlimit (1, Rack::maxCopies, count);
-    juce::MemoryBlock leaderState;
-    record.plugin->getStateInformation (leaderState);
-    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
-
-    // Created outside the rack lock; installed under it.
-    for (int k = 0; k < count; ++k)
-    {
-        const auto own = record.copyStates.find (k);
-        const auto* state = own != record.copyStates.end() ? &own->second : &leaderState;
-        CreateResult result;
-        auto instance = createGuarded (*factory, record.description, state, sampleRate, blockSize, result);
-
-        if (instance == nullptr)
-        {
-            if (result == CreateResult::crashedLastLoad)
-                noteSkipped (record.description.name);
-
-            message = "could not make copy " + juce::String (k + 1);
-            break;
-        }
-
-        instances.push_back (std::move (instance));
-    }
+    auto instances = makeCopies (record.description, *record.plugin, count, record.copyStates, true, message);
 
     if (instances.empty())
         return false;
@@ -834,10 +837,60 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
     const juce::ScopedLock sl (lock);
     record.copies = (int) instances.size();
     layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize, 0.0, (double) record.copies);
-    return message.isEmpty();
+    assignShareGroups();
+    return true;
+}
+
+std::vector<std::unique_ptr<juce::AudioProcessor>>
+    RackElementIO::makeCopies (const juce::PluginDescription& description, juce::AudioProcessor& leader, int count,
+                               const std::map<int, juce::MemoryBlock>& copyStates, bool requireKnown,
+                               juce::String& message)
+{
+    juce::MemoryBlock leaderState;
+    leader.getStateInformation (leaderState);
+    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
+
+    // Created outside the rack lock; installed under it by the caller.
+    for (int k = 0; k < count; ++k)
+    {
+        const auto own = copyStates.find (k);
+        const auto* state = own != copyStates.end() ? &own->second : &leaderState;
+        CreateResult result;
+        auto instance = createGuarded (*factory, description, state, sampleRate, blockSize, result, requireKnown);
+
+        if (instance == nullptr)
+        {
+            if (result == CreateResult::crashedLastLoad)
+                noteSkipped (description.name);
+
+            message = "copy " + juce::String (k) + ": "
+                      + (result == CreateResult::crashedLastLoad ? "skipped: it closed the app the last time it loaded"
+                         : result == CreateResult::unknown       ? "not in a scan folder or the catalogue"
+                                                                 : "could not be created");
+            return {}; // the copies made so far go; the layer keeps the ones it had
+        }
+
+        instances.push_back (std::move (instance));
+    }
+
+    return instances;
 }
 
 void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
+{
+    readRackStateElement (element);
+
+    const juce::ScopedLock sl (lock);
+    lastRead = {};
+
+    if (element.hasTagName ("Loomwork"))
+    {
+        lastRead.element = std::make_unique<juce::XmlElement> (element);
+        lastRead.written = writeRunningRack (true);
+    }
+}
+
+void RackElementIO::readRackStateElement (const juce::XmlElement& element)
 {
     clearRack();
     const juce::ScopedLock sl (lock);
@@ -874,6 +927,8 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
 
     for (const auto& [layer, share] : shares)
         doc.layers[(size_t) layer].share = share;
+
+    assignShareGroups();
 }
 
 } // namespace rack

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
 
     /** Appends "Loomwork" to parent when the rack is on or any layer is in use; with plug-in states the live
-        states are written. */
+        states are written. While the rack still writes what it wrote right after its last read, the read element
+        itself is written (with plug-in states only), so that a rack read and saved unchanged gives back exactly
+        what it read. */
     void writeRackState (juce::XmlElement& parent, bool withPluginStates);
 
     /** Empties the rack and reads every section of the element ("none" or "Loomwork"). */
@@ -48,15 +51,52 @@ public:
     void applyLayerSettings (int layer, const juce::XmlElement& layerElement);
 
     /** Runs count (1 to 14) copies of a layer's instrument, each made through the factory with the leader's state
-        (or the copy's own saved state). Layers 1 to 7. */
+        (or the copy's own saved state). Layers 1 to 7. When a copy cannot be made the layer keeps the copies it
+        had and the message says which ("copy 2: could not be created"). */
     bool setLayerCopies (int layer, int count, juce::String& message);
 
+    // Layer operations (RackLayerOps.cpp)
+
+    /** The lowest layer 1 to 7 neither in use nor keeping an element; -1 when there is none. */
+    int findFreeLayer() const;
+
+    /** Empties layer 1 to 7 (any other number does nothing): its copies go, its settings are reset, layers
+        sharing its copies take its own share, and it leaves every zone card and every edge of the stored graph. */
+    void removeLayer (int layer);
+
+    /** Called with a layer in use that removeLayer empties (the editor closes its windows). */
+    std::function<void (int)> onLayerRemoved;
+
+    /** Rebuilds the main layer's copies of the hosted instrument (the leader): one when the layer is whole, else
+        count (1 to 14; 0 or less makes one). False, with the message, when there is no instrument, when it closed
+        the host on its last load, or when a copy cannot be made (the old copies then keep playing). */
+    bool setMainLayerCopies (int count, juce::AudioProcessor* leader, const juce::PluginDescription& description,
+                             juce::String& message);
+
+    /** For each layer, the voice offset (copies of the group members before it) and total of its share group
+        (the layer at the end of its share links); layers whose values change are reset. */
+    void assignShareGroups();
+
 private:
+    /** What the rack writes (or null when it writes nothing), from its live records. */
+    std::unique_ptr<juce::XmlElement> writeRunningRack (bool withStates);
+
+    /** The last element read, and what the rack wrote (with states) right after reading it. */
+    struct ReadForm
+    {
+        std::unique_ptr<juce::XmlElement> element, written;
+    };
+
+    void readRackStateElement (const juce::XmlElement& element);
     void writeLayer (juce::XmlElement& parent, int layer, bool withStates);
     void writeEffect (juce::XmlElement& e, const EffectRecord& fx, bool withStates);
     bool readEffect (const juce::XmlElement& e, EffectRecord& fx, bool perNoteAllowed);
     void resetLayer (int layer);
     void noteSkipped (const juce::String& name);
+    std::vector<std::unique_ptr<juce::AudioProcessor>> makeCopies (const juce::PluginDescription& description,
+                                                                   juce::AudioProcessor& leader, int count,
+                                                                   const std::map<int, juce::MemoryBlock>& copyStates,
+                                                                   bool requireKnown, juce::String& message);
 
     RackDocument& doc;
     std::array<Rack, RackDocument::numLayers>& layers;
@@ -64,6 +104,7 @@ private:
     RackPluginFactory* factory = nullptr;
     double sampleRate = 48000.0;
     int blockSize = 512;
+    ReadForm lastRead;
 };
 
 } // namespace rack

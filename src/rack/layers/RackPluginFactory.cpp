@@ -33,9 +33,9 @@ bool decodeStateText (const juce::String& text, juce::MemoryBlock& out, size_t c
 std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::PluginDescription& description,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,
-                                                     CreateResult& result)
+                                                     CreateResult& result, bool requireKnown)
 {
-    if (! factory.isKnownPlugin (description))
+    if (requireKnown && ! factory.isKnownPlugin (description))
     {
         result = CreateResult::unknown;
         return {};

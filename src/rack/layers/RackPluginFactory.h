@@ -42,13 +42,14 @@ enum class CreateResult
     failed
 };
 
-/** Creates and prepares one instance through the factory: refuses plug-ins no scan folder or catalogue knows and
-    those that crashed their last load, marks the load while it runs (also when it ends by an exception), then
-    applies the state (when given) and prepares the instance. */
+/** Creates and prepares one instance through the factory: refuses plug-ins no scan folder or catalogue knows
+    (unless requireKnown is false: copies of an instrument the user chose) and those that crashed their last load,
+    marks the load while it runs (also when it ends by an exception), then applies the state (when given) and
+    prepares the instance. */
 std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::PluginDescription& description,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,
-                                                     CreateResult& result);
+                                                     CreateResult& result, bool requireKnown = true);
 
 /** Decodes plug-in state text ("byte count.base-64") only when the count fits both the text and the cap;
     false (and out emptied) otherwise. */

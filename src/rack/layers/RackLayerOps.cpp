@@ -1,0 +1,144 @@
+#include "RackElement.h"
+
+namespace rack
+{
+
+int RackElementIO::findFreeLayer() const
+{
+    for (int i = 1; i < RackDocument::numLayers; ++i)
+        if (! doc.layers[(size_t) i].inUse && doc.layers[(size_t) i].stored == nullptr)
+            return i;
+
+    return -1;
+}
+
+void RackElementIO::removeLayer (int i)
+{
+    if (i < 1 || i >= RackDocument::numLayers)
+        return;
+
+    auto& record = doc.layers[(size_t) i];
+    record.flags.modeSet = false;
+
+    if (record.inUse && onLayerRemoved)
+        onLayerRemoved (i);
+
+    layers[(size_t) i].releaseCopies();
+    const auto ownShare = record.share;
+    std::unique_ptr<juce::AudioProcessor> old;
+
+    {
+        const juce::ScopedLock sl (lock);
+        old = std::move (record.plugin);
+        resetLayer (i); // settings to their defaults, the slot cleared
+        record.stored.reset();
+
+        for (int other = 1; other < RackDocument::numLayers; ++other)
+            if (doc.layers[(size_t) other].inUse && doc.layers[(size_t) other].share == i)
+                doc.layers[(size_t) other].share = ownShare;
+
+        for (auto& card : doc.zoneCards)
+            for (auto& zone : card.zones)
+                zone.erase (std::remove (zone.begin(), zone.end(), i), zone.end());
+
+        if (doc.rackRouting != nullptr)
+        {
+            const auto node = "L" + juce::String (i);
+
+            for (int c = doc.rackRouting->getNumChildElements(); --c >= 0;)
+            {
+                const auto* e = doc.rackRouting->getChildElement (c);
+
+                if (e->hasTagName ("Edge")
+                    && (e->getStringAttribute ("from") == node || e->getStringAttribute ("to") == node))
+                    doc.rackRouting->removeChildElement (doc.rackRouting->getChildElement (c), true);
+            }
+        }
+
+        assignShareGroups();
+    }
+
+    old.reset(); // its copies are gone: nothing of it is rendered any more
+}
+
+bool RackElementIO::setMainLayerCopies (int count, juce::AudioProcessor* leader,
+                                        const juce::PluginDescription& description, juce::String& message)
+{
+    if (leader == nullptr || factory == nullptr)
+    {
+        message = "load a synth first";
+        return false;
+    }
+
+    if (factory->pluginCrashedLastLoad (description))
+    {
+        noteSkipped (description.name);
+        message = "skipped: it closed the app the last time it loaded";
+        return false;
+    }
+
+    auto& record = doc.layers[0];
+    const auto n = doc.mainWhole ? 1 : count;
+    const auto copies = n > 0 ? juce::jmin (n, Rack::maxCopies) : 1;
+
+    // The hosted instrument was chosen by the user: its copies need no scan folder.
+    auto instances = makeCopies (description, *leader, copies, record.copyStates, false, message);
+
+    if (instances.empty())
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    layers[0].settings.singleInstrument.store (doc.mainWhole);
+    layers[0].setCopies (std::move (instances), sampleRate, blockSize, 0.0, (double) copies);
+    record.inUse = true;
+    record.description = description;
+    record.copies = layers[0].copyCount();
+    doc.mainCopies = record.copies;
+    assignShareGroups();
+    return true;
+}
+
+void RackElementIO::assignShareGroups()
+{
+    const juce::ScopedLock sl (lock);
+    std::array<int, RackDocument::numLayers> root {}, offset {}, total {};
+
+    for (int i = 0; i < RackDocument::numLayers; ++i)
+    {
+        auto r = i;
+
+        // Follows the share links to their end (a cycle ends after as many steps as there are layers).
+        for (int step = 0; step < RackDocument::numLayers; ++step)
+        {
+            const auto next = doc.layers[(size_t) r].share;
+
+            if (next < 0 || next >= RackDocument::numLayers || next == r)
+                break;
+
+            r = next;
+        }
+
+        root[(size_t) i] = r;
+    }
+
+    for (int i = 0; i < RackDocument::numLayers; ++i)
+    {
+        const auto copies = layers[(size_t) i].copyCount();
+        offset[(size_t) i] = total[(size_t) root[(size_t) i]];
+        total[(size_t) root[(size_t) i]] += copies;
+    }
+
+    for (int i = 0; i < RackDocument::numLayers; ++i)
+    {
+        auto& s = layers[(size_t) i].settings;
+        const auto groupTotal = total[(size_t) root[(size_t) i]];
+
+        const auto offsetChanged = s.groupOffset.exchange (offset[(size_t) i]) != offset[(size_t) i];
+        const auto totalChanged = s.groupTotal.exchange (groupTotal) != groupTotal;
+
+        if (offsetChanged || totalChanged)
+            layers[(size_t) i].requestReset();
+    }
+}
+
+} // namespace rack

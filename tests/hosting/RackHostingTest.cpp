@@ -1,0 +1,222 @@
+// The rack with real outside instruments: layers and their copies made by the hosted synth's format manager.
+
+#include "HostedPluginFixture.h"
+#include "SynthHostTestSupport.h"
+
+#include "app/AppSettings.h"
+
+#include "rack/layers/PluginLoadGuard.h"
+#include "rack/layers/RackElement.h"
+#include "rack/runtime/RackRender.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace
+{
+constexpr int blockSize = 256;
+
+juce::PluginDescription sineDescription (SynthHost& host)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    host.getFormatManager().getFormat (0)->findAllTypesForFile (found,
+                                                                testPlugin ("Velmora Test Sine").getFullPathName());
+    return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+}
+
+juce::String layerXml (int layer, int lo, int hi, const juce::PluginDescription& d)
+{
+    return "<Layer i=\"" + juce::String (layer) + "\" copies=\"4\" zlo=\"" + juce::String (lo) + "\" zhi=\""
+           + juce::String (hi) + "\" gain=\"1.0\" out=\"0\" share=\"-1\">"
+           + d.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) + "</Layer>";
+}
+
+int markersNaming (const juce::PluginDescription& d)
+{
+    int n = 0;
+
+    for (const auto& f : rack::getRackInflightFolder().findChildFiles (juce::File::findFiles, false, "*.deadman"))
+        n += f.loadFileAsString().startsWith (rack::pluginLoadKey (d)) ? 1 : 0;
+
+    return n;
+}
+
+struct HostedRack
+{
+    SynthHost host;
+    std::array<rack::Rack, 8> layers;
+    rack::RackDocument doc;
+    juce::CriticalSection lock;
+    rack::RackElementIO io { doc, layers, lock };
+    rack::Workers workers;
+    rack::RackRenderer renderer { layers, workers };
+
+    HostedRack()
+    {
+        host.getScanFolders = [] { return juce::Array<juce::File> { juce::File (VELMORA_TEST_PLUGIN_DIR) }; };
+        io.setFactory (&host);
+        io.setPlaybackDetails (48000.0, blockSize);
+        renderer.prepare (blockSize);
+    }
+};
+} // namespace
+
+TEST (RackHosting, TheHostedSynthMakesEachLayersCopiesAndAChordGivesOneNotePerCopy)
+{
+    HostedRack r;
+    const auto sine = sineDescription (r.host);
+    ASSERT_EQ (sine.name, "Velmora Test Sine");
+
+    r.io.applyRackStateElement (*juce::parseXML ("<Loomwork on=\"1\">" + layerXml (1, 0, 59, sine)
+                                                 + layerXml (2, 60, 127, sine) + "</Loomwork>"));
+
+    for (int layer : { 1, 2 })
+    {
+        ASSERT_TRUE (r.doc.layers[(size_t) layer].inUse) << layer;
+        EXPECT_EQ (r.layers[(size_t) layer].copyCount(), 4);
+        EXPECT_EQ (r.layers[(size_t) layer].getCopySet()->copies[0]->instance->getName(), "Velmora Test Sine");
+    }
+
+    EXPECT_EQ (markersNaming (sine), 0); // every load's mark is cleared
+
+    for (bool multicore : { false, true })
+    {
+        if (multicore)
+            r.workers.start (3);
+
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        const int notes[] = { 48, 55, 64, 71 };
+
+        // One MPE member channel per note, as the note playback sends them.
+        for (int i = 0; i < 4; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (2 + i, notes[i], (juce::uint8) 100), 0);
+
+        rack::RackBlock b;
+        b.audio = &audio;
+        b.midi = &midi;
+        b.multicore = multicore;
+        b.sampleRate = 48000.0;
+        ASSERT_TRUE (r.renderer.render (b));
+
+        // Each layer's two notes sound on two of its copies, one each; the other copies stay silent.
+        for (int layer : { 1, 2 })
+        {
+            int sounding = 0;
+
+            for (const auto& copy : r.layers[(size_t) layer].getCopySet()->copies)
+                sounding += copy->buffer.getMagnitude (0, 0, blockSize) > 0.0f ? 1 : 0;
+
+            EXPECT_EQ (sounding, 2) << "layer " << layer << (multicore ? " on the workers" : "");
+        }
+
+        EXPECT_GT (audio.getMagnitude (0, 0, blockSize), 0.0f);
+
+        juce::MidiBuffer off;
+
+        for (int i = 0; i < 4; ++i)
+            off.addEvent (juce::MidiMessage::noteOff (2 + i, notes[i]), 0);
+
+        b.midi = &off;
+        ASSERT_TRUE (r.renderer.render (b));
+    }
+}
+
+TEST (RackHosting, APluginOutsideTheScanFoldersAndTheCatalogueIsKeptNotLoaded)
+{
+    HostedRack r;
+    const auto sine = sineDescription (r.host);
+    r.host.getScanFolders = [] { return juce::Array<juce::File>(); };
+    r.host.isInCatalogue = [] (const juce::String&) { return false; };
+    const auto xml = "<Loomwork on=\"1\">" + layerXml (1, 0, 127, sine) + "</Loomwork>";
+
+    r.io.applyRackStateElement (*juce::parseXML (xml));
+    EXPECT_FALSE (r.doc.layers[1].inUse);
+    EXPECT_NE (r.doc.layers[1].stored, nullptr);
+
+    juce::XmlElement parent ("Velmora");
+    r.io.writeRackState (parent, true);
+    ASSERT_NE (parent.getChildByName ("Loomwork"), nullptr);
+    EXPECT_TRUE (parent.getChildByName ("Loomwork")->isEquivalentTo (juce::parseXML (xml).get(), false));
+
+    // The catalogue alone is enough.
+    r.host.isInCatalogue = [] (const juce::String& path) { return path.endsWith ("Velmora Test Sine.vst3"); };
+    r.io.applyRackStateElement (*juce::parseXML (xml));
+    EXPECT_TRUE (r.doc.layers[1].inUse);
+}
+
+TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
+{
+    // The test instruments' folder is a scan folder of the user's settings, which the built plug-in reads.
+    const auto previousPaths = getAppSettings().getStringList ("customScanPaths");
+    getAppSettings().setStringList ("customScanPaths", { juce::String (VELMORA_TEST_PLUGIN_DIR) });
+
+    juce::String error;
+    auto velmora = loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, blockSize, error);
+    ASSERT_NE (velmora, nullptr) << error;
+    MovingPlayHead playHead;
+    velmora->setPlayHead (&playHead);
+    velmora->enableAllBuses();
+    velmora->prepareToPlay (48000.0, blockSize);
+
+    SynthHost host;
+    const auto sine = sineDescription (host);
+    const auto saved = [&]
+    {
+        juce::MemoryBlock block;
+        velmora->getStateInformation (block);
+        return unwrapPluginState (PluginFormatKind::vst3, block);
+    };
+
+    const auto original = saved();
+    ASSERT_NE (original, nullptr);
+    juce::MemoryBlock hostState;
+    velmora->getStateInformation (hostState);
+    auto inner = std::make_unique<juce::XmlElement> (*original);
+    inner->deleteAllChildElementsWithTagName ("Loomwork");
+    inner->addChildElement (
+        juce::parseXML ("<Loomwork on=\"0\">" + layerXml (1, 0, 59, sine) + layerXml (2, 60, 127, sine) + "</Loomwork>")
+            .release());
+    const auto edited = rewrapPluginState (PluginFormatKind::vst3, hostState, *inner);
+    velmora->setStateInformation (edited.getData(), (int) edited.getSize());
+    pumpUntil ([] { return false; }, 500); // the posted rack restore
+
+    juce::AudioBuffer<float> audio (
+        juce::jmax (2, velmora->getTotalNumInputChannels(), velmora->getTotalNumOutputChannels()), blockSize);
+    const auto play = [&] (juce::MidiBuffer midi, int blocks)
+    {
+        float peak = 0.0f;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            velmora->processBlock (audio, midi);
+            midi.clear();
+            peak = juce::jmax (peak, audio.getMagnitude (0, 0, blockSize));
+        }
+
+        return peak;
+    };
+
+    EXPECT_EQ (play ({}, 4), 0.0f);
+
+    juce::MidiBuffer chord;
+    const int notes[] = { 48, 55, 64, 71 };
+
+    for (int i = 0; i < 4; ++i)
+        chord.addEvent (juce::MidiMessage::noteOn (2 + i, notes[i], (juce::uint8) 100), 0);
+
+    EXPECT_GT (play (chord, 8), 0.01f);
+
+    // Saved again: the rack as it was read, its layers running their copies.
+    const auto again = saved();
+    ASSERT_NE (again, nullptr);
+    const auto* rack = again->getChildByName ("Loomwork");
+    ASSERT_NE (rack, nullptr);
+    EXPECT_EQ (rack->getChildByAttribute ("i", "1")->getIntAttribute ("copies"), 4);
+    EXPECT_EQ (rack->getChildByAttribute ("i", "2")->getIntAttribute ("zlo"), 60);
+
+    velmora.reset();
+    getAppSettings().setStringList ("customScanPaths", previousPaths);
+}
