@@ -67,6 +67,7 @@
 #include "RollToast.h"
 #include "RollTool.h"
 #include "RollToolButtons.h"
+#include "RollToolLaunchers.h"
 #include "RollToolWindows.h"
 #include "RollTuningSnap.h"
 #include "RollViewport.h"
@@ -593,8 +594,21 @@ public:
     RollToolWindows& getToolWindows() noexcept { return toolWindows; }
     const RollToolWindows& getToolWindows() const noexcept { return toolWindows; }
 
+    /** The note tool launchers: the guard, the kept notes, the previews, Apply and Cancel of the tool windows. */
+    RollToolLaunchers& getToolLaunchers() noexcept { return toolLaunchers; }
+    bool blockedByExpressionTool (const juce::String& toolName)
+    {
+        return toolLaunchers.blockedByExpressionTool (toolName);
+    }
+    void showArpDialog() { toolLaunchers.showArpDialog(); }
+    void showQuantizeDialog() { toolLaunchers.showQuantizeDialog(); }
+    void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
+    void quickQuantize() { toolLaunchers.quickQuantize(); }
+    void quickUnison() { toolLaunchers.quickUnison(); }
+
 private:
     RollToolWindows toolWindows;
+    RollToolLaunchers toolLaunchers { *this };
 
 public:
     /** Listens to mouse releases anywhere on the canvas and its children. */

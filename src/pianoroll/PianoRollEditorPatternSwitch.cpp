@@ -26,9 +26,11 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
 
 void PianoRollEditor::endTransientEdits()
 {
+    // The open note tools are cancelled first, on the store they previewed in
+    toolLaunchers.cancelOpenTools();
+
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
-    // tool windows kept to show what they change (no window holds a change that needs reverting or writing
-    // back)
+    // tool windows kept to show what they change
     setLfoEditTarget (-1, -1);
 
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
