@@ -60,6 +60,27 @@ void RollToolLaunchers::refresh()
     roll.repaint();
 }
 
+bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
+{
+    auto& windows = roll.getToolWindows();
+    const auto step = [this, redo] (auto& history)
+    {
+        if (! (redo ? history.redo() : history.undo()))
+            roll.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+    };
+
+    if (auto* arp = windows.arpDialog.get(); arp != nullptr && arp->isVisible())
+        step (arp->history);
+    else if (auto* quantize = windows.quantizeDialog.get(); quantize != nullptr && quantize->isVisible())
+        step (quantize->history);
+    else if (auto* groove = windows.grooveDialog.get(); groove != nullptr && groove->isVisible())
+        step (groove->history);
+    else
+        return false;
+
+    return true;
+}
+
 void RollToolLaunchers::cancelOpenTools()
 {
     auto& windows = roll.getToolWindows();

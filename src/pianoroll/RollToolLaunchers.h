@@ -45,6 +45,11 @@ public:
     */
     void quickUnison();
 
+    /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
+        store's; true when the key was taken.
+    */
+    bool routeUndoToOpenTool (bool redo);
+
     /** Cancels every open tool of this part: previews taken back, kept notes written back, windows closed. */
     void cancelOpenTools();
 

@@ -344,3 +344,37 @@ TEST (RollToolLaunchersPlacement, WindowsKeepInsideTheRoll)
     EXPECT_EQ (RollToolLaunchers::placeCentredLow (400, 200, 568, 300), juce::Rectangle<int> (0, 0, 568, 300));
 }
 } // namespace
+
+namespace
+{
+TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindowNotTheNotes)
+{
+    const auto shiftQ = juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q');
+    const auto ctrlZ = juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0);
+    store.pushUndoState(); // an older edit the key must not reach while a window is open
+    const int undoStates = store.getNumUndoStates();
+
+    ASSERT_TRUE (roll->keyPressed (shiftQ));
+    auto* quantize = roll->getToolWindows().quantizeDialog.get();
+    ASSERT_NE (quantize, nullptr);
+    quantize->history.isMouseButtonDown = [] { return false; };
+    quantize->history.commitPending(); // the starting state
+    const float launchStrength = quantize->settings.startStrength;
+    previewStep (Tool::quantize, 2);
+    quantize->history.commitPending();
+    const auto previewed = keysOf (store);
+
+    EXPECT_TRUE (roll->keyPressed (ctrlZ));
+    EXPECT_EQ (store.getNumUndoStates(), undoStates) << "the store's history is not stepped";
+    EXPECT_FLOAT_EQ (quantize->settings.startStrength, launchStrength);
+    EXPECT_NE (keysOf (store), previewed) << "the restored settings preview again";
+
+    // The quick action applies the open window
+    roll->runQuickAction (7);
+    EXPECT_EQ (roll->getToolWindows().quantizeDialog, nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+
+    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
+    EXPECT_NE (roll->getToolWindows().grooveDialog, nullptr);
+}
+} // namespace
