@@ -605,6 +605,14 @@ public:
     void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
     void quickQuantize() { toolLaunchers.quickQuantize(); }
     void quickUnison() { toolLaunchers.quickUnison(); }
+    void showLfoDialog (int noteId, int startIndex, int endIndex)
+    {
+        toolLaunchers.getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
+    }
+    void followNoteInLfoDialog (int noteId, double newLength)
+    {
+        toolLaunchers.getPitchLfo().followNoteInLfoDialog (noteId, newLength);
+    }
 
 private:
     RollToolWindows toolWindows;
@@ -1361,6 +1369,7 @@ private:
     friend class RollNotePainter;
     friend class RollNoteLayer;
     friend class RollLfoOverlay;
+    friend class RollPitchLfoBinding;
     friend class RollPreviews;
     friend class RollNavControls;
     friend class RollCurveGestures;

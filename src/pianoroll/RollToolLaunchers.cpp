@@ -93,6 +93,9 @@ void RollToolLaunchers::cancelOpenTools()
 
     if (windows.grooveDialog != nullptr)
         cancelGroove();
+
+    if (pitchLfo.isOpenOnPitch())
+        pitchLfo.cancel();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RollPitchLfoBinding.h"
 #include "model/GrooveSettings.h"
 #include "model/NoteData.h"
 #include "tools/QuantizeEngine.h"
@@ -27,6 +28,7 @@ class RollToolLaunchers
 public:
     explicit RollToolLaunchers (PianoRollEditor& owner)
         : roll (owner)
+        , pitchLfo (owner)
     {
     }
 
@@ -49,6 +51,9 @@ public:
         store's; true when the key was taken.
     */
     bool routeUndoToOpenTool (bool redo);
+
+    /** The LFO window on a span of a note's pitch. */
+    RollPitchLfoBinding& getPitchLfo() noexcept { return pitchLfo; }
 
     /** Cancels every open tool of this part: previews taken back, kept notes written back, windows closed. */
     void cancelOpenTools();
@@ -101,6 +106,7 @@ private:
     void overwriteGrooved (const GrooveSettings& groove);
 
     PianoRollEditor& roll;
+    RollPitchLfoBinding pitchLfo;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;
