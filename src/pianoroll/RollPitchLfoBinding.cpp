@@ -27,22 +27,18 @@ bool RollPitchLfoBinding::isOpenOnPitch() const noexcept
 //==============================================================================
 NoteLfo RollPitchLfoBinding::lfoFromDialog() const
 {
-    NoteLfo lfo;
+    const auto* window = roll.getToolWindows().lfoDialog.get();
 
-    if (const auto* window = roll.getToolWindows().lfoDialog.get())
-    {
-        const auto s = window->getSettings();
-        lfo.cycles = s.cycles;
-        lfo.depth = s.depth;
-        lfo.tied = s.tied;
-        lfo.followEnd = s.followAllowed && s.tied && s.follow;
-        lfo.perp = s.perp;
-        lfo.speedAnchor = s.speedAnchor;
-        lfo.shape = s.shape;
-        lfo.depthEnv = s.depthEnv;
-        lfo.speedEnv = s.speedEnv;
-    }
+    if (window == nullptr)
+        return {};
 
+    // The window's wave, speed and modes; the span and its values are the placement's
+    auto lfo = lfowindow::buildLfo (window->getSettings());
+    const NoteLfo unplaced;
+    lfo.t0 = unplaced.t0;
+    lfo.t1 = unplaced.t1;
+    lfo.p0 = unplaced.p0;
+    lfo.p1 = unplaced.p1;
     return lfo;
 }
 

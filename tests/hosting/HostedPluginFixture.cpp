@@ -304,3 +304,33 @@ juce::String runMidoScript (const char* script, const juce::File& file)
     return process.getExitCode() == 0 ? output : "python3-mido failed: " + output;
 }
 } // namespace testsupport
+
+juce::MidiMessageSequence testsupport::playAndCaptureMidi (juce::AudioPluginInstance& instance, double sampleRate,
+                                                           int blockSize, double beats)
+{
+    MovingPlayHead playHead;
+    playHead.sampleRate = sampleRate;
+    playHead.bpm = 120.0;
+    const double samplesPerBeat = sampleRate * 60.0 / playHead.bpm;
+    instance.setPlayHead (&playHead);
+    instance.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), blockSize);
+    juce::MidiMessageSequence played;
+
+    for (int block = 0; block < (int) (beats * samplesPerBeat) / blockSize; ++block)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        const auto blockStart = playHead.samplePosition;
+        instance.processBlock (buffer, midi);
+        playHead.advance (blockSize);
+
+        for (const auto meta : midi)
+            played.addEvent (juce::MidiMessage (meta.getMessage(),
+                                                (double) (blockStart + meta.samplePosition) / samplesPerBeat * 960.0));
+    }
+
+    instance.releaseResources();
+    instance.setPlayHead (nullptr);
+    return played;
+}

@@ -56,6 +56,12 @@ juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, Pl
                                          const std::vector<std::pair<juce::String, int>>& rootAttributes,
                                          const std::vector<NoteData>& notes);
 
+/** Plays a prepared-here instance for a number of beats at 120 BPM from beat 0 with a moving play head and
+    returns the MIDI it sent, stamped in ticks of 960 a beat; the instance is released again after.
+*/
+juce::MidiMessageSequence playAndCaptureMidi (juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
+                                              double beats);
+
 /** Writes a capture as a one-track MIDI file (960 ticks a beat); false when the file cannot be written. */
 bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& capture);
 

@@ -1,4 +1,5 @@
 #include "PianoRollTestSupport.h"
+#include "ToolRunEndings.h"
 #include "model/LfoRender.h"
 #include "tools/ExpressionToolDialog.h"
 #include "tools/LFODialog.h"
@@ -9,16 +10,6 @@
 
 namespace
 {
-enum class Ending
-{
-    apply,
-    cancel,
-    relaunch,
-    storeSwitch,
-    editorClosed,
-    rollEditMeanwhile
-};
-
 /** A note with pitch points at t 0, 0.5 and 1 and one LFO over its second half, on a roll of its own. */
 class RollPitchLfoBindingTest : public ::testing::Test
 {
@@ -54,8 +45,8 @@ protected:
 
 TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBackToIt)
 {
-    for (const auto e : { Ending::apply, Ending::cancel, Ending::relaunch, Ending::storeSwitch, Ending::editorClosed,
-                          Ending::rollEditMeanwhile })
+    for (const auto e : { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch,
+                          ToolRunEnding::storeSwitch, ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
     {
         SCOPED_TRACE ((int) e);
         roll.reset();
@@ -88,7 +79,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
 
         switch (e)
         {
-            case Ending::apply:
+            case ToolRunEnding::apply:
             {
                 const auto before = store.getVersion();
                 window()->onApply();
@@ -100,23 +91,23 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
                 store.undo();
                 break;
             }
-            case Ending::cancel:
+            case ToolRunEnding::cancel:
                 window()->onCancel();
                 break;
-            case Ending::relaunch:
+            case ToolRunEnding::relaunch:
                 roll->showLfoDialog (noteId, 1, 2);
                 ASSERT_NE (window(), nullptr);
                 EXPECT_EQ (roll->getToolLaunchers().getPitchLfo().getEditIndex(), 0) << "the existing LFO is edited";
                 window()->onCancel();
                 break;
-            case Ending::storeSwitch:
+            case ToolRunEnding::storeSwitch:
                 roll->setSequence (other, 0.0);
                 EXPECT_EQ (window(), nullptr);
                 break;
-            case Ending::editorClosed:
+            case ToolRunEnding::editorClosed:
                 roll.reset();
                 break;
-            case Ending::rollEditMeanwhile:
+            case ToolRunEnding::rollEditMeanwhile:
                 store.pushUndoState();
                 store.setPitchPointValue (noteId, 0, 1.0);
                 expectedPoints[0].value = 1.0;
@@ -160,5 +151,22 @@ TEST_F (RollPitchLfoBindingTest, TheExpressionToolHoldsTheLfoWindowBack)
     roll->showLfoDialog (noteId, 0, 2);
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (roll->getToast().getTitle(), "LFO waits while Expression is open");
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
+{
+    roll->showLfoDialog (noteId, 0, 2);
+    ASSERT_NE (window(), nullptr);
+    auto note = *store.findNote (noteId);
+    note.length = 8.0;
+    store.replaceNoteById (note);
+    roll->followNoteInLfoDialog (noteId, 8.0);
+    window()->onCancel();
+    ASSERT_EQ (lfos().size(), 1u);
+    EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.25) << "beat 2 of the 8-beat note";
+    EXPECT_DOUBLE_EQ (lfos()[0].t1, 0.5);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "PianoRollTestSupport.h"
+#include "ToolRunEndings.h"
 #include "tools/ArpDialog.h"
 #include "tools/ExpressionToolDialog.h"
 #include "tools/GrooveDialog.h"
@@ -31,16 +32,6 @@ enum class Tool
     quantize,
     groove,
     grooveBake
-};
-
-enum class Ending
-{
-    apply,
-    cancel,
-    relaunch,
-    storeSwitch,
-    editorClosed,
-    rollEditMeanwhile
 };
 
 const char* toolName (Tool t)
@@ -156,8 +147,9 @@ protected:
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
     for (const auto t : { Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
-        for (const auto e : { Ending::apply, Ending::cancel, Ending::relaunch, Ending::storeSwitch,
-                              Ending::editorClosed, Ending::rollEditMeanwhile })
+        for (const auto e :
+             { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
+               ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
         {
             SCOPED_TRACE (std::string (toolName (t)) + " ending " + std::to_string ((int) e));
             TearDown();
@@ -189,7 +181,7 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
 
             switch (e)
             {
-                case Ending::apply:
+                case ToolRunEnding::apply:
                 {
                     const auto previewed = keysOf (store);
                     const auto before = store.getVersion();
@@ -201,23 +193,23 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                     store.undo();
                     break;
                 }
-                case Ending::cancel:
+                case ToolRunEnding::cancel:
                     cancel (t);
                     break;
-                case Ending::relaunch:
+                case ToolRunEnding::relaunch:
                     launch (t);
                     ASSERT_NE (window (t), nullptr);
                     previewStep (t, 1);
                     cancel (t);
                     break;
-                case Ending::storeSwitch:
+                case ToolRunEnding::storeSwitch:
                     roll->setSequence (other, 0.0);
                     EXPECT_EQ (window (t), nullptr);
                     break;
-                case Ending::editorClosed:
+                case ToolRunEnding::editorClosed:
                     roll.reset();
                     break;
-                case Ending::rollEditMeanwhile:
+                case ToolRunEnding::rollEditMeanwhile:
                 {
                     store.pushUndoState();
                     const int added = store.addNoteAt (72, 8.0, 1.0);
@@ -231,11 +223,11 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
             EXPECT_EQ (keysOf (store), expected);
             EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + edits);
 
-            if (roll != nullptr && e != Ending::apply)
+            if (roll != nullptr && e != ToolRunEnding::apply)
             {
                 EXPECT_FALSE (roll->getSnapping().getGroove().isActive()) << "the launch groove is back";
 
-                if (e != Ending::storeSwitch)
+                if (e != ToolRunEnding::storeSwitch)
                     EXPECT_EQ (roll->getSelection().getNoteIds(), ids) << "the sources are selected again";
             }
         }
