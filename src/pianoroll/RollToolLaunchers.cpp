@@ -54,6 +54,18 @@ void RollToolLaunchers::closeWindow (juce::Component* window)
         roll.releaseChildAsync (windows.grooveDialog);
 }
 
+std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
+{
+    roll.syncNotesFromStore();
+    std::vector<NoteData> selected;
+
+    for (const auto& note : roll.notes)
+        if (roll.getSelection().containsNote (note.id))
+            selected.push_back (note);
+
+    return selected;
+}
+
 void RollToolLaunchers::refresh()
 {
     roll.syncNotesFromStore();
@@ -296,12 +308,7 @@ void RollToolLaunchers::quickUnison()
     if (blockedByExpressionTool ("Unison") || store == nullptr)
         return;
 
-    roll.syncNotesFromStore();
-    std::vector<NoteData> sources;
-
-    for (const auto& note : roll.notes)
-        if (selection.containsNote (note.id))
-            sources.push_back (note);
+    const auto sources = selectedWorkingNotes();
 
     if (sources.empty())
         return;

@@ -89,6 +89,9 @@ private:
     };
 
     void closeWindow (juce::Component* window);
+
+    /** Copies of the selected notes of the freshly synced working copy, in its order. */
+    std::vector<NoteData> selectedWorkingNotes();
     void refresh();
 
     // Fresh-notes tools

@@ -36,12 +36,7 @@ void RollToolLaunchers::showQuantizeDialog()
     if (windows.quantizeDialog != nullptr)
         cancelQuantize();
 
-    roll.syncNotesFromStore();
-    sources.clear();
-
-    for (const auto& note : roll.notes)
-        if (roll.getSelection().containsNote (note.id))
-            sources.push_back (note);
+    sources = selectedWorkingNotes();
 
     if (sources.empty())
         return;
@@ -163,12 +158,7 @@ void RollToolLaunchers::quickQuantize()
         return;
     }
 
-    roll.syncNotesFromStore();
-    std::vector<NoteData> sources;
-
-    for (const auto& note : roll.notes)
-        if (selection.containsNote (note.id))
-            sources.push_back (note);
+    const auto sources = selectedWorkingNotes();
 
     quantizeNotes (sources, lastQuantizeSettings);
 }
