@@ -39,7 +39,7 @@ list(FILTER velmora_sources EXCLUDE REGEX "/src/standalone/")
 # Files that match none of these are UI; a file that matches more than one goes to the lowest layer.
 set(velmora_model_files
     "src/(model|platform)/"
-    "src/hosting/PluginCacheText\\."
+    "src/hosting/(PluginCacheText|PluginCatalogText|PluginListEntry)\\."
     "src/playlist/(Arrangement[A-Za-z]*|PlaylistRowLayout)\\."
     "src/playlist/Trigger[A-Za-z]*\\."
     "src/tools/([A-Za-z]*Engine|NoteSortOrders|ToolRandom)\\."
@@ -54,7 +54,7 @@ set(velmora_engine_files
 set(velmora_processor_files
     "src/processor/"
     "src/hosting/(FxChain|FxSlotLoading|MidiGeneratorSlot)[A-Za-z]*\\."
-    "src/hosting/(SynthHost|HostLoadFiles|GraphGate|PluginListEntry|PluginHints)[A-Za-z]*\\."
+    "src/hosting/(SynthHost|HostLoadFiles|GraphGate|PluginCatalog|PluginHints)[A-Za-z]*\\."
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"
     "src/rack/(graph|runtime|zones|layers)/")

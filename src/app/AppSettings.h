@@ -342,6 +342,11 @@ public:
     /** True when the record's "docked" is false; a missing record or key gives "synthOpensDetached". */
     bool shouldSynthOpenDetached (const juce::String& pluginName) const;
 
+    /** The folders plug-in scans look in: getDefaultScanFolders(), then "customScanPaths" in their stored order
+        (folders that don't exist included; entries that are no full path left out).
+    */
+    juce::Array<juce::File> getScanFolders() const;
+
     /** The user's tier for a lower-cased, trimmed plug-in name: 0, 1, or -1 when none is stored. */
     int getSynthTierOverride (const juce::String& pluginName) const;
     void setSynthTierOverride (const juce::String& pluginName, int tier);

@@ -353,6 +353,17 @@ bool AppSettings::shouldSynthOpenDetached (const juce::String& pluginName) const
     return (bool) readLocked ("synthOpensDetached");
 }
 
+juce::Array<juce::File> AppSettings::getScanFolders() const
+{
+    auto folders = getDefaultScanFolders();
+
+    for (const auto& custom : getStringList ("customScanPaths"))
+        if (juce::File::isAbsolutePath (custom))
+            folders.add (juce::File (custom));
+
+    return folders;
+}
+
 int AppSettings::getSynthTierOverride (const juce::String& pluginName) const
 {
     const auto key = synthKey (pluginName);

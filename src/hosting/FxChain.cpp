@@ -1,5 +1,6 @@
 #include "hosting/FxChain.h"
 
+#include "app/AppSettings.h"
 #include "hosting/FxSlotLoading.h"
 #include "hosting/HostLoadFiles.h"
 
@@ -341,7 +342,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
         if (slots[(size_t) i].plugin != nullptr)
             clearSlot (i);
 
-    const auto folders = getScanFolders ? getScanFolders() : juce::Array<juce::File>();
+    const auto folders = getScanFolders ? getScanFolders() : getAppSettings().getScanFolders();
 
     for (auto* child : element.getChildWithTagNameIterator ("Slot"))
     {
@@ -409,6 +410,9 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
             keepAsMissing(); // its last load took the process down: refused once, kept for the next save
             continue;
         }
+
+        // Until its load completes, a save writes the slot as the document has it.
+        keepAsMissing();
 
         loadSlot (index, file, formats,
                   [this, index, bypass, recvMidi, mix, gain, state, onSlotRestored, keepAsMissing] (bool ok,

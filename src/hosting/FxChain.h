@@ -74,7 +74,7 @@ public:
     const FxSlot& getSlot (int slot) const { return slots[(size_t) slot]; }
     FxSlot& getSlot (int slot) { return slots[(size_t) slot]; }
 
-    /** Folders a document's plug-in may be opened from; empty means any existing file. */
+    /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
 
     std::atomic<float> masterGain { 1.0f }, generatorGain { 1.0f };

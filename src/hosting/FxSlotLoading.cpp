@@ -92,9 +92,6 @@ bool isAllowedDocumentFile (const juce::String& path, const juce::Array<juce::Fi
     if (! file.exists())
         return false;
 
-    if (folders.isEmpty())
-        return true;
-
     const auto real = file.getLinkedTarget();
 
     for (auto& folder : folders)

@@ -49,7 +49,7 @@ void endCreation (const juce::String& token);
 /** The part of a path after its last slash or backslash. */
 juce::String fileNamePart (const juce::String& path);
 
-/** True when the file exists and, when folders are given, lies inside one of them. */
+/** True when the file exists and lies inside one of the folders (none given: never). */
 bool isAllowedDocumentFile (const juce::String& path, const juce::Array<juce::File>& folders);
 
 /** The state block as the framework's own size-prefixed text; empty when it does not decode or is too large. */

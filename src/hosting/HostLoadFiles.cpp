@@ -101,6 +101,19 @@ void writeHostBreadcrumb (const juce::String& text)
         out.writeText (withCrLf (line), false, false, nullptr);
 }
 
+void writeScanBreadcrumb (const juce::String& text)
+{
+    const std::lock_guard<std::mutex> lock (breadcrumbMutex());
+    const auto log = getBreadcrumbLogFile();
+    log.getParentDirectory().createDirectory();
+
+    juce::FileOutputStream out (log);
+
+    if (out.openedOk())
+        out.writeText (withCrLf (juce::Time::getCurrentTime().formatted ("%H:%M:%S") + "  [scan] " + text + "\n"),
+                       false, false, nullptr);
+}
+
 juce::File getPluginBinary (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))

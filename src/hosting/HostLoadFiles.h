@@ -14,6 +14,9 @@
 */
 void writeHostBreadcrumb (const juce::String& text);
 
+/** Appends one catalogue scan line, "hh:mm:ss  [scan] text", to the same log; never rotates it. */
+void writeScanBreadcrumb (const juce::String& text);
+
 juce::File getBreadcrumbLogFile();
 juce::File getPluginCacheFolder();
 juce::File getPluginCacheFile (const juce::String& path);

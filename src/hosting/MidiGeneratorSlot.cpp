@@ -1,5 +1,6 @@
 #include "hosting/MidiGeneratorSlot.h"
 
+#include "app/AppSettings.h"
 #include "hosting/FxSlotLoading.h"
 #include "hosting/HostLoadFiles.h"
 
@@ -118,6 +119,7 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
 
             name = chosenName;
             file = path;
+            keptElement.reset();
             bypass = false;
             ++revision;
 
@@ -128,6 +130,8 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
 
 void MidiGeneratorSlot::unload()
 {
+    keptElement.reset();
+
     if (plugin == nullptr && name.isEmpty())
         return;
 
@@ -160,6 +164,13 @@ std::unique_ptr<juce::XmlElement> MidiGeneratorSlot::writeState()
         element->setAttribute ("name", name);
         element->setAttribute ("state", block.toBase64Encoding());
     }
+    else if (keptElement != nullptr)
+    {
+        // A document's generator that is still loading, or could not be restored here, stays in the document.
+        for (const auto* attribute : { "file", "name", "state" })
+            if (keptElement->hasAttribute (attribute))
+                element->setAttribute (attribute, keptElement->getStringAttribute (attribute));
+    }
 
     return element;
 }
@@ -174,7 +185,10 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
         unload();
 
     const auto path = element.getStringAttribute ("file");
-    const auto folders = getScanFolders ? getScanFolders() : juce::Array<juce::File>();
+    const auto folders = getScanFolders ? getScanFolders() : getAppSettings().getScanFolders();
+
+    if (path.isNotEmpty())
+        keptElement = std::make_unique<juce::XmlElement> (element);
 
     if (! fxslots::isAllowedDocumentFile (path, folders)
         || ! passesRestoreCheck (element.getStringAttribute ("name"), path))

@@ -40,7 +40,7 @@ public:
     const juce::String& getFile() const noexcept { return file; }
     int getLastProcessTime() const noexcept { return lastProcessTime.load(); }
 
-    /** Folders a document's plug-in may be opened from; empty means any existing file. */
+    /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
 
     std::function<void()> onClosing;
@@ -52,6 +52,7 @@ private:
     std::atomic<int> lock { 0 };
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::String name, file;
+    std::unique_ptr<juce::XmlElement> keptElement; ///< a document's generator not (yet) restored: saved as read
     juce::AudioBuffer<float> scratch;
     double sampleRate = 44100.0;
     int blockSize = 512;

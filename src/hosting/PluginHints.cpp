@@ -168,18 +168,6 @@ const HintGroup hintGroups[] = {
 };
 // clang-format on
 
-bool isAlphabetic (juce::juce_wchar c) { return juce::CharacterFunctions::isLetter (c); }
-
-bool isLowerCaseLetter (juce::juce_wchar c)
-{
-    return juce::CharacterFunctions::isLowerCase (c) && juce::CharacterFunctions::isLetter (c);
-}
-
-/** True when the first j characters of text end inside a word: a letter followed by a lower-case letter. */
-bool endsInsideWord (const juce::String& text, int j)
-{
-    return j > 0 && j < text.length() && isAlphabetic (text[j - 1]) && isLowerCaseLetter (text[j]);
-}
 } // namespace
 
 const SynthHintTable& getBuiltInSynthHints()
@@ -197,46 +185,4 @@ const SynthHintTable& getBuiltInSynthHints()
     }();
 
     return table;
-}
-
-const SynthHint* findHint (const SynthHintTable& table, const juce::String& key, const juce::String& writtenName)
-{
-    if (key.isEmpty())
-        return nullptr;
-
-    if (const auto exact = table.find (key); exact != table.end())
-        return &exact->second;
-
-    const auto& word = writtenName.length() == key.length() ? writtenName : key;
-    const SynthHint* best = nullptr;
-    int bestLength = 0;
-
-    // The longest key that begins the name.
-    for (const auto& [candidate, hint] : table)
-    {
-        const auto j = candidate.length();
-
-        if (j >= 1 && j > bestLength && key.startsWith (candidate) && ! endsInsideWord (word, j))
-        {
-            best = &hint;
-            bestLength = j;
-        }
-    }
-
-    if (best != nullptr)
-        return best;
-
-    // The longest key that the name begins.
-    const auto j = key.length();
-
-    for (const auto& [candidate, hint] : table)
-    {
-        if (candidate.length() > bestLength && candidate.startsWith (key) && ! endsInsideWord (candidate, j))
-        {
-            best = &hint;
-            bestLength = candidate.length();
-        }
-    }
-
-    return best;
 }

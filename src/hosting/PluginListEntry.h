@@ -56,9 +56,57 @@ using SynthHintTable = std::map<juce::String, SynthHint>;
 /** The built-in table of known plug-ins (249 rows). */
 const SynthHintTable& getBuiltInSynthHints();
 
-/** The row for a plug-in: an exact key, else the longest key that begins the name without ending inside one of
-    its words, else the longest key that the name begins without the name ending inside a word of the key.
-    key is the lower-case, trimmed name; writtenName the same name as the plug-in writes it (its capitals mark
-    word boundaries).
+/** True when the first j characters of text end inside a word: a letter followed by a lower-case letter. */
+inline bool hintKeyEndsInsideWord (const juce::String& text, int j)
+{
+    return j > 0 && j < text.length() && juce::CharacterFunctions::isLetter (text[j - 1])
+           && juce::CharacterFunctions::isLetter (text[j]) && juce::CharacterFunctions::isLowerCase (text[j]);
+}
+
+/** The row for a plug-in in a table keyed by lower-case names (the built-in hints or the downloaded guides): an
+    exact key, else the longest key that begins the name without ending inside one of its words, else the longest
+    key that the name begins without the name ending inside a word of the key. key is the lower-case, trimmed
+    name; writtenName the same name as the plug-in writes it (its capitals mark word boundaries).
 */
-const SynthHint* findHint (const SynthHintTable& table, const juce::String& key, const juce::String& writtenName);
+template <typename Row>
+const Row* findHint (const std::map<juce::String, Row>& table, const juce::String& key, const juce::String& writtenName)
+{
+    if (key.isEmpty())
+        return nullptr;
+
+    if (const auto exact = table.find (key); exact != table.end())
+        return &exact->second;
+
+    const auto& word = writtenName.length() == key.length() ? writtenName : key;
+    const Row* best = nullptr;
+    int bestLength = 0;
+
+    // The longest key that begins the name.
+    for (const auto& [candidate, row] : table)
+    {
+        const auto j = candidate.length();
+
+        if (j >= 1 && j > bestLength && key.startsWith (candidate) && ! hintKeyEndsInsideWord (word, j))
+        {
+            best = &row;
+            bestLength = j;
+        }
+    }
+
+    if (best != nullptr)
+        return best;
+
+    // The longest key that the name begins.
+    const auto j = key.length();
+
+    for (const auto& [candidate, row] : table)
+    {
+        if (candidate.length() > bestLength && candidate.startsWith (key) && ! hintKeyEndsInsideWord (candidate, j))
+        {
+            best = &row;
+            bestLength = candidate.length();
+        }
+    }
+
+    return best;
+}

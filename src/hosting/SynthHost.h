@@ -208,7 +208,9 @@ private:
     const std::atomic<bool>* multiChannelOut = nullptr;
     bool suppressDefaultPreset = false;
 
-    /** A saved plug-in that could not be restored: written back unchanged by saveState until another loads. */
+    /** A saved plug-in that could not be restored, or whose restore has not finished yet: written back unchanged
+        by saveState until it is restored or another loads.
+    */
     std::unique_ptr<juce::XmlElement> missingPlugin;
 
     std::vector<float> learnSnapshot;

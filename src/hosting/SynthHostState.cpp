@@ -257,7 +257,9 @@ void SynthHost::restoreState (const juce::XmlElement& element)
         return;
     }
 
-    missingPlugin.reset();
+    // Until the restore has finished, a save writes the document's element: a host that saves right after
+    // loading a project must not lose its plug-in.
+    missingPlugin = std::make_unique<juce::XmlElement> (element);
     auto shared = std::make_shared<juce::XmlElement> (element);
     const auto generation = loadGeneration.fetch_add (1) + 1;
     loading = true;
@@ -270,9 +272,10 @@ void SynthHost::restoreState (const juce::XmlElement& element)
             return;
 
         if (ok)
+        {
             applyRestoredState (*shared, generation);
-        else
-            missingPlugin = std::make_unique<juce::XmlElement> (*shared);
+            missingPlugin.reset();
+        }
 
         if (loadGeneration.load() == generation)
         {

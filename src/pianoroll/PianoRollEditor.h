@@ -10,6 +10,7 @@
 #include "RollClipboard.h"
 #include "RollCursors.h"
 #include "RollCurveGestures.h"
+#include "RollFreeCurve.h"
 #include "RollCurvePointPresses.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
@@ -313,8 +314,31 @@ public:
     void pollMtsEspTuning();
     void warnStaleTuning();
     void resetNotesToGrid();
+    /** Sizes the key strip for the row labels the loaded tuning gives (room for ratios while a root-dependent
+        tuning snaps; the user's own width wins) and repaints them.
+    */
+    void rebuildRowLabels();
     void snapNoteAndNeighboursToTuning (int noteId);
     void snapSelectionToTuning (const std::set<int>& ids);
+    /** The pitch point of the note nearest t (within 1e-6), as a new point is placed. */
+    void snapPitchPointAtT (int noteId, double t);
+    /** The selected pitch points and both end points of each selected segment. */
+    void snapPointSelectionToTuning();
+    /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
+        moves, else the dragged point alone.
+    */
+    void snapDraggedPitchPoints();
+    /** After notes moved: the selected pitch points and segments when there are any, else the moved notes and
+        their neighbours.
+    */
+    void snapMovedNotesToTuning (const std::set<int>& ids);
+    /** "Tune from...": the card over the roll for the given notes (nothing when none is in the pattern), and its
+        closing without applying.
+    */
+    void showJiRatioDialog (const std::set<int>& ids);
+    void closeJiRatioDialog();
+    /** "Grid starts on...": the window that moves step 0 of the equal-division grid. */
+    void showEdoRootDialog();
     void setEdoDivisions (int divisions);
     void changeEdoGrid (const juce::String& headline);
     void conformNotesToNewGrid();
@@ -642,6 +666,12 @@ public:
 
     /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
     juce::String formatPitchName (double pitch) const;
+    /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
+        on an equal-division grid the step name.
+    */
+    juce::String formatRatioRowLabel (double pitch) const;
+    /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
+    juce::String formatEdoRootName() const;
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
     void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
 
@@ -884,6 +914,8 @@ public:
     bool handlesShown (const NoteData& note, int index) const;
     std::pair<int, int> pitchPointHit (float x, float y) const;
     std::pair<int, int> segmentHit (float x, float y) const;
+    /** The pitch segment under a pitch LFO's wave (the plain curve, without the LFO), within 12 px. */
+    std::pair<int, int> curveSegmentHit (float x, float y) const;
     bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                             juce::Rectangle<float>& hitRect) const;
     int nearestEndBadgeAt (float x, float y) const;
@@ -901,6 +933,8 @@ public:
     std::pair<int, int> pitchLfoAt (float x, float y) const;
     std::pair<int, int> activePitchLfoAt (float x, float y) const;
     std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
+    /** The pitch LFO whose flat region (its mid value plus and minus its depth, 4 px more) lies under a position. */
+    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
     bool isLfoHighlighted (const NoteData& note, int lfo) const;
     bool isOverActiveLfoZone (float x, float y) const;
 
@@ -1147,7 +1181,10 @@ public:
     RollMenu buildGridMenu() const;
     void showGridMenu (juce::Point<float> position);
     void handleGridMenuResult (int id);
-    void applyPitchDivision (int divisions);
+    /** The menu of one pitch LFO (1 Edit LFO, 2 Bake LFO to Points, 3 Delete LFO), shown at a roll position. */
+    static RollMenu buildPitchLfoMenu();
+    void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position);
+    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
 
     void noteEdited (int noteId);
     void expressionEdited (int noteId);
@@ -1220,6 +1257,7 @@ public:
     RollPreviews previews { *this };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
+    RollFreeCurve freeCurve { *this };
     RollSelectionBoxes selectionBoxes { *this };
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
@@ -1384,7 +1422,6 @@ private:
     void applyDefaultExpression (int) {}
     void applyActiveDesignToNote (int) {}
     void applyRowColourToNote (int, int) {}
-    void snapNewNoteToTuning (int noteId) { snapNoteAndNeighboursToTuning (noteId); }
     void sendLiveExpressionState (int) {}
 
     // ---- Release: private ----

@@ -32,6 +32,7 @@ void PianoRollEditor::endTransientEdits()
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change
     setLfoEditTarget (-1, -1);
+    closeJiRatioDialog();
 
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
         setInCanvasPanelOpen (panel, false);

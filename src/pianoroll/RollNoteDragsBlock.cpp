@@ -233,10 +233,11 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         for (const auto& t : targets)
             if (roll.noteStore->moveNote (t.id, t.pitch, t.start) && edo)
                 roll.noteStore->setNoteMicro (t.id, t.micro);
+
+        roll.snapMovedNotesToTuning (roll.selection.getNoteIds());
     }
 
-    // Re-snapping to a loaded tuning and lane points that follow the notes join here once the tuning snap and
-    // the expression panel's lanes reach the roll
+    // Lane points that follow the notes join here once the expression panel's lanes reach the roll
 
     roll.syncNotesFromStore();
 

@@ -51,6 +51,7 @@
 #include <vector>
 
 class MappableParameter;
+class PluginCatalog;
 
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 
@@ -360,6 +361,12 @@ public:
     Arrangement& getArrangement() noexcept { return arrangement; }
     SynthHost& getSynthHost() noexcept { return synthHost; }
     FxChain& getFxChain() noexcept { return fxChain; }
+
+    /** Reports the effect chain's latency (its loaded, unbypassed slots) to the host. */
+    void updateLatency();
+
+    /** The installed plug-ins this instance knows of; made on first use (any thread). */
+    PluginCatalog& getPluginCatalog();
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
@@ -526,6 +533,8 @@ private:
 
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
+    void queueHostedRestores (const juce::XmlElement& root);
+    std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
 
     //==============================================================================
     // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part
@@ -569,6 +578,8 @@ private:
     // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
     NoteEngine noteEngine;
     NoteOnTable playedNotes;
+    std::mutex pluginCatalogMutex;
+    std::unique_ptr<PluginCatalog> pluginCatalog;
     SynthHost synthHost;
     FxChain fxChain;
     MidiGeneratorSlot midiGenerator;

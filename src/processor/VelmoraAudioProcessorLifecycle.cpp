@@ -5,6 +5,7 @@
 #include "VelmoraAudioProcessorNested.h"
 
 #include "app/AppSettings.h"
+#include "hosting/PluginCatalog.h"
 #include "model/NoteStoreHooks.h"
 #include "tuning/KeySpelling.h"
 #include "tuning/RatioText.h"
@@ -76,6 +77,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
             return;
     };
 
+    // A saved plug-in the catalogue lists may be restored, as may one in a scan folder.
+    synthHost.isInCatalogue = [this] (const juce::String& path) { return getPluginCatalog().listsPath (path); };
+
     rackSet.mainRack = &rackSet.racks[0];
     rackSet.racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
 
@@ -134,10 +138,21 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
     playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
     scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
+    scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         arrSaveTimer->startTimer (100);
+}
+
+PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()
+{
+    const std::lock_guard<std::mutex> lock (pluginCatalogMutex);
+
+    if (pluginCatalog == nullptr)
+        pluginCatalog = std::make_unique<PluginCatalog>();
+
+    return *pluginCatalog;
 }
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()

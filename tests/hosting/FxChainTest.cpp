@@ -286,7 +286,8 @@ TEST_F (FxChainTest, MissingAndFailingPluginsKeepTheirSavedSlot)
     juce::StringArray reported;
     chain.onPluginMissing = [&] (int i, const juce::String& n) { reported.add (juce::String (i) + ":" + n); };
     chain.restoreState (saved, formats, {});
-    testsupport::pumpUntil ([&] { return chain.getSlot (1).missing; }, 2000);
+    const auto beforeLoads = chain.revision.load();
+    testsupport::pumpUntil ([&] { return chain.revision.load() > beforeLoads; }, 2000); // the failed load kept it
 
     EXPECT_EQ (reported.joinIntoString (","), "0:Gone,2:Outside");
     EXPECT_FLOAT_EQ (chain.masterGain.load(), 0.5f);
@@ -315,8 +316,13 @@ TEST_F (FxChainTest, RestoredSlotLoadsAndTakesItsState)
     auto saved = source.writeState();
 
     FxChain chain;
+    chain.getScanFolders = [this] { return juce::Array<juce::File> { folder.getFile() }; };
     int restored = 0;
     chain.restoreState (*saved, formats, [&] { ++restored; });
+
+    // Saved before the load has finished, the chain is written as the document has it.
+    EXPECT_TRUE (chain.writeState()->isEquivalentTo (saved.get(), false));
+
     testsupport::pumpUntil ([&] { return restored > 0; }, 2000);
     ASSERT_NE (effectIn (chain, 3), nullptr);
     EXPECT_EQ (effectIn (chain, 3)->stateByte, 'q');
@@ -337,12 +343,16 @@ TEST_F (FxChainTest, LearnKeepsTheFirstParameterTouched)
 TEST_F (FxChainTest, GeneratorRewritesMidiAndKeepsBypassThroughRestore)
 {
     MidiGeneratorSlot generator;
+    generator.getScanFolders = [this] { return juce::Array<juce::File> { folder.getFile() }; };
     generator.prepareToPlay (48000, 64);
     int restored = 0;
     juce::XmlElement element ("MidiGenerator");
     element.setAttribute ("bypass", "1");
     element.setAttribute ("file", path ("fx"));
+    element.setAttribute ("name", "Gen");
+    element.setAttribute ("state", "");
     generator.restoreState (element, formats, [&] { ++restored; });
+    EXPECT_TRUE (generator.writeState()->isEquivalentTo (&element, false)); // still loading: kept as read
     testsupport::pumpUntil ([&] { return restored > 0; }, 2000);
     EXPECT_TRUE (generator.bypass.load());
     EXPECT_TRUE (generator.hasPlugin());
@@ -356,6 +366,14 @@ TEST_F (FxChainTest, GeneratorRewritesMidiAndKeepsBypassThroughRestore)
     EXPECT_EQ (generator.writeState()->getStringAttribute ("file"), path ("fx"));
     generator.unload();
     EXPECT_FALSE (generator.writeState()->hasAttribute ("file"));
+
+    // A document's generator outside the plug-in folders is not loaded, and stays in the document.
+    MidiGeneratorSlot outside;
+    outside.getScanFolders = [] { return juce::Array<juce::File> { juce::File ("/nowhere") }; };
+    outside.restoreState (element, formats, {});
+    EXPECT_FALSE (outside.hasPlugin());
+    EXPECT_EQ (outside.writeState()->getStringAttribute ("file"), path ("fx"));
+    EXPECT_EQ (outside.writeState()->getStringAttribute ("name"), "Gen");
 }
 
 TEST_F (FxChainTest, StaleGeneratorCompletionNeverWins)

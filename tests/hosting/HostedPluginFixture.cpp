@@ -293,25 +293,14 @@ bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& 
     return stream.openedOk() && midiFile.writeTo (stream);
 }
 
-juce::String runMidoScript (const char* script, const juce::File& file)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (juce::StringArray { "/usr/bin/python3", "-c", script, file.getFullPathName() }))
-        return "python3 did not start";
-
-    const auto output = process.readAllProcessOutput().trim();
-    return process.getExitCode() == 0 ? output : "python3-mido failed: " + output;
-}
-} // namespace testsupport
-
-juce::MidiMessageSequence testsupport::playAndCaptureMidi (juce::AudioPluginInstance& instance, double sampleRate,
-                                                           int blockSize, double beats)
+juce::MidiMessageSequence playAndCaptureMidi (juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
+                                              double beats, const std::function<bool (const juce::MidiMessage&)>& keep)
 {
     MovingPlayHead playHead;
     playHead.sampleRate = sampleRate;
     playHead.bpm = 120.0;
-    const double samplesPerBeat = sampleRate * 60.0 / playHead.bpm;
+    const auto samplesPerBeat = sampleRate * 60.0 / playHead.bpm;
+
     instance.setPlayHead (&playHead);
     instance.prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), blockSize);
@@ -326,11 +315,24 @@ juce::MidiMessageSequence testsupport::playAndCaptureMidi (juce::AudioPluginInst
         playHead.advance (blockSize);
 
         for (const auto meta : midi)
-            played.addEvent (juce::MidiMessage (meta.getMessage(),
-                                                (double) (blockStart + meta.samplePosition) / samplesPerBeat * 960.0));
+            if (const auto m = meta.getMessage(); ! keep || keep (m))
+                played.addEvent (
+                    juce::MidiMessage (m, (double) (blockStart + meta.samplePosition) / samplesPerBeat * 960.0));
     }
 
     instance.releaseResources();
     instance.setPlayHead (nullptr);
     return played;
 }
+
+juce::String runMidoScript (const char* script, const juce::File& file)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (juce::StringArray { "/usr/bin/python3", "-c", script, file.getFullPathName() }))
+        return "python3 did not start";
+
+    const auto output = process.readAllProcessOutput().trim();
+    return process.getExitCode() == 0 ? output : "python3-mido failed: " + output;
+}
+} // namespace testsupport

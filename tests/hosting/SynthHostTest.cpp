@@ -142,6 +142,11 @@ TEST (SynthHost, HostedPluginRoundTripsThroughSaveAndRestore)
     host.getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
     host.restoreState (*saved);
     EXPECT_TRUE (host.loading.load());
+
+    // A save before the restore has finished writes the document's plug-in, not an empty element.
+    const auto whileLoading = host.saveState();
+    EXPECT_TRUE (whileLoading->isEquivalentTo (saved.get(), false));
+
     ASSERT_TRUE (pumpUntil ([&host] { return ! host.loading.load(); }));
     ASSERT_TRUE (host.isPluginReady());
     EXPECT_FLOAT_EQ (host.getPluginInstance()->getParameters()[0]->getValue(), 0.25f);

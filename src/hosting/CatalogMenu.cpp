@@ -1,0 +1,11 @@
+#include "PluginCatalog.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+void PluginCatalog::addEntriesToMenu (juce::PopupMenu& menu) const
+{
+    const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
+
+    for (int i = 0; i < entries.size(); ++i)
+        menu.addItem (100 + i, entries.getReference (i).name, true, false);
+}
