@@ -412,6 +412,9 @@ public:
 
     bool removePitchLfo (int id, int index); ///< takes its end offset off first
 
+    /** Replaces the note's pitch LFO list: the old list's end offsets come off the curve, the new list's go on. */
+    bool setPitchLfos (int id, std::vector<NoteLfo> lfos);
+
     /** Sets one pitch LFO's depth (semitones) or cycles and renders its wave again; false when nothing
         changed, the LFO is missing or the value is not finite.
     */

@@ -61,6 +61,21 @@ bool NoteSequence::addPitchLfo (int id, const NoteLfo& lfo)
                      });
 }
 
+bool NoteSequence::setPitchLfos (int id, std::vector<NoteLfo> lfos)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         if (n.lfos == lfos)
+                             return false;
+
+                         CurvePoints::applyLfoOffsets (n.pitchPoints, n.lfos, -1.0);
+                         n.lfos = std::move (lfos);
+                         CurvePoints::applyLfoOffsets (n.pitchPoints, n.lfos, 1.0);
+                         return true;
+                     });
+}
+
 bool NoteSequence::removePitchLfo (int id, int index)
 {
     return editNote (id,

@@ -69,6 +69,7 @@
 #include "RollToast.h"
 #include "RollTool.h"
 #include "RollToolButtons.h"
+#include "RollToolLaunchers.h"
 #include "RollToolWindows.h"
 #include "RollTuningSnap.h"
 #include "RollViewport.h"
@@ -618,8 +619,29 @@ public:
     RollToolWindows& getToolWindows() noexcept { return toolWindows; }
     const RollToolWindows& getToolWindows() const noexcept { return toolWindows; }
 
+    /** The note tool launchers: the guard, the kept notes, the previews, Apply and Cancel of the tool windows. */
+    RollToolLaunchers& getToolLaunchers() noexcept { return toolLaunchers; }
+    bool blockedByExpressionTool (const juce::String& toolName)
+    {
+        return toolLaunchers.blockedByExpressionTool (toolName);
+    }
+    void showArpDialog() { toolLaunchers.showArpDialog(); }
+    void showQuantizeDialog() { toolLaunchers.showQuantizeDialog(); }
+    void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
+    void quickQuantize() { toolLaunchers.quickQuantize(); }
+    void quickUnison() { toolLaunchers.quickUnison(); }
+    void showLfoDialog (int noteId, int startIndex, int endIndex)
+    {
+        toolLaunchers.getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
+    }
+    void followNoteInLfoDialog (int noteId, double newLength)
+    {
+        toolLaunchers.getPitchLfo().followNoteInLfoDialog (noteId, newLength);
+    }
+
 private:
     RollToolWindows toolWindows;
+    RollToolLaunchers toolLaunchers { *this };
 
 public:
     /** Listens to mouse releases anywhere on the canvas and its children. */
@@ -1394,6 +1416,7 @@ private:
     friend class RollNotePainter;
     friend class RollNoteLayer;
     friend class RollLfoOverlay;
+    friend class RollPitchLfoBinding;
     friend class RollPreviews;
     friend class RollNavControls;
     friend class RollCurveGestures;

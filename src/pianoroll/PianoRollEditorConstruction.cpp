@@ -43,6 +43,9 @@ PianoRollEditor::~PianoRollEditor()
     playback.setTimerInterval (0);
     removeMouseListener (&foldReleaseWatcher);
 
+    // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
+    toolLaunchers.cancelOpenTools();
+
     // Children go before the canvas's own members; the framework must not see them half-destroyed
     removeAllChildren();
 }

@@ -89,8 +89,11 @@ void PianoRollEditor::expandSelectionToStackGroups()
 
 bool PianoRollEditor::undoOrRedo (bool redo)
 {
-    // An open tool window gets the step first once tool windows exist. Of the store's history and the
-    // arrangement's, undo takes the newer step and redo the older one, so both stay in the order they were made.
+    // An open tool window gets the step first. Of the store's history and the arrangement's, undo takes the
+    // newer step and redo the older one, so both stay in the order they were made.
+    if (toolLaunchers.routeUndoToOpenTool (redo))
+        return true;
+
     {
         const auto own = noteStore == nullptr ? 0
                          : redo               ? noteStore->newestRedoSerial()

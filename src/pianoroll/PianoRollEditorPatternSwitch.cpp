@@ -30,6 +30,9 @@ void PianoRollEditor::endTransientEdits()
     if (toolWindows.expressionTool != nullptr)
         cancelExpressionTool();
 
+    // The open note tools are cancelled first, on the store they previewed in
+    toolLaunchers.cancelOpenTools();
+
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change
     setLfoEditTarget (-1, -1);

@@ -1,5 +1,8 @@
 #include "PianoRollEditor.h"
 
+#include "tools/ArpDialog.h"
+#include "tools/QuantizeDialog.h"
+
 namespace
 {
 constexpr int notAvailableMs = 2500;
@@ -35,8 +38,21 @@ bool PianoRollEditor::hasQuickActionTargets() const noexcept
 
 void PianoRollEditor::runQuickAction (int action)
 {
-    // The tool windows are not in the roll yet, so none is open to bring to the front; no action is
-    // quick-ready (that needs its window applied once) and Quantize has no open window
+    // An open, visible window of the tool comes to the front (an open Quantize window is applied instead)
+    const auto& windows = toolWindows;
+
+    if (action == 7 && windows.quantizeDialog != nullptr)
+    {
+        windows.quantizeDialog->onApply();
+        return;
+    }
+
+    if (action == 6 && windows.arpDialog != nullptr && windows.arpDialog->isVisible())
+    {
+        windows.arpDialog->toFront (true);
+        return;
+    }
+
     completeQuickActionSelection (false);
 
     switch (action)
@@ -58,11 +74,17 @@ void PianoRollEditor::runQuickAction (int action)
                 showToast ("Join", "Select two or more notes to join them.", 0.0f);
             break;
 
+        case 6:
+            showArpDialog();
+            break;
+
+        case 7:
+            quickQuantize();
+            break;
+
         case 2:
         case 4:
         case 5:
-        case 6:
-        case 7:
             showNotAvailableYet (quickActionName (action));
             break;
 
@@ -91,6 +113,18 @@ void PianoRollEditor::openQuickActionSettings (int action)
 
     if (action == 8)
         return;
+
+    if (action == 6 || action == 7)
+    {
+        completeQuickActionSelection (false);
+
+        if (action == 6)
+            showArpDialog();
+        else
+            showQuantizeDialog();
+
+        return;
+    }
 
     if (action == 1)
     {

@@ -260,9 +260,11 @@ void PianoRollEditor::handleGridMenuResult (int id)
             setInCanvasPanelOpen (InCanvasPanel::tuningSnap, ! openPanels.test ((size_t) InCanvasPanel::tuningSnap));
             repaint();
             break;
+        case groove:
+            showGrooveDialog();
+            break;
         case scale:
         case tunePoints:
-        case groove:
             // These open their dialogs once they exist
             repaint();
             break;

@@ -175,9 +175,13 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
     {
         roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
     }
-    else if (a.groovePill.contains (p) || a.scalePill.contains (p))
+    else if (a.groovePill.contains (p))
     {
-        // The groove and scale dialogs open here once they exist
+        roll.showGrooveDialog();
+    }
+    else if (a.scalePill.contains (p))
+    {
+        // The scale dialog opens here once it exists
     }
     else if (a.snappingPill.contains (p))
     {

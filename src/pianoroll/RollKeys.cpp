@@ -363,7 +363,26 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
         return true;
     }
 
-    // Pitch and time moves, scrolling, zoom to fit (arrows and their companions), then the tool keys, tool
+    // Shift+Q opens Quantize, Q repeats its last Apply
+    if (map.matches (KeyMap::quantizeDialog, key))
+    {
+        roll.showQuantizeDialog();
+        return true;
+    }
+
+    if (map.matches (KeyMap::quickQuantize, key))
+    {
+        roll.quickQuantize();
+        return true;
+    }
+
+    if (map.matches (KeyMap::groove, key))
+    {
+        roll.showGrooveDialog();
+        return true;
+    }
+
+    // Pitch and time moves, scrolling, zoom to fit (arrows and their companions), then the other tool keys, tool
     // windows and view toggles come here.
 
     if (map.matches (KeyMap::expressionTool, key))

@@ -163,7 +163,12 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
     if (changed && roll.toolWindows.lfoDialog != nullptr
         && resize.originalLengths.count (roll.toolWindows.lfoDialogNoteId) != 0)
+    {
+        if (const auto live = roll.noteStore->findNote (roll.toolWindows.lfoDialogNoteId))
+            roll.followNoteInLfoDialog (live->id, live->length);
+
         roll.noteEdited (roll.toolWindows.lfoDialogNoteId);
+    }
 
     roll.syncNotesFromStore();
     roll.repaint();

@@ -116,9 +116,16 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
         case notemenu::deleteChop:
             RollNoteCommands::deleteChop (*this, clicked);
             break;
+        case notemenu::quantize:
+            selectIfNeeded();
+            showQuantizeDialog();
+            break;
+        case notemenu::arpeggiate:
+            selectIfNeeded();
+            showArpDialog();
+            break;
         case notemenu::chop:
         case notemenu::simplify:
-        case notemenu::quantize:
         case notemenu::adjustTiming:
         case notemenu::saveStamp:
         case notemenu::saveChopRhythm:
@@ -235,6 +242,9 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::deleteLfos:
             PitchCurveCleanup::deleteNoteLfos (*this, toVector (selected));
             repaint();
+            break;
+        case selectionmenu::arpeggiate:
+            showArpDialog();
             break;
         case selectionmenu::solo:
             toggleSolo (thisNoteId);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GrooveSettings.h"
+#include "model/GrooveSettings.h"
 
 /**
     How the roll snaps: the time grid (division choice, triplets, dots, groove), the time and pitch snapping

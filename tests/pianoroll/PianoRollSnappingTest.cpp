@@ -109,7 +109,7 @@ TEST_F (PianoRollFixture, GrooveWarpHasAnInverse)
     GrooveSettings offsets;
     offsets.enabled = true;
     offsets.stepOffsets = { 0.0f, 0.2f, -0.1f, 0.3f };
-    offsets.cycleLengthBeats = 1.0;
+    offsets.cycleBeats = 1.0;
 
     for (const auto* groove : { &swing, &tight, &offsets })
         for (double beat = -3.0; beat <= 5.0; beat += 0.173)

@@ -1,5 +1,7 @@
 #include "GrooveSettings.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace
@@ -30,7 +32,7 @@ bool GrooveSettings::isActive() const noexcept
 double grooveStepShift (std::int64_t step, const GrooveSettings& groove) noexcept
 {
     const int d = groove.divisionsPerBeat < 1 ? 1 : groove.divisionsPerBeat;
-    const double stepsPerCycle = (double) d * groove.cycleLengthBeats;
+    const double stepsPerCycle = (double) d * groove.cycleBeats;
     const double m = nearestInteger (stepsPerCycle);
 
     if (m > 0.0 && m < 9.0e18 && std::abs (stepsPerCycle - m) < 1e-9)
@@ -111,4 +113,50 @@ double removeGrooveWarp (double beat, const GrooveSettings& groove) noexcept
     }
 
     return beat;
+}
+
+void applyGrooveToNotes (std::vector<NoteData>& notes, const GrooveSettings& groove, bool remove)
+{
+    if (! groove.isActive())
+        return;
+
+    const int d = groove.divisionsPerBeat < 1 ? 1 : groove.divisionsPerBeat;
+    const double stepsPerCycle = nearestInteger ((double) d * groove.cycleBeats);
+    const double tail = std::clamp ((double) groove.tail, -1.0, 1.0);
+    const double accentSteps = (double) groove.accent * (double) groove.amount * 28.0;
+
+    for (auto& note : notes)
+    {
+        if (! std::isfinite (note.start))
+            continue;
+
+        const double b = remove ? removeGrooveWarp (note.start, groove) : note.start;
+
+        if (std::abs (groove.accent) >= 1.0e-4f)
+        {
+            auto step = (std::int64_t) nearestInteger (b * (double) d);
+
+            if (stepsPerCycle > 0.0 && stepsPerCycle < 9.0e18)
+                step = positiveModulo (step, (std::int64_t) stepsPerCycle);
+
+            if (positiveModulo (step, 2) == 1)
+            {
+                const auto change = (int) nearestInteger (accentSteps);
+                note.velocity = std::clamp (note.velocity + (remove ? -change : change), 1, 127);
+            }
+        }
+
+        const double c = applyGrooveWarp (b, groove);
+
+        if (tail < 0.9999 && c != b)
+        {
+            const double push = (1.0 - tail) * (c - b);
+            const double length = remove ? note.length + push : note.length - push;
+
+            if (length > 0.001)
+                note.length = length;
+        }
+
+        note.start = std::max (0.0, remove ? b : c);
+    }
 }

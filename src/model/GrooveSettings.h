@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoteData.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -11,9 +13,10 @@ struct GrooveSettings
     float swing = 0.0f; ///< -1..1.5; +1 moves every odd step by a third of a step
     float amount = 1.0f; ///< overall strength 0..1
     float tighten = 0.0f; ///< 0..1: how strongly a position inside a step takes that step's push
-    float accent = 0.0f; ///< velocity emphasis of the offbeats
+    float accent = 0.0f; ///< velocity change of the odd steps: accent x amount x 28
+    float tail = 1.0f; ///< -1..1: the share of the push the note's end takes too (1: the whole note slides)
     std::vector<float> stepOffsets; ///< pushes in fractions of a step; replaces swing when not empty
-    double cycleLengthBeats = 4.0; ///< cycle of the groove in beats
+    double cycleBeats = 4.0; ///< cycle of the groove in beats: the steps repeat every divisionsPerBeat x cycleBeats
 
     /** Enabled, an amount above 0.0001, and offsets, or some swing, or some accent. */
     bool isActive() const noexcept;
@@ -30,3 +33,9 @@ double applyGrooveWarp (double beat, const GrooveSettings& groove) noexcept;
 
 /** The straight position of a grooved beat: the inverse of applyGrooveWarp. */
 double removeGrooveWarp (double beat, const GrooveSettings& groove) noexcept;
+
+/** Grooves notes in place, or takes the groove out again (remove): each start moves to its grooved position
+    (never below 0), an odd step's velocity changes by the accent (1..127), and the end moves by the tail's share
+    of the push (a length that would not stay above 0.001 is kept). Nothing when the groove is not active.
+*/
+void applyGrooveToNotes (std::vector<NoteData>& notes, const GrooveSettings& groove, bool remove);

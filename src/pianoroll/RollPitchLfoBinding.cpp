@@ -1,0 +1,368 @@
+#include "RollPitchLfoBinding.h"
+
+#include "PianoRollEditor.h"
+#include "model/CurveEval.h"
+#include "model/LfoRender.h"
+#include "tools/LFODialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** A following LFO whose end offset sits on its end anchor point of these points. */
+bool carriesEndOffset (const NoteLfo& l, const CurvePointList& points) noexcept
+{
+    return l.followOffset != 0.0 && l.followEnd && l.tied && ! l.ce && l.ai0 >= 0 && l.ai0 < l.ai1
+           && l.ai1 < (int) points.size() && std::abs (points[(size_t) l.ai1].t - l.t1) < 1.0e-9;
+}
+} // namespace
+
+bool RollPitchLfoBinding::isOpenOnPitch() const noexcept
+{
+    const auto& windows = roll.getToolWindows();
+    return windows.lfoDialog != nullptr && windows.lfoDialogNoteId >= 0;
+}
+
+//==============================================================================
+NoteLfo RollPitchLfoBinding::lfoFromDialog() const
+{
+    const auto* window = roll.getToolWindows().lfoDialog.get();
+
+    if (window == nullptr)
+        return {};
+
+    // The window's wave, speed and modes; the span and its values are the placement's
+    auto lfo = lfowindow::buildLfo (window->getSettings());
+    const NoteLfo unplaced;
+    lfo.t0 = unplaced.t0;
+    lfo.t1 = unplaced.t1;
+    lfo.p0 = unplaced.p0;
+    lfo.p1 = unplaced.p1;
+    return lfo;
+}
+
+std::vector<NoteLfo> RollPitchLfoBinding::stripPreviewLfos (const NoteData& note) const
+{
+    auto copy = note;
+    const auto placed = std::min (copy.lfos.size(), lfoSlots.size());
+    copy.lfos.resize (copy.lfos.size() - placed);
+
+    auto displaced = lfoDisplaced;
+    std::stable_sort (displaced.begin(), displaced.end(),
+                      [] (const DisplacedLfo& a, const DisplacedLfo& b) { return a.index < b.index; });
+
+    for (const auto& d : displaced)
+        copy.lfos.insert (copy.lfos.begin() + std::clamp (d.index, 0, (int) copy.lfos.size()), d.lfo);
+
+    copy.reanchorPitchLfos();
+    return copy.lfos;
+}
+
+PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note) const
+{
+    PitchLfoPlacement placement;
+    const auto kept = stripPreviewLfos (note);
+    const int count = (int) note.pitchPoints.size();
+
+    if (! (lfoSpanStart >= 0 && lfoSpanStart < lfoSpanEnd && lfoSpanEnd < count))
+    {
+        placement.lfos = kept;
+        return placement;
+    }
+
+    const double from = note.pitchPoints[(size_t) lfoSpanStart].t;
+    const double to = note.pitchPoints[(size_t) lfoSpanEnd].t;
+
+    for (int i = 0; i < (int) kept.size(); ++i)
+    {
+        const auto& o = kept[(size_t) i];
+
+        if (i == lfoEditIndex || (to > o.t0 && from < o.t1))
+            placement.displaced.push_back ({ i, o });
+        else
+            placement.lfos.push_back (o);
+    }
+
+    // The curve without the end offsets of the LFOs on the note now, with those of the kept ones
+    auto points = note.pitchPoints;
+
+    for (const auto& l : note.lfos)
+        if (carriesEndOffset (l, points))
+            points[(size_t) l.ai1].value -= l.followOffset;
+
+    for (const auto& l : placement.lfos)
+        if (carriesEndOffset (l, points))
+            points[(size_t) l.ai1].value += l.followOffset;
+
+    auto main = lfoFromDialog();
+    main.ai0 = lfoSpanStart;
+    main.ai1 = lfoSpanEnd;
+    main.t0 = from;
+    main.t1 = to;
+    main.followOffset = 0.0;
+    placement.editedIndex = (int) placement.lfos.size();
+    placement.lfos.push_back (anchorLfoToCurve (points, main));
+    placement.slots.push_back (0);
+    return placement;
+}
+
+void RollPitchLfoBinding::previewPitchLfo()
+{
+    auto* store = roll.getNoteSequence();
+    const int noteId = roll.getToolWindows().lfoDialogNoteId;
+
+    if (store == nullptr || ! isOpenOnPitch())
+        return;
+
+    const auto note = store->findNote (noteId);
+
+    if (! note)
+        return;
+
+    auto placement = placePitchLfo (*note);
+    store->setPitchLfos (noteId, std::move (placement.lfos));
+    lfoDisplaced = std::move (placement.displaced);
+    lfoSlots = std::move (placement.slots);
+}
+
+void RollPitchLfoBinding::revertPitchLfoPreview()
+{
+    auto* store = roll.getNoteSequence();
+    const int noteId = roll.getToolWindows().lfoDialogNoteId;
+
+    if (store != nullptr && noteId >= 0)
+        if (const auto note = store->findNote (noteId))
+            store->setPitchLfos (noteId, stripPreviewLfos (*note));
+
+    lfoDisplaced.clear();
+    lfoSlots.clear();
+}
+
+PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
+{
+    PitchLfoCommit commit;
+    auto* store = roll.getNoteSequence();
+    commit.noteId = roll.getToolWindows().lfoDialogNoteId;
+    commit.lfo = lfoFromDialog();
+
+    if (store == nullptr || ! isOpenOnPitch())
+        return commit;
+
+    const auto note = store->findNote (commit.noteId);
+
+    if (! note)
+        return commit;
+
+    // The undo step holds the note without the preview; the final list is written after it
+    auto placement = placePitchLfo (*note);
+    revertPitchLfoPreview();
+    store->pushUndoState();
+    store->setPitchLfos (commit.noteId, placement.lfos);
+
+    for (std::size_t i = 0; i < placement.slots.size(); ++i)
+        commit.newIndices.push_back (placement.editedIndex + (int) i);
+
+    if (placement.editedIndex >= 0)
+        commit.lfo = placement.lfos[(size_t) placement.editedIndex];
+
+    return commit;
+}
+
+//==============================================================================
+void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endIndex)
+{
+    if (roll.blockedByExpressionTool ("LFO"))
+        return;
+
+    auto& windows = roll.getToolWindows();
+
+    // An open window gives its note back before it goes
+    if (windows.lfoDialog != nullptr)
+    {
+        if (isOpenOnPitch())
+            cancel();
+        else if (windows.lfoDialog->onCancel)
+            windows.lfoDialog->onCancel();
+
+        closePitchLfoDialog();
+    }
+
+    roll.syncNotesFromStore();
+    const auto* note = roll.findWorkingNote (noteId);
+
+    if (note == nullptr || startIndex < 0 || endIndex >= (int) note->pitchPoints.size() || startIndex >= endIndex)
+        return;
+
+    const auto& start = note->pitchPoints[(size_t) startIndex];
+    const auto& end = note->pitchPoints[(size_t) endIndex];
+    lfoSpanStart = startIndex;
+    lfoSpanEnd = endIndex;
+    lfoNoteLength = note->length;
+    lfoEditIndex = -1;
+
+    for (int i = 0; i < (int) note->lfos.size(); ++i)
+        if (std::abs (note->lfos[(size_t) i].t0 - start.t) <= 0.005
+            && std::abs (note->lfos[(size_t) i].t1 - end.t) <= 0.005)
+        {
+            lfoEditIndex = i;
+            break;
+        }
+
+    windows.lfoDialog = std::make_unique<LFODialog>();
+    windows.lfoDialogNoteId = noteId;
+    auto& window = *windows.lfoDialog;
+    window.setSpan (start.t, start.value, end.t, end.value);
+    window.setTargetCount (1);
+    window.setMultiTarget (false);
+    window.setNoteBeats (note->length);
+    window.setBaseCurve ([points = note->pitchPoints] (double t) { return evalPitchCurve (points, t); });
+
+    if (lfoEditIndex >= 0)
+        window.setLfo (note->lfos[(size_t) lfoEditIndex]);
+
+    window.setEditingExisting (lfoEditIndex >= 0);
+
+    window.onPreview = [this] (CurvePointList)
+    {
+        if (auto* store = roll.getNoteSequence())
+        {
+            NoteSequence::ScopedBatch batch (*store);
+            previewPitchLfo();
+        }
+
+        roll.syncNotesFromStore();
+        roll.repaint();
+    };
+    window.onApply = [this] { apply(); };
+    window.onDelete = [this] { deleteEdited(); };
+    window.onCancel = [this] { cancel(); };
+    window.onBake = [this] { roll.showNotAvailableYet ("LFO Bake"); };
+    window.onShapeChosen = [this] (int shape)
+    {
+        if (shape == 5)
+            roll.notifyTutorialAction ("dome");
+    };
+
+    roll.addAndMakeVisible (window);
+
+    const int w = window.scaledWidth(), h = window.scaledHeight();
+    const int rollWidth = roll.getWidth(), rollHeight = roll.getHeight();
+    window.setBounds (rollWidth - w >= 30 ? rollWidth - w - 20 : 10, rollHeight - h >= 100 ? rollHeight - h - 70 : 30,
+                      w, h);
+
+    // The first preview
+    window.updateReadouts();
+}
+
+void RollPitchLfoBinding::apply()
+{
+    roll.notifyTutorialAction ("lfoapply");
+    PitchLfoCommit commit;
+
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        commit = commitPitchLfo();
+
+        if (commit.noteId >= 0)
+            store->updateStackGroup (commit.noteId);
+    }
+
+    if (commit.noteId >= 0)
+    {
+        lastLfo = commit.lfo;
+        hasLast = true;
+    }
+
+    closePitchLfoDialog();
+    auto& selection = roll.getSelection();
+    selection.clearPrimary();
+    selection.clearNotes();
+    selection.clearPoints();
+    finish();
+}
+
+void RollPitchLfoBinding::deleteEdited()
+{
+    const int noteId = roll.getToolWindows().lfoDialogNoteId;
+    const int index = lfoEditIndex;
+
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        revertPitchLfoPreview();
+
+        // Laying a new LFO there is nothing to delete, so no undo step either
+        if (noteId >= 0 && index >= 0)
+        {
+            store->pushUndoState();
+            store->removePitchLfo (noteId, index);
+        }
+    }
+
+    closePitchLfoDialog();
+    finish();
+}
+
+void RollPitchLfoBinding::cancel()
+{
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        revertPitchLfoPreview();
+    }
+
+    closePitchLfoDialog();
+    finish();
+}
+
+void RollPitchLfoBinding::finish()
+{
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+void RollPitchLfoBinding::closePitchLfoDialog()
+{
+    auto& windows = roll.getToolWindows();
+
+    if (windows.lfoDialog != nullptr)
+        windows.lfoDialog->setVisible (false);
+
+    roll.releaseChildAsync (windows.lfoDialog);
+    windows.lfoDialogNoteId = -1;
+    lfoEditIndex = -1;
+    lfoSpanStart = lfoSpanEnd = -1;
+    lfoDisplaced.clear();
+    lfoSlots.clear();
+}
+
+void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
+{
+    if (! isOpenOnPitch() || noteId != roll.getToolWindows().lfoDialogNoteId || lfoNoteLength <= 1.0e-9
+        || newLength <= 1.0e-9)
+        return;
+
+    const double r = lfoNoteLength / newLength;
+
+    if (std::abs (r - 1.0) < 1.0e-12)
+        return;
+
+    lfoNoteLength = newLength;
+
+    for (auto& d : lfoDisplaced)
+    {
+        d.lfo.t0 = std::clamp (d.lfo.t0 * r, 0.0, 1.0);
+        d.lfo.t1 = std::clamp (d.lfo.t1 * r, 0.0, 1.0);
+
+        for (auto& p : d.lfo.renderedPoints)
+        {
+            p.t *= r;
+            p.inX *= r;
+            p.outX *= r;
+        }
+    }
+
+    roll.getToolWindows().lfoDialog->setNoteBeats (newLength);
+}

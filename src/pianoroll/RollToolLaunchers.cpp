@@ -1,0 +1,341 @@
+#include "RollToolLaunchers.h"
+
+#include "PianoRollEditor.h"
+#include "app/AppSettings.h"
+#include "tools/ArpDialog.h"
+#include "tools/ExpressionToolDialog.h"
+#include "tools/GrooveDialog.h"
+#include "tools/QuantizeDialog.h"
+#include "tools/UnisonEngine.h"
+
+#include <algorithm>
+
+namespace
+{
+float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+} // namespace
+
+//==============================================================================
+bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
+{
+    const auto& expression = roll.getToolWindows().expressionTool;
+
+    if (expression == nullptr || ! expression->isVisible())
+        return false;
+
+    roll.showToast (toolName + " waits while Expression is open", "Apply or Cancel first.", 0.0f);
+    return true;
+}
+
+juce::Rectangle<int> RollToolLaunchers::placeCentredRight (int rollWidth, int rollHeight, int width,
+                                                           int height) noexcept
+{
+    const int x = std::clamp (2 * rollWidth / 3 - width / 2, 10, std::max (rollWidth - width - 10, 10));
+    const int y = (rollHeight - height) / 2 >= 30 ? (rollHeight - height) / 2 : 30;
+    return { x, y, width, height };
+}
+
+juce::Rectangle<int> RollToolLaunchers::placeCentredLow (int rollWidth, int rollHeight, int width, int height) noexcept
+{
+    const int x = (rollWidth - width) / 2 < 1 ? 0 : (rollWidth - width) / 2;
+    const int y = std::min (std::max (rollHeight - height - 8, 0), (int) ((double) rollHeight * 0.62));
+    return { x, y, width, height };
+}
+
+void RollToolLaunchers::closeWindow (juce::Component* window)
+{
+    auto& windows = roll.getToolWindows();
+
+    if (window == windows.arpDialog.get())
+        roll.releaseChildAsync (windows.arpDialog);
+    else if (window == windows.quantizeDialog.get())
+        roll.releaseChildAsync (windows.quantizeDialog);
+    else if (window == windows.grooveDialog.get())
+        roll.releaseChildAsync (windows.grooveDialog);
+}
+
+std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
+{
+    roll.syncNotesFromStore();
+    std::vector<NoteData> selected;
+
+    for (const auto& note : roll.notes)
+        if (roll.getSelection().containsNote (note.id))
+            selected.push_back (note);
+
+    return selected;
+}
+
+void RollToolLaunchers::refresh()
+{
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
+{
+    auto& windows = roll.getToolWindows();
+    const auto step = [this, redo] (auto& history)
+    {
+        if (! (redo ? history.redo() : history.undo()))
+            roll.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+    };
+
+    if (auto* arp = windows.arpDialog.get(); arp != nullptr && arp->isVisible())
+        step (arp->history);
+    else if (auto* quantize = windows.quantizeDialog.get(); quantize != nullptr && quantize->isVisible())
+        step (quantize->history);
+    else if (auto* groove = windows.grooveDialog.get(); groove != nullptr && groove->isVisible())
+        step (groove->history);
+    else
+        return false;
+
+    return true;
+}
+
+void RollToolLaunchers::cancelOpenTools()
+{
+    auto& windows = roll.getToolWindows();
+
+    if (windows.arpDialog != nullptr)
+        cancelArp();
+
+    if (windows.quantizeDialog != nullptr)
+        cancelQuantize();
+
+    if (windows.grooveDialog != nullptr)
+        cancelGroove();
+
+    if (pitchLfo.isOpenOnPitch())
+        pitchLfo.cancel();
+}
+
+//==============================================================================
+// Fresh notes: the sources leave the store at launch, each preview step replaces the last one's notes
+void RollToolLaunchers::writeFreshPreview (std::vector<int>& previewIds, std::vector<NoteData> result)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : previewIds)
+            store->removeNoteById (id);
+
+        previewIds.clear();
+
+        for (const auto& note : result)
+            if (const int id = store->addNote (note); id > 0)
+                previewIds.push_back (id);
+    }
+
+    auto& selection = roll.getSelection();
+    selection.setNoteIds ({ previewIds.begin(), previewIds.end() });
+
+    if (! previewIds.empty())
+        selection.setPrimaryId (previewIds.front());
+
+    refresh();
+}
+
+void RollToolLaunchers::takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    const std::set<int> preview (previewIds.begin(), previewIds.end());
+    const NoteSequence::ScopedLock lock (store->getMutex());
+    auto& live = store->liveNotesLocked();
+    live.eraseIf ([&preview] (const NoteData& n) { return preview.count (n.id) != 0; });
+
+    // Back at their old places, in their old order; an id taken meanwhile keeps the note that holds it
+    for (const auto& k : kept)
+    {
+        const bool taken =
+            std::any_of (live.begin(), live.end(), [&k] (const NoteData& n) { return n.id == k.note.id; });
+
+        if (! taken)
+            live.insert (std::min (k.index, live.size()), k.note);
+    }
+
+    previewIds.clear();
+    store->publish();
+}
+
+void RollToolLaunchers::commitFreshPreview (const std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    // The undo step holds the notes as they were at launch: the preview is taken out and the sources put back
+    // for the snapshot, then the preview goes in again under its own ids, all in one publish
+    NoteSequence::ScopedBatch batch (*store);
+    const NoteSequence::ScopedLock lock (store->getMutex());
+    const std::set<int> preview (previewIds.begin(), previewIds.end());
+    std::vector<NoteData> previewNotes;
+
+    for (const auto& n : store->liveNotesLocked())
+        if (preview.count (n.id) != 0)
+            previewNotes.push_back (n);
+
+    auto ids = previewIds;
+    takeBackFreshPreview (ids, kept);
+    store->pushUndoStateLocked();
+
+    auto& live = store->liveNotesLocked();
+    std::set<int> sourceIds;
+
+    for (const auto& k : kept)
+        sourceIds.insert (k.note.id);
+
+    live.eraseIf ([&sourceIds] (const NoteData& n) { return sourceIds.count (n.id) != 0; });
+
+    for (auto& note : previewNotes)
+        live.push_back (std::move (note));
+
+    store->publish();
+}
+
+//==============================================================================
+// Arp
+void RollToolLaunchers::showArpDialog()
+{
+    auto* store = roll.getNoteSequence();
+    auto& selection = roll.getSelection();
+
+    if (blockedByExpressionTool ("Arp") || store == nullptr)
+        return;
+
+    // A run still open is cancelled first: its sources come back (and stay selected) before the new run takes them
+    if (roll.getToolWindows().arpDialog != nullptr)
+        cancelArp();
+
+    if (! selection.hasNotes())
+        return;
+
+    arpSourceNotes.clear();
+    arpSourceIds = selection.getNoteIds();
+    arpPreviewIds.clear();
+
+    const auto all = store->copyNotes();
+
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (arpSourceIds.count (all[i].id) != 0)
+            arpSourceNotes.push_back ({ i, all[i] });
+
+    if (arpSourceNotes.empty())
+    {
+        arpSourceIds.clear();
+        return;
+    }
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& k : arpSourceNotes)
+            store->removeNoteById (k.note.id);
+    }
+
+    auto& slot = roll.getToolWindows().arpDialog;
+    slot = std::make_unique<ArpDialog>();
+    auto& window = *slot;
+    window.barLength = roll.getBeatsPerBar();
+
+    for (const auto& k : arpSourceNotes)
+        window.sourceNotes.push_back (k.note);
+
+    window.bindHistory();
+    window.onPreview = [this] (std::vector<NoteData> result) { writeFreshPreview (arpPreviewIds, std::move (result)); };
+    window.onApply = [this] { applyArp(); };
+    window.onCancel = [this] { cancelArp(); };
+
+    const float s = window.getDrawScale();
+    window.setBounds (placeCentredRight (roll.getWidth(), roll.getHeight(), (int) ((float) ArpDialog::baseWidth * s),
+                                         (int) ((float) ArpDialog::baseHeight * s)));
+    roll.addAndMakeVisible (window);
+
+    // The first preview: the sources never stand absent from the store while the window shows
+    window.regenerate();
+}
+
+void RollToolLaunchers::applyArp()
+{
+    commitFreshPreview (arpPreviewIds, arpSourceNotes);
+
+    auto& selection = roll.getSelection();
+    selection.setNoteIds ({ arpPreviewIds.begin(), arpPreviewIds.end() });
+
+    if (! arpPreviewIds.empty())
+        selection.setPrimaryId (arpPreviewIds.front());
+
+    arpSourceNotes.clear();
+    arpSourceIds.clear();
+    arpPreviewIds.clear();
+    closeWindow (roll.getToolWindows().arpDialog.get());
+    refresh();
+}
+
+void RollToolLaunchers::cancelArp()
+{
+    takeBackFreshPreview (arpPreviewIds, arpSourceNotes);
+
+    auto& selection = roll.getSelection();
+    selection.setNoteIds (arpSourceIds);
+
+    if (! arpSourceIds.empty())
+        selection.setPrimaryId (*arpSourceIds.begin());
+
+    arpSourceNotes.clear();
+    arpSourceIds.clear();
+    closeWindow (roll.getToolWindows().arpDialog.get());
+    refresh();
+}
+
+//==============================================================================
+// Unison without its window
+void RollToolLaunchers::quickUnison()
+{
+    auto* store = roll.getNoteSequence();
+    auto& selection = roll.getSelection();
+
+    if (blockedByExpressionTool ("Unison") || store == nullptr)
+        return;
+
+    const auto sources = selectedWorkingNotes();
+
+    if (sources.empty())
+        return;
+
+    std::set<int> voiceIds;
+    int primary = -1;
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        store->pushUndoState();
+
+        for (const auto& source : sources)
+        {
+            store->removeNoteById (source.id);
+
+            for (const auto& voice : makeUnisonNotes (source, lastUnisonVoices, lastUnisonDetune, lastUnisonDepth))
+                if (const int id = store->addNote (voice); id > 0)
+                {
+                    voiceIds.insert (id);
+
+                    if (primary < 0)
+                        primary = id;
+                }
+        }
+    }
+
+    selection.setNoteIds (voiceIds);
+    selection.setPrimaryId (primary);
+    refresh();
+}

@@ -1,0 +1,372 @@
+#include "PianoRollTestSupport.h"
+#include "ToolRunEndings.h"
+#include "tools/ArpDialog.h"
+#include "tools/ExpressionToolDialog.h"
+#include "tools/GrooveDialog.h"
+#include "tools/QuantizeDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+/** What a note test compares: the id and the timing, pitch and velocity, in store order. */
+using NoteKey = std::tuple<int, int, double, double, int>;
+
+std::vector<NoteKey> keysOf (const NoteSequence& store)
+{
+    std::vector<NoteKey> keys;
+
+    for (const auto& n : store.copyNotes())
+        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.velocity);
+
+    return keys;
+}
+
+enum class Tool
+{
+    arp,
+    quantize,
+    groove,
+    grooveBake
+};
+
+const char* toolName (Tool t)
+{
+    switch (t)
+    {
+        case Tool::arp:
+            return "Arp";
+        case Tool::quantize:
+            return "Quantize";
+        case Tool::groove:
+            return "Groove";
+        case Tool::grooveBake:
+            return "GrooveBake";
+    }
+
+    return "?";
+}
+
+/** A roll on its own store with three off-grid notes on odd sixteenths, all selected. */
+class RollToolLaunchersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        roll = std::make_unique<PianoRollEditor> (store);
+        roll->setSize (1046, 588);
+
+        for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 }, { 67, 1.22 } })
+            ids.insert (store.addNoteAt (pitch, start, 0.5));
+
+        roll->syncNotesFromStore();
+        roll->getSelection().setNoteIds (ids);
+        roll->getSelection().setPrimaryId (*ids.begin());
+    }
+
+    void launch (Tool t)
+    {
+        switch (t)
+        {
+            case Tool::arp:
+                roll->showArpDialog();
+                break;
+            case Tool::quantize:
+                roll->showQuantizeDialog();
+                break;
+            case Tool::groove:
+            case Tool::grooveBake:
+                roll->showGrooveDialog();
+                break;
+        }
+    }
+
+    juce::Component* window (Tool t) const
+    {
+        auto& w = roll->getToolWindows();
+        return t == Tool::arp        ? (juce::Component*) w.arpDialog.get()
+               : t == Tool::quantize ? (juce::Component*) w.quantizeDialog.get()
+                                     : (juce::Component*) w.grooveDialog.get();
+    }
+
+    /** One change in the window, as a control moved: the window previews through its callback. */
+    void previewStep (Tool t, int step)
+    {
+        auto& w = roll->getToolWindows();
+
+        if (t == Tool::arp)
+            w.arpDialog->setKnob (ArpDialog::Knob::rate, 1.0 + step);
+        else if (t == Tool::quantize)
+        {
+            w.quantizeDialog->settings.startStrength = 0.5f + 0.25f * (float) step;
+            w.quantizeDialog->settingsChanged();
+        }
+        else
+        {
+            w.grooveDialog->settings.swing = 0.5f + 0.5f * (float) step;
+            w.grooveDialog->settings.tail = 0.0f;
+            w.grooveDialog->settingsChanged();
+        }
+    }
+
+    void apply (Tool t)
+    {
+        auto& w = roll->getToolWindows();
+
+        if (t == Tool::arp)
+            w.arpDialog->onApply();
+        else if (t == Tool::quantize)
+            w.quantizeDialog->onApply();
+        else if (t == Tool::groove)
+            w.grooveDialog->onApply();
+        else
+            w.grooveDialog->onBake();
+    }
+
+    void cancel (Tool t)
+    {
+        auto& w = roll->getToolWindows();
+
+        if (t == Tool::arp)
+            w.arpDialog->onCancel();
+        else if (t == Tool::quantize)
+            w.quantizeDialog->onCancel();
+        else
+            w.grooveDialog->onCancel();
+    }
+
+    NoteSequence store, other;
+    std::unique_ptr<PianoRollEditor> roll;
+    std::set<int> ids;
+};
+
+TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
+{
+    for (const auto t : { Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
+        for (const auto e :
+             { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
+               ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
+        {
+            SCOPED_TRACE (std::string (toolName (t)) + " ending " + std::to_string ((int) e));
+            TearDown();
+            store.clearNotes();
+            store.clearUndoHistory();
+            ids.clear();
+            SetUp();
+
+            const auto atLaunch = keysOf (store);
+            const int undoAtLaunch = store.getNumUndoStates();
+
+            launch (t);
+            ASSERT_NE (window (t), nullptr);
+            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch) << "a launch takes no undo step";
+
+            // Each preview step is one publish, and the notes change
+            for (int step = 0; step < 2; ++step)
+            {
+                const auto before = store.getVersion();
+                previewStep (t, step);
+                EXPECT_EQ (store.getVersion(), before + 1) << "step " << step;
+            }
+
+            EXPECT_NE (keysOf (store), atLaunch);
+            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch) << "previews take no undo step";
+
+            auto expected = atLaunch;
+            int edits = 0;
+
+            switch (e)
+            {
+                case ToolRunEnding::apply:
+                {
+                    const auto previewed = keysOf (store);
+                    const auto before = store.getVersion();
+                    apply (t);
+                    EXPECT_EQ (store.getVersion(), before + 1) << "Apply publishes once";
+                    EXPECT_EQ (window (t), nullptr);
+                    EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
+                    EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + 1);
+                    store.undo();
+                    break;
+                }
+                case ToolRunEnding::cancel:
+                    cancel (t);
+                    break;
+                case ToolRunEnding::relaunch:
+                    launch (t);
+                    ASSERT_NE (window (t), nullptr);
+                    previewStep (t, 1);
+                    cancel (t);
+                    break;
+                case ToolRunEnding::storeSwitch:
+                    roll->setSequence (other, 0.0);
+                    EXPECT_EQ (window (t), nullptr);
+                    break;
+                case ToolRunEnding::editorClosed:
+                    roll.reset();
+                    break;
+                case ToolRunEnding::rollEditMeanwhile:
+                {
+                    store.pushUndoState();
+                    const int added = store.addNoteAt (72, 8.0, 1.0);
+                    expected.emplace_back (added, 72, 8.0, 1.0, 100);
+                    edits = 1;
+                    cancel (t);
+                    break;
+                }
+            }
+
+            EXPECT_EQ (keysOf (store), expected);
+            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + edits);
+
+            if (roll != nullptr && e != ToolRunEnding::apply)
+            {
+                EXPECT_FALSE (roll->getSnapping().getGroove().isActive()) << "the launch groove is back";
+
+                if (e != ToolRunEnding::storeSwitch)
+                    EXPECT_EQ (roll->getSelection().getNoteIds(), ids) << "the sources are selected again";
+            }
+        }
+}
+
+TEST_F (RollToolLaunchersTest, ApplySelectsTheArpeggioAndGrooveKeepsOrStraightensTheGrid)
+{
+    launch (Tool::arp);
+    previewStep (Tool::arp, 1);
+    const auto preview = roll->getToolLaunchers().getArpPreviewIds();
+    ASSERT_FALSE (preview.empty());
+    apply (Tool::arp);
+    EXPECT_EQ (roll->getSelection().getNoteIds(), std::set<int> (preview.begin(), preview.end()));
+    EXPECT_EQ (roll->getSelection().getPrimaryId(), preview.front());
+
+    for (const auto [t, gridStaysGrooved] : { std::pair { Tool::groove, true }, { Tool::grooveBake, false } })
+    {
+        launch (t);
+        previewStep (t, 1);
+        EXPECT_TRUE (roll->getSnapping().getGroove().isActive()) << "the grid follows the window live";
+        EXPECT_TRUE (roll->getToolLaunchers().isGrooveWindowOpen());
+        apply (t);
+        EXPECT_EQ (roll->getSnapping().getGroove().isActive(), gridStaysGrooved);
+        EXPECT_FALSE (roll->getToolLaunchers().isGrooveWindowOpen());
+        EXPECT_EQ (store.getGroove().active, gridStaysGrooved) << "the store keeps the grid's groove";
+    }
+}
+
+TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAndLeavesTheGrid)
+{
+    const int outside = store.addNoteAt (72, 2.25, 0.5);
+    roll->syncNotesFromStore();
+    launch (Tool::groove);
+    auto& w = *roll->getToolWindows().grooveDialog;
+    EXPECT_EQ (w.selectionLabel, "Selection - 3 notes");
+    w.onScopeChanged (true);
+    previewStep (Tool::groove, 1);
+    EXPECT_FALSE (roll->getSnapping().getGroove().isActive());
+    EXPECT_DOUBLE_EQ (store.findNote (outside)->start, 2.25);
+    EXPECT_NE (store.findNote (*ids.begin())->start, 0.30);
+    apply (Tool::groove);
+    EXPECT_FALSE (roll->getSnapping().getGroove().isActive()) << "selection mode leaves the launch groove";
+    EXPECT_DOUBLE_EQ (store.findNote (outside)->start, 2.25);
+}
+
+TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeatsItInOneStep)
+{
+    roll->quickQuantize();
+    ASSERT_NE (roll->getToolWindows().quantizeDialog, nullptr);
+    previewStep (Tool::quantize, 2);
+    apply (Tool::quantize);
+    ASSERT_TRUE (roll->getToolLaunchers().hasLastQuantize());
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Off the grid again, then Q: quantized at once with the applied settings, one more undo step, no window
+    const int moved = *ids.begin();
+    auto note = *store.findNote (moved);
+    note.start = 0.30;
+    store.replaceNoteById (note);
+    roll->syncNotesFromStore();
+    roll->getToolWindows().quantizeDialog.reset();
+    roll->quickQuantize();
+    EXPECT_EQ (roll->getToolWindows().quantizeDialog, nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    EXPECT_NE (store.findNote (moved)->start, 0.30);
+    EXPECT_EQ (roll->getSelection().getNoteIds(), ids);
+}
+
+TEST_F (RollToolLaunchersTest, QuickUnisonGivesEveryNoteItsVoicesInOneUndoStep)
+{
+    const auto before = store.getVersion();
+    roll->quickUnison();
+    EXPECT_EQ (store.getVersion(), before + 1);
+    EXPECT_EQ (store.noteCount(), 9);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (roll->getSelection().noteCount(), 9u);
+    store.undo();
+    EXPECT_EQ (store.noteCount(), 3);
+}
+
+TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithAToast)
+{
+    auto& expression = roll->getToolWindows().expressionTool;
+    expression = std::make_unique<ExpressionToolDialog>();
+    roll->addAndMakeVisible (*expression);
+    const auto notes = keysOf (store);
+
+    for (const auto t : { Tool::arp, Tool::quantize, Tool::groove })
+    {
+        launch (t);
+        EXPECT_EQ (window (t), nullptr);
+        EXPECT_EQ (roll->getToast().getTitle(), juce::String (toolName (t)) + " waits while Expression is open");
+        EXPECT_EQ (roll->getToast().getText(), "Apply or Cancel first.");
+    }
+
+    roll->quickUnison();
+    EXPECT_EQ (keysOf (store), notes);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST (RollToolLaunchersPlacement, WindowsKeepInsideTheRoll)
+{
+    EXPECT_EQ (RollToolLaunchers::placeCentredRight (1200, 800, 460, 342), juce::Rectangle<int> (570, 229, 460, 342));
+    EXPECT_EQ (RollToolLaunchers::placeCentredRight (400, 300, 460, 342), juce::Rectangle<int> (10, 30, 460, 342));
+    EXPECT_EQ (RollToolLaunchers::placeCentredLow (1200, 800, 568, 300), juce::Rectangle<int> (316, 492, 568, 300));
+    EXPECT_EQ (RollToolLaunchers::placeCentredLow (400, 200, 568, 300), juce::Rectangle<int> (0, 0, 568, 300));
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindowNotTheNotes)
+{
+    const auto shiftQ = juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q');
+    const auto ctrlZ = juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0);
+    store.pushUndoState(); // an older edit the key must not reach while a window is open
+    const int undoStates = store.getNumUndoStates();
+
+    ASSERT_TRUE (roll->keyPressed (shiftQ));
+    auto* quantize = roll->getToolWindows().quantizeDialog.get();
+    ASSERT_NE (quantize, nullptr);
+    quantize->history.isMouseButtonDown = [] { return false; };
+    quantize->history.commitPending(); // the starting state
+    const float launchStrength = quantize->settings.startStrength;
+    previewStep (Tool::quantize, 2);
+    quantize->history.commitPending();
+    const auto previewed = keysOf (store);
+
+    EXPECT_TRUE (roll->keyPressed (ctrlZ));
+    EXPECT_EQ (store.getNumUndoStates(), undoStates) << "the store's history is not stepped";
+    EXPECT_FLOAT_EQ (quantize->settings.startStrength, launchStrength);
+    EXPECT_NE (keysOf (store), previewed) << "the restored settings preview again";
+
+    // The quick action applies the open window
+    roll->runQuickAction (7);
+    EXPECT_EQ (roll->getToolWindows().quantizeDialog, nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+
+    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
+    EXPECT_NE (roll->getToolWindows().grooveDialog, nullptr);
+}
+} // namespace
