@@ -862,6 +862,8 @@ public:
     bool handlesShown (const NoteData& note, int index) const;
     std::pair<int, int> pitchPointHit (float x, float y) const;
     std::pair<int, int> segmentHit (float x, float y) const;
+    /** The pitch segment under an LFO's span nearest (x, y) within 12 px, ghosted notes included. */
+    std::pair<int, int> curveSegmentHit (float x, float y) const;
     bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                             juce::Rectangle<float>& hitRect) const;
     int nearestEndBadgeAt (float x, float y) const;

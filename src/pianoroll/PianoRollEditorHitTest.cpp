@@ -363,6 +363,71 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
     return best;
 }
 
+std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
+{
+    if (! std::isfinite (x) || ! std::isfinite (y))
+        return { -1, -1 };
+
+    const juce::Point<float> pos (x, y);
+    const float rowHeight = viewport.getRowHeight();
+    std::pair<int, int> best { -1, -1 };
+    float bestSquared = segmentTolerance * segmentTolerance;
+
+    // The plain pitch curve under an LFO's span (the drawn wave hides where its segments run)
+    for (const auto& n : notes)
+    {
+        if (n.lfos.empty() || n.pitchPoints.size() < 2)
+            continue;
+
+        const float centre = noteRowCentreY (viewport, n);
+
+        if (! (std::abs (centre - y) <= 6.0f * rowHeight))
+            continue;
+
+        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+
+        for (const auto& lfo : n.lfos)
+        {
+            if (lfo.renderedPoints.empty())
+                continue;
+
+            const float x0 = nx + (float) lfo.t0 * nw, x1 = nx + (float) lfo.t1 * nw;
+
+            if (! (x >= x0 - segmentTolerance && x <= x1 + segmentTolerance))
+                continue;
+
+            for (size_t i = 0; i + 1 < n.pitchPoints.size(); ++i)
+            {
+                const double ta = n.pitchPoints[i].t, tb = n.pitchPoints[i + 1].t;
+                const float sx0 = nx + (float) ta * nw, sx1 = nx + (float) tb * nw;
+
+                if (tb < lfo.t0 - 0.01 || ta > lfo.t1 + 0.01 || ! (x >= sx0 - segmentTolerance)
+                    || ! (x <= sx1 + segmentTolerance))
+                    continue;
+
+                const int steps = std::max ((int) ((sx1 - sx0) / 8.0f), 6);
+
+                for (int j = 0; j <= steps; ++j)
+                {
+                    const double t = ta + (tb - ta) * j / steps;
+                    const juce::Point<float> sample (
+                        nx + (float) t * nw,
+                        centre + pitchOffsetHeight (viewport, n, evalPitchCurve (n.pitchPoints, t)));
+                    const float squared = pos.getDistanceSquaredFrom (sample);
+
+                    if (squared < bestSquared)
+                    {
+                        bestSquared = squared;
+                        best = { n.id, (int) i };
+                    }
+                }
+            }
+        }
+    }
+
+    return best;
+}
+
 //==============================================================================
 bool PianoRollEditor::curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                                          juce::Rectangle<float>& hitRect) const
