@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -526,6 +527,13 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
     middleDrag (down, { down.translated (-8.0f * ppb, 0.0f) });
     EXPECT_NEAR (roll.getViewport().getScrollBeat(), limit + 2.0f, 1.0e-3);
     EXPECT_FALSE (store.canUndo());
+
+    // A position that is not a number leaves the view where it was
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float beat = roll.getViewport().getScrollBeat(), row = roll.getViewport().getScrollRow();
+    middleDrag (down, { { nan, nan }, { nan, 300.0f } });
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), beat);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), row);
 }
 
 TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
