@@ -58,6 +58,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved (g);
     const auto area = roll.viewport.getNoteArea().toFloat();
     g.reduceClipRegion (area.toNearestInt());
+    roll.noteLayer.applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
 
     // Pull-up rails over the stretches a new LFO could cover
     if (getAppSettings().getBool ("showLfoGenesis") && roll.lfoEdit.draggedPullUpRail < 0 && ! roll.lfoEdit.isOpen()
