@@ -221,3 +221,39 @@ TEST_F (LfoOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBe
     EXPECT_TRUE (drawn().speedCard.isEmpty() && drawn().shapeChip.isEmpty() && drawn().phaseButton.isEmpty());
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
 }
+
+TEST_F (LfoOverlayFixture, HoveringTheBandOrThePostThickensTheDepthLineOrThePost)
+{
+    open (4.0);
+    roll.getLfoEdit().speedCardNoteId = -1;
+    const auto* note = roll.findWorkingNote (id);
+    ASSERT_NE (note, nullptr);
+    float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f, postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
+
+    const auto plain = paint();
+    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *note, 0, x0, x1, lineY));
+    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *note, 0, postX, postTop, postBottom));
+
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+
+    const auto lineArea = juce::Rectangle<int> ((int) x0 + 4, (int) lineY - 4, (int) (x1 - x0) - 8, 8);
+    const auto postArea = juce::Rectangle<int> ((int) postX - 4, (int) std::min (postTop, postBottom) + 2, 8,
+                                                (int) std::abs (postBottom - postTop) - 4);
+
+    roll.getHover().marks().lfoBand = id;
+    const auto bandHovered = paint();
+    EXPECT_GT (differing (plain, bandHovered, lineArea), 10);
+
+    roll.getHover().marks().lfoBand = -1;
+    roll.getHover().marks().lfoDepthHandle = id;
+    const auto postHovered = paint();
+    EXPECT_GT (differing (plain, postHovered, postArea), 4);
+    roll.getHover().marks().lfoDepthHandle = -1;
+}
