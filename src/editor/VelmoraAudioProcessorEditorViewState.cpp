@@ -21,7 +21,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     groove.accent = settings.grooveAccent.load();
     groove.divisionsPerBeat = settings.grooveDiv.load();
     roll.setGrooveSettings (groove);
-    roll.getKeyScale().setTuneSnapHz (settings.tuneSnapHz.load());
+    roll.getTuningSnap().setReferencePitchHz (settings.tuneSnapHz.load());
 
     roll.setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
                   settings.viewZoomY.load());
@@ -51,6 +51,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     tuning.setRootMode (rootMode >= 0 ? rootMode : getAppSettings().getJiRootSource());
     tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&ScrivetSettings::tuneSnapName));
     roll.loadActiveTuning();
+    roll.rebuildRowLabels();
 }
 
 void VelmoraAudioProcessorEditor::writeTuningSnapBack()
@@ -98,7 +99,7 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     settings.grooveTighten.store (groove.tighten);
     settings.grooveAccent.store (groove.accent);
     settings.grooveDiv.store (groove.divisionsPerBeat);
-    settings.tuneSnapHz.store (roll.getKeyScale().getTuneSnapHz());
+    settings.tuneSnapHz.store (roll.getTuningSnap().getReferencePitchHz());
     writeTuningSnapBack();
 
     // View, tools and grid

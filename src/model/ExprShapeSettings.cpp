@@ -9,6 +9,14 @@
 ExprLayer makeExprLayer (const ShapeSpec& settings, std::pair<double, double> span, int group, double noteLength,
                          std::pair<double, double> part)
 {
+    ShapeSegmentRenderer renderer (settings);
+    return makeExprLayer (renderer, span, group, noteLength, part);
+}
+
+ExprLayer makeExprLayer (ShapeSegmentRenderer& renderer, std::pair<double, double> span, int group, double noteLength,
+                         std::pair<double, double> part)
+{
+    const auto& settings = renderer.getSpec();
     ExprLayer layer;
     layer.group = group;
     layer.target = settings.target;
@@ -34,7 +42,7 @@ ExprLayer makeExprLayer (const ShapeSpec& settings, std::pair<double, double> sp
     layer.to = span.second;
     layer.partFrom = part.first;
     layer.partTo = part.second;
-    layer.renderedCurve = renderShapeSegment (settings, span.first, span.second, noteLength, part.first, part.second);
+    layer.renderedCurve = renderer.segment (span.first, span.second, noteLength, part.first, part.second);
     layer.renderedLength = noteLength;
     return layer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExprLayer.h"
+#include "ShapeRender.h"
 
 #include <array>
 #include <utility>
@@ -16,6 +17,10 @@ constexpr std::array<double, 16> exprCycleLengths { 1.0 / 16, 1.0 / 8, 3.0 / 16,
     (partFrom, partTo) of the note, and the shape rendered for a note of noteLength beats.
 */
 ExprLayer makeExprLayer (const ShapeSpec& settings, std::pair<double, double> span, int group, double noteLength,
+                         std::pair<double, double> part);
+
+/** The same for many notes of one shape: the renderer keeps what every note's rendering shares. */
+ExprLayer makeExprLayer (ShapeSegmentRenderer& renderer, std::pair<double, double> span, int group, double noteLength,
                          std::pair<double, double> part);
 
 /** 0 flat, 1 swell, 2 pluck, 3 arch; anything else the swell. */

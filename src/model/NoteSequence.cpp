@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 std::vector<int> notestore::startOrderOf (NoteListView notes)
@@ -425,6 +426,38 @@ bool NoteSequence::replaceNoteById (int id, const NoteData& note)
     return true;
 }
 
+int NoteSequence::replaceNotesById (const NoteList& replacements)
+{
+    ScopedLock lock (mutex);
+    std::unordered_map<int, size_t> indexOf;
+    indexOf.reserve (notes.size());
+
+    for (size_t i = 0; i < notes.size(); ++i)
+        indexOf.emplace (notes[i].id, i);
+
+    int replaced = 0;
+
+    for (const auto& note : replacements)
+    {
+        const auto found = indexOf.find (note.id);
+
+        if (found == indexOf.end())
+            continue;
+
+        // A fresh copy in place of the old note (editing it would first copy a note a snapshot still shares)
+        notes.set (found->second, note);
+        const auto& live = notes[found->second];
+        nextStackGroupId = std::max (nextStackGroupId, idAfter (live.stackGroup));
+        queueStackRefreshLocked (live);
+        ++replaced;
+    }
+
+    if (replaced > 0)
+        publish();
+
+    return replaced;
+}
+
 std::set<int> NoteSequence::removeAndAddNotes (const std::set<int>& ids, const NoteList& notesToAdd)
 {
     ScopedLock lock (mutex);
@@ -727,6 +760,31 @@ int NoteSequence::nextRatioKey()
         used.insert (used.end(), { note.ratioKey, note.ratioFrom });
 
     return ratioKeyCounter = nextFreeId (ratioKeyCounter, std::move (used));
+}
+
+int NoteSequence::newExprLayerGroup()
+{
+    ScopedLock lock (mutex);
+    int highest = exprLayerGroupCounter;
+    std::vector<int> used;
+
+    for (auto& note : notes)
+    {
+        for (auto& layer : note.exprLayers)
+        {
+            // INT_MIN has no positive counterpart: it counts as the largest group
+            const int magnitude = layer.group == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                                 : std::abs (layer.group);
+            highest = std::max (highest, magnitude);
+            used.push_back (magnitude);
+        }
+    }
+
+    if (highest < std::numeric_limits<int>::max())
+        return exprLayerGroupCounter = highest + 1;
+
+    // A group read from a state is INT_MAX: the next group no note uses is taken instead, still rising
+    return exprLayerGroupCounter = nextFreeId (exprLayerGroupCounter, std::move (used));
 }
 
 int NoteSequence::newStackGroupId()

@@ -168,6 +168,11 @@ public:
     /** The same with the id taken from the note. */
     bool replaceNoteById (const NoteData& note) { return replaceNoteById (note.id, note); }
 
+    /** replaceNoteById for each note of the list, under one lock and with one publish (none when no id is live).
+        Returns how many notes were replaced.
+    */
+    int replaceNotesById (const NoteList& replacements);
+
     /** Removes every note whose id is in ids (keeping the order of the rest), then adds the notes
         as addNote does, publishing once. Returns the new ids.
     */
@@ -256,6 +261,9 @@ public:
     /** Swaps in the expression-tool marks (the old map is freed after the lock is released). */
     void setToolMarks (std::map<int, ExprToolMark> marks);
 
+    /** Empties the expression-tool marks (the old map is freed after the lock is released). */
+    void clearToolMarks() { setToolMarks ({}); }
+
     /** Applies the tool marks to a list of notes: each marked note gets the mark's layers and, when the
         mark's unshaped velocity is above 0 and the note's velocity equals the shaped velocity or the
         note has a velocity layer, the unshaped velocity. The caller holds the mutex.
@@ -273,6 +281,11 @@ public:
 
     /** A fresh link-group number from the store's counter. */
     int newStackGroupId();
+
+    /** A fresh expression-layer group: one more than the larger of the last one handed out and the largest
+        absolute layer group of any live note. No live note uses it and no earlier call returned it.
+    */
+    int newExprLayerGroup();
 
     /** The store's number, unique in the process (stores get a running serial as they are made). */
     std::uint64_t getStoreSerial() const noexcept { return storeSerial; }
@@ -620,6 +633,7 @@ private:
     int nextStackGroupId = 1;
     int fallbackStackGroupId = 0; // the last group handed out once nextStackGroupId reached INT_MAX
     int attachCounter = 0;
+    int exprLayerGroupCounter = 0;
     int ratioKeyCounter = 0;
 
     std::atomic<std::uint64_t> notesVersion { 0 };

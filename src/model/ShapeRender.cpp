@@ -224,8 +224,11 @@ CurvePointList renderShapePoints (const ShapeSpec& spec, int mode)
     return pts;
 }
 
-CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to, double noteLength, double partFrom,
-                                   double partTo)
+namespace
+{
+/** renderShapeSegment, with the renderings that do not depend on the note kept in the cache when there is one. */
+CurvePointList renderSegment (const ShapeSpec& spec, double from, double to, double noteLength, double partFrom,
+                              double partTo, ShapeSegmentRenderer::Cache* cache)
 {
     if (! validShape (spec) || ! std::isfinite (from) || ! std::isfinite (to) || ! std::isfinite (noteLength)
         || ! std::isfinite (partFrom) || ! std::isfinite (partTo))
@@ -236,7 +239,8 @@ CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to
     // Across pitch: one flat value per note, read from the phrase-wide shape.
     if (spec.spread == 2)
     {
-        const double v = evaluatePointCurve (renderShapePoints (spec, 0), clamp01 (from));
+        const auto render = [&spec] { return renderShapePoints (spec, 0); };
+        const double v = evaluatePointCurve (cache != nullptr ? cache->phrase (render) : render(), clamp01 (from));
         return { CurvePoint (0.0, v), CurvePoint (1.0, v) };
     }
 
@@ -248,7 +252,7 @@ CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to
     {
         const double spanWidth = (to - from) / partWidth;
         const double wholeFrom = from - partFrom * spanWidth;
-        auto full = renderShapeSegment (spec, wholeFrom, wholeFrom + spanWidth, noteLength / partWidth, 0.0, 1.0);
+        auto full = renderSegment (spec, wholeFrom, wholeFrom + spanWidth, noteLength / partWidth, 0.0, 1.0, cache);
         return cutCurve (std::move (full), partFrom, partTo);
     }
 
@@ -257,12 +261,17 @@ CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to
     if (spec.spread == 1)
     {
         // Across the phrase: the phrase-wide shape, cut to this note's slice of it.
-        ShapeSpec phrase = spec;
+        const auto render = [&spec]
+        {
+            ShapeSpec phrase = spec;
 
-        if (spec.depthEnvSpan == 1)
-            phrase.depthEnv.clear();
+            if (spec.depthEnvSpan == 1)
+                phrase.depthEnv.clear();
 
-        pts = cutCurve (renderShapePoints (phrase, 0), from, to);
+            return renderShapePoints (phrase, 0);
+        };
+
+        pts = cutCurve (cache != nullptr ? cache->phrase (render) : render(), from, to);
 
         if (spec.depthEnvSpan == 1)
             applyDepthEnvelope (pts, spec.depthEnv, level);
@@ -305,6 +314,11 @@ CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to
                 pts = spec.atEnd ? placeOnce (cycle, 1.0 - w, 1.0) : placeOnce (cycle, 0.0, w);
             }
         }
+        else if (cache != nullptr && spec.depthEnvSpan != 2 && spec.speedEnvSpan != 2)
+        {
+            // Every note gets the same points: the envelopes do not follow the note's slice
+            pts = cache->eachNote ([&each] { return renderShapePoints (each, 0); });
+        }
         else
         {
             pts = renderShapePoints (each, 0);
@@ -313,6 +327,24 @@ CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to
 
     addEndPoints (pts);
     return pts;
+}
+} // namespace
+
+CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to, double noteLength, double partFrom,
+                                   double partTo)
+{
+    return renderSegment (spec, from, to, noteLength, partFrom, partTo, nullptr);
+}
+
+//==============================================================================
+ShapeSegmentRenderer::ShapeSegmentRenderer (ShapeSpec shapeSpec)
+    : spec (std::move (shapeSpec))
+{
+}
+
+CurvePointList ShapeSegmentRenderer::segment (double from, double to, double noteLength, double partFrom, double partTo)
+{
+    return renderSegment (spec, from, to, noteLength, partFrom, partTo, &cache);
 }
 
 void renderExprLayerPoints (ExprLayer& layer, double noteLength)

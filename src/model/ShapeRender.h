@@ -3,6 +3,9 @@
 #include "CurvePoint.h"
 #include "ExprLayer.h"
 
+#include <optional>
+#include <utility>
+
 /** Renders a shape over its cycles with its depth and envelopes (t 0..1).
 
     Empty with fewer than 2 shape points or cycles < 0.05 or not finite; more than 512 cycles are
@@ -17,6 +20,50 @@ CurvePointList renderShapePoints (const ShapeSpec& spec, int mode = 0);
 */
 CurvePointList renderShapeSegment (const ShapeSpec& spec, double from, double to, double noteLength,
                                    double partFrom = 0.0, double partTo = 1.0);
+
+/** renderShapeSegment for many notes of one shape: the renderings that do not depend on the note (across the
+    phrase, across pitch, or the same for each note) are made once, at the first segment that needs them. Gives
+    the same points as renderShapeSegment.
+*/
+class ShapeSegmentRenderer
+{
+public:
+    explicit ShapeSegmentRenderer (ShapeSpec spec);
+
+    const ShapeSpec& getSpec() const noexcept { return spec; }
+
+    CurvePointList segment (double from, double to, double noteLength, double partFrom = 0.0, double partTo = 1.0);
+
+    /** The renderings kept: each is made by its function the first time it is asked for. */
+    class Cache
+    {
+    public:
+        template <typename Render>
+        const CurvePointList& phrase (Render&& render)
+        {
+            if (! phrasePoints)
+                phrasePoints = render();
+
+            return *phrasePoints;
+        }
+
+        template <typename Render>
+        const CurvePointList& eachNote (Render&& render)
+        {
+            if (! eachNotePoints)
+                eachNotePoints = render();
+
+            return *eachNotePoints;
+        }
+
+    private:
+        std::optional<CurvePointList> phrasePoints, eachNotePoints;
+    };
+
+private:
+    ShapeSpec spec;
+    Cache cache;
+};
 
 /** Renders a layer for a note of noteLength beats into its renderedCurve and records the length. */
 void renderExprLayerPoints (ExprLayer& layer, double noteLength);

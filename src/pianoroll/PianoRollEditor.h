@@ -10,11 +10,13 @@
 #include "RollClipboard.h"
 #include "RollCursors.h"
 #include "RollCurveGestures.h"
+#include "RollFreeCurve.h"
 #include "RollCurvePointPresses.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
 #include "RollDragOutButton.h"
 #include "RollExpressionPanel.h"
+#include "RollExpressionTool.h"
 #include "RollFollow.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
@@ -312,8 +314,31 @@ public:
     void pollMtsEspTuning();
     void warnStaleTuning();
     void resetNotesToGrid();
+    /** Sizes the key strip for the row labels the loaded tuning gives (room for ratios while a root-dependent
+        tuning snaps; the user's own width wins) and repaints them.
+    */
+    void rebuildRowLabels();
     void snapNoteAndNeighboursToTuning (int noteId);
     void snapSelectionToTuning (const std::set<int>& ids);
+    /** The pitch point of the note nearest t (within 1e-6), as a new point is placed. */
+    void snapPitchPointAtT (int noteId, double t);
+    /** The selected pitch points and both end points of each selected segment. */
+    void snapPointSelectionToTuning();
+    /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
+        moves, else the dragged point alone.
+    */
+    void snapDraggedPitchPoints();
+    /** After notes moved: the selected pitch points and segments when there are any, else the moved notes and
+        their neighbours.
+    */
+    void snapMovedNotesToTuning (const std::set<int>& ids);
+    /** "Tune from...": the card over the roll for the given notes (nothing when none is in the pattern), and its
+        closing without applying.
+    */
+    void showJiRatioDialog (const std::set<int>& ids);
+    void closeJiRatioDialog();
+    /** "Grid starts on...": the window that moves step 0 of the equal-division grid. */
+    void showEdoRootDialog();
     void setEdoDivisions (int divisions);
     void changeEdoGrid (const juce::String& headline);
     void conformNotesToNewGrid();
@@ -620,6 +645,12 @@ public:
 
     /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
     juce::String formatPitchName (double pitch) const;
+    /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
+        on an equal-division grid the step name.
+    */
+    juce::String formatRatioRowLabel (double pitch) const;
+    /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
+    juce::String formatEdoRootName() const;
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
     void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
 
@@ -643,7 +674,6 @@ public:
     bool revealMode = false; ///< notes right of the play position stay hidden while playing
     double transientMarkBeat = -1.0; ///< negative: unset
     std::map<int, std::vector<NoteLfo>> lfoPreviewByNote; ///< LFO dialog preview per note id
-    std::set<int> expressionToolNoteIds; ///< the notes the open Expression tool works on
     std::vector<NoteData> quantizeSourceNotes; ///< the Quantize dialog's notes as they were before quantizing
     bool adjustTimingOpen = false;
     int adjustTimingMode = 0; ///< 0 notes
@@ -652,8 +682,8 @@ public:
     /** The playback beat a playhead beat maps to (through the loop). */
     double applyPlaybackOffset (double beat) const noexcept { return playback.wrapIntoLoop (beat); }
 
-    /** The colour of the Expression tool's current mode. */
-    juce::Colour getExpressionToolColour() const;
+    /** The colour of the Expression tool window's lane (the pressure colour while it is closed). */
+    juce::Colour exprTargetColour() const { return juce::Colour (exprTool.exprTargetColour()); }
 
     /** The equation dialog's preview notes (none while the dialog keeps no preview). */
     void drawEquationPreview (juce::Graphics& g);
@@ -862,7 +892,7 @@ public:
     bool handlesShown (const NoteData& note, int index) const;
     std::pair<int, int> pitchPointHit (float x, float y) const;
     std::pair<int, int> segmentHit (float x, float y) const;
-    /** The pitch segment under an LFO's span nearest (x, y) within 12 px, ghosted notes included. */
+    /** The pitch segment under a pitch LFO's wave (the plain curve, without the LFO), within 12 px. */
     std::pair<int, int> curveSegmentHit (float x, float y) const;
     bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                             juce::Rectangle<float>& hitRect) const;
@@ -881,6 +911,8 @@ public:
     std::pair<int, int> pitchLfoAt (float x, float y) const;
     std::pair<int, int> activePitchLfoAt (float x, float y) const;
     std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
+    /** The pitch LFO whose flat region (its mid value plus and minus its depth, 4 px more) lies under a position. */
+    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
     bool isLfoHighlighted (const NoteData& note, int lfo) const;
     bool isOverActiveLfoZone (float x, float y) const;
 
@@ -1127,7 +1159,10 @@ public:
     RollMenu buildGridMenu() const;
     void showGridMenu (juce::Point<float> position);
     void handleGridMenuResult (int id);
-    void applyPitchDivision (int divisions);
+    /** The menu of one pitch LFO (1 Edit LFO, 2 Bake LFO to Points, 3 Delete LFO), shown at a roll position. */
+    static RollMenu buildPitchLfoMenu();
+    void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position);
+    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
 
     void noteEdited (int noteId);
     void expressionEdited (int noteId);
@@ -1200,10 +1235,20 @@ public:
     RollPreviews previews { *this };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
+    RollFreeCurve freeCurve { *this };
     RollSelectionBoxes selectionBoxes { *this };
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
     RollCanvasPresses canvasPresses { *this };
+
+    // The Expression tool's state and preview (RollExpressionTool*.cpp), and the operations the keys, the quick
+    // actions and the teardown call
+    RollExpressionTool exprTool { *this };
+    void showExpressionTool() { exprTool.showExpressionTool(); }
+    bool isExpressionToolShowing() const { return exprTool.isExpressionToolShowing(); }
+    void cancelExpressionTool() { exprTool.cancelExpressionTool(); }
+    void requestExpressionApply() { exprTool.requestExpressionApply(); }
+    void discardExpressionPreview() { exprTool.discardExpressionPreview(); }
 
     // The note painter, the note layer and the LFO overlay: parts of the paint pass that reach the roll the same way
     RollNotePainter notePainter { *this };
@@ -1356,6 +1401,7 @@ private:
     friend class RollNoteDrags;
     friend class RollRepeatSpan;
     friend class RollCanvasPresses;
+    friend class RollExpressionTool;
 
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }
@@ -1363,7 +1409,6 @@ private:
     void applyDefaultExpression (int) {}
     void applyActiveDesignToNote (int) {}
     void applyRowColourToNote (int, int) {}
-    void snapNewNoteToTuning (int noteId) { snapNoteAndNeighboursToTuning (noteId); }
     void sendLiveExpressionState (int) {}
 
     // ---- Release: private ----

@@ -38,6 +38,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
 PianoRollEditor::~PianoRollEditor()
 {
+    // An open Expression tool's preview goes back into the store, which outlives the canvas
+    discardExpressionPreview();
     playback.setTimerInterval (0);
     removeMouseListener (&foldReleaseWatcher);
 

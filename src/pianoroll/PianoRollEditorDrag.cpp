@@ -177,7 +177,8 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (curveGestures.dragLfoPoints (e))
         return;
 
-    // The free curve across the canvas has no press that arms its point and handle drags yet
+    if (freeCurve.drag (e))
+        return;
 
     if (curveGestures.dragPendingSegmentPress (e))
         return;

@@ -372,19 +372,6 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
     roll.noteDrags.finishDragWithAutoScroll (x, y, false);
 }
 
-bool RollSelectionBoxes::releasePointRubberBand()
-{
-    auto& box = roll.gesture.box();
-
-    if (! box.active || ! (box.selectsPoints || roll.currentTool == RollTool::point))
-        return false;
-
-    box.active = false;
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.repaint();
-    return true;
-}
-
 //==============================================================================
 bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
 {

@@ -205,12 +205,6 @@ void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActi
 //==============================================================================
 // Small services of later parts of the roll, in their plain form until those parts land
 
-juce::Colour PianoRollEditor::getExpressionToolColour() const
-{
-    // The Expression tool has no modes yet: its colour is the theme's accent
-    return juce::Colour (getThemeManager().getAccentColour());
-}
-
 void PianoRollEditor::drawEquationPreview (juce::Graphics& g)
 {
     // The equation dialog keeps no preview notes yet

@@ -3,6 +3,7 @@
 #include "GuideDrawing.h"
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
+#include "tuning/KeySpelling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +33,11 @@ juce::Colour labelColourFor (juce::Colour base, juce::Colour brightnessSource, b
 } // namespace
 
 //==============================================================================
-juce::String notepaint::noteLabelText (const PianoRollEditor& roll, const NoteData& note)
+namespace
 {
-    const double exact = note.exactPitch();
+/** The row label of the nearest key, then the cents off it from half a cent ("C4 +25¢"). */
+juce::String rowLabelWithCents (const PianoRollEditor& roll, double exact)
+{
     const double nearest = std::round (exact);
     auto text = roll.getRowLabel ((int) nearest);
     const double cents = (exact - nearest) * 100.0;
@@ -44,6 +47,33 @@ juce::String notepaint::noteLabelText (const PianoRollEditor& roll, const NoteDa
              << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
 
     return text;
+}
+} // namespace
+
+juce::String notepaint::noteLabelText (const PianoRollEditor& roll, const NoteData& note)
+{
+    return rowLabelWithCents (roll, note.exactPitch());
+}
+
+juce::String PianoRollEditor::formatEdoRootName() const
+{
+    const double pc = std::fmod (std::fmod (getEdoReferencePitch() - 60.0, 12.0) + 12.0, 12.0);
+    const double nearest = std::round (pc);
+    const double cents = (pc - nearest) * 100.0;
+    auto text = sharpPitchClassName ((int) nearest);
+
+    if (std::abs (cents) >= 0.05)
+        text << (cents > 0.0 ? " +" : " ") << juce::String (cents, 1) << " c";
+
+    return text;
+}
+
+juce::String PianoRollEditor::formatRatioRowLabel (double pitch) const
+{
+    if (! std::isfinite (pitch))
+        return {};
+
+    return usesEdoGrid() ? formatPitchName (pitch) : rowLabelWithCents (*this, pitch);
 }
 
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const { return keyScale.noteName (noteNumber); }

@@ -26,17 +26,20 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
 
 void PianoRollEditor::endTransientEdits()
 {
+    // The Expression tool's preview goes back into the old store first, as its Cancel does
+    if (toolWindows.expressionTool != nullptr)
+        cancelExpressionTool();
+
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
-    // tool windows kept to show what they change (no window holds a change that needs reverting or writing
-    // back)
+    // tool windows kept to show what they change
     setLfoEditTarget (-1, -1);
+    closeJiRatioDialog();
 
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
         setInCanvasPanelOpen (panel, false);
 
     adjustTimingOpen = false;
     lfoPreviewByNote.clear();
-    expressionToolNoteIds.clear();
     quantizeSourceNotes.clear();
     adjustTimingSourceNotes.clear();
 

@@ -169,6 +169,11 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 
     if (roll.currentTool == RollTool::cut || roll.currentTool == RollTool::shape)
     {
+        // The free curve's point nearest the press goes
+        if (roll.currentTool == RollTool::shape && ! roll.freeCurve.shapeCurvePoints.empty()
+            && roll.freeCurve.removeNearestPoint (x, y))
+            return true;
+
         roll.selection.clearPrimary();
         roll.selection.clearNotes();
         roll.selection.clearCurveParts();
@@ -193,6 +198,15 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         roll.selection.clearCurveParts();
         right.menuPending = false;
         right.menuNoteId = -1;
+
+        // With a free curve on the canvas the press takes its nearest point instead of erasing
+        if (! roll.freeCurve.shapeCurvePoints.empty())
+        {
+            roll.freeCurve.removeNearestPoint (x, y);
+            roll.repaint();
+            return true;
+        }
+
         startRightEraseStroke();
         roll.repaint();
         return true;

@@ -63,8 +63,11 @@ void PianoRollEditor::runQuickAction (int action)
         case 5:
         case 6:
         case 7:
-        case 8:
             showNotAvailableYet (quickActionName (action));
+            break;
+
+        case 8:
+            showExpressionTool();
             break;
 
         default:

@@ -93,6 +93,7 @@ void RollNoteReleases::resetPointerGestures()
     }
 
     roll.boxGestures.handlePull = {};
+    roll.freeCurve.endDrag();
     roll.gesture.endPointerGestures();
     roll.repaint();
 }
@@ -100,6 +101,8 @@ void RollNoteReleases::resetPointerGestures()
 //==============================================================================
 bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
+    roll.curveGestures.releaseSegmentClick (e);
+
     if (roll.selectionBoxes.releaseNoteBoxStretch())
         return true;
 
@@ -112,6 +115,8 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
     if (roll.curveGestures.releasePitchCurve (e, releaseDistance))
         return true;
 
+    roll.curveGestures.releasePointAdd (e);
+
     bool handled = releaseNoteResize();
     handled = roll.noteDrags.releaseBlockMove (releaseDistance) || handled;
     handled = releaseNoteMove (releaseDistance) || handled;
@@ -119,10 +124,13 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
     if (handled)
         return true;
 
+    if (roll.curveGestures.releasePointRightClick())
+        return true;
+
     if (releaseNoteRightClick (e))
         return true;
 
-    if (roll.selectionBoxes.releasePointRubberBand())
+    if (roll.curveGestures.releasePointSelectionBox (e))
         return true;
 
     if (releaseNoteBox (e))
@@ -282,7 +290,7 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
 
     roll.applyDefaultExpression (id);
     roll.applyActiveDesignToNote (id);
-    roll.snapNewNoteToTuning (id);
+    roll.snapNoteAndNeighboursToTuning (id);
 
     roll.selection.setPrimaryId (id);
     roll.selection.setNoteIds ({ id });

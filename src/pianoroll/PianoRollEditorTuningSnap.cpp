@@ -5,6 +5,7 @@
 #include "PianoRollEditor.h"
 #include "RollTuningPanels.h"
 
+#include "app/AppSettings.h"
 #include "app/ConfirmDialog.h"
 #include "tuning/ScaleType.h"
 
@@ -14,21 +15,58 @@ juce::String countText (int count, const char* one, const char* many)
 {
     return juce::String (count) + (count == 1 ? one : many);
 }
+
+/** Pushes the undo step of an edit; returns the notes' version it was taken at. */
+std::uint64_t takeUndoStep (NoteSequence& store)
+{
+    store.pushUndoState();
+    return store.getVersion();
+}
+
+/** An edit that changed no note (every row a root already, notes that are gone) leaves no undo step. */
+void giveBackUnusedUndoStep (NoteSequence& store, std::uint64_t version)
+{
+    if (store.getVersion() == version)
+        store.revertToLastUndoState();
+}
 } // namespace
 
 void PianoRollEditor::tickTuningSnap()
 {
     if (tuningSnap.timerTick())
     {
+        rebuildRowLabels();
         warnStaleTuning();
-        repaint();
     }
 }
 
 void PianoRollEditor::pollMtsEspTuning()
 {
     if (tuningSnap.pollMtsEspTuning())
+    {
+        rebuildRowLabels();
         warnStaleTuning();
+    }
+}
+
+void PianoRollEditor::rebuildRowLabels()
+{
+    // The labels are spelled as the key strip paints; what a tuning changes is the room they need
+    int width = 46;
+
+    if (tuningSnap.isOn() && tuningSnap.isTuningLoaded() && tuningSnap.getLoadedTuning().rootDependent)
+    {
+        const float height = std::min (viewport.getRowHeight() - 1.0f, 12.0f);
+
+        if (height > 0.0f)
+            width = std::max (width, (int) juce::Font (height).getStringWidthFloat ("G#5  11/8") + 12);
+    }
+
+    if (const int userWidth = getAppSettings().getInt ("pianoKeyUserWidth"); userWidth >= 1)
+        width = userWidth;
+
+    viewport.setKeyWidth (width);
+    repaint();
 }
 
 void PianoRollEditor::warnStaleTuning()
@@ -58,16 +96,80 @@ void PianoRollEditor::resetNotesToGrid()
     repaint();
 }
 
+// The snaps belong to the edit that calls them: no undo step, and their changes publish once
 void PianoRollEditor::snapNoteAndNeighboursToTuning (int noteId)
 {
-    if (noteStore != nullptr && tuningSnap.isOn())
-        tuningSnap.snapNoteAndNeighboursToTuning (*noteStore, noteId);
+    if (noteStore == nullptr || ! tuningSnap.isOn())
+        return;
+
+    const NoteSequence::ScopedBatch batch (*noteStore);
+    tuningSnap.snapNoteAndNeighboursToTuning (*noteStore, noteId);
 }
 
 void PianoRollEditor::snapSelectionToTuning (const std::set<int>& ids)
 {
-    if (noteStore != nullptr && tuningSnap.isOn())
-        tuningSnap.snapSelectionToTuning (*noteStore, ids);
+    if (noteStore == nullptr || ! tuningSnap.isOn())
+        return;
+
+    const NoteSequence::ScopedBatch batch (*noteStore);
+    tuningSnap.snapSelectionToTuning (*noteStore, ids);
+}
+
+void PianoRollEditor::snapPitchPointAtT (int noteId, double t)
+{
+    if (noteStore == nullptr || ! tuningSnap.isOn())
+        return;
+
+    const NoteSequence::ScopedBatch batch (*noteStore);
+    tuningSnap.snapPitchPointAtT (*noteStore, noteId, t);
+}
+
+void PianoRollEditor::snapPointSelectionToTuning()
+{
+    if (noteStore == nullptr || ! tuningSnap.isOn())
+        return;
+
+    auto points = selection.getPoints();
+
+    for (const auto& [id, segment] : selection.getSegments())
+    {
+        points.insert ({ id, segment });
+        points.insert ({ id, segment + 1 });
+    }
+
+    const NoteSequence::ScopedBatch batch (*noteStore);
+    tuningSnap.snapPitchPointsToTuning (*noteStore, points);
+}
+
+void PianoRollEditor::snapDraggedPitchPoints()
+{
+    const auto& drag = gesture.pointMove();
+
+    if (noteStore == nullptr || ! tuningSnap.isOn() || gesture.handleDrag().active || drag.timeOnly)
+        return;
+
+    const bool pointTool = currentTool == RollTool::pencil || currentTool == RollTool::point;
+    const size_t selected = selection.pointCount();
+
+    if (pointTool && (selected > 2 || (selected == 2 && drag.groupArmed)))
+    {
+        snapPointSelectionToTuning();
+        return;
+    }
+
+    if (! selection.hasPrimary() || drag.index < 0)
+        return;
+
+    const NoteSequence::ScopedBatch batch (*noteStore);
+    tuningSnap.snapPitchPointsToTuning (*noteStore, { { selection.getPrimaryId(), drag.index } });
+}
+
+void PianoRollEditor::snapMovedNotesToTuning (const std::set<int>& ids)
+{
+    if (selection.hasPoints() || selection.hasSegments())
+        snapPointSelectionToTuning();
+    else
+        snapSelectionToTuning (ids);
 }
 
 //==============================================================================
@@ -238,8 +340,9 @@ void PianoRollEditor::applyRatioEdits (const std::vector<jilink::Edit>& edits)
     if (noteStore == nullptr)
         return;
 
-    noteStore->pushUndoState();
+    const auto version = takeUndoStep (*noteStore);
     const auto result = tuningedits::applyRatioEdits (*noteStore, edits);
+    giveBackUnusedUndoStep (*noteStore, version);
     syncNotesFromStore();
     repaint();
 
@@ -261,9 +364,10 @@ void PianoRollEditor::conformNotesToGrid (const std::set<int>& ids, bool snapToG
     if (noteStore == nullptr)
         return;
 
-    noteStore->pushUndoState();
+    const auto version = takeUndoStep (*noteStore);
     const std::function<double (double)> snap = [this] (double pitch) { return keyScale.snapPitchToEdo (pitch); };
     const int count = tuningedits::removeRatioTuning (*noteStore, ids, snapToGrid ? &snap : nullptr);
+    giveBackUnusedUndoStep (*noteStore, version);
     syncNotesFromStore();
     repaint();
 

@@ -235,7 +235,7 @@ int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::v
 
     for (const auto& a : roll.notes)
     {
-        if (roll.noteLayer.coveredDuplicateIds.count (a.id) == 0 || doomed.count (a.id) != 0)
+        if (roll.noteLayer.hiddenDuplicateIds.count (a.id) == 0 || doomed.count (a.id) != 0)
             continue;
 
         if (! scope.empty() && std::find (scope.begin(), scope.end(), a.id) == scope.end())

@@ -99,11 +99,18 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (pressBeforeToolBranches (e, x, y))
         return;
 
-    // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point or LFO) opens the
-    // Grid & Feel menu; the Stamp tool keeps its right presses
+    // A right press on a pitch LFO's region opens the LFO's menu before the note's own right press; a pitch point
+    // there keeps its menu
+    if (right && (roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
+        && roll.curveGestures.pressPitchCurve (e, x, y))
+        return;
+
+    // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
+    // free curve) opens the Grid & Feel menu; the Stamp tool keeps its right presses
     if (right && roll.currentTool != RollTool::stamp && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
         && roll.noteIndexAt (x, y, false, true) < 0 && roll.pitchPointHit (x, y).first < 0
-        && roll.pitchLfoAt (x, y).first < 0)
+        && roll.pitchLfoAt (x, y).first < 0 && roll.freeCurve.pointNear (x, y) < 0)
     {
         roll.showGridMenu ({ x, y });
         return;
@@ -319,7 +326,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     roll.applyDefaultExpression (id);
     roll.applyActiveDesignToNote (id);
     roll.applyRowColourToNote (id, noteNumber);
-    roll.snapNewNoteToTuning (id);
+    roll.snapNoteAndNeighboursToTuning (id);
     roll.syncNotesFromStore();
 
     roll.selection.setPrimaryId (id);

@@ -266,7 +266,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         roll.applyActiveDesignToNote (id);
         roll.applyRowColourToNote (id, noteNumber);
         roll.noteStore->insertPitchPoint (id, 0.0, 0.0);
-        roll.snapNewNoteToTuning (id);
+        roll.snapNoteAndNeighboursToTuning (id);
         roll.syncNotesFromStore();
         roll.selection.setPrimaryId (id);
         roll.repaint();
@@ -296,7 +296,12 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
 
     const auto fresh = roll.noteStore->findNote (id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
-    roll.noteStore->insertPitchPoint (id, t, offset);
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->insertPitchPoint (id, t, offset);
+        roll.snapPitchPointAtT (id, t);
+    }
+
     roll.syncNotesFromStore();
 
     int nearest = -1;

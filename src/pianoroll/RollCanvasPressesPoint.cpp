@@ -20,7 +20,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
-    // The right button's pitch LFO menu and "Join Points" menu wait for the LFO and Join tools
+    // A right press's LFO menu is the pitch-curve press's; the "Join Points" menu waits for the Join tool
     if (mods.isRightButtonDown())
         return false;
 
@@ -30,8 +30,10 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
         return true;
     }
 
-    // Bezier handles and Alt on points are taken by the pitch-curve press before this branch
-    // The free curve across the canvas is not kept by the roll yet
+    // Bezier handles and Alt on points are taken by the pitch-curve press before this branch; then the free curve
+    if (roll.freeCurve.pressPoint (x, y))
+        return true;
+
     // Picking up a point is the note press's own step
 
     if (pressPointToolSegment (e, x, y))
@@ -111,7 +113,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (roll.pitchPointHit (x, y).first >= 0)
         return false;
 
-    const auto segment = roll.segmentHit (x, y);
+    const auto segment = roll.curveGestures.segmentUnder (x, y);
 
     if (segment.first < 0)
         return false;
@@ -191,7 +193,12 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
     else
         roll.noteStore->pushUndoState();
 
-    roll.noteStore->insertPitchPoint (noteId, t, offset);
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->insertPitchPoint (noteId, t, offset);
+        roll.snapPitchPointAtT (noteId, t);
+    }
+
     roll.syncNotesFromStore();
     roll.repaint();
     return true;

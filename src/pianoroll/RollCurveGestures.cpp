@@ -108,9 +108,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
-    // The LFO's own menu on a right press belongs to the LFO menus, which the roll does not have yet
+    // A right press on a pitch LFO's region opens that LFO's menu
     if (mods.isRightButtonDown())
-        return false;
+        return pressPitchLfoMenu (x, y);
 
     const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
     bool isIn = false;
@@ -154,8 +154,11 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
     }
 
-    // A Bezier handle, unless a pitch point lies at the same spot (points win over handles)
-    if (handleNote >= 0 && roll.pitchPointHit (x, y).first < 0)
+    // A Bezier handle, unless a pitch point lies at the same spot (points win over handles; with the Point tool
+    // and Alt the handle wins)
+    const bool pointTool = roll.currentTool == RollTool::point;
+
+    if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || roll.pitchPointHit (x, y).first < 0))
     {
         takeCurveUndo ({ handleNote });
         roll.selection.setPrimaryId (handleNote);
@@ -169,7 +172,8 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         handle.pressPos = { x, y };
         roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
-        if (mods.isAltDown())
+        // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
+        if (mods.isAltDown() && ! pointTool)
             roll.noteStore->setPitchPointBroken (handleNote, handlePoint, true);
 
         roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
@@ -190,7 +194,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
 
         // Alt on a segment bends it; both end points get independent handles at once
-        if (const auto segment = roll.segmentHit (x, y); segment.first >= 0)
+        if (const auto segment = segmentUnder (x, y); segment.first >= 0)
         {
             takeCurveUndo ({ segment.first });
             auto& bend = roll.gesture.segmentBend();
@@ -223,6 +227,23 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
     // The Point tool's own branch comes before its segment and point presses
     return roll.currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
+}
+
+bool RollCurveGestures::pressPitchLfoMenu (float x, float y)
+{
+    const auto [noteId, lfo] = roll.pitchLfoRegionAt (x, y);
+
+    if (noteId < 0)
+        return false;
+
+    roll.showPitchLfoMenu (noteId, lfo, { x, y });
+    return true;
+}
+
+std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
+{
+    const auto segment = roll.segmentHit (x, y);
+    return segment.first >= 0 ? segment : roll.curveSegmentHit (x, y);
 }
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)

@@ -34,6 +34,10 @@ public:
     */
     bool pressPitchCurve (const juce::MouseEvent& e, float x, float y);
     bool pressPullUpRail (const PullUpRailHit& rail, float y);
+    /** A right press on a pitch LFO's region: that LFO's menu. True when it opened. */
+    bool pressPitchLfoMenu (float x, float y);
+    /** The pitch segment under the pointer, or else the plain curve's segment under an LFO's wave. */
+    std::pair<int, int> segmentUnder (float x, float y) const;
 
     /** The one undo step of a pitch-curve press, with the notes it may change as they are now (the given notes
         and every note with selected points); the release gives the step back when they are unchanged.
@@ -99,6 +103,17 @@ public:
     bool releasePitchCurve (const juce::MouseEvent& e, int releaseDistance);
     bool releaseNewLfo (const juce::MouseEvent& e);
     bool releaseLfoSpan (int releaseDistance);
+
+    /** The clicks on the pitch curve the release commits: a segment pressed without a drag becomes the selection,
+        a quick right-click deletes a point, an Add Pitch Points click adds one, the points box selects what it
+        spans, and a middle or Alt click on a Bezier handle clears or breaks it. The release goes on after the
+        segment click and the point add; the others end it.
+    */
+    void releaseSegmentClick (const juce::MouseEvent& e);
+    bool releasePointRightClick();
+    bool releasePointAdd (const juce::MouseEvent& e);
+    bool releasePointSelectionBox (const juce::MouseEvent& e);
+    void clickPitchHandle (const juce::MouseEvent& e, int releaseDistance);
     void foldDraggedStartOffsets();
 
 private:

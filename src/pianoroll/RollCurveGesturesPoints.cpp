@@ -32,7 +32,7 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
     if (roll.currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
         return false;
 
-    const auto segment = roll.segmentHit (x, y);
+    const auto segment = segmentUnder (x, y);
 
     if (segment.first < 0 || roll.pitchPointHit (x, y).first >= 0)
         return false;

@@ -31,8 +31,17 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
 
     if (handle.active)
     {
+        clickPitchHandle (e, releaseDistance);
+
         if (releaseDistance > 3)
+        {
             roll.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
+            const auto* note = roll.findWorkingNote (handle.noteId);
+
+            if (! handle.pointMode && note != nullptr && handle.index >= 0
+                && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].broken)
+                roll.notifyTutorialAction ("break");
+        }
 
         giveBackUnchangedCurveUndo();
         roll.setDragMode (RollGesture::DragMode::none);

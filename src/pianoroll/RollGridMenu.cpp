@@ -1,6 +1,7 @@
 #include "RollGridMenu.h"
 #include "PianoRollEditor.h"
 #include "RollNoteCommands.h"
+#include "RollTuningPanels.h"
 #include "app/AppSettings.h"
 
 namespace
@@ -134,7 +135,9 @@ RollMenu PianoRollEditor::buildGridMenu() const
         divisions.addItem (divisionFirst + i,
                            juce::String (divisionLabels[i]) + (current == divisionPresets[i] ? "  ✓" : ""));
 
-    divisions.addSeparator().addItem (customDivision, "Custom...", false);
+    divisions.addSeparator()
+        .addItem (customDivision, "Custom...")
+        .addItem (gridRoot, "Grid starts on...   (" + formatEdoRootName() + ")", keyScale.usesEdoGrid());
 
     RollMenu menu;
     menu.addHeader ("Grid & Feel")
@@ -263,25 +266,17 @@ void PianoRollEditor::handleGridMenuResult (int id)
             // These open their dialogs once they exist
             repaint();
             break;
+        case gridRoot:
+            showEdoRootDialog();
+            break;
+        case customDivision:
+            getTuningPanels().showPitchDivisionDialog();
+            break;
         default:
             if (id >= divisionFirst && id <= divisionLast)
-                applyPitchDivision (divisionPresets[id - divisionFirst]);
+                setEdoDivisions (divisionPresets[id - divisionFirst]);
 
-            // The grid root and custom division dialogs and the computer keyboard window open here once they exist
+            // The computer keyboard window opens here once it exists
             break;
     }
-}
-
-void PianoRollEditor::applyPitchDivision (int divisions)
-{
-    if (divisions < 2 || divisions > 128)
-        return;
-
-    const int current = keyScale.getEdoDivisions() < 2 ? 12 : keyScale.getEdoDivisions();
-
-    // Changing the grid offers to conform the notes once the tuning tools exist
-    if (divisions != current)
-        keyScale.setEdoGrid (divisions, keyScale.getEdoReferenceSetting());
-
-    repaint();
 }

@@ -5,9 +5,8 @@
 #include <cstdint>
 
 /**
-    The roll's key, scale and tuning: the key and scale it highlights, how that key spells its notes, the
-    scale switches mirrored into the saved state, the equal-division pitch grid and the tuning snap's
-    reference frequency.
+    The roll's key, scale and pitch grid: the key and scale it highlights, how that key spells its notes, the
+    scale switches mirrored into the saved state and the equal-division pitch grid.
 
     Each roll keeps its own key spelling, rebuilt whenever the key root, the scale, the flats choice or the
     highlight switch changes and published for the roll's read-outs at once, so two rolls in different keys
@@ -91,11 +90,6 @@ public:
     /** A pitch relative to the grid's reference (0 for 12 divisions or fewer than 2). */
     double getEdoReferenceOffset (double pitch) const noexcept;
 
-    //==============================================================================
-    // Tuning snap
-    double getTuneSnapHz() const noexcept { return tuneSnapHz; }
-    void setTuneSnapHz (double hz) noexcept { tuneSnapHz = hz; }
-
 private:
     int keyRoot = 0;
     int scaleIndex = 0;
@@ -109,7 +103,6 @@ private:
 
     int edoDivisions = 12;
     double edoReferencePitch = 60.0;
-    double tuneSnapHz = 440.0;
 
     KeySpelling spelling;
     PublishedKeySpelling published;

@@ -135,8 +135,14 @@ bool RollKeys::routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& ke
 {
     using Panel = PianoRollEditor::InCanvasPanel;
 
+    if (isEnter (key) && roll.isExpressionToolShowing())
+    {
+        roll.requestExpressionApply();
+        return true;
+    }
+
     if (! isEscape (key))
-        return false; // Enter rows (Expression tool, chord build) and tool-window apply keys come here
+        return false; // the chord build's Enter and the tool windows' apply keys come here
 
     for (const auto panel : { Panel::exportPanel })
     {
@@ -167,7 +173,13 @@ bool RollKeys::routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& ke
         }
     }
 
-    // The tool windows' cancel actions, the Equation window and the chord build come here.
+    // The other tool windows' cancel actions, the Equation window and the chord build come here.
+
+    if (roll.isExpressionToolShowing())
+    {
+        roll.cancelExpressionTool();
+        return true;
+    }
 
     if (auto* host = roll.getRollHost())
     {
@@ -353,6 +365,14 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
 
     // Pitch and time moves, scrolling, zoom to fit (arrows and their companions), then the tool keys, tool
     // windows and view toggles come here.
+
+    if (map.matches (KeyMap::expressionTool, key))
+    {
+        // While the tool shows this only brings its window to the front
+        roll.showExpressionTool();
+        roll.repaint();
+        return true;
+    }
 
     return false;
 }

@@ -62,7 +62,13 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     {
         if (layout.fixedTabs[(size_t) k].contains (p))
         {
-            // The Expression tool's refusal of another lane comes here once the tool exists
+            // The open Expression tool may refuse another lane (its window has unapplied changes)
+            if (! roll.exprTool.requestExpressionLane (panelLaneToExprLane (k)))
+            {
+                roll.repaint();
+                return true;
+            }
+
             roll.exprPanel.showNoteLane (k);
 
             if (right && k == RollExpressionPanel::pressureTab)

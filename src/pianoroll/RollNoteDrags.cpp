@@ -420,6 +420,8 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
             restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
     }
 
+    roll.snapMovedNotesToTuning ({ moving.begin(), moving.end() });
+
     if (fineMode && ! move.duplicateDone && ! edoMode && ! roll.getTuningSnap().isOn())
         move.appliedFraction = fraction;
 }

@@ -310,11 +310,11 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         for (const auto& t : targets)
             if (roll.noteStore->moveNote (t.id, t.pitch, t.start) && edo)
                 roll.noteStore->setNoteMicro (t.id, t.micro);
+
+        roll.snapMovedNotesToTuning (roll.selection.getNoteIds());
     }
 
-    // (Re-snapping the moved notes to a loaded tuning belongs here: the selected notes when no pitch point or
-    // segment is selected, else the selected points and segments.)
-
+    // Lane points that follow the notes move in their own lane publish
     moveBlockLanePoints (beatDelta);
     roll.syncNotesFromStore();
 

@@ -156,6 +156,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     }
 
     pushDragUndoOnce (pointDrag.undoPushed);
+    roll.noteStore->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
 
     if (groupMove)
     {
@@ -254,6 +255,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         }
     }
 
+    roll.snapDraggedPitchPoints();
+
     // Whole semitones of the start offset go into the note's pitch under the "first point" rule
     if (! groupMove && pointDrag.index == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
     {
@@ -273,6 +276,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
     }
 
+    roll.noteStore->endBatch();
     roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }

@@ -71,79 +71,109 @@ bool RollNoteLayer::applyRevealClip (juce::Graphics& g)
 }
 
 //==============================================================================
+bool RollNoteLayer::stacksAbove (const NoteData& a, bool aSelected, std::size_t aIndex, const NoteData& b,
+                                 bool bSelected, std::size_t bIndex) noexcept
+{
+    if (aSelected != bSelected)
+        return aSelected;
+
+    if (a.pitch != b.pitch)
+        return a.pitch < b.pitch;
+
+    if (a.start != b.start)
+        return a.start > b.start;
+
+    if (a.length != b.length)
+        return a.length < b.length;
+
+    return aIndex > bIndex;
+}
+
 void RollNoteLayer::updateSelectionInfo()
 {
-    // The duplicate sets depend on the selection and the notes: hash both
-    std::uint64_t h = fnvStart;
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) roll.selection.getPrimaryId());
+    // A selected note lies on top, so the result depends on the selection as well as on the notes
+    constexpr std::uint64_t prime = 1099511628211ull;
+    std::uint64_t h = (std::uint64_t) roll.notesVersion * prime;
 
     for (const int id : roll.selection.getNoteIds())
-        h = fnvMix (h, (std::uint64_t) (std::int64_t) id);
+        h = (h ^ (std::uint64_t) ((std::int64_t) id + 7)) * prime;
 
-    h = fnvMix (h, (std::uint64_t) roll.notesVersion);
-    h = fnvMix (h, (std::uint64_t) roll.notes.size());
+    h ^= (std::uint64_t) ((std::int64_t) roll.selection.getPrimaryId() + 3) << 40;
 
-    if (selectionInfoValid && h == selectionInfoHash)
+    if (h == duplicateScanHash)
         return;
 
-    selectionInfoValid = true;
-    selectionInfoHash = h;
-    coveredDuplicateIds.clear();
+    duplicateScanHash = h;
+    hiddenDuplicateIds.clear();
     coveringDuplicateIds.clear();
 
-    constexpr double tolerance = 1.0 / 32.0;
-    constexpr int samples = 7;
+    const auto& notes = roll.notes;
 
-    // Notes sorted by start, so that only neighbours in time are compared
-    std::vector<const NoteData*> order;
-    order.reserve (roll.notes.size());
+    if (notes.size() < 2)
+        return;
 
-    for (const auto& n : roll.notes)
-        order.push_back (&n);
+    constexpr double slack = 1.0 / 32.0;
+    std::vector<std::size_t> order (notes.size());
+    std::vector<bool> selected (notes.size());
+    double longest = 0.0;
 
-    std::stable_sort (order.begin(), order.end(),
-                      [] (const NoteData* a, const NoteData* b) { return a->start < b->start; });
-
-    for (size_t i = 0; i < order.size(); ++i)
+    for (std::size_t i = 0; i < notes.size(); ++i)
     {
-        const auto& a = *order[i];
-
-        for (size_t j = i + 1; j < order.size(); ++j)
-        {
-            const auto& b = *order[j];
-
-            if (b.start > a.start + a.length - tolerance)
-                break;
-
-            const double from = std::max (a.start, b.start);
-            const double to = std::min (a.start + a.length, b.start + b.length);
-
-            if (to - from < tolerance)
-                continue;
-
-            bool near = true;
-
-            for (int k = 0; k < samples && near; ++k)
-            {
-                const double beat = from + (to - from) * (double) k / (double) (samples - 1);
-                const double pa = a.exactPitch() + a.pitchOffsetAt (beat);
-                const double pb = b.exactPitch() + b.pitchOffsetAt (beat);
-                near = std::abs (pa - pb) <= 0.35;
-            }
-
-            if (! near)
-                continue;
-
-            // The note painted first lies underneath: it is the covered one
-            const bool aUnder = comparePaintOrder (&a, &b) || ! comparePaintOrder (&b, &a);
-            coveredDuplicateIds.insert (aUnder ? a.id : b.id);
-            coveringDuplicateIds.insert (aUnder ? b.id : a.id);
-        }
+        order[i] = i;
+        selected[i] = roll.selection.isNoteSelected (notes[i].id);
+        longest = std::max (longest, notes[i].length);
     }
 
-    // A note both covered and covering is marked as covered only
-    for (const int id : coveredDuplicateIds)
-        coveringDuplicateIds.erase (id);
+    std::stable_sort (order.begin(), order.end(),
+                      [&notes] (std::size_t a, std::size_t b) { return notes[a].start < notes[b].start; });
+
+    // A duplicate sounds within 0.35 semitone of the note at seven beats along it
+    const auto duplicates = [] (const NoteData& g, const NoteData& p)
+    {
+        for (int k = 0; k <= 6; ++k)
+        {
+            const double x = g.start + (double) k * g.length / 6.0;
+            const double onP = std::clamp (x, p.start, p.start + p.length);
+
+            if (std::abs (g.exactPitch() + g.pitchOffsetAt (x) - p.exactPitch() - p.pitchOffsetAt (onP)) > 0.35)
+                return false;
+        }
+
+        return true;
+    };
+
+    for (std::size_t gi = 0; gi < notes.size(); ++gi)
+    {
+        const auto& g = notes[gi];
+        const double end = g.start + g.length;
+
+        // Only notes covering the whole span within a 32nd at each end can hide it
+        auto it = std::lower_bound (order.begin(), order.end(), end - slack - longest,
+                                    [&notes] (std::size_t i, double beat) { return notes[i].start < beat; });
+        bool covering = false, hidden = false;
+
+        for (; it != order.end() && notes[*it].start <= g.start + slack; ++it)
+        {
+            const std::size_t pi = *it;
+            const auto& p = notes[pi];
+
+            if (pi == gi || p.start + p.length < end - slack || ! duplicates (g, p))
+                continue;
+
+            if (stacksAbove (p, selected[pi], pi, g, selected[gi], gi))
+            {
+                hidden = true;
+                break;
+            }
+
+            covering = true;
+        }
+
+        if (hidden)
+            hiddenDuplicateIds.insert (g.id);
+        else if (covering)
+            coveringDuplicateIds.insert (g.id);
+    }
 }
 
 //==============================================================================
@@ -198,10 +228,10 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             const bool lfoPreview = roll.toolWindows.lfoDialog != nullptr && roll.toolWindows.lfoDialog->isVisible()
                                     && roll.toolWindows.lfoDialogNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
 
-            if (roll.toolWindows.expressionTool != nullptr && roll.toolWindows.expressionTool->isVisible()
-                && ! roll.expressionToolNoteIds.empty())
+            if (roll.isExpressionToolShowing() && ! roll.exprTool.getPlanIds().empty())
             {
-                const auto c = roll.getExpressionToolColour();
+                const auto& planIds = roll.exprTool.getPlanIds();
+                const auto c = roll.exprTargetColour();
                 const float rowH = roll.viewport.getRowHeight();
                 const float ppb = roll.viewport.getPixelsPerBeat();
 
@@ -209,7 +239,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                 {
                     for (const auto* n : *list)
                     {
-                        if (roll.expressionToolNoteIds.count (n->id) == 0)
+                        if (planIds.count (n->id) == 0)
                             continue;
 
                         const float x = roll.viewport.beatToX (n->start);
@@ -251,7 +281,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             // Everything after the notes may draw anywhere in the layer
             roll.notePictures.clearTo (std::numeric_limits<int>::max());
 
-            if (! coveredDuplicateIds.empty() || ! coveringDuplicateIds.empty())
+            if (! hiddenDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {
                 drawDuplicateMarks (target, layerUnselected);
                 drawDuplicateMarks (target, layerSelected);
@@ -469,7 +499,7 @@ void RollNoteLayer::drawDuplicateMarks (juce::Graphics& g, const std::vector<con
 {
     for (const auto* note : list)
     {
-        const bool covered = coveredDuplicateIds.count (note->id) != 0;
+        const bool covered = hiddenDuplicateIds.count (note->id) != 0;
 
         if (! covered && coveringDuplicateIds.count (note->id) == 0)
             continue;

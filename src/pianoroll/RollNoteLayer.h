@@ -43,12 +43,23 @@ public:
     /** The paint order of notes: higher pitch first, then the earlier start, then the longer note. */
     static bool comparePaintOrder (const NoteData* a, const NoteData* b) noexcept;
 
-    /** Rebuilds coveredDuplicateIds and coveringDuplicateIds when the selection or the notes changed. */
+    /** Finds the duplicate notes: two notes sounding within 0.35 semitone of each other over the same time (one
+        covering the other's whole span within a 32nd of a beat at each end), and which of them lies on top. Runs
+        again only when the working notes or the selection changed.
+    */
     void updateSelectionInfo();
 
-    /** Notes lying on top of another note of nearly the same pitch, and the notes covering them. */
-    std::set<int> coveredDuplicateIds;
+    /** Whether note a lies on top of note b (their selection and their indices in the working notes): a selected
+        note over an unselected one, then the lower note number, the later start, the shorter note, the later index.
+    */
+    static bool stacksAbove (const NoteData& a, bool aSelected, std::size_t aIndex, const NoteData& b, bool bSelected,
+                             std::size_t bIndex) noexcept;
+
+    /** Notes covered by a duplicate, and the notes that cover at least one and are not covered themselves. */
+    std::set<int> hiddenDuplicateIds;
     std::set<int> coveringDuplicateIds;
+    /** The inputs of the last duplicate scan (working notes' version, selection); all bits set before the first. */
+    std::uint64_t duplicateScanHash = ~std::uint64_t {};
     /** One period of the 45-degree hatching on covered duplicates, made on first use. */
     juce::Image duplicateHatchTile;
 
@@ -69,8 +80,6 @@ public:
 
     std::vector<const NoteData*> layerUnselected; ///< visible notes, rebuilt every paint (capacity kept)
     std::vector<const NoteData*> layerSelected;
-    std::uint64_t selectionInfoHash = 0;
-    bool selectionInfoValid = false;
 
     void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
     void drawLfoBaseCurves (juce::Graphics& g);

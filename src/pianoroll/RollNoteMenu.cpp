@@ -194,7 +194,7 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
 
     for (const auto& n : roll.notes)
     {
-        if (roll.noteLayer.coveredDuplicateIds.count (n.id) == 0
+        if (roll.noteLayer.hiddenDuplicateIds.count (n.id) == 0
             || ! roll.noteContains (view, n, position.x, position.y, false))
             continue;
 
@@ -210,7 +210,7 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
     facts.count = std::max (1, (int) ids.size());
     facts.selectedPointCount = (int) selection.pointCount();
     facts.underneathOffered = context.underneathNoteId >= 0;
-    facts.duplicatesExist = ! roll.noteLayer.coveredDuplicateIds.empty();
+    facts.duplicatesExist = ! roll.noteLayer.hiddenDuplicateIds.empty();
     facts.clipboardHasNotes = ! roll.getClipboard().isEmpty();
     facts.pitchDivisions = std::max (1, roll.getKeyScale().getEdoDivisions());
     facts.pitchCopied = roll.getMenuState().copiedPointPitch >= 0.0;

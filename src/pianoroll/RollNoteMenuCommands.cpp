@@ -158,6 +158,13 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
         case notemenu::follow:
             RollNoteCommands::toggleFollow (*this, clicked);
             break;
+        case notemenu::tuneFrom:
+            showJiRatioDialog (selectionPlusClicked);
+            break;
+        case notemenu::removeRatioKeep:
+        case notemenu::removeRatioSnap:
+            conformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
+            break;
         case notemenu::selectUnderneath:
             if (context.underneathNoteId >= 0 && findWorkingNote (context.underneathNoteId) != nullptr)
             {
@@ -172,7 +179,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
                 RollNoteCommands::setChannel (*this, selectionPlusClicked, result - notemenu::channelAuto, false);
 
-            // Set Pitch, tuning, LFO editing, arpeggio, unison, transform, join, design and key triggers open their
+            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform, join, design and key triggers open their
             // windows and panels once those exist
             break;
     }
@@ -231,6 +238,13 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::solo:
             toggleSolo (thisNoteId);
+            break;
+        case selectionmenu::tuneFrom:
+            showJiRatioDialog (selected);
+            break;
+        case selectionmenu::removeRatioKeep:
+        case selectionmenu::removeRatioSnap:
+            conformNotesToGrid (selected, result == selectionmenu::removeRatioSnap);
             break;
         case selectionmenu::linkFirst:
             linkedNotes.linkNotesAsSmartCopies (thisNoteId);

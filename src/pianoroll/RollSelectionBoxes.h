@@ -43,7 +43,6 @@ public:
     void dragPointBox (const juce::MouseEvent& e);
     bool releasePointBox();
     void dragRubberBand (const juce::MouseEvent& e);
-    bool releasePointRubberBand();
 
     /** The selected-notes box: (start beat, end beat, low pitch, high pitch), its handle under the pointer (0..7
         clockwise from the top-left, -1 none) and the stretch of the selection by one of its handles.

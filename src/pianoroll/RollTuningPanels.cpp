@@ -3,7 +3,11 @@
 #include "PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "model/NoteLinks.h"
+#include "tuning/EdoRootDialog.h"
+#include "tuning/KeySpelling.h"
 #include "tuning/PitchDivisionDialog.h"
+#include "tuning/TuneFromRows.h"
 #include "tuning/UserTunings.h"
 
 #include <cmath>
@@ -106,7 +110,7 @@ void RollTuningPanels::setActiveTuningIndex (int index) { roll.tuningSnap.setAct
 int RollTuningPanels::getTuningRootMode() const { return roll.tuningSnap.getRootMode(); }
 void RollTuningPanels::setTuningRootMode (int mode) { roll.tuningSnap.setRootMode (mode); }
 int RollTuningPanels::getEdoDivisions() const { return roll.keyScale.getEdoDivisions(); }
-double RollTuningPanels::getReferencePitchHz() const { return roll.keyScale.getTuneSnapHz(); }
+double RollTuningPanels::getReferencePitchHz() const { return roll.tuningSnap.getReferencePitchHz(); }
 bool RollTuningPanels::hasMtsEspMaster() const { return roll.tuningSnap.hasMtsEspMaster(); }
 juce::String RollTuningPanels::mtsMasterScaleName() const { return roll.tuningSnap.mtsMasterScaleName(); }
 
@@ -118,8 +122,7 @@ int RollTuningPanels::countStaleTunedNotes()
 void RollTuningPanels::loadActiveTuning() { roll.loadActiveTuning(); }
 void RollTuningPanels::warnStaleTuning() { roll.warnStaleTuning(); }
 
-// The row labels are worked out as the key strip paints, so a repaint rebuilds them
-void RollTuningPanels::rebuildRowLabels() { roll.repaint(); }
+void RollTuningPanels::rebuildRowLabels() { roll.rebuildRowLabels(); }
 
 void RollTuningPanels::resetNotesToGrid() { roll.resetNotesToGrid(); }
 void RollTuningPanels::setEdoDivisions (int divisions) { roll.setEdoDivisions (divisions); }
@@ -148,10 +151,10 @@ void RollTuningPanels::setReferencePitch (double hz)
 {
     const double clamped = clampReferencePitch (hz);
 
-    if (std::abs (clamped - roll.keyScale.getTuneSnapHz()) < 1e-9)
+    if (std::abs (clamped - roll.tuningSnap.getReferencePitchHz()) < 1e-9)
         return;
 
-    roll.keyScale.setTuneSnapHz (clamped);
+    roll.tuningSnap.setReferencePitchHz (clamped);
     roll.warnStaleTuning();
     roll.repaint();
 }
@@ -181,3 +184,108 @@ void RollTuningPanels::selectImportedTuning (int index)
     rebuildRowLabels();
     panel.refreshTuningList();
 }
+
+//==============================================================================
+void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
+{
+    roll.syncNotesFromStore();
+    const auto& working = roll.notes;
+    std::vector<TuneFromNote> notes;
+    notes.reserve (working.size());
+
+    for (const auto& n : working)
+        notes.push_back ({ n.id, n.start, n.start + n.length, tuningedits::soundingPitch (n), n.ratioFrom, n.ratioNum,
+                           n.ratioDen, n.getRatioExpr() });
+
+    const auto rootOf = [&working] (int noteId)
+    {
+        for (const auto& n : working)
+            if (n.id == noteId)
+            {
+                const int root = justRatioOf (working, n);
+                return root >= 0 ? working[(size_t) root].id : -1;
+            }
+
+        return -1;
+    };
+
+    const auto rowName = [this] (double pitch, bool hasRoot)
+    { return hasRoot ? roll.getRowLabel ((int) std::lround (pitch)) : roll.formatRatioRowLabel (pitch); };
+
+    auto made = makeTuneFromRows (notes, std::move (ids), rootOf, rowName);
+
+    if (made.rows.empty())
+        return;
+
+    if (made.truncated)
+        roll.showStatusMessage ("Tune from... shows the first " + juce::String (maxTuneFromRows) + " notes", 3000);
+
+    // A card still open goes at once: the new one replaces it
+    if (jiRatioDialog != nullptr)
+    {
+        roll.removeChildComponent (jiRatioDialog.get());
+        jiRatioDialog.reset();
+    }
+
+    jiRatioDialog = std::make_unique<TuneFromPanel> (std::move (made.rows));
+    const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    jiRatioDialog->onCancel = [safe]
+    {
+        if (safe != nullptr)
+            safe->closeJiRatioDialog();
+    };
+    jiRatioDialog->onApply = [safe, kept = made.keptLinks] (std::vector<jilink::Edit> edits)
+    {
+        if (safe == nullptr)
+            return;
+
+        safe->applyRatioEdits (withoutKeptLinks (std::move (edits), kept));
+        safe->closeJiRatioDialog();
+    };
+
+    roll.addAndMakeVisible (*jiRatioDialog);
+    jiRatioDialog->setBounds (roll.getLocalBounds());
+    jiRatioDialog->toFront (true);
+    jiRatioDialog->grabKeyboardFocus();
+}
+
+void RollTuningPanels::closeJiRatioDialog()
+{
+    if (jiRatioDialog == nullptr)
+        return;
+
+    jiRatioDialog->setVisible (false);
+    roll.releaseChildAsync (jiRatioDialog);
+}
+
+void PianoRollEditor::showJiRatioDialog (const std::set<int>& ids) { getTuningPanels().showJiRatioDialog (ids); }
+
+void PianoRollEditor::closeJiRatioDialog()
+{
+    if (tuningPanels != nullptr)
+        tuningPanels->closeJiRatioDialog();
+}
+
+//==============================================================================
+void RollTuningPanels::showEdoRootDialog()
+{
+    // The window deletes itself after its one result; only a safe pointer to the roll is kept
+    auto* dialog = new EdoRootDialog (roll.getEdoReferencePitch(), roll.keyScale.getEdoDivisions(),
+                                      roll.tuningSnap.getReferencePitchHz(), sharpPitchClassName);
+    dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (double pitch)
+    {
+        if (safe == nullptr || ! std::isfinite (pitch) || std::abs (pitch - safe->getEdoReferencePitch()) < 1.0e-6)
+            return;
+
+        auto& keys = safe->getKeyScale();
+        keys.setEdoGrid (keys.getEdoDivisions(), pitch);
+        safe->changeEdoGrid ("Grid now starts on " + safe->formatEdoRootName());
+        safe->repaint();
+    };
+
+    roll.addAndMakeVisible (dialog);
+    dialog->setBounds (roll.getLocalBounds());
+    dialog->toFront (true);
+}
+
+void PianoRollEditor::showEdoRootDialog() { getTuningPanels().showEdoRootDialog(); }

@@ -4,12 +4,17 @@
 #include "tuning/ScalaImportChooser.h"
 #include "tuning/TuningSnapPanel.h"
 
+#include <set>
+
 class PianoRollEditor;
+class TuneFromPanel;
 
 /**
     The roll's side of the tuning panels: the Tuning Snap panel it paints over its canvas, the REFERENCE menu and
     the Scala import chooser. One adapter answers all three panels' host calls with the roll's tuning snap, key
-    and scale and note store, so the roll itself only opens, paints and forwards presses and wheels.
+    and scale and note store, so the roll itself only opens, paints and forwards presses and wheels. It also opens
+    the windows over the roll: the Tune from card (kept here until it closes), the custom pitch division and the
+    grid root (both delete themselves after their one result).
 
     The panel is the truth of whether Tuning Snap is open; the roll's in-canvas panel flag follows it. Message
     thread only.
@@ -62,6 +67,17 @@ public:
     void showScalaImportChooser() override;
     void repaintRoll() override;
 
+    /** Opens the Tune from card for the notes of ids and the roots they follow (nothing when none is in the
+        working notes); a card still open is replaced.
+    */
+    void showJiRatioDialog (std::set<int> ids);
+    /** Hides the open card and deletes it after the current call (it is often closed from its own callback). */
+    void closeJiRatioDialog();
+    TuneFromPanel* getJiRatioDialog() const noexcept { return jiRatioDialog.get(); }
+
+    /** "Grid starts on": a result that moves the root by 1e-6 or more moves the grid and offers to conform. */
+    void showEdoRootDialog();
+
     // ReferencePitchMenu::Host
     void setReferencePitch (double hz) override;
     juce::Rectangle<float> getReferenceFieldBounds() const override;
@@ -79,6 +95,7 @@ private:
     ReferencePitchMenu referenceMenu;
     ScalaImportChooser importChooser;
     canvaspanel::SharedScroll sharedScroll;
+    std::unique_ptr<TuneFromPanel> jiRatioDialog;
 
     JUCE_DECLARE_NON_COPYABLE (RollTuningPanels)
 };

@@ -163,7 +163,7 @@ int RollTuningSnap::tuningRootPitchClass() const noexcept
 
 double RollTuningSnap::referenceOffset() const noexcept
 {
-    return Tuning::referenceOffsetSemitones (loadedTuning, keys.getTuneSnapHz());
+    return Tuning::referenceOffsetSemitones (loadedTuning, referencePitchHz);
 }
 
 int RollTuningSnap::rootDegreeAt (const std::vector<NoteData>& notes, double beat, int excludeId, bool atEnd) const
@@ -185,7 +185,7 @@ int RollTuningSnap::rootDegreeAt (const std::vector<NoteData>& notes, double bea
     return tuningsnap::bassDegreeAt (notes, beat, g, excludeId, referenceOffset(), loadedTuning, atEnd);
 }
 
-tuningsnap::Setup RollTuningSnap::setup() const { return { loadedTuning, keys.getTuneSnapHz(), grid() }; }
+tuningsnap::Setup RollTuningSnap::setup() const { return { loadedTuning, referencePitchHz, grid() }; }
 
 bool RollTuningSnap::guard() { return tuningSnapOn && ensureLoaded() && edoGridMatchesTuning(); }
 
@@ -307,7 +307,7 @@ double RollTuningSnap::gridPitchOffset (const NoteData& note) const
     if (! g.isEdo())
         return std::round (flatValue (note));
 
-    const double hz = keys.getTuneSnapHz();
+    const double hz = referencePitchHz;
     const double ref =
         tuningLoaded ? referenceOffset() : (std::abs (hz - 440.0) > 0.01 ? 12.0 * std::log2 (hz / 440.0) : 0.0);
     return tuningsnap::edoGridOffset (note, g, ref, tuningLoaded ? &loadedTuning : nullptr);

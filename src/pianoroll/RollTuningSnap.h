@@ -20,8 +20,8 @@ class MtsEspClient;
 /**
     The roll's Tuning Snap: whether it is on, the chosen tuning (an index into the built-in tunings followed by the
     user's, or followMtsEspTuningIndex for an MTS-ESP master), where a root-dependent tuning takes its root, the
-    tuning currently loaded and the count of notes that still follow an older tuning; and the snapping commands
-    that put notes onto it. The pitch grid, key root and reference frequency are read from the roll's key and scale.
+    tuning currently loaded, the frequency of A4 and the count of notes that still follow an older tuning; and the snapping commands
+    that put notes onto it. The pitch grid and key root are read from the roll's key and scale.
 
     The snaps take no undo step (they belong to the edit that calls them); RETUNE / RESET is one undo step and one
     publish. Commands return the status message the roll shows (empty for none). Message thread only.
@@ -55,6 +55,10 @@ public:
 
     /** The name of the chosen tuning as last loaded (empty while none is loaded), saved beside its index. */
     juce::String getActiveTuningName() const;
+
+    /** The frequency of A4 that tuned notes follow. */
+    double getReferencePitchHz() const noexcept { return referencePitchHz; }
+    void setReferencePitchHz (double hz) noexcept { referencePitchHz = hz; }
 
     int getRootMode() const noexcept { return tuningRootMode; }
     void setRootMode (int mode) noexcept { tuningRootMode = mode == rootFromKey ? rootFromKey : rootFromBass; }
@@ -139,6 +143,7 @@ private:
 
     bool tuningSnapOn = false;
     int activeTuningIndex = 0;
+    double referencePitchHz = 440.0;
     int tuningRootMode = rootFromBass;
     TuningPreset loadedTuning;
     bool tuningLoaded = false;

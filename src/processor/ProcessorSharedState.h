@@ -127,4 +127,10 @@ struct LoadGenerations
 {
     std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
     std::atomic<int> stateReadCount { 0 };
+
+    /** The hosted plug-ins' restores: their generation, and one bit per element (`ScrivetState::LiveElement`)
+        read from a state whose restore has not started yet; a save then writes the element as read.
+    */
+    std::atomic<int> hostedRestoreGeneration { 0 };
+    std::atomic<unsigned> hostedRestoresPending { 0 };
 };

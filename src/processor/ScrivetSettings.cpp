@@ -1,26 +1,18 @@
 #include "ScrivetSettings.h"
 
 #include "ScrivetSettingsTable.h"
+#include "tuning/KeySpelling.h"
+#include "tuning/ScaleType.h"
 
 namespace
 {
-bool majorKeyUsesFlats (int rootPitchClass, int)
+bool keyReadsBetterInFlats (int rootPitchClass, int scaleIndex)
 {
-    switch (((rootPitchClass % 12) + 12) % 12)
-    {
-        case 1: // D flat
-        case 3: // E flat
-        case 5: // F
-        case 8: // A flat
-        case 10: // B flat
-            return true;
-        default:
-            return false;
-    }
+    return spellPitchClass (rootPitchClass, ScaleType::get (juce::jlimit (0, 11, scaleIndex)).getPitchClassMask());
 }
 } // namespace
 
-std::atomic<ScaleFlatsChooser> scaleFlatsChooserHook { &majorKeyUsesFlats };
+std::atomic<ScaleFlatsChooser> scaleFlatsChooserHook { &keyReadsBetterInFlats };
 
 void ScrivetSettings::copyFrom (const ScrivetSettings& other)
 {

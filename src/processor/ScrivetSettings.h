@@ -180,8 +180,8 @@ private:
 };
 
 /** Chooses whether a key's root is spelled with flats when a state does not say, given the key's root pitch
-    class (0..11) and its scale index (0..11). Every processor installs the key speller here when it is
-    built; until then, roots whose major key is written with flats (F, B flat, E flat, A flat, D flat) say yes.
+    class (0..11) and its scale index (0..11). Starts as the key speller's rule (a natural root never is); every
+    processor installs the same speller when it is built.
 */
 using ScaleFlatsChooser = bool (*) (int rootPitchClass, int scaleIndex);
 extern std::atomic<ScaleFlatsChooser> scaleFlatsChooserHook;

@@ -192,6 +192,19 @@ public:
     */
     std::function<std::unique_ptr<juce::XmlElement>()> arrangementSource;
 
+    /** The elements of the hosted plug-ins, which their running owners write. */
+    enum class LiveElement
+    {
+        hostedPlugin,
+        fxChain,
+        midiGenerator
+    };
+
+    /** When set, a write asks it for each live element (in its place among the owners' elements); when it gives
+        none, the element of the last read is written. Called on the writing thread.
+    */
+    std::function<std::unique_ptr<juce::XmlElement> (LiveElement)> liveElementSource;
+
     /** Takes the view-refresh request raised by each successful read. */
     bool takeViewRefreshRequest() noexcept { return viewRefreshPending.exchange (false); }
 
@@ -281,6 +294,7 @@ private:
     void apply (Staged& staged, NoteSequence& mainSequence);
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;
+    void writeLiveOrCarried (juce::XmlElement& root, LiveElement element, Slot slot) const;
     void writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const;
 
     /** Builds the root. With notesText the main notes are written as text into it, and the root's `Notes`

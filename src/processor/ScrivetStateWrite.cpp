@@ -203,6 +203,20 @@ juce::String ScrivetState::digestOf (notestore::NoteListView notes, const notest
     return digest;
 }
 
+void ScrivetState::writeLiveOrCarried (juce::XmlElement& root, LiveElement element, Slot slot) const
+{
+    if (liveElementSource)
+    {
+        if (auto live = liveElementSource (element))
+        {
+            root.addChildElement (live.release());
+            return;
+        }
+    }
+
+    writeCarried (root, slot);
+}
+
 void ScrivetState::writeCarried (juce::XmlElement& root, Slot slot) const
 {
     const juce::ScopedLock sl (carriedLock);
@@ -366,7 +380,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     root->setAttribute ("voiceBus", voiceBus.load());
 
     // Owners' elements, notes and states
-    writeCarried (*root, Slot::hostedPlugin);
+    writeLiveOrCarried (*root, LiveElement::hostedPlugin, Slot::hostedPlugin);
 
     {
         const juce::ScopedLock sl (carriedLock);
@@ -377,8 +391,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     writeCarried (*root, Slot::paramMappings);
     writeCarried (*root, Slot::synthMacros);
-    writeCarried (*root, Slot::fxChain);
-    writeCarried (*root, Slot::midiGenerator);
+    writeLiveOrCarried (*root, LiveElement::fxChain, Slot::fxChain);
+    writeLiveOrCarried (*root, LiveElement::midiGenerator, Slot::midiGenerator);
     writeCarried (*root, Slot::voiceRoutes);
 
     if (mainNotesElement != nullptr)

@@ -362,6 +362,9 @@ public:
     SynthHost& getSynthHost() noexcept { return synthHost; }
     FxChain& getFxChain() noexcept { return fxChain; }
 
+    /** Reports the effect chain's latency (its loaded, unbypassed slots) to the host. */
+    void updateLatency();
+
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
     PluginCatalog& getPluginCatalog();
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
@@ -530,6 +533,8 @@ private:
 
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
+    void queueHostedRestores (const juce::XmlElement& root);
+    std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
 
     //==============================================================================
     // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part

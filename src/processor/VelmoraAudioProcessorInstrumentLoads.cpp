@@ -156,3 +156,80 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             false);
     }
 }
+
+//==============================================================================
+void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
+{
+    using Live = ScrivetState::LiveElement;
+    const int generation = loadGenerations.hostedRestoreGeneration.fetch_add (1) + 1;
+    const auto bit = [] (Live element) { return 1u << (unsigned) element; };
+
+    std::shared_ptr<const juce::XmlElement> hosted, chain, generator;
+
+    if (auto* e = root.getChildByName ("HostedPlugin"))
+        hosted = std::make_shared<const juce::XmlElement> (*e);
+
+    if (auto* e = root.getChildByName ("FxChain"))
+        chain = std::make_shared<const juce::XmlElement> (*e);
+
+    if (auto* e = root.getChildByName ("MidiGenerator"))
+        generator = std::make_shared<const juce::XmlElement> (*e);
+
+    // A state without an element leaves that owner alone; until a restore starts, a save writes what was read.
+    const auto pending = (hosted != nullptr ? bit (Live::hostedPlugin) : 0u)
+                         | (chain != nullptr ? bit (Live::fxChain) : 0u)
+                         | (generator != nullptr ? bit (Live::midiGenerator) : 0u);
+    loadGenerations.hostedRestoresPending.store (pending);
+
+    if (pending == 0)
+        return;
+
+    runOnMessageThread (
+        [this, handle = lifetimeHandle, generation, hosted, chain, generator]
+        {
+            if (handle.expired() || loadGenerations.hostedRestoreGeneration.load() != generation)
+                return;
+
+            auto& formats = synthHost.getFormatManager();
+
+            if (generator != nullptr)
+                midiGenerator.restoreState (*generator, formats, {});
+
+            if (chain != nullptr)
+                fxChain.restoreState (*chain, formats,
+                                      [this, handle]
+                                      {
+                                          if (! handle.expired())
+                                              updateLatency();
+                                      });
+
+            if (hosted != nullptr)
+                synthHost.restoreState (*hosted);
+
+            loadGenerations.hostedRestoresPending.store (0);
+            updateLatency();
+        },
+        false);
+}
+
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (ScrivetState::LiveElement element)
+{
+    using Live = ScrivetState::LiveElement;
+
+    if ((loadGenerations.hostedRestoresPending.load() & (1u << (unsigned) element)) != 0)
+        return {};
+
+    switch (element)
+    {
+        case Live::hostedPlugin:
+            return synthHost.saveState();
+        case Live::fxChain:
+            return fxChain.writeState();
+        case Live::midiGenerator:
+            return midiGenerator.writeState();
+    }
+
+    return {};
+}
+
+void VelmoraAudioProcessor::updateLatency() { setLatencySamples (fxChain.getLatencySamples()); }

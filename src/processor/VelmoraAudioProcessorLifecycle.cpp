@@ -138,6 +138,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
     playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
     scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
+    scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)

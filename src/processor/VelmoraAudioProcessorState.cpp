@@ -64,6 +64,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
         arrangementRefreshAsync->triggerAsyncUpdate();
 
     queueInstrumentLoads (*root);
+    queueHostedRestores (*root);
 
     // What plays is decided on the message thread, where the live arrangement belongs.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())

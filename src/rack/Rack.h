@@ -212,6 +212,7 @@ private:
     void retireEffects (LayerEffects* old);
 
     std::atomic<CopySet*> copySet { nullptr };
+    std::atomic<int> publishedCopyCount { 0 }; ///< the size of copySet, for readers outside the audio-busy bracket
     std::atomic<LayerEffects*> effectSet { nullptr };
     std::atomic<std::uint32_t> blockCounter { 0 };
     std::atomic<bool> audioBusy { false };

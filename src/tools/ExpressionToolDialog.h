@@ -60,6 +60,9 @@ public:
     void commitHistory (bool force);
     bool stepHistory (bool undo);
 
+    /** Empties the settings history (after a group edit the roll committed at once): the next commit records. */
+    void clearHistory() { history = {}; }
+
     bool edited = false;
     bool notesHaveOwnCurves = false;
     bool notesAreChopped = false;

@@ -1,8 +1,10 @@
 #include "NoteNames.h"
 
 #include "KeySpelling.h"
+#include "Tuning.h"
 
 #include "app/AppSettings.h"
+#include "model/NoteData.h"
 
 #include <cmath>
 
@@ -29,3 +31,17 @@ juce::String midiNoteName (int note, bool withOctave)
 }
 
 juce::String noteNameWithOctave (int note) { return midiNoteName (note, true); }
+
+juce::String tuningChangeLabel (const NoteData& note, const TuningPreset& preset, int rootPitchClass, double refHz,
+                                int key)
+{
+    const auto k = key >= 0 ? key : note.pitch;
+    const auto cents = Tuning::centsOffset (preset, k, rootPitchClass, refHz);
+    const auto name = noteNameWithOctave (k);
+
+    if (! (std::abs (cents) >= 0.01))
+        return name + "   no change";
+
+    return name + "   " + (cents > 0.0 ? "+" : "") + juce::String (cents, 1)
+           + juce::String (juce::CharPointer_UTF8 ("\xc2\xa2")) + "  (" + (cents > 0.0 ? "sharper" : "flatter") + ")";
+}

@@ -30,3 +30,13 @@ juce::String midiNoteName (int note, bool withOctave);
 
 /** The same text as midiNoteName with the octave. */
 juce::String noteNameWithOctave (int note);
+
+struct NoteData;
+struct TuningPreset;
+
+/** One line telling what a tuning would do to a note: its name with octave, then "   no change", or the offset in
+    cents with one decimal and "(sharper)" or "(flatter)". key is the 12-TET key to look at; -1 is the note's own
+    pitch.
+*/
+juce::String tuningChangeLabel (const NoteData& note, const TuningPreset& preset, int rootPitchClass, double refHz,
+                                int key = -1);

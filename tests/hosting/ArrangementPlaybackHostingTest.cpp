@@ -15,7 +15,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-constexpr double samplesPerBeat = sampleRate * 60.0 / 120.0;
 
 /** Two patterns with a note each (60 at beat 1 of the first, 67 at beat 0.5 of the second) and their clips at
     beats 0 and 8 of one track, with the timeline chosen.
@@ -120,31 +119,9 @@ TEST (ArrangementPlaybackHosting, TwoClipsOfTheTimelinePlayAtTheirBeatsThroughTh
     // A read on a thread other than the plug-in's message thread leaves the decision to that thread.
     juce::Thread::sleep (500);
 
-    testsupport::MovingPlayHead playHead;
-    playHead.sampleRate = sampleRate;
-    playHead.bpm = 120.0;
-    instance->setPlayHead (&playHead);
-    instance->prepareToPlay (sampleRate, blockSize);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
-    juce::MidiMessageSequence played;
-
     // Ten beats: both clips and the end of the second note.
-    for (int block = 0; block < (int) (10.0 * samplesPerBeat) / blockSize; ++block)
-    {
-        buffer.clear();
-        juce::MidiBuffer midi;
-        const auto blockStart = playHead.samplePosition;
-        instance->processBlock (buffer, midi);
-        playHead.advance (blockSize);
-
-        for (const auto meta : midi)
-            if (const auto m = meta.getMessage(); m.isNoteOnOrOff())
-                played.addEvent (
-                    juce::MidiMessage (m, (double) (blockStart + meta.samplePosition) / samplesPerBeat * 960.0));
-    }
-
-    instance->releaseResources();
-    instance->setPlayHead (nullptr);
+    const auto played = testsupport::playAndCaptureMidi (*instance, sampleRate, blockSize, 10.0,
+                                                         [] (const juce::MidiMessage& m) { return m.isNoteOnOrOff(); });
 
     testsupport::TemporaryFolder temporary;
     const auto file = temporary.folder.getChildFile ("vst3-arrangement.mid");

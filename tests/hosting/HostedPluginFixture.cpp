@@ -293,6 +293,38 @@ bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& 
     return stream.openedOk() && midiFile.writeTo (stream);
 }
 
+juce::MidiMessageSequence playAndCaptureMidi (juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
+                                              double beats, const std::function<bool (const juce::MidiMessage&)>& keep)
+{
+    MovingPlayHead playHead;
+    playHead.sampleRate = sampleRate;
+    playHead.bpm = 120.0;
+    const auto samplesPerBeat = sampleRate * 60.0 / playHead.bpm;
+
+    instance.setPlayHead (&playHead);
+    instance.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), blockSize);
+    juce::MidiMessageSequence played;
+
+    for (int block = 0; block < (int) (beats * samplesPerBeat) / blockSize; ++block)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        const auto blockStart = playHead.samplePosition;
+        instance.processBlock (buffer, midi);
+        playHead.advance (blockSize);
+
+        for (const auto meta : midi)
+            if (const auto m = meta.getMessage(); ! keep || keep (m))
+                played.addEvent (
+                    juce::MidiMessage (m, (double) (blockStart + meta.samplePosition) / samplesPerBeat * 960.0));
+    }
+
+    instance.releaseResources();
+    instance.setPlayHead (nullptr);
+    return played;
+}
+
 juce::String runMidoScript (const char* script, const juce::File& file)
 {
     juce::ChildProcess process;

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,14 @@ juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, co
 juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, PluginFormatKind kind,
                                          const std::vector<std::pair<juce::String, int>>& rootAttributes,
                                          const std::vector<NoteData>& notes);
+
+/** Plays a loaded instance from the timeline's start at 120 BPM for whole blocks covering the given beats, with a
+    play head that moves on by each block, and returns the MIDI it put out, timed in ticks (960 a beat). keep picks
+    the messages (all when not set). The instance is prepared first and released after.
+*/
+juce::MidiMessageSequence playAndCaptureMidi (juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
+                                              double beats,
+                                              const std::function<bool (const juce::MidiMessage&)>& keep = {});
 
 /** Writes a capture as a one-track MIDI file (960 ticks a beat); false when the file cannot be written. */
 bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& capture);

@@ -15,7 +15,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-constexpr double samplesPerBeat = sampleRate * 60.0 / 120.0;
 
 CCAutomationLane rampLane (int cc, int channel, double fromValue, double toValue)
 {
@@ -102,41 +101,17 @@ TEST (LanePlaybackHosting, CcRampAndBendLanesPlayInTimeThroughTheVst3)
     ASSERT_NO_FATAL_FAILURE (
         loadLanes (*instance, { rampLane (11, 2, 0.0, 1.0), rampLane (lanecc::pitchBend, 1, 0.5, 1.0) }));
 
-    testsupport::MovingPlayHead playHead;
-    playHead.sampleRate = sampleRate;
-    playHead.bpm = 120.0;
-    instance->setPlayHead (&playHead);
-    instance->prepareToPlay (sampleRate, blockSize);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
-
     // Five beats: the ramps and a beat after them.
-    juce::MidiMessageSequence played;
+    const auto played = testsupport::playAndCaptureMidi (*instance, sampleRate, blockSize, 5.0,
+                                                         [] (const juce::MidiMessage& m)
+                                                         { return m.isControllerOfType (11) || m.isPitchWheel(); });
     int ccCount = 0, bendCount = 0;
 
-    for (int block = 0; block < (int) (5.0 * samplesPerBeat) / blockSize; ++block)
+    for (const auto* event : played)
     {
-        buffer.clear();
-        juce::MidiBuffer midi;
-        const auto blockStart = playHead.samplePosition;
-        instance->processBlock (buffer, midi);
-        playHead.advance (blockSize);
-
-        for (const auto meta : midi)
-        {
-            const auto m = meta.getMessage();
-
-            if (! m.isControllerOfType (11) && ! m.isPitchWheel())
-                continue;
-
-            ccCount += m.isController() ? 1 : 0;
-            bendCount += m.isPitchWheel() ? 1 : 0;
-            played.addEvent (
-                juce::MidiMessage (m, (double) (blockStart + meta.samplePosition) / samplesPerBeat * 960.0));
-        }
+        ccCount += event->message.isController() ? 1 : 0;
+        bendCount += event->message.isPitchWheel() ? 1 : 0;
     }
-
-    instance->releaseResources();
-    instance->setPlayHead (nullptr);
 
     // 4 sub-blocks of 64 samples a block, a new value at nearly each over the ramp.
     EXPECT_GT (ccCount, 120);

@@ -14,7 +14,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-constexpr double samplesPerBeat = sampleRate * 60.0 / 120.0;
 
 NoteData chordNote (int id, int pitch, double offset)
 {
@@ -73,29 +72,7 @@ TEST (TuningSnapHosting, ARetunedThirdPlaysItsJustBendThroughTheVst3)
                       { chordNote (1, 60, 0.0), chordNote (2, 64, -0.136863), chordNote (3, 67, 0.019550) })
                       .isEmpty());
 
-    testsupport::MovingPlayHead playHead;
-    playHead.sampleRate = sampleRate;
-    playHead.bpm = 120.0;
-    instance->setPlayHead (&playHead);
-    instance->prepareToPlay (sampleRate, blockSize);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
-    juce::MidiMessageSequence played;
-
-    for (int block = 0; block < (int) (2.5 * samplesPerBeat) / blockSize; ++block)
-    {
-        buffer.clear();
-        juce::MidiBuffer midi;
-        const auto blockStart = playHead.samplePosition;
-        instance->processBlock (buffer, midi);
-        playHead.advance (blockSize);
-
-        for (const auto meta : midi)
-            played.addEvent (juce::MidiMessage (meta.getMessage(),
-                                                (double) (blockStart + meta.samplePosition) / samplesPerBeat * 960.0));
-    }
-
-    instance->releaseResources();
-    instance->setPlayHead (nullptr);
+    const auto played = testsupport::playAndCaptureMidi (*instance, sampleRate, blockSize, 2.5);
 
     testsupport::TemporaryFolder temporary;
     const auto file = temporary.folder.getChildFile ("vst3-just-third.mid");

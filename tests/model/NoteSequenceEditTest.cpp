@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <set>
 
 namespace
 {
@@ -566,4 +568,33 @@ TEST (NoteLinks, RemappedKeysStayTogetherAndAreNew)
     remapNoteLinkIds (context, copiedMember);
     EXPECT_GT (copiedLead.attachKey, 5);
     EXPECT_EQ (copiedMember.attachedTo, copiedLead.attachKey);
+}
+
+TEST_F (EditFixture, ExpressionGroupsAreNeverHandedOutTwiceNorInUse)
+{
+    auto note = makeNote (60, 0.0);
+    ExprLayer held, shown;
+    held.group = 7;
+    shown.group = -12; // a stack mate showing group 12
+    note.exprLayers = { held, shown };
+    sequence.addNote (note);
+
+    const int first = sequence.newExprLayerGroup();
+    EXPECT_EQ (first, 13);
+    EXPECT_EQ (sequence.newExprLayerGroup(), 14);
+
+    // A group read from a state at the top of the range: a free group is taken, never one in use
+    note.exprLayers[0].group = std::numeric_limits<int>::max();
+    sequence.addNote (note);
+    std::set<int> seen { first, 14 };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int group = sequence.newExprLayerGroup();
+        EXPECT_GT (group, 0);
+        EXPECT_NE (group, 7);
+        EXPECT_NE (group, 12);
+        EXPECT_NE (group, std::numeric_limits<int>::max());
+        EXPECT_TRUE (seen.insert (group).second);
+    }
 }

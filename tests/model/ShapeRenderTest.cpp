@@ -241,3 +241,53 @@ TEST (ShapeSegments, LayerRenderRecordsTheLength)
     EXPECT_NEAR (evaluatePointCurve (layer.renderedCurve, 0.25), 1.0, 1e-9);
 }
 } // namespace
+
+TEST (ShapeSegmentRenderer, GivesTheSamePointsAsRenderingEachNote)
+{
+    struct Case
+    {
+        int spread, fit, depthEnvSpan, speedEnvSpan;
+        double cycles;
+        bool loop, atEnd;
+    } cases[] = {
+        { 1, 0, 0, 0, 4.0, false, false }, { 1, 0, 1, 0, 2.5, false, false }, { 0, 0, 0, 0, 3.0, false, false },
+        { 0, 0, 2, 2, 3.0, false, false }, { 0, 1, 0, 0, 1.0, true, false },  { 0, 1, 0, 0, 1.0, true, true },
+        { 0, 1, 0, 0, 1.0, false, true },  { 2, 0, 0, 0, 1.0, false, false },
+    };
+
+    // Slices of a phrase, some with a part (a chop piece) and notes of different lengths
+    struct Slice
+    {
+        double from, to, length, partFrom, partTo;
+    } slices[] = { { 0.0, 0.25, 1.0, 0.0, 1.0 }, { 0.25, 0.6, 1.4, 0.0, 1.0 }, { 0.6, 1.0, 0.3, 0.2, 0.7 } };
+
+    for (const auto& c : cases)
+    {
+        auto s = spec (triangle(), 1, c.cycles);
+        s.spread = c.spread;
+        s.fit = c.fit;
+        s.length = 0.25;
+        s.loop = c.loop;
+        s.atEnd = c.atEnd;
+        s.depthEnvSpan = c.depthEnvSpan;
+        s.speedEnvSpan = c.speedEnvSpan;
+        s.depthEnv = { CurvePoint (0, 0.2), CurvePoint (1, 1) };
+        s.speedEnv = { CurvePoint (0, 1), CurvePoint (1, 0.5) };
+        ShapeSegmentRenderer renderer (s);
+
+        for (const auto& slice : slices)
+        {
+            const auto alone = renderShapeSegment (s, slice.from, slice.to, slice.length, slice.partFrom, slice.partTo);
+            const auto shared = renderer.segment (slice.from, slice.to, slice.length, slice.partFrom, slice.partTo);
+            ASSERT_EQ (alone.size(), shared.size()) << c.spread << c.fit << slice.from;
+
+            for (size_t i = 0; i < alone.size(); ++i)
+            {
+                EXPECT_EQ (alone[i].t, shared[i].t);
+                EXPECT_EQ (alone[i].value, shared[i].value);
+                EXPECT_EQ (alone[i].inY, shared[i].inY);
+                EXPECT_EQ (alone[i].outX, shared[i].outX);
+            }
+        }
+    }
+}

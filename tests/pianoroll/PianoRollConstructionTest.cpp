@@ -81,7 +81,7 @@ TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
     EXPECT_EQ (roll.getStrumSettings().keep, saved.uiStrumKeep.load());
     EXPECT_DOUBLE_EQ (roll.getNoteLengthSetting(), saved.uiNoteLen.load());
     EXPECT_EQ (roll.getKeyboardOctave(), saved.uiKbOctave.load());
-    EXPECT_DOUBLE_EQ (roll.getKeyScale().getTuneSnapHz(), saved.tuneSnapHz.load());
+    EXPECT_DOUBLE_EQ (roll.getTuningSnap().getReferencePitchHz(), saved.tuneSnapHz.load());
 }
 
 TEST_F (PianoRollConstructionTest, ReadsNavigationBarAndBaseNoteRuleFromSettings)

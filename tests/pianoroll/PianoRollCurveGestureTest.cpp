@@ -503,3 +503,26 @@ TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEigh
     EXPECT_TRUE (note() == before);
     EXPECT_FALSE (store.canUndo());
 }
+
+TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePublish)
+{
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
+    roll.getSnapping().setPitchSnapEnabled (true);
+    roll.setCurrentTool (RollTool::pencil);
+    setCurve ({ 0.0, 0.5, 1.0 });
+    roll.getSelection().clearCurveParts();
+
+    // Four semitones above the key's C: the just major third, 13.69 cents flat of E
+    press (at (0.5));
+    ASSERT_TRUE (roll.getGesture().pointMove().active);
+    const auto published = store.getVersion();
+    dragTo (at (0.5, 4.0));
+    EXPECT_EQ (store.getVersion(), published + 1u);
+    EXPECT_NEAR (note().pitchPoints[1].value, 4.0 - 0.136863, 1.0e-5);
+    EXPECT_DOUBLE_EQ (note().pitchPoints[0].value, 0.0);
+    ASSERT_NE (roll.findWorkingNote (id), nullptr);
+    EXPECT_TRUE (*roll.findWorkingNote (id) == note()); // the working copy follows within the event
+    release (at (0.5, 4.0));
+
+    roll.getTuningSnap().setOn (false);
+}

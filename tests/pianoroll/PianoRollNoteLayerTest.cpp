@@ -401,29 +401,107 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     roll.getGesture().hold() = {};
 }
 
-TEST_F (PianoRollNoteLayerTest, DuplicatesAreFoundAmongOverlappingNotesOfOnePitch)
+TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)
 {
-    const int under = addNote (60, 1.0, 2.0);
-    const int over = addNote (60, 1.5, 2.0);
-    const int apart = addNote (64, 1.0, 2.0);
-    const int later = addNote (60, 8.0, 1.0);
+    struct Note
+    {
+        int pitch;
+        double start, length;
+        CurvePointList points;
+        bool selected = false;
+    };
 
-    roll.noteLayer.updateSelectionInfo();
-    EXPECT_EQ (roll.noteLayer.coveredDuplicateIds, std::set<int> ({ under }));
-    EXPECT_EQ (roll.noteLayer.coveringDuplicateIds, std::set<int> ({ over }));
-    EXPECT_EQ (roll.noteLayer.coveredDuplicateIds.count (apart) + roll.noteLayer.coveringDuplicateIds.count (apart),
-               0u);
-    EXPECT_EQ (roll.noteLayer.coveredDuplicateIds.count (later) + roll.noteLayer.coveringDuplicateIds.count (later),
-               0u);
+    struct Case
+    {
+        const char* what;
+        std::vector<Note> notes;
+        std::set<int> hidden, covering; ///< indices into notes
+    };
 
-    // Moving the top note away clears the marks at the next check
-    auto note = *store.findNote (over);
+    const CurvePointList upTwo { point (0.0, 2.0), point (1.0, 2.0) };
+    // Seven samples over a 6-beat note fall on whole beats: the peak sits on the one at beat 3
+    const CurvePointList vibrato { point (0.0, 0.0), point (0.45, 0.0), point (0.5, 0.5), point (0.55, 0.0),
+                                   point (1.0, 0.0) };
+
+    const std::vector<Case> cases {
+        { "identical, neither selected: the later lies on top", { { 60, 1, 2, {} }, { 60, 1, 2, {} } }, { 0 }, { 1 } },
+        { "identical, the earlier selected: it lies on top",
+          { { 60, 1, 2, {}, true }, { 60, 1, 2, {} } },
+          { 1 },
+          { 0 } },
+        { "a C bent up 2 over a plain D: the lower number lies on top",
+          { { 60, 0, 2, upTwo }, { 62, 0, 2, {} } },
+          { 1 },
+          { 0 } },
+        { "a short note inside a long one covers it; the long one covers nothing",
+          { { 60, 0, 4, {} }, { 60, 1, 1, {} } },
+          {},
+          { 1 } },
+        { "within a 32nd of a beat at each end", { { 60, 0, 2, {} }, { 60, 0.02, 1.99, {} } }, { 0 }, { 1 } },
+        { "overlapping without covering either span", { { 60, 1, 2, {} }, { 60, 1.5, 2, {} } }, {}, {} },
+        { "a vibrato peak of half a semitone at one sample", { { 60, 0, 6, vibrato }, { 60, 0, 6, {} } }, {}, {} },
+        { "another pitch", { { 60, 0, 2, {} }, { 64, 0, 2, {} } }, {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        store.clearNotes();
+        roll.getSelection().clearNotes();
+        std::vector<int> ids;
+
+        for (const auto& n : c.notes)
+        {
+            ids.push_back (addNote (n.pitch, n.start, n.length, n.points));
+
+            if (n.selected)
+                roll.getSelection().selectNote (ids.back());
+        }
+
+        roll.noteLayer.updateSelectionInfo();
+        std::set<int> hidden, covering;
+
+        for (const int i : c.hidden)
+            hidden.insert (ids[(size_t) i]);
+
+        for (const int i : c.covering)
+            covering.insert (ids[(size_t) i]);
+
+        EXPECT_EQ (roll.noteLayer.hiddenDuplicateIds, hidden);
+        EXPECT_EQ (roll.noteLayer.coveringDuplicateIds, covering);
+    }
+
+    roll.getSelection().clearNotes();
+}
+
+TEST_F (PianoRollNoteLayerTest, DuplicateScanRunsAgainOnlyWhenTheNotesOrTheSelectionChange)
+{
+    const int first = addNote (60, 1.0, 2.0);
+    const int second = addNote (60, 1.0, 2.0);
+    auto& layer = roll.noteLayer;
+    layer.updateSelectionInfo();
+    ASSERT_EQ (layer.hiddenDuplicateIds, std::set<int> ({ first }));
+
+    // Nothing changed: the marks are left as they are (a planted mark survives)
+    layer.hiddenDuplicateIds.insert (999);
+    layer.updateSelectionInfo();
+    EXPECT_EQ (layer.hiddenDuplicateIds.count (999), 1u);
+
+    // Selecting the hidden note brings it on top
+    roll.getSelection().selectNote (first);
+    layer.updateSelectionInfo();
+    EXPECT_EQ (layer.hiddenDuplicateIds, std::set<int> ({ second }));
+    EXPECT_EQ (layer.coveringDuplicateIds, std::set<int> ({ first }));
+    roll.getSelection().clearNotes();
+
+    // Moving the top note away clears the marks at the next scan
+    auto note = *store.findNote (second);
     note.start = 5.0;
     store.replaceNoteById (note);
     roll.syncNotesFromStore();
-    roll.noteLayer.updateSelectionInfo();
-    EXPECT_TRUE (roll.noteLayer.coveredDuplicateIds.empty());
-    EXPECT_TRUE (roll.noteLayer.coveringDuplicateIds.empty());
+    layer.updateSelectionInfo();
+    EXPECT_TRUE (layer.hiddenDuplicateIds.empty());
+    EXPECT_TRUE (layer.coveringDuplicateIds.empty());
 }
 
 TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMovedNotes)

@@ -255,7 +255,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
     for (const Case c : { Case { 12, 3 }, Case { 19, 8 } })
     {
         SCOPED_TRACE (c.divisions);
-        roll.applyPitchDivision (c.divisions);
+        roll.getKeyScale().setEdoGrid (c.divisions, 60.0);
         roll.setView (0.0f, 0.0f, 4.0f, 5.12f);
         store.clearNotes();
         store.clearUndoHistory();
@@ -307,7 +307,33 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
         expectOneUndoRestores (before);
     }
 
-    roll.applyPitchDivision (12);
+    roll.getKeyScale().setEdoGrid (12, 60.0);
+}
+
+TEST_F (ResizeBlockFixture, BlockMoveRetunesTheMovedNotesInTheSameStep)
+{
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
+
+    const int moved = add (60, 0.0, 1.0);
+    select ({ moved });
+    roll.setCurrentTool (RollTool::highlight);
+    const auto before = everything();
+
+    // Up four rows: C becomes E, a just major third above the key's C, in the move's one publish
+    press (on (moved, 0.5));
+    ASSERT_TRUE (roll.getGesture().blockMove().active);
+    const auto version = store.getVersion();
+    const auto to = down - juce::Point<float> (0.0f, 4.0f * roll.getViewport().getRowHeight());
+    drag (to);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    release (to);
+
+    const auto e = note (moved);
+    EXPECT_EQ (e.pitch, 64);
+    ASSERT_FALSE (e.pitchPoints.empty());
+    EXPECT_NEAR (e.pitchPoints.front().value, -0.136863, 1e-5);
+    expectOneUndoRestores (before);
+    roll.getTuningSnap().setOn (false);
 }
 
 TEST_F (ResizeBlockFixture, ShiftBlockMoveCopiesOnceFivePixelsOut)

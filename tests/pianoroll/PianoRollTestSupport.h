@@ -6,6 +6,7 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/PianoRollEditorHost.h"
 #include "pianoroll/RollHost.h"
+#include "tuning/TuningLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,18 @@ inline CurvePoint point (double t, double value)
     p.t = t;
     p.value = value;
     return p;
+}
+
+/** Turns Tuning Snap on with the named built-in tuning, its root the key's C (C major); true when it loaded. */
+inline bool snapToBuiltInTuningOnC (PianoRollEditor& roll, const juce::String& name)
+{
+    auto& tuning = roll.getTuningSnap();
+    tuning.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, name));
+    tuning.setRootMode (RollTuningSnap::rootFromKey);
+    tuning.setOn (true);
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.loadActiveTuning();
+    return tuning.isTuningLoaded();
 }
 
 /** Changes the roll's view as a test sets it up: change edits a copy that the roll then takes as it is. */

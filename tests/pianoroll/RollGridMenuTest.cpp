@@ -98,8 +98,8 @@ TEST_F (PianoRollFixture, PitchDivisionPresetsTickTheCurrentDivision)
                juce::String (juce::CharPointer_UTF8 ("24-EDO (Quarter-tone)  \xe2\x9c\x93")));
     EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 2)->label, "19-EDO");
 
-    roll.applyPitchDivision (129);
-    roll.applyPitchDivision (1);
+    roll.setEdoDivisions (129);
+    roll.setEdoDivisions (1);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 24);
 }
 

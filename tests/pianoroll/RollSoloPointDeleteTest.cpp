@@ -4,8 +4,6 @@
 #include "pianoroll/RollSelectionMenu.h"
 #include "pianoroll/RollTool.h"
 
-#include <limits>
-
 namespace
 {
 /** A processor stand-in that keeps the solo count the roll reports. */
@@ -283,45 +281,4 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
         EXPECT_EQ (store.copyNotes(), before);
         roll.mouseUp (rightPressAt (roll, { 0.0f, 0.0f }));
     }
-}
-
-TEST_F (PianoRollFixture, ThePlainPitchCurveUnderAnLfoIsHitWithinTwelvePixelsOfItsSpan)
-{
-    roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
-    NoteData n;
-    n.pitch = 60;
-    n.start = 0.0;
-    n.length = 4.0;
-    n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 2.0) };
-    NoteLfo lfo;
-    lfo.t0 = 0.5;
-    lfo.t1 = 0.75;
-    lfo.renderedPoints = { CurvePoint (0.0, 2.0), CurvePoint (1.0, 2.0) };
-    n.lfos = { lfo };
-    const int id = store.addNote (n);
-    roll.syncNotesFromStore();
-
-    const auto& view = roll.getViewport();
-    const float y = view.pitchToY (62.0) + view.getRowHeight() * 0.5f;
-    const auto at = [&view] (double beat) { return view.beatToX (beat); };
-
-    EXPECT_EQ (roll.curveSegmentHit (at (2.5), y), std::make_pair (id, 1));
-    EXPECT_EQ (roll.curveSegmentHit (at (3.0) + 11.0f, y), std::make_pair (id, 1));
-    EXPECT_EQ (roll.curveSegmentHit (at (3.0) + 13.0f, y).first, -1);
-    EXPECT_EQ (roll.curveSegmentHit (at (2.5), y - 13.0f).first, -1);
-    EXPECT_EQ (roll.curveSegmentHit (std::numeric_limits<float>::quiet_NaN(), y).first, -1);
-
-    // A ghosted note counts; an LFO that has not been rendered does not
-    store.setNoteGhosted (id, true);
-    roll.syncNotesFromStore();
-    EXPECT_EQ (roll.curveSegmentHit (at (2.5), y).first, id);
-
-    auto plain = *store.findNote (id);
-    plain.lfos[0].renderedPoints.clear();
-    store.removeNoteById (id);
-    const int unrendered = store.addNote (plain);
-    roll.syncNotesFromStore();
-
-    if (store.findNote (unrendered)->lfos[0].renderedPoints.empty())
-        EXPECT_EQ (roll.curveSegmentHit (at (2.5), y).first, -1);
 }

@@ -1,7 +1,12 @@
 #include "pianoroll/RollTuningPanels.h"
 #include "PianoRollTestSupport.h"
+#include "pianoroll/RollGridMenu.h"
+#include "pianoroll/RollNoteMenu.h"
+#include "pianoroll/RollNoteMenuIds.h"
 #include "support/TestSupport.h"
+#include "tuning/EdoRootDialog.h"
 #include "tuning/PitchDivisionDialog.h"
+#include "tuning/TuneFromPanel.h"
 #include "tuning/TuningLibrary.h"
 
 namespace
@@ -20,6 +25,16 @@ juce::Image paintRoll (PianoRollEditor& roll)
     juce::Graphics g (image);
     roll.paint (g);
     return image;
+}
+
+template <typename Window>
+Window* childOf (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* w = dynamic_cast<Window*> (child))
+            return w;
+
+    return nullptr;
 }
 
 bool imagesDiffer (const juce::Image& a, const juce::Image& b)
@@ -111,7 +126,7 @@ TEST_F (TuningPanelsFixture, ReferenceDivisionAndImportReachTheRoll)
     for (const auto& c : { Case { 442.0, 442.0 }, Case { 1000.0, 480.0 }, Case { 100.0, 380.0 } })
     {
         panels().setReferencePitch (c.asked);
-        EXPECT_DOUBLE_EQ (roll.getKeyScale().getTuneSnapHz(), c.expected);
+        EXPECT_DOUBLE_EQ (roll.getTuningSnap().getReferencePitchHz(), c.expected);
         EXPECT_DOUBLE_EQ (panels().getReferencePitchHz(), c.expected);
     }
 
@@ -143,4 +158,163 @@ TEST_F (TuningPanelsFixture, ReferenceDivisionAndImportReachTheRoll)
     EXPECT_EQ (roll.getTuningSnap().getActiveTuningIndex(), index);
     EXPECT_TRUE (roll.getTuningSnap().isTuningLoaded());
     EXPECT_EQ (panels().getPanel().getNumTunings(), (int) builtInTunings().size());
+}
+
+//==============================================================================
+// "Tune from..." ties E to C at 5/4 in one undo step; E follows when C moves
+TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
+{
+    const int c = store.addNoteAt (60, 0.0, 2.0);
+    const int e = store.addNoteAt (64, 0.0, 2.0);
+    roll.getSelection().setNoteIds ({ c, e });
+
+    roll.handleSelectionMenuResult (selectionmenu::tuneFrom, c);
+    auto* card = panels().getJiRatioDialog();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getParentComponent(), &roll);
+    EXPECT_TRUE (card->isVisible());
+    EXPECT_EQ (card->getBounds(), roll.getLocalBounds());
+    ASSERT_EQ (card->getRows().size(), 2u);
+    EXPECT_EQ (card->getRows()[0].noteId, c);
+    EXPECT_EQ (card->getRows()[0].fromRow, -1);
+    EXPECT_EQ (card->getRows()[1].fromRow, 0);
+    EXPECT_EQ (card->getRows()[1].ratioText, "5/4");
+    EXPECT_EQ (card->getRows()[1].name, roll.getRowLabel (64));
+
+    const int undo = store.getNumUndoStates();
+    card->apply();
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (card->getParentComponent(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates() - undo, 1);
+    EXPECT_EQ (roll.getStatusMessage(), "1 note tuned by ratio");
+
+    store.moveNote (c, 62, 0.0);
+    const auto third = *store.findNote (e);
+    EXPECT_NEAR (third.pitch + third.micro, 66.0 - 0.136863, 1e-4);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // Cancel changes nothing; the card goes
+    roll.showJiRatioDialog ({ c, e });
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    const auto before = store.getVersion();
+    panels().getJiRatioDialog()->cancel();
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (store.getVersion(), before);
+
+    // A lone note opens as a root: Apply changes nothing and takes no undo step
+    const int alone = store.addNoteAt (72, 8.0, 1.0);
+    roll.showJiRatioDialog ({ alone });
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (panels().getJiRatioDialog()->getRows()[0].fromRow, -1);
+    const int undoBefore = store.getNumUndoStates();
+    panels().getJiRatioDialog()->apply();
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    EXPECT_EQ (roll.getStatusMessage(), "0 notes tuned by ratio");
+
+    // No listed note: nothing opens
+    roll.showJiRatioDialog ({ 9999 });
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+
+    // Switching to another pattern closes an open card without applying
+    roll.showJiRatioDialog ({ c });
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    NoteSequence other;
+    roll.setSequence (other, 0.0);
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+    roll.setSequence (store, 0.0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConform)
+{
+    std::set<int> ids;
+
+    for (int i = 0; i < 30; ++i)
+        ids.insert (store.addNoteAt (60 + i % 12, (double) i, 1.0));
+
+    roll.showJiRatioDialog (ids);
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (panels().getJiRatioDialog()->getRows().size(), 24u);
+    EXPECT_EQ (roll.getStatusMessage(), "Tune from... shows the first 24 notes");
+    roll.closeJiRatioDialog();
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+
+    // The note menu's remove items take the ratio off, keeping the pitch or snapping to the grid
+    const int c = *ids.begin();
+    const int g = *std::next (ids.begin());
+    roll.applyRatioEdits ({ { g, c, 3, 2, 0.0, {} } });
+    ASSERT_GE (store.findNote (g)->ratioFrom, 1);
+    roll.getSelection().setNoteIds ({ g });
+    NoteMenuContext context;
+    context.editor = &roll;
+    context.clickedNoteId = g;
+    roll.handleNoteMenuResult (notemenu::removeRatioSnap, context);
+    EXPECT_LT (store.findNote (g)->ratioFrom, 1);
+    EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// The grid menu opens the grid root and custom division windows; a preset division offers to conform
+TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
+{
+    // Only an equal-division grid has a root to move
+    ASSERT_NE (roll.buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
+    EXPECT_FALSE (roll.buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
+    store.addNoteAt (60, 0.0, 1.0);
+    roll.syncNotesFromStore();
+
+    roll.handleGridMenuResult (gridmenu::divisionFirst + 2);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
+    ASSERT_NE (roll.getConfirmDialog(), nullptr);
+
+    const auto menu = roll.buildGridMenu();
+    const auto* item = menu.findItem (gridmenu::gridRoot);
+    ASSERT_NE (item, nullptr);
+    EXPECT_EQ (item->label, "Grid starts on...   (C)");
+    EXPECT_TRUE (item->enabled);
+
+    roll.handleGridMenuResult (gridmenu::gridRoot);
+    auto* root = childOf<EdoRootDialog> (roll);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getBounds(), roll.getLocalBounds());
+    root->finish (61.3);
+    EXPECT_NEAR (roll.getEdoReferencePitch(), 61.3, 1e-9);
+    EXPECT_EQ (roll.formatEdoRootName(), "C# +30.0 c");
+    ASSERT_NE (roll.getConfirmDialog(), nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // A cancel leaves the grid where it is
+    roll.showEdoRootDialog();
+    root = childOf<EdoRootDialog> (roll);
+    ASSERT_NE (root, nullptr);
+    root->finish (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_NEAR (roll.getEdoReferencePitch(), 61.3, 1e-9);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    roll.handleGridMenuResult (gridmenu::customDivision);
+    auto* division = childOf<PitchDivisionDialog> (roll);
+    ASSERT_NE (division, nullptr);
+    division->finish (-1);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (TuningPanelsFixture, RatioRowLabelsCarryTheCentsOffTheNearestKey)
+{
+    const juce::String cent (juce::CharPointer_UTF8 ("\xc2\xa2"));
+
+    struct Case
+    {
+        double pitch;
+        juce::String expected;
+    };
+
+    for (const auto& c : { Case { 60.0, roll.getRowLabel (60) }, Case { 60.004, roll.getRowLabel (60) },
+                           Case { 60.25, roll.getRowLabel (60) + " +25" + cent },
+                           Case { 59.8, roll.getRowLabel (60) + " -20" + cent } })
+        EXPECT_EQ (roll.formatRatioRowLabel (c.pitch), c.expected) << c.pitch;
+
+    // On an equal-division grid a row is named by its step
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    EXPECT_EQ (roll.formatRatioRowLabel (60.3), roll.formatPitchName (60.3));
 }

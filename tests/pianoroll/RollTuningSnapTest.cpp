@@ -294,3 +294,137 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
     EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
     EXPECT_EQ (store.findNote (e)->pitch, 66);
 }
+
+TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublishOnce)
+{
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
+    const int e = add (64, 0.0, 2.0, { 0.0, 0.0, 0.0, 0.0 });
+    auto& selection = roll.getSelection();
+    auto& drag = roll.getGesture().pointMove();
+    const auto values = [&]
+    {
+        std::vector<bool> tuned;
+        const auto note = *store.findNote (e);
+        for (const auto& p : note.pitchPoints)
+            tuned.push_back (std::abs (p.value - majorThird) < 1e-5);
+        return tuned;
+    };
+    const auto reset = [&]
+    {
+        store.setPitchPoints (e,
+                              { point (0.0, 0.0), point (1.0 / 3.0, 0.0), point (2.0 / 3.0, 0.0), point (1.0, 0.0) });
+        roll.syncNotesFromStore();
+    };
+
+    // A selected point and both ends of a selected segment; no undo step, one publish
+    reset();
+    selection.setPoints ({ { e, 0 } });
+    selection.setSegments ({ { e, 1 } });
+    const int undo = store.getNumUndoStates();
+    auto version = store.getVersion();
+    roll.snapPointSelectionToTuning();
+    EXPECT_EQ (values(), std::vector<bool> ({ true, true, true, false }));
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    EXPECT_EQ (store.getNumUndoStates(), undo);
+
+    // A drag step snaps the dragged point alone, unless a group of selected points moves with the Pencil
+    struct Case
+    {
+        const char* what;
+        RollTool tool;
+        RollSelection::PointSet points;
+        bool groupArmed, timeOnly, handle;
+        std::vector<bool> tuned;
+    };
+
+    const std::vector<Case> cases {
+        { "one point", RollTool::pencil, { { e, 3 } }, false, false, false, { false, false, false, true } },
+        { "a group of three",
+          RollTool::pencil,
+          { { e, 0 }, { e, 1 }, { e, 3 } },
+          false,
+          false,
+          false,
+          { true, true, false, true } },
+        { "two points, the group armed",
+          RollTool::point,
+          { { e, 1 }, { e, 3 } },
+          true,
+          false,
+          false,
+          { false, true, false, true } },
+        { "two points, not armed",
+          RollTool::point,
+          { { e, 1 }, { e, 3 } },
+          false,
+          false,
+          false,
+          { false, false, false, true } },
+        { "three points with another tool",
+          RollTool::highlight,
+          { { e, 0 }, { e, 1 }, { e, 3 } },
+          false,
+          false,
+          false,
+          { false, false, false, true } },
+        { "time only", RollTool::pencil, { { e, 3 } }, false, true, false, { false, false, false, false } },
+        { "a handle drag", RollTool::pencil, { { e, 3 } }, false, false, true, { false, false, false, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        reset();
+        roll.setCurrentTool (c.tool);
+        selection.setPrimaryId (e);
+        selection.setPoints (c.points);
+        selection.clearSegments();
+        drag.index = 3;
+        drag.groupArmed = c.groupArmed;
+        drag.timeOnly = c.timeOnly;
+        roll.getGesture().handleDrag().active = c.handle;
+        version = store.getVersion();
+        roll.snapDraggedPitchPoints();
+        EXPECT_EQ (values(), c.tuned);
+        EXPECT_LE (store.getVersion() - version, 1u);
+    }
+
+    drag = {};
+    roll.getGesture().handleDrag() = {};
+    selection.clearCurveParts();
+
+    // A point just placed: the one nearest its t within 1e-6
+    reset();
+    version = store.getVersion();
+    roll.snapPitchPointAtT (e, 2.0 / 3.0 + 5.0e-7);
+    EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    roll.snapPitchPointAtT (e, 0.5);
+    EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
+}
+
+TEST_F (RollTuningSnapTest, RowLabelsMakeRoomForRatiosWhileARootDependentTuningSnaps)
+{
+    roll.setView (0.0f, 40.0f, 4.0f, 20.0f);
+    ASSERT_GE (roll.getViewport().getRowHeight(), 13.0f);
+    auto& settings = getAppSettings();
+    settings.setInt ("pianoKeyUserWidth", 0, false);
+
+    choose ("5-Limit Major");
+    roll.rebuildRowLabels();
+    EXPECT_GT (roll.getViewport().getKeyWidth(), 46);
+
+    // The user's own width wins
+    settings.setInt ("pianoKeyUserWidth", 80, false);
+    roll.rebuildRowLabels();
+    EXPECT_EQ (roll.getViewport().getKeyWidth(), 80);
+    settings.setInt ("pianoKeyUserWidth", 0, false);
+
+    // Off, or a tuning without a root, needs no room for ratios
+    snap().setOn (false);
+    roll.rebuildRowLabels();
+    EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
+    choose ("12-EDO");
+    roll.rebuildRowLabels();
+    EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
+}

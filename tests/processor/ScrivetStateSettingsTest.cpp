@@ -233,8 +233,10 @@ TEST (ScrivetStateSettings, DependentDefaultsAndPairs)
     }
     {
         Reader reader;
+        ASSERT_TRUE (reader.read ({ { "scaleRoot", "10" } }));
+        EXPECT_TRUE (reader.state.settings.scaleFlats.load()); // B flat major
         ASSERT_TRUE (reader.read ({ { "scaleRoot", "5" } }));
-        EXPECT_TRUE (reader.state.settings.scaleFlats.load()); // F major
+        EXPECT_FALSE (reader.state.settings.scaleFlats.load()); // F: a natural root is never spelled as a flat
         ASSERT_TRUE (reader.read ({ { "scaleRoot", "7" } }));
         EXPECT_FALSE (reader.state.settings.scaleFlats.load()); // G major
         ASSERT_TRUE (reader.read ({ { "scaleRoot", "7" }, { "scaleFlats", "1" } }));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/AppSettings.h"
+#include "model/NoteData.h"
 #include "support/ScopedMiddleC.h"
 #include "tuning/NoteNames.h"
+#include "tuning/Tuning.h"
+#include "tuning/TuningLibrary.h"
 
 namespace
 {
@@ -49,4 +52,20 @@ TEST (NoteNames, AnOutOfRangeStoredSettingMeansTheHostDefault)
     EXPECT_EQ (midiNoteName (60, true), "C5");
 
     settings.setMiddleC (previous);
+}
+
+TEST (NoteNames, TheTuningChangeLabelSaysWhatATuningDoesToANote)
+{
+    const ScopedMiddleC scoped (4, 4);
+    const auto tunings = builtInTunings();
+    const auto fiveLimit = findTuningIndexByName (tunings, {}, "5-Limit Major");
+    ASSERT_GE (fiveLimit, 0);
+
+    NoteData e;
+    e.pitch = 64;
+    const auto cent = juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
+    EXPECT_EQ (tuningChangeLabel (e, tunings[(size_t) fiveLimit], 0, 440.0), "E4   -13.7" + cent + "  (flatter)");
+    EXPECT_EQ (tuningChangeLabel (e, makeEdoTuning (12), 0, 440.0), "E4   no change");
+    EXPECT_EQ (tuningChangeLabel (e, makeEdoTuning (12), 0, 442.0), "E4   +7.9" + cent + "  (sharper)");
+    EXPECT_EQ (tuningChangeLabel (e, tunings[(size_t) fiveLimit], 0, 440.0, 60), "C4   no change"); // the key asked for
 }

@@ -157,8 +157,8 @@ void Rack::takeRouteSet() noexcept
 
 int Rack::copyCount() const noexcept
 {
-    const auto* set = copySet.load();
-    return set != nullptr ? set->size() : 0;
+    // The audio thread asks before it enters the layer, when a replaced set may already be gone.
+    return publishedCopyCount.load();
 }
 
 bool Rack::waitAudioIdle() const noexcept
@@ -228,6 +228,7 @@ void Rack::setCopies (std::vector<std::unique_ptr<juce::AudioProcessor>> instanc
     if (onCopiesChanged)
         onCopiesChanged (value);
 
+    publishedCopyCount.store (set->size());
     retireCopySet (copySet.exchange (set.release()));
 }
 
@@ -241,6 +242,7 @@ void Rack::releaseCopies()
     if (copySet.load() != nullptr && onCopiesChanged)
         onCopiesChanged (0.0);
 
+    publishedCopyCount.store (0);
     retireCopySet (copySet.exchange (nullptr));
     retireEffects (effectSet.exchange (nullptr));
 }

@@ -1,0 +1,328 @@
+#include "RollExpressionTool.h"
+
+#include "PianoRollEditor.h"
+#include "RollExpressionWriteBack.h"
+
+#include "model/ExprShapeSettings.h"
+#include "tools/ExpressionToolDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace
+{
+constexpr int velocityLane = 3;
+constexpr double sameSlice = 1.0e-6;
+
+bool laneEditedByHand (const NoteData& note, int target) noexcept
+{
+    switch (target)
+    {
+        case 0:
+            return note.pressureEdited;
+        case 1:
+            return note.slideEdited;
+        case 2:
+            return note.panEdited;
+        default:
+            return false; // velocity has no hand-edited flag
+    }
+}
+
+/** Puts a made layer's phrase, key pitch and home part in place. */
+void placeInPhrase (ExprLayer& layer, const ExprGroupPlan& plan, const NoteData& base)
+{
+    layer.phraseStart = plan.phraseStart;
+    layer.phraseLength = plan.phraseLength;
+    layer.keyPitch = (double) base.pitch + base.micro;
+    layer.homeFrom = layer.from;
+    layer.homeTo = layer.to;
+}
+} // namespace
+
+//==============================================================================
+void RollExpressionTool::updateWindowFromPlan (ExpressionToolDialog& window, const ExprGroupPlan& plan,
+                                               int selectedMembers, bool otherGroups)
+{
+    const int target = window.getSettings().target;
+    std::unordered_map<int, const NoteData*> baseById;
+
+    for (const auto& note : exprBaseNotes)
+        baseById.emplace (note.id, &note);
+
+    bool laneEdited = false, chopped = false;
+    std::multimap<double, double> slices; ///< from -> to of the slices listed
+    std::vector<double> lengths;
+
+    for (const auto& entry : plan.entries)
+    {
+        const auto found = baseById.find (entry.noteId);
+        const NoteData* base = found != baseById.end() ? found->second : nullptr;
+
+        if (base != nullptr)
+        {
+            laneEdited = laneEdited || laneEditedByHand (*base, target);
+            chopped = chopped || base->hasChop;
+        }
+
+        // A slice within 1e-6 of one listed already (both ends) is listed once
+        bool known = false;
+
+        for (auto it = slices.lower_bound (entry.from - sameSlice);
+             it != slices.end() && it->first <= entry.from + sameSlice && ! known; ++it)
+            known = std::abs (it->second - entry.to) <= sameSlice;
+
+        if (! known)
+        {
+            // (a part that is not a number is listed but never compared: the map needs ordered keys)
+            if (std::isfinite (entry.from) && std::isfinite (entry.to))
+                slices.emplace (entry.from, entry.to);
+
+            lengths.push_back (base != nullptr ? base->length : 0.0);
+        }
+    }
+
+    window.notesHaveOwnCurves = laneEdited;
+    window.notesAreChopped = chopped;
+    window.groupsSelected = plan.distinctGroups;
+
+    // The window draws the slices' notes inside the shape: the list is replaced, and the window repaints, on
+    // every pass
+    window.noteLengths = std::move (lengths);
+    window.repaint();
+
+    const bool grouped = plan.group >= 1;
+    window.setGroupInfo (grouped, grouped ? plan.memberCount : (int) plan.entries.size(), selectedMembers,
+                         plan.joiningCount, plan.group, otherGroups);
+}
+
+bool RollExpressionTool::shapeExpressionNotes()
+{
+    auto* window = getWindow();
+    auto* store = roll.getNoteSequence();
+
+    if (window == nullptr || exprBaseNotes.empty() || store == nullptr)
+        return false;
+
+    if (closeExpressionToolIfStoreReplaced())
+        return false;
+
+    const ShapeSpec spec = window->getSettings();
+
+    {
+        // Nothing is published before the batch closes: the restore and the new shape go out as one snapshot
+        NoteSequence::ScopedBatch batch (*store);
+
+        // The restore: the base copies merged with the roll's edits. Notes the shape rewrites below are written
+        // once, shaped; the batch would publish the restore and the shape as one snapshot anyway
+        auto restored = mergeShapedNotes (*store, exprBaseNotes, exprVelocityBaselines, &exprGroupBaselines);
+        exprVelocityBaselines.clear();
+        exprGroupBaselines.clear();
+        std::unordered_map<int, size_t> restoredIndex;
+
+        for (size_t i = 0; i < restored.size(); ++i)
+            restoredIndex.emplace (restored[i].id, i);
+
+        auto plan = planFor (spec.target, spec.fitToNotes && spec.spread == 1);
+        plan = applyPitchSpreadToPlan (std::move (plan), exprBaseNotes, spec);
+
+        bool otherGroups = false;
+
+        for (const auto& note : roll.notes)
+            for (const auto& layer : note.exprLayers)
+                if (layer.group >= 1 && layer.group != exprNewGroupId && layer.group != plan.group)
+                    otherGroups = true;
+
+        const auto chosen = effectiveExprSelection();
+        int selectedMembers = 0;
+        exprMemberIds.clear();
+
+        for (const auto& entry : plan.entries)
+        {
+            if (! entry.member)
+                continue;
+
+            exprMemberIds.insert (entry.noteId);
+
+            if (chosen.count (entry.noteId) > 0)
+                ++selectedMembers;
+        }
+
+        updateWindowFromPlan (*window, plan, selectedMembers, otherGroups);
+
+        const bool grouped = plan.group >= 1;
+        exprInfo = { grouped, grouped ? plan.memberCount : (int) plan.entries.size(), plan.joiningCount, plan.group,
+                     otherGroups };
+        exprPlanIds.clear();
+
+        for (const auto& entry : plan.entries)
+            exprPlanIds.insert (entry.noteId);
+
+        const int group = plan.group >= 1 ? plan.group : (spec.isFlat() ? 0 : exprNewGroupId);
+
+        if (group > 0)
+        {
+            std::unordered_map<int, size_t> baseIndex;
+
+            for (size_t i = 0; i < exprBaseNotes.size(); ++i)
+                baseIndex.emplace (exprBaseNotes[i].id, i);
+
+            ShapeSegmentRenderer renderer (spec);
+
+            for (const auto& entry : plan.entries)
+            {
+                const auto found = baseIndex.find (entry.noteId);
+
+                if (found == baseIndex.end())
+                    continue;
+
+                const NoteData& base = exprBaseNotes[found->second];
+                const auto at = restoredIndex.find (base.id);
+
+                if (at == restoredIndex.end())
+                    continue;
+
+                // The restored note is the merged base copy: the shape is written onto it in place
+                NoteData& copy = restored[at->second];
+
+                if (entry.member)
+                {
+                    auto layer = std::find_if (copy.exprLayers.begin(), copy.exprLayers.end(),
+                                               [group] (const ExprLayer& l) { return l.group == group; });
+
+                    if (layer != copy.exprLayers.end())
+                    {
+                        const int baseVelocity = layer->baseVelocity;
+                        const std::pair<double, double> part { layer->partFrom, layer->partTo };
+                        *layer = makeExprLayer (renderer, { entry.from, entry.to }, group, base.length, part);
+                        layer->baseVelocity = baseVelocity;
+                        placeInPhrase (*layer, plan, base);
+                    }
+                }
+                else
+                {
+                    int baseVelocity = copy.velocity;
+
+                    for (const auto& l : copy.exprLayers)
+                        if (l.target == spec.target && l.baseVelocity >= 1)
+                            baseVelocity = l.baseVelocity;
+
+                    copy.exprLayers.erase (std::remove_if (copy.exprLayers.begin(), copy.exprLayers.end(),
+                                                           [&spec] (const ExprLayer& l)
+                                                           { return l.target == spec.target; }),
+                                           copy.exprLayers.end());
+
+                    auto layer = makeExprLayer (renderer, { entry.from, entry.to }, group, base.length, { 0.0, 1.0 });
+
+                    if (spec.target == velocityLane)
+                        layer.baseVelocity = baseVelocity;
+
+                    placeInPhrase (layer, plan, base);
+                    copy.exprLayers.push_back (std::move (layer));
+                }
+
+                for (auto& l : copy.exprLayers)
+                {
+                    if (l.target != velocityLane)
+                        continue;
+
+                    const int v = l.velocityValue();
+                    l.velocity = v;
+                    copy.velocity = v;
+                    exprVelocityBaselines[copy.id] = v;
+                    break;
+                }
+
+                for (const auto& l : copy.exprLayers)
+                {
+                    if (l.group == group)
+                    {
+                        exprGroupBaselines[copy.id] = {
+                            group, l.phraseStart, l.phraseLength, l.keyPitch, l.from, l.to
+                        };
+                        break;
+                    }
+                }
+            }
+        }
+
+        store->replaceNotesById (restored);
+
+        // The marks keep the preview out of undo states and the document
+        std::map<int, ExprToolMark> marks;
+
+        for (const auto& base : exprBaseNotes)
+        {
+            ExprToolMark mark;
+            mark.layers = base.exprLayers;
+
+            if (const auto shaped = exprVelocityBaselines.find (base.id); shaped != exprVelocityBaselines.end())
+            {
+                mark.unshapedVelocity = base.velocity;
+                mark.shapedVelocity = shaped->second;
+            }
+
+            marks.emplace (base.id, std::move (mark));
+        }
+
+        store->setToolMarks (std::move (marks));
+    }
+
+    roll.syncNotesFromStore();
+    roll.repaint();
+    return true;
+}
+
+//==============================================================================
+void RollExpressionTool::applyExpressionTool()
+{
+    auto* window = getWindow();
+    auto* store = roll.getNoteSequence();
+
+    if (store != nullptr)
+        writeBaseCopiesBack();
+
+    if (window != nullptr && store != nullptr)
+    {
+        const auto& spec = window->getSettings();
+        const int group = exprGroupForTarget (spec.target);
+        const bool changes = group > 0 ? (window->edited || exprInfo.joiningCount > 0) : ! spec.isFlat();
+
+        if (changes)
+        {
+            // The whole visit is one undo step: the state saved holds the notes as they were before the shape
+            store->pushUndoState();
+            shapeExpressionNotes();
+            lastExprLayer = makeExprLayer (spec, { 0.0, 1.0 }, 0, 1.0, { 0.0, 1.0 });
+            hasLastExprLayer = true;
+        }
+    }
+
+    closeExpressionTool();
+}
+
+void RollExpressionTool::cancelExpressionTool()
+{
+    if (roll.getNoteSequence() != nullptr)
+        writeBaseCopiesBack();
+
+    closeExpressionTool();
+}
+
+void RollExpressionTool::discardExpressionPreview()
+{
+    if (getWindow() == nullptr)
+        return;
+
+    auto* store = roll.getNoteSequence();
+
+    if (store != nullptr && ! exprBaseNotes.empty())
+        writeBaseCopiesBack();
+
+    if (store != nullptr)
+        store->clearToolMarks();
+
+    exprBaseNotes.clear();
+}

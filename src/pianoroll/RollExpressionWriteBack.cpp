@@ -1,0 +1,153 @@
+#include "RollExpressionWriteBack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+namespace
+{
+constexpr double minPhrase = 1.0e-9;
+constexpr double noKey = -500.0;
+constexpr double sameValue = 1.0e-9;
+constexpr int velocityLane = 3;
+
+bool differs (double a, double b) noexcept { return std::abs (a - b) > sameValue; }
+
+bool hasVelocityLayer (const NoteData& note)
+{
+    return std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
+                        [] (const ExprLayer& l) { return l.target == velocityLane; });
+}
+
+/** Carries a group's move on the roll (phrase, key pitch, pitch-spread part) from the live note into the copy. */
+void carryGroupChanges (NoteData& base, const NoteData& live, const ExprGroupBaseline& written)
+{
+    const ExprLayer* now = nullptr;
+
+    for (const auto& layer : live.exprLayers)
+    {
+        if (layer.group == written.group)
+        {
+            now = &layer;
+            break;
+        }
+    }
+
+    if (now == nullptr)
+        return;
+
+    const bool phraseMoved =
+        written.phraseLength > minPhrase && now->phraseLength > minPhrase
+        && (differs (now->phraseStart, written.phraseStart) || differs (now->phraseLength, written.phraseLength));
+    const bool keyMoved =
+        written.keyPitch > noKey && now->keyPitch > noKey && differs (now->keyPitch, written.keyPitch);
+    const bool partMoved = now->spread == 2 && (differs (now->from, written.from) || differs (now->to, written.to));
+
+    for (auto& layer : base.exprLayers)
+    {
+        if (layer.group != written.group)
+            continue;
+
+        if (phraseMoved && layer.phraseLength > minPhrase)
+        {
+            const double k = now->phraseLength / written.phraseLength;
+            layer.phraseStart = (layer.phraseStart - written.phraseStart) * k + now->phraseStart;
+            layer.phraseLength *= k;
+        }
+
+        if (keyMoved && layer.keyPitch > noKey)
+            layer.keyPitch += now->keyPitch - written.keyPitch;
+
+        if (partMoved && layer.spread == 2)
+        {
+            layer.from = now->from;
+            layer.to = now->to;
+        }
+    }
+}
+} // namespace
+
+NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
+                                         const std::map<int, int>& velocityBaselines,
+                                         const std::map<int, ExprGroupBaseline>* groupBaselines)
+{
+    // The live notes are looked up under the lock, merged without it, then written under it in one go
+    std::vector<std::optional<NoteData>> liveNotes (baseNotes.size());
+
+    {
+        NoteSequence::ScopedLock lock (store.getMutex());
+        const auto& live = store.liveNotesLocked();
+        std::unordered_map<int, size_t> indexOf;
+        indexOf.reserve (live.size());
+
+        for (size_t i = 0; i < live.size(); ++i)
+            indexOf.emplace (live[i].id, i);
+
+        for (size_t i = 0; i < baseNotes.size(); ++i)
+            if (const auto found = indexOf.find (baseNotes[i].id); found != indexOf.end())
+                liveNotes[i] = live[found->second];
+    }
+
+    NoteSequence::NoteList merged;
+    merged.reserve (baseNotes.size());
+
+    for (size_t i = 0; i < baseNotes.size(); ++i)
+    {
+        if (! liveNotes[i])
+            continue;
+
+        auto& base = baseNotes[i];
+        NoteData& live = *liveNotes[i];
+
+        if (groupBaselines != nullptr)
+            if (const auto written = groupBaselines->find (base.id); written != groupBaselines->end())
+                carryGroupChanges (base, live, written->second);
+
+        const bool baseHadVelocityLayer = hasVelocityLayer (base);
+        const bool liveHasVelocityLayer = hasVelocityLayer (live);
+
+        // A velocity set by hand (the live note lost its velocity layer) wins over the shape
+        if (const auto shaped = velocityBaselines.find (base.id);
+            shaped != velocityBaselines.end() && live.velocity != shaped->second && ! liveHasVelocityLayer)
+        {
+            base.velocity = live.velocity;
+            base.exprLayers.erase (std::remove_if (base.exprLayers.begin(), base.exprLayers.end(),
+                                                   [] (const ExprLayer& l) { return l.target == velocityLane; }),
+                                   base.exprLayers.end());
+        }
+
+        // Everything but the layers (and a shaped velocity) comes from the live note
+        live.exprLayers = base.exprLayers;
+
+        if (baseHadVelocityLayer || liveHasVelocityLayer)
+            live.velocity = base.velocity;
+
+        base = std::move (live);
+        merged.push_back (base);
+    }
+
+    // The copies of notes deleted on the roll go, the others keep their order
+    size_t kept = 0;
+
+    for (size_t i = 0; i < baseNotes.size(); ++i)
+    {
+        if (! liveNotes[i])
+            continue;
+
+        if (kept != i)
+            baseNotes[kept] = std::move (baseNotes[i]);
+
+        ++kept;
+    }
+
+    baseNotes.resize (kept);
+    return merged;
+}
+
+void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& baseNotes,
+                                 const std::map<int, int>& velocityBaselines,
+                                 const std::map<int, ExprGroupBaseline>* groupBaselines)
+{
+    store.replaceNotesById (mergeShapedNotes (store, baseNotes, velocityBaselines, groupBaselines));
+}

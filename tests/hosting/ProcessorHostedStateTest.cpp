@@ -1,0 +1,99 @@
+#include "SynthHostTestSupport.h"
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> stateRoot (VelmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    juce::String error;
+    return ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), error);
+}
+
+juce::MemoryBlock stateBlock (VelmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void trustTestPlugins (VelmoraAudioProcessor& processor)
+{
+    const auto folder = testsupport::testPlugin ("Velmora Test Sine").getParentDirectory();
+    processor.getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+}
+} // namespace
+
+TEST (ProcessorHostedState, AReadPluginIsSavedAsReadUntilItsRestoreRunsThenByTheRunningHost)
+{
+    VelmoraAudioProcessor source;
+    trustTestPlugins (source);
+    ASSERT_TRUE (testsupport::loadAndWait (source.getSynthHost(),
+                                           testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
+                     .ok);
+    const auto saved = stateBlock (source);
+    const auto savedRoot = stateRoot (source);
+    ASSERT_NE (savedRoot, nullptr);
+    const auto* savedHosted = savedRoot->getChildByName ("HostedPlugin");
+    ASSERT_NE (savedHosted, nullptr);
+    ASSERT_NE (savedHosted->getChildByName ("PLUGIN"), nullptr);
+    ASSERT_NE (savedRoot->getChildByName ("FxChain"), nullptr);
+    ASSERT_NE (savedRoot->getChildByName ("MidiGenerator"), nullptr);
+
+    // A host that reads the state on another thread and saves before the message thread ran the restore.
+    VelmoraAudioProcessor reloaded;
+    trustTestPlugins (reloaded);
+    std::thread reader ([&] { reloaded.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    reader.join();
+
+    auto early = stateRoot (reloaded);
+    ASSERT_NE (early, nullptr);
+    ASSERT_NE (early->getChildByName ("HostedPlugin"), nullptr);
+    EXPECT_TRUE (early->getChildByName ("HostedPlugin")->isEquivalentTo (savedHosted, false));
+
+    // Once restored, the running host writes the plug-in.
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return reloaded.getSynthHost().isPluginReady(); }));
+    testsupport::pumpUntil ([&] { return ! reloaded.getSynthHost().loading.load(); });
+    const auto later = stateRoot (reloaded);
+    ASSERT_NE (later, nullptr);
+    const auto* laterHosted = later->getChildByName ("HostedPlugin");
+    ASSERT_NE (laterHosted, nullptr);
+    ASSERT_NE (laterHosted->getChildByName ("PLUGIN"), nullptr);
+    EXPECT_EQ (laterHosted->getStringAttribute ("filePath"), savedHosted->getStringAttribute ("filePath"));
+}
+
+TEST (ProcessorHostedState, EffectSlotsThatCannotLoadHereStayInTheSavedState)
+{
+    VelmoraAudioProcessor processor;
+    auto root = stateRoot (processor);
+    ASSERT_NE (root, nullptr);
+
+    auto* chain = root->getChildByName ("FxChain");
+    ASSERT_NE (chain, nullptr);
+    auto* slot = chain->createNewChildElement ("Slot");
+    slot->setAttribute ("index", 2);
+    slot->setAttribute ("file", "/nowhere/Gone.vst3");
+    slot->setAttribute ("name", "Gone");
+    slot->setAttribute ("bypass", "0");
+    slot->setAttribute ("recvMidi", "0");
+    slot->setAttribute ("mix", 0.5);
+    slot->setAttribute ("gain", 1.0);
+    slot->setAttribute ("state", "");
+
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*root, edited);
+    VelmoraAudioProcessor reloaded;
+    reloaded.setStateInformation (edited.getData(), (int) edited.getSize());
+    testsupport::pumpUntil ([] { return false; }, 50);
+
+    const auto again = stateRoot (reloaded);
+    ASSERT_NE (again, nullptr);
+    ASSERT_NE (again->getChildByName ("FxChain"), nullptr);
+    EXPECT_TRUE (again->getChildByName ("FxChain")->isEquivalentTo (chain, false));
+    EXPECT_TRUE (reloaded.getFxChain().getSlot (2).missing);
+}

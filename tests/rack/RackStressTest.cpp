@@ -1,0 +1,141 @@
+// Threads meeting in the rack, run long enough for a ThreadSanitizer build (scripts/tsan-stress.sh) to see
+// their handovers: the audio thread's batches on the worker pool while the message thread moves the pool to
+// new workgroups, and a layer's copies replaced while the audio thread renders it on the workers.
+
+#include "RackTestSupport.h"
+#include "rack/runtime/RackRender.h"
+#include "rack/runtime/Workers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace
+{
+struct Counts
+{
+    std::array<std::atomic<int>, rack::Workers::maxTasks> runs {};
+    std::array<int, rack::Workers::maxTasks> written {};
+};
+
+void countTask (void* context, int index)
+{
+    auto& counts = *static_cast<Counts*> (context);
+    counts.runs[(size_t) index].fetch_add (1, std::memory_order_relaxed);
+    counts.written[(size_t) index] = index * 3; // plain data, handed back by the batch's end
+}
+} // namespace
+
+TEST (RackStress, BatchesRunWhileThePoolMovesToNewWorkgroups)
+{
+    rack::Workers pool;
+    pool.start (3);
+    std::atomic<bool> audioDone { false };
+    std::atomic<int> failures { 0 };
+
+    std::thread audio (
+        [&]
+        {
+            std::mt19937 random (7);
+
+            for (int round = 0; round < 3000; ++round)
+            {
+                Counts counts;
+                const int n = 1 + (int) (random() % (unsigned) rack::Workers::maxTasks);
+                pool.runBatch (countTask, &counts, n);
+
+                for (int i = 0; i < n; ++i)
+                    if (counts.runs[(size_t) i].load (std::memory_order_relaxed) != 1
+                        || counts.written[(size_t) i] != i * 3)
+                        failures.fetch_add (1);
+            }
+
+            audioDone = true;
+        });
+
+    for (int change = 0; ! audioDone.load(); ++change)
+    {
+        pool.setWorkgroup (change % 2 == 0 ? platform::AudioWorkgroup::makeValid() : platform::AudioWorkgroup());
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    audio.join();
+    EXPECT_EQ (failures.load(), 0);
+    EXPECT_EQ (pool.stop().detached, 0);
+}
+
+TEST (RackStress, CopiesAreReplacedWhileTheAudioThreadRendersThem)
+{
+    std::array<rack::Rack, 8> layers;
+    rack::Workers workers;
+    rack::RackRenderer renderer { layers, workers };
+    renderer.prepare (256);
+    workers.start (3);
+
+    std::vector<racktest::NoteRecorder*> recorders;
+    layers[1].setCopies (racktest::makeRecorders (4, recorders), 48000.0, 256, 0.0, 4.0);
+    layers[2].setCopies (racktest::makeRecorders (4, recorders), 48000.0, 256, 0.0, 4.0);
+    layers[2].setKeyZone (60, 127);
+    layers[1].setKeyZone (0, 59);
+
+    std::atomic<bool> audioDone { false };
+    std::atomic<int> badSamples { 0 };
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+
+            for (int block = 0; block < 4000; ++block)
+            {
+                midi.clear();
+
+                if (block % 16 == 0)
+                    for (int i = 0; i < 6; ++i)
+                        midi.addEvent (juce::MidiMessage::noteOn (2 + i, 48 + i * 5, (juce::uint8) 100), 0);
+                else if (block % 16 == 8)
+                    for (int i = 0; i < 6; ++i)
+                        midi.addEvent (juce::MidiMessage::noteOff (2 + i, 48 + i * 5), 0);
+
+                rack::RackBlock b;
+                b.audio = &buffer;
+                b.midi = &midi;
+                b.multicore = true;
+                b.sampleRate = 48000.0;
+                renderer.render (b);
+
+                if (! std::isfinite (buffer.getSample (0, 0)))
+                    badSamples.fetch_add (1);
+            }
+
+            audioDone = true;
+        });
+
+    int replacements = 0;
+
+    while (! audioDone.load())
+    {
+        std::vector<racktest::NoteRecorder*> fresh;
+        layers[(size_t) (1 + replacements % 2)].setCopies (racktest::makeRecorders (1 + replacements % 4, fresh),
+                                                           48000.0, 256, 0.0, 4.0);
+        ++replacements;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    audio.join();
+    EXPECT_GT (replacements, 10);
+    EXPECT_EQ (badSamples.load(), 0);
+
+    for (auto& layer : layers)
+    {
+        EXPECT_EQ (layer.getRetainedSetCount(), 0); // the audio thread always left in time
+        layer.releaseCopies();
+    }
+
+    workers.stop();
+}
