@@ -12,19 +12,7 @@ namespace
 {
 double unitValue (double value) noexcept { return std::isfinite (value) ? std::clamp (value, 0.0, 1.0) : -1.0; }
 
-CurvePointList& curveOf (NoteData& note, NoteCurve curve) noexcept
-{
-    switch (curve)
-    {
-        case NoteCurve::slide:
-            return note.slidePoints;
-        case NoteCurve::pan:
-            return note.panPoints;
-        case NoteCurve::pressure:
-        default:
-            return note.pressurePoints;
-    }
-}
+CurvePointList& curveOf (NoteData& note, NoteCurve curve) noexcept { return note.lanePoints ((int) curve); }
 
 bool validIndex (int index, size_t size) noexcept { return index >= 0 && (size_t) index < size; }
 } // namespace

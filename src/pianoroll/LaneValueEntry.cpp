@@ -1,4 +1,5 @@
 #include "LaneValueEntry.h"
+#include "RollNoteLanes.h"
 
 #include "LaneNames.h"
 #include "LaneTypedValues.h"
@@ -27,10 +28,7 @@ juce::String ccLaneTitle (const CCAutomationLane& lane)
     return controllerName (lane.cc);
 }
 
-const CurvePointList& noteCurve (const NoteData& note, int tab)
-{
-    return tab == 1 ? note.pressurePoints : (tab == 2 ? note.slidePoints : note.panPoints);
-}
+using rollnotelanes::curveOf;
 
 LaneValueFormat activeFormat (PianoRollEditor& roll, const PanelView& view, const CCAutomationLane* lane)
 {
@@ -121,7 +119,7 @@ bool openNoteCurveEntry (PianoRollEditor& roll, const PanelView& view, float x, 
 
         const float x0 = viewport.beatToX (note.start);
         const float x1 = viewport.beatToX (note.start + note.length);
-        const auto& curve = noteCurve (note, view.exprTab);
+        const auto& curve = curveOf (note, view.exprTab);
 
         for (size_t i = 0; i < curve.size(); ++i)
             candidates.push_back (
@@ -142,7 +140,7 @@ bool openNoteCurveEntry (PianoRollEditor& roll, const PanelView& view, float x, 
 
     for (const auto& note : roll.notes)
         if (note.id == point.ownerId)
-            current = noteCurve (note, view.exprTab)[(size_t) point.index].value;
+            current = curveOf (note, view.exprTab)[(size_t) point.index].value;
 
     LaneValuePrompt (roll, activeFormat (roll, view, nullptr))
         .show (LaneNames::defaultName (view.exprTab), (int) targets.size(), current,

@@ -23,6 +23,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     {
         scroll.anchorX = e.mouseDownPosition.x;
         scroll.anchorY = e.mouseDownPosition.y;
+        scroll.scrollFrom = e.mouseDownPosition;
+        scroll.startBeat = viewport.getScrollBeat();
+        scroll.startRow = viewport.getScrollRow();
 
         // A new stroke takes its own undo step (the hold key's press has already decided it)
         if (! gesture.erase().holdDragging)
@@ -112,9 +115,18 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    // Middle-button drag zoom around the press point
+    // The middle-button drag: a hand scroll, or with Ctrl or Alt a zoom around the press point
     if (scroll.active && mods.isMiddleButtonDown())
     {
+        if (! std::isfinite (x) || ! std::isfinite (y))
+            return;
+
+        if (! mods.isCtrlDown() && ! mods.isAltDown())
+        {
+            noteDrags.dragHandScroll (x, y);
+            return;
+        }
+
         const float dx = x - scroll.anchorX;
         const float dy = y - scroll.anchorY;
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;

@@ -150,12 +150,39 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // While an LFO is edited on the canvas, a pitch point keeps its own cursor and an empty line
-    // (the envelope points, speed locks, phase, shape and bound tabs belong to later parts)
+    // (the envelope points belong to a later part)
     if (lfoEdit.isOpen() && anyPointUnder)
     {
         setMouseCursor (cursors.moveCursor);
         pointerHover.setHoverHintText ({});
         return;
+    }
+
+    // The edited LFO's controls as the overlay last drew them: speed locks, phase button, shape chip, bound tabs
+    if (lfoEdit.isOpen())
+    {
+        const auto& drawn = lfoEdit.widgets;
+        const struct
+        {
+            juce::Rectangle<float> box;
+            juce::MouseCursor::StandardCursorType cursor;
+            Hints hint;
+        } controls[] = {
+            { drawn.speedLocks[0], juce::MouseCursor::PointingHandCursor, Hints::speedLockStart },
+            { drawn.speedLocks[1], juce::MouseCursor::PointingHandCursor, Hints::speedLockEnd },
+            { drawn.phaseButton, juce::MouseCursor::PointingHandCursor, Hints::phase },
+            { drawn.shapeChip, juce::MouseCursor::PointingHandCursor, Hints::shape },
+            { drawn.bounds[0], juce::MouseCursor::LeftRightResizeCursor, Hints::boundTab },
+            { drawn.bounds[1], juce::MouseCursor::LeftRightResizeCursor, Hints::boundTab },
+        };
+
+        for (const auto& control : controls)
+            if (! control.box.isEmpty() && control.box.expanded (3.0f).contains (p))
+            {
+                setMouseCursor (control.cursor);
+                pointerHover.setHoverHintText (RollHoverHints::lfo (control.hint));
+                return;
+            }
     }
 
     // LFO band marks

@@ -141,6 +141,9 @@ bool PianoRollEditor::undoOrRedo (bool redo)
         selection.setPrimaryId (*kept.begin());
 
     selection.clearCurveParts();
+
+    // A selection that undo or redo leaves behind answers presses as a freshly boxed one (a press on it moves it)
+    boxGestures.selectionJustBoxed = selection.hasNotes();
     repaint();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "PianoRollEditor.h"
 
+#include "RollPointMenus.h"
 #include "RollSelectionMenu.h"
 #include "app/AppSettings.h"
 
@@ -17,6 +18,20 @@ juce::PopupMenu::Options menuOptionsAt (juce::Component& target, juce::Point<flo
 {
     const auto screen = target.localPointToGlobal (position.roundToInt());
     return juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
+}
+
+/** Unghost Note, Delete Note for the ghost note under a right press; the result acts when the roll still exists. */
+void showGhostNoteMenu (PianoRollEditor& roll, int ghostId, juce::Point<float> position)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Unghost Note");
+    menu.addItem (2, "Delete Note");
+    menu.showMenuAsync (menuOptionsAt (roll, position),
+                        [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
+                        {
+                            if (auto* r = safe.getComponent(); r != nullptr && result != 0)
+                                RollPointMenus::handleGhostNoteMenu (*r, ghostId, result);
+                        });
 }
 } // namespace
 
@@ -115,12 +130,17 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
             pointNote >= 0 && roll.selection.containsNote (pointNote))
             noteId = pointNote;
 
-    // (A press on a curve segment outside the note's body stands for its note once segments answer hit tests)
+    // The pitch curve under an LFO's wave stands for its note too
+    if (noteId < 0)
+        noteId = roll.curveSegmentHit (x, y).first;
 
-    // A ghost note's own menu (Unghost Note, Delete Note: RollPointMenus::handleGhostNoteMenu) opens here once the
-    // roll's press tests stop treating a menu over a ghost note as a stray one
-    if (noteId < 0 && roll.noteIndexAt (x, y, false, true) >= 0)
-        return true;
+    // A ghost note has its own menu
+    if (noteId < 0)
+        if (const int ghost = roll.noteIndexAt (x, y, false, true); ghost >= 0)
+        {
+            showGhostNoteMenu (roll, ghost, position);
+            return true;
+        }
 
     if (noteId < 0 && roll.selection.hasNotes())
     {

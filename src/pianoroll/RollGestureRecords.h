@@ -336,11 +336,13 @@ struct Navigation
     bool panInDock = false;
 };
 
-/** The middle-button drag zoom and its anchor. */
+/** The middle-button drag: a hand scroll from where it was pressed, or (Ctrl or Alt) a zoom around its anchor. */
 struct HandScroll
 {
     bool active = false;
-    float anchorX = 0.0f, anchorY = 0.0f;
+    float anchorX = 0.0f, anchorY = 0.0f; ///< the zoom's anchor, moved to the pointer by every zoom step
+    juce::Point<float> scrollFrom; ///< where the scroll's pointer delta counts from
+    float startBeat = 0.0f, startRow = 0.0f; ///< the view's scroll at that point
 };
 
 /** The erase stroke. */
@@ -406,6 +408,14 @@ struct BlockMove
     std::map<int, int> copyIds; ///< original id -> copy id
     std::uint64_t undoVersion = 0, undoSerial = 0;
     bool undoTaken = false;
+
+    /** The CC lane points that travel with the moved notes: the lane, the points as (index, beat) at the press,
+        and the beat delta already applied to them. Captured the first time the block moves in time.
+    */
+    int laneFollowLaneId = -1;
+    bool laneFollowCaptured = false;
+    std::vector<std::pair<int, double>> laneFollowPoints;
+    double laneFollowApplied = 0.0;
 };
 
 /** The segment an Alt press on a note hit. */

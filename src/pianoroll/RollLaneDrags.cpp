@@ -1,4 +1,5 @@
 #include "RollLanePresses.h"
+#include "RollNoteLanes.h"
 
 #include "PianoRollEditor.h"
 #include "RollLaneGeometry.h"
@@ -13,17 +14,8 @@ namespace
 constexpr double pointGap = 0.001; ///< the closest two points of a curve come while one is dragged
 constexpr float pullReach = 8.0f; ///< a pull out of a point picks its side once this far from the press
 
-int laneOfKind (int kind) noexcept { return kind == 1 ? 0 : kind == 2 ? 1 : 2; }
-
-CurvePointList& curveOf (NoteData& note, int kind) noexcept
-{
-    return kind == 1 ? note.pressurePoints : kind == 2 ? note.slidePoints : note.panPoints;
-}
-
-const CurvePointList& curveOf (const NoteData& note, int kind) noexcept
-{
-    return kind == 1 ? note.pressurePoints : kind == 2 ? note.slidePoints : note.panPoints;
-}
+using rollnotelanes::curveOf;
+using rollnotelanes::laneOfKind;
 
 bool isFinite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
 

@@ -1,4 +1,5 @@
 #include "RollLanePresses.h"
+#include "RollNoteLanes.h"
 
 #include "KeyMap.h"
 #include "PianoRollEditor.h"
@@ -18,12 +19,8 @@ constexpr double sameT = 0.002;
 
 using Kind = int; // 1 pressure, 2 slide, 3 pan, 4 CC lane
 
-int laneOfKind (Kind kind) noexcept { return kind == 1 ? 0 : kind == 2 ? 1 : 2; }
-
-const CurvePointList& curveOf (const NoteData& note, Kind kind) noexcept
-{
-    return kind == 1 ? note.pressurePoints : kind == 2 ? note.slidePoints : note.panPoints;
-}
+using rollnotelanes::curveOf;
+using rollnotelanes::laneOfKind;
 
 bool contains (const std::vector<int>& list, int value) noexcept
 {

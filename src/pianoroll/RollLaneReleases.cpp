@@ -2,6 +2,7 @@
 
 #include "PianoRollEditor.h"
 #include "RollLaneGeometry.h"
+#include "RollNoteLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +12,8 @@ namespace
 constexpr double narrowestLaneBox = 0.01; ///< beats
 constexpr double narrowestNoteBox = 0.005; ///< t along the note
 
-int laneOfKind (int kind) noexcept { return kind == 1 ? 0 : kind == 2 ? 1 : 2; }
-
-CurvePointList& curveOf (NoteData& note, int kind) noexcept
-{
-    return kind == 1 ? note.pressurePoints : kind == 2 ? note.slidePoints : note.panPoints;
-}
-
-const CurvePointList& curveOf (const NoteData& note, int kind) noexcept
-{
-    return kind == 1 ? note.pressurePoints : kind == 2 ? note.slidePoints : note.panPoints;
-}
+using rollnotelanes::curveOf;
+using rollnotelanes::laneOfKind;
 
 /** Each point's broken flag says whether it still has a handle. */
 void markBrokenByHandles (CurvePoint& p) noexcept { p.broken = p.hasHandles(); }

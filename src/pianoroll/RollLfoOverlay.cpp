@@ -58,6 +58,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved (g);
     const auto area = roll.viewport.getNoteArea().toFloat();
     g.reduceClipRegion (area.toNearestInt());
+    roll.noteLayer.applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
 
     // Pull-up rails over the stretches a new LFO could cover
     if (getAppSettings().getBool ("showLfoGenesis") && roll.lfoEdit.draggedPullUpRail < 0 && ! roll.lfoEdit.isOpen()
@@ -124,10 +125,8 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
             const bool hovered = note.id == hoveredNote && b == hoveredIndex;
             const bool active = hovered || (note.id == draggedNote && b == draggedIndex);
 
-            if (active)
-                drawLfoBandAndPoints (g, note, b);
-
-            drawLfoWidgets (g, note, b, active, hovered);
+            const bool bandDrawn = active && drawLfoBand (g, note, b);
+            drawLfoWidgets (g, note, b, active, hovered, bandDrawn);
         }
     }
 }
@@ -189,12 +188,12 @@ void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note,
     g.drawLine (xb - thickness * 0.5f, y, xb - thickness * 0.5f, y + 5.0f, thickness);
 }
 
-void RollLfoOverlay::drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index)
+bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
     const NoteFrame frame { roll.viewport, note };
     juce::Path band;
-    std::array<juce::Point<float>, 49> lower;
+    std::array<juce::Point<float>, 49> upper, lower;
     bool drawable = true;
 
     for (int i = 0; i <= 48; ++i)
@@ -202,18 +201,18 @@ void RollLfoOverlay::drawLfoBandAndPoints (juce::Graphics& g, const NoteData& no
         const double t = lfo.t0 + (lfo.t1 - lfo.t0) * i / 48.0;
         const double env = lfo.depthEnv.empty() ? 1.0 : std::clamp (evalPitchCurve (lfo.depthEnv, i / 48.0), 0.0, 1.0);
         const double c = evalPitchCurve (note.pitchPoints, t);
-        const juce::Point<float> upper { frame.x (t), frame.y (c + env * lfo.depth) };
+        upper[(size_t) i] = { frame.x (t), frame.y (c + env * lfo.depth) };
         lower[(size_t) i] = { frame.x (t), frame.y (c - env * lfo.depth) };
-        drawable = drawable && finite (upper) && finite (lower[(size_t) i]);
+        drawable = drawable && finite (upper[(size_t) i]) && finite (lower[(size_t) i]);
 
         if (i == 0)
-            band.startNewSubPath (upper);
+            band.startNewSubPath (upper[(size_t) i]);
         else
-            band.lineTo (upper);
+            band.lineTo (upper[(size_t) i]);
     }
 
     if (! drawable)
-        return;
+        return false;
 
     for (int i = 48; i >= 0; --i)
         band.lineTo (lower[(size_t) i]);
@@ -221,4 +220,44 @@ void RollLfoOverlay::drawLfoBandAndPoints (juce::Graphics& g, const NoteData& no
     band.closeSubPath();
     g.setColour (amber.withAlpha (0.06f));
     g.fillPath (band);
+
+    // The band's outer extreme widens what the ribbon painter recorded for the depth line
+    const bool inverted = roll.isLfoRailBelow (note, index);
+    const std::pair<int, int> key { note.id, index };
+
+    if (inverted)
+    {
+        float bottom = std::numeric_limits<float>::lowest();
+        for (const auto& p : lower)
+            bottom = std::max (bottom, p.y);
+
+        auto& stored = roll.notePainter.lfoDepthLineBottom;
+        const auto found = stored.find (key);
+        stored[key] = found == stored.end() ? bottom : std::max (found->second, bottom);
+    }
+    else
+    {
+        float top = std::numeric_limits<float>::max();
+        for (const auto& p : upper)
+            top = std::min (top, p.y);
+
+        auto& stored = roll.notePainter.lfoDepthLineTop;
+        const auto found = stored.find (key);
+        stored[key] = found == stored.end() ? top : std::min (found->second, top);
+    }
+
+    // The inner edge, dashed
+    const auto& inner = inverted ? upper : lower;
+    juce::Path edge;
+    edge.startNewSubPath (inner.front());
+
+    for (size_t i = 1; i < inner.size(); ++i)
+        edge.lineTo (inner[i]);
+
+    juce::Path dashed;
+    const float dashes[] = { 5.0f, 4.0f };
+    juce::PathStrokeType (1.2f).createDashedStroke (dashed, edge, dashes, 2);
+    g.setColour (amber.withAlpha (0.3f));
+    g.fillPath (dashed);
+    return true;
 }

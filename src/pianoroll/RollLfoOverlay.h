@@ -31,15 +31,21 @@ public:
     /** Paints the edited LFO's band and depth points and the pull-up rails (and records their hit boxes). */
     void drawLfoEditOverlay (juce::Graphics& g);
     void drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint);
-    void drawLfoBandAndPoints (juce::Graphics& g, const NoteData& note, int index);
+    /** The depth band of the active LFO with its dashed inner edge; widens the recorded depth line extreme.
+        False when the band could not be placed (nothing drawn).
+    */
+    bool drawLfoBand (juce::Graphics& g, const NoteData& note, int index);
     /** An LFO's widgets: its speed card, shape chip and depth label when active, its depth line and speed post,
         and its depth points with their handles when hovered.
     */
-    void drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered);
+    void drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered, bool bandDrawn);
     void drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box);
+    /** The shape chip and, where there is room right of it, the phase button. */
     void drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo, juce::Rectangle<float> chip);
+    /** The START and END speed locks either side of the speed card (closed or open by the LFO's speed lock). */
+    void drawLfoSpeedLocks (juce::Graphics& g, int speedAnchor, juce::Rectangle<float> box, juce::Colour k);
     void drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn, bool hovered,
-                           bool depthDragged, float x0, float x1, float y);
+                           bool active, float x0, float x1, float y);
     void drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index);
 
 private:

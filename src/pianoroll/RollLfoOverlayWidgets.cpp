@@ -1,6 +1,7 @@
 #include "PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/DrawingHelpers.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
 #include "model/CurveEval.h"
@@ -95,7 +96,8 @@ juce::Colour chipColour (const NoteData& note)
 } // namespace
 
 //==============================================================================
-void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered)
+void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, int index, bool active, bool hovered,
+                                     bool bandDrawn)
 {
     const auto& lfo = note.lfos[(size_t) index];
     const NoteData* n = &note;
@@ -205,15 +207,19 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     }
 
     // The depth line with its bounds, and the speed post with its cycle count
+    const auto& marks = roll.pointerHover.marks();
+    const bool depthLineActive = (dragged && ! postDragged) || marks.lfoBand == note.id;
+    const bool postActive = postDragged || marks.lfoDepthHandle == note.id;
+
     if (hasLine && roll.isLfoHighlighted (note, index))
-        drawLfoDepthLine (g, note, index, active, hovered, dragged && ! postDragged, lineX0, lineX1, lineY);
+        drawLfoDepthLine (g, note, index, bandDrawn, hovered, depthLineActive, lineX0, lineX1, lineY);
 
     if (hasLine && roll.isLfoHighlighted (note, index)
         && roll.lfoDepthHandle (roll.viewport, note, index, postX, postTop, postBottom))
     {
-        const float thickness = postDragged ? 2.4f : 1.6f;
+        const float thickness = postActive ? 2.4f : 1.6f;
 
-        if (postDragged)
+        if (postActive)
         {
             g.setColour (accent2.withAlpha (0.22f));
             g.drawLine (postX, postTop, postX, postBottom, 6.0f);
@@ -221,7 +227,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
 
         g.setColour (juce::Colours::black.withAlpha (0.4f));
         g.drawLine (postX + 1.2f, postTop, postX + 1.2f, postBottom, thickness);
-        g.setColour (accent2.withAlpha (postDragged ? 1.0f : 0.8f));
+        g.setColour (accent2.withAlpha (postActive ? 1.0f : 0.8f));
         g.drawLine (postX, postTop, postX, postBottom, thickness);
         const float capY = inverted ? postBottom - thickness * 0.5f : postTop + thickness * 0.5f;
         g.drawLine (postX - 5.0f, capY, postX + 5.0f, capY, thickness);
@@ -300,7 +306,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
         }
     }
 
-    // The speed locks beside the card are not drawn yet: their presses come with the LFO editor's presses
+    drawLfoSpeedLocks (g, lfo.speedAnchor, box, k);
 
     for (int i = 0; i < (int) lfo.speedEnv.size(); ++i)
     {
@@ -358,16 +364,79 @@ void RollLfoOverlay::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, 
     g.setColour (d.withAlpha (hovered ? 1.0f : 0.85f));
     g.strokePath (wave, juce::PathStrokeType (2.3f));
 
-    // The phase button beside the chip comes with the LFO editor's presses
+    // The phase button beside the chip, where there is room for it
+    if ((float) roll.getWidth() - 2.0f > chip.getRight() + 24.0f)
+    {
+        const juce::Rectangle<float> button { chip.getRight() + 4.0f, chip.getY(), 20.0f, 20.0f };
+        roll.lfoEdit.widgets.phaseButton = button;
+        const bool buttonHovered = button.expanded (3.0f).contains (mouse);
+
+        g.setColour (panelFill);
+        g.fillRoundedRectangle (button, 3.0f);
+        g.setColour (d.withAlpha (buttonHovered ? 0.95f : 0.45f));
+        g.drawRoundedRectangle (button, 3.0f, buttonHovered ? 1.6f : 1.0f);
+
+        // A vertical double arrow: flips the wave upside down
+        const auto c = button.getCentre();
+        constexpr float half = 6.0f, head = 3.6f;
+        juce::Path arrow;
+        arrow.startNewSubPath (c.x, c.y - half);
+        arrow.lineTo (c.x, c.y + half);
+        arrow.startNewSubPath (c.x - head, c.y - half + head);
+        arrow.lineTo (c.x, c.y - half);
+        arrow.lineTo (c.x + head, c.y - half + head);
+        arrow.startNewSubPath (c.x - head, c.y + half - head);
+        arrow.lineTo (c.x, c.y + half);
+        arrow.lineTo (c.x + head, c.y + half - head);
+        g.setColour (d.withAlpha (buttonHovered ? 1.0f : 0.8f));
+        g.strokePath (arrow, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+void RollLfoOverlay::drawLfoSpeedLocks (juce::Graphics& g, int speedAnchor, juce::Rectangle<float> box, juce::Colour k)
+{
+    static const juce::String closedIcon =
+        "M5 11h14a2 2 0 0 1 2 2v7a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2v-7a2 2 0 0 1 2-2z M7 11V7a5 5 0 0 1 10 0v4";
+    static const juce::String openIcon =
+        "M5 11h14a2 2 0 0 1 2 2v7a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2v-7a2 2 0 0 1 2-2z M7 11V7a5 5 0 0 1 9.9-1";
+
+    // START is locked in modes 0 and 2, END in 1 and 2 (a negative mode counts as 0)
+    const int mode = juce::jlimit (0, 2, speedAnchor);
+    const bool closed[2] = { mode != 1, mode == 1 || mode == 2 };
+    const float canvasLeft = (float) roll.viewport.getKeyWidth(), width = (float) roll.getWidth();
+    const float wanted[2] = { box.getX() - 14.0f, box.getRight() + 14.0f };
+    const float placed[2] = { std::max (wanted[0], canvasLeft + 10.0f), std::min (wanted[1], width - 10.0f) };
+    const float y = box.getY() + 22.0f;
+    const auto mouse = roll.getMouseXYRelative().toFloat();
+
+    for (int end = 0; end < 2; ++end)
+    {
+        // A lock the canvas edge would push aside is left out rather than drawn over the edge
+        if (std::abs (placed[end] - wanted[end]) > 0.5f || ! std::isfinite (placed[end]) || ! std::isfinite (y))
+            continue;
+
+        const juce::Point<float> c { placed[end], y };
+        roll.lfoEdit.widgets.speedLocks[(size_t) end] = juce::Rectangle<float> (16.0f, 16.0f).withCentre (c);
+        const bool hovered = juce::Rectangle<float> (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f).contains (mouse);
+
+        g.setColour (panelFill);
+        g.fillRoundedRectangle (juce::Rectangle<float> (20.0f, 20.0f).withCentre (c), 3.0f);
+        g.setColour (closed[end] ? k.withAlpha (0.6f) : juce::Colour (0xff334155));
+        g.drawRoundedRectangle (juce::Rectangle<float> (20.0f, 20.0f).withCentre (c), 3.0f, 1.0f);
+
+        const auto iconColour =
+            closed[end] ? k.brighter (hovered ? 0.5f : 0.15f) : juce::Colour (hovered ? 0xffcbd5e1 : 0xff64748b);
+        drawIconPath (g, closed[end] ? closedIcon : openIcon, { c.x - 6.5f, c.y - 6.5f, 13.0f, 13.0f },
+                      iconColour.getARGB(), 2.2f);
+    }
 }
 
 void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn, bool hovered,
-                                       bool depthDragged, float x0, float x1, float y)
+                                       bool active, float x0, float x1, float y)
 {
     const auto& lfo = note.lfos[(size_t) index];
     const bool inverted = roll.isLfoRailBelow (note, index);
     const auto colour = bandDrawn ? lightAmber : amber;
-    const bool active = depthDragged;
     const float thickness = active ? 2.4f : 1.6f;
     const float from = std::max ((float) roll.viewport.getKeyWidth() + 2.0f, x0);
     const float to = std::min ((float) roll.getWidth() - 2.0f, x1);

@@ -71,8 +71,15 @@ public:
     void dragZoomHorizontal (float amount);
     void dragZoomVertical (float amount);
 
-    /** Makes the current pointer position the zoom drag's new anchor. */
+    /** Makes the current pointer position the zoom drag's new anchor (a hand scroll that follows counts from
+        there).
+    */
     void reanchorDragZoom (float x, float y);
+
+    /** The hand scroll: the view follows the pointer from where the drag began; past the end of the timeline it
+        follows with a quarter of the pointer's movement.
+    */
+    void dragHandScroll (float x, float y);
 
     /** Position of a beat in a sorted list of beat marks (whole numbers between marks, linear beyond). */
     static double warpedIndex (const std::vector<int>& marks, double beat) noexcept;
@@ -94,6 +101,14 @@ public:
     void dragBlockMove (const juce::MouseEvent& e);
     void duplicateBlockForDrag();
     bool blockLeftNotesAsTheyWere() const;
+    /** The CC lane whose points travel with moved notes: the lane the expression panel shows while its LOCK
+        is on, else -1.
+    */
+    int laneFollowingNotes() const;
+    /** Captures the points of that lane inside the moved notes' spans at the press (each point once). */
+    void captureBlockLanePoints();
+    /** Moves the captured lane points to the block's beat delta (never before beat 0 with the notes). */
+    void moveBlockLanePoints (double beatDelta);
     void moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double value);
     void refitStackGroupForDrag();
     bool makeDuplicatesForDrag();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 //==============================================================================
 void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicate)
@@ -134,8 +135,84 @@ void RollNoteDrags::duplicateBlockForDrag()
 
     roll.syncNotesFromStore();
 
-    // Lane points that follow the notes are captured afresh under the copies once the expression panel's lanes
-    // follow notes here
+    // Lane points that follow the notes travel with the copies from now on: captured afresh under them
+    block.laneFollowPoints.clear();
+    block.laneFollowApplied = 0.0;
+    block.laneFollowCaptured = false;
+}
+
+//==============================================================================
+int RollNoteDrags::laneFollowingNotes() const
+{
+    const auto& panel = roll.exprPanel;
+
+    if (! panel.isOpen() || ! panel.isLockOn() || panel.getTab() != RollExpressionPanel::ccTab)
+        return -1;
+
+    return panel.getSelectedLaneId();
+}
+
+void RollNoteDrags::captureBlockLanePoints()
+{
+    auto& block = roll.gesture.blockMove();
+    block.laneFollowCaptured = true;
+    block.laneFollowPoints.clear();
+    block.laneFollowApplied = 0.0;
+    block.laneFollowLaneId = laneFollowingNotes();
+
+    if (block.laneFollowLaneId < 0 || roll.noteStore == nullptr)
+        return;
+
+    // The spans of the moved notes where they were at the press, overlapping ones merged
+    std::vector<std::pair<double, double>> spans;
+
+    for (const auto& [id, origin] : block.origins)
+        if (const auto* n = roll.findWorkingNote (id); n != nullptr && std::isfinite (n->length))
+            spans.emplace_back (origin.second, origin.second + std::max (0.0, n->length));
+
+    std::sort (spans.begin(), spans.end());
+    std::vector<std::pair<double, double>> merged;
+
+    for (const auto& span : spans)
+    {
+        if (! merged.empty() && span.first <= merged.back().second)
+            merged.back().second = std::max (merged.back().second, span.second);
+        else
+            merged.push_back (span);
+    }
+
+    for (const auto& [from, to] : merged)
+        for (const auto& point : roll.noteStore->lanePointsInRange (block.laneFollowLaneId, from, to))
+            block.laneFollowPoints.push_back (point);
+}
+
+void RollNoteDrags::moveBlockLanePoints (double beatDelta)
+{
+    auto& block = roll.gesture.blockMove();
+
+    if (! block.laneFollowCaptured)
+    {
+        if (! (std::abs (beatDelta) > 1.0e-9))
+            return;
+
+        captureBlockLanePoints();
+    }
+
+    if (block.laneFollowPoints.empty() || block.laneFollowLaneId < 0 || roll.noteStore == nullptr)
+        return;
+
+    double earliest = std::numeric_limits<double>::max();
+
+    for (const auto& entry : block.origins)
+        earliest = std::min (earliest, entry.second.second);
+
+    const double delta = block.origins.empty() ? beatDelta : std::max (beatDelta, -earliest);
+
+    if (std::abs (delta - block.laneFollowApplied) <= 1.0e-12)
+        return;
+
+    roll.noteStore->moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints, block.laneFollowApplied, delta);
+    block.laneFollowApplied = delta;
 }
 
 void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
@@ -237,9 +314,12 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         roll.snapMovedNotesToTuning (roll.selection.getNoteIds());
     }
 
-    // Lane points that follow the notes join here once the expression panel's lanes reach the roll
-
+    // Lane points that follow the notes move in their own lane publish
+    moveBlockLanePoints (beatDelta);
     roll.syncNotesFromStore();
+
+    // The chord preview sounds where the block now is
+    roll.previews.bendChordPreview (edo ? steps * step : (double) semitones);
 
     // A lone selected note that sounds follows its new pitch
     if (roll.selection.noteCount() == 1 && roll.previews.auditionNote >= 0)

@@ -144,6 +144,36 @@ void RollNoteDrags::reanchorDragZoom (float x, float y)
 
     scroll.anchorX = x;
     scroll.anchorY = y;
+    scroll.scrollFrom = { x, y };
+    scroll.startBeat = roll.viewport.getScrollBeat();
+    scroll.startRow = roll.viewport.getScrollRow();
+    roll.repaint();
+}
+
+void RollNoteDrags::dragHandScroll (float x, float y)
+{
+    const auto& scroll = roll.gesture.handScroll();
+    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
+    const float rowHeight = roll.viewport.getRowHeight();
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! (pixelsPerBeat > 0.0f) || ! (rowHeight > 0.0f))
+        return;
+
+    const float dx = x - scroll.scrollFrom.x, dy = y - scroll.scrollFrom.y;
+    const float target = scroll.startBeat - dx / pixelsPerBeat;
+    const float limit = roll.getMaxHorizontalScroll();
+    const float current = roll.viewport.getScrollBeat();
+
+    // Past the end the view gives way slowly, and only while the pointer pulls further out
+    if (target > limit && target > current)
+    {
+        const float from = std::max (current, limit);
+        roll.viewport.setScrollBeat (from + (target - from) * 0.25f);
+    }
+    else
+        roll.viewport.setScrollBeat (roll.clampHorizontalScroll (target, limit));
+
+    roll.viewport.setScrollRow (roll.viewport.clampVerticalScroll (scroll.startRow - dy / rowHeight));
     roll.repaint();
 }
 

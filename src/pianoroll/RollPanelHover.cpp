@@ -1,4 +1,5 @@
 #include "RollPanelHover.h"
+#include "RollNoteLanes.h"
 
 #include "PianoRollEditor.h"
 #include "RollHoverHints.h"
@@ -17,10 +18,7 @@ constexpr float notePointReach = 10.0f;
 constexpr float ccPointReach = 12.0f;
 constexpr float segmentReach = 12.0f;
 
-const CurvePointList& laneCurve (const NoteData& n, int tab) noexcept
-{
-    return tab == 1 ? n.pressurePoints : tab == 2 ? n.slidePoints : n.panPoints;
-}
+using rollnotelanes::curveOf;
 
 bool hasHandles (const CurvePoint& p) noexcept
 {
@@ -155,7 +153,7 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
     {
         const float x0 = view.beatToX (primary->start);
         const float w = view.beatToX (primary->start + primary->length) - x0;
-        const auto& curve = laneCurve (*primary, tab);
+        const auto& curve = curveOf (*primary, tab);
 
         if (w > 1.0f)
             for (size_t i = 0; i < curve.size(); ++i)
@@ -268,7 +266,7 @@ bool laneHoverTip (PianoRollEditor& roll, const NoteData& note, int tab, juce::R
                    juce::Point<float> p, RollLaneHover& marks)
 {
     const auto& view = roll.getViewport();
-    const auto& points = laneCurve (note, tab);
+    const auto& points = curveOf (note, tab);
     const float x0 = view.beatToX (note.start), x1 = view.beatToX (note.start + note.length);
 
     if (x1 - x0 <= 1.0f || body.getHeight() <= 0.0f)

@@ -1,4 +1,5 @@
 #include "RollPointMenus.h"
+#include "RollNoteLanes.h"
 
 #include "PianoRollEditor.h"
 #include "model/CurveEval.h"
@@ -7,12 +8,7 @@
 
 namespace
 {
-int laneIndexOfKind (int kind) noexcept { return kind == 1 ? 0 : kind == 2 ? 1 : 2; }
-
-const CurvePointList& curveOfKind (const NoteData& note, int kind) noexcept
-{
-    return kind == 1 ? note.pressurePoints : kind == 2 ? note.slidePoints : note.panPoints;
-}
+using rollnotelanes::curveOf;
 
 bool hasHandle (double x, double y) noexcept { return x != 0.0 || y != 0.0; }
 } // namespace
@@ -33,11 +29,11 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
         {
             const auto note = store->findNote (noteId);
 
-            if (! note || curveOfKind (*note, kind).size() <= 2)
+            if (! note || curveOf (*note, kind).size() <= 2)
                 return;
 
             store->pushUndoState();
-            auto curve = curveOfKind (*note, kind);
+            auto curve = curveOf (*note, kind);
             auto order = indices;
             std::sort (order.rbegin(), order.rend());
 
@@ -45,7 +41,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
                 if (m >= 0 && m < (int) curve.size() && curve.size() > 2)
                     curve.erase (curve.begin() + m);
 
-            store->setExpressionPoints (noteId, laneIndexOfKind (kind), std::move (curve));
+            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
             state.exprPointSelection.clear();
             state.exprPointOwner = -1;
             roll.syncNotesFromStore();
@@ -57,7 +53,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
             const auto note = store->findNote (noteId);
 
             if (note && ! indices.empty())
-                if (const auto& curve = curveOfKind (*note, kind);
+                if (const auto& curve = curveOf (*note, kind);
                     indices.front() >= 0 && indices.front() < (int) curve.size())
                     state.exprValueClipboard = curve[(size_t) indices.front()].value;
 
@@ -71,13 +67,13 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
                 return;
 
             store->pushUndoState();
-            auto curve = curveOfKind (*note, kind);
+            auto curve = curveOf (*note, kind);
 
             for (const int i : indices)
                 if (i >= 0 && i < (int) curve.size())
                     curve[(size_t) i].value = state.exprValueClipboard;
 
-            store->setExpressionPoints (noteId, laneIndexOfKind (kind), std::move (curve));
+            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
             roll.syncNotesFromStore();
             roll.repaint();
             break;

@@ -123,9 +123,6 @@ void RollPreviews::auditionSelectionAt (float x)
         || ! previewsAllowed())
         return;
 
-    const int rawRange = roll.rollHost->isSingleChannelOutput() ? roll.rollHost->getSingleChannelBendRange()
-                                                                : roll.rollHost->getMpeBendRange();
-    const double range = (double) std::clamp (rawRange, 1, 96);
     const double beat = roll.viewport.xToBeat (x);
     int channel = firstChordChannel;
 
@@ -142,7 +139,7 @@ void RollPreviews::auditionSelectionAt (float x)
         if (! note.pitchPoints.empty())
             offset += note.pitchOffsetAtT (std::clamp ((beat - note.start) / std::max (note.length, 1.0e-9), 0.0, 1.0));
 
-        const int w = wheelValueFor (offset, 8192.0 / range);
+        const int w = wheelValueFor (offset, chordBendUnitsPerSemitone());
         const auto nibble = (std::uint8_t) std::min (channel - 1, 15);
 
         sendPreviewMidi ((std::uint8_t) (0xe0 | nibble), (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
@@ -150,6 +147,32 @@ void RollPreviews::auditionSelectionAt (float x)
                          (std::uint8_t) previewVelocity (note.velocity));
         chordPreviewVoices.push_back ({ note.pitch, channel, w });
         ++channel;
+    }
+}
+
+double RollPreviews::chordBendUnitsPerSemitone() const
+{
+    if (roll.rollHost == nullptr)
+        return 8192.0 / 48.0;
+
+    const int range = roll.rollHost->isSingleChannelOutput() ? roll.rollHost->getSingleChannelBendRange()
+                                                             : roll.rollHost->getMpeBendRange();
+    return 8192.0 / (double) std::clamp (range, 1, 96);
+}
+
+void RollPreviews::bendChordPreview (double shiftSemitones)
+{
+    if (! std::isfinite (shiftSemitones))
+        return;
+
+    const double units = chordBendUnitsPerSemitone();
+
+    for (const auto& voice : chordPreviewVoices)
+    {
+        const double v = (double) voice.wheel + std::round (units * shiftSemitones);
+        const int w = (int) std::clamp (v, 0.0, 16383.0);
+        const auto nibble = (std::uint8_t) std::clamp (voice.channel - 1, 0, 15);
+        sendPreviewMidi ((std::uint8_t) (0xe0 | nibble), (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
     }
 }
 

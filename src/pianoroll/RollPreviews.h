@@ -40,6 +40,10 @@ public:
     void followPreviewPitch (double pitch, int velocity);
     /** Sounds every selected note under x (up to 8 voices on channels 2..9), after stopping the last chord. */
     void auditionSelectionAt (float x);
+    /** Bends every voice of the chord preview by shiftSemitones from the pitch it started on (a block move
+        sounds where the notes now are).
+    */
+    void bendChordPreview (double shiftSemitones);
     /** Silences the chord preview; sentSomething is set when there was a voice to silence. */
     void releaseHeldNotes (bool& sentSomething);
     /** Note-off for the preview voice when it sounds; auditionNote becomes -1. */
@@ -65,6 +69,9 @@ public:
 
 private:
     PianoRollEditor& roll;
+
+    /** Pitch-wheel units per semitone of the chord preview's channels (the output's bend range). */
+    double chordBendUnitsPerSemitone() const;
 
     JUCE_DECLARE_NON_COPYABLE (RollPreviews)
 };

@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -468,19 +469,71 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
     EXPECT_DOUBLE_EQ (store.findNote (b)->micro, 0.0);
 }
 
-TEST_F (PianoRollDragFixture, MiddleDragZoomKeepsTheBeatUnderThePress)
+TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
 {
-    roll.getGesture().handScroll().active = true;
-    const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
-    const float zoomBefore = roll.getViewZoomX();
-    const auto now = juce::Time::getCurrentTime();
+    for (const int modifier : { juce::ModifierKeys::altModifier, juce::ModifierKeys::ctrlModifier })
+    {
+        SCOPED_TRACE (modifier);
+        roll.setView (0.0f, 40.0f, 2.0f, 5.12f);
+        roll.getGesture().handScroll().active = true;
+        const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
+        const float zoomBefore = roll.getViewZoomX();
+        const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (modifier); // a new press
 
-    roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down.translated (60.0f, 0.0f),
-                                      juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f, 0.0f,
-                                      0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+        roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                                          down.translated (60.0f, 0.0f),
+                                          juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier),
+                                          0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
 
-    EXPECT_GT (roll.getViewZoomX(), zoomBefore);
-    EXPECT_NEAR (roll.getViewport().xToBeat (down.x), 6.0, 1.0e-3);
+        EXPECT_GT (roll.getViewZoomX(), zoomBefore);
+        EXPECT_NEAR (roll.getViewport().xToBeat (down.x), 6.0, 1.0e-3);
+        roll.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down, juce::ModifierKeys(),
+                                        0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+    }
+}
+
+TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWayPastTheEnd)
+{
+    int presses = 0;
+    const auto middleDrag = [this, &presses] (juce::Point<float> down, std::initializer_list<juce::Point<float>> path)
+    {
+        roll.getGesture().handScroll().active = true;
+        const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (++presses);
+
+        for (const auto p : path)
+            roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+
+        roll.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), *(path.end() - 1),
+                                        juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down,
+                                        now, 1, true));
+    };
+
+    // Inside the timeline the content under the press follows the pointer; the zoom stays
+    roll.setView (8.0f, 40.0f, 2.0f, 5.12f);
+    const float zoom = roll.getViewZoomX(), rowHeight = roll.getViewport().getRowHeight();
+    const juce::Point<float> down (roll.getViewport().beatToX (12.0), 300.0f);
+    const double beatUnder = roll.getViewport().xToBeat (down.x);
+    middleDrag (down, { down.translated (-30.0f, 0.0f), down.translated (-62.5f, 2.0f * rowHeight) });
+    EXPECT_FLOAT_EQ (roll.getViewZoomX(), zoom);
+    EXPECT_NEAR (roll.getViewport().xToBeat (down.x - 62.5f), beatUnder, 1.0e-3);
+    EXPECT_NEAR (roll.getViewport().getScrollRow(), 38.0f, 1.0e-3);
+
+    // Past the end of the timeline the view moves a quarter of the pointer's way
+    const float limit = roll.getMaxHorizontalScroll();
+    roll.setView (limit, 40.0f, 2.0f, 5.12f);
+    const float ppb = roll.getViewport().getPixelsPerBeat();
+    middleDrag (down, { down.translated (-8.0f * ppb, 0.0f) });
+    EXPECT_NEAR (roll.getViewport().getScrollBeat(), limit + 2.0f, 1.0e-3);
+    EXPECT_FALSE (store.canUndo());
+
+    // A position that is not a number leaves the view where it was
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float beat = roll.getViewport().getScrollBeat(), row = roll.getViewport().getScrollRow();
+    middleDrag (down, { { nan, nan }, { nan, 300.0f } });
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), beat);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), row);
 }
 
 TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)

@@ -2,6 +2,7 @@
 #include "pianoroll/RollHost.h"
 #include "pianoroll/RollTool.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -22,8 +23,24 @@ struct BendRangeHost : StubRollHost
 {
     int bendRange = 48;
     int soloCount = -1;
+    std::vector<std::array<int, 3>> sent; ///< preview MIDI as it was handed over
     int getMpeBendRange() const override { return bendRange; }
     void setSoloCount (int count) override { soloCount = count; }
+    bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override
+    {
+        sent.push_back ({ status, data1, data2 });
+        return true;
+    }
+
+    /** The last pitch wheel sent on a channel (1..16), or -1. */
+    int lastWheel (int channel) const
+    {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if ((*it)[0] == 0xe0 + channel - 1)
+                return (*it)[1] | ((*it)[2] << 7);
+
+        return -1;
+    }
 };
 } // namespace
 
@@ -345,6 +362,112 @@ TEST_F (ResizeBlockFixture, ShiftBlockMoveCopiesOnceFivePixelsOut)
         else
             EXPECT_EQ (store.getNumUndoStates(), 0);
     }
+}
+
+TEST_F (ResizeBlockFixture, LanePointsUnderTheBlockTravelWithItWhileTheShownLaneIsLocked)
+{
+    for (const bool locked : { true, false })
+    {
+        SCOPED_TRACE (locked);
+        store.clearNotes();
+        store.clearUndoHistory();
+        const int lane = store.addLane (1, "Mod");
+        const auto beats = [this, lane]
+        {
+            CCAutomationLane l;
+            std::vector<double> out;
+            if (store.getLane (lane, l))
+                for (const auto& p : l.points)
+                    out.push_back (p.t);
+            return out;
+        };
+
+        // Two notes whose spans touch: the point on the shared edge moves once
+        for (const double beat : { 0.5, 1.0, 1.5, 5.0 })
+            store.addLanePoint (lane, beat, 0.5);
+
+        // (a new lane may hold a point of its own: under the notes it moves with them too)
+        const auto atPress = beats();
+        ASSERT_GE (atPress.size(), 4u);
+
+        const int a = add (84, 0.0, 1.0), b = add (86, 1.0, 1.0);
+        select ({ a, b });
+        roll.getExpressionPanel().setOpen (true);
+        roll.getExpressionPanel().showCCLane (lane);
+        roll.getExpressionPanel().setLockOn (locked);
+        roll.setCurrentTool (RollTool::highlight);
+        store.clearUndoHistory();
+
+        press (on (a, 0.5));
+        ASSERT_TRUE (roll.getGesture().blockMove().active);
+        drag (down + juce::Point<float> (62.5f, 0.0f));
+        drag (down + juce::Point<float> (125.0f, 0.0f));
+        release (down + juce::Point<float> (125.0f, 0.0f));
+
+        std::vector<double> expected;
+        for (const double beat : atPress)
+            expected.push_back (locked && beat <= 2.0 ? beat + 2.0 : beat);
+
+        EXPECT_EQ (beats(), expected);
+        EXPECT_DOUBLE_EQ (note (a).start, 2.0);
+
+        // One undo step brings the notes and the lane back
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+        store.undo();
+        EXPECT_EQ (beats(), atPress);
+        EXPECT_DOUBLE_EQ (note (a).start, 0.0);
+    }
+
+    roll.getExpressionPanel().setLockOn (false);
+    roll.getExpressionPanel().showNoteLane (0);
+    roll.getExpressionPanel().setOpen (false);
+}
+
+TEST_F (ResizeBlockFixture, ChordPreviewBendsWithTheBlocksPitch)
+{
+    getAppSettings().setBool ("previewOnMove", true, false);
+    roll.setRollHost (&host);
+    const int a = add (60, 0.0, 2.0), b = add (64, 0.0, 2.0);
+    select ({ a, b });
+    roll.setCurrentTool (RollTool::highlight);
+
+    press (on (a, 0.5));
+    ASSERT_EQ (host.lastWheel (2), 8192);
+    ASSERT_EQ (host.lastWheel (3), 8192);
+
+    // Three rows up, with 48 semitones of bend: 3 x 8192 / 48 units above the centre, on both voices
+    drag (down - juce::Point<float> (0.0f, 3.0f * roll.getViewport().getRowHeight()));
+    EXPECT_EQ (host.lastWheel (2), 8192 + 512);
+    EXPECT_EQ (host.lastWheel (3), 8192 + 512);
+
+    drag (down);
+    EXPECT_EQ (host.lastWheel (2), 8192);
+    release (down);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
+{
+    const int a = add (60, 0.0, 1.0), b = add (64, 2.0, 1.0);
+    select ({ a });
+    store.pushUndoState();
+    store.moveNote (b, 65, 2.0);
+    roll.syncNotesFromStore();
+    roll.getBoxGestures().selectionJustBoxed = false;
+
+    ASSERT_TRUE (roll.undoOrRedo (false));
+    EXPECT_TRUE (roll.getBoxGestures().selectionJustBoxed);
+
+    roll.setCurrentTool (RollTool::pencil);
+    press (on (a, 0.5));
+    EXPECT_TRUE (roll.getGesture().blockMove().active);
+    release (down);
+
+    // Nothing selected after the undo: nothing to mark
+    select ({});
+    store.pushUndoState();
+    ASSERT_TRUE (roll.undoOrRedo (false));
+    EXPECT_FALSE (roll.getBoxGestures().selectionJustBoxed);
 }
 
 //==============================================================================

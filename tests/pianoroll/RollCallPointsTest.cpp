@@ -72,7 +72,7 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
 }
 
 //==============================================================================
-// A right press on empty canvas opens the Grid & Feel menu
+// A right press on empty canvas opens the Grid & Feel menu; on a ghost note the ghost's own menu opens
 TEST_F (KnownViewFixture, RightPressOnEmptyCanvasOpensTheGridMenuAndNotOnANote)
 {
     NoteData n;
@@ -99,7 +99,7 @@ TEST_F (KnownViewFixture, RightPressOnEmptyCanvasOpensTheGridMenuAndNotOnANote)
         bool opens;
     } cases[] = { { "empty canvas", onRow (8.0, 66), true },
                   { "note", onRow (3.0, 60), false },
-                  { "ghost note", onRow (3.0, 64), false } };
+                  { "ghost note", onRow (3.0, 64), true } }; // its own menu: Unghost Note, Delete Note
 
     for (const auto& c : cases)
     {

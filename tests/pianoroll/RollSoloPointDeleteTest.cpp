@@ -255,3 +255,30 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
     roll.deletePitchPointsAt (-1, 2);
     roll.deletePitchPointsAt (999, 2);
 }
+
+//==============================================================================
+TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
+{
+    const auto& view = roll.getViewport();
+    store.setNoteGhosted (ids[3], true);
+    store.clearUndoHistory();
+    roll.syncNotesFromStore();
+    const auto before = store.copyNotes();
+
+    for (const bool withSelection : { false, true })
+    {
+        SCOPED_TRACE (withSelection);
+        select (withSelection ? std::set<int> { ids[0], ids[1] } : std::set<int> {});
+        const auto selected = roll.getSelection().getNoteIds();
+        roll.mouseDown (
+            rightPressAt (roll, { std::round (view.beatToX (3.5)), std::floor (view.pitchToY (63)) + 10.0f }));
+
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        EXPECT_FALSE (roll.getGesture().rightPress().menuPending);
+        EXPECT_FALSE (roll.getGesture().erase().strokeActive);
+        EXPECT_EQ (roll.getSelection().getNoteIds(), selected);
+        EXPECT_FALSE (store.canUndo());
+        EXPECT_EQ (store.copyNotes(), before);
+        roll.mouseUp (rightPressAt (roll, { 0.0f, 0.0f }));
+    }
+}
