@@ -4,6 +4,10 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr int renderStep = 64;
@@ -606,171 +610,326 @@ void Sf2Synth::setChannelVolume (int ch, float gain) noexcept
 }
 
 //==============================================================================
-void Sf2Synth::renderVoice (Sf2Voice& v, float* out, int numSamples) noexcept
+/** One voice of a group being rendered together: what stays fixed over the render call, the running
+    position, and the current sub-block's gains. */
+struct Sf2VoiceLane
+{
+    Sf2Voice* voice = nullptr;
+    bool active = false, updateModEnv = false, updateModLfo = false, updateVibLfo = false, dynamicLowpass = false,
+         dynamicPitch = false, dynamicGain = false, reallyLoops = false, filter = false;
+    uint32_t start = 0, end = 0, loopStart = 0, loopEnd = 0, last = 0;
+    double loopLength = 0, pitchRatio = 0, position = 0;
+    float noteGain = 0;
+    int produced = 0;
+    float gl = 0, gr = 0, ramp = 1, rampStep = 0;
+};
+
+namespace
+{
+constexpr int laneCount = Sf2Synth::renderLanes;
+
+/** The low-pass filters of a voice group, one per lane, run side by side (transposed direct form II in single
+    precision). A lane whose voice is unfiltered passes its samples through unchanged. */
+struct alignas (16) LaneFilters
+{
+    float a0[laneCount], a1[laneCount], a2[laneCount], b1[laneCount], b2[laneCount], z1[laneCount], z2[laneCount];
+
+    void bypass (int k) noexcept
+    {
+        a0[k] = 1.0f;
+        a1[k] = a2[k] = b1[k] = b2[k] = z1[k] = z2[k] = 0.0f;
+    }
+
+    void set (int k, const Sf2Lowpass& f) noexcept
+    {
+        a0[k] = a2[k] = (float) f.a0;
+        a1[k] = (float) f.a1;
+        b1[k] = (float) f.b1;
+        b2[k] = (float) f.b2;
+        z1[k] = (float) f.z1;
+        z2[k] = (float) f.z2;
+    }
+
+    /** Filters samples[0..n) of every lane in place; each voice's feedback chain runs in its own lane, so
+        the chains of the group overlap. */
+    void process (float (*samples)[laneCount], int n) noexcept
+    {
+#if defined(__SSE2__)
+        const __m128 va0 = _mm_load_ps (a0), va1 = _mm_load_ps (a1), va2 = _mm_load_ps (a2), vb1 = _mm_load_ps (b1),
+                     vb2 = _mm_load_ps (b2);
+        __m128 vz1 = _mm_load_ps (z1), vz2 = _mm_load_ps (z2);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const __m128 x = _mm_load_ps (samples[i]);
+            const __m128 o = _mm_add_ps (_mm_mul_ps (x, va0), vz1);
+            vz1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, va1), vz2), _mm_mul_ps (vb1, o));
+            vz2 = _mm_sub_ps (_mm_mul_ps (x, va2), _mm_mul_ps (vb2, o));
+            _mm_store_ps (samples[i], o);
+        }
+
+        _mm_store_ps (z1, vz1);
+        _mm_store_ps (z2, vz2);
+#else
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < laneCount; ++k)
+            {
+                const float x = samples[i][k];
+                const float o = x * a0[k] + z1[k];
+                z1[k] = x * a1[k] + z2[k] - b1[k] * o;
+                z2[k] = x * a2[k] - b2[k] * o;
+                samples[i][k] = o;
+            }
+#endif
+    }
+};
+} // namespace
+
+bool Sf2Synth::beginLane (Sf2VoiceLane& lane, Sf2Voice& v) noexcept
 {
     const auto& r = *v.region;
-    const float* in = fontSamples.data();
-    float* left = out;
-    float* right = out + numSamples;
-
-    const bool updateModEnv = r.modEnvToPitch != 0 || r.modEnvToFilterFc != 0;
-    const bool updateModLfo =
+    lane.voice = &v;
+    lane.updateModEnv = r.modEnvToPitch != 0 || r.modEnvToFilterFc != 0;
+    lane.updateModLfo =
         v.modLfo.delta != 0.0f && (r.modLfoToPitch != 0 || r.modLfoToFilterFc != 0 || r.modLfoToVolume != 0);
-    const bool updateVibLfo = v.vibLfo.delta != 0.0f && r.vibLfoToPitch != 0;
-    const bool dynamicLowpass = r.modLfoToFilterFc != 0 || r.modEnvToFilterFc != 0;
-    const bool dynamicPitch = r.modEnvToPitch != 0 || r.modLfoToPitch != 0 || r.vibLfoToPitch != 0;
-    const bool dynamicGain = r.modLfoToVolume != 0;
+    lane.updateVibLfo = v.vibLfo.delta != 0.0f && r.vibLfoToPitch != 0;
+    lane.dynamicLowpass = r.modLfoToFilterFc != 0 || r.modEnvToFilterFc != 0;
+    lane.dynamicPitch = r.modEnvToPitch != 0 || r.modLfoToPitch != 0 || r.vibLfoToPitch != 0;
+    lane.dynamicGain = r.modLfoToVolume != 0;
 
     const uint32_t end = std::min<uint32_t> (r.end, sampleCount());
     const uint32_t start = std::min (r.offset, end);
-    const bool loops = v.loopStart < v.loopEnd;
-    const uint32_t loopStart = loops ? std::min (v.loopStart, end > 0 ? end - 1 : 0) : 0;
-    const uint32_t loopEnd = loops ? std::min (v.loopEnd, end > 0 ? end - 1 : 0) : 0;
-    const bool reallyLoops = loops && loopStart < loopEnd;
-    const double loopLength = (double) loopEnd - loopStart + 1.0;
-    const uint32_t last = end > 0 ? end - 1 : 0;
-
-    double pitchRatio = std::pow (2.0, v.pitchInputTimecents / 1200.0) * v.pitchOutputFactor;
-    float noteGain = gainFromDecibels (v.noteGainDb);
-    double position = v.sourceSamplePosition;
-    double z1 = v.lowpass.z1, z2 = v.lowpass.z2;
-
-    for (int offset = 0; offset < numSamples && end > start;)
-    {
-        const int block = std::min (renderStep, numSamples - offset);
-
-        if (dynamicLowpass)
-        {
-            const float cents = (float) r.initialFilterFc + v.modLfo.level * (float) r.modLfoToFilterFc
-                                + v.modEnv.level * (float) r.modEnvToFilterFc;
-            const double fc = cents <= 13500.0f ? 8.176 * std::pow (2.0, cents / 1200.0) / outSampleRate : 1.0;
-            v.lowpass.active = fc < 0.499;
-
-            if (v.lowpass.active)
-                lowpassSetup (v.lowpass, fc);
-        }
-
-        if (dynamicPitch)
-            pitchRatio = std::pow (2.0, (v.pitchInputTimecents + v.modEnv.level * r.modEnvToPitch
-                                         + v.modLfo.level * r.modLfoToPitch + v.vibLfo.level * r.vibLfoToPitch)
-                                            / 1200.0)
-                         * v.pitchOutputFactor;
-
-        if (dynamicGain)
-            noteGain = gainFromDecibels (v.noteGainDb + v.modLfo.level * (float) r.modLfoToVolume * 0.1f);
-
-        float rampFrom = 1.0f, rampTo = 1.0f;
-
-        if (v.crossfadeDirection != 0)
-        {
-            rampFrom = v.crossfadeGain (v.crossfadeProgress);
-            v.crossfadeProgress = std::min (1.0f, v.crossfadeProgress + (float) block * v.crossfadeStep);
-            rampTo = v.crossfadeGain (v.crossfadeProgress);
-        }
-
-        const float gain = noteGain * v.ampEnv.level;
-        envelopeProcess (v.ampEnv, block, outSampleRate);
-
-        if (updateModEnv)
-            envelopeProcess (v.modEnv, block, outSampleRate);
-
-        if (updateModLfo)
-            lfoProcess (v.modLfo, block);
-
-        if (updateVibLfo)
-            lfoProcess (v.vibLfo, block);
-
-        const float rampStep = (rampTo - rampFrom) / (float) block;
-        float ramp = rampFrom;
-        const float gl = gain * v.panFactorLeft, gr = gain * v.panFactorRight;
-        const bool filter = v.lowpass.active;
-        // The filter runs in single precision per sample; its coefficients are worked out in double.
-        const auto a0 = (float) v.lowpass.a0, a1 = (float) v.lowpass.a1, b1 = (float) v.lowpass.b1,
-                   b2 = (float) v.lowpass.b2;
-        auto fz1 = (float) z1, fz2 = (float) z2;
-        // Below this index all four interpolation points are plain neighbours.
-        const uint32_t fastLimit = reallyLoops ? loopEnd : last;
-        const double limit = (double) end;
-
-        for (int i = 0; i < block && position < limit; ++i)
-        {
-            const auto pos = (uint32_t) position;
-            float ym1, y0, y1, y2;
-
-            if (pos > start && pos + 2 <= fastLimit)
-            {
-                ym1 = in[pos - 1];
-                y0 = in[pos];
-                y1 = in[pos + 1];
-                y2 = in[pos + 2];
-            }
-            else
-            {
-                const auto p = std::min (pos, last);
-                const uint32_t next = std::min (reallyLoops && p >= loopEnd ? loopStart : p + 1, last);
-                const uint32_t next2 = reallyLoops && next >= loopEnd ? loopStart : std::min (next + 1, last);
-                ym1 = in[p > start ? p - 1 : p];
-                y0 = in[p];
-                y1 = in[next];
-                y2 = in[next2];
-            }
-
-            const float x = (float) (position - (double) pos);
-            float value = y0
-                          + x
-                                * ((y1 - ym1) * 0.5f
-                                   + x
-                                         * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
-                                            + x * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
-
-            if (filter)
-            {
-                const float o = value * a0 + fz1;
-                fz1 = value * a1 + fz2 - b1 * o;
-                fz2 = value * a0 - b2 * o;
-                value = o;
-            }
-
-            left[offset + i] += gl * value * ramp;
-            right[offset + i] += gr * value * ramp;
-            ramp += rampStep;
-            position += pitchRatio;
-
-            if (reallyLoops && position >= loopEnd + 1.0)
-                position -= loopLength;
-        }
-
-        z1 = fz1;
-        z2 = fz2;
-        offset += block;
-
-        if (! (position < (double) end) || v.ampEnv.segment == Sf2Envelope::done)
-        {
-            v.playingPreset = -1;
-            return;
-        }
-
-        if (v.crossfadeDirection != 0 && v.crossfadeProgress >= 1.0f)
-        {
-            if (v.crossfadeDirection < 0)
-            {
-                v.playingPreset = -1;
-                return;
-            }
-
-            v.crossfadeDirection = 0;
-        }
-    }
 
     if (end <= start)
     {
         v.playingPreset = -1;
+        lane.active = false;
+        return false;
+    }
+
+    const bool loops = v.loopStart < v.loopEnd;
+    lane.start = start;
+    lane.end = end;
+    lane.last = end - 1;
+    lane.loopStart = loops ? std::min (v.loopStart, end - 1) : 0;
+    lane.loopEnd = loops ? std::min (v.loopEnd, end - 1) : 0;
+    lane.reallyLoops = loops && lane.loopStart < lane.loopEnd;
+    lane.loopLength = (double) lane.loopEnd - lane.loopStart + 1.0;
+    lane.pitchRatio = std::pow (2.0, v.pitchInputTimecents / 1200.0) * v.pitchOutputFactor;
+    lane.noteGain = gainFromDecibels (v.noteGainDb);
+    lane.position = v.sourceSamplePosition;
+    lane.active = true;
+    return true;
+}
+
+void Sf2Synth::stepLane (Sf2VoiceLane& lane, float (*samples)[laneCount], int k, int block) noexcept
+{
+    auto& v = *lane.voice;
+    const auto& r = *v.region;
+
+    if (lane.dynamicLowpass)
+    {
+        const float cents = (float) r.initialFilterFc + v.modLfo.level * (float) r.modLfoToFilterFc
+                            + v.modEnv.level * (float) r.modEnvToFilterFc;
+        const double fc = cents <= 13500.0f ? 8.176 * std::pow (2.0, cents / 1200.0) / outSampleRate : 1.0;
+        v.lowpass.active = fc < 0.499;
+
+        if (v.lowpass.active)
+            lowpassSetup (v.lowpass, fc);
+    }
+
+    if (lane.dynamicPitch)
+        lane.pitchRatio = std::pow (2.0, (v.pitchInputTimecents + v.modEnv.level * r.modEnvToPitch
+                                          + v.modLfo.level * r.modLfoToPitch + v.vibLfo.level * r.vibLfoToPitch)
+                                             / 1200.0)
+                          * v.pitchOutputFactor;
+
+    if (lane.dynamicGain)
+        lane.noteGain = gainFromDecibels (v.noteGainDb + v.modLfo.level * (float) r.modLfoToVolume * 0.1f);
+
+    float rampFrom = 1.0f, rampTo = 1.0f;
+
+    if (v.crossfadeDirection != 0)
+    {
+        rampFrom = v.crossfadeGain (v.crossfadeProgress);
+        v.crossfadeProgress = std::min (1.0f, v.crossfadeProgress + (float) block * v.crossfadeStep);
+        rampTo = v.crossfadeGain (v.crossfadeProgress);
+    }
+
+    const float gain = lane.noteGain * v.ampEnv.level;
+    envelopeProcess (v.ampEnv, block, outSampleRate);
+
+    if (lane.updateModEnv)
+        envelopeProcess (v.modEnv, block, outSampleRate);
+
+    if (lane.updateModLfo)
+        lfoProcess (v.modLfo, block);
+
+    if (lane.updateVibLfo)
+        lfoProcess (v.vibLfo, block);
+
+    lane.rampStep = (rampTo - rampFrom) / (float) block;
+    lane.ramp = rampFrom;
+    lane.gl = gain * v.panFactorLeft;
+    lane.gr = gain * v.panFactorRight;
+    lane.filter = v.lowpass.active;
+
+    // Reads the block's samples with 4-point cubic interpolation; the filter and the mix come after.
+    const float* in = fontSamples.data();
+    const uint32_t start = lane.start, last = lane.last, loopStart = lane.loopStart, loopEnd = lane.loopEnd;
+    const bool reallyLoops = lane.reallyLoops;
+    // Below this index all four interpolation points are plain neighbours.
+    const uint32_t fastLimit = reallyLoops ? loopEnd : last;
+    const double limit = (double) lane.end, wrapAt = loopEnd + 1.0, loopLength = lane.loopLength,
+                 pitchRatio = lane.pitchRatio;
+    double position = lane.position;
+    int i = 0;
+
+    for (; i < block && position < limit; ++i)
+    {
+        const auto pos = (uint32_t) position;
+        float ym1, y0, y1, y2;
+
+        if (pos > start && pos + 2 <= fastLimit)
+        {
+            ym1 = in[pos - 1];
+            y0 = in[pos];
+            y1 = in[pos + 1];
+            y2 = in[pos + 2];
+        }
+        else
+        {
+            const auto p = std::min (pos, last);
+            const uint32_t next = std::min (reallyLoops && p >= loopEnd ? loopStart : p + 1, last);
+            const uint32_t next2 = reallyLoops && next >= loopEnd ? loopStart : std::min (next + 1, last);
+            ym1 = in[p > start ? p - 1 : p];
+            y0 = in[p];
+            y1 = in[next];
+            y2 = in[next2];
+        }
+
+        const float x = (float) (position - (double) pos);
+        samples[i][k] =
+            y0
+            + x
+                  * ((y1 - ym1) * 0.5f
+                     + x * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + x * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
+        position += pitchRatio;
+
+        if (reallyLoops && position >= wrapAt)
+            position -= loopLength;
+    }
+
+    lane.produced = i;
+    lane.position = position;
+
+    for (; i < block; ++i)
+        samples[i][k] = 0.0f;
+}
+
+void Sf2Synth::finishLane (Sf2VoiceLane& lane, const float (*samples)[laneCount], int k, float* left,
+                           float* right) noexcept
+{
+    auto& v = *lane.voice;
+    const float gl = lane.gl, gr = lane.gr, rampStep = lane.rampStep;
+    float ramp = lane.ramp;
+
+    for (int i = 0; i < lane.produced; ++i)
+    {
+        const float value = samples[i][k];
+        left[i] += gl * value * ramp;
+        right[i] += gr * value * ramp;
+        ramp += rampStep;
+    }
+
+    if (! (lane.position < (double) lane.end) || v.ampEnv.segment == Sf2Envelope::done)
+    {
+        v.playingPreset = -1;
+        lane.active = false;
         return;
     }
 
-    v.sourceSamplePosition = position;
-    v.lowpass.z1 = z1;
-    v.lowpass.z2 = z2;
+    if (v.crossfadeDirection != 0 && v.crossfadeProgress >= 1.0f)
+    {
+        if (v.crossfadeDirection < 0)
+        {
+            v.playingPreset = -1;
+            lane.active = false;
+            return;
+        }
+
+        v.crossfadeDirection = 0;
+    }
+
+    v.sourceSamplePosition = lane.position;
+}
+
+void Sf2Synth::renderVoices (Sf2Voice* const* group, int count, float* out, int numSamples) noexcept
+{
+    Sf2VoiceLane lanes[laneCount];
+    alignas (16) float samples[renderStep][laneCount];
+    LaneFilters filters;
+    bool any = false;
+
+    for (int k = 0; k < count; ++k)
+        any = beginLane (lanes[k], *group[k]) || any;
+
+    for (int offset = 0; offset < numSamples && any;)
+    {
+        const int block = std::min (renderStep, numSamples - offset);
+        bool filtered = false;
+
+        for (int k = 0; k < laneCount; ++k)
+        {
+            auto& lane = lanes[k];
+
+            if (! lane.active)
+            {
+                filters.bypass (k);
+
+                for (int i = 0; i < block; ++i)
+                    samples[i][k] = 0.0f;
+
+                continue;
+            }
+
+            stepLane (lane, samples, k, block);
+
+            if (lane.filter)
+            {
+                filters.set (k, lane.voice->lowpass);
+                filtered = true;
+            }
+            else
+            {
+                filters.bypass (k);
+            }
+        }
+
+        if (filtered)
+            filters.process (samples, block);
+
+        any = false;
+
+        for (int k = 0; k < laneCount; ++k)
+        {
+            auto& lane = lanes[k];
+
+            if (! lane.active)
+                continue;
+
+            if (lane.filter)
+            {
+                lane.voice->lowpass.z1 = filters.z1[k];
+                lane.voice->lowpass.z2 = filters.z2[k];
+            }
+
+            finishLane (lane, samples, k, out + offset, out + numSamples + offset);
+            any = any || lane.active;
+        }
+
+        offset += block;
+    }
 }
 
 void Sf2Synth::render (float* out, int n) noexcept
@@ -781,6 +940,21 @@ void Sf2Synth::render (float* out, int n) noexcept
     std::fill (out, out + 2 * n, 0.0f);
     ++renderCounter;
 
+    // Voices render in groups of laneCount so that their filters run side by side.
+    Sf2Voice* group[laneCount];
+    int count = 0;
+
+    const auto add = [&] (Sf2Voice& v)
+    {
+        group[count++] = &v;
+
+        if (count == laneCount)
+        {
+            renderVoices (group, count, out, n);
+            count = 0;
+        }
+    };
+
     for (size_t i = 0; i < voices.size(); ++i)
     {
         auto& v = voices[i];
@@ -790,8 +964,11 @@ void Sf2Synth::render (float* out, int n) noexcept
 
         if (crossfadeMode)
             if (auto* started = trySwitchZone (v, n); started != nullptr && started < &v)
-                renderVoice (*started, out, n);
+                add (*started);
 
-        renderVoice (v, out, n);
+        add (v);
     }
+
+    if (count > 0)
+        renderVoices (group, count, out, n);
 }
