@@ -628,6 +628,86 @@ namespace
 {
 constexpr int laneCount = Sf2Synth::renderLanes;
 
+/** Four floats, one per lane, with the same arithmetic in every lane. */
+struct Quad
+{
+#if defined(__SSE2__)
+    __m128 v;
+
+    static Quad load (const float* p) noexcept { return { _mm_load_ps (p) }; }
+    static Quad loadUnaligned (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+    static Quad broadcast (float x) noexcept { return { _mm_set1_ps (x) }; }
+    void store (float* p) const noexcept { _mm_store_ps (p, v); }
+    void storeUnaligned (float* p) const noexcept { _mm_storeu_ps (p, v); }
+    friend Quad operator+ (Quad a, Quad b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    friend Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+
+    /** Rows become columns. */
+    static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
+#else
+    float v[laneCount];
+
+    template <typename Op>
+    static Quad apply (Quad a, Quad b, Op op) noexcept
+    {
+        Quad r;
+
+        for (int k = 0; k < laneCount; ++k)
+            r.v[k] = op (a.v[k], b.v[k]);
+
+        return r;
+    }
+
+    static Quad load (const float* p) noexcept
+    {
+        Quad r;
+        std::copy (p, p + laneCount, r.v);
+        return r;
+    }
+    static Quad loadUnaligned (const float* p) noexcept { return load (p); }
+    static Quad broadcast (float x) noexcept { return { { x, x, x, x } }; }
+    void store (float* p) const noexcept { std::copy (v, v + laneCount, p); }
+    void storeUnaligned (float* p) const noexcept { store (p); }
+    friend Quad operator+ (Quad a, Quad b) noexcept
+    {
+        return apply (a, b, [] (float x, float y) { return x + y; });
+    }
+    friend Quad operator- (Quad a, Quad b) noexcept
+    {
+        return apply (a, b, [] (float x, float y) { return x - y; });
+    }
+    friend Quad operator* (Quad a, Quad b) noexcept
+    {
+        return apply (a, b, [] (float x, float y) { return x * y; });
+    }
+
+    static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept
+    {
+        Quad* rows[] = { &a, &b, &c, &d };
+
+        for (int i = 0; i < laneCount; ++i)
+            for (int j = i + 1; j < laneCount; ++j)
+                std::swap (rows[i]->v[j], rows[j]->v[i]);
+    }
+#endif
+};
+} // namespace
+
+/** The four interpolation points and the fraction of one output sample, per lane. */
+struct alignas (16) Sf2LanePoints
+{
+    float ym1[laneCount], y0[laneCount], y1[laneCount], y2[laneCount], x[laneCount];
+};
+
+namespace
+{
+/** Silence in lane k: every point and the fraction zero. */
+void clearLane (Sf2LanePoints& p, int k) noexcept { p.ym1[k] = p.y0[k] = p.y1[k] = p.y2[k] = p.x[k] = 0.0f; }
+} // namespace
+
+namespace
+{
 /** The low-pass filters of a voice group, one per lane, run side by side (transposed direct form II in single
     precision). A lane whose voice is unfiltered passes its samples through unchanged. */
 struct alignas (16) LaneFilters
@@ -650,39 +730,93 @@ struct alignas (16) LaneFilters
         z2[k] = (float) f.z2;
     }
 
-    /** Filters samples[0..n) of every lane in place; each voice's feedback chain runs in its own lane, so
-        the chains of the group overlap. */
-    void process (float (*samples)[laneCount], int n) noexcept
+    /** Interpolates samples[0..n) of every lane (4-point cubic) and, when filtered, filters them; each voice's
+        feedback chain runs in its own lane, so the chains of the group overlap. */
+    void process (const Sf2LanePoints* points, float (*samples)[laneCount], int n, bool filtered) noexcept
     {
-#if defined(__SSE2__)
-        const __m128 va0 = _mm_load_ps (a0), va1 = _mm_load_ps (a1), va2 = _mm_load_ps (a2), vb1 = _mm_load_ps (b1),
-                     vb2 = _mm_load_ps (b2);
-        __m128 vz1 = _mm_load_ps (z1), vz2 = _mm_load_ps (z2);
+        const Quad half = Quad::broadcast (0.5f), two = Quad::broadcast (2.0f), twoHalf = Quad::broadcast (2.5f),
+                   oneHalf = Quad::broadcast (1.5f);
+        const Quad va0 = Quad::load (a0), va1 = Quad::load (a1), va2 = Quad::load (a2), vb1 = Quad::load (b1),
+                   vb2 = Quad::load (b2);
+        Quad vz1 = Quad::load (z1), vz2 = Quad::load (z2);
 
         for (int i = 0; i < n; ++i)
         {
-            const __m128 x = _mm_load_ps (samples[i]);
-            const __m128 o = _mm_add_ps (_mm_mul_ps (x, va0), vz1);
-            vz1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, va1), vz2), _mm_mul_ps (vb1, o));
-            vz2 = _mm_sub_ps (_mm_mul_ps (x, va2), _mm_mul_ps (vb2, o));
-            _mm_store_ps (samples[i], o);
+            const auto& p = points[i];
+            const Quad ym1 = Quad::load (p.ym1), y0 = Quad::load (p.y0), y1 = Quad::load (p.y1), y2 = Quad::load (p.y2),
+                       x = Quad::load (p.x);
+            Quad value = y0
+                         + x
+                               * ((y1 - ym1) * half
+                                  + x
+                                        * ((ym1 - twoHalf * y0 + two * y1 - half * y2)
+                                           + x * (oneHalf * (y0 - y1) + half * (y2 - ym1))));
+
+            if (filtered)
+            {
+                const Quad o = value * va0 + vz1;
+                vz1 = value * va1 + vz2 - vb1 * o;
+                vz2 = value * va2 - vb2 * o;
+                value = o;
+            }
+
+            value.store (samples[i]);
         }
 
-        _mm_store_ps (z1, vz1);
-        _mm_store_ps (z2, vz2);
-#else
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < laneCount; ++k)
-            {
-                const float x = samples[i][k];
-                const float o = x * a0[k] + z1[k];
-                z1[k] = x * a1[k] + z2[k] - b1[k] * o;
-                z2[k] = x * a2[k] - b2[k] * o;
-                samples[i][k] = o;
-            }
-#endif
+        vz1.store (z1);
+        vz2.store (z2);
     }
 };
+
+/** Adds lane k's samples, scaled by gain and the ramp, to out[0..n). */
+void mixLane (const float (*samples)[laneCount], int k, int n, float gain, float ramp, float rampStep,
+              float* out) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        out[i] += gain * samples[i][k] * ramp;
+        ramp += rampStep;
+    }
+}
+
+/** Adds every lane's samples, scaled by its gain and ramp, to out[0..n), lane 0 first at each sample (the order
+    of mixing the lanes one after another). */
+void mixLanes (const float (*samples)[laneCount], int n, const float* gains, const float* ramps, const float* rampSteps,
+               float* out) noexcept
+{
+    const Quad gain = Quad::loadUnaligned (gains), step = Quad::loadUnaligned (rampSteps);
+    Quad ramp = Quad::loadUnaligned (ramps);
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+    {
+        Quad c[4];
+
+        for (int j = 0; j < 4; ++j)
+        {
+            c[j] = gain * Quad::load (samples[i + j]) * ramp;
+            ramp = ramp + step;
+        }
+
+        Quad::transpose (c[0], c[1], c[2], c[3]);
+        Quad sum = Quad::loadUnaligned (out + i);
+
+        for (const auto& lane : c)
+            sum = sum + lane;
+
+        sum.storeUnaligned (out + i);
+    }
+
+    alignas (16) float rest[laneCount];
+    ramp.store (rest);
+
+    for (; i < n; ++i)
+        for (int k = 0; k < laneCount; ++k)
+        {
+            out[i] += gains[k] * samples[i][k] * rest[k];
+            rest[k] += rampSteps[k];
+        }
+}
 } // namespace
 
 bool Sf2Synth::beginLane (Sf2VoiceLane& lane, Sf2Voice& v) noexcept
@@ -722,7 +856,7 @@ bool Sf2Synth::beginLane (Sf2VoiceLane& lane, Sf2Voice& v) noexcept
     return true;
 }
 
-void Sf2Synth::stepLane (Sf2VoiceLane& lane, float (*samples)[laneCount], int k, int block) noexcept
+void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int block) noexcept
 {
     auto& v = *lane.voice;
     const auto& r = *v.region;
@@ -774,7 +908,7 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, float (*samples)[laneCount], int k,
     lane.gr = gain * v.panFactorRight;
     lane.filter = v.lowpass.active;
 
-    // Reads the block's samples with 4-point cubic interpolation; the filter and the mix come after.
+    // Gathers the block's interpolation points; the interpolation, the filter and the mix come after.
     const float* in = fontSamples.data();
     const uint32_t start = lane.start, last = lane.last, loopStart = lane.loopStart, loopEnd = lane.loopEnd;
     const bool reallyLoops = lane.reallyLoops;
@@ -808,12 +942,12 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, float (*samples)[laneCount], int k,
             y2 = in[next2];
         }
 
-        const float x = (float) (position - (double) pos);
-        samples[i][k] =
-            y0
-            + x
-                  * ((y1 - ym1) * 0.5f
-                     + x * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + x * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
+        auto& point = points[i];
+        point.ym1[k] = ym1;
+        point.y0[k] = y0;
+        point.y1[k] = y1;
+        point.y2[k] = y2;
+        point.x[k] = (float) (position - (double) pos);
         position += pitchRatio;
 
         if (reallyLoops && position >= wrapAt)
@@ -824,23 +958,12 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, float (*samples)[laneCount], int k,
     lane.position = position;
 
     for (; i < block; ++i)
-        samples[i][k] = 0.0f;
+        clearLane (points[i], k);
 }
 
-void Sf2Synth::finishLane (Sf2VoiceLane& lane, const float (*samples)[laneCount], int k, float* left,
-                           float* right) noexcept
+void Sf2Synth::finishLane (Sf2VoiceLane& lane) noexcept
 {
     auto& v = *lane.voice;
-    const float gl = lane.gl, gr = lane.gr, rampStep = lane.rampStep;
-    float ramp = lane.ramp;
-
-    for (int i = 0; i < lane.produced; ++i)
-    {
-        const float value = samples[i][k];
-        left[i] += gl * value * ramp;
-        right[i] += gr * value * ramp;
-        ramp += rampStep;
-    }
 
     if (! (lane.position < (double) lane.end) || v.ampEnv.segment == Sf2Envelope::done)
     {
@@ -867,6 +990,7 @@ void Sf2Synth::finishLane (Sf2VoiceLane& lane, const float (*samples)[laneCount]
 void Sf2Synth::renderVoices (Sf2Voice* const* group, int count, float* out, int numSamples) noexcept
 {
     Sf2VoiceLane lanes[laneCount];
+    Sf2LanePoints points[renderStep];
     alignas (16) float samples[renderStep][laneCount];
     LaneFilters filters;
     bool any = false;
@@ -888,12 +1012,12 @@ void Sf2Synth::renderVoices (Sf2Voice* const* group, int count, float* out, int 
                 filters.bypass (k);
 
                 for (int i = 0; i < block; ++i)
-                    samples[i][k] = 0.0f;
+                    clearLane (points[i], k);
 
                 continue;
             }
 
-            stepLane (lane, samples, k, block);
+            stepLane (lane, points, k, block);
 
             if (lane.filter)
             {
@@ -906,9 +1030,28 @@ void Sf2Synth::renderVoices (Sf2Voice* const* group, int count, float* out, int 
             }
         }
 
-        if (filtered)
-            filters.process (samples, block);
+        filters.process (points, samples, block, filtered);
 
+        // Lanes that sound the whole block mix together; a lane that ran out early mixes its part alone.
+        float gainsLeft[laneCount] = {}, gainsRight[laneCount] = {}, ramps[laneCount] = {}, steps[laneCount] = {};
+
+        for (int k = 0; k < laneCount; ++k)
+        {
+            const auto& lane = lanes[k];
+
+            if (lane.active && lane.produced == block)
+            {
+                gainsLeft[k] = lane.gl;
+                gainsRight[k] = lane.gr;
+                ramps[k] = lane.ramp;
+                steps[k] = lane.rampStep;
+            }
+        }
+
+        float* left = out + offset;
+        float* right = out + numSamples + offset;
+        mixLanes (samples, block, gainsLeft, ramps, steps, left);
+        mixLanes (samples, block, gainsRight, ramps, steps, right);
         any = false;
 
         for (int k = 0; k < laneCount; ++k)
@@ -918,13 +1061,19 @@ void Sf2Synth::renderVoices (Sf2Voice* const* group, int count, float* out, int 
             if (! lane.active)
                 continue;
 
+            if (lane.produced < block)
+            {
+                mixLane (samples, k, lane.produced, lane.gl, lane.ramp, lane.rampStep, left);
+                mixLane (samples, k, lane.produced, lane.gr, lane.ramp, lane.rampStep, right);
+            }
+
             if (lane.filter)
             {
                 lane.voice->lowpass.z1 = filters.z1[k];
                 lane.voice->lowpass.z2 = filters.z2[k];
             }
 
-            finishLane (lane, samples, k, out + offset, out + numSamples + offset);
+            finishLane (lane);
             any = any || lane.active;
         }
 

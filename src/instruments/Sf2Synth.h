@@ -6,6 +6,7 @@
 #include <vector>
 
 struct Sf2VoiceLane;
+struct Sf2LanePoints;
 
 /** One loaded SoundFont 2 font and the voices that play it.
 
@@ -104,9 +105,8 @@ private:
     void startVoice (Sf2Voice& v, int presetIndex, int key, float velocity, const Sf2Region& region, int match);
     void setVoicePitch (Sf2Voice& v, float shift) const noexcept;
     bool beginLane (Sf2VoiceLane& lane, Sf2Voice& v) noexcept;
-    void stepLane (Sf2VoiceLane& lane, float (*samples)[renderLanes], int k, int block) noexcept;
-    void finishLane (Sf2VoiceLane& lane, const float (*samples)[renderLanes], int k, float* left,
-                     float* right) noexcept;
+    void stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int block) noexcept;
+    void finishLane (Sf2VoiceLane& lane) noexcept;
     void renderVoices (Sf2Voice* const* group, int count, float* out, int n) noexcept;
     Sf2Channel* existingChannel (int ch) noexcept
     {
