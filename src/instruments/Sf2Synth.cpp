@@ -849,7 +849,7 @@ bool Sf2Synth::beginLane (Sf2VoiceLane& lane, Sf2Voice& v) noexcept
     lane.loopEnd = loops ? std::min (v.loopEnd, end - 1) : 0;
     lane.reallyLoops = loops && lane.loopStart < lane.loopEnd;
     lane.loopLength = (double) lane.loopEnd - lane.loopStart + 1.0;
-    lane.pitchRatio = std::pow (2.0, v.pitchInputTimecents / 1200.0) * v.pitchOutputFactor;
+    lane.pitchRatio = std::exp2 (v.pitchInputTimecents / 1200.0) * v.pitchOutputFactor;
     lane.noteGain = gainFromDecibels (v.noteGainDb);
     lane.position = v.sourceSamplePosition;
     lane.active = true;
@@ -865,7 +865,7 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
     {
         const float cents = (float) r.initialFilterFc + v.modLfo.level * (float) r.modLfoToFilterFc
                             + v.modEnv.level * (float) r.modEnvToFilterFc;
-        const double fc = cents <= 13500.0f ? 8.176 * std::pow (2.0, cents / 1200.0) / outSampleRate : 1.0;
+        const double fc = cents <= 13500.0f ? 8.176 * std::exp2 (cents / 1200.0) / outSampleRate : 1.0;
         v.lowpass.active = fc < 0.499;
 
         if (v.lowpass.active)
@@ -873,9 +873,9 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
     }
 
     if (lane.dynamicPitch)
-        lane.pitchRatio = std::pow (2.0, (v.pitchInputTimecents + v.modEnv.level * r.modEnvToPitch
-                                          + v.modLfo.level * r.modLfoToPitch + v.vibLfo.level * r.vibLfoToPitch)
-                                             / 1200.0)
+        lane.pitchRatio = std::exp2 ((v.pitchInputTimecents + v.modEnv.level * r.modEnvToPitch
+                                      + v.modLfo.level * r.modLfoToPitch + v.vibLfo.level * r.vibLfoToPitch)
+                                     / 1200.0)
                           * v.pitchOutputFactor;
 
     if (lane.dynamicGain)
