@@ -618,7 +618,7 @@ struct Sf2VoiceLane
     bool active = false, updateModEnv = false, updateModLfo = false, updateVibLfo = false, dynamicLowpass = false,
          dynamicPitch = false, dynamicGain = false, reallyLoops = false, filter = false;
     uint32_t start = 0, end = 0, loopStart = 0, loopEnd = 0, last = 0;
-    double loopLength = 0, pitchRatio = 0, position = 0;
+    double pitchRatio = 0, position = 0;
     float noteGain = 0;
     int produced = 0;
     float gl = 0, gr = 0, ramp = 1, rampStep = 0;
@@ -848,7 +848,6 @@ bool Sf2Synth::beginLane (Sf2VoiceLane& lane, Sf2Voice& v) noexcept
     lane.loopStart = loops ? std::min (v.loopStart, end - 1) : 0;
     lane.loopEnd = loops ? std::min (v.loopEnd, end - 1) : 0;
     lane.reallyLoops = loops && lane.loopStart < lane.loopEnd;
-    lane.loopLength = (double) lane.loopEnd - lane.loopStart + 1.0;
     lane.pitchRatio = std::exp2 (v.pitchInputTimecents / 1200.0) * v.pitchOutputFactor;
     lane.noteGain = gainFromDecibels (v.noteGainDb);
     lane.position = v.sourceSamplePosition;
@@ -914,14 +913,18 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
     const bool reallyLoops = lane.reallyLoops;
     // Below this index all four interpolation points are plain neighbours.
     const uint32_t fastLimit = reallyLoops ? loopEnd : last;
-    const double limit = (double) lane.end, wrapAt = loopEnd + 1.0, loopLength = lane.loopLength,
-                 pitchRatio = lane.pitchRatio;
-    double position = lane.position;
+    // The position runs in 32.32 fixed point within the block: one integer add a sample, and the index and
+    // fraction are its halves.
+    constexpr double unit = 4294967296.0;
+    const uint64_t limit = (uint64_t) lane.end << 32, wrapAt = (uint64_t) (loopEnd + 1) << 32,
+                   loopLength = (uint64_t) (loopEnd - loopStart + 1) << 32,
+                   step = (uint64_t) (lane.pitchRatio * unit + 0.5);
+    uint64_t phase = (uint64_t) (lane.position * unit);
     int i = 0;
 
-    for (; i < block && position < limit; ++i)
+    for (; i < block && phase < limit; ++i)
     {
-        const auto pos = (uint32_t) position;
+        const auto pos = (uint32_t) (phase >> 32);
         float ym1, y0, y1, y2;
 
         if (pos > start && pos + 2 <= fastLimit)
@@ -947,15 +950,15 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
         point.y0[k] = y0;
         point.y1[k] = y1;
         point.y2[k] = y2;
-        point.x[k] = (float) (position - (double) pos);
-        position += pitchRatio;
+        point.x[k] = (float) (uint32_t) phase * (float) (1.0 / unit);
+        phase += step;
 
-        if (reallyLoops && position >= wrapAt)
-            position -= loopLength;
+        if (reallyLoops && phase >= wrapAt)
+            phase -= loopLength;
     }
 
     lane.produced = i;
-    lane.position = position;
+    lane.position = (double) (phase >> 32) + (double) (uint32_t) phase / unit;
 
     for (; i < block; ++i)
         clearLane (points[i], k);
