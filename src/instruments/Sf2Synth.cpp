@@ -922,36 +922,46 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
     uint64_t phase = (uint64_t) (lane.position * unit);
     int i = 0;
 
-    for (; i < block && phase < limit; ++i)
+    const auto put = [points, k] (int at, float ym1, float y0, float y1, float y2, uint64_t ph) noexcept
+    {
+        auto& point = points[at];
+        point.ym1[k] = ym1;
+        point.y0[k] = y0;
+        point.y1[k] = y1;
+        point.y2[k] = y2;
+        point.x[k] = (float) (uint32_t) ph * (float) (1.0 / unit);
+    };
+
+    while (i < block && phase < limit)
     {
         const auto pos = (uint32_t) (phase >> 32);
-        float ym1, y0, y1, y2;
 
         if (pos > start && pos + 2 <= fastLimit)
         {
-            ym1 = in[pos - 1];
-            y0 = in[pos];
-            y1 = in[pos + 1];
-            y2 = in[pos + 2];
+            // A run of steps whose points are plain neighbours: no edge, end or loop wrap is in reach until
+            // the index passes fastLimit - 2, so the run needs no tests.
+            const uint64_t runEnd = (uint64_t) (fastLimit - 1) << 32;
+            int run = block - i;
+
+            if (step > 0)
+                run = (int) std::min<uint64_t> ((uint64_t) run, (runEnd - 1 - phase) / step + 1);
+
+            for (const int stop = i + run; i < stop; ++i)
+            {
+                const float* p = in + (uint32_t) (phase >> 32);
+                put (i, p[-1], p[0], p[1], p[2], phase);
+                phase += step;
+            }
         }
         else
         {
             const auto p = std::min (pos, last);
             const uint32_t next = std::min (reallyLoops && p >= loopEnd ? loopStart : p + 1, last);
             const uint32_t next2 = reallyLoops && next >= loopEnd ? loopStart : std::min (next + 1, last);
-            ym1 = in[p > start ? p - 1 : p];
-            y0 = in[p];
-            y1 = in[next];
-            y2 = in[next2];
+            put (i, in[p > start ? p - 1 : p], in[p], in[next], in[next2], phase);
+            phase += step;
+            ++i;
         }
-
-        auto& point = points[i];
-        point.ym1[k] = ym1;
-        point.y0[k] = y0;
-        point.y1[k] = y1;
-        point.y2[k] = y2;
-        point.x[k] = (float) (uint32_t) phase * (float) (1.0 / unit);
-        phase += step;
 
         if (reallyLoops && phase >= wrapAt)
             phase -= loopLength;
