@@ -25,6 +25,9 @@ void reportShare (benchmark::State& state, double voices)
     // Blocks rendered per second of CPU time: the share of a core one block's real time takes is
     // (48000 / 64) / blocks_per_second.
     state.counters["blocks_per_second"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    // The same as a share directly: CPU time per block over the block's real time.
+    state.counters["share_of_block"] = benchmark::Counter ((double) state.iterations() * blockLength / rate,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void soundFontPlayerHeldNotes (benchmark::State& state)

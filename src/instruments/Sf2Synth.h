@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+struct Sf2VoiceLane;
+struct Sf2LanePoints;
+
 /** One loaded SoundFont 2 font and the voices that play it.
 
     The reader builds the whole font (presets as flat lists of merged regions, the sample pool as floats);
@@ -81,6 +84,8 @@ public:
     float lastSwitchCorrelation = 0.0f;
 
     static constexpr int maxChannels = 16;
+    /** How many voices render side by side. */
+    static constexpr int renderLanes = 4;
 
     int presetCount() const noexcept { return (int) presets.size(); }
     uint32_t sampleCount() const noexcept { return (uint32_t) fontSamples.size(); }
@@ -99,7 +104,10 @@ private:
     Sf2Voice* findVoiceFor (int presetIndex, const Sf2Region& region) noexcept;
     void startVoice (Sf2Voice& v, int presetIndex, int key, float velocity, const Sf2Region& region, int match);
     void setVoicePitch (Sf2Voice& v, float shift) const noexcept;
-    void renderVoice (Sf2Voice& v, float* out, int n) noexcept;
+    bool beginLane (Sf2VoiceLane& lane, Sf2Voice& v) noexcept;
+    void stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int block) noexcept;
+    void finishLane (Sf2VoiceLane& lane) noexcept;
+    void renderVoices (Sf2Voice* const* group, int count, float* out, int n) noexcept;
     Sf2Channel* existingChannel (int ch) noexcept
     {
         return ch >= 0 && ch < (int) channels.size() ? &channels[(size_t) ch] : nullptr;

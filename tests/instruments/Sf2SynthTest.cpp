@@ -203,6 +203,56 @@ TEST (Sf2Synth, ARegionWhoseStartIsAtItsEndPlaysNothingAndFreesItsVoice)
         EXPECT_EQ (x, 0.0f);
 }
 
+TEST (Sf2Synth, VoicesRenderedTogetherSumToTheVoicesRenderedOneByOne)
+{
+    // Filtered with a cutoff moved by the LFO, six voices (a group of four and a part group), blocks of 100 (a
+    // full sub-block and a short one): the mix matches the sum of each voice on its own synth.
+    Font font = sineFont (1);
+    auto& gens = font.instruments[0].zones[0].gens;
+    gens.insert (gens.begin(), { gen (8, 7000), gen (9, 60), gen (10, 1200), gen (22, 300) });
+    const int keys[] = { 40, 52, 60, 67, 76, 88 };
+    constexpr int blockLength = 100, blocks = 20;
+
+    const auto renderStereo = [] (Sf2Synth& synth)
+    {
+        std::vector<float> mix, block (2 * blockLength);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            synth.render (block.data(), blockLength);
+            mix.insert (mix.end(), block.begin(), block.end());
+        }
+
+        return mix;
+    };
+
+    auto together = load (font);
+    std::vector<float> sum (2 * blockLength * blocks, 0.0f);
+
+    for (int key : keys)
+    {
+        ASSERT_TRUE (together->noteOn (0, key, 0.8f));
+        auto alone = load (font);
+        ASSERT_TRUE (alone->noteOn (0, key, 0.8f));
+        const auto part = renderStereo (*alone);
+
+        for (size_t i = 0; i < sum.size(); ++i)
+            sum[i] += part[i];
+    }
+
+    const auto mix = renderStereo (*together);
+    float peak = 0.0f;
+
+    for (size_t i = 0; i < mix.size(); ++i)
+    {
+        EXPECT_NEAR (mix[i], sum[i], 1.0e-5f) << "at " << i;
+        peak = std::max (peak, std::abs (mix[i]));
+    }
+
+    EXPECT_GT (peak, 0.1f);
+    EXPECT_EQ (together->activeVoiceCount(), 6);
+}
+
 TEST (Sf2ZoneSwitch, TheCrossfadeLawFollowsTheCorrelationAndTheTimeHasAFloor)
 {
     Sf2Voice v;
