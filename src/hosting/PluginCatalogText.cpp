@@ -250,38 +250,6 @@ void sortEntriesByName (juce::Array<PluginListEntry>& list)
 }
 
 //==============================================================================
-juce::StringArray splitCacheLines (const juce::String& text)
-{
-    juce::StringArray lines;
-    auto p = text.getCharPointer();
-    auto lineStart = p;
-
-    for (;;)
-    {
-        const auto c = *p;
-
-        if (c == 0)
-        {
-            lines.add (juce::String (lineStart, p));
-            return lines;
-        }
-
-        if (c == '\r' || c == '\n')
-        {
-            lines.add (juce::String (lineStart, p));
-            ++p;
-
-            if (c == '\r' && *p == '\n')
-                ++p;
-
-            lineStart = p;
-            continue;
-        }
-
-        ++p;
-    }
-}
-
 juce::StringArray splitCacheFields (const juce::String& line)
 {
     juce::StringArray fields;
@@ -318,7 +286,7 @@ juce::String formatQuickScanCacheText (const juce::String& signature, const juce
 QuickScanCacheText readQuickScanCacheText (const juce::String& text, const juce::String& signature, bool checkSignature)
 {
     QuickScanCacheText result;
-    const auto lines = splitCacheLines (text);
+    const auto lines = splitLinesAtAnyBreak (text);
 
     if (lines.size() < 2 || lines[0] != quickScanCacheHeader)
         return result;
@@ -370,7 +338,7 @@ juce::Array<PluginListEntry> readScanResultsText (const juce::String& text)
 {
     juce::Array<PluginListEntry> entries;
 
-    for (const auto& line : splitCacheLines (text))
+    for (const auto& line : splitLinesAtAnyBreak (text))
     {
         if (line.isEmpty())
             continue;
@@ -399,7 +367,7 @@ FxCacheKind lookUpFxCacheText (const juce::String& text, const juce::String& plu
     const auto key = pluginPath.toLowerCase() + "|";
     auto answer = FxCacheKind::notListed;
 
-    for (const auto& line : splitCacheLines (text))
+    for (const auto& line : splitLinesAtAnyBreak (text))
     {
         if (! line.startsWith (key))
             continue;

@@ -52,9 +52,6 @@ void sortEntriesByName (juce::Array<PluginListEntry>& list);
 /** The first line of "quick_scan.cache". */
 inline constexpr const char* quickScanCacheHeader = "VELMORA_QUICK_V2";
 
-/** Lines split at LF, CR LF or a lone CR; a text ending with a line end gives a final empty line. */
-juce::StringArray splitCacheLines (const juce::String& text);
-
 /** Fields split at "|", empty fields kept. */
 juce::StringArray splitCacheFields (const juce::String& line);
 

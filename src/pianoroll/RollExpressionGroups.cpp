@@ -1,7 +1,7 @@
 #include "RollExpressionGroups.h"
 
 #include "app/AppSettings.h"
-#include "processor/NoteOnsetGroups.h"
+#include "model/NoteOnsetGroups.h"
 
 #include <algorithm>
 #include <cmath>

@@ -140,3 +140,33 @@ juce::String loadTextFileStrictly (const juce::File& file, juce::int64 maxBytes)
 
     return stringFromUtf8Strictly (data, size);
 }
+
+juce::StringArray splitLinesAtAnyBreak (const juce::String& text)
+{
+    juce::StringArray lines;
+    auto p = text.getCharPointer();
+    auto start = p;
+
+    for (;;)
+    {
+        const auto c = *p;
+
+        if (c == 0 || c == '\n' || c == '\r')
+        {
+            lines.add (juce::String (start, p));
+
+            if (c == 0)
+                return lines;
+
+            ++p;
+
+            if (c == '\r' && *p == '\n')
+                ++p;
+
+            start = p;
+            continue;
+        }
+
+        ++p;
+    }
+}

@@ -17,3 +17,6 @@ juce::String stringFromUtf8Strictly (const char* data, size_t numBytes);
     stringFromUtf8Strictly. Gives an empty string when the file can't be read or is larger than maxBytes.
 */
 juce::String loadTextFileStrictly (const juce::File& file, juce::int64 maxBytes = 64 * 1024 * 1024);
+
+/** Splits text into lines at LF, CR LF or a lone CR; a text that ends with a line break gives a final empty line. */
+juce::StringArray splitLinesAtAnyBreak (const juce::String& text);

@@ -448,7 +448,18 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     writeScrivetSettingsGroup (*root, s, G::soundFont);
 
     if (! synthStateWriter || ! synthStateWriter (*root))
+    {
+        // The built-in synth's keys as last read, in the place the synth writes them
+        {
+            const juce::ScopedLock sl (carriedLock);
+
+            for (auto& [name, value] : carriedAttributes)
+                if (name.startsWith ("bis") && ! root->hasAttribute (name))
+                    root->setAttribute (name, value);
+        }
+
         writeCarried (*root, Slot::synthElements);
+    }
 
     const auto sampleFile = s.getText (&ScrivetSettings::bisSmpFile);
 

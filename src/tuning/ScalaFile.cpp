@@ -130,33 +130,8 @@ juce::String decodeScalaBytes (const void* data, size_t numBytes, int& zeroByteL
 
 juce::StringArray splitScalaLines (const juce::String& text)
 {
-    juce::StringArray lines;
-    auto p = text.getCharPointer();
-    auto start = p;
-
-    for (;;)
-    {
-        const auto c = *p;
-
-        if (c == 0 || c == '\n' || c == '\r')
-        {
-            lines.add (juce::String (start, p).trim());
-
-            if (c == 0)
-                break;
-
-            ++p;
-
-            if (c == '\r' && *p == '\n')
-                ++p;
-
-            start = p;
-            continue;
-        }
-
-        ++p;
-    }
-
+    auto lines = splitLinesAtAnyBreak (text);
+    lines.trim();
     return lines;
 }
 

@@ -2,6 +2,7 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "hosting/HostLoadFiles.h"
+#include "platform/SafeText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST (PluginCacheTexts, QuickCacheKeepsAlternativesAndBarsThroughBase64)
     mergeEntriesByName (list, {});
     const auto text = formatQuickScanCacheText ("quick-v2\n/x@0", list);
     EXPECT_TRUE (text.startsWith ("VELMORA_QUICK_V2\r\n"));
-    EXPECT_EQ (splitCacheLines (text).size(), 5); // header, signature, two locations, final empty line
+    EXPECT_EQ (splitLinesAtAnyBreak (text).size(), 5); // header, signature, two locations, final empty line
 
     auto read = readQuickScanCacheText (text, "quick-v2\n/x@0", true);
     ASSERT_EQ (read.status, QuickScanCacheText::Status::read);

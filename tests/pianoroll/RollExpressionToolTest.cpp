@@ -1,9 +1,9 @@
 #include "PianoRollTestSupport.h"
 
 #include "model/ExprShapeSettings.h"
+#include "model/NoteOnsetGroups.h"
 #include "pianoroll/RollExpressionGroups.h"
 #include "pianoroll/RollExpressionWriteBack.h"
-#include "processor/NoteOnsetGroups.h"
 #include "tools/ExpressionToolDialog.h"
 
 #include <memory>
@@ -516,7 +516,10 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
     EXPECT_EQ (tool().getNoteIds(), std::set<int> { pressed });
     const int w = window()->getWidth(), h = window()->getHeight();
     EXPECT_EQ (window()->getX(), std::min (1046 - 56 - w, std::max (1046 - w - 10, 10)));
-    EXPECT_EQ (window()->getY(), std::max (30, std::min (588 - h - 70, std::max (588 - h - 10, 30))));
+    // Placed with the tool's 480 px height; the window then sets its own height from its layout
+    const int placedH = 480;
+    EXPECT_EQ (window()->getY(), std::max (30, std::min (588 - placedH - 70, std::max (588 - placedH - 10, 30))));
+    EXPECT_GT (h, 0);
 
     // A window the user dragged is remembered (and pulled back inside a smaller roll)
     window()->setTopLeftPosition (600, 90);

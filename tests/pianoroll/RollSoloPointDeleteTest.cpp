@@ -259,6 +259,7 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
 //==============================================================================
 TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
 {
+    roll.setView (0.0f, 43.0f, 4.0f, 5.12f); // the ghost note above the bottom bar
     const auto& view = roll.getViewport();
     store.setNoteGhosted (ids[3], true);
     store.clearUndoHistory();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/NoteData.h"
+#include "NoteData.h"
 
 #include <map>
 #include <vector>
