@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <unordered_map>
 
 namespace
@@ -72,8 +71,9 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
                                          const std::map<int, int>& velocityBaselines,
                                          const std::map<int, ExprGroupBaseline>* groupBaselines)
 {
-    // The live notes are looked up under the lock, merged without it, then written under it in one go
-    std::vector<std::optional<NoteData>> liveNotes (baseNotes.size());
+    // The live notes are looked up under the lock and merged without it: a shared note never changes, and the
+    // pointers keep the notes alive
+    std::vector<notestore::NotePtr> liveNotes (baseNotes.size());
 
     {
         NoteSequence::ScopedLock lock (store.getMutex());
@@ -86,19 +86,23 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
 
         for (size_t i = 0; i < baseNotes.size(); ++i)
             if (const auto found = indexOf.find (baseNotes[i].id); found != indexOf.end())
-                liveNotes[i] = live[found->second];
+                liveNotes[i] = live.pointerAt (found->second);
     }
 
     NoteSequence::NoteList merged;
     merged.reserve (baseNotes.size());
 
+    // The live note is copied into storage reused from note to note (the previous base copy's), so that
+    // merging a phrase allocates little more than the merged notes
+    NoteData scratch;
+
     for (size_t i = 0; i < baseNotes.size(); ++i)
     {
-        if (! liveNotes[i])
+        if (liveNotes[i] == nullptr)
             continue;
 
         auto& base = baseNotes[i];
-        NoteData& live = *liveNotes[i];
+        const NoteData& live = *liveNotes[i];
 
         if (groupBaselines != nullptr)
             if (const auto written = groupBaselines->find (base.id); written != groupBaselines->end())
@@ -118,12 +122,13 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
         }
 
         // Everything but the layers (and a shaped velocity) comes from the live note
-        live.exprLayers = base.exprLayers;
+        scratch = live;
+        scratch.exprLayers.swap (base.exprLayers);
 
         if (baseHadVelocityLayer || liveHasVelocityLayer)
-            live.velocity = base.velocity;
+            scratch.velocity = base.velocity;
 
-        base = std::move (live);
+        std::swap (base, scratch);
         merged.push_back (base);
     }
 
@@ -132,7 +137,7 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
 
     for (size_t i = 0; i < baseNotes.size(); ++i)
     {
-        if (! liveNotes[i])
+        if (liveNotes[i] == nullptr)
             continue;
 
         if (kept != i)
