@@ -9,7 +9,6 @@
 #include "tools/ExpressionToolDialog.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace
 {
@@ -55,18 +54,14 @@ std::set<int> RollExpressionTool::effectiveExprSelection() const
     if (chosen.empty() && roll.getSelection().getPrimaryId() >= 0)
         chosen.insert (roll.getSelection().getPrimaryId());
 
-    std::unordered_map<int, const NoteData*> working;
-    working.reserve (roll.notes.size());
-
-    for (const auto& note : roll.notes)
-        working.emplace (note.id, &note);
+    const NoteIdIndex working (roll.notes);
 
     std::set<int> result;
 
     for (const int id : chosen)
     {
         const auto found = working.find (id);
-        const NoteData* note = found != working.end() ? found->second : nullptr;
+        const NoteData* note = found != NoteIdIndex::npos ? &roll.notes[found] : nullptr;
         int kept = id;
 
         if (note != nullptr && note->stackGroup >= 1)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace
 {
@@ -78,15 +77,11 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
     {
         NoteSequence::ScopedLock lock (store.getMutex());
         const auto& live = store.liveNotesLocked();
-        std::unordered_map<int, size_t> indexOf;
-        indexOf.reserve (live.size());
-
-        for (size_t i = 0; i < live.size(); ++i)
-            indexOf.emplace (live[i].id, i);
+        const NoteIdIndex indexOf (live);
 
         for (size_t i = 0; i < baseNotes.size(); ++i)
-            if (const auto found = indexOf.find (baseNotes[i].id); found != indexOf.end())
-                liveNotes[i] = live.pointerAt (found->second);
+            if (const auto found = indexOf.find (baseNotes[i].id); found != NoteIdIndex::npos)
+                liveNotes[i] = live.pointerAt (found);
     }
 
     NoteSequence::NoteList merged;
