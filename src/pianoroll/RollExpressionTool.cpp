@@ -49,10 +49,10 @@ bool RollExpressionTool::isExpressionToolShowing() const
 //==============================================================================
 std::set<int> RollExpressionTool::effectiveExprSelection() const
 {
-    auto chosen = roll.getSelection().getNoteIds();
-
-    if (chosen.empty() && roll.getSelection().getPrimaryId() >= 0)
-        chosen.insert (roll.getSelection().getPrimaryId());
+    const auto& selected = roll.getSelection().getNoteIds();
+    const int primary = roll.getSelection().getPrimaryId();
+    const std::set<int> pressed { primary };
+    const auto& chosen = selected.empty() && primary >= 0 ? pressed : selected;
 
     const NoteIdIndex working (roll.notes);
 
@@ -100,7 +100,7 @@ std::set<int> RollExpressionTool::effectiveExprSelection() const
             }
         }
 
-        result.insert (kept);
+        result.insert (result.end(), kept);
     }
 
     return result;
