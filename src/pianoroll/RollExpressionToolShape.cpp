@@ -278,7 +278,7 @@ bool RollExpressionTool::shapeExpressionNotes()
             }
         }
 
-        store->replaceNotesById (restored);
+        moveNotesIntoSequence (*store, std::move (restored));
 
         // The marks keep the preview out of undo states and the document
         std::map<int, ExprToolMark> marks;

@@ -151,3 +151,38 @@ void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& bas
 {
     store.replaceNotesById (mergeShapedNotes (store, baseNotes, velocityBaselines, groupBaselines));
 }
+
+int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes)
+{
+    NoteSequence::ScopedLock lock (store.getMutex());
+    auto& live = store.liveNotesLocked();
+    const NoteIdIndex indexOf (live);
+    NoteSequence::NoteList linked;
+    int replaced = 0;
+
+    for (auto& note : notes)
+    {
+        const auto found = indexOf.find (note.id);
+
+        if (found == NoteIdIndex::npos)
+            continue;
+
+        if (note.stackGroup > 0 || live[found].stackGroup > 0)
+        {
+            linked.push_back (std::move (note));
+            continue;
+        }
+
+        live.set (found, std::move (note));
+        ++replaced;
+    }
+
+    if (replaced > 0)
+        store.publish();
+
+    if (! linked.empty())
+        replaced += store.replaceNotesById (linked);
+
+    notes.clear();
+    return replaced;
+}

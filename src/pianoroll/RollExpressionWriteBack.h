@@ -59,3 +59,9 @@ void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& bas
 NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
                                          const std::map<int, int>& velocityBaselines,
                                          const std::map<int, ExprGroupBaseline>* groupBaselines);
+
+/** replaceNotesById for notes the caller gives up: each replaces the store's first note with its id, moved in
+    rather than copied (notes of link groups go through replaceNotesById, which refreshes their groups). The
+    store publishes once when a note was replaced (once per batch inside one). The number replaced.
+*/
+int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes);
