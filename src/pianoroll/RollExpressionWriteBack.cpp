@@ -154,6 +154,8 @@ void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& bas
 
 int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes)
 {
+    // The moved notes and the linked ones go out in one snapshot
+    NoteSequence::ScopedBatch batch (store);
     NoteSequence::ScopedLock lock (store.getMutex());
     auto& live = store.liveNotesLocked();
     const NoteIdIndex indexOf (live);

@@ -62,6 +62,6 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
 
 /** replaceNotesById for notes the caller gives up: each replaces the store's first note with its id, moved in
     rather than copied (notes of link groups go through replaceNotesById, which refreshes their groups). The
-    store publishes once when a note was replaced (once per batch inside one). The number replaced.
+    store publishes once when a note was replaced (at the end of the caller's batch inside one). The number replaced.
 */
 int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes);
