@@ -249,6 +249,7 @@ CurvePointList sliceCurve (CurvePointList points, double a, double b)
     findOrSplitCurveAt (points, b);
 
     CurvePointList kept;
+    kept.reserve (points.size());
 
     for (const auto& p : points)
     {

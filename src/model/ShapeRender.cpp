@@ -69,6 +69,50 @@ CurvePointList cutCurve (CurvePointList pts, double a, double b)
     return sliceCurve (std::move (pts), a, b);
 }
 
+/** True when every point's t is finite and no point comes before the one ahead of it. */
+bool inTimeOrder (const CurvePointList& pts)
+{
+    const auto outOfOrder = [] (const CurvePoint& p, const CurvePoint& q)
+    { return ! std::isfinite (p.t) || ! std::isfinite (q.t) || q.t < p.t; };
+
+    return std::adjacent_find (pts.begin(), pts.end(), outOfOrder) == pts.end();
+}
+
+/** cutCurve of a curve kept for many notes (the phrase-wide shape, inOrder when inTimeOrder holds for it): when
+    a..b lies inside the curve only the points around a..b are copied and sliced, which gives the same points as
+    slicing the whole curve.
+*/
+CurvePointList cutKeptCurve (const CurvePointList& pts, bool inOrder, double a, double b)
+{
+    constexpr double samePoint = 1e-6; // the distance within which a split finds an existing point
+
+    if (! inOrder || pts.size() < 2 || ! (b - a >= 1e-9) || ! (a >= pts.front().t) || ! (b <= pts.back().t))
+        return cutCurve (pts, a, b);
+
+    // The last point well before a and the first point well after b stay, so that both splits find the same
+    // points and segments as they would in the whole curve
+    const auto before =
+        std::partition_point (pts.begin(), pts.end(), [a] (const CurvePoint& p) { return p.t < a - samePoint; });
+    const auto upTo =
+        std::partition_point (pts.begin(), pts.end(), [b] (const CurvePoint& p) { return p.t <= b + samePoint; });
+    const size_t first = before == pts.begin() ? 0 : (size_t) (before - pts.begin()) - 1;
+    const size_t last = std::min (pts.size() - 1, std::max (first + 1, (size_t) (upTo - pts.begin())));
+
+    CurvePointList part (pts.begin() + (std::ptrdiff_t) first, pts.begin() + (std::ptrdiff_t) last + 1);
+    findOrSplitCurveAt (part, a);
+    findOrSplitCurveAt (part, b);
+
+    // A slice that keeps fewer than two points gives back the whole split curve: that takes the whole curve.
+    // Otherwise the slice finds its split points in place and keeps the points around them
+    const auto kept = std::count_if (part.begin(), part.end(),
+                                     [a, b] (const CurvePoint& p) { return p.t >= a - 1e-9 && p.t <= b + 1e-9; });
+
+    if (kept < 2)
+        return cutCurve (pts, a, b);
+
+    return sliceCurve (std::move (part), a, b);
+}
+
 /** Scales each point's distance from a level by the depth envelope at its t. */
 void applyDepthEnvelope (CurvePointList& pts, const CurvePointList& depthEnv, double level)
 {
@@ -271,7 +315,15 @@ CurvePointList renderSegment (const ShapeSpec& spec, double from, double to, dou
             return renderShapePoints (phrase, 0);
         };
 
-        pts = cutCurve (cache != nullptr ? cache->phrase (render) : render(), from, to);
+        if (cache != nullptr)
+        {
+            const auto& phrase = cache->phrase (render);
+            pts = cutKeptCurve (phrase, cache->phraseInOrder (inTimeOrder), from, to);
+        }
+        else
+        {
+            pts = cutCurve (render(), from, to);
+        }
 
         if (spec.depthEnvSpan == 1)
             applyDepthEnvelope (pts, spec.depthEnv, level);

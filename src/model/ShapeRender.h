@@ -56,8 +56,19 @@ public:
             return *eachNotePoints;
         }
 
+        /** Whether the phrase points kept are finite and in time order: found by check the first time. */
+        template <typename Check>
+        bool phraseInOrder (Check&& check)
+        {
+            if (! phraseOrdered)
+                phraseOrdered = phrasePoints.has_value() && check (*phrasePoints);
+
+            return *phraseOrdered;
+        }
+
     private:
         std::optional<CurvePointList> phrasePoints, eachNotePoints;
+        std::optional<bool> phraseOrdered;
     };
 
 private:

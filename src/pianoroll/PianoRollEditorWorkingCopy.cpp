@@ -35,12 +35,14 @@ void PianoRollEditor::syncNotesFromStore()
         return;
 
     {
-        std::vector<NoteData> copy;
-        {
-            const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            copy = noteStore->liveNotesLocked().toNoteList();
-        }
-        notes = std::move (copy);
+        // Notes are copied into the working copy's own storage in place: each mostly reuses the storage of the
+        // note it replaces, so a refresh allocates little
+        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+        const auto& live = noteStore->liveNotesLocked();
+        notes.resize (live.size());
+
+        for (size_t i = 0; i < live.size(); ++i)
+            notes[i] = live[i];
     }
 
     {

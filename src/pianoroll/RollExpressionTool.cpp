@@ -9,7 +9,6 @@
 #include "tools/ExpressionToolDialog.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace
 {
@@ -50,23 +49,19 @@ bool RollExpressionTool::isExpressionToolShowing() const
 //==============================================================================
 std::set<int> RollExpressionTool::effectiveExprSelection() const
 {
-    auto chosen = roll.getSelection().getNoteIds();
+    const auto& selected = roll.getSelection().getNoteIds();
+    const int primary = roll.getSelection().getPrimaryId();
+    const std::set<int> pressed { primary };
+    const auto& chosen = selected.empty() && primary >= 0 ? pressed : selected;
 
-    if (chosen.empty() && roll.getSelection().getPrimaryId() >= 0)
-        chosen.insert (roll.getSelection().getPrimaryId());
-
-    std::unordered_map<int, const NoteData*> working;
-    working.reserve (roll.notes.size());
-
-    for (const auto& note : roll.notes)
-        working.emplace (note.id, &note);
+    const NoteIdIndex working (roll.notes);
 
     std::set<int> result;
 
     for (const int id : chosen)
     {
         const auto found = working.find (id);
-        const NoteData* note = found != working.end() ? found->second : nullptr;
+        const NoteData* note = found != NoteIdIndex::npos ? &roll.notes[found] : nullptr;
         int kept = id;
 
         if (note != nullptr && note->stackGroup >= 1)
@@ -105,7 +100,7 @@ std::set<int> RollExpressionTool::effectiveExprSelection() const
             }
         }
 
-        result.insert (kept);
+        result.insert (result.end(), kept);
     }
 
     return result;

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -31,6 +32,36 @@ bool laneEditedByHand (const NoteData& note, int target) noexcept
     }
 }
 
+/** Makes a set of ids hold the ids given (in any order, repeats allowed); an unchanged set is left alone. */
+void assignIds (std::set<int>& target, std::vector<int> ids)
+{
+    std::sort (ids.begin(), ids.end());
+    ids.erase (std::unique (ids.begin(), ids.end()), ids.end());
+
+    if (! std::equal (ids.begin(), ids.end(), target.begin(), target.end()))
+        target = std::set<int> (ids.begin(), ids.end());
+}
+
+/** map[id] = value, taking the entry's storage from spare when spare holds the id. */
+template <typename Value>
+void setReusing (std::map<int, Value>& map, std::map<int, Value>& spare, int id, const Value& value)
+{
+    if (const auto found = map.find (id); found != map.end())
+    {
+        found->second = value;
+        return;
+    }
+
+    if (auto node = spare.extract (id); ! node.empty())
+    {
+        node.mapped() = value;
+        map.insert (std::move (node));
+        return;
+    }
+
+    map.emplace (id, value);
+}
+
 /** Puts a made layer's phrase, key pitch and home part in place. */
 void placeInPhrase (ExprLayer& layer, const ExprGroupPlan& plan, const NoteData& base)
 {
@@ -47,10 +78,7 @@ void RollExpressionTool::updateWindowFromPlan (ExpressionToolDialog& window, con
                                                int selectedMembers, bool otherGroups)
 {
     const int target = window.getSettings().target;
-    std::unordered_map<int, const NoteData*> baseById;
-
-    for (const auto& note : exprBaseNotes)
-        baseById.emplace (note.id, &note);
+    const NoteIdIndex baseById (exprBaseNotes);
 
     bool laneEdited = false, chopped = false;
     std::multimap<double, double> slices; ///< from -> to of the slices listed
@@ -59,7 +87,7 @@ void RollExpressionTool::updateWindowFromPlan (ExpressionToolDialog& window, con
     for (const auto& entry : plan.entries)
     {
         const auto found = baseById.find (entry.noteId);
-        const NoteData* base = found != baseById.end() ? found->second : nullptr;
+        const NoteData* base = found != NoteIdIndex::npos ? &exprBaseNotes[found] : nullptr;
 
         if (base != nullptr)
         {
@@ -118,12 +146,13 @@ bool RollExpressionTool::shapeExpressionNotes()
         // The restore: the base copies merged with the roll's edits. Notes the shape rewrites below are written
         // once, shaped; the batch would publish the restore and the shape as one snapshot anyway
         auto restored = mergeShapedNotes (*store, exprBaseNotes, exprVelocityBaselines, &exprGroupBaselines);
-        exprVelocityBaselines.clear();
-        exprGroupBaselines.clear();
-        std::unordered_map<int, size_t> restoredIndex;
 
-        for (size_t i = 0; i < restored.size(); ++i)
-            restoredIndex.emplace (restored[i].id, i);
+        // The baselines are written anew; the entries of the last pass lend their storage
+        std::map<int, int> spareVelocities;
+        std::map<int, ExprGroupBaseline> spareGroups;
+        spareVelocities.swap (exprVelocityBaselines);
+        spareGroups.swap (exprGroupBaselines);
+        const NoteIdIndex restoredIndex (restored);
 
         auto plan = planFor (spec.target, spec.fitToNotes && spec.spread == 1);
         plan = applyPitchSpreadToPlan (std::move (plan), exprBaseNotes, spec);
@@ -137,37 +166,39 @@ bool RollExpressionTool::shapeExpressionNotes()
 
         const auto chosen = effectiveExprSelection();
         int selectedMembers = 0;
-        exprMemberIds.clear();
+        std::vector<int> memberIds;
 
         for (const auto& entry : plan.entries)
         {
             if (! entry.member)
                 continue;
 
-            exprMemberIds.insert (entry.noteId);
+            memberIds.push_back (entry.noteId);
 
             if (chosen.count (entry.noteId) > 0)
                 ++selectedMembers;
         }
+
+        assignIds (exprMemberIds, std::move (memberIds));
 
         updateWindowFromPlan (*window, plan, selectedMembers, otherGroups);
 
         const bool grouped = plan.group >= 1;
         exprInfo = { grouped, grouped ? plan.memberCount : (int) plan.entries.size(), plan.joiningCount, plan.group,
                      otherGroups };
-        exprPlanIds.clear();
+        std::vector<int> planIds;
+        planIds.reserve (plan.entries.size());
 
         for (const auto& entry : plan.entries)
-            exprPlanIds.insert (entry.noteId);
+            planIds.push_back (entry.noteId);
+
+        assignIds (exprPlanIds, std::move (planIds));
 
         const int group = plan.group >= 1 ? plan.group : (spec.isFlat() ? 0 : exprNewGroupId);
 
         if (group > 0)
         {
-            std::unordered_map<int, size_t> baseIndex;
-
-            for (size_t i = 0; i < exprBaseNotes.size(); ++i)
-                baseIndex.emplace (exprBaseNotes[i].id, i);
+            const NoteIdIndex baseIndex (exprBaseNotes);
 
             ShapeSegmentRenderer renderer (spec);
 
@@ -175,17 +206,17 @@ bool RollExpressionTool::shapeExpressionNotes()
             {
                 const auto found = baseIndex.find (entry.noteId);
 
-                if (found == baseIndex.end())
+                if (found == NoteIdIndex::npos)
                     continue;
 
-                const NoteData& base = exprBaseNotes[found->second];
+                const NoteData& base = exprBaseNotes[found];
                 const auto at = restoredIndex.find (base.id);
 
-                if (at == restoredIndex.end())
+                if (at == NoteIdIndex::npos)
                     continue;
 
                 // The restored note is the merged base copy: the shape is written onto it in place
-                NoteData& copy = restored[at->second];
+                NoteData& copy = restored[at];
 
                 if (entry.member)
                 {
@@ -231,7 +262,7 @@ bool RollExpressionTool::shapeExpressionNotes()
                     const int v = l.velocityValue();
                     l.velocity = v;
                     copy.velocity = v;
-                    exprVelocityBaselines[copy.id] = v;
+                    setReusing (exprVelocityBaselines, spareVelocities, copy.id, v);
                     break;
                 }
 
@@ -239,16 +270,15 @@ bool RollExpressionTool::shapeExpressionNotes()
                 {
                     if (l.group == group)
                     {
-                        exprGroupBaselines[copy.id] = {
-                            group, l.phraseStart, l.phraseLength, l.keyPitch, l.from, l.to
-                        };
+                        setReusing (exprGroupBaselines, spareGroups, copy.id,
+                                    { group, l.phraseStart, l.phraseLength, l.keyPitch, l.from, l.to });
                         break;
                     }
                 }
             }
         }
 
-        store->replaceNotesById (restored);
+        moveNotesIntoSequence (*store, std::move (restored));
 
         // The marks keep the preview out of undo states and the document
         std::map<int, ExprToolMark> marks;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <unordered_map>
 
 namespace
 {
@@ -72,33 +70,34 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
                                          const std::map<int, int>& velocityBaselines,
                                          const std::map<int, ExprGroupBaseline>* groupBaselines)
 {
-    // The live notes are looked up under the lock, merged without it, then written under it in one go
-    std::vector<std::optional<NoteData>> liveNotes (baseNotes.size());
+    // The live notes are looked up under the lock and merged without it: a shared note never changes, and the
+    // pointers keep the notes alive
+    std::vector<notestore::NotePtr> liveNotes (baseNotes.size());
 
     {
         NoteSequence::ScopedLock lock (store.getMutex());
         const auto& live = store.liveNotesLocked();
-        std::unordered_map<int, size_t> indexOf;
-        indexOf.reserve (live.size());
-
-        for (size_t i = 0; i < live.size(); ++i)
-            indexOf.emplace (live[i].id, i);
+        const NoteIdIndex indexOf (live);
 
         for (size_t i = 0; i < baseNotes.size(); ++i)
-            if (const auto found = indexOf.find (baseNotes[i].id); found != indexOf.end())
-                liveNotes[i] = live[found->second];
+            if (const auto found = indexOf.find (baseNotes[i].id); found != NoteIdIndex::npos)
+                liveNotes[i] = live.pointerAt (found);
     }
 
     NoteSequence::NoteList merged;
     merged.reserve (baseNotes.size());
 
+    // The live note is copied into storage reused from note to note (the previous base copy's), so that
+    // merging a phrase allocates little more than the merged notes
+    NoteData scratch;
+
     for (size_t i = 0; i < baseNotes.size(); ++i)
     {
-        if (! liveNotes[i])
+        if (liveNotes[i] == nullptr)
             continue;
 
         auto& base = baseNotes[i];
-        NoteData& live = *liveNotes[i];
+        const NoteData& live = *liveNotes[i];
 
         if (groupBaselines != nullptr)
             if (const auto written = groupBaselines->find (base.id); written != groupBaselines->end())
@@ -118,12 +117,13 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
         }
 
         // Everything but the layers (and a shaped velocity) comes from the live note
-        live.exprLayers = base.exprLayers;
+        scratch = live;
+        scratch.exprLayers.swap (base.exprLayers);
 
         if (baseHadVelocityLayer || liveHasVelocityLayer)
-            live.velocity = base.velocity;
+            scratch.velocity = base.velocity;
 
-        base = std::move (live);
+        std::swap (base, scratch);
         merged.push_back (base);
     }
 
@@ -132,7 +132,7 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
 
     for (size_t i = 0; i < baseNotes.size(); ++i)
     {
-        if (! liveNotes[i])
+        if (liveNotes[i] == nullptr)
             continue;
 
         if (kept != i)
@@ -150,4 +150,41 @@ void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& bas
                                  const std::map<int, ExprGroupBaseline>* groupBaselines)
 {
     store.replaceNotesById (mergeShapedNotes (store, baseNotes, velocityBaselines, groupBaselines));
+}
+
+int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes)
+{
+    // The moved notes and the linked ones go out in one snapshot
+    NoteSequence::ScopedBatch batch (store);
+    NoteSequence::ScopedLock lock (store.getMutex());
+    auto& live = store.liveNotesLocked();
+    const NoteIdIndex indexOf (live);
+    NoteSequence::NoteList linked;
+    int replaced = 0;
+
+    for (auto& note : notes)
+    {
+        const auto found = indexOf.find (note.id);
+
+        if (found == NoteIdIndex::npos)
+            continue;
+
+        if (note.stackGroup > 0 || live[found].stackGroup > 0)
+        {
+            linked.push_back (std::move (note));
+            continue;
+        }
+
+        live.set (found, std::move (note));
+        ++replaced;
+    }
+
+    if (replaced > 0)
+        store.publish();
+
+    if (! linked.empty())
+        replaced += store.replaceNotesById (linked);
+
+    notes.clear();
+    return replaced;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -288,6 +289,53 @@ TEST (ShapeSegmentRenderer, GivesTheSamePointsAsRenderingEachNote)
                 EXPECT_EQ (alone[i].inY, shared[i].inY);
                 EXPECT_EQ (alone[i].outX, shared[i].outX);
             }
+        }
+    }
+}
+
+TEST (ShapeSegmentRenderer, PhraseSlicesMatchSlicingTheWholePhrase)
+{
+    // Many notes across a phrase of many points: slice ends on the phrase's points, within a split's reach of
+    // them, just outside it, at the phrase's ends and slices narrower than that reach
+    auto s = spec (triangle(), 1, 4.0);
+    s.spread = 1;
+    s.depthEnvSpan = 0;
+    const auto phrase = renderShapePoints (s, 0);
+    ASSERT_GT (phrase.size(), 8u);
+
+    std::vector<std::pair<double, double>> slices;
+
+    for (int i = 0; i < 1000; ++i)
+        slices.push_back ({ i / 1000.0, (i + 2) / 1000.0 });
+
+    for (const auto& p : phrase)
+        for (const double near : { 0.0, 4e-7, -4e-7, 2e-6, -2e-6 })
+        {
+            slices.push_back ({ p.t + near, p.t + near + 0.03 });
+            slices.push_back ({ p.t + near - 0.03, p.t + near });
+            slices.push_back ({ p.t + near, p.t + near + 5e-7 });
+        }
+
+    slices.push_back ({ 0.0, 1.0 });
+    slices.push_back ({ -0.1, 0.2 });
+    slices.push_back ({ 0.9, 1.1 });
+
+    ShapeSegmentRenderer renderer (s);
+
+    for (const auto& [from, to] : slices)
+    {
+        const auto alone = renderShapeSegment (s, from, to, 0.5);
+        const auto shared = renderer.segment (from, to, 0.5);
+        ASSERT_EQ (alone.size(), shared.size()) << from << " " << to;
+
+        for (size_t i = 0; i < alone.size(); ++i)
+        {
+            EXPECT_EQ (alone[i].t, shared[i].t) << from << " " << to;
+            EXPECT_EQ (alone[i].value, shared[i].value);
+            EXPECT_EQ (alone[i].inX, shared[i].inX);
+            EXPECT_EQ (alone[i].inY, shared[i].inY);
+            EXPECT_EQ (alone[i].outX, shared[i].outX);
+            EXPECT_EQ (alone[i].outY, shared[i].outY);
         }
     }
 }

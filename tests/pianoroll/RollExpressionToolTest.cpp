@@ -704,3 +704,49 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     closed->onApply();
     EXPECT_EQ (factsOf (own), facts);
 }
+
+TEST (RollExpressionWriteBack, MovedNotesReplaceTheirIdsInOnePublish)
+{
+    NoteSequence store;
+    std::vector<int> ids;
+
+    for (int i = 0; i < 4; ++i)
+        ids.push_back (store.addNoteAt (60 + i, i * 1.0, 0.5));
+
+    // Two notes of a link group go through the store's replace, the others are moved in
+    for (const int id : { ids[2], ids[3] })
+    {
+        auto note = *store.findNote (id);
+        note.stackGroup = 7;
+        store.replaceNoteById (id, note);
+    }
+
+    NoteSequence::NoteList shaped;
+
+    for (const int id : ids)
+    {
+        auto note = *store.findNote (id);
+        note.velocity = 30 + id % 50;
+        note.exprLayers.emplace_back();
+        note.exprLayers.back().group = 3;
+        shaped.push_back (note);
+    }
+
+    shaped.push_back (NoteData {}); // an id the store does not hold
+    shaped.back().id = 99999;
+    const auto expected = shaped;
+
+    const auto before = store.getVersion();
+    EXPECT_EQ (moveNotesIntoSequence (store, std::move (shaped)), 4);
+    EXPECT_EQ (store.getVersion() - before, 1u);
+    EXPECT_EQ (store.noteCount(), 4);
+
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const auto live = store.findNote (ids[i]);
+        ASSERT_TRUE (live.has_value());
+        EXPECT_EQ (live->velocity, expected[i].velocity);
+        EXPECT_EQ (live->exprLayers, expected[i].exprLayers);
+        EXPECT_EQ (live->stackGroup, i >= 2 ? 7 : 0) << i;
+    }
+}
