@@ -255,6 +255,7 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
         if (const auto* child = root.getChildByName (tag))
             settings->addChildElement (new juce::XmlElement (*child));
 
+    loadGenerations.pendingSynthSettings = settings;
     loadGenerations.synthStatePending.store (true);
 
     runOnMessageThread (
@@ -265,6 +266,7 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
                 return;
 
             builtInSynth->readState (*settings);
+            loadGenerations.pendingSynthSettings.reset();
             loadGenerations.synthStatePending.store (false);
         },
         false);
@@ -273,7 +275,21 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
 bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
 {
     if (loadGenerations.synthStatePending.load())
+    {
+        // The settings as read, in the places the synth writes them, so that the text is the same as after the
+        // read; the state's writer adds the synth's elements as read.
+        if (const auto pending = loadGenerations.pendingSynthSettings)
+        {
+            juce::XmlElement order (root.getTagName());
+            builtInSynth->writeState (order);
+
+            for (int i = 0; i < order.getNumAttributes(); ++i)
+                if (const auto& name = order.getAttributeName (i); pending->hasAttribute (name))
+                    root.setAttribute (name, pending->getStringAttribute (name));
+        }
+
         return false;
+    }
 
     builtInSynth->writeState (root);
     return true;
