@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 /** The processor's rack: its layers (the first is the main rack, wired to the hosted synth), the key and
@@ -40,4 +41,8 @@ struct ProcessorRacks
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread
         and the host's state threads, under rackLock. */
     std::shared_ptr<const juce::XmlElement> restoreInFlight;
+
+    /** The rack's total latency (samples, written on the message thread) and its audio graph's share of it. */
+    std::atomic<int> totalRackLatency { 0 };
+    int rackFxLatency = 0;
 };

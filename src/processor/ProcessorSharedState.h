@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The processor's shared atomics, grouped by what they are about: each is written on one thread and read on
 // others.
@@ -139,4 +140,7 @@ struct LoadGenerations
     */
     std::atomic<int> synthStateGeneration { 0 };
     std::atomic<bool> synthStatePending { false };
+
+    /** Those settings while they wait (under the processor's lifetime guard, like the state calls). */
+    std::shared_ptr<const juce::XmlElement> pendingSynthSettings;
 };

@@ -7,6 +7,7 @@
 #include "NoteOnTable.h"
 #include "ProcessorBlockState.h"
 #include "ProcessorKeyTables.h"
+#include "ProcessorLifetime.h"
 #include "ProcessorMetronome.h"
 #include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
@@ -319,8 +320,13 @@ public:
     /** Layer operations of the rack (message thread): the lowest free layer 1 to 7 (-1: none); emptying layer 1
         to 7; rebuilding the main layer's copies of the hosted synth (false with the message when it cannot). */
     int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
-    void removeLayer (int layer) { rackSet.rackIO.removeLayer (layer); }
+    void removeLayer (int layer);
     bool setMainLayerCopies (int count, juce::String& message);
+
+    /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
+        chain's, to the host (message thread). Runs after every change that can move a latency. */
+    void updateRackLatencyCompensation();
+    int getRackLatency() const noexcept { return rackSet.totalRackLatency.load(); }
 
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
@@ -369,7 +375,7 @@ public:
     FxChain& getFxChain() noexcept { return fxChain; }
     BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
 
-    /** Reports the effect chain's latency (its loaded, unbypassed slots) to the host. */
+    /** Reports the effect chain's latency (its loaded, unbypassed slots) plus the rack's to the host. */
     void updateLatency();
 
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
@@ -547,7 +553,7 @@ private:
 
     //==============================================================================
     // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part
-    // may use the ones above it (lifetimeHandle is made from lifetimeToken, the racks are wired to the
+    // may use the ones above it (the racks are wired to the
     // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
 
     // Releases of the roll's preview MIDI waiting for room in uiMidiRing (message thread only).
@@ -593,8 +599,7 @@ private:
     FxChain fxChain;
     MidiGeneratorSlot midiGenerator;
     std::unique_ptr<BuiltInSynthEngine> builtInSynth { std::make_unique<BuiltInSynthEngine>() };
-    std::shared_ptr<int> lifetimeToken { std::make_shared<int> (0) };
-    std::weak_ptr<int> lifetimeHandle { lifetimeToken };
+    std::shared_ptr<ProcessorLifetime> lifetimeHandle { std::make_shared<ProcessorLifetime>() };
     BuiltInSampler sampler;
     SoundFontPlayer soundFontPlayer;
     KitPlayer kitPlayer;

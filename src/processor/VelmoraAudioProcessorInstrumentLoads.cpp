@@ -2,11 +2,15 @@
 
 #include "app/AppFolders.h"
 
+#include <limits>
+
 namespace
 {
-/** Runs a job now when this is the message thread, else posts it. */
-void runOnMessageThread (std::function<void()> job, bool alwaysPost)
+/** Runs a job now when this is the message thread, else posts it; either way only while the processor lives. */
+void runOnMessageThread (const std::shared_ptr<ProcessorLifetime>& lifetime, std::function<void()> job, bool alwaysPost)
 {
+    job = ProcessorLifetime::guard (lifetime, std::move (job));
+
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
     if (! alwaysPost && mm != nullptr && mm->isThisTheMessageThread())
@@ -23,8 +27,6 @@ int intAttribute (const juce::XmlElement& root, const char* name, int fallback)
 
 void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 {
-    auto handle = lifetimeHandle;
-
     // Kit: the element (a shared copy, the block's tree is gone by the time the job runs) or a new kit.
     {
         const int generation = loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
@@ -34,9 +36,10 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             kit = std::make_shared<const juce::XmlElement> (*element);
 
         runOnMessageThread (
-            [this, handle, generation, kit]
+            lifetimeHandle,
+            [this, generation, kit]
             {
-                if (handle.expired() || loadGenerations.kitLoadGeneration.load() != generation)
+                if (loadGenerations.kitLoadGeneration.load() != generation)
                     return;
 
                 if (kit == nullptr)
@@ -63,9 +66,10 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             const int preset = intAttribute (root, "bisSfPreset", 0);
 
             runOnMessageThread (
-                [this, handle, generation, storedPath, preset]
+                lifetimeHandle,
+                [this, generation, storedPath, preset]
                 {
-                    if (handle.expired() || loadGenerations.soundFontLoadGeneration.load() != generation)
+                    if (loadGenerations.soundFontLoadGeneration.load() != generation)
                         return;
 
                     if (storedPath.isEmpty())
@@ -121,9 +125,10 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         };
 
         runOnMessageThread (
-            [this, handle, generation, storedPath, settings]
+            lifetimeHandle,
+            [this, generation, storedPath, settings]
             {
-                if (handle.expired() || loadGenerations.samplerLoadGeneration.load() != generation)
+                if (loadGenerations.samplerLoadGeneration.load() != generation)
                     return;
 
                 if (storedPath.isNotEmpty())
@@ -185,9 +190,10 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
         return;
 
     runOnMessageThread (
-        [this, handle = lifetimeHandle, generation, hosted, chain, generator]
+        lifetimeHandle,
+        [this, generation, hosted, chain, generator]
         {
-            if (handle.expired() || loadGenerations.hostedRestoreGeneration.load() != generation)
+            if (loadGenerations.hostedRestoreGeneration.load() != generation)
                 return;
 
             auto& formats = synthHost.getFormatManager();
@@ -197,11 +203,7 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
 
             if (chain != nullptr)
                 fxChain.restoreState (*chain, formats,
-                                      [this, handle]
-                                      {
-                                          if (! handle.expired())
-                                              updateLatency();
-                                      });
+                                      ProcessorLifetime::guard (lifetimeHandle, [this] { updateLatency(); }));
 
             if (hosted != nullptr)
                 synthHost.restoreState (*hosted);
@@ -232,7 +234,11 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
     return {};
 }
 
-void VelmoraAudioProcessor::updateLatency() { setLatencySamples (fxChain.getLatencySamples()); }
+void VelmoraAudioProcessor::updateLatency()
+{
+    const auto total = (juce::int64) juce::jmax (0, fxChain.getLatencySamples()) + rackSet.totalRackLatency.load();
+    setLatencySamples ((int) juce::jmin (total, (juce::int64) std::numeric_limits<int>::max()));
+}
 
 //==============================================================================
 void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
@@ -249,15 +255,18 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
         if (const auto* child = root.getChildByName (tag))
             settings->addChildElement (new juce::XmlElement (*child));
 
+    loadGenerations.pendingSynthSettings = settings;
     loadGenerations.synthStatePending.store (true);
 
     runOnMessageThread (
-        [this, handle = lifetimeHandle, generation, settings]
+        lifetimeHandle,
+        [this, generation, settings]
         {
-            if (handle.expired() || loadGenerations.synthStateGeneration.load() != generation)
+            if (loadGenerations.synthStateGeneration.load() != generation)
                 return;
 
             builtInSynth->readState (*settings);
+            loadGenerations.pendingSynthSettings.reset();
             loadGenerations.synthStatePending.store (false);
         },
         false);
@@ -266,7 +275,21 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
 bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
 {
     if (loadGenerations.synthStatePending.load())
+    {
+        // The settings as read, in the places the synth writes them, so that the text is the same as after the
+        // read; the state's writer adds the synth's elements as read.
+        if (const auto pending = loadGenerations.pendingSynthSettings)
+        {
+            juce::XmlElement order (root.getTagName());
+            builtInSynth->writeState (order);
+
+            for (int i = 0; i < order.getNumAttributes(); ++i)
+                if (const auto& name = order.getAttributeName (i); pending->hasAttribute (name))
+                    root.setAttribute (name, pending->getStringAttribute (name));
+        }
+
         return false;
+    }
 
     builtInSynth->writeState (root);
     return true;

@@ -73,7 +73,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // Callbacks of the hosted synth and the rack layers.
     synthHost.onPluginLoaded = [handle = lifetimeHandle]
     {
-        if (handle.expired())
+        if (! handle->isAlive())
             return;
     };
 
@@ -163,6 +163,10 @@ PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
+    // First of all: wait for a posted job that is running on a message thread of the plug-in's own, and let
+    // none start after this.
+    lifetimeHandle->end();
+
     // The arrangement-snapshot timer stops.
     arrSaveTimer.reset();
     arrangementRefreshAsync.reset();

@@ -1,5 +1,8 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "rack/runtime/RackEffects.h"
+#include "rack/runtime/RackLatency.h"
+
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
     const juce::ScopedLock sl (rackSet.rackLock);
@@ -25,22 +28,17 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
         rackSet.restoreInFlight = element;
     }
 
-    auto handle = lifetimeHandle;
-
     // Always posted, also from the message thread, so that a restore never runs inside the host's call.
-    juce::MessageManager::callAsync (
-        [this, handle, element]
-        {
-            if (handle.expired())
-                return;
+    juce::MessageManager::callAsync (ProcessorLifetime::guard (lifetimeHandle,
+                                                               [this, element]
+                                                               {
+                                                                   applyRackStateElement (*element);
 
-            applyRackStateElement (*element);
+                                                                   const juce::ScopedLock sl (rackSet.rackLock);
 
-            const juce::ScopedLock sl (rackSet.rackLock);
-
-            if (rackSet.restoreInFlight == element)
-                rackSet.restoreInFlight.reset();
-        });
+                                                                   if (rackSet.restoreInFlight == element)
+                                                                       rackSet.restoreInFlight.reset();
+                                                               }));
 }
 
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
@@ -51,6 +49,8 @@ void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& eleme
     if (rackSet.rackDocument.multicore.load() && rackSet.rackRenderer.anyLayerActive()
         && rackSet.rackWorkers.getWorkerCount() == 0)
         rackSet.rackWorkers.start();
+
+    updateRackLatencyCompensation();
 }
 
 bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message)
@@ -66,5 +66,48 @@ bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message
     if (ok && rackSet.rackDocument.multicore.load() && rackSet.rackWorkers.getWorkerCount() == 0)
         rackSet.rackWorkers.start();
 
+    updateRackLatencyCompensation();
     return ok;
+}
+
+void VelmoraAudioProcessor::removeLayer (int layer)
+{
+    rackSet.rackIO.removeLayer (layer);
+    updateRackLatencyCompensation();
+}
+
+void VelmoraAudioProcessor::updateRackLatencyCompensation()
+{
+    std::array<rack::LayerLatencyInput, numRackLayers> inputs;
+
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+
+        for (size_t n = 0; n < inputs.size(); ++n)
+        {
+            const auto& layer = rackSet.racks[n];
+            auto& in = inputs[n];
+            in.inUse = rackSet.rackDocument.layers[n].inUse;
+            in.midiLayer = layer.settings.midi.load() != 0;
+            in.audio = layer.settings.audio.load();
+            in.out = layer.settings.out.load();
+
+            if (const auto* effects = layer.getEffects(); in.inUse && effects != nullptr)
+            {
+                // Per-note effects count once: copy 0's instance stands for every copy's.
+                for (const auto& slot : effects->busChain)
+                    if (slot != nullptr && slot->plugin != nullptr)
+                        in.effectLatencies.push_back (slot->plugin->getLatencySamples());
+
+                if (! effects->copyChains.empty())
+                    for (const auto& slot : effects->copyChains.front())
+                        if (slot != nullptr && slot->plugin != nullptr)
+                            in.effectLatencies.push_back (slot->plugin->getLatencySamples());
+            }
+        }
+    }
+
+    const auto plan = rack::planRackLatency (inputs, {}, rackSet.rackFxLatency);
+    rackSet.totalRackLatency.store (plan.total);
+    updateLatency();
 }

@@ -22,19 +22,25 @@ void nudgeUndoGuard (juce::AudioParameterFloat* guard)
 }
 } // namespace
 
+// The host may call these on a thread of its own while the plug-in's message thread runs posted jobs (an LV2
+// instance on Linux): the lifetime guard keeps the two apart.
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    scrivetState.writeStateBlock (mainSequence, destData);
+    lifetimeHandle->runIfAlive ([&] { scrivetState.writeStateBlock (mainSequence, destData); });
 }
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::String error;
+    lifetimeHandle->runIfAlive (
+        [&]
+        {
+            juce::String error;
 
-    if (! loadStateBlock (data, sizeInBytes, error))
-    {
-        DBG ("Velmora: state not read (" << error << ")");
-    }
+            if (! loadStateBlock (data, sizeInBytes, error))
+            {
+                DBG ("Velmora: state not read (" << error << ")");
+            }
+        });
 }
 
 bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, juce::String& error)

@@ -160,6 +160,9 @@ public:
     bool wantsMpeAllocation() const noexcept { return isActive(); }
     double getLastLoadTimeMs() const noexcept { return lastLoadTimeMs; }
 
+    /** The effect set as the message thread sees it (the latency plan), or null. */
+    const LayerEffects* getEffects() const noexcept { return effectSet.load(); }
+
     /** The copy set as the message thread sees it (tests and the state writer), or null. */
     const CopySet* getCopySet() const noexcept { return copySet.load(); }
 

@@ -132,4 +132,12 @@ TEST (ProcessorHostedState, TheBuiltInSynthIsSavedAndRestoredWithTheScrivet)
         routeElements += child->hasTagName ("BisModRoutes") ? 1 : 0;
 
     EXPECT_EQ (routeElements, 1);
+
+    // The save before the read gives the same text as the one after it: the synth's settings in their places.
+    const auto text = [] (juce::XmlElement& root)
+    {
+        root.removeAttribute ("dirty");
+        return root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    };
+    EXPECT_EQ (text (*early), text (*later));
 }

@@ -1,6 +1,9 @@
+#include "ProcessorTestSupport.h"
+
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/RackTestSupport.h"
 #include "rack/graph/TreeDifferences.h"
+#include "rack/runtime/RackEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +74,44 @@ TEST (ProcessorRack, TheMainLayerNeedsAHostedSynthForItsCopies)
     EXPECT_EQ (p.findFreeLayer(), 1);
     p.removeLayer (1); // nothing there: nothing happens
     EXPECT_EQ (p.findFreeLayer(), 1);
+}
+
+TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
+{
+    VelmoraAudioProcessor p;
+    auto& layer = VelmoraAudioProcessorTestAccess::rackLayer (p, 1);
+    auto effects = std::make_unique<rack::LayerEffects>();
+    auto slot = std::make_unique<rack::EffectSlot>();
+    auto effect = std::make_unique<racktest::NoteRecorder>();
+    auto* latent = effect.get();
+    latent->setLatencySamples (64);
+    slot->plugin = std::move (effect);
+    slot->settings = std::make_shared<rack::EffectSettings>();
+    effects->busChain.push_back (std::move (slot));
+    layer.setEffects (std::move (effects));
+
+    p.updateRackLatencyCompensation();
+    EXPECT_EQ (p.getLatencySamples(), 0); // the layer is not in use
+
+    p.getRackDocument().layers[1].inUse = true;
+    p.updateRackLatencyCompensation();
+    EXPECT_EQ (p.getRackLatency(), 64);
+    EXPECT_EQ (p.getLatencySamples(), 64);
+
+    latent->setLatencySamples (-5); // a negative report counts as none
+    p.updateRackLatencyCompensation();
+    EXPECT_EQ (p.getLatencySamples(), 0);
+
+    latent->setLatencySamples (64);
+    layer.settings.midi.store (1); // a MIDI layer's audio is not heard: it sets no latency
+    p.updateRackLatencyCompensation();
+    EXPECT_EQ (p.getLatencySamples(), 0);
+
+    layer.settings.midi.store (0);
+    p.updateRackLatencyCompensation();
+    EXPECT_EQ (p.getLatencySamples(), 64);
+
+    layer.setEffects (nullptr);
+    p.updateRackLatencyCompensation();
+    EXPECT_EQ (p.getLatencySamples(), 0);
 }

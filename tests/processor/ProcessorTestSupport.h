@@ -16,6 +16,7 @@ public:
     static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
     static std::atomic<bool>& previewActive (VelmoraAudioProcessor& p) { return p.preview.active; }
+    static rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n) { return p.rackSet.racks[(size_t) n]; }
 };
 
 namespace proctest
