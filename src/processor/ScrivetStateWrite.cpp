@@ -449,7 +449,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     if (! synthStateWriter || ! synthStateWriter (*root))
     {
-        // The built-in synth's keys as last read, in the place the synth writes them
+        // Keys of the built-in synth as last read that were not placed above (a newer version's, say)
         {
             const juce::ScopedLock sl (carriedLock);
 
