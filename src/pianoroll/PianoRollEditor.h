@@ -10,7 +10,6 @@
 #include "RollClipboard.h"
 #include "RollCursors.h"
 #include "RollCurveGestures.h"
-#include "RollFreeCurve.h"
 #include "RollCurvePointPresses.h"
 #include "RollDeletePops.h"
 #include "RollDesignSliders.h"
@@ -18,6 +17,7 @@
 #include "RollExpressionPanel.h"
 #include "RollExpressionTool.h"
 #include "RollFollow.h"
+#include "RollFreeCurve.h"
 #include "RollGesture.h"
 #include "RollGridCache.h"
 #include "RollHeaderBands.h"
@@ -625,6 +625,7 @@ public:
     {
         return toolLaunchers.blockedByExpressionTool (toolName);
     }
+    void showUnisonDialog() { toolLaunchers.showUnisonDialog(); }
     void showArpDialog() { toolLaunchers.showArpDialog(); }
     void showQuantizeDialog() { toolLaunchers.showQuantizeDialog(); }
     void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
@@ -633,6 +634,14 @@ public:
     void showLfoDialog (int noteId, int startIndex, int endIndex)
     {
         toolLaunchers.getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
+    }
+    /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
+        selected points (a start point is added to a flat note first).
+    */
+    void openLfoOnFirstSelectedNote();
+    void selectLfoDialogSpan (int noteId, int lfoIndex)
+    {
+        toolLaunchers.getPitchLfo().selectLfoDialogSpan (noteId, lfoIndex);
     }
     void followNoteInLfoDialog (int noteId, double newLength)
     {
