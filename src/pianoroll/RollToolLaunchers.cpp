@@ -145,13 +145,18 @@ void RollToolLaunchers::writeFreshPreview (std::vector<int>& previewIds, std::ve
                 previewIds.push_back (id);
     }
 
+    selectPreview (previewIds);
+
+    refresh();
+}
+
+void RollToolLaunchers::selectPreview (const std::vector<int>& previewIds)
+{
     auto& selection = roll.getSelection();
     selection.setNoteIds ({ previewIds.begin(), previewIds.end() });
 
     if (! previewIds.empty())
         selection.setPrimaryId (previewIds.front());
-
-    refresh();
 }
 
 void RollToolLaunchers::takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
@@ -282,11 +287,7 @@ void RollToolLaunchers::applyArp()
 {
     commitFreshPreview (arpPreviewIds, arpSourceNotes);
 
-    auto& selection = roll.getSelection();
-    selection.setNoteIds ({ arpPreviewIds.begin(), arpPreviewIds.end() });
-
-    if (! arpPreviewIds.empty())
-        selection.setPrimaryId (arpPreviewIds.front());
+    selectPreview (arpPreviewIds);
 
     arpSourceNotes.clear();
     arpSourceIds.clear();

@@ -106,6 +106,8 @@ private:
 
     // Fresh-notes tools
     void writeFreshPreview (std::vector<int>& previewIds, std::vector<NoteData> result);
+    /** The preview's notes become the selection, the first of them the primary note. */
+    void selectPreview (const std::vector<int>& previewIds);
     void takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept);
     void commitFreshPreview (const std::vector<int>& previewIds, const std::vector<KeptNote>& kept);
     void applyArp();

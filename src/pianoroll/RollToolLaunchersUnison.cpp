@@ -91,11 +91,7 @@ void RollToolLaunchers::applyUnison()
 
     commitFreshPreview (unisonPreviewIds, unisonSource);
 
-    auto& selection = roll.getSelection();
-    selection.setNoteIds ({ unisonPreviewIds.begin(), unisonPreviewIds.end() });
-
-    if (! unisonPreviewIds.empty())
-        selection.setPrimaryId (unisonPreviewIds.front());
+    selectPreview (unisonPreviewIds);
 
     unisonSource.clear();
     unisonSourceId = -1;
