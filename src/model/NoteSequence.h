@@ -412,6 +412,11 @@ public:
 
     bool removePitchLfo (int id, int index); ///< takes its end offset off first
 
+    /** Writes one pitch LFO's wave into the pitch points it spans (they replace the curve inside the span) and
+        removes the LFO; an LFO with no wave is only removed. False when the LFO is missing.
+    */
+    bool bakePitchLfo (int id, int index);
+
     /** Replaces the note's pitch LFO list: the old list's end offsets come off the curve, the new list's go on. */
     bool setPitchLfos (int id, std::vector<NoteLfo> lfos);
 

@@ -90,6 +90,42 @@ bool NoteSequence::removePitchLfo (int id, int index)
                      });
 }
 
+bool NoteSequence::bakePitchLfo (int id, int index)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         if (! validLfo (n.lfos, index))
+                             return false;
+
+                         const NoteLfo lfo = n.lfos[(size_t) index];
+                         n.lfos.erase (n.lfos.begin() + index);
+
+                         if (lfo.renderedPoints.empty())
+                             return true;
+
+                         // The wave's points replace the curve inside the span
+                         CurvePointList points;
+
+                         for (const auto& p : n.pitchPoints)
+                             if (p.t < lfo.t0 - 1.0e-9 || p.t > lfo.t1 + 1.0e-9)
+                                 points.push_back (p);
+
+                         for (auto p : lfo.renderedPoints)
+                         {
+                             p.isAuto = false;
+                             points.push_back (p);
+                         }
+
+                         std::stable_sort (points.begin(), points.end(),
+                                           [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+                         n.pitchPoints = std::move (points);
+                         n.reanchorLfos (0);
+                         n.refitPitchLfos();
+                         return true;
+                     });
+}
+
 bool NoteSequence::setPitchLfoDepth (int id, int index, double depth)
 {
     if (! std::isfinite (depth))

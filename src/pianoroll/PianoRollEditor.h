@@ -625,6 +625,7 @@ public:
     {
         return toolLaunchers.blockedByExpressionTool (toolName);
     }
+    void showUnisonDialog() { toolLaunchers.showUnisonDialog(); }
     void showArpDialog() { toolLaunchers.showArpDialog(); }
     void showQuantizeDialog() { toolLaunchers.showQuantizeDialog(); }
     void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
@@ -633,6 +634,14 @@ public:
     void showLfoDialog (int noteId, int startIndex, int endIndex)
     {
         toolLaunchers.getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
+    }
+    /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
+        selected points (a start point is added to a flat note first).
+    */
+    void openLfoOnFirstSelectedNote();
+    void selectLfoDialogSpan (int noteId, int lfoIndex)
+    {
+        toolLaunchers.getPitchLfo().selectLfoDialogSpan (noteId, lfoIndex);
     }
     void followNoteInLfoDialog (int noteId, double newLength)
     {

@@ -2,6 +2,10 @@
 
 #include "tools/ArpDialog.h"
 #include "tools/QuantizeDialog.h"
+#include "tools/UnisonDialog.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -16,6 +20,65 @@ const char* quickActionName (int action)
 } // namespace
 
 //==============================================================================
+void PianoRollEditor::openLfoOnFirstSelectedNote()
+{
+    if (! selection.hasNotes() || noteStore == nullptr)
+        return;
+
+    const int noteId = *selection.getNoteIds().begin();
+    syncNotesFromStore();
+    const auto* note = findWorkingNote (noteId);
+
+    if (note == nullptr)
+        return;
+
+    if (note->pitchPoints.size() < 2)
+    {
+        noteStore->addPitchStartPoint (noteId);
+        syncNotesFromStore();
+        note = findWorkingNote (noteId);
+    }
+
+    if (note == nullptr || note->pitchPoints.size() < 2)
+        return;
+
+    // The span: the first run of marked segments, else the selected points lowest to highest, else the whole curve
+    const int last = (int) note->pitchPoints.size() - 1;
+    int start = 0, end = last;
+    std::vector<int> marked;
+
+    for (const auto& [id, segment] : selection.getSegments())
+        if (id == noteId && segment >= 0 && segment < last)
+            marked.push_back (segment);
+
+    std::sort (marked.begin(), marked.end());
+
+    if (! marked.empty())
+    {
+        start = marked.front();
+        end = start + 1;
+
+        for (std::size_t i = 1; i < marked.size() && marked[i] == end; ++i)
+            end = marked[i] + 1;
+    }
+    else
+    {
+        std::vector<int> points;
+
+        for (const auto& [id, index] : selection.getPoints())
+            if (id == noteId && index >= 0 && index <= last)
+                points.push_back (index);
+
+        if (points.size() >= 2)
+        {
+            start = *std::min_element (points.begin(), points.end());
+            end = *std::max_element (points.begin(), points.end());
+        }
+    }
+
+    showLfoDialog (noteId, start, end);
+}
+
 void PianoRollEditor::showNotAvailableYet (const juce::String& what)
 {
     showStatusMessage (what + ": not available yet", notAvailableMs);
@@ -47,6 +110,12 @@ void PianoRollEditor::runQuickAction (int action)
         return;
     }
 
+    if (action == 5 && windows.unisonDialog != nullptr && windows.unisonDialog->isVisible())
+    {
+        windows.unisonDialog->toFront (true);
+        return;
+    }
+
     if (action == 6 && windows.arpDialog != nullptr && windows.arpDialog->isVisible())
     {
         windows.arpDialog->toFront (true);
@@ -74,6 +143,13 @@ void PianoRollEditor::runQuickAction (int action)
                 showToast ("Join", "Select two or more notes to join them.", 0.0f);
             break;
 
+        case 5:
+            if (toolLaunchers.hasLastUnison())
+                quickUnison();
+            else
+                showUnisonDialog();
+            break;
+
         case 6:
             showArpDialog();
             break;
@@ -84,7 +160,6 @@ void PianoRollEditor::runQuickAction (int action)
 
         case 2:
         case 4:
-        case 5:
             showNotAvailableYet (quickActionName (action));
             break;
 
@@ -114,11 +189,13 @@ void PianoRollEditor::openQuickActionSettings (int action)
     if (action == 8)
         return;
 
-    if (action == 6 || action == 7)
+    if (action >= 5 && action <= 7)
     {
         completeQuickActionSelection (false);
 
-        if (action == 6)
+        if (action == 5)
+            showUnisonDialog();
+        else if (action == 6)
             showArpDialog();
         else
             showQuantizeDialog();
@@ -128,12 +205,8 @@ void PianoRollEditor::openQuickActionSettings (int action)
 
     if (action == 1)
     {
-        // The LFO window is not in the roll yet: its start point and point range are chosen when it opens
         completeQuickActionSelection (true);
-
-        if (selection.hasNotes())
-            showNotAvailableYet ("LFO settings");
-
+        openLfoOnFirstSelectedNote();
         return;
     }
 

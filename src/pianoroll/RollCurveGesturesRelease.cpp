@@ -178,21 +178,12 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
                 roll.notifyTutorialAction ("rate");
 
             // The LFO's rate, shape and perp flag become those of the next new LFO
-            auto& remembered = RollLfoEdit::rememberedLfo();
-            const double beats = (lfo.t1 - lfo.t0) * note->length;
-
-            if (beats > 1.0e-6 && lfo.cycles > 0.0)
-                remembered.ratePerBeat = juce::jlimit (0.05, 64.0, lfo.cycles / beats);
-
-            if (lfo.shape.size() > 1)
-                remembered.shape = lfo.shape;
-
-            remembered.perp = lfo.perp;
-            remembered.set = true;
+            RollLfoEdit::rememberLfoDefaults (lfo, note->length);
         }
     }
 
-    // The LFO window's span selection belongs to the LFO window, which the roll does not open yet
+    // An open LFO window on this note shows the pressed LFO's settings
+    roll.selectLfoDialogSpan (noteId, index);
     roll.repaint();
     return true;
 }

@@ -131,7 +131,23 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (x < area.getX() || y < area.getY() || noteStore == nullptr)
         return;
 
-    // The LFO window opens here on a double click on a pitch LFO once it exists
+    // A pitch LFO (or its depth handle) opens the LFO window on it
+    auto lfoHit = activePitchLfoAt (x, y);
+
+    if (lfoHit.first < 0)
+        lfoHit = lfoDepthHandleAt (x, y);
+
+    if (const auto* lfoNote = findWorkingNote (lfoHit.first);
+        lfoNote != nullptr && lfoHit.second >= 0 && lfoHit.second < (int) lfoNote->lfos.size())
+    {
+        const auto& lfo = lfoNote->lfos[(size_t) lfoHit.second];
+        const int count = (int) lfoNote->pitchPoints.size();
+        const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < count;
+        toolLaunchers.getPitchLfo().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
+                                                  anchored ? lfo.ai1 : count - 1);
+        return;
+    }
+
     const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     if (mods.isAltDown() && pitchLayer)

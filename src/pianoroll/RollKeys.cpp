@@ -376,6 +376,17 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
         return true;
     }
 
+    if (map.matches (KeyMap::unison, key))
+    {
+        if (roll.getSelection().hasNotes())
+        {
+            roll.showUnisonDialog();
+            roll.repaint();
+        }
+
+        return true;
+    }
+
     if (map.matches (KeyMap::groove, key))
     {
         roll.showGrooveDialog();

@@ -30,3 +30,18 @@ RememberedLfo& RollLfoEdit::rememberedLfo()
     static RememberedLfo remembered;
     return remembered;
 }
+
+void RollLfoEdit::rememberLfoDefaults (const NoteLfo& lfo, double noteLength)
+{
+    auto& remembered = rememberedLfo();
+    const double beats = (lfo.t1 - lfo.t0) * noteLength;
+
+    if (beats > 1.0e-6 && lfo.cycles > 0.0)
+        remembered.ratePerBeat = juce::jlimit (0.05, 64.0, lfo.cycles / beats);
+
+    if (lfo.shape.size() > 1)
+        remembered.shape = lfo.shape;
+
+    remembered.perp = lfo.perp;
+    remembered.set = true;
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 class NoteSequence;
+struct NoteLfo;
 
 /** One pull-up rail the overlay drew: a stretch of a note's pitch points no LFO covers yet, and its hit box. */
 struct PullUpRailHit
@@ -90,6 +91,11 @@ public:
 
     /** The LFO defaults every roll shares. */
     static RememberedLfo& rememberedLfo();
+
+    /** The LFO's rate (cycles per beat over its span, 0.05..64), shape and perp flag become those of the next new
+        LFO; the rate only when the span is longer than 1e-6 beats and the cycles are positive.
+    */
+    static void rememberLfoDefaults (const NoteLfo& lfo, double noteLength);
 
 private:
     int noteId = -1;

@@ -455,41 +455,7 @@ void RollNoteCommands::bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
         return;
 
     store->pushUndoState();
-    editLiveNote (*store, noteId,
-                  [lfoIndex] (NoteData& n)
-                  {
-                      if (lfoIndex >= (int) n.lfos.size())
-                          return false;
-
-                      const NoteLfo lfo = n.lfos[(size_t) lfoIndex];
-
-                      if (lfo.renderedPoints.empty())
-                      {
-                          n.lfos.erase (n.lfos.begin() + lfoIndex);
-                          return true;
-                      }
-
-                      // The wave's points replace the curve inside the span
-                      CurvePointList points;
-
-                      for (const auto& p : n.pitchPoints)
-                          if (p.t < lfo.t0 - 1.0e-9 || p.t > lfo.t1 + 1.0e-9)
-                              points.push_back (p);
-
-                      for (auto p : lfo.renderedPoints)
-                      {
-                          p.isAuto = false;
-                          points.push_back (p);
-                      }
-
-                      std::stable_sort (points.begin(), points.end(),
-                                        [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
-                      n.lfos.erase (n.lfos.begin() + lfoIndex);
-                      n.pitchPoints = std::move (points);
-                      n.reanchorLfos (0);
-                      n.refitPitchLfos();
-                      return true;
-                  });
+    store->bakePitchLfo (noteId, lfoIndex);
     finish (roll);
 }
 

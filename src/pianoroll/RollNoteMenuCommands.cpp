@@ -95,14 +95,17 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
                 *this, selection.noteCount() > 1 ? toVector (selection.getNoteIds()) : std::vector<int>());
             break;
         case notemenu::newLfo:
-            if (context.lfoSpanStart >= 0 && context.needsCurve && clickedExists)
+            if (context.lfoSpanStart < 0 || ! clickedExists)
+                break;
+
+            if (context.needsCurve)
             {
                 noteStore->pushUndoState();
                 noteStore->addPitchStartPoint (clicked);
                 syncNotesFromStore();
             }
 
-            // Opens the LFO dialog over the span once the dialog exists
+            showLfoDialog (clicked, context.lfoSpanStart, context.lfoSpanEnd);
             break;
         case notemenu::bakeLfo:
             RollNoteCommands::bakeLfo (*this, clicked, context.lfoIndex);
@@ -123,6 +126,10 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
         case notemenu::arpeggiate:
             selectIfNeeded();
             showArpDialog();
+            break;
+        case notemenu::unison:
+            selectIfNeeded();
+            showUnisonDialog();
             break;
         case notemenu::chop:
         case notemenu::simplify:
@@ -245,6 +252,9 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::arpeggiate:
             showArpDialog();
+            break;
+        case selectionmenu::unison:
+            showUnisonDialog();
             break;
         case selectionmenu::solo:
             toggleSolo (thisNoteId);

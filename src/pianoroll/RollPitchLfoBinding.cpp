@@ -1,6 +1,7 @@
 #include "RollPitchLfoBinding.h"
 
 #include "PianoRollEditor.h"
+#include "RollLfoEdit.h"
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
 #include "tools/LFODialog.h"
@@ -55,7 +56,14 @@ std::vector<NoteLfo> RollPitchLfoBinding::stripPreviewLfos (const NoteData& note
     for (const auto& d : displaced)
         copy.lfos.insert (copy.lfos.begin() + std::clamp (d.index, 0, (int) copy.lfos.size()), d.lfo);
 
+    // Anchors follow points moved meanwhile; an LFO whose ends sit on no point keeps the anchors it had
+    const auto unanchored = copy.lfos;
     copy.reanchorPitchLfos();
+
+    for (std::size_t i = 0; i < copy.lfos.size(); ++i)
+        if (copy.lfos[i].ai0 < 0 || copy.lfos[i].ai1 < 0)
+            copy.lfos[i] = unanchored[i];
+
     return copy.lfos;
 }
 
@@ -234,10 +242,10 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
         roll.syncNotesFromStore();
         roll.repaint();
     };
-    window.onApply = [this] { apply(); };
+    window.onApply = [this] { apply (false); };
     window.onDelete = [this] { deleteEdited(); };
     window.onCancel = [this] { cancel(); };
-    window.onBake = [this] { roll.showNotAvailableYet ("LFO Bake"); };
+    window.onBake = [this] { apply (true); };
     window.onShapeChosen = [this] (int shape)
     {
         if (shape == 5)
@@ -246,18 +254,18 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
 
     roll.addAndMakeVisible (window);
 
-    const int w = window.scaledWidth(), h = window.scaledHeight();
-    const int rollWidth = roll.getWidth(), rollHeight = roll.getHeight();
-    window.setBounds (rollWidth - w >= 30 ? rollWidth - w - 20 : 10, rollHeight - h >= 100 ? rollHeight - h - 70 : 30,
-                      w, h);
+    window.setBounds (RollToolLaunchers::placeBottomRight (roll.getWidth(), roll.getHeight(), window.scaledWidth(),
+                                                           window.scaledHeight()));
 
     // The first preview
     window.updateReadouts();
 }
 
-void RollPitchLfoBinding::apply()
+void RollPitchLfoBinding::apply (bool bake)
 {
-    roll.notifyTutorialAction ("lfoapply");
+    if (! bake)
+        roll.notifyTutorialAction ("lfoapply");
+
     PitchLfoCommit commit;
 
     if (auto* store = roll.getNoteSequence())
@@ -266,21 +274,77 @@ void RollPitchLfoBinding::apply()
         commit = commitPitchLfo();
 
         if (commit.noteId >= 0)
+        {
+            // BAKE writes every placed wave into the pitch points, the last first so the earlier indices hold
+            if (bake)
+                for (auto it = commit.newIndices.rbegin(); it != commit.newIndices.rend(); ++it)
+                    store->bakePitchLfo (commit.noteId, *it);
+
             store->updateStackGroup (commit.noteId);
+        }
     }
 
-    if (commit.noteId >= 0)
-    {
-        lastLfo = commit.lfo;
-        hasLast = true;
-    }
-
+    rememberLastLfo (commit);
     closePitchLfoDialog();
     auto& selection = roll.getSelection();
     selection.clearPrimary();
     selection.clearNotes();
     selection.clearPoints();
     finish();
+}
+
+void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
+{
+    if (commit.noteId < 0)
+        return;
+
+    if (! commit.lfo.shape.empty())
+        if (const auto* note = roll.findWorkingNote (commit.noteId))
+            RollLfoEdit::rememberLfoDefaults (commit.lfo, note->length);
+
+    lastLfo = commit.lfo;
+    hasLast = true;
+}
+
+void RollPitchLfoBinding::editPitchLfo (int noteId, int lfoIndex, int startIndex, int endIndex)
+{
+    roll.syncNotesFromStore();
+    const auto* note = roll.findWorkingNote (noteId);
+
+    if (note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
+        return;
+
+    const NoteLfo edited = note->lfos[(size_t) lfoIndex];
+    showLfoDialog (noteId, startIndex, endIndex);
+
+    if (auto* window = roll.getToolWindows().lfoDialog.get(); window != nullptr && isOpenOnPitch())
+    {
+        lfoEditIndex = lfoIndex;
+        window->setEditingExisting (true);
+        window->setLfo (edited); // previews again, with the edited LFO taken out
+    }
+}
+
+void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
+{
+    auto* window = roll.getToolWindows().lfoDialog.get();
+    const auto* store = roll.getNoteSequence();
+
+    if (window == nullptr || ! window->isVisible() || ! isOpenOnPitch()
+        || noteId != roll.getToolWindows().lfoDialogNoteId || store == nullptr)
+        return;
+
+    const auto note = store->findNote (noteId);
+
+    if (! note)
+        return;
+
+    // Only the LFOs the preview placed: the last ones of the note's list
+    const int count = (int) note->lfos.size();
+    const int placed = std::min (count, (int) lfoSlots.size());
+
+    if (lfoIndex >= count - placed && lfoIndex < count)
+        window->loadLfoShape (note->lfos[(size_t) lfoIndex]);
 }
 
 void RollPitchLfoBinding::deleteEdited()

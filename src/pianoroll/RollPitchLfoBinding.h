@@ -33,7 +33,7 @@ struct PitchLfoCommit
 /**
     The LFO window bound to a span of one note's pitch curve: every change of the window is written into the note
     as a live preview (the placed LFO at the end of the note's list, the LFOs it overlaps and the edited one kept
-    aside), APPLY keeps it as one undo step back to the note as it was, DELETE removes the edited LFO in one undo
+    aside), APPLY keeps it as one undo step back to the note as it was, BAKE keeps it written into the pitch points, DELETE removes the edited LFO in one undo
     step (laying a new one, it adds none), CANCEL and the close box put the note's list back and add none. Every
     callback publishes once. The window is the roll's LFO slot; its note id is the slot's.
 */
@@ -50,6 +50,11 @@ public:
     */
     void showLfoDialog (int noteId, int startIndex, int endIndex);
 
+    /** Opens the window on the span of one of the note's LFOs (start and end are its pitch points) to edit that
+        LFO: the window shows its settings and previews them.
+    */
+    void editPitchLfo (int noteId, int lfoIndex, int startIndex, int endIndex);
+
     /** Closes the window and forgets the pitch binding. */
     void closePitchLfoDialog();
 
@@ -58,6 +63,9 @@ public:
 
     /** Keeps the displaced LFOs at their beats when the edited note's length changes. */
     void followNoteInLfoDialog (int noteId, double newLength);
+
+    /** A click on one of the LFOs the open window placed on its note loads that LFO's settings into the window. */
+    void selectLfoDialogSpan (int noteId, int lfoIndex);
 
     bool isOpenOnPitch() const noexcept;
     int getEditIndex() const noexcept { return lfoEditIndex; }
@@ -73,7 +81,9 @@ public:
     PitchLfoCommit commitPitchLfo();
 
 private:
-    void apply();
+    /** APPLY, or BAKE (the placed waves written into the pitch points): one undo step, one publish. */
+    void apply (bool bake);
+    void rememberLastLfo (const PitchLfoCommit& commit);
     void deleteEdited();
     void finish();
 

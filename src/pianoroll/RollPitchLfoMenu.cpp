@@ -47,10 +47,42 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
         {
             syncNotesFromStore();
 
-            // The LFO window opens on this LFO once the roll has it; until then the LFO opens on the canvas
+            // The window opens over the pitch points the LFO spans
             if (const auto* note = findWorkingNote (noteId);
                 note != nullptr && lfoIndex >= 0 && lfoIndex < (int) note->lfos.size())
-                setLfoEditTarget (noteId, lfoIndex);
+            {
+                const auto& lfo = note->lfos[(size_t) lfoIndex];
+                const auto& points = note->pitchPoints;
+                int start = 0, end = (int) points.size() - 1;
+
+                for (int i = 0; i < (int) points.size(); ++i)
+                    if (points[(size_t) i].t >= lfo.t0 - 0.001)
+                    {
+                        start = i;
+                        break;
+                    }
+
+                for (int i = (int) points.size() - 1; i >= 0; --i)
+                    if (points[(size_t) i].t <= lfo.t1 + 0.001)
+                    {
+                        end = i;
+                        break;
+                    }
+
+                // An LFO that does not sit on points: its anchors, else the points around it
+                if (start >= end && lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < (int) points.size())
+                {
+                    start = lfo.ai0;
+                    end = lfo.ai1;
+                }
+                else if (start >= end)
+                {
+                    start = 0;
+                    end = (int) points.size() - 1;
+                }
+
+                toolLaunchers.getPitchLfo().editPitchLfo (noteId, lfoIndex, start, end);
+            }
 
             repaint();
             break;

@@ -6,7 +6,7 @@
 #include "tools/ExpressionToolDialog.h"
 #include "tools/GrooveDialog.h"
 #include "tools/QuantizeDialog.h"
-#include "tools/UnisonEngine.h"
+#include "tools/UnisonDialog.h"
 
 #include <algorithm>
 
@@ -25,6 +25,12 @@ bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
 
     roll.showToast (toolName + " waits while Expression is open", "Apply or Cancel first.", 0.0f);
     return true;
+}
+
+juce::Rectangle<int> RollToolLaunchers::placeBottomRight (int rollWidth, int rollHeight, int width, int height) noexcept
+{
+    return { rollWidth - width >= 30 ? rollWidth - width - 20 : 10,
+             rollHeight - height >= 100 ? rollHeight - height - 70 : 30, width, height };
 }
 
 juce::Rectangle<int> RollToolLaunchers::placeCentredRight (int rollWidth, int rollHeight, int width,
@@ -46,7 +52,9 @@ void RollToolLaunchers::closeWindow (juce::Component* window)
 {
     auto& windows = roll.getToolWindows();
 
-    if (window == windows.arpDialog.get())
+    if (window == windows.unisonDialog.get())
+        roll.releaseChildAsync (windows.unisonDialog);
+    else if (window == windows.arpDialog.get())
         roll.releaseChildAsync (windows.arpDialog);
     else if (window == windows.quantizeDialog.get())
         roll.releaseChildAsync (windows.quantizeDialog);
@@ -81,7 +89,9 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
             roll.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
     };
 
-    if (auto* arp = windows.arpDialog.get(); arp != nullptr && arp->isVisible())
+    if (auto* unison = windows.unisonDialog.get(); unison != nullptr && unison->isVisible())
+        step (unison->history);
+    else if (auto* arp = windows.arpDialog.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
     else if (auto* quantize = windows.quantizeDialog.get(); quantize != nullptr && quantize->isVisible())
         step (quantize->history);
@@ -96,6 +106,9 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
 void RollToolLaunchers::cancelOpenTools()
 {
     auto& windows = roll.getToolWindows();
+
+    if (windows.unisonDialog != nullptr)
+        cancelUnison();
 
     if (windows.arpDialog != nullptr)
         cancelArp();
@@ -132,13 +145,18 @@ void RollToolLaunchers::writeFreshPreview (std::vector<int>& previewIds, std::ve
                 previewIds.push_back (id);
     }
 
+    selectPreview (previewIds);
+
+    refresh();
+}
+
+void RollToolLaunchers::selectPreview (const std::vector<int>& previewIds)
+{
     auto& selection = roll.getSelection();
     selection.setNoteIds ({ previewIds.begin(), previewIds.end() });
 
     if (! previewIds.empty())
         selection.setPrimaryId (previewIds.front());
-
-    refresh();
 }
 
 void RollToolLaunchers::takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
@@ -269,11 +287,7 @@ void RollToolLaunchers::applyArp()
 {
     commitFreshPreview (arpPreviewIds, arpSourceNotes);
 
-    auto& selection = roll.getSelection();
-    selection.setNoteIds ({ arpPreviewIds.begin(), arpPreviewIds.end() });
-
-    if (! arpPreviewIds.empty())
-        selection.setPrimaryId (arpPreviewIds.front());
+    selectPreview (arpPreviewIds);
 
     arpSourceNotes.clear();
     arpSourceIds.clear();
@@ -295,47 +309,5 @@ void RollToolLaunchers::cancelArp()
     arpSourceNotes.clear();
     arpSourceIds.clear();
     closeWindow (roll.getToolWindows().arpDialog.get());
-    refresh();
-}
-
-//==============================================================================
-// Unison without its window
-void RollToolLaunchers::quickUnison()
-{
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
-
-    if (blockedByExpressionTool ("Unison") || store == nullptr)
-        return;
-
-    const auto sources = selectedWorkingNotes();
-
-    if (sources.empty())
-        return;
-
-    std::set<int> voiceIds;
-    int primary = -1;
-
-    {
-        NoteSequence::ScopedBatch batch (*store);
-        store->pushUndoState();
-
-        for (const auto& source : sources)
-        {
-            store->removeNoteById (source.id);
-
-            for (const auto& voice : makeUnisonNotes (source, lastUnisonVoices, lastUnisonDetune, lastUnisonDepth))
-                if (const int id = store->addNote (voice); id > 0)
-                {
-                    voiceIds.insert (id);
-
-                    if (primary < 0)
-                        primary = id;
-                }
-        }
-    }
-
-    selection.setNoteIds (voiceIds);
-    selection.setPrimaryId (primary);
     refresh();
 }

@@ -17,7 +17,7 @@ class PianoRollEditor;
     the tool back, opens the tool's window as a child of the roll, turns the window's callbacks into store writes
     and closes the window.
 
-    Two ways of previewing: Arp writes its result as fresh notes (the sources leave the store while the window is
+    Two ways of previewing: Unison and Arp write their result as fresh notes (the sources leave the store while the window is
     open), Quantize and Groove overwrite the notes by id. Every preview step is one store batch, so the audio
     thread sees one publish per step. A run adds at most one undo step, at its Apply (or Bake), and that step
     holds the notes as they were at launch; Cancel puts the kept notes back by id and adds none. A store switch
@@ -35,7 +35,12 @@ public:
     /** With the Expression tool open and visible: shows "<name> waits while Expression is open" and says yes. */
     bool blockedByExpressionTool (const juce::String& toolName);
 
+    /** Unison on the primary selected note (else the lowest selected id); an open window only comes to the front. */
+    void showUnisonDialog();
     void showArpDialog();
+
+    /** The open Unison window's voices, written in place of the last preview's. */
+    void previewUnison (std::vector<NoteData> voices);
     void showQuantizeDialog();
     void showGrooveDialog();
 
@@ -75,8 +80,13 @@ public:
     bool hasLastQuantize() const noexcept { return hasLastQuantizeSettings; }
     const QuantizeSettings& getLastQuantizeSettings() const noexcept { return lastQuantizeSettings; }
     const std::vector<int>& getArpPreviewIds() const noexcept { return arpPreviewIds; }
+    const std::vector<int>& getUnisonPreviewIds() const noexcept { return unisonPreviewIds; }
+    bool hasLastUnison() const noexcept { return hasLastUnisonSettings; }
+    int getLastUnisonVoices() const noexcept { return lastUnisonVoices; }
+    double getLastUnisonDetune() const noexcept { return lastUnisonDetune; }
 
     /** The sizes the windows are placed with: the roll's size, the window's base size and the UI scale. */
+    static juce::Rectangle<int> placeBottomRight (int rollWidth, int rollHeight, int width, int height) noexcept;
     static juce::Rectangle<int> placeCentredRight (int rollWidth, int rollHeight, int width, int height) noexcept;
     static juce::Rectangle<int> placeCentredLow (int rollWidth, int rollHeight, int width, int height) noexcept;
 
@@ -96,10 +106,14 @@ private:
 
     // Fresh-notes tools
     void writeFreshPreview (std::vector<int>& previewIds, std::vector<NoteData> result);
+    /** The preview's notes become the selection, the first of them the primary note. */
+    void selectPreview (const std::vector<int>& previewIds);
     void takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept);
     void commitFreshPreview (const std::vector<int>& previewIds, const std::vector<KeptNote>& kept);
     void applyArp();
     void cancelArp();
+    void applyUnison();
+    void cancelUnison();
 
     // Same-id tools
     void writeBackById (const std::vector<NoteData>& sources);
@@ -128,7 +142,13 @@ private:
     bool grooveSelectionOnly = false;
     bool grooveWindowOpen = false;
 
+    // Unison: one source note, taken out of the store while the window is open
+    std::vector<KeptNote> unisonSource;
+    int unisonSourceId = -1;
+    std::vector<int> unisonPreviewIds;
+
     // Unison's last applied settings (the quick variant reads them)
+    bool hasLastUnisonSettings = false;
     int lastUnisonVoices = 3;
     double lastUnisonDetune = 0.2;
     CurvePointList lastUnisonDepth;

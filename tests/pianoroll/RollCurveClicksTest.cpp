@@ -3,6 +3,7 @@
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
 #include "pianoroll/RollLfoEdit.h"
+#include "tools/LFODialog.h"
 
 #include <cmath>
 #include <limits>
@@ -151,7 +152,13 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         EXPECT_EQ (store.canUndo(), c.undoStep);
 
         if (c.result == 1)
-            EXPECT_TRUE (roll.getLfoEdit().isEdited (id, 0));
+        {
+            // Edit opens the LFO window on this LFO; its Cancel leaves the note as it was
+            ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+            EXPECT_EQ (roll.getToolLaunchers().getPitchLfo().getEditIndex(), 0);
+            roll.getToolWindows().lfoDialog->onCancel();
+            EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
+        }
 
         if (c.result == 2)
             EXPECT_GT (note().pitchPoints.size(), 2u); // the wave became points

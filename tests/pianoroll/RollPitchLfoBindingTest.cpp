@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 #include "ToolRunEndings.h"
 #include "model/LfoRender.h"
+#include "pianoroll/RollLfoEdit.h"
 #include "tools/ExpressionToolDialog.h"
 #include "tools/LFODialog.h"
 
@@ -168,5 +169,62 @@ TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
     ASSERT_EQ (lfos().size(), 1u);
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.25) << "beat 2 of the 8-beat note";
     EXPECT_DOUBLE_EQ (lfos()[0].t1, 0.5);
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAndRemembersTheLfo)
+{
+    const auto pointsAtLaunch = store.findNote (noteId)->pitchPoints;
+    roll->showLfoDialog (noteId, 0, 2);
+    ASSERT_NE (window(), nullptr);
+    window()->setCyclesValue (4.0);
+
+    const auto before = store.getVersion();
+    window()->onBake();
+    EXPECT_EQ (store.getVersion(), before + 1) << "BAKE publishes once";
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_TRUE (lfos().empty()) << "the baked LFO is gone and the one it displaced stays out";
+    EXPECT_GT (store.findNote (noteId)->pitchPoints.size(), pointsAtLaunch.size()) << "the wave is in the points";
+    EXPECT_TRUE (roll->getToolLaunchers().getPitchLfo().hasLastLfo());
+
+    // A 4-cycle LFO over the 4-beat note: one cycle per beat for the LFOs the roll adds later
+    const auto& remembered = RollLfoEdit::rememberedLfo();
+    EXPECT_TRUE (remembered.set);
+    EXPECT_DOUBLE_EQ (remembered.ratePerBeat, 1.0);
+
+    store.undo();
+    ASSERT_EQ (lfos().size(), 1u);
+    EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.5);
+    EXPECT_EQ (store.findNote (noteId)->pitchPoints.size(), pointsAtLaunch.size());
+}
+
+TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindowOnTheirSpans)
+{
+    // The pitch LFO menu's Edit: on the LFO's own points, editing it
+    roll->handlePitchLfoMenuResult (noteId, 0, 1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (roll->getToolLaunchers().getPitchLfo().getEditIndex(), 0);
+    ASSERT_EQ (lfos().size(), 1u) << "the edited LFO is previewed in its own place";
+    EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.5);
+
+    // A press on the placed LFO loads it; any other index is ignored
+    roll->selectLfoDialogSpan (noteId, 0);
+    roll->selectLfoDialogSpan (noteId, 5);
+    window()->onCancel();
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    // The quick actions' LFO settings: the selected points give the span
+    roll->getSelection().selectNote (noteId);
+    roll->getSelection().setPoints ({ { noteId, 0 }, { noteId, 1 } });
+    roll->openQuickActionSettings (1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (roll->getToolWindows().lfoDialogNoteId, noteId);
+    ASSERT_EQ (lfos().size(), 2u) << "a new LFO over the first half beside the old one";
+    EXPECT_DOUBLE_EQ (lfos()[1].t1, 0.5);
+    window()->onCancel();
+    EXPECT_EQ (lfos().size(), 1u);
 }
 } // namespace

@@ -1,9 +1,11 @@
 #include "PianoRollTestSupport.h"
 #include "ToolRunEndings.h"
+#include "pianoroll/RollNoteMenuIds.h"
 #include "tools/ArpDialog.h"
 #include "tools/ExpressionToolDialog.h"
 #include "tools/GrooveDialog.h"
 #include "tools/QuantizeDialog.h"
+#include "tools/UnisonDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ std::vector<NoteKey> keysOf (const NoteSequence& store)
 
 enum class Tool
 {
+    unison,
     arp,
     quantize,
     groove,
@@ -38,6 +41,8 @@ const char* toolName (Tool t)
 {
     switch (t)
     {
+        case Tool::unison:
+            return "Unison";
         case Tool::arp:
             return "Arp";
         case Tool::quantize:
@@ -72,6 +77,9 @@ protected:
     {
         switch (t)
         {
+            case Tool::unison:
+                roll->showUnisonDialog();
+                break;
             case Tool::arp:
                 roll->showArpDialog();
                 break;
@@ -88,7 +96,8 @@ protected:
     juce::Component* window (Tool t) const
     {
         auto& w = roll->getToolWindows();
-        return t == Tool::arp        ? (juce::Component*) w.arpDialog.get()
+        return t == Tool::unison     ? (juce::Component*) w.unisonDialog.get()
+               : t == Tool::arp      ? (juce::Component*) w.arpDialog.get()
                : t == Tool::quantize ? (juce::Component*) w.quantizeDialog.get()
                                      : (juce::Component*) w.grooveDialog.get();
     }
@@ -98,7 +107,9 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::arp)
+        if (t == Tool::unison)
+            w.unisonDialog->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
+        else if (t == Tool::arp)
             w.arpDialog->setKnob (ArpDialog::Knob::rate, 1.0 + step);
         else if (t == Tool::quantize)
         {
@@ -117,7 +128,9 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::arp)
+        if (t == Tool::unison)
+            w.unisonDialog->onApply();
+        else if (t == Tool::arp)
             w.arpDialog->onApply();
         else if (t == Tool::quantize)
             w.quantizeDialog->onApply();
@@ -131,7 +144,9 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::arp)
+        if (t == Tool::unison)
+            w.unisonDialog->onCancel();
+        else if (t == Tool::arp)
             w.arpDialog->onCancel();
         else if (t == Tool::quantize)
             w.quantizeDialog->onCancel();
@@ -146,7 +161,7 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t : { Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
@@ -227,8 +242,11 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
             {
                 EXPECT_FALSE (roll->getSnapping().getGroove().isActive()) << "the launch groove is back";
 
+                // Unison works on the primary note alone
+                const auto sources = t == Tool::unison ? std::set<int> { *ids.begin() } : ids;
+
                 if (e != ToolRunEnding::storeSwitch)
-                    EXPECT_EQ (roll->getSelection().getNoteIds(), ids) << "the sources are selected again";
+                    EXPECT_EQ (roll->getSelection().getNoteIds(), sources) << "the sources are selected again";
             }
         }
 }
@@ -254,6 +272,61 @@ TEST_F (RollToolLaunchersTest, ApplySelectsTheArpeggioAndGrooveKeepsOrStraighten
         EXPECT_FALSE (roll->getToolLaunchers().isGrooveWindowOpen());
         EXPECT_EQ (store.getGroove().active, gridStaysGrooved) << "the store keeps the grid's groove";
     }
+}
+
+TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQuickAction)
+{
+    // A larger selection: only the primary note (here the last) leaves the store
+    const int primary = *ids.rbegin();
+    roll->getSelection().setPrimaryId (primary);
+    roll->showUnisonDialog();
+    auto* window = roll->getToolWindows().unisonDialog.get();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->sourceNote.id, primary);
+    EXPECT_EQ (window->getPosition(), RollToolLaunchers::placeBottomRight (1046, 588, 420, 352).getPosition());
+    EXPECT_FALSE (store.hasNote (primary));
+    EXPECT_EQ (store.noteCount(), 2 + 3) << "the first preview is in: three voices";
+
+    // A second launch only raises the window
+    roll->showUnisonDialog();
+    EXPECT_EQ (roll->getToolWindows().unisonDialog.get(), window);
+
+    window->getVoicesSlider().setValue (5.0, juce::sendNotificationSync);
+    const auto voices = roll->getToolLaunchers().getUnisonPreviewIds();
+    ASSERT_EQ (voices.size(), 5u);
+    window->onApply();
+    EXPECT_EQ (roll->getSelection().getNoteIds(), std::set<int> (voices.begin(), voices.end()));
+    EXPECT_EQ (roll->getSelection().getPrimaryId(), voices.front());
+    ASSERT_TRUE (roll->getToolLaunchers().hasLastUnison());
+    EXPECT_EQ (roll->getToolLaunchers().getLastUnisonVoices(), 5);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // With an empty selected-id set the primary note is the source; once applied, the quick action repeats
+    roll->getSelection().clearNotes();
+    roll->getSelection().setPrimaryId (*ids.begin());
+    roll->runQuickAction (5);
+    EXPECT_EQ (roll->getToolWindows().unisonDialog, nullptr) << "applied settings run without a window";
+    EXPECT_FALSE (store.hasNote (*ids.begin()));
+    EXPECT_EQ (store.noteCount(), 1 + 5 + 5);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+}
+
+TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBeforeAnyApply)
+{
+    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('u', 0, 'u')));
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
+    roll->getToolWindows().unisonDialog->onCancel();
+    EXPECT_EQ (store.noteCount(), 3);
+
+    roll->runQuickAction (5);
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
+    roll->getToolWindows().unisonDialog->onCancel();
+
+    roll->handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
+    roll->getToolWindows().unisonDialog->onCancel();
+    EXPECT_EQ (store.noteCount(), 3);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
 TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAndLeavesTheGrid)
@@ -315,7 +388,7 @@ TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithATo
     roll->addAndMakeVisible (*expression);
     const auto notes = keysOf (store);
 
-    for (const auto t : { Tool::arp, Tool::quantize, Tool::groove })
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove })
     {
         launch (t);
         EXPECT_EQ (window (t), nullptr);
