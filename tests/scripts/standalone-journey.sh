@@ -91,12 +91,20 @@ echo "after the drag: $now"
 
 # 2. A right-click on the second note opens its menu (a window of its own); its sixth item, below Copy, Cut, Paste
 # and the two Duplicate items, is Delete 1 note (items are 27 px high, the first one'"'"'s middle 17 px down)
-xdotool mousemove --window "$w" $(( (left2 + right2) / 2 )) "$y" sleep 0.3 click 3
+# Now and then the menu does not stay open (a click lost by a loaded X server, or the Standalone taking itself for a
+# background application after a focus change): the click is made again after Escape and a round trip of the focus.
 menu=
-for _ in $(seq 1 50); do
-    menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$w" $(( (left2 + right2) / 2 )) "$y" sleep 0.3 click 3
+    for _ in $(seq 1 25); do
+        menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
+        [ -n "$menu" ] && break
+        sleep 0.2
+    done
     [ -n "$menu" ] && break
-    sleep 0.2
+    echo "no menu after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
+    xdotool key Escape
+    refocus
 done
 [ -n "$menu" ] || { echo "FAIL: the right-click opened no menu"; exit 1; }
 sleep 0.3

@@ -157,13 +157,6 @@ menu() {
     xdotool key --delay 150 "$@"
 }
 
-# The keyboard focus leaves the window for the root window and comes back
-refocus() {
-    xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
-    sleep 0.2
-    timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
-    sleep 0.3
-}
 
 # Clicks the header'"'"'s Playlist button and waits for the docked playlist. The button sits left of the Mixer
 # button, both 34 wide and 1 px overlapping, 4 px left of the page switch, whose green outline is the first accent

@@ -26,3 +26,13 @@ window_of() {
         sleep 0.1
     done
 }
+
+# The keyboard focus leaves the window w for the root window and comes back. Now and then the Standalone takes
+# itself for a background application after a focus change and closes a new menu at once; a round trip of the
+# focus ends that.
+refocus() {
+    xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
+    sleep 0.2
+    timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
+    sleep 0.3
+}
