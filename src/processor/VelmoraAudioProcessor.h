@@ -37,6 +37,7 @@
 #include "tuning/NoteNames.h"
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBus.h"
+#include "VoiceInputFeed.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -512,6 +513,7 @@ private:
     // Block stages (Block / BeatWindow / Render).
     void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
     void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
+    void feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept;
     void keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept;
     void releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
     void applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept;
@@ -570,7 +572,7 @@ private:
     // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
     NoteSequence previewSequence;
     NoteSequence mergedSequence;
-    juce::AudioBuffer<float> voiceInputBuffer;
+    VoiceInputFeed voiceFeed;
     std::vector<std::unique_ptr<juce::MidiInput>> midiInputs;
     NoteSequence mainSequence;
     ScrivetState scrivetState;

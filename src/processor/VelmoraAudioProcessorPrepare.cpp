@@ -37,7 +37,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         if (! voiceBusReader.isOpen())
             voiceBusReader.open (scrivetState.voiceBus.load());
 
-        sizeBuffer (voiceInputBuffer, 1, juce::jmax (512, 4 * samplesPerBlock));
+        voiceFeed.prepare (samplesPerBlock);
 
         if (! inputRecorder.isRunningOnDevice())
             inputRecorder.prepareForHost (sampleRate, true);
