@@ -20,6 +20,7 @@
 
 #include "ArrangementPlaybackSource.h"
 #include "ArrangementSnapshot.h"
+#include "VoiceInputFeed.h"
 #include "hosting/FxChain.h"
 #include "hosting/MidiGeneratorSlot.h"
 #include "hosting/SynthHost.h"
@@ -37,7 +38,6 @@
 #include "tuning/NoteNames.h"
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBus.h"
-#include "VoiceInputFeed.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -428,6 +428,15 @@ public:
 
     /** Asks the next block for an all-notes-off. */
     void requestPanic() noexcept { requests.panicPending.store (true); }
+
+    /** Chooses the voice bus (0..7, clamped) the voice input reads; inside a host the reader re-opens on it
+        while processing is suspended, unless that bus is already mapped. A failed open leaves it closed.
+    */
+    void setVoiceBus (int bus);
+
+    /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
+    const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
+    const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */
     void setInstrumentSource (InstrumentSource source) noexcept

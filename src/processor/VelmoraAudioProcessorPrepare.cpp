@@ -32,7 +32,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     // The note engine starts from silence at the new rate.
     noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
 
-    if (! juce::JUCEApplicationBase::isStandaloneApp())
+    if (wrapperType != wrapperType_Standalone)
     {
         if (! voiceBusReader.isOpen())
             voiceBusReader.open (scrivetState.voiceBus.load());
@@ -205,4 +205,22 @@ void VelmoraAudioProcessor::applyRecordedCurves (const RecordedNote& recorded, N
         fill (recorded.pan, note.panPoints);
         note.panEdited = true;
     }
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::setVoiceBus (int bus)
+{
+    const int clamped = juce::jlimit (0, 7, bus);
+    scrivetState.voiceBus.store (clamped);
+
+    // The standalone has no other track to send from: its voice comes from its own audio input
+    if (wrapperType == wrapperType_Standalone)
+        return;
+
+    if (voiceBusReader.isOpen() && voiceBusReader.getBusIndex() == clamped)
+        return;
+
+    suspendProcessing (true);
+    voiceBusReader.open (clamped);
+    suspendProcessing (false);
 }

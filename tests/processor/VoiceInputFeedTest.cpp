@@ -145,3 +145,34 @@ TEST_F (VoiceInputFeedTest, ASenderThatStopsCountsAsGoneAfterAQuarterSecondAndIt
     EXPECT_FALSE (feed.isSidechainPresent()) << "a view without channels is no sidechain";
 }
 } // namespace
+
+#include "processor/VelmoraAudioProcessor.h"
+
+namespace
+{
+TEST_F (VoiceInputFeedTest, TheProcessorsReaderFollowsTheChosenBusAndTheSavedOne)
+{
+    VelmoraAudioProcessor first;
+    first.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (first.getVoiceBusReader().getBusIndex(), 0) << "a prepared processor in a host maps its bus";
+
+    first.setVoiceBus (12);
+    EXPECT_EQ (first.getVoiceBusReader().getBusIndex(), 7);
+    first.setVoiceBus (3);
+    EXPECT_EQ (first.getVoiceBusReader().getBusIndex(), 3);
+    EXPECT_FALSE (first.isSuspended());
+
+    juce::MemoryBlock saved;
+    first.getStateInformation (saved);
+    VelmoraAudioProcessor second;
+    second.prepareToPlay (48000.0, 512);
+    second.setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (second.getVoiceBusReader().getBusIndex(), 3) << "a read state re-opens the reader on its bus";
+    second.releaseResources();
+    first.releaseResources();
+
+    for (int bus : { 3, 7 })
+        platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
+}
+} // namespace
