@@ -38,6 +38,7 @@
 #include "tuning/NoteNames.h"
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBus.h"
+#include "voice/VoiceTracker.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -434,6 +435,20 @@ public:
     */
     void setVoiceBus (int bus);
 
+    /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
+        the voice threads may read the routes meanwhile). A read sets voiceRoutesChanged for the editor.
+    */
+    std::unique_ptr<juce::XmlElement> writeVoiceRoutes();
+    void readVoiceRoutes (const juce::XmlElement& element);
+
+    /** The panel's route slots and spacing texts that travel with the routes. */
+    juce::String getVoiceRouteSlots() const;
+    juce::String getVoiceRouteSpacing() const;
+    void setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing);
+
+    VoiceTracker voiceTracker;
+    std::atomic<bool> voiceRoutesChanged { false };
+
     /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
     const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
     const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
@@ -577,6 +592,8 @@ private:
     // Voice input: the recorder and the reader of the Audio Send's voice bus.
     InputRecorder inputRecorder;
     VoiceBus voiceBusReader;
+    juce::String voiceRouteSlots, voiceRouteSpacing;
+    juce::SpinLock voiceRouteTextLock;
 
     // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
     NoteSequence previewSequence;

@@ -229,6 +229,8 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
             return fxChain.writeState();
         case Live::midiGenerator:
             return midiGenerator.writeState();
+        case Live::voiceRoutes:
+            return writeVoiceRoutes();
     }
 
     return {};

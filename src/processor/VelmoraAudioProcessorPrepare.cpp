@@ -1,4 +1,5 @@
 #include "VelmoraAudioProcessor.h"
+#include "voice/VoiceRoutes.h"
 
 #include "MidiBridgeOut.h"
 
@@ -223,4 +224,39 @@ void VelmoraAudioProcessor::setVoiceBus (int bus)
     suspendProcessing (true);
     voiceBusReader.open (clamped);
     suspendProcessing (false);
+}
+
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeVoiceRoutes()
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceroutes::writeElement (voiceTracker, voiceRouteSlots, voiceRouteSpacing);
+}
+
+void VelmoraAudioProcessor::readVoiceRoutes (const juce::XmlElement& element)
+{
+    {
+        const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+        voiceroutes::readElement (element, voiceTracker, voiceRouteSlots, voiceRouteSpacing);
+    }
+
+    voiceRoutesChanged.store (true);
+}
+
+juce::String VelmoraAudioProcessor::getVoiceRouteSlots() const
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceRouteSlots;
+}
+
+juce::String VelmoraAudioProcessor::getVoiceRouteSpacing() const
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceRouteSpacing;
+}
+
+void VelmoraAudioProcessor::setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing)
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    voiceRouteSlots = slots;
+    voiceRouteSpacing = spacing;
 }

@@ -63,6 +63,9 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
 
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
     // that happens later on the message thread, so a state read never waits for the audio thread
+    if (auto* routes = root->getChildByName ("VoiceRoutes"))
+        readVoiceRoutes (*routes);
+
     if (root->hasAttribute ("voiceBus"))
         juce::MessageManager::callAsync (
             ProcessorLifetime::guard (lifetimeHandle, [this] { setVoiceBus (scrivetState.voiceBus.load()); }));
