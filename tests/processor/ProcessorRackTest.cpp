@@ -80,15 +80,12 @@ TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
 {
     VelmoraAudioProcessor p;
     auto& layer = VelmoraAudioProcessorTestAccess::rackLayer (p, 1);
-    auto effects = std::make_unique<rack::LayerEffects>();
-    auto slot = std::make_unique<rack::EffectSlot>();
-    auto effect = std::make_unique<racktest::NoteRecorder>();
+    auto effect = std::make_shared<racktest::NoteRecorder>();
     auto* latent = effect.get();
     latent->setLatencySamples (64);
-    slot->plugin = std::move (effect);
-    slot->settings = std::make_shared<rack::EffectSettings>();
-    effects->busChain.push_back (std::move (slot));
-    layer.setEffects (std::move (effects));
+    rack::EffectSlot slot;
+    slot.instance = effect;
+    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
 
     p.updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 0); // the layer is not in use
@@ -111,7 +108,7 @@ TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
     p.updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 64);
 
-    layer.setEffects (nullptr);
-    p.updateRackLatencyCompensation();
+    p.getRackEffects().clearEffectChain (1);
     EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (layer.getEffects(), nullptr);
 }
