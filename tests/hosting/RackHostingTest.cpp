@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace testsupport;
 
 namespace
@@ -153,6 +155,25 @@ TEST (RackHosting, APluginOutsideTheScanFoldersAndTheCatalogueIsKeptNotLoaded)
 
 TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
 {
+    // The built plug-in reads the user's settings (its scan folders) once per process, when it is first loaded:
+    // the scene runs in a child run of this executable, where it loads first.
+    constexpr const char* childVariable = "VELMORA_RACK_HOSTING_CHILD";
+
+    if (std::getenv (childVariable) == nullptr)
+    {
+        setenv (childVariable, "1", 1);
+        juce::ChildProcess child;
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        const auto started = child.start (
+            juce::StringArray { self, "--gtest_filter=RackHosting.TheBuiltPluginPlaysAScrivetsRackOfHostedCopies" });
+        unsetenv (childVariable);
+        ASSERT_TRUE (started);
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (120000);
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
     // The test instruments' folder is a scan folder of the user's settings, which the built plug-in reads.
     const auto previousPaths = getAppSettings().getStringList ("customScanPaths");
     getAppSettings().setStringList ("customScanPaths", { juce::String (VELMORA_TEST_PLUGIN_DIR) });

@@ -10,40 +10,7 @@ using racktest::describe;
 
 namespace
 {
-/** An effect stand-in with a latency and a tail the test sets. */
-class LatentEffect final : public juce::AudioProcessor
-{
-public:
-    LatentEffect()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("In", juce::AudioChannelSet::stereo())
-                                    .withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-    }
-
-    const juce::String getName() const override { return "LatentEffect"; }
-    void prepareToPlay (double, int) override { ++prepares; }
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return tail; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& out) override { out = state; }
-    void setStateInformation (const void* data, int size) override { state = juce::MemoryBlock (data, (size_t) size); }
-    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override { audio.applyGain (0.5f); }
-
-    juce::MemoryBlock state;
-    double tail = 0.0;
-    int prepares = 0;
-};
-
-/** Makes LatentEffects with the latency named in the description's version; records what it was asked. */
+/** Makes TestEffects with the latency named in the description's version; records what it was asked. */
 class EffectFactory final : public rack::RackPluginFactory
 {
 public:
@@ -66,7 +33,7 @@ public:
         if (failing.contains (d.name))
             return {};
 
-        auto effect = std::make_unique<LatentEffect>();
+        auto effect = std::make_unique<racktest::TestEffect>();
         effect->setLatencySamples (d.version.getIntValue());
         return effect;
     }
@@ -369,7 +336,7 @@ TEST (RackEffectChains, SwitchingPerNoteKeepsStateSettingsAndRoutes)
     t.insert (1, effect ("A"));
     t.insert (1, effect ("B"));
     auto& chain = *t.chains.chainOf (1);
-    dynamic_cast<LatentEffect&> (*chain[1].instance).state = juce::MemoryBlock ("xyz", 3);
+    dynamic_cast<racktest::TestEffect&> (*chain[1].instance).state = juce::MemoryBlock ("xyz", 3);
     chain[1].settings->mix.store (0.25f);
     chain[1].settings->noteChannel.store (3);
     t.setRoutes (1, { { 4, 1 } });
@@ -384,7 +351,7 @@ TEST (RackEffectChains, SwitchingPerNoteKeepsStateSettingsAndRoutes)
     EXPECT_TRUE (chain[1].perNote);
     EXPECT_EQ (chain[1].settings->mix.load(), 0.25f);
     EXPECT_EQ (chain[1].settings->noteChannel.load(), -1);
-    EXPECT_EQ (dynamic_cast<LatentEffect&> (*chain[1].instance).state, juce::MemoryBlock ("xyz", 3));
+    EXPECT_EQ (dynamic_cast<racktest::TestEffect&> (*chain[1].instance).state, juce::MemoryBlock ("xyz", 3));
     EXPECT_EQ (chain[1].copyInstances.size(), 3u);
     EXPECT_EQ (t.routeFx (1, 4), 1);
     EXPECT_EQ (changing, 1);
@@ -542,8 +509,8 @@ TEST (RackEffectChains, TailsAreClampedToTenSeconds)
     t.insert (1, effect ("Whole"));
     t.insert (1, effect ("Note"), -1, true);
     auto& chain = *t.chains.chainOf (1);
-    dynamic_cast<LatentEffect&> (*chain[0].instance).tail = 30.0;
-    dynamic_cast<LatentEffect&> (*chain[1].instance).tail = 0.5;
+    dynamic_cast<racktest::TestEffect&> (*chain[0].instance).tail = 30.0;
+    dynamic_cast<racktest::TestEffect&> (*chain[1].instance).tail = 0.5;
     t.chains.rebuildCompensation();
 
     const auto* record = t.layers[1].getEffects();
@@ -578,7 +545,11 @@ TEST (RackEffectChains, AReadChainIsCreatedFromKnownPluginsOnly)
     known.state = juce::MemoryBlock ("abc", 3);
     unknown.description = effect ("Stranger");
     unknown.description.fileOrIdentifier = "/unknown.vst3";
+    rack::EffectSlot idle;
+    idle.description = effect ("Idle");
+    t.doc.layers[1].inUse = true;
     t.doc.layers[1].effects.push_back (std::move (known));
+    t.doc.layers[4].effects.push_back (std::move (idle)); // layer 4 plays nothing
     t.doc.busEffects[2].push_back (std::move (unknown));
 
     t.chains.createMissingInstances();
@@ -586,9 +557,10 @@ TEST (RackEffectChains, AReadChainIsCreatedFromKnownPluginsOnly)
 
     const auto& slot = t.doc.layers[1].effects[0];
     ASSERT_NE (slot.instance, nullptr);
-    EXPECT_EQ (dynamic_cast<LatentEffect&> (*slot.instance).state, juce::MemoryBlock ("abc", 3));
-    EXPECT_GT (dynamic_cast<LatentEffect&> (*slot.instance).prepares, 0);
+    EXPECT_EQ (dynamic_cast<racktest::TestEffect&> (*slot.instance).state, juce::MemoryBlock ("abc", 3));
+    EXPECT_GT (dynamic_cast<racktest::TestEffect&> (*slot.instance).prepares, 0);
     EXPECT_EQ (t.doc.busEffects[2][0].instance, nullptr);
     EXPECT_TRUE (t.doc.busEffects[2][0].failed);
+    EXPECT_EQ (t.doc.layers[4].effects[0].instance, nullptr);
     EXPECT_NE (slot.serial, 0);
 }

@@ -1,3 +1,5 @@
+#include "RackTestSupport.h"
+
 #include "rack/runtime/RackEffects.h"
 
 #include <gtest/gtest.h>
@@ -12,43 +14,7 @@ struct RackTestAccess
 
 namespace
 {
-/** An effect that replaces its input with a constant and counts its blocks and MIDI events. */
-class ConstantEffect final : public juce::AudioProcessor
-{
-public:
-    explicit ConstantEffect (float v = 0.0f)
-        : value (v)
-    {
-    }
-
-    const juce::String getName() const override { return "Constant"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
-    {
-        ++blocks;
-        events += midi.getNumEvents();
-
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            juce::FloatVectorOperations::fill (audio.getWritePointer (c), value, audio.getNumSamples());
-    }
-
-    float value;
-    int blocks = 0, events = 0;
-};
+using ConstantEffect = racktest::TestEffect;
 
 std::unique_ptr<rack::EffectRunner> runner (std::shared_ptr<ConstantEffect> effect, int latency = 0)
 {

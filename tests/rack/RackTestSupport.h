@@ -102,6 +102,50 @@ inline std::vector<std::unique_ptr<juce::AudioProcessor>>
 
     return instances;
 }
+/** An effect stand-in: replaces its input with a constant level, reports the latency and tail the test sets, keeps
+    its state, and counts its preparations, blocks and MIDI events. */
+class TestEffect final : public juce::AudioProcessor
+{
+public:
+    explicit TestEffect (float outputLevel = 0.0f)
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("In", juce::AudioChannelSet::stereo())
+                                    .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        , level (outputLevel)
+    {
+    }
+
+    const juce::String getName() const override { return "TestEffect"; }
+    void prepareToPlay (double, int) override { ++prepares; }
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return tail; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& out) override { out = state; }
+    void setStateInformation (const void* data, int size) override { state = juce::MemoryBlock (data, (size_t) size); }
+
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
+    {
+        ++blocks;
+        events += midi.getNumEvents();
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (c), level, audio.getNumSamples());
+    }
+
+    float level;
+    juce::MemoryBlock state;
+    double tail = 0.0;
+    int prepares = 0, blocks = 0, events = 0;
+};
+
 /** Makes recorders for descriptions whose file is in its known list; counts the guard's marks. */
 class RecorderFactory final : public rack::RackPluginFactory
 {

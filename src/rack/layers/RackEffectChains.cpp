@@ -583,7 +583,8 @@ void RackEffectChains::createMissingInstances()
     {
         auto* chain = chainOf (target);
 
-        if (chain == nullptr)
+        // A layer that does not play (its instrument could not be loaded) keeps its effects unloaded too.
+        if (chain == nullptr || (target < numLayers && ! doc.layers[(size_t) target].inUse))
             continue;
 
         std::vector<std::pair<std::int64_t, std::pair<juce::PluginDescription, juce::MemoryBlock>>> starts;
