@@ -10,40 +10,9 @@ using racktest::describe;
 
 namespace
 {
-/** Makes TestEffects with the latency named in the description's version; records what it was asked. */
-class EffectFactory final : public rack::RackPluginFactory
-{
-public:
-    juce::StringArray crashed, failing;
-    int openMarks = 0, marks = 0;
-    juce::Array<juce::PluginDescription> fileTypes;
-
-    bool isKnownPlugin (const juce::PluginDescription& d) override { return d.fileOrIdentifier != "/unknown.vst3"; }
-    bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
-
-    std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription&) override
-    {
-        ++marks;
-        ++openMarks;
-        return std::shared_ptr<void> (nullptr, [this] (void*) { --openMarks; });
-    }
-
-    std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& d, double, int) override
-    {
-        if (failing.contains (d.name))
-            return {};
-
-        auto effect = std::make_unique<racktest::TestEffect>();
-        effect->setLatencySamples (d.version.getIntValue());
-        return effect;
-    }
-
-    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String&) override { return fileTypes; }
-};
-
 juce::PluginDescription effect (const juce::String& name, int latency = 0)
 {
-    auto d = describe (name, "/plugins/" + name + ".vst3");
+    auto d = describe (name);
     d.isInstrument = false;
     d.version = juce::String (latency);
     return d;
@@ -54,7 +23,7 @@ struct ChainsUnderTest
     std::array<rack::Rack, 8> layers;
     rack::RackDocument doc;
     juce::CriticalSection lock;
-    EffectFactory factory;
+    racktest::RecorderFactory factory;
     rack::RackEffectChains chains { doc, layers, lock };
     std::deque<std::function<void()>> queue;
 
@@ -211,7 +180,7 @@ TEST (RackEffectChains, ASkippedOrFailedCreationKeepsTheSlotWithoutAnInstance)
 
 TEST (RackEffectChains, ACompletionAfterTheChainsWentOnlyFreesItsInstance)
 {
-    EffectFactory factory; // outlives the chains, as the plug-in host does
+    racktest::RecorderFactory factory; // outlives the chains, as the plug-in host does
     auto t = std::make_unique<ChainsUnderTest>();
     std::deque<std::function<void()>> queue;
     t->chains.setFactory (&factory);
@@ -336,7 +305,7 @@ TEST (RackEffectChains, SwitchingPerNoteKeepsStateSettingsAndRoutes)
     t.insert (1, effect ("A"));
     t.insert (1, effect ("B"));
     auto& chain = *t.chains.chainOf (1);
-    dynamic_cast<racktest::TestEffect&> (*chain[1].instance).state = juce::MemoryBlock ("xyz", 3);
+    dynamic_cast<racktest::TestEffect&> (*chain[1].instance).savedState = juce::MemoryBlock ("xyz", 3);
     chain[1].settings->mix.store (0.25f);
     chain[1].settings->noteChannel.store (3);
     t.setRoutes (1, { { 4, 1 } });
@@ -351,7 +320,7 @@ TEST (RackEffectChains, SwitchingPerNoteKeepsStateSettingsAndRoutes)
     EXPECT_TRUE (chain[1].perNote);
     EXPECT_EQ (chain[1].settings->mix.load(), 0.25f);
     EXPECT_EQ (chain[1].settings->noteChannel.load(), -1);
-    EXPECT_EQ (dynamic_cast<racktest::TestEffect&> (*chain[1].instance).state, juce::MemoryBlock ("xyz", 3));
+    EXPECT_EQ (dynamic_cast<racktest::TestEffect&> (*chain[1].instance).savedState, juce::MemoryBlock ("xyz", 3));
     EXPECT_EQ (chain[1].copyInstances.size(), 3u);
     EXPECT_EQ (t.routeFx (1, 4), 1);
     EXPECT_EQ (changing, 1);
@@ -544,7 +513,7 @@ TEST (RackEffectChains, AReadChainIsCreatedFromKnownPluginsOnly)
     known.description = effect ("Known", 8);
     known.state = juce::MemoryBlock ("abc", 3);
     unknown.description = effect ("Stranger");
-    unknown.description.fileOrIdentifier = "/unknown.vst3";
+    unknown.description.fileOrIdentifier = "/plugins/Unknown.vst3";
     rack::EffectSlot idle;
     idle.description = effect ("Idle");
     t.doc.layers[1].inUse = true;
@@ -557,7 +526,7 @@ TEST (RackEffectChains, AReadChainIsCreatedFromKnownPluginsOnly)
 
     const auto& slot = t.doc.layers[1].effects[0];
     ASSERT_NE (slot.instance, nullptr);
-    EXPECT_EQ (dynamic_cast<racktest::TestEffect&> (*slot.instance).state, juce::MemoryBlock ("abc", 3));
+    EXPECT_EQ (dynamic_cast<racktest::TestEffect&> (*slot.instance).savedState, juce::MemoryBlock ("abc", 3));
     EXPECT_GT (dynamic_cast<racktest::TestEffect&> (*slot.instance).prepares, 0);
     EXPECT_EQ (t.doc.busEffects[2][0].instance, nullptr);
     EXPECT_TRUE (t.doc.busEffects[2][0].failed);

@@ -558,8 +558,10 @@ void RackEffectChains::syncPerCopyEffects (int layer, int index)
     }
 }
 
-void RackEffectChains::syncAllPerCopyEffects()
+int RackEffectChains::syncPerCopyEffectsOutOfStep (bool firstOnly)
 {
+    int synced = 0;
+
     for (int n = 0; n < numLayers; ++n)
     {
         const auto& chain = doc.layers[(size_t) n].effects;
@@ -570,10 +572,22 @@ void RackEffectChains::syncAllPerCopyEffects()
 
             if (slot.perNote && slot.instance != nullptr && slot.pendingCopyLoads <= 0
                 && (int) slot.copyInstances.size() != layers[(size_t) n].copyCount())
+            {
                 syncPerCopyEffects (n, i);
+                ++synced;
+
+                if (firstOnly)
+                    return synced;
+            }
         }
     }
 
+    return synced;
+}
+
+void RackEffectChains::syncAllPerCopyEffects()
+{
+    syncPerCopyEffectsOutOfStep (false);
     compensate();
 }
 
@@ -625,22 +639,8 @@ void RackEffectChains::createMissingInstances()
 
 void RackEffectChains::checkRackLatency()
 {
-    for (int n = 0; n < numLayers; ++n)
-    {
-        const auto& chain = doc.layers[(size_t) n].effects;
-
-        for (int i = 0; i < (int) chain.size(); ++i)
-        {
-            const auto& slot = chain[(size_t) i];
-
-            if (slot.perNote && slot.instance != nullptr && slot.pendingCopyLoads <= 0
-                && (int) slot.copyInstances.size() != layers[(size_t) n].copyCount())
-            {
-                syncPerCopyEffects (n, i);
-                return;
-            }
-        }
-    }
+    if (syncPerCopyEffectsOutOfStep (true) > 0)
+        return;
 
     bool anyLayerEffect = false;
 

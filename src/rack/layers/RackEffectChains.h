@@ -114,6 +114,9 @@ private:
     void complete (Creation& creation, std::unique_ptr<juce::AudioProcessor> instance, const juce::String& error);
     EffectSlot* findSlot (int target, std::int64_t serial) noexcept;
     void remapRouteEffectIndices (int layer, const std::function<int (int)>& map);
+    /** Syncs the per-note effects whose per-copy count differs from their layer's copies (only the first one when
+        firstOnly); how many it synced. */
+    int syncPerCopyEffectsOutOfStep (bool firstOnly);
     void compensate();
     std::unique_ptr<LayerEffects> buildLayerRecord (int layer, int layerDelay, int block, double rate);
     std::unique_ptr<BusCompensation> buildBusRecord (const LatencyPlan& plan, int block);
