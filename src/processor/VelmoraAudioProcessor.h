@@ -317,7 +317,14 @@ public:
     void applyRackStateElement (const juce::XmlElement& element);
 
     /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
-    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept { rackSet.rackIO.setFactory (factory); }
+    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
+    {
+        rackSet.rackIO.setFactory (factory);
+        rackSet.rackEffects.setFactory (factory);
+    }
+
+    /** The insert-effect chains of the rack's layers and output buses (message thread). */
+    rack::RackEffectChains& getRackEffects() noexcept { return rackSet.rackEffects; }
 
     /** Layer operations of the rack (message thread): the lowest free layer 1 to 7 (-1: none); emptying layer 1
         to 7; rebuilding the main layer's copies of the hosted synth (false with the message when it cannot). */
@@ -328,7 +335,7 @@ public:
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
         chain's, to the host (message thread). Runs after every change that can move a latency. */
     void updateRackLatencyCompensation();
-    int getRackLatency() const noexcept { return rackSet.totalRackLatency.load(); }
+    int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
 
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
