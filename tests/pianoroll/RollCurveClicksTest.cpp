@@ -655,6 +655,40 @@ TEST_F (CurveClicksFixture, TheLessonsHandBackFromThePointToolSwitchesToThePenci
     EXPECT_EQ (roll.getStatusText(), "Back to the Pencil for the next step");
 }
 
+TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrTheWholeNote)
+{
+    setCurve ({ point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
+    const juce::Rectangle<float> chip (600.0f, 400.0f, 30.0f, 16.0f);
+
+    const struct
+    {
+        RollSelection::PointSet segments;
+        double t0, t1; ///< the previewed LFO's span
+    } cases[] = { { { { id, 1 } }, 0.5, 1.0 }, { {}, 0.0, 1.0 } };
+
+    for (const auto& c : cases)
+    {
+        roll.getSelection().setSegments (c.segments);
+        roll.getSelection().setPrimaryId (id);
+        roll.segmentButtonRects = { chip, {} };
+        click (chip.getCentre());
+        ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+        ASSERT_EQ (note().lfos.size(), 1u);
+        EXPECT_DOUBLE_EQ (note().lfos[0].t0, c.t0);
+        EXPECT_DOUBLE_EQ (note().lfos[0].t1, c.t1);
+        roll.getToolWindows().lfoDialog->onCancel();
+        EXPECT_TRUE (note().lfos.empty());
+    }
+
+    // The Chop chip takes the press and places nothing; no chips, no window
+    roll.segmentButtonRects = { juce::Rectangle<float>(), chip };
+    click (chip.getCentre());
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+    roll.segmentButtonRects = {};
+    EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
+    EXPECT_FALSE (store.canUndo());
+}
+
 //==============================================================================
 /** The free curve across the canvas: the note area's middle is at y 338 + 250 - 250 = its centre. */
 class FreeCurveFixture : public CurveClicksFixture
