@@ -1,4 +1,5 @@
 #include "instruments/BuiltInPluginFormat.h"
+#include "ProcessorTestSupport.h"
 #include "instruments/Sf2TestFonts.h"
 #include "support/TestSupport.h"
 
@@ -360,4 +361,16 @@ TEST (BuiltInPluginFormat, TheKitsCachedStateFollowsItsEdits)
     auto other = create ("velmora:kit", error);
     other->setStateInformation (fromHostThread.getData(), (int) fromHostThread.getSize());
     EXPECT_EQ (other->getKitPlayer()->getKitName(), "Edited kit");
+}
+
+TEST (BuiltInPluginFormat, ThePluginsFollowTheProcessorsPerNoteBendRange)
+{
+    proctest::ProcessorRig rig;
+    rig.processor->getSettings().mpePitchBendRange.store (24);
+    rig.run();
+    EXPECT_EQ (builtin::Plugin::processBendRange().load(), 24.0);
+
+    rig.processor->getSettings().mpePitchBendRange.store (48);
+    rig.run();
+    EXPECT_EQ (builtin::Plugin::processBendRange().load(), 48.0);
 }
