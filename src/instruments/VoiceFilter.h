@@ -63,7 +63,7 @@ public:
     /** Filters one sample of both channels at once (left is channel 0): the same result as
         processSample() on each channel, with both channels in one vector register.
     */
-    inline void processStereo (float& left, float& right) noexcept;
+    [[gnu::always_inline]] inline void processStereo (float& left, float& right) noexcept;
 
     /** Filters numSamples of both channels in place: the same result as processStereo() on each
         sample pair in turn, with the type's branch and the coefficients taken once for the block.
