@@ -158,7 +158,9 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.playHead = &playHead;
     block.sampleRate = currentSampleRate.load();
 
-    if (! rackSet.rackRenderer.render (block) && synthHost.isPluginReady())
+    if (rackSet.rackRenderer.render (block))
+        rackSet.rackEffects.getBusCompensation().process (audio, audio.getNumSamples(), block.sampleRate, &playHead);
+    else if (synthHost.isPluginReady())
         synthHost.processBlock (audio, midi);
 }
 

@@ -374,3 +374,24 @@ TEST (BuiltInPluginFormat, ThePluginsFollowTheProcessorsPerNoteBendRange)
     rig.run();
     EXPECT_EQ (builtin::Plugin::processBendRange().load(), 48.0);
 }
+
+TEST (BuiltInPluginFormat, ASharedEngineIsNotPreparedWhileAnotherUserRendersIt)
+{
+    juce::String error;
+    auto source = create ("velmora:soundfont", error);
+    source->prepareToPlay (48000.0, 256);
+    auto copy = builtin::Plugin::makeLinkedCopy (*source);
+    auto& shared = source->getShared();
+
+    // The source renders (the audio thread holds the render flag) while the copy is prepared for a new rate.
+    shared.rendering.store (true);
+    std::thread preparing ([&copy] { copy->prepareToPlay (44100.0, 512); });
+    juce::Thread::sleep (20);
+    EXPECT_EQ (shared.preparedRate.load(), 48000.0); // still waiting for the render to let go
+    shared.rendering.store (false);
+    preparing.join();
+
+    EXPECT_EQ (shared.preparedRate.load(), 44100.0);
+    EXPECT_EQ (shared.preparedBlock.load(), 512);
+    EXPECT_FALSE (shared.rendering.load()); // the flag is handed back
+}
