@@ -2,6 +2,7 @@
 
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
+#include "instruments/BuiltInPluginFormat.h"
 #include "tuning/ScaleType.h"
 
 #include <cmath>
@@ -49,6 +50,7 @@ void VelmoraAudioProcessor::applyEngineSettings()
     soundFontPlayer.setMpeBendRange ((double) perNote);
     soundFontPlayer.setMonoBendRange ((double) mono, singleChannel);
     kitPlayer.setPerNoteBendRange ((double) perNote);
+    builtin::Plugin::processBendRange().store ((double) perNote); // the built-in plug-ins in rack layers
     kitPlayer.setManagerBendRange ((double) manager, ! singleChannel);
 }
 
