@@ -3,6 +3,7 @@
 #include "rack/Rack.h"
 #include "rack/layers/RackDocument.h"
 #include "rack/layers/RackElement.h"
+#include "rack/layers/RoutingCompiler.h"
 #include "rack/runtime/RackRender.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,6 +37,7 @@ struct ProcessorRacks
     rack::RackDocument rackDocument;
     rack::RackElementIO rackIO { rackDocument, racks, rackLock };
     rack::RackRenderer rackRenderer { racks, rackWorkers };
+    rack::RoutingCompiler routingCompiler { rackDocument, rackRenderer }; ///< after the renderer: it goes first
     juce::AudioBuffer<float> rackScratch;
 
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread

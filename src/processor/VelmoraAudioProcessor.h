@@ -315,12 +315,19 @@ public:
     void applyRackStateElement (const juce::XmlElement& element);
 
     /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
-    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept { rackSet.rackIO.setFactory (factory); }
+    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
+    {
+        rackSet.rackIO.setFactory (factory);
+        rackSet.routingCompiler.setFactory (factory);
+    }
 
     /** Layer operations of the rack (message thread): the lowest free layer 1 to 7 (-1: none); emptying layer 1
         to 7; rebuilding the main layer's copies of the hosted synth (false with the message when it cannot). */
     int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
     void removeLayer (int layer);
+
+    /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
+    void buildRackRouting();
     bool setMainLayerCopies (int count, juce::String& message);
 
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect

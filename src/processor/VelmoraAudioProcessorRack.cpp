@@ -44,6 +44,7 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
 {
     rackSet.rackIO.applyRackStateElement (element);
+    buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
     if (rackSet.rackDocument.multicore.load() && rackSet.rackRenderer.anyLayerActive()
@@ -73,6 +74,17 @@ bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message
 void VelmoraAudioProcessor::removeLayer (int layer)
 {
     rackSet.rackIO.removeLayer (layer);
+    buildRackRouting();
+}
+
+void VelmoraAudioProcessor::buildRackRouting()
+{
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+        rackSet.routingCompiler.buildRackRouting (rackSet.rackDocument.rackRouting.get());
+        rackSet.rackFxLatency = rackSet.routingCompiler.getLatency();
+    }
+
     updateRackLatencyCompensation();
 }
 
