@@ -126,6 +126,12 @@ public:
 
     /** Removes every wire from card a to card b. */
     void unwirePorts (const juce::String& cardA, const juce::String& cardB, const juce::String& port);
+
+    /** Moves the free cards given (mixes, effects, note modules, modules) with the wires among them into a new
+        module definition and puts one module card in their place, wired to the outside through its ports; the new
+        card's legacy id, or empty (and the message) when refused. */
+    juce::String groupIntoModule (const juce::StringArray& cardIds, const juce::String& name,
+                                  juce::String* message = nullptr);
 };
 
 /** The messages of the wiring rules, shared with the edit language. */
@@ -135,6 +141,8 @@ inline const juce::String noSuchNode { "no such node" };
 inline const juce::String differentSignals { "those ports carry different signals" };
 inline const juce::String alreadyWired { "already wired" };
 inline const juce::String wouldLoop { "that would make a loop" };
+inline const juce::String nothingToGroup { "select free nodes (mixes, effects, notes nodes, modules) to group" };
+inline const juce::String drivenGroup { "a lane or controller drives one of these - disconnect it first, then group" };
 } // namespace messages
 
 } // namespace rack::graph
