@@ -46,6 +46,10 @@ void makeGraph (Graph& g)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
+    // Commands arrive as text; bytes that are not UTF-8 never reach the reader.
+    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
+        return 0;
+
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
     juce::UndoManager undo;
     Graph g (&undo);

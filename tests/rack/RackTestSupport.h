@@ -11,6 +11,33 @@
 
 namespace racktest
 {
+/** What every stand-in plug-in shares: no editor, one program, no tail; it keeps the state it is given. */
+class StubProcessor : public juce::AudioProcessor
+{
+public:
+    using juce::AudioProcessor::AudioProcessor;
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& out) override { out = state; }
+    void setStateInformation (const void* data, int size) override
+    {
+        state = juce::MemoryBlock (data, (size_t) juce::jmax (0, size));
+    }
+
+    juce::MemoryBlock state;
+};
+
 /** An instrument stand-in: counts the note-ons it receives (with their channels and notes) and plays a constant
     level while a note is held. */
 class NoteRecorder final : public juce::AudioProcessor

@@ -1,50 +1,36 @@
 #include "rack/layers/RoutingCompiler.h"
 #include "rack/runtime/RackRender.h"
 
+#include "RackTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 /** An effect stand-in: halves its input, reports the latency its name asks for ("Lat64" gives 64) and keeps the
     state it is given. */
-class HalfEffect final : public juce::AudioProcessor
+class HalfEffect final : public racktest::StubProcessor
 {
 public:
     explicit HalfEffect (int latencyToReport, bool withSide)
-        : juce::AudioProcessor (withSide ? BusesProperties()
-                                               .withInput ("In", juce::AudioChannelSet::stereo())
-                                               .withInput ("Side", juce::AudioChannelSet::stereo())
-                                               .withOutput ("Out", juce::AudioChannelSet::stereo())
-                                         : BusesProperties()
-                                               .withInput ("In", juce::AudioChannelSet::stereo())
-                                               .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        : racktest::StubProcessor (withSide ? BusesProperties()
+                                                  .withInput ("In", juce::AudioChannelSet::stereo())
+                                                  .withInput ("Side", juce::AudioChannelSet::stereo())
+                                                  .withOutput ("Out", juce::AudioChannelSet::stereo())
+                                            : BusesProperties()
+                                                  .withInput ("In", juce::AudioChannelSet::stereo())
+                                                  .withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
         setLatencySamples (latencyToReport);
     }
 
     const juce::String getName() const override { return "Half"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& out) override { out = state; }
-    void setStateInformation (const void* data, int size) override { state = juce::MemoryBlock (data, (size_t) size); }
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override
     {
         for (int c = 0; c < juce::jmin (2, audio.getNumChannels()); ++c)
             audio.applyGain (c, 0, audio.getNumSamples(), 0.5f);
     }
-
-    juce::MemoryBlock state;
 };
 
 class EffectFactory final : public rack::RackPluginFactory

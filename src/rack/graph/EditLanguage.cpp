@@ -4,7 +4,7 @@
 #include "platform/SafeJson.h"
 #include "platform/SafeXml.h"
 
-#include <set>
+#include <functional>
 
 namespace rack::graph
 {
@@ -276,28 +276,10 @@ juce::String applyEdit (Graph& graph, const juce::String& defId, const juce::var
                 && e[ids::to].toString() == to && e[ids::toPort].toString() == tp)
                 return refuse (error, messages::alreadyWired);
 
-        std::vector<juce::String> stack { to };
-        std::set<juce::String> visited;
+        if (edgesReach (def, to, from))
+            return refuse (error, messages::wouldLoop);
 
-        while (! stack.empty())
-        {
-            const auto id = stack.back();
-            stack.pop_back();
-
-            if (id == from)
-                return refuse (error, messages::wouldLoop);
-
-            if (visited.insert (id).second)
-                for (const auto& e : def)
-                    if (e.hasType (ids::edge) && e[ids::from].toString() == id)
-                        stack.push_back (e[ids::to].toString());
-        }
-
-        juce::ValueTree edge (ids::edge);
-        edge.setProperty (ids::from, from, nullptr);
-        edge.setProperty (ids::fromPort, fp, nullptr);
-        edge.setProperty (ids::to, to, nullptr);
-        edge.setProperty (ids::toPort, tp, nullptr);
+        auto edge = makeEdge (from, fp, to, tp);
         def.appendChild (edge, undo);
         return "ok";
     }

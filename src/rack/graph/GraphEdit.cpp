@@ -27,6 +27,39 @@ juce::String outputLegacyIdOf (int destination)
 }
 } // namespace
 
+juce::ValueTree makeEdge (const juce::String& from, const juce::String& fromPort, const juce::String& to,
+                          const juce::String& toPort)
+{
+    juce::ValueTree edge (ids::edge);
+    edge.setProperty (ids::from, from, nullptr);
+    edge.setProperty (ids::fromPort, fromPort, nullptr);
+    edge.setProperty (ids::to, to, nullptr);
+    edge.setProperty (ids::toPort, toPort, nullptr);
+    return edge;
+}
+
+bool edgesReach (const juce::ValueTree& parent, const juce::String& start, const juce::String& target)
+{
+    std::vector<juce::String> stack { start };
+    std::set<juce::String> visited;
+
+    while (! stack.empty())
+    {
+        const auto id = stack.back();
+        stack.pop_back();
+
+        if (id == target)
+            return true;
+
+        if (visited.insert (id).second)
+            for (const auto& e : parent)
+                if (e.hasType (ids::edge) && e.hasProperty (ids::from) && e[ids::from].toString() == id)
+                    stack.push_back (e[ids::to].toString());
+    }
+
+    return false;
+}
+
 juce::String Graph::addNode (const juce::String& type, const juce::String& legacyId)
 {
     const auto n = tree.hasProperty (ids::next) ? (int) tree[ids::next] : 1;
@@ -90,27 +123,10 @@ juce::ValueTree Graph::connect (const juce::String& fromUid, const juce::String&
         return refuse (message, messages::wouldLoop), juce::ValueTree();
 
     // Does the target already reach the source?
-    std::vector<juce::String> stack { toUid };
-    std::set<juce::String> visited;
+    if (edgesReach (tree, toUid, fromUid))
+        return refuse (message, messages::wouldLoop), juce::ValueTree();
 
-    while (! stack.empty())
-    {
-        const auto uid = stack.back();
-        stack.pop_back();
-
-        if (uid == fromUid)
-            return refuse (message, messages::wouldLoop), juce::ValueTree();
-
-        if (visited.insert (uid).second)
-            for (const auto& edge : edgesFrom (uid, {}))
-                stack.push_back (edge[ids::to].toString());
-    }
-
-    juce::ValueTree edge (ids::edge);
-    edge.setProperty (ids::from, fromUid, nullptr);
-    edge.setProperty (ids::fromPort, fromPort, nullptr);
-    edge.setProperty (ids::to, toUid, nullptr);
-    edge.setProperty (ids::toPort, toPort, nullptr);
+    auto edge = makeEdge (fromUid, fromPort, toUid, toPort);
     tree.appendChild (edge, undoManager);
     return edge;
 }

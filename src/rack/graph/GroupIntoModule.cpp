@@ -12,17 +12,6 @@ struct Rewire
     juce::String from, fromPort, to, toPort;
 };
 
-juce::ValueTree makeEdge (const juce::String& from, const juce::String& fromPort, const juce::String& to,
-                          const juce::String& toPort)
-{
-    juce::ValueTree e (ids::edge);
-    e.setProperty (ids::from, from, nullptr);
-    e.setProperty (ids::fromPort, fromPort, nullptr);
-    e.setProperty (ids::to, to, nullptr);
-    e.setProperty (ids::toPort, toPort, nullptr);
-    return e;
-}
-
 void copyLevel (const juce::ValueTree& source, juce::ValueTree& edge)
 {
     if (source.hasProperty ("level"))

@@ -134,6 +134,14 @@ public:
                                   juce::String* message = nullptr);
 };
 
+/** A new "Edge" tree from one node's port to another's (not yet in any graph). */
+juce::ValueTree makeEdge (const juce::String& from, const juce::String& fromPort, const juce::String& to,
+                          const juce::String& toPort);
+
+/** True when target can be reached from start along the "Edge" children of parent (any ports), start itself
+    included. */
+bool edgesReach (const juce::ValueTree& parent, const juce::String& start, const juce::String& target);
+
 /** The messages of the wiring rules, shared with the edit language. */
 namespace messages
 {
