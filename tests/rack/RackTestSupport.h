@@ -40,29 +40,18 @@ public:
 
 /** An instrument stand-in: counts the note-ons it receives (with their channels and notes) and plays a constant
     level while a note is held. */
-class NoteRecorder final : public juce::AudioProcessor
+class NoteRecorder final : public StubProcessor
 {
 public:
     NoteRecorder()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
+        : StubProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
         addParameter (level =
                           new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
     }
 
     const juce::String getName() const override { return "NoteRecorder"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& out) override { out = savedState; }
     void setStateInformation (const void* data, int size) override
     {
