@@ -424,15 +424,29 @@ TEST_F (CompilerFixture, EffectsThatCannotLoadKeepARecordWithoutAPlugin)
     EXPECT_EQ (doc.skippedRackPlugins.size(), 1);
 }
 
-TEST_F (CompilerFixture, ModuleInstancesStaySilentAndAreReportedOnce)
+TEST_F (CompilerFixture, ModuleCardsPlayTheirInsides)
 {
-    build ({ "node G5 module def=D1", "node G1 mix", "edge L0 audio G5 in", "edge G5 audio G1 in" });
-    const auto* r = build ({ "node G5 module def=D1", "node G1 mix", "edge L0 audio G5 in", "edge G5 audio G1 in" });
-    ASSERT_EQ (r->buses.size(), 1u);
-    EXPECT_TRUE (r->buses[0].inputs.empty());
-    EXPECT_EQ (r->captureMask, 0u);
-    EXPECT_EQ (doc.messages.size(), 1);
-    EXPECT_TRUE (doc.messages[0].contains ("G5"));
+    auto g =
+        graphOf ({ "node G3 module def=D1", "node G4 module def=D1", "node G5 module def=D9", "edge L0 audio G3 in1",
+                   "edge G3 out1 out in", "edge L1 audio G4 in1", "edge L2 audio G5 in1", "edge G5 out1 out in" });
+    const auto def = juce::parseXML (R"(<Def id="D1"><Node id="IN" type="modin"/><Node id="OUT" type="modout"/>
+        <Node id="G2" type="fx"/><Edge from="IN" fromPort="in1" to="G2" toPort="in"/>
+        <Edge from="G2" fromPort="audio" to="OUT" toPort="out1"/></Def>)");
+    def->getChildElement (2)->addChildElement (juce::parseXML (plugin ("Half")).release());
+    g->addChildElement (new juce::XmlElement (*def));
+    compiler.buildRackRouting (g.get());
+
+    const auto* r = renderer.routing.load();
+    ASSERT_EQ (r->buses.size(), 2u);
+    EXPECT_NE (r->buses[0].plugin, nullptr);
+    EXPECT_NE (r->buses[1].plugin, r->buses[0].plugin);
+    EXPECT_EQ (r->buses[0].destination, 0);
+    EXPECT_EQ (r->buses[1].destination, -1);
+    ASSERT_EQ (r->buses[0].inputs.size(), 1u);
+    EXPECT_EQ (r->buses[0].inputs[0].source, 0);
+    EXPECT_EQ (r->captureMask, 0b11u); // the card without a definition takes nothing in
+    EXPECT_EQ (compiler.getModuleEffects().count ("G3.G2"), 1u);
+    EXPECT_EQ (compiler.getModuleEffects().count ("G4.G2"), 1u);
 }
 
 TEST_F (CompilerFixture, BusesSumTheirSourcesIntoTheirOutput)

@@ -1,5 +1,6 @@
 #include "RoutingCompiler.h"
 
+#include "rack/graph/ModuleRouting.h"
 #include "rack/graph/RackGraph.h"
 #include "rack/runtime/RackRender.h"
 
@@ -90,12 +91,6 @@ std::atomic<float>* RoutingCompiler::edgeLevel (const juce::String& key)
     return level.get();
 }
 
-void RoutingCompiler::reportModule (const juce::String& id)
-{
-    if (reportedModules.insert (id).second)
-        doc.messages.addIfNotAlreadyThere ("module " + id + " plays nothing yet: modules are not routed");
-}
-
 std::unique_ptr<juce::AudioProcessor> RoutingCompiler::loadEffect (const juce::String& id, const juce::XmlElement& node)
 {
     const auto* pluginXml = node.getChildByName ("PLUGIN");
@@ -173,9 +168,12 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
     return entry;
 }
 
-std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElement* graph, const CompiledRouting* old,
+std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElement* stored, const CompiledRouting* old,
                                                            Retiring& retiring)
 {
+    // Module cards are replaced by their insides; their ids carry the card's path.
+    const auto flat = stored != nullptr ? graph::flattenRackGraph (*stored) : nullptr;
+    const auto* graphXml = flat.get();
     const auto block = blockSize >= 1 ? blockSize : 512;
     auto routing = std::make_unique<CompiledRouting>();
 
@@ -185,9 +183,9 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
     std::map<juce::String, int> graphIndex;
     std::vector<Edge> edges;
 
-    if (graph != nullptr)
+    if (graphXml != nullptr)
     {
-        for (const auto* e : graph->getChildWithTagNameIterator ("Node"))
+        for (const auto* e : graphXml->getChildWithTagNameIterator ("Node"))
         {
             const auto type = e->getStringAttribute (typeAttribute);
             const auto id = e->getStringAttribute ("id");
@@ -197,8 +195,6 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
                 noteModules.push_back (e);
             else if (type == graph::types::devin)
                 deviceInputs.insert (id);
-            else if (type == graph::types::module)
-                reportModule (id);
             else if (type != graph::types::lane && type != graph::types::ccin && type != graph::types::devin)
             {
                 graphIndex.emplace (id, (int) graphNodes.size());
@@ -206,7 +202,7 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
             }
         }
 
-        for (const auto* e : graph->getChildWithTagNameIterator ("Edge"))
+        for (const auto* e : graphXml->getChildWithTagNameIterator ("Edge"))
             edges.push_back ({ e->getStringAttribute ("from"), e->getStringAttribute ("fromPort"),
                                e->getStringAttribute ("to"), e->getStringAttribute ("toPort"),
                                e->getDoubleAttribute ("level", 1.0) });

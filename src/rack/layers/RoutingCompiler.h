@@ -32,8 +32,8 @@ struct ModuleEffect
 
     The compiler owns the effect plug-ins of the graph (`moduleEffects`), the live edge levels (`edgeGainTable`,
     never shrunk, so a level pointer stays valid), the published routing and whatever it could not free because
-    the audio thread did not leave a render in time. Module instances are not routed yet: such a node is kept in
-    the graph, plays nothing and is reported once. No controller routes are bound yet.
+    the audio thread did not leave a render in time. Module cards play their definitions' insides (the graph is
+    flattened first); an effect inside a module is keyed by its path ("G3.G2").
 
     Message thread, under the rack lock.
 */
@@ -46,7 +46,7 @@ public:
     void setFactory (RackPluginFactory* factoryToUse) noexcept { factory = factoryToUse; }
     void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
 
-    /** Compiles the graph (null: no graph), publishes the result and frees the routing it replaced once the
+    /** Compiles the stored graph (null: no graph), publishes the result and frees the routing it replaced once the
         audio thread has left it (or keeps it, and the plug-ins it dropped, when the wait gives up). */
     void buildRackRouting (const juce::XmlElement* graph);
 
@@ -87,7 +87,6 @@ private:
     std::unique_ptr<juce::AudioProcessor> loadEffect (const juce::String& id, const juce::XmlElement& node);
     void buildNoteChains (CompiledRouting& routing, const std::vector<const juce::XmlElement*>& nodes,
                           const std::set<juce::String>& deviceInputs, const std::vector<Edge>& edges) const;
-    void reportModule (const juce::String& id);
 
     RackDocument& doc;
     RackRenderer& renderer;
@@ -98,7 +97,6 @@ private:
     std::map<juce::String, ModuleEffect> moduleEffects;
     std::map<juce::String, std::unique_ptr<std::atomic<float>>> edgeGainTable;
     std::unique_ptr<CompiledRouting> published;
-    std::set<juce::String> reportedModules;
     std::vector<std::unique_ptr<juce::AudioProcessor>> retiredPlugins;
     std::vector<std::shared_ptr<EffectSettings>> retiredSettings;
     std::vector<std::unique_ptr<CompiledRouting>> retiredRoutings;
