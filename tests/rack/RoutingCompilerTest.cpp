@@ -22,7 +22,10 @@ public:
                                                   .withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
         setLatencySamples (latencyToReport);
+        addParameter (tone = new juce::AudioParameterFloat (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 1.0f, 0.0f));
     }
+
+    juce::AudioParameterFloat* tone = nullptr;
 
     const juce::String getName() const override { return "Half"; }
 
@@ -447,6 +450,38 @@ TEST_F (CompilerFixture, ModuleCardsPlayTheirInsides)
     EXPECT_EQ (r->captureMask, 0b11u); // the card without a definition takes nothing in
     EXPECT_EQ (compiler.getModuleEffects().count ("G3.G2"), 1u);
     EXPECT_EQ (compiler.getModuleEffects().count ("G4.G2"), 1u);
+}
+
+TEST_F (CompilerFixture, LanesDriveTheParametersTheirMacroMaps)
+{
+    auto g = graphOf ({ "node G3 module def=D1", "node G1 lane lane=3", "node G4 ccin cc=7", "edge G1 ctl G3 ctl_M1",
+                        "edge G4 ctl G3 ctl_M2", "edge L0 audio G3 in1" });
+    const auto def = juce::parseXML (R"(<Def id="D1"><Node id="G2" type="fx"/>
+        <Macro id="M1"><Map node="G2" param="0" lo="0.2" hi="0.6"/><Map node="G2" param="5"/></Macro>
+        <Macro id="M2"><Map node="G2" param="-1" lo="1" hi="0"/></Macro></Def>)");
+    def->getChildElement (0)->addChildElement (juce::parseXML (plugin ("Half")).release());
+    g->addChildElement (new juce::XmlElement (*def));
+
+    compiler.controllerValues[3].store (0.5f);
+    compiler.controllerValues[9].store (0.4f);
+    compiler.buildRackRouting (g.get());
+    EXPECT_FLOAT_EQ (compiler.controllerValues[3].load(), 0.5f);
+    EXPECT_FLOAT_EQ (compiler.controllerValues[9].load(), -1.0f); // no route uses lane 9
+    EXPECT_FLOAT_EQ (compiler.controllerValues[107].load(), -1.0f);
+
+    auto* r = renderer.routing.load();
+    ASSERT_EQ (r->controlRoutes.size(), 2u); // parameter 5 does not exist
+    auto* effect = dynamic_cast<HalfEffect*> (compiler.getModuleEffects().at ("G3.G2").plugin.get());
+    ASSERT_NE (effect, nullptr);
+
+    r->applyControlRoutes (compiler.controllerValues);
+    EXPECT_NEAR (effect->tone->get(), 0.4f, 1.0e-5f);
+    const auto& settings = *compiler.getModuleEffects().at ("G3.G2").settings;
+    EXPECT_FLOAT_EQ (settings.mix.load(), 1.0f); // the CC has no value yet
+
+    compiler.controllerValues[107].store (0.25f);
+    r->applyControlRoutes (compiler.controllerValues);
+    EXPECT_FLOAT_EQ (settings.mix.load(), 0.75f);
 }
 
 TEST_F (CompilerFixture, BusesSumTheirSourcesIntoTheirOutput)

@@ -67,6 +67,8 @@ RoutingCompiler::RoutingCompiler (RackDocument& document, RackRenderer& renderer
     : doc (document)
     , renderer (rendererToFeed)
 {
+    for (auto& value : controllerValues)
+        value.store (-1.0f);
 }
 
 RoutingCompiler::~RoutingCompiler()
@@ -345,6 +347,10 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
         bus.outputDelay = bus.destination >= 0 ? total - bus.latency : 0;
 
     latency = total;
+
+    if (stored != nullptr)
+        bindControlRoutes (*routing, *stored, liveEffects);
+
     buildNoteChains (*routing, noteModules, deviceInputs, edges);
     routing->prepare (block);
 
@@ -388,6 +394,55 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
     }
 
     return routing;
+}
+
+void RoutingCompiler::bindControlRoutes (CompiledRouting& routing, const juce::XmlElement& stored,
+                                         const std::set<juce::String>& liveEffects)
+{
+    const auto routes = graph::collectControllerRoutes (stored);
+    std::array<bool, 100> laneUsed {};
+
+    for (const auto& route : routes)
+        if (route.source >= 0 && route.source < 100)
+            laneUsed[(size_t) route.source] = true;
+
+    for (size_t lane = 0; lane < laneUsed.size(); ++lane)
+        if (! laneUsed[lane])
+            controllerValues[lane].store (-1.0f);
+
+    for (const auto& target : graph::collectMacroTargets (stored))
+        for (const auto& route : routes)
+        {
+            if (route.node != target.instance || route.macro != target.macro || route.source >= numControllerSlots
+                || liveEffects.count (target.target) == 0)
+                continue;
+
+            const auto it = moduleEffects.find (target.target);
+
+            if (it == moduleEffects.end())
+                continue;
+
+            ControlRoute control;
+            control.slot = route.source;
+            control.lo = target.lo;
+            control.hi = target.hi;
+
+            if (target.param < 0)
+            {
+                control.settings = it->second.settings.get();
+            }
+            else
+            {
+                auto* plugin = it->second.plugin.get();
+
+                if (plugin == nullptr || target.param >= plugin->getParameters().size())
+                    continue;
+
+                control.parameter = plugin->getParameters()[target.param];
+            }
+
+            routing.controlRoutes.push_back (control);
+        }
 }
 
 void RoutingCompiler::buildNoteChains (CompiledRouting& routing, const std::vector<const juce::XmlElement*>& nodes,

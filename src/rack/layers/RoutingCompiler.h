@@ -32,7 +32,8 @@ struct ModuleEffect
 
     The compiler owns the effect plug-ins of the graph (`moduleEffects`), the live edge levels (`edgeGainTable`,
     never shrunk, so a level pointer stays valid), the published routing and whatever it could not free because
-    the audio thread did not leave a render in time. Module cards play their definitions' insides (the graph is
+    the audio thread did not leave a render in time. Lanes and CCs wired to a card's macro port drive the
+    parameters the macro maps. Module cards play their definitions' insides (the graph is
     flattened first); an effect inside a module is keyed by its path ("G3.G2").
 
     Message thread, under the rack lock.
@@ -69,6 +70,10 @@ public:
     /** The live level of an edge (key: to, "|", from, "|", toPort), made at 1.0 on first use. */
     std::atomic<float>* edgeLevel (const juce::String& key);
 
+    /** The latest value of each controller slot (lanes, then CCs), written by whoever plays them and read by the
+        audio thread; a lane slot that loses its last route is reset to -1 by the next compile. */
+    ControllerValues controllerValues;
+
     /** Given a plug-in just before the compiler replaces or drops it. */
     std::function<void (juce::AudioProcessor&)> onRackPluginRemoved;
 
@@ -85,6 +90,8 @@ private:
     ModuleEffect& updateEffect (const juce::String& id, const juce::XmlElement& node,
                                 const std::set<juce::String>& fxIds, Retiring& retiring);
     std::unique_ptr<juce::AudioProcessor> loadEffect (const juce::String& id, const juce::XmlElement& node);
+    void bindControlRoutes (CompiledRouting& routing, const juce::XmlElement& stored,
+                            const std::set<juce::String>& liveEffects);
     void buildNoteChains (CompiledRouting& routing, const std::vector<const juce::XmlElement*>& nodes,
                           const std::set<juce::String>& deviceInputs, const std::vector<Edge>& edges) const;
 

@@ -88,6 +88,23 @@ struct RackBus
     bool inputClear = false;
 };
 
+/** The number of controller slots: lanes 0 to 99, then MIDI CC n at 100 + n. */
+constexpr int numControllerSlots = 228;
+
+/** The latest value of each controller slot; negative while a slot has no value. */
+using ControllerValues = std::array<std::atomic<float>, numControllerSlots>;
+
+/** A lane or CC that drives one effect parameter (or, without a parameter, an effect's mix) through a module
+    macro: the value sent is lo + (hi - lo) * the slot's value. */
+struct ControlRoute
+{
+    int slot = 0;
+    juce::AudioProcessorParameter* parameter = nullptr; ///< not owned
+    EffectSettings* settings = nullptr; ///< not owned; used when there is no parameter
+    float lo = 0.0f, hi = 1.0f;
+    float last = -2.0f; ///< below any real value, so the first one is always sent
+};
+
 /** The rack routing the audio thread runs: each layer's note-module chain, the capture slots that layers and
     copies can send to, and the rack buses of the audio graph in an order in which every bus comes after its
     sources. Built and prepared on the message thread, then published as a whole. */
@@ -102,6 +119,7 @@ public:
     std::uint32_t moduleMask = 0;
     std::uint32_t captureMask = 0;
     std::vector<RackBus> buses;
+    std::vector<ControlRoute> controlRoutes;
 
     /** Sizes the MIDI, capture and bus buffers and the buses' delay lines for blocks up to max(b, 4096)
         samples; sets the module mask. */
@@ -109,6 +127,9 @@ public:
 
     /** The latency a bus input's source brings: 0 for a capture slot, bus m's latency for 100 + m. */
     int sourceLatency (int source) const noexcept;
+
+    /** Sends each controller route's value when its slot has one and it moved (audio thread). */
+    void applyControlRoutes (const ControllerValues& values) noexcept;
 
     /** Runs every bus once, in list order, and sends each result to its output (audio thread). */
     void runBuses (MixTargets& targets, int n, juce::AudioPlayHead* playHead) noexcept;

@@ -3,6 +3,8 @@
 #include "RackEffects.h"
 #include "RackRender.h"
 
+#include <cmath>
+
 namespace rack
 {
 
@@ -25,6 +27,32 @@ void CompiledRouting::prepareBuses()
 
         const auto off = bus.settings != nullptr && (bus.settings->bypass.load() || bus.settings->mix.load() <= 0.0f);
         bus.wet = off ? 0.0f : 1.0f;
+    }
+}
+
+void CompiledRouting::applyControlRoutes (const ControllerValues& values) noexcept
+{
+    for (auto& route : controlRoutes)
+    {
+        if (route.slot < 0 || route.slot >= numControllerSlots)
+            continue;
+
+        const auto v = values[(size_t) route.slot].load (std::memory_order_relaxed);
+
+        if (v < 0.0f)
+            continue;
+
+        const auto a = route.lo + (route.hi - route.lo) * v;
+
+        if (std::abs (a - route.last) < 0.0001f)
+            continue;
+
+        route.last = a;
+
+        if (route.parameter != nullptr)
+            route.parameter->setValue (a);
+        else if (route.settings != nullptr)
+            route.settings->mix.store (a, std::memory_order_relaxed);
     }
 }
 

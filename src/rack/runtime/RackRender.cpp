@@ -87,6 +87,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (route != nullptr)
     {
+        if (block.controllerValues != nullptr)
+            route->applyControlRoutes (*block.controllerValues);
+
         route->clearCaptureSlots (n);
 
         if (route->moduleMask != 0)

@@ -41,6 +41,7 @@ struct RackBlock
     juce::AudioPlayHead* playHead = nullptr;
     double sampleRate = 44100.0;
     std::array<bool, 16> hostBusEnabled {};
+    const ControllerValues* controllerValues = nullptr; ///< the lanes' and CCs' values for the controller routes
 };
 
 /** The rack's audio-thread work for one block over eight layers: note modules, copy allocation, routing each
