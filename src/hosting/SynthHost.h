@@ -111,6 +111,7 @@ public:
     std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) override;
     std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description, double sampleRate,
                                                           int blockSize) override;
+    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override;
 
     //==================================================================================================
     void startParamLearn();

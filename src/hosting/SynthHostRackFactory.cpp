@@ -29,3 +29,31 @@ std::unique_ptr<juce::AudioProcessor> SynthHost::createInstance (const juce::Plu
 
     return instance;
 }
+
+juce::Array<juce::PluginDescription> SynthHost::findTypesInFile (const juce::String& path)
+{
+    juce::Array<juce::PluginDescription> types;
+
+    // Listing a file's types loads its module: only files a scan folder or the catalogue knows.
+    if (! isTrustedRestorePath (path))
+        return types;
+
+    for (auto* format : formatManager.getFormats())
+    {
+        if (! format->fileMightContainThisPluginType (path))
+            continue;
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, path);
+
+        if (found.isEmpty())
+            continue;
+
+        for (const auto* d : found)
+            types.add (*d);
+
+        break;
+    }
+
+    return types;
+}

@@ -2,6 +2,7 @@
 
 #include "rack/Rack.h"
 #include "rack/layers/RackDocument.h"
+#include "rack/layers/RackEffectChains.h"
 #include "rack/layers/RackElement.h"
 #include "rack/layers/RoutingCompiler.h"
 #include "rack/runtime/RackRender.h"
@@ -36,6 +37,7 @@ struct ProcessorRacks
     juce::CriticalSection rackLock;
     rack::RackDocument rackDocument;
     rack::RackElementIO rackIO { rackDocument, racks, rackLock };
+    rack::RackEffectChains rackEffects { rackDocument, racks, rackLock }; ///< also the rack's latency and bus record
     rack::RackRenderer rackRenderer { racks, rackWorkers };
     rack::RoutingCompiler routingCompiler { rackDocument, rackRenderer }; ///< after the renderer: it goes first
     juce::AudioBuffer<float> rackScratch;
@@ -43,8 +45,4 @@ struct ProcessorRacks
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread
         and the host's state threads, under rackLock. */
     std::shared_ptr<const juce::XmlElement> restoreInFlight;
-
-    /** The rack's total latency (samples, written on the message thread) and its audio graph's share of it. */
-    std::atomic<int> totalRackLatency { 0 };
-    int rackFxLatency = 0;
 };

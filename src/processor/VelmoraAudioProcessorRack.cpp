@@ -1,8 +1,5 @@
 #include "VelmoraAudioProcessor.h"
 
-#include "rack/runtime/RackEffects.h"
-#include "rack/runtime/RackLatency.h"
-
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
     const juce::ScopedLock sl (rackSet.rackLock);
@@ -44,6 +41,7 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
 {
     rackSet.rackIO.applyRackStateElement (element);
+    rackSet.rackEffects.createMissingInstances();
     buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
@@ -67,7 +65,7 @@ bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message
     if (ok && rackSet.rackDocument.multicore.load() && rackSet.rackWorkers.getWorkerCount() == 0)
         rackSet.rackWorkers.start();
 
-    updateRackLatencyCompensation();
+    rackSet.rackEffects.syncAllPerCopyEffects();
     return ok;
 }
 
@@ -82,7 +80,7 @@ void VelmoraAudioProcessor::buildRackRouting()
     {
         const juce::ScopedLock sl (rackSet.rackLock);
         rackSet.routingCompiler.buildRackRouting (rackSet.rackDocument.rackRouting.get());
-        rackSet.rackFxLatency = rackSet.routingCompiler.getLatency();
+        rackSet.rackEffects.rackFxLatency = rackSet.routingCompiler.getLatency();
     }
 
     updateRackLatencyCompensation();
@@ -90,36 +88,6 @@ void VelmoraAudioProcessor::buildRackRouting()
 
 void VelmoraAudioProcessor::updateRackLatencyCompensation()
 {
-    std::array<rack::LayerLatencyInput, numRackLayers> inputs;
-
-    {
-        const juce::ScopedLock sl (rackSet.rackLock);
-
-        for (size_t n = 0; n < inputs.size(); ++n)
-        {
-            const auto& layer = rackSet.racks[n];
-            auto& in = inputs[n];
-            in.inUse = rackSet.rackDocument.layers[n].inUse;
-            in.midiLayer = layer.settings.midi.load() != 0;
-            in.audio = layer.settings.audio.load();
-            in.out = layer.settings.out.load();
-
-            if (const auto* effects = layer.getEffects(); in.inUse && effects != nullptr)
-            {
-                // Per-note effects count once: copy 0's instance stands for every copy's.
-                for (const auto& slot : effects->busChain)
-                    if (slot != nullptr && slot->plugin != nullptr)
-                        in.effectLatencies.push_back (slot->plugin->getLatencySamples());
-
-                if (! effects->copyChains.empty())
-                    for (const auto& slot : effects->copyChains.front())
-                        if (slot != nullptr && slot->plugin != nullptr)
-                            in.effectLatencies.push_back (slot->plugin->getLatencySamples());
-            }
-        }
-    }
-
-    const auto plan = rack::planRackLatency (inputs, {}, rackSet.rackFxLatency);
-    rackSet.totalRackLatency.store (plan.total);
+    rackSet.rackEffects.rebuildCompensation();
     updateLatency();
 }

@@ -157,7 +157,9 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.sampleRate = currentSampleRate.load();
     block.controllerValues = &rackSet.routingCompiler.controllerValues;
 
-    if (! rackSet.rackRenderer.render (block) && synthHost.isPluginReady())
+    if (rackSet.rackRenderer.render (block))
+        rackSet.rackEffects.getBusCompensation().process (audio, audio.getNumSamples(), block.sampleRate, &playHead);
+    else if (synthHost.isPluginReady())
         synthHost.processBlock (audio, midi);
 }
 

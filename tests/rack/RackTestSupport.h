@@ -11,16 +11,14 @@
 
 namespace racktest
 {
-/** What every stand-in plug-in shares: no editor, one program, no tail; it keeps the state it is given. */
-class StubProcessor : public juce::AudioProcessor
+/** What every stand-in processor of these tests answers alike: MIDI in, no editor, one program, a kept state. */
+class StandIn : public juce::AudioProcessor
 {
 public:
     using juce::AudioProcessor::AudioProcessor;
 
-    void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
+    bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
@@ -29,29 +27,6 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& out) override { out = state; }
-    void setStateInformation (const void* data, int size) override
-    {
-        state = juce::MemoryBlock (data, (size_t) juce::jmax (0, size));
-    }
-
-    juce::MemoryBlock state;
-};
-
-/** An instrument stand-in: counts the note-ons it receives (with their channels and notes) and plays a constant
-    level while a note is held. */
-class NoteRecorder final : public StubProcessor
-{
-public:
-    NoteRecorder()
-        : StubProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-        addParameter (level =
-                          new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
-    }
-
-    const juce::String getName() const override { return "NoteRecorder"; }
-    bool acceptsMidi() const override { return true; }
     void getStateInformation (juce::MemoryBlock& out) override { out = savedState; }
     void setStateInformation (const void* data, int size) override
     {
@@ -59,6 +34,23 @@ public:
     }
 
     juce::MemoryBlock savedState;
+};
+
+/** An instrument stand-in: counts the note-ons it receives (with their channels and notes) and plays a constant
+    level while a note is held. */
+class NoteRecorder final : public StandIn
+{
+public:
+    NoteRecorder()
+        : StandIn (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
+    {
+        addParameter (level =
+                          new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
+    }
+
+    const juce::String getName() const override { return "NoteRecorder"; }
+    void prepareToPlay (double, int) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
     {
@@ -118,14 +110,47 @@ inline std::vector<std::unique_ptr<juce::AudioProcessor>>
 
     return instances;
 }
-/** Makes recorders for descriptions whose file is in its known list; counts the guard's marks. */
+/** An effect stand-in: replaces its input with a constant level, reports the latency and tail the test sets, keeps
+    its state, and counts its preparations, blocks and MIDI events. */
+class TestEffect final : public StandIn
+{
+public:
+    explicit TestEffect (float outputLevel = 0.0f)
+        : StandIn (BusesProperties()
+                       .withInput ("In", juce::AudioChannelSet::stereo())
+                       .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        , level (outputLevel)
+    {
+    }
+
+    const juce::String getName() const override { return "TestEffect"; }
+    void prepareToPlay (double, int) override { ++prepares; }
+    double getTailLengthSeconds() const override { return tail; }
+
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
+    {
+        ++blocks;
+        events += midi.getNumEvents();
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (c), level, audio.getNumSamples());
+    }
+
+    float level;
+    double tail = 0.0;
+    int prepares = 0, blocks = 0, events = 0;
+};
+
+/** Makes recorders for instrument descriptions and test effects for the others (with the latency their version
+    names), for descriptions whose file is in its known list; counts the guard's marks. */
 class RecorderFactory final : public rack::RackPluginFactory
 {
 public:
     juce::StringArray known { "/plugins/Recorder.vst3" };
-    juce::StringArray crashed;
+    juce::StringArray crashed, failing;
     int marks = 0, openMarks = 0, created = 0;
     int failAfter = -1; ///< from this many creations on, creation fails (-1: never)
+    juce::Array<juce::PluginDescription> fileTypes; ///< what every file holds
 
     bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
     bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
@@ -142,12 +167,22 @@ public:
         if (d.name == "Throws")
             throw std::runtime_error ("no");
 
-        if (failAfter >= 0 && created >= failAfter)
+        if ((failAfter >= 0 && created >= failAfter) || failing.contains (d.name))
             return {};
 
         ++created;
+
+        if (! d.isInstrument)
+        {
+            auto effect = std::make_unique<TestEffect>();
+            effect->setLatencySamples (d.version.getIntValue());
+            return effect;
+        }
+
         return std::make_unique<NoteRecorder>();
     }
+
+    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String&) override { return fileTypes; }
 };
 
 inline juce::PluginDescription describe (const juce::String& name, const juce::String& file = "/plugins/Recorder.vst3")

@@ -9,17 +9,17 @@ namespace
 {
 /** An effect stand-in: halves its input, reports the latency its name asks for ("Lat64" gives 64) and keeps the
     state it is given. */
-class HalfEffect final : public racktest::StubProcessor
+class HalfEffect final : public racktest::StandIn
 {
 public:
     explicit HalfEffect (int latencyToReport, bool withSide)
-        : racktest::StubProcessor (withSide ? BusesProperties()
-                                                  .withInput ("In", juce::AudioChannelSet::stereo())
-                                                  .withInput ("Side", juce::AudioChannelSet::stereo())
-                                                  .withOutput ("Out", juce::AudioChannelSet::stereo())
-                                            : BusesProperties()
-                                                  .withInput ("In", juce::AudioChannelSet::stereo())
-                                                  .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        : racktest::StandIn (withSide ? BusesProperties()
+                                            .withInput ("In", juce::AudioChannelSet::stereo())
+                                            .withInput ("Side", juce::AudioChannelSet::stereo())
+                                            .withOutput ("Out", juce::AudioChannelSet::stereo())
+                                      : BusesProperties()
+                                            .withInput ("In", juce::AudioChannelSet::stereo())
+                                            .withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
         setLatencySamples (latencyToReport);
         addParameter (tone = new juce::AudioParameterFloat (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 1.0f, 0.0f));
@@ -28,6 +28,8 @@ public:
     juce::AudioParameterFloat* tone = nullptr;
 
     const juce::String getName() const override { return "Half"; }
+    void prepareToPlay (double, int) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override
     {
@@ -391,8 +393,8 @@ TEST_F (CompilerFixture, ASecondModuleInstanceStartsFromTheFirstOnesState)
     compiler.buildRackRouting (g.get());
     auto* first = dynamic_cast<HalfEffect*> (compiler.getModuleEffects().at ("M1.G4").plugin.get());
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->state, saved);
-    first->state = juce::MemoryBlock ("live", 4);
+    EXPECT_EQ (first->savedState, saved);
+    first->savedState = juce::MemoryBlock ("live", 4);
 
     auto two = graphOf ({ "node M1.G4 fx Half", "node M2.G4 fx Half" });
     two->getChildElement (1)->setAttribute ("state", saved.toBase64Encoding());
@@ -400,7 +402,7 @@ TEST_F (CompilerFixture, ASecondModuleInstanceStartsFromTheFirstOnesState)
     auto* second = dynamic_cast<HalfEffect*> (compiler.getModuleEffects().at ("M2.G4").plugin.get());
     ASSERT_NE (second, nullptr);
     EXPECT_NE (second, first);
-    EXPECT_EQ (second->state, juce::MemoryBlock ("live", 4));
+    EXPECT_EQ (second->savedState, juce::MemoryBlock ("live", 4));
 }
 
 TEST_F (CompilerFixture, EffectsThatCannotLoadKeepARecordWithoutAPlugin)

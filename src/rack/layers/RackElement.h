@@ -89,8 +89,8 @@ private:
 
     void readRackStateElement (const juce::XmlElement& element);
     void writeLayer (juce::XmlElement& parent, int layer, bool withStates);
-    void writeEffect (juce::XmlElement& e, const EffectRecord& fx, bool withStates);
-    bool readEffect (const juce::XmlElement& e, EffectRecord& fx, bool perNoteAllowed);
+    void writeEffect (juce::XmlElement& e, const EffectSlot& fx, bool withStates);
+    bool readEffect (const juce::XmlElement& e, EffectSlot& fx, bool perNoteAllowed);
     void resetLayer (int layer);
     void noteSkipped (const juce::String& name);
     std::vector<std::unique_ptr<juce::AudioProcessor>> makeCopies (const juce::PluginDescription& description,

@@ -31,6 +31,13 @@ public:
     /** Creates an instance (not prepared), or null. May throw; callers catch. */
     virtual std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description,
                                                                   double sampleRate, int blockSize) = 0;
+
+    /** The plug-in types a file holds, from the first format that takes the file; empty when none does. */
+    virtual juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path)
+    {
+        juce::ignoreUnused (path);
+        return {};
+    }
 };
 
 /** Why createGuarded gave no instance. */
