@@ -12,18 +12,6 @@ namespace
 {
 using namespace rack::graph;
 
-juce::ValueTree node (const juce::String& id, const juce::String& type, const juce::String& def = {})
-{
-    juce::ValueTree n (ids::node);
-    n.setProperty (ids::id, id, nullptr);
-    n.setProperty (ids::type, type, nullptr);
-
-    if (def.isNotEmpty())
-        n.setProperty (ids::defRef, def, nullptr);
-
-    return n;
-}
-
 void makeGraph (Graph& g)
 {
     auto defs = definitionsOf (g, true);
@@ -32,14 +20,14 @@ void makeGraph (Graph& g)
     {
         juce::ValueTree d (ids::def);
         d.setProperty (ids::id, id, nullptr);
-        d.appendChild (node ("IN", types::modin), nullptr);
-        d.appendChild (node ("OUT", types::modout), nullptr);
-        d.appendChild (node ("G1", types::fx), nullptr);
-        d.appendChild (node ("G2", types::mix), nullptr);
+        d.appendChild (makeInnerNode ("IN", types::modin), nullptr);
+        d.appendChild (makeInnerNode ("OUT", types::modout), nullptr);
+        d.appendChild (makeInnerNode ("G1", types::fx), nullptr);
+        d.appendChild (makeInnerNode ("G2", types::mix), nullptr);
         defs.appendChild (d, nullptr);
     }
 
-    defs.getChild (0).appendChild (node ("G3", types::module, "D2"), nullptr);
+    defs.getChild (0).appendChild (makeInnerNode ("G3", types::module, "D2"), nullptr);
     g.findNodeByUid (g.addNode (types::module, "G1")).setProperty (ids::defRef, "D1", nullptr);
 }
 } // namespace

@@ -14,18 +14,6 @@ juce::ValueTree defTree (const juce::String& id, const juce::String& name = "Mod
     return d;
 }
 
-juce::ValueTree innerNode (const juce::String& id, const juce::String& type, const juce::String& def = {})
-{
-    juce::ValueTree n (ids::node);
-    n.setProperty (ids::id, id, nullptr);
-    n.setProperty (ids::type, type, nullptr);
-
-    if (def.isNotEmpty())
-        n.setProperty (ids::defRef, def, nullptr);
-
-    return n;
-}
-
 juce::String card (Graph& g, const juce::String& type, const juce::String& legacy) { return g.addNode (type, legacy); }
 
 juce::StringArray strings (std::initializer_list<juce::String> items)
@@ -130,12 +118,12 @@ TEST (ModuleDefinitions, AModuleElementHoldsEachDefinitionOnce)
     Graph g (nullptr);
     auto defs = definitionsOf (g, true);
     auto top = defTree ("D1", "Top");
-    top.appendChild (innerNode ("G2", types::module, "D2"), nullptr);
-    top.appendChild (innerNode ("G3", types::module, "D2"), nullptr);
-    top.appendChild (innerNode ("G4", types::module, "D8"), nullptr);
+    top.appendChild (makeInnerNode ("G2", types::module, "D2"), nullptr);
+    top.appendChild (makeInnerNode ("G3", types::module, "D2"), nullptr);
+    top.appendChild (makeInnerNode ("G4", types::module, "D8"), nullptr);
     defs.appendChild (top, nullptr);
     auto nested = defTree ("D2", "Inner");
-    nested.appendChild (innerNode ("G1", types::fx), nullptr);
+    nested.appendChild (makeInnerNode ("G1", types::fx), nullptr);
     defs.appendChild (nested, nullptr);
     auto node = g.findNodeByUid (card (g, types::module, "G5"));
     node.setProperty (ids::defRef, "D1", nullptr);

@@ -178,9 +178,7 @@ juce::String applyEdit (Graph& graph, const juce::String& defId, const juce::var
 
         const auto id = "G" + juce::String (n + 1);
         const auto type = field (command, "type");
-        juce::ValueTree node (ids::node);
-        node.setProperty (ids::id, id, nullptr);
-        node.setProperty (ids::type, type, nullptr);
+        auto node = makeInnerNode (id, type);
 
         if (type == types::fx)
             node.setProperty ("mix", 1.0, nullptr);

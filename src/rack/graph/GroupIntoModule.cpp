@@ -64,9 +64,7 @@ juce::String Graph::groupIntoModule (const juce::StringArray& cardIds, const juc
     {
         const auto node = findNodeByUid (uid);
         const auto legacy = node[ids::legacy].toString();
-        juce::ValueTree copy (ids::node);
-        copy.setProperty (ids::id, legacy, nullptr);
-        copy.setProperty (ids::type, node[ids::type], nullptr);
+        auto copy = makeInnerNode (legacy, node[ids::type].toString());
 
         for (int i = 0; i < node.getNumProperties(); ++i)
         {
@@ -152,12 +150,9 @@ juce::String Graph::groupIntoModule (const juce::StringArray& cardIds, const juc
         }
     }
 
-    juce::ValueTree inNode (ids::node), outNode (ids::node);
-    inNode.setProperty (ids::id, "IN", nullptr);
-    inNode.setProperty (ids::type, types::modin, nullptr);
+    auto inNode = makeInnerNode ("IN", types::modin);
+    auto outNode = makeInnerNode ("OUT", types::modout);
     inNode.setProperty (ids::ports, inputs.joinIntoString (","), nullptr);
-    outNode.setProperty (ids::id, "OUT", nullptr);
-    outNode.setProperty (ids::type, types::modout, nullptr);
     outNode.setProperty (ids::ports, outputs.joinIntoString (","), nullptr);
     def.addChild (inNode, 0, nullptr);
     def.addChild (outNode, 1, nullptr);

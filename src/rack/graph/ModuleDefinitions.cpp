@@ -14,6 +14,18 @@ int numberAfterFirst (const juce::String& id)
 }
 } // namespace
 
+juce::ValueTree makeInnerNode (const juce::String& id, const juce::String& type, const juce::String& defId)
+{
+    juce::ValueTree node (ids::node);
+    node.setProperty (ids::id, id, nullptr);
+    node.setProperty (ids::type, type, nullptr);
+
+    if (defId.isNotEmpty())
+        node.setProperty (ids::defRef, defId, nullptr);
+
+    return node;
+}
+
 juce::ValueTree definitionsOf (Graph& graph, bool create)
 {
     auto defs = graph.tree.getChildWithName (ids::defs);

@@ -21,6 +21,9 @@ inline const juce::Identifier ports { "ports" };
 inline const juce::Identifier macroSeq { "macroSeq" };
 } // namespace ids
 
+/** A new "Node" tree for inside a definition, with its "id", "type" and, when given, the "def" it names. */
+juce::ValueTree makeInnerNode (const juce::String& id, const juce::String& type, const juce::String& defId = {});
+
 /** The root's "Defs" container; created (through the graph's undo manager) when create is set and it is missing. */
 juce::ValueTree definitionsOf (Graph& graph, bool create);
 
