@@ -513,3 +513,37 @@ TEST_F (CompilerFixture, BusesSumTheirSourcesIntoTheirOutput)
     EXPECT_FLOAT_EQ (audio.getSample (0, n - 1), 0.375f);
     EXPECT_FLOAT_EQ (audio.getSample (1, 0), 0.375f);
 }
+
+TEST_F (CompilerFixture, TheRendererPlaysALayerThroughTheGraphToTheMainOutput)
+{
+    std::vector<racktest::NoteRecorder*> recorders;
+    renderer.prepare (256);
+    layers[1].setCopies (racktest::makeRecorders (1, recorders), 48000.0, 256, 0.0, 1.0);
+    layers[1].setOutput (33); // the layer's audio goes to its capture slot only
+
+    juce::AudioBuffer<float> audio (2, 256);
+    auto play = [&]
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        rack::RackBlock b;
+        b.audio = &audio;
+        b.midi = &midi;
+        b.sampleRate = 48000.0;
+        b.controllerValues = &compiler.controllerValues;
+        EXPECT_TRUE (renderer.render (b));
+        return audio.getMagnitude (0, 128, 128);
+    };
+
+    build ({ "node G1 mix", "edge L1 audio G1 in" }); // the mix goes nowhere
+    EXPECT_EQ (play(), 0.0f);
+
+    build ({ "node G1 mix", "edge L1 audio G1 in", "edge G1 audio out in" });
+    const auto full = play();
+    EXPECT_GT (full, 0.0f);
+
+    build ({ "node G1 mix", "edge L1 audio G1 in 0.5", "edge G1 audio out in" });
+    EXPECT_NEAR (play(), full * 0.5f, full * 1.0e-4f);
+    EXPECT_TRUE (renderer.waitForRenderPass (1));
+    layers[1].releaseCopies();
+}
