@@ -320,6 +320,7 @@ public:
     void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
     {
         rackSet.rackIO.setFactory (factory);
+        rackSet.routingCompiler.setFactory (factory);
         rackSet.rackEffects.setFactory (factory);
     }
 
@@ -330,6 +331,9 @@ public:
         to 7; rebuilding the main layer's copies of the hosted synth (false with the message when it cannot). */
     int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
     void removeLayer (int layer);
+
+    /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
+    void buildRackRouting();
     bool setMainLayerCopies (int count, juce::String& message);
 
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect

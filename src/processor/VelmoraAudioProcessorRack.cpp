@@ -42,6 +42,7 @@ void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& eleme
 {
     rackSet.rackIO.applyRackStateElement (element);
     rackSet.rackEffects.createMissingInstances();
+    buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
     if (rackSet.rackDocument.multicore.load() && rackSet.rackRenderer.anyLayerActive()
@@ -71,6 +72,17 @@ bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message
 void VelmoraAudioProcessor::removeLayer (int layer)
 {
     rackSet.rackIO.removeLayer (layer);
+    buildRackRouting();
+}
+
+void VelmoraAudioProcessor::buildRackRouting()
+{
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+        rackSet.routingCompiler.buildRackRouting (rackSet.rackDocument.rackRouting.get());
+        rackSet.rackEffects.rackFxLatency = rackSet.routingCompiler.getLatency();
+    }
+
     updateRackLatencyCompensation();
 }
 

@@ -157,6 +157,7 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.multicore = rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
     block.playHead = &playHead;
     block.sampleRate = currentSampleRate.load();
+    block.controllerValues = &rackSet.routingCompiler.controllerValues;
 
     if (rackSet.rackRenderer.render (block))
         rackSet.rackEffects.getBusCompensation().process (audio, audio.getNumSamples(), block.sampleRate, &playHead);

@@ -43,6 +43,21 @@ void RackRenderer::runTask (void* context, int index) noexcept
     Rack::renderLayerTask (self.layers[(size_t) task.layer].getRenderContext(), task.copy);
 }
 
+bool RackRenderer::waitForRenderPass (int tries) const noexcept
+{
+    const auto count = renderCount.load();
+
+    for (int i = 0; i < tries; ++i)
+    {
+        if (! rendering.load() || renderCount.load() != count)
+            return true;
+
+        juce::Thread::sleep (1);
+    }
+
+    return ! rendering.load() || renderCount.load() != count;
+}
+
 bool RackRenderer::render (const RackBlock& block) noexcept
 {
     if (block.audio == nullptr || block.midi == nullptr)
@@ -63,6 +78,8 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     audio.clear();
     rackMidiOut.clear();
 
+    // The flag goes up before the routing is read, so the message thread never frees a routing in use.
+    rendering.store (true);
     auto* route = routing.load();
 
     if (route != nullptr && route->getMaximumBlockLength() < n)
@@ -70,6 +87,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (route != nullptr)
     {
+        if (block.controllerValues != nullptr)
+            route->applyControlRoutes (*block.controllerValues);
+
         route->clearCaptureSlots (n);
 
         if (route->moduleMask != 0)
@@ -225,6 +245,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
                                      ranAllocation[(size_t) leader] ? &allocators[(size_t) leader] : nullptr);
     }
 
+    if (route != nullptr)
+        route->runBuses (targets, n, block.playHead);
+
     bool anyMidiLayer = false;
 
     for (auto& layer : layers)
@@ -236,6 +259,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (anyMidiLayer)
         midi.swapWith (rackMidiOut);
+
+    rendering.store (false);
+    renderCount.fetch_add (1);
 
     const auto elapsedMs = (double) (platform::HighResClock::nowNanos() - startNanos) / 1.0e6;
     renderTimeMs.store (0.97 * renderTimeMs.load (std::memory_order_relaxed) + 0.03 * elapsedMs,

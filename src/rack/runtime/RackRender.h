@@ -41,6 +41,7 @@ struct RackBlock
     juce::AudioPlayHead* playHead = nullptr;
     double sampleRate = 44100.0;
     std::array<bool, 16> hostBusEnabled {};
+    const ControllerValues* controllerValues = nullptr; ///< the lanes' and CCs' values for the controller routes
 };
 
 /** The rack's audio-thread work for one block over eight layers: note modules, copy allocation, routing each
@@ -69,8 +70,13 @@ public:
     /** Asks for the copy allocators of the layers in mask to be reset before the next block. */
     void markGroupChanged (std::uint32_t mask) noexcept { groupChanged.fetch_or (mask); }
 
-    /** The routing the render reads (may be null); swapped in by the processor while no block renders. */
+    /** The routing the render reads (may be null). The message thread swaps a new one in and frees the old one
+        only after waitForRenderPass says the audio thread has left it. */
     std::atomic<CompiledRouting*> routing { nullptr };
+
+    /** Message thread: while a render that may still read an old routing runs, waits 1 ms at a time (at most
+        tries times) for it to end; false when it gave up. */
+    bool waitForRenderPass (int tries = 5000) const noexcept;
 
     int getLastTaskCount() const noexcept { return lastTaskCount; }
     double getRenderTimeMs() const noexcept { return renderTimeMs.load (std::memory_order_relaxed); }
@@ -93,6 +99,8 @@ private:
     std::array<bool, numLayers> ranAllocation {}, marked {};
     juce::MidiBuffer rackMidiOut;
     std::atomic<double> renderTimeMs { 0.0 };
+    std::atomic<bool> rendering { false };
+    std::atomic<std::uint32_t> renderCount { 0 };
 };
 
 } // namespace rack
