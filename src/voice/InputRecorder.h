@@ -12,6 +12,22 @@
 #include <memory>
 #include <vector>
 
+/** The recorder's pitch smoothing: from the third confident pitch in a row on, the median of the last three;
+    a frame without a confident pitch starts it again.
+*/
+class PitchMedianOfThree
+{
+public:
+    /** The pitch to publish for a frame's pitch and confidence. */
+    float apply (float pitchNote, float confidence) noexcept;
+
+    void reset() noexcept { count = 0; }
+
+private:
+    std::array<float, 3> recent {};
+    int count = 0;
+};
+
 /** The entry of all voice audio.
 
     Every block (from a device the recorder is registered with, or fed by the processor from the host's
@@ -154,8 +170,7 @@ private:
     // Analysis side
     PitchTracker pitchTracker;
     std::unique_ptr<AnalysisThread> analysisThread;
-    std::array<float, 3> pitchMedian {};
-    int pitchMedianCount = 0;
+    PitchMedianOfThree pitchMedian;
     std::atomic<float> lastPitchNote { 0.0f }, lastPitchConfidence { 0.0f }, lastRms { 0.0f };
     std::atomic<int> frameCounter { 0 };
     std::atomic<std::int64_t> lastFrameEnd { 0 }, lastFrameDevicePos { 0 };

@@ -41,6 +41,25 @@ bool InputRecorder::isAnalysisRunning() const noexcept
     return analysisThread != nullptr && analysisThread->isThreadRunning();
 }
 
+float PitchMedianOfThree::apply (float pitchNote, float confidence) noexcept
+{
+    if (! (pitchNote > 0.0f && confidence > 0.2f))
+    {
+        count = 0;
+        return pitchNote;
+    }
+
+    recent[(size_t) (count % 3)] = pitchNote;
+    ++count;
+
+    if (count < 3)
+        return pitchNote;
+
+    auto sorted = recent;
+    std::sort (sorted.begin(), sorted.end());
+    return sorted[1];
+}
+
 void InputRecorder::stopAnalysisThread (int timeoutMs)
 {
     if (analysisThread != nullptr)
@@ -65,7 +84,7 @@ void InputRecorder::prepareAnalysis()
     lastMarkFed.store (-1);
     markIndex = 0;
     fifo.reset();
-    pitchMedianCount = 0;
+    pitchMedian.reset();
     lastPitchNote.store (0.0f);
     lastPitchConfidence.store (0.0f);
     lastRms.store (0.0f);
@@ -101,24 +120,7 @@ void InputRecorder::runAnalysisPass (juce::Thread& thread)
 
 void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)
 {
-    // Median of the last three confident pitches; an unpitched frame starts it again
-    if (frame.pitchNote > 0.0f && frame.pitchConfidence > 0.2f)
-    {
-        pitchMedian[(size_t) (pitchMedianCount % 3)] = frame.pitchNote;
-        ++pitchMedianCount;
-
-        if (pitchMedianCount >= 3)
-        {
-            auto sorted = pitchMedian;
-            std::sort (sorted.begin(), sorted.end());
-            frame.pitchNote = sorted[1];
-        }
-    }
-    else
-    {
-        pitchMedianCount = 0;
-    }
-
+    frame.pitchNote = pitchMedian.apply (frame.pitchNote, frame.pitchConfidence);
     lastPitchNote.store (frame.pitchNote);
     lastPitchConfidence.store (frame.pitchConfidence);
     lastRms.store (frame.rms);

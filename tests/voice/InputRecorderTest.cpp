@@ -244,7 +244,11 @@ TEST (InputRecorderAnalysis, ReplacedCallbackIsNeverDestroyedWhileItRuns)
 {
     struct Probe
     {
-        Probe (std::atomic<bool>& i, std::atomic<int>& d) : inside (i), destroyedInside (d) {}
+        Probe (std::atomic<bool>& i, std::atomic<int>& d)
+            : inside (i)
+            , destroyedInside (d)
+        {
+        }
 
         std::atomic<bool>& inside;
         std::atomic<int>& destroyedInside;
@@ -314,4 +318,22 @@ TEST (InputRecorderAnalysis, RestartKeepsARunningAnalysisAndRevivesAStoppedOne)
     EXPECT_TRUE (recorder.isAnalysisRunning());
     EXPECT_EQ (recorder.getSampleRate(), 44100.0);
     EXPECT_EQ (recorder.getPitchTracker().getSampleRate(), 44100.0);
+}
+
+TEST (InputRecorderAnalysis, PitchMedianOfThreeConfidentFrames)
+{
+    struct Step
+    {
+        float note, confidence, published;
+    };
+
+    // 60, 72, 61 publish 61 on the third frame; an unvoiced or unsure frame restarts the median
+    const Step steps[] = { { 60.0f, 0.9f, 60.0f }, { 72.0f, 0.9f, 72.0f }, { 61.0f, 0.9f, 61.0f },
+                           { 80.0f, 0.9f, 72.0f }, { 0.0f, 0.0f, 0.0f },   { 50.0f, 0.9f, 50.0f },
+                           { 51.0f, 0.9f, 51.0f }, { 55.0f, 0.1f, 55.0f }, { 40.0f, 0.9f, 40.0f },
+                           { 41.0f, 0.9f, 41.0f }, { 45.0f, 0.9f, 41.0f } };
+    PitchMedianOfThree median;
+
+    for (const auto& s : steps)
+        EXPECT_EQ (median.apply (s.note, s.confidence), s.published) << s.note;
 }

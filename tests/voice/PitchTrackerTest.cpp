@@ -421,3 +421,44 @@ TEST (PitchTrackerVowels, BanksAlternateBetweenTheTwoSlots)
     EXPECT_EQ (r.tracker.getActiveBank(), 1);
     EXPECT_EQ (r.next().vowelLabel, 2);
 }
+
+//==============================================================================
+TEST (PitchTracker, BurstsOfAnUnsureToneGivePunchesWhenTheirFluxEnds)
+{
+    struct Case
+    {
+        std::vector<int> bursts, punchHops;
+    };
+
+    // Windows that do not overlap: a clean tone with windows of a loud tone in noise. A punch lands on the hop
+    // after its burst; the next 18 pitched hops cannot arm another
+    for (const auto& c : { Case { { 16 }, { 17 } }, Case { { 16, 26 }, { 17 } }, Case { { 16, 35 }, { 17 } },
+                           Case { { 16, 36 }, { 17, 37 } } })
+    {
+        auto samples = voicesignals::sine (300.0, 48000.0, 40 * 1024, 0.05f);
+        const auto hiss = voicesignals::noise (1024, 0.8f, 7);
+
+        for (int burst : c.bursts)
+            for (int i = 0; i < 1024; ++i)
+            {
+                auto& x = samples[(size_t) (burst * 1024 + i)];
+                x = 8.0f * x + hiss[(size_t) i];
+            }
+
+        std::vector<int> punchHops;
+
+        for (const auto& f : analyse (samples, 48000.0, 1024))
+        {
+            if (f.punch > 0.0f)
+            {
+                punchHops.push_back ((int) (f.samplePos / 1024));
+                EXPECT_GT (f.punch, 0.5f);
+                EXPECT_LE (f.punch, 1.0f);
+                // The strongest hop's centroid is the noisy one's
+                EXPECT_GT (f.punchHz, 2000.0f);
+            }
+        }
+
+        EXPECT_EQ (punchHops, c.punchHops) << c.bursts.back();
+    }
+}
