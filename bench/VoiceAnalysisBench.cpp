@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "../tests/voice/VoiceSignals.h"
 #include "voice/PitchTracker.h"
 
-#include <cmath>
 #include <vector>
 
 // One analysis hop of the live voice: 128 samples at 48 kHz pushed, then the hop analysed. Live input runs 375
@@ -10,41 +10,10 @@
 
 namespace
 {
-/** A sung vowel: a 180 Hz pulse train through two formant resonators, 2 s long. */
-std::vector<float> sungVowel()
-{
-    const double rate = 48000.0;
-    std::vector<float> out (96000);
-    const auto coefficients = [rate] (double f, double bandwidth, double* c)
-    {
-        const double r = std::exp (-3.141592653589793 * bandwidth / rate);
-        c[0] = 2.0 * r * std::cos (6.283185307179586 * f / rate);
-        c[1] = -r * r;
-    };
-    double c1[2], c2[2], y1[2] = {}, y2[2] = {}, phase = 0.0;
-    coefficients (650.0, 80.0, c1);
-    coefficients (1100.0, 100.0, c2);
-
-    for (auto& x : out)
-    {
-        phase += 180.0 / rate;
-        const double pulse = phase >= 1.0 ? 1.0 : 0.0;
-        phase -= std::floor (phase);
-        const double a = pulse + c1[0] * y1[0] + c1[1] * y1[1];
-        y1[1] = y1[0];
-        y1[0] = a;
-        const double b = a + c2[0] * y2[0] + c2[1] * y2[1];
-        y2[1] = y2[0];
-        y2[0] = b;
-        x = (float) (0.02 * b);
-    }
-
-    return out;
-}
-
 void BM_VoiceAnalysisHop (benchmark::State& state)
 {
-    static const auto voice = sungVowel();
+    // A sung vowel, 2 s long
+    static const auto voice = voicesignals::vowel (180.0, 650.0, 1100.0, 48000.0, 96000);
     PitchTracker tracker;
     tracker.prepare (48000.0, 128);
     tracker.fastShapes.store (state.range (0) != 0);

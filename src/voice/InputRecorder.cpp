@@ -127,6 +127,15 @@ bool InputRecorder::startCapture (double rate, bool analyse)
     if (! (rate > 0.0))
         return false;
 
+    beginCapture (rate, analyse);
+    deviceManager = nullptr;
+    armed.store (true);
+    running.store (true);
+    return true;
+}
+
+void InputRecorder::beginCapture (double rate, bool analyse)
+{
     sampleRate.store (rate);
     peakHold.store (0.0f);
     samplesToAnalysis.store (0);
@@ -139,11 +148,6 @@ bool InputRecorder::startCapture (double rate, bool analyse)
         stopAnalysisThread (2000);
         analysisEnabled.store (false);
     }
-
-    deviceManager = nullptr;
-    armed.store (true);
-    running.store (true);
-    return true;
 }
 
 bool InputRecorder::restartCapture (double rate)
@@ -172,16 +176,7 @@ bool InputRecorder::startWithDevice (juce::AudioDeviceManager& manager, bool ana
     if (! (rate > 0.0))
         return false;
 
-    sampleRate.store (rate);
-    peakHold.store (0.0f);
-    samplesToAnalysis.store (0);
-    lastFrameEnd.store (0);
-
-    if (analyse)
-        prepareAnalysis();
-    else
-        analysisEnabled.store (false);
-
+    beginCapture (rate, analyse);
     deviceManager = &manager;
     running.store (true);
     manager.addAudioCallback (this);

@@ -136,6 +136,8 @@ private:
 
     void processBlock (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
                        int numSamples) noexcept;
+    /** What every start does: the rate, fresh meters and counters, and the analysis side on or off. */
+    void beginCapture (double rate, bool analyse);
     void prepareAnalysis();
     void stopAnalysisThread (int timeoutMs);
     void runAnalysisPass (juce::Thread& thread);
