@@ -462,3 +462,38 @@ TEST (PitchTracker, BurstsOfAnUnsureToneGivePunchesWhenTheirFluxEnds)
         EXPECT_EQ (punchHops, c.punchHops) << c.bursts.back();
     }
 }
+
+TEST (PitchTracker, ALineKeepsItsOctaveUnlessAGapEndedIt)
+{
+    // 220 Hz with a strong octave: the correlation at the octave's period is about 0.9 of the best, which a
+    // line sung at 440 Hz keeps (ratio 0.85 and the continuity bonus) and a fresh start refuses (ratio 0.96)
+    const double rate = 48000.0;
+    std::vector<float> mixed (12000);
+
+    for (size_t i = 0; i < mixed.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        mixed[i] = (float) (0.1117 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
+                            + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * t));
+    }
+
+    struct Case
+    {
+        int leadIn, gapSamples;
+        float note;
+    };
+
+    // A line at 440 Hz, straight on or across a gap shorter than nine hops, keeps its octave; with no line
+    // before it the mix is heard at 220 Hz
+    for (const auto& c : { Case { 8192, 0, 69.0f }, Case { 8192, 1024 + 3 * 128, 69.0f }, Case { 0, 0, 57.0f } })
+    {
+        auto samples = voicesignals::sine (440.0, rate, c.leadIn);
+        samples.insert (samples.end(), (size_t) c.gapSamples, 0.0f);
+        const size_t mixedStart = samples.size();
+        samples.insert (samples.end(), mixed.begin(), mixed.end());
+
+        for (const auto& f : analyse (samples, rate, 128))
+            if (f.samplePos >= (std::int64_t) mixedStart + 1024)
+                ASSERT_NEAR (f.pitchNote, c.note, 0.3f) << c.gapSamples << " at " << f.samplePos;
+    }
+}
