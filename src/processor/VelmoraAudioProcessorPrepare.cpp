@@ -40,8 +40,20 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
         voiceFeed.prepare (samplesPerBlock);
 
+        // The recorder follows the host's rate; a change of 1 Hz or more restarts it with its analysis switch
         if (! inputRecorder.isRunningOnDevice())
-            inputRecorder.prepareForHost (sampleRate, true);
+        {
+            if (inputRecorder.isArmed() && std::abs (inputRecorder.getSampleRate() - sampleRate) >= 1.0)
+            {
+                const bool analyse = inputRecorder.isAnalysisEnabled();
+                inputRecorder.stopCapture();
+                inputRecorder.startCapture (sampleRate, analyse);
+            }
+            else
+            {
+                inputRecorder.startCapture (sampleRate, true);
+            }
+        }
     }
 
     synthHost.prepareToPlay (sampleRate, samplesPerBlock);
