@@ -1,0 +1,215 @@
+#include "MidiExport.h"
+
+#include "MidiExportModes.h"
+#include "model/ChopExpansion.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, const MidiExportOptions& o)
+{
+    std::vector<ExportNote> out;
+    const double tick = 1.0 / (double) std::max (1, o.ppq);
+    const bool window = o.hasWindow();
+
+    for (auto& note : expandChoppedNotes (notes))
+    {
+        if (note.ghosted || ! (note.length > 0.0) || ! std::isfinite (note.start) || ! std::isfinite (note.length))
+            continue;
+
+        double end = note.start + note.length;
+
+        if (note.gateEnd > 0.0)
+            end = std::min (end, note.gateEnd);
+
+        if (note.start + 1.0e-9 >= end)
+            continue;
+
+        ExportNote e;
+        e.note = note;
+        e.start = note.start;
+        e.length = end - note.start;
+
+        if (window)
+        {
+            if (note.start < o.rangeStart || note.start >= o.rangeEnd)
+                continue;
+
+            e.length = std::min (o.rangeEnd, end) - note.start;
+            e.start = note.start - o.rangeStart;
+        }
+
+        if (e.length < tick)
+            continue;
+
+        out.push_back (std::move (e));
+    }
+
+    std::stable_sort (out.begin(), out.end(), [] (const ExportNote& a, const ExportNote& b) { return a.start < b.start; });
+    return out;
+}
+
+void addRpn (juce::MidiMessageSequence& seq, int channel, int parameter, int value, double tick)
+{
+    const int ch = std::clamp (channel, 1, 16);
+    seq.addEvent (juce::MidiMessage::controllerEvent (ch, 101, 0), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (ch, 100, parameter & 0x7f), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (ch, 6, std::clamp (value, 0, 127)), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (ch, 38, 0), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (ch, 101, 127), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (ch, 100, 127), tick);
+}
+
+juce::MidiMessage exportTimeSignatureEvent (int numerator, int denominator)
+{
+    int power = 0;
+
+    for (int n = 1; n < std::max (1, denominator) && power < 30; n <<= 1)
+        ++power;
+
+    // 24 MIDI clocks per metronome click, 8 notated thirty-second notes per quarter note.
+    return juce::MidiMessage (0xff, 0x58, 0x04, std::clamp (numerator, 1, 255), power, 24, 8);
+}
+
+namespace
+{
+juce::MidiMessage tempoEvent (double bpm)
+{
+    const double clamped = std::clamp (std::isfinite (bpm) ? bpm : 120.0, 20.0, 999.0);
+    return juce::MidiMessage::tempoMetaEvent ((int) std::round (60000000.0 / clamped));
+}
+
+juce::MidiMessage nameEvent (const juce::String& name) { return juce::MidiMessage::textMetaEvent (3, name); }
+
+void finish (juce::MidiMessageSequence& seq)
+{
+    seq.sort();
+    seq.updateMatchedPairs();
+}
+} // namespace
+
+std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<NoteData>& input,
+                                                          const std::vector<CCAutomationLane>& lanes,
+                                                          const MidiExportOptions& o)
+{
+    auto notes = collectExportNotes (input, o);
+
+    if (notes.empty())
+        return {};
+
+    juce::MidiMessageSequence main;
+    main.addEvent (tempoEvent (o.tempoBpm), 0.0);
+    main.addEvent (exportTimeSignatureEvent (o.timeSigNumerator, o.timeSigDenominator), 0.0);
+
+    if (o.trackName.isNotEmpty())
+        main.addEvent (nameEvent (o.trackName), 0.0);
+
+    std::set<int> noteChannels { 1 };
+
+    switch (std::clamp (o.mode, 0, 4))
+    {
+        case 0: midiexport::addPlainNotes (main, notes, (double) o.ppq); break;
+        case 1: midiexport::addNoteStepEvents (main, notes, o); break;
+        case 2: midiexport::addBendLaneEvents (main, notes, o); break;
+        default: noteChannels = midiexport::addPerNoteChannelEvents (main, notes, o); break;
+    }
+
+    midiexport::addLaneEvents (main, lanes, o, noteChannels);
+    finish (main);
+
+    std::vector<juce::MidiMessageSequence> tracks;
+
+    if (! o.oneTrackPerChannel)
+    {
+        tracks.push_back (std::move (main));
+        return tracks;
+    }
+
+    juce::MidiMessageSequence meta;
+    std::array<juce::MidiMessageSequence, 17> byChannel;
+    std::array<bool, 17> seen {};
+
+    for (auto* holder : main)
+    {
+        const auto& m = holder->message;
+
+        if (m.isMetaEvent())
+            meta.addEvent (m);
+        else if (m.getChannel() >= 1 && m.getChannel() <= 16)
+        {
+            byChannel[(size_t) m.getChannel()].addEvent (m);
+            seen[(size_t) m.getChannel()] = true;
+        }
+    }
+
+    tracks.push_back (std::move (meta));
+
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        if (! seen[(size_t) ch])
+            continue;
+
+        auto& track = byChannel[(size_t) ch];
+        track.addEvent (nameEvent ("Ch " + juce::String (ch)), 0.0);
+        finish (track);
+        tracks.push_back (std::move (track));
+    }
+
+    return tracks;
+}
+
+juce::File makeTempExportFile (const juce::String& baseName)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto now = juce::Time::currentTimeMillis();
+    constexpr juce::int64 week = 604800000;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "Velmora_*export*.mid", juce::File::findFiles))
+    {
+        const auto modified = entry.getModificationTime().toMilliseconds();
+
+        if (modified <= 0 || now - modified > week)
+            entry.getFile().deleteFile();
+    }
+
+    return folder.getChildFile (baseName + "_" + juce::Uuid().toString() + ".mid");
+}
+
+bool writeMidiFile (const juce::MidiFile& file, const juce::File& destination)
+{
+    bool ok = false;
+
+    {
+        juce::FileOutputStream out (destination, 16384);
+
+        if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk())
+        {
+            ok = file.writeTo (out, 1);
+            out.flush();
+            ok = ok && out.getStatus().wasOk();
+        }
+    }
+
+    if (! ok)
+        destination.deleteFile();
+
+    return ok;
+}
+
+juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& notes,
+                                  const std::vector<CCAutomationLane>& lanes, const juce::String& baseName)
+{
+    const auto tracks = buildExportTracks (notes, lanes, options);
+
+    if (tracks.empty())
+        return {};
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (std::clamp (options.ppq, 1, 0x7fff));
+
+    for (auto& track : tracks)
+        file.addTrack (track);
+
+    const auto destination = makeTempExportFile (baseName);
+    return writeMidiFile (file, destination) ? destination.getFullPathName() : juce::String();
+}
