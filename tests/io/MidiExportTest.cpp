@@ -274,7 +274,7 @@ TEST (MidiExport, MpeMemberChannelStaysBusyWhileASharedNoteStillSounds)
     const auto built = builtNotes (notes, optionsFor (MidiExportMode::mpe));
     ASSERT_EQ (built.size(), notes.size());
 
-    // No two notes overlap on one channel unless fifteen or more sound at that moment.
+    // No two notes overlap on one channel unless more than fifteen sound at that moment.
     for (size_t i = 0; i < built.size(); ++i)
         for (size_t j = i + 1; j < built.size(); ++j)
         {
@@ -290,7 +290,7 @@ TEST (MidiExport, MpeMemberChannelStaysBusyWhileASharedNoteStillSounds)
             for (auto& [ch, on, off] : built)
                 sounding += (on <= at && at < off) ? 1 : 0;
 
-            EXPECT_GE (sounding, 15) << "channel " << chA << " shared at beat " << at;
+            EXPECT_GT (sounding, 15) << "channel " << chA << " shared at beat " << at;
         }
 }
 
