@@ -1,6 +1,7 @@
 #include "MidiExport.h"
 
 #include "MidiExportModes.h"
+#include "SafeFileCopy.h"
 #include "model/ChopExpansion.h"
 
 #include <algorithm>
@@ -45,7 +46,8 @@ std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, 
         out.push_back (std::move (e));
     }
 
-    std::stable_sort (out.begin(), out.end(), [] (const ExportNote& a, const ExportNote& b) { return a.start < b.start; });
+    std::stable_sort (out.begin(), out.end(),
+                      [] (const ExportNote& a, const ExportNote& b) { return a.start < b.start; });
     return out;
 }
 
@@ -108,10 +110,18 @@ std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<Note
 
     switch (std::clamp (o.mode, 0, 4))
     {
-        case 0: midiexport::addPlainNotes (main, notes, (double) o.ppq); break;
-        case 1: midiexport::addNoteStepEvents (main, notes, o); break;
-        case 2: midiexport::addBendLaneEvents (main, notes, o); break;
-        default: noteChannels = midiexport::addPerNoteChannelEvents (main, notes, o); break;
+        case 0:
+            midiexport::addPlainNotes (main, notes, (double) o.ppq);
+            break;
+        case 1:
+            midiexport::addNoteStepEvents (main, notes, o);
+            break;
+        case 2:
+            midiexport::addBendLaneEvents (main, notes, o);
+            break;
+        default:
+            noteChannels = midiexport::addPerNoteChannelEvents (main, notes, o);
+            break;
     }
 
     midiexport::addLaneEvents (main, lanes, o, noteChannels);
@@ -164,7 +174,8 @@ juce::File makeTempExportFile (const juce::String& baseName)
     const auto now = juce::Time::currentTimeMillis();
     constexpr juce::int64 week = 604800000;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "Velmora_*export*.mid", juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "Velmora_*export*.mid", juce::File::findFiles))
     {
         const auto modified = entry.getModificationTime().toMilliseconds();
 
@@ -177,18 +188,8 @@ juce::File makeTempExportFile (const juce::String& baseName)
 
 bool writeMidiFile (const juce::MidiFile& file, const juce::File& destination)
 {
-    bool ok = false;
-
-    {
-        juce::FileOutputStream out (destination, 16384);
-
-        if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk())
-        {
-            ok = file.writeTo (out, 1);
-            out.flush();
-            ok = ok && out.getStatus().wasOk();
-        }
-    }
+    juce::MemoryOutputStream bytes (16384);
+    const bool ok = file.writeTo (bytes, 1) && writeFileChecked (destination, bytes.getData(), bytes.getDataSize());
 
     if (! ok)
         destination.deleteFile();

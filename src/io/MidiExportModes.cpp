@@ -6,7 +6,10 @@
 
 namespace midiexport
 {
-int roundEven (double v) noexcept { return std::isfinite (v) ? (int) std::nearbyint (std::clamp (v, -1.0e9, 1.0e9)) : 0; }
+int roundEven (double v) noexcept
+{
+    return std::isfinite (v) ? (int) std::nearbyint (std::clamp (v, -1.0e9, 1.0e9)) : 0;
+}
 
 int roundAway (double v) noexcept { return std::isfinite (v) ? (int) std::round (std::clamp (v, -1.0e9, 1.0e9)) : 0; }
 
@@ -90,9 +93,9 @@ void addPerNoteOn (juce::MidiMessageSequence& seq, const ExportNote& n, const Mi
     NoteQuantities none;
 
     emitQuantities (seq, n.channel, quantitiesAt (n, n.note.start, o), none, n.start * ppq, true);
-    seq.addEvent (juce::MidiMessage::noteOn (n.channel, clampKey (n.note.pitch),
-                                             (juce::uint8) clampVelocity (n.note.velocity)),
-                  n.start * ppq);
+    seq.addEvent (
+        juce::MidiMessage::noteOn (n.channel, clampKey (n.note.pitch), (juce::uint8) clampVelocity (n.note.velocity)),
+        n.start * ppq);
 
     // Samples across the note, each quantity only when it moved since the last sample.
     NoteQuantities last;
@@ -458,7 +461,8 @@ std::set<int> addPerNoteChannelEvents (juce::MidiMessageSequence& seq, std::vect
     else
     {
         RangeChannels channels (o.channelLow, o.channelHigh);
-        assignChannels (notes, events, channels, [] (RangeChannels& c, const ExportNote& n) { return c.take (n.note); });
+        assignChannels (notes, events, channels,
+                        [] (RangeChannels& c, const ExportNote& n) { return c.take (n.note); });
 
         for (auto& n : notes)
             used.insert (n.channel);

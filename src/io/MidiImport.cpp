@@ -296,8 +296,8 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
     for (auto& p : closed)
     {
         const double range = channels[(size_t) p.channel].bendRange >= 0.0 ? channels[(size_t) p.channel].bendRange
-                             : channelCount < 2                           ? 2.0
-                                                                          : 48.0;
+                             : channelCount < 2                            ? 2.0
+                                                                           : 48.0;
         result.bendRange = range;
         result.notes.push_back (convert (p, range, channelCount >= 2, result.bentNoteCount));
     }
@@ -427,7 +427,8 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
     // The curve holds the last value sent up to the note's end; a change right at the end becomes the end value.
     double c = prev;
 
-    if (points.size() >= 2 && std::abs (a + points.back().first * b - h) <= 1.0e-9 && a + b - h <= std::min (e / 2.0, 0.01))
+    if (points.size() >= 2 && std::abs (a + points.back().first * b - h) <= 1.0e-9
+        && a + b - h <= std::min (e / 2.0, 0.01))
     {
         c = points.back().second;
         points.pop_back();
@@ -455,7 +456,8 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
 
         for (size_t k = i + 1; k < j; ++k)
         {
-            const double line = std::abs (tj - ti) <= 1.0e-12 ? vi : vi + (vj - vi) * (points[k].first - ti) / (tj - ti);
+            const double line =
+                std::abs (tj - ti) <= 1.0e-12 ? vi : vi + (vj - vi) * (points[k].first - ti) / (tj - ti);
             const double d = std::abs (points[k].second - line);
 
             if (d > largest)

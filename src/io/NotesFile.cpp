@@ -1,6 +1,7 @@
 #include "NotesFile.h"
 
 #include "MidiImport.h"
+#include "SafeFileCopy.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 
@@ -10,12 +11,12 @@
 namespace
 {
 const juce::Identifier idNotes ("notes"), idNoteNumber ("noteNumber"), idStartBeat ("startBeat"),
-    idLengthBeats ("lengthBeats"), idVelocity ("velocity"), idReleaseVelocity ("releaseVelocity"), idGhosted ("ghosted"),
-    idPitchPoints ("pitchPoints"), idPressurePoints ("pressurePoints"), idSlidePoints ("slidePoints"),
-    idPanPoints ("panPoints"), idPrEd ("prEd"), idSlEd ("slEd"), idPaEd ("paEd"), idTime ("time"),
-    idPitchOffset ("pitchOffset"), idHandleInX ("handleInX"), idHandleInY ("handleInY"), idHandleOutX ("handleOutX"),
-    idHandleOutY ("handleOutY"), idHandlesBroken ("handlesBroken"), idT ("t"), idV ("v"), idHix ("hix"), idHiy ("hiy"),
-    idHox ("hox"), idHoy ("hoy"), idBroken ("broken");
+    idLengthBeats ("lengthBeats"), idVelocity ("velocity"), idReleaseVelocity ("releaseVelocity"),
+    idGhosted ("ghosted"), idPitchPoints ("pitchPoints"), idPressurePoints ("pressurePoints"),
+    idSlidePoints ("slidePoints"), idPanPoints ("panPoints"), idPrEd ("prEd"), idSlEd ("slEd"), idPaEd ("paEd"),
+    idTime ("time"), idPitchOffset ("pitchOffset"), idHandleInX ("handleInX"), idHandleInY ("handleInY"),
+    idHandleOutX ("handleOutX"), idHandleOutY ("handleOutY"), idHandlesBroken ("handlesBroken"), idT ("t"), idV ("v"),
+    idHix ("hix"), idHiy ("hiy"), idHox ("hox"), idHoy ("hoy"), idBroken ("broken");
 
 bool has (const juce::var& object, const juce::Identifier& name)
 {
@@ -262,12 +263,7 @@ juce::String writeMpeNotesText (const std::vector<NoteData>& notes, const MpeNot
 
 bool writeMpeNotesFile (const juce::File& file, const std::vector<NoteData>& notes, const MpeNotesFileInfo& info)
 {
-    if (file == juce::File())
-        return false;
-
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    return temp.getFile().replaceWithText (writeMpeNotesText (notes, info), false, false, "\n")
-           && temp.overwriteTargetFileWithTemporary();
+    return replaceFileWithTextSafely (file, writeMpeNotesText (notes, info));
 }
 
 //==============================================================================
@@ -289,8 +285,9 @@ std::vector<NoteData> sanitiseFileNotes (std::vector<NoteData> notes)
         n.releaseVelocity = std::clamp (n.releaseVelocity, 0, 127);
 
         for (auto* curve : { &n.pitchPoints, &n.pressurePoints, &n.slidePoints, &n.panPoints })
-            curve->erase (std::remove_if (curve->begin(), curve->end(), [] (const CurvePoint& p) { return ! finitePoint (p); }),
-                          curve->end());
+            curve->erase (
+                std::remove_if (curve->begin(), curve->end(), [] (const CurvePoint& p) { return ! finitePoint (p); }),
+                curve->end());
 
         out.push_back (std::move (n));
     }

@@ -1,8 +1,8 @@
 // The MIDI writer: every mode read back by python3-mido, the MPE zone and its member channels, the header
 // events, windows, tracks per channel and the temporary files.
 
-#include "MidoSupport.h"
 #include "io/MidiExport.h"
+#include "MidoSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,8 @@ TEST (MidiExport, EveryModeAndTrackLayoutIsReadByMido)
 {
     REQUIRE_MIDO();
 
-    std::vector<NoteData> notes { expressiveNote (60, 0.0, 2.0, 2.0), expressiveNote (64, 0.5, 1.0, -1.0), note (67, 1.0, 1.0) };
+    std::vector<NoteData> notes { expressiveNote (60, 0.0, 2.0, 2.0), expressiveNote (64, 0.5, 1.0, -1.0),
+                                  note (67, 1.0, 1.0) };
 
     for (int mode = 0; mode <= 4; ++mode)
         for (bool split : { false, true })
@@ -344,7 +345,8 @@ TEST (MidiExport, HeaderCarriesClampedTempoSignatureAndName)
         int micros, num, den, writtenDen;
     };
 
-    for (const auto& c : { Case { 10.0, 3000000, 5, 3, 4 }, Case { 1000.0, 60060, 7, 8, 8 }, Case { 120.0, 500000, 0, 0, 1 } })
+    for (const auto& c :
+         { Case { 10.0, 3000000, 5, 3, 4 }, Case { 1000.0, 60060, 7, 8, 8 }, Case { 120.0, 500000, 0, 0, 1 } })
     {
         auto o = optionsFor (MidiExportMode::notesOnly);
         o.tempoBpm = c.bpm;
@@ -369,7 +371,8 @@ TEST (MidiExport, HeaderCarriesClampedTempoSignatureAndName)
 
 TEST (MidiExport, NotesOnlyEndsAnOverlappedKeyBeforeItsRepeat)
 {
-    const auto tracks = buildExportTracks ({ note (60, 0, 2), note (60, 1, 2) }, {}, optionsFor (MidiExportMode::notesOnly));
+    const auto tracks =
+        buildExportTracks ({ note (60, 0, 2), note (60, 1, 2) }, {}, optionsFor (MidiExportMode::notesOnly));
     ASSERT_EQ (tracks.size(), 1u);
     std::vector<std::pair<double, bool>> events;
 
@@ -377,7 +380,11 @@ TEST (MidiExport, NotesOnlyEndsAnOverlappedKeyBeforeItsRepeat)
         if (h->message.isNoteOnOrOff())
             events.emplace_back (h->message.getTimeStamp(), h->message.isNoteOn());
 
-    const std::vector<std::pair<double, bool>> expected { { 0, true }, { 480, false }, { 480, true }, { 960, false }, { 1440, false } };
+    const std::vector<std::pair<double, bool>> expected { { 0, true },
+                                                          { 480, false },
+                                                          { 480, true },
+                                                          { 960, false },
+                                                          { 1440, false } };
     EXPECT_EQ (events, expected);
 }
 
@@ -518,8 +525,9 @@ TEST (MidiExport, NothingToExportWritesNoFile)
     const auto tiny = note (62, 0, 0.001);
 
     for (int mode = 0; mode <= 4; ++mode)
-        EXPECT_TRUE (buildExportMidiFile (optionsFor ((MidiExportMode) mode), { ghost, tiny }, { lane }, "Velmora_export")
-                         .isEmpty());
+        EXPECT_TRUE (
+            buildExportMidiFile (optionsFor ((MidiExportMode) mode), { ghost, tiny }, { lane }, "Velmora_export")
+                .isEmpty());
 }
 
 TEST (MidiExport, TemporaryFilesOlderThanAWeekAreCleanedUp)

@@ -2,9 +2,9 @@
 // tracks, bend ranges, the curve simplifier, the tempo reader and the round trip through the MPE export.
 // Fixtures are written by python3-mido at run time.
 
+#include "io/MidiImport.h"
 #include "MidoSupport.h"
 #include "io/MidiExport.h"
-#include "io/MidiImport.h"
 #include "model/CurveEval.h"
 
 #include <gtest/gtest.h>
@@ -236,8 +236,8 @@ TEST (MidiImportCurves, ARepeatedValueKeepsALaterJumpAStep)
 {
     // 0.5 from beat 0.1, repeated every 0.1 beat up to 0.5, then 1.0 at 0.6: the curve holds 0.5 until just
     // before the jump instead of ramping from 0.1 to 0.6.
-    std::vector<std::pair<double, double>> samples { { 0.1, 0.5 }, { 0.2, 0.5 }, { 0.3, 0.5 }, { 0.4, 0.5 },
-                                                     { 0.5, 0.5 }, { 0.6, 1.0 } };
+    std::vector<std::pair<double, double>> samples { { 0.1, 0.5 }, { 0.2, 0.5 }, { 0.3, 0.5 },
+                                                     { 0.4, 0.5 }, { 0.5, 0.5 }, { 0.6, 1.0 } };
     const auto curve = simplifyTimedCurve (0.0, 1.0, 0.0, samples, 0.006);
     EXPECT_NEAR (valueAt (curve, 0.5), 0.5, 1.0e-9);
     EXPECT_NEAR (valueAt (curve, 0.3), 0.5, 1.0e-9);
@@ -376,7 +376,8 @@ TEST (MidiRoundTrip, MpeExportImportsBackWithinOneBendStepAndOneStepOf127)
 
     for (const auto& back : imported.notes)
     {
-        const auto original = std::find_if (notes.begin(), notes.end(), [&] (const NoteData& n) { return n.pitch == back.pitch; });
+        const auto original =
+            std::find_if (notes.begin(), notes.end(), [&] (const NoteData& n) { return n.pitch == back.pitch; });
         ASSERT_NE (original, notes.end());
         EXPECT_NEAR (back.start, original->start, 1.0e-9);
         EXPECT_NEAR (back.length, original->length, 1.0e-9);
@@ -387,7 +388,8 @@ TEST (MidiRoundTrip, MpeExportImportsBackWithinOneBendStepAndOneStepOf127)
         for (int k = 0; k <= 80; ++k)
         {
             const double t = k / 80.0 * (1.0 - 1.0 / 960.0);
-            EXPECT_NEAR (evalPitchCurve (back.pitchPoints, t), evalPitchCurve (original->pitchPoints, t), bendStep + 1.0e-9)
+            EXPECT_NEAR (evalPitchCurve (back.pitchPoints, t), evalPitchCurve (original->pitchPoints, t),
+                         bendStep + 1.0e-9)
                 << "pitch " << back.pitch << " t " << t;
             EXPECT_NEAR (evaluatePointCurve (back.pressurePoints, t), evalLaneCurve (original->pressurePoints, t),
                          1.0 / 127.0 + 1.0e-9);

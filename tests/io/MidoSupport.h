@@ -23,6 +23,6 @@ juce::var readFile (const juce::File& file);
 bool writeFile (const juce::File& file, const juce::String& body);
 } // namespace mido
 
-#define REQUIRE_MIDO()                                      \
-    if (! mido::available())                                \
+#define REQUIRE_MIDO()       \
+    if (! mido::available()) \
     GTEST_SKIP() << "python3-mido is not installed"
