@@ -51,7 +51,7 @@ std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, 
     return out;
 }
 
-void addRpn (juce::MidiMessageSequence& seq, int channel, int parameter, int value, double tick)
+void addRpn (ExportEvents& seq, int channel, int parameter, int value, double tick)
 {
     const int ch = std::clamp (channel, 1, 16);
     seq.addEvent (juce::MidiMessage::controllerEvent (ch, 101, 0), tick);
@@ -73,6 +73,33 @@ juce::MidiMessage exportTimeSignatureEvent (int numerator, int denominator)
     return juce::MidiMessage (0xff, 0x58, 0x04, std::clamp (numerator, 1, 255), power, 24, 8);
 }
 
+void ExportEvents::addEvent (const juce::MidiMessage& message, double tick)
+{
+    list.push_back (message);
+    list.back().setTimeStamp (tick);
+}
+
+juce::MidiMessageSequence ExportEvents::toSequence() const
+{
+    std::vector<const juce::MidiMessage*> order;
+    order.reserve (list.size());
+
+    for (auto& m : list)
+        order.push_back (&m);
+
+    std::stable_sort (order.begin(), order.end(),
+                      [] (auto* a, auto* b) { return a->getTimeStamp() < b->getTimeStamp(); });
+
+    // Appending in tick order keeps each addition at the end of the sequence.
+    juce::MidiMessageSequence seq;
+
+    for (auto* m : order)
+        seq.addEvent (*m);
+
+    seq.updateMatchedPairs();
+    return seq;
+}
+
 namespace
 {
 juce::MidiMessage tempoEvent (double bpm)
@@ -82,12 +109,6 @@ juce::MidiMessage tempoEvent (double bpm)
 }
 
 juce::MidiMessage nameEvent (const juce::String& name) { return juce::MidiMessage::textMetaEvent (3, name); }
-
-void finish (juce::MidiMessageSequence& seq)
-{
-    seq.sort();
-    seq.updateMatchedPairs();
-}
 } // namespace
 
 std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<NoteData>& input,
@@ -99,33 +120,33 @@ std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<Note
     if (notes.empty())
         return {};
 
-    juce::MidiMessageSequence main;
-    main.addEvent (tempoEvent (o.tempoBpm), 0.0);
-    main.addEvent (exportTimeSignatureEvent (o.timeSigNumerator, o.timeSigDenominator), 0.0);
+    ExportEvents events;
+    events.addEvent (tempoEvent (o.tempoBpm), 0.0);
+    events.addEvent (exportTimeSignatureEvent (o.timeSigNumerator, o.timeSigDenominator), 0.0);
 
     if (o.trackName.isNotEmpty())
-        main.addEvent (nameEvent (o.trackName), 0.0);
+        events.addEvent (nameEvent (o.trackName), 0.0);
 
     std::set<int> noteChannels { 1 };
 
     switch (std::clamp (o.mode, 0, 4))
     {
         case 0:
-            midiexport::addPlainNotes (main, notes, (double) o.ppq);
+            midiexport::addPlainNotes (events, notes, (double) o.ppq);
             break;
         case 1:
-            midiexport::addNoteStepEvents (main, notes, o);
+            midiexport::addNoteStepEvents (events, notes, o);
             break;
         case 2:
-            midiexport::addBendLaneEvents (main, notes, o);
+            midiexport::addBendLaneEvents (events, notes, o);
             break;
         default:
-            noteChannels = midiexport::addPerNoteChannelEvents (main, notes, o);
+            noteChannels = midiexport::addPerNoteChannelEvents (events, notes, o);
             break;
     }
 
-    midiexport::addLaneEvents (main, lanes, o, noteChannels);
-    finish (main);
+    midiexport::addLaneEvents (events, lanes, o, noteChannels);
+    auto main = events.toSequence();
 
     std::vector<juce::MidiMessageSequence> tracks;
 
@@ -135,8 +156,8 @@ std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<Note
         return tracks;
     }
 
-    juce::MidiMessageSequence meta;
-    std::array<juce::MidiMessageSequence, 17> byChannel;
+    ExportEvents meta;
+    std::array<ExportEvents, 17> byChannel;
     std::array<bool, 17> seen {};
 
     for (auto* holder : main)
@@ -144,15 +165,15 @@ std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<Note
         const auto& m = holder->message;
 
         if (m.isMetaEvent())
-            meta.addEvent (m);
+            meta.addEvent (m, m.getTimeStamp());
         else if (m.getChannel() >= 1 && m.getChannel() <= 16)
         {
-            byChannel[(size_t) m.getChannel()].addEvent (m);
+            byChannel[(size_t) m.getChannel()].addEvent (m, m.getTimeStamp());
             seen[(size_t) m.getChannel()] = true;
         }
     }
 
-    tracks.push_back (std::move (meta));
+    tracks.push_back (meta.toSequence());
 
     for (int ch = 1; ch <= 16; ++ch)
     {
@@ -161,8 +182,7 @@ std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<Note
 
         auto& track = byChannel[(size_t) ch];
         track.addEvent (nameEvent ("Ch " + juce::String (ch)), 0.0);
-        finish (track);
-        tracks.push_back (std::move (track));
+        tracks.push_back (track.toSequence());
     }
 
     return tracks;

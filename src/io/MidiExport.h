@@ -56,8 +56,21 @@ struct ExportNote
 */
 std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, const MidiExportOptions& options);
 
+/** The events of one export in the order they were added, each with its tick. A track is made of them sorted
+    stably by tick, so the events of one tick keep the order in which they were added.
+*/
+struct ExportEvents
+{
+    std::vector<juce::MidiMessage> list;
+
+    void addEvent (const juce::MidiMessage& message, double tick);
+
+    /** The events sorted stably by tick, with matched note-offs (a repeated key ends the note before it). */
+    juce::MidiMessageSequence toSequence() const;
+};
+
 /** Appends one registered-parameter write (CC 101, 100, 6, 38, then the null parameter) at a tick. */
-void addRpn (juce::MidiMessageSequence& sequence, int channel, int parameter, int value, double tick);
+void addRpn (ExportEvents& sequence, int channel, int parameter, int value, double tick);
 
 /** The tracks of a file for the notes and lanes; empty when no note is exported. */
 std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<NoteData>& notes,

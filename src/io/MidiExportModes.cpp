@@ -28,7 +28,7 @@ int clamp7 (int v) noexcept { return std::clamp (v, 0, 127); }
 /** The beat of the note's own timeline at an export time. */
 double noteBeat (const ExportNote& n, double exportTime) noexcept { return exportTime - n.start + n.note.start; }
 
-void addNote (juce::MidiMessageSequence& seq, int channel, int key, int velocity, double on, double off, double ppq)
+void addNote (ExportEvents& seq, int channel, int key, int velocity, double on, double off, double ppq)
 {
     seq.addEvent (juce::MidiMessage::noteOn (channel, key, (juce::uint8) clampVelocity (velocity)), on * ppq);
     seq.addEvent (juce::MidiMessage::noteOff (channel, key, (juce::uint8) 0), off * ppq);
@@ -68,8 +68,8 @@ NoteQuantities quantitiesAt (const ExportNote& n, double beat, const MidiExportO
 }
 
 /** Emits each enabled quantity of now that differs from last (all of them with force), and remembers it. */
-void emitQuantities (juce::MidiMessageSequence& seq, int channel, const NoteQuantities& now, NoteQuantities& last,
-                     double tick, bool force)
+void emitQuantities (ExportEvents& seq, int channel, const NoteQuantities& now, NoteQuantities& last, double tick,
+                     bool force)
 {
     if (force || now.bend != last.bend)
         seq.addEvent (juce::MidiMessage::pitchWheel (channel, now.bend), tick);
@@ -86,7 +86,7 @@ void emitQuantities (juce::MidiMessageSequence& seq, int channel, const NoteQuan
     last = now;
 }
 
-void addPerNoteOn (juce::MidiMessageSequence& seq, const ExportNote& n, const MidiExportOptions& o)
+void addPerNoteOn (ExportEvents& seq, const ExportNote& n, const MidiExportOptions& o)
 {
     const double ppq = (double) o.ppq;
     const double tick = 1.0 / (double) std::max (1, o.ppq);
@@ -269,14 +269,13 @@ void assignChannels (std::vector<ExportNote>& notes, const std::vector<Expressio
 } // namespace
 
 //==============================================================================
-void addPlainNotes (juce::MidiMessageSequence& seq, const std::vector<ExportNote>& notes, double ppq)
+void addPlainNotes (ExportEvents& seq, const std::vector<ExportNote>& notes, double ppq)
 {
     for (auto& n : notes)
         addNote (seq, 1, clampKey (n.note.pitch), n.note.velocity, n.start, n.end(), ppq);
 }
 
-void addNoteStepEvents (juce::MidiMessageSequence& seq, const std::vector<ExportNote>& notes,
-                        const MidiExportOptions& o)
+void addNoteStepEvents (ExportEvents& seq, const std::vector<ExportNote>& notes, const MidiExportOptions& o)
 {
     const double ppq = (double) o.ppq;
 
@@ -327,8 +326,7 @@ void addNoteStepEvents (juce::MidiMessageSequence& seq, const std::vector<Export
     }
 }
 
-void addBendLaneEvents (juce::MidiMessageSequence& seq, const std::vector<ExportNote>& notes,
-                        const MidiExportOptions& o)
+void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes, const MidiExportOptions& o)
 {
     const double ppq = (double) o.ppq;
     const double tick = 1.0 / (double) std::max (1, o.ppq);
@@ -441,8 +439,7 @@ void addBendLaneEvents (juce::MidiMessageSequence& seq, const std::vector<Export
     seq.addEvent (juce::MidiMessage::pitchWheel (1, 8192), last * ppq);
 }
 
-std::set<int> addPerNoteChannelEvents (juce::MidiMessageSequence& seq, std::vector<ExportNote>& notes,
-                                       const MidiExportOptions& o)
+std::set<int> addPerNoteChannelEvents (ExportEvents& seq, std::vector<ExportNote>& notes, const MidiExportOptions& o)
 {
     const auto events = expressionEvents (notes);
     std::set<int> used;
@@ -488,8 +485,8 @@ std::set<int> addPerNoteChannelEvents (juce::MidiMessageSequence& seq, std::vect
     return used;
 }
 
-void addLaneEvents (juce::MidiMessageSequence& seq, const std::vector<CCAutomationLane>& lanes,
-                    const MidiExportOptions& o, const std::set<int>& noteChannels)
+void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& o,
+                    const std::set<int>& noteChannels)
 {
     const double ppq = (double) o.ppq;
     const double step = o.stepBeats > 0.0 ? o.stepBeats : 0.05;

@@ -18,16 +18,14 @@ int clampKey (int key) noexcept;
 /** The channel's bend value for a note's pitch offset plus micro. */
 int bendValue (double semitones, int bendRange) noexcept;
 
-void addPlainNotes (juce::MidiMessageSequence& seq, const std::vector<ExportNote>& notes, double ppq);
-void addNoteStepEvents (juce::MidiMessageSequence& seq, const std::vector<ExportNote>& notes,
-                        const MidiExportOptions& options);
-void addBendLaneEvents (juce::MidiMessageSequence& seq, const std::vector<ExportNote>& notes,
-                        const MidiExportOptions& options);
+void addPlainNotes (ExportEvents& seq, const std::vector<ExportNote>& notes, double ppq);
+void addNoteStepEvents (ExportEvents& seq, const std::vector<ExportNote>& notes, const MidiExportOptions& options);
+void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes, const MidiExportOptions& options);
 
 /** MPE (mode 3) and multi-channel (mode 4); gives the channels that received a note. */
-std::set<int> addPerNoteChannelEvents (juce::MidiMessageSequence& seq, std::vector<ExportNote>& notes,
+std::set<int> addPerNoteChannelEvents (ExportEvents& seq, std::vector<ExportNote>& notes,
                                        const MidiExportOptions& options);
 
-void addLaneEvents (juce::MidiMessageSequence& seq, const std::vector<CCAutomationLane>& lanes,
-                    const MidiExportOptions& options, const std::set<int>& noteChannels);
+void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& options,
+                    const std::set<int>& noteChannels);
 } // namespace midiexport

@@ -38,9 +38,12 @@ bool isExportRangeAvailable (MidiExportScope scope, const MidiExportSources& sou
     {
         case MidiExportScope::loop:
             return sources.effectiveSongLength < 100000.0 && sources.loopStart < sources.effectiveSongLength;
-        case MidiExportScope::selection: return sources.hasSelection && sources.selectionEnd > sources.selectionStart;
-        case MidiExportScope::song: return sources.processor.has_value() && sources.processor->songMode;
-        case MidiExportScope::pattern: break;
+        case MidiExportScope::selection:
+            return sources.hasSelection && sources.selectionEnd > sources.selectionStart;
+        case MidiExportScope::song:
+            return sources.processor.has_value() && sources.processor->songMode;
+        case MidiExportScope::pattern:
+            break;
     }
 
     return true;
