@@ -7,13 +7,22 @@
 #include <algorithm>
 #include <cmath>
 
-std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, const MidiExportOptions& o)
+std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, const MidiExportOptions& o,
+                                            std::vector<NoteData>& pieces)
 {
     std::vector<ExportNote> out;
     const double tick = 1.0 / (double) std::max (1, o.ppq);
     const bool window = o.hasWindow();
 
-    for (auto& note : expandChoppedNotes (notes))
+    // Only chopped notes need their pieces; the others are taken as they are.
+    const bool chopped = std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return n.hasChop; });
+
+    if (chopped)
+        pieces = expandChoppedNotes (notes);
+
+    out.reserve (chopped ? pieces.size() : notes.size());
+
+    for (auto& note : chopped ? pieces : notes)
     {
         if (note.ghosted || ! (note.length > 0.0) || ! std::isfinite (note.start) || ! std::isfinite (note.length))
             continue;
@@ -27,7 +36,7 @@ std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, 
             continue;
 
         ExportNote e;
-        e.note = note;
+        e.note = &note;
         e.start = note.start;
         e.length = end - note.start;
 
@@ -81,20 +90,10 @@ void ExportEvents::addEvent (const juce::MidiMessage& message, double tick)
 
 juce::MidiMessageSequence ExportEvents::toSequence() const
 {
-    std::vector<const juce::MidiMessage*> order;
-    order.reserve (list.size());
-
-    for (auto& m : list)
-        order.push_back (&m);
-
-    std::stable_sort (order.begin(), order.end(),
-                      [] (auto* a, auto* b) { return a->getTimeStamp() < b->getTimeStamp(); });
-
-    // Appending in tick order keeps each addition at the end of the sequence.
     juce::MidiMessageSequence seq;
 
-    for (auto* m : order)
-        seq.addEvent (*m);
+    for (auto& m : midiexport::orderedEvents (*this))
+        seq.addEvent (m);
 
     seq.updateMatchedPairs();
     return seq;
@@ -111,16 +110,22 @@ juce::MidiMessage tempoEvent (double bpm)
 juce::MidiMessage nameEvent (const juce::String& name) { return juce::MidiMessage::textMetaEvent (3, name); }
 } // namespace
 
-std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<NoteData>& input,
-                                                          const std::vector<CCAutomationLane>& lanes,
-                                                          const MidiExportOptions& o)
+namespace
 {
-    auto notes = collectExportNotes (input, o);
+using OrderedTrack = std::vector<juce::MidiMessage>;
+
+/** The tracks of an export, each sorted with its note-offs matched; empty when no note is exported. */
+std::vector<OrderedTrack> orderedExportTracks (const std::vector<NoteData>& input,
+                                               const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& o)
+{
+    std::vector<NoteData> pieces;
+    auto notes = collectExportNotes (input, o, pieces);
 
     if (notes.empty())
         return {};
 
     ExportEvents events;
+    events.list.reserve (notes.size() * 128 + 64);
     events.addEvent (tempoEvent (o.tempoBpm), 0.0);
     events.addEvent (exportTimeSignatureEvent (o.timeSigNumerator, o.timeSigDenominator), 0.0);
 
@@ -131,61 +136,71 @@ std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<Note
 
     switch (std::clamp (o.mode, 0, 4))
     {
-        case 0:
-            midiexport::addPlainNotes (events, notes, (double) o.ppq);
-            break;
-        case 1:
-            midiexport::addNoteStepEvents (events, notes, o);
-            break;
-        case 2:
-            midiexport::addBendLaneEvents (events, notes, o);
-            break;
-        default:
-            noteChannels = midiexport::addPerNoteChannelEvents (events, notes, o);
-            break;
+        case 0: midiexport::addPlainNotes (events, notes, (double) o.ppq); break;
+        case 1: midiexport::addNoteStepEvents (events, notes, o); break;
+        case 2: midiexport::addBendLaneEvents (events, notes, o); break;
+        default: noteChannels = midiexport::addPerNoteChannelEvents (events, notes, o); break;
     }
 
     midiexport::addLaneEvents (events, lanes, o, noteChannels);
-    auto main = events.toSequence();
 
-    std::vector<juce::MidiMessageSequence> tracks;
+    std::vector<OrderedTrack> tracks;
+    tracks.push_back (midiexport::orderedEvents (events));
 
     if (! o.oneTrackPerChannel)
-    {
-        tracks.push_back (std::move (main));
         return tracks;
-    }
 
-    ExportEvents meta;
-    std::array<ExportEvents, 17> byChannel;
-    std::array<bool, 17> seen {};
+    // A first track of the meta events, then one per channel in ascending order, named at tick 0 after the
+    // track's other events of tick 0.
+    std::array<OrderedTrack, 17> byChannel;
+    OrderedTrack meta;
 
-    for (auto* holder : main)
+    for (auto& m : tracks.front())
     {
-        const auto& m = holder->message;
-
         if (m.isMetaEvent())
-            meta.addEvent (m, m.getTimeStamp());
+            meta.push_back (m);
         else if (m.getChannel() >= 1 && m.getChannel() <= 16)
-        {
-            byChannel[(size_t) m.getChannel()].addEvent (m, m.getTimeStamp());
-            seen[(size_t) m.getChannel()] = true;
-        }
+            byChannel[(size_t) m.getChannel()].push_back (m);
     }
 
-    tracks.push_back (meta.toSequence());
+    tracks.clear();
+    tracks.push_back (std::move (meta));
 
     for (int ch = 1; ch <= 16; ++ch)
     {
-        if (! seen[(size_t) ch])
+        auto& track = byChannel[(size_t) ch];
+
+        if (track.empty())
             continue;
 
-        auto& track = byChannel[(size_t) ch];
-        track.addEvent (nameEvent ("Ch " + juce::String (ch)), 0.0);
-        tracks.push_back (track.toSequence());
+        const auto firstLater = std::find_if (track.begin(), track.end(),
+                                              [] (const juce::MidiMessage& m) { return m.getTimeStamp() > 0.0; });
+        track.insert (firstLater, nameEvent ("Ch " + juce::String (ch)).withTimeStamp (0.0));
+        tracks.push_back (std::move (track));
     }
 
     return tracks;
+}
+} // namespace
+
+std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<NoteData>& input,
+                                                          const std::vector<CCAutomationLane>& lanes,
+                                                          const MidiExportOptions& o)
+{
+    std::vector<juce::MidiMessageSequence> out;
+
+    for (auto& track : orderedExportTracks (input, lanes, o))
+    {
+        juce::MidiMessageSequence seq;
+
+        for (auto& m : track)
+            seq.addEvent (m);
+
+        seq.updateMatchedPairs();
+        out.push_back (std::move (seq));
+    }
+
+    return out;
 }
 
 juce::File makeTempExportFile (const juce::String& baseName)
@@ -217,20 +232,28 @@ bool writeMidiFile (const juce::MidiFile& file, const juce::File& destination)
     return ok;
 }
 
+juce::MemoryBlock exportMidiFileBytes (const std::vector<NoteData>& notes, const std::vector<CCAutomationLane>& lanes,
+                                       const MidiExportOptions& options)
+{
+    const auto tracks = orderedExportTracks (notes, lanes, options);
+    return tracks.empty() ? juce::MemoryBlock() : midiexport::midiFileBytes (tracks, options.ppq);
+}
+
 juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& notes,
                                   const std::vector<CCAutomationLane>& lanes, const juce::String& baseName)
 {
-    const auto tracks = buildExportTracks (notes, lanes, options);
+    const auto bytes = exportMidiFileBytes (notes, lanes, options);
 
-    if (tracks.empty())
+    if (bytes.isEmpty())
         return {};
 
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (std::clamp (options.ppq, 1, 0x7fff));
-
-    for (auto& track : tracks)
-        file.addTrack (track);
-
     const auto destination = makeTempExportFile (baseName);
-    return writeMidiFile (file, destination) ? destination.getFullPathName() : juce::String();
+
+    if (! writeFileChecked (destination, bytes.getData(), bytes.getSize()))
+    {
+        destination.deleteFile();
+        return {};
+    }
+
+    return destination.getFullPathName();
 }

@@ -43,7 +43,7 @@ struct MidiExportOptions
 /** One note as exported: its start relative to the window, its length and its channel 1..16. */
 struct ExportNote
 {
-    NoteData note;
+    const NoteData* note = nullptr; ///< in the caller's list, or in the pieces of a chopped note
     double start = 0.0;
     double length = 0.0;
     int channel = 1;
@@ -51,10 +51,11 @@ struct ExportNote
     double end() const noexcept { return start + length; }
 };
 
-/** The notes an export writes, sorted stably by export start: chops expanded, ghosted, empty and
-    sub-tick notes dropped, cut to the window.
+/** The notes an export writes, sorted stably by export start: chops expanded (their pieces kept in pieces),
+    ghosted, empty and sub-tick notes dropped, cut to the window.
 */
-std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, const MidiExportOptions& options);
+std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, const MidiExportOptions& options,
+                                            std::vector<NoteData>& pieces);
 
 /** The events of one export in the order they were added, each with its tick. A track is made of them sorted
     stably by tick, so the events of one tick keep the order in which they were added.
@@ -76,6 +77,10 @@ void addRpn (ExportEvents& sequence, int channel, int parameter, int value, doub
 std::vector<juce::MidiMessageSequence> buildExportTracks (const std::vector<NoteData>& notes,
                                                           const std::vector<CCAutomationLane>& lanes,
                                                           const MidiExportOptions& options);
+
+/** The bytes of the file an export writes; empty when no note is exported. */
+juce::MemoryBlock exportMidiFileBytes (const std::vector<NoteData>& notes, const std::vector<CCAutomationLane>& lanes,
+                                       const MidiExportOptions& options);
 
 /** A fresh file name in the temporary folder (base name, "_", 32 hex digits, ".mid"), after deleting
     this program's export files there older than seven days.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 
 namespace midiexport
@@ -26,7 +27,7 @@ int clampVelocity (int v) noexcept { return std::clamp (v, 1, 127); }
 int clamp7 (int v) noexcept { return std::clamp (v, 0, 127); }
 
 /** The beat of the note's own timeline at an export time. */
-double noteBeat (const ExportNote& n, double exportTime) noexcept { return exportTime - n.start + n.note.start; }
+double noteBeat (const ExportNote& n, double exportTime) noexcept { return exportTime - n.start + n.note->start; }
 
 void addNote (ExportEvents& seq, int channel, int key, int velocity, double on, double off, double ppq)
 {
@@ -53,16 +54,16 @@ struct NoteQuantities
 NoteQuantities quantitiesAt (const ExportNote& n, double beat, const MidiExportOptions& o)
 {
     NoteQuantities q;
-    q.bend = bendValue (n.note.pitchOffsetAt (beat) + n.note.micro, o.bendRange);
+    q.bend = bendValue (n.note->pitchOffsetAt (beat) + n.note->micro, o.bendRange);
 
     if (o.includeSlide)
-        q.slide = clamp7 (roundEven (n.note.slideAt (beat, true) * 127.0));
+        q.slide = clamp7 (roundEven (n.note->slideAt (beat, true) * 127.0));
 
     if (o.includePressure)
-        q.pressure = clamp7 (roundEven (n.note.pressureAt (beat, true) * 127.0));
+        q.pressure = clamp7 (roundEven (n.note->pressureAt (beat, true) * 127.0));
 
     if (o.includePan)
-        q.pan = clamp7 (roundEven (n.note.panAt (beat, true) * 127.0));
+        q.pan = clamp7 (roundEven (n.note->panAt (beat, true) * 127.0));
 
     return q;
 }
@@ -92,9 +93,9 @@ void addPerNoteOn (ExportEvents& seq, const ExportNote& n, const MidiExportOptio
     const double tick = 1.0 / (double) std::max (1, o.ppq);
     NoteQuantities none;
 
-    emitQuantities (seq, n.channel, quantitiesAt (n, n.note.start, o), none, n.start * ppq, true);
+    emitQuantities (seq, n.channel, quantitiesAt (n, n.note->start, o), none, n.start * ppq, true);
     seq.addEvent (
-        juce::MidiMessage::noteOn (n.channel, clampKey (n.note.pitch), (juce::uint8) clampVelocity (n.note.velocity)),
+        juce::MidiMessage::noteOn (n.channel, clampKey (n.note->pitch), (juce::uint8) clampVelocity (n.note->velocity)),
         n.start * ppq);
 
     // Samples across the note, each quantity only when it moved since the last sample.
@@ -120,7 +121,7 @@ void addPerNoteOn (ExportEvents& seq, const ExportNote& n, const MidiExportOptio
 
     if (closing > lastTime + tick * 0.5)
     {
-        NoteQuantities now = quantitiesAt (n, n.note.start + n.length, o);
+        NoteQuantities now = quantitiesAt (n, n.note->start + n.length, o);
         emitQuantities (seq, n.channel, now, last, closing * ppq, first);
     }
 }
@@ -272,7 +273,7 @@ void assignChannels (std::vector<ExportNote>& notes, const std::vector<Expressio
 void addPlainNotes (ExportEvents& seq, const std::vector<ExportNote>& notes, double ppq)
 {
     for (auto& n : notes)
-        addNote (seq, 1, clampKey (n.note.pitch), n.note.velocity, n.start, n.end(), ppq);
+        addNote (seq, 1, clampKey (n.note->pitch), n.note->velocity, n.start, n.end(), ppq);
 }
 
 void addNoteStepEvents (ExportEvents& seq, const std::vector<ExportNote>& notes, const MidiExportOptions& o)
@@ -290,14 +291,14 @@ void addNoteStepEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
 
     for (auto& n : notes)
     {
-        if (n.note.pitchPoints.empty())
+        if (n.note->pitchPoints.empty())
         {
-            emit (clampKey (roundAway (n.note.exactPitch())), n.start, n.end(), n.note.velocity);
+            emit (clampKey (roundAway (n.note->exactPitch())), n.start, n.end(), n.note->velocity);
             continue;
         }
 
         auto keyAt = [&] (double m)
-        { return clampKey (n.note.pitch + roundAway (n.note.pitchOffsetAt (noteBeat (n, m)) + n.note.micro)); };
+        { return clampKey (n.note->pitch + roundAway (n.note->pitchOffsetAt (noteBeat (n, m)) + n.note->micro)); };
 
         int current = keyAt (n.start);
         double segmentStart = n.start;
@@ -314,7 +315,7 @@ void addNoteStepEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
             if (key != current)
             {
                 if (m > segmentStart)
-                    emit (current, segmentStart, m, n.note.velocity);
+                    emit (current, segmentStart, m, n.note->velocity);
 
                 segmentStart = m;
                 current = key;
@@ -322,7 +323,7 @@ void addNoteStepEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
         }
 
         if (segmentStart < n.end())
-            emit (current, segmentStart, n.end(), n.note.velocity);
+            emit (current, segmentStart, n.end(), n.note->velocity);
     }
 }
 
@@ -385,7 +386,7 @@ void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
                 continue;
             }
 
-            const bool bent = ! n.note.pitchPoints.empty(), coverBent = ! cover->note.pitchPoints.empty();
+            const bool bent = ! n.note->pitchPoints.empty(), coverBent = ! cover->note->pitchPoints.empty();
 
             if (bent != coverBent ? bent : n.start >= cover->start)
                 cover = &n;
@@ -394,7 +395,7 @@ void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
         if (cover == nullptr)
             continue;
 
-        const int bend = bendValue (cover->note.pitchOffsetAt (noteBeat (*cover, h)) + cover->note.micro, o.bendRange);
+        const int bend = bendValue (cover->note->pitchOffsetAt (noteBeat (*cover, h)) + cover->note->micro, o.bendRange);
 
         if (bend != lastBend)
         {
@@ -404,7 +405,7 @@ void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
     }
 
     for (auto& n : notes)
-        addNote (seq, 1, clampKey (n.note.pitch), n.note.velocity, n.start, n.end(), ppq);
+        addNote (seq, 1, clampKey (n.note->pitch), n.note->velocity, n.start, n.end(), ppq);
 
     if (o.includePressure && o.polyAftertouch)
     {
@@ -412,7 +413,7 @@ void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
 
         for (auto& n : notes)
         {
-            if (! hasPressure (n.note))
+            if (! hasPressure (*n.note))
                 continue;
 
             int lastValue = -1;
@@ -424,12 +425,12 @@ void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
                 if (! (t < n.end()))
                     break;
 
-                const double p = n.note.pressureAt (noteBeat (n, t), true) * 127.0;
+                const double p = n.note->pressureAt (noteBeat (n, t), true) * 127.0;
                 const int value = clamp7 (std::isfinite (p) ? (int) std::clamp (p, -1.0, 128.0) : 0);
 
                 if (value != lastValue)
                 {
-                    seq.addEvent (juce::MidiMessage::aftertouchChange (1, clampKey (n.note.pitch), value), t * ppq);
+                    seq.addEvent (juce::MidiMessage::aftertouchChange (1, clampKey (n.note->pitch), value), t * ppq);
                     lastValue = value;
                 }
             }
@@ -459,7 +460,7 @@ std::set<int> addPerNoteChannelEvents (ExportEvents& seq, std::vector<ExportNote
     {
         RangeChannels channels (o.channelLow, o.channelHigh);
         assignChannels (notes, events, channels,
-                        [] (RangeChannels& c, const ExportNote& n) { return c.take (n.note); });
+                        [] (RangeChannels& c, const ExportNote& n) { return c.take (*n.note); });
 
         for (auto& n : notes)
             used.insert (n.channel);
@@ -477,12 +478,190 @@ std::set<int> addPerNoteChannelEvents (ExportEvents& seq, std::vector<ExportNote
         if (e.noteOn)
             addPerNoteOn (seq, n, o);
         else
-            seq.addEvent (juce::MidiMessage::noteOff (n.channel, clampKey (n.note.pitch),
-                                                      (juce::uint8) clamp7 (n.note.releaseVelocity)),
+            seq.addEvent (juce::MidiMessage::noteOff (n.channel, clampKey (n.note->pitch),
+                                                      (juce::uint8) clamp7 (n.note->releaseVelocity)),
                           n.end() * ppq);
     }
 
     return used;
+}
+
+std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events)
+{
+    const auto& list = events.list;
+    const size_t n = list.size();
+
+    // A stable sort by tick in linear time: buckets of whole ticks, counted, then each bucket put in order of its
+    // exact times by insertion (a bucket holds the few events of one tick).
+    double last = 0.0;
+    bool finite = true;
+
+    for (auto& m : list)
+    {
+        const double t = m.getTimeStamp();
+        finite = finite && std::isfinite (t) && t >= 0.0;
+        last = std::max (last, t);
+    }
+
+    std::vector<std::uint32_t> order (n);
+
+    if (finite && last < 1.0e8)
+    {
+        const auto buckets = (size_t) last + 2;
+        std::vector<std::uint32_t> start (buckets + 1, 0);
+
+        for (auto& m : list)
+            ++start[(size_t) m.getTimeStamp() + 1];
+
+        for (size_t b = 1; b <= buckets; ++b)
+            start[b] += start[b - 1];
+
+        auto fill = start;
+
+        for (size_t i = 0; i < n; ++i)
+            order[fill[(size_t) list[i].getTimeStamp()]++] = (std::uint32_t) i;
+
+        for (size_t b = 0; b < buckets; ++b)
+            for (auto i = start[b] + 1; i < start[b + 1]; ++i)
+                for (auto j = i; j > start[b] && list[order[j]].getTimeStamp() < list[order[j - 1]].getTimeStamp(); --j)
+                    std::swap (order[j], order[j - 1]);
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = (std::uint32_t) i;
+
+        std::stable_sort (order.begin(), order.end(),
+                          [&] (auto a, auto b) { return list[a].getTimeStamp() < list[b].getTimeStamp(); });
+    }
+
+    std::vector<juce::MidiMessage> out;
+    out.reserve (n + n / 16);
+    std::array<bool, 16 * 128> sounding {};
+
+    for (auto index : order)
+    {
+        const auto& m = list[index];
+
+        if (m.isNoteOnOrOff())
+        {
+            auto& on = sounding[(size_t) ((m.getChannel() - 1) * 128 + m.getNoteNumber())];
+
+            if (m.isNoteOn())
+            {
+                if (on)
+                    out.push_back (
+                        juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber()).withTimeStamp (m.getTimeStamp()));
+
+                on = true;
+            }
+            else
+                on = false;
+        }
+
+        out.push_back (m);
+    }
+
+    return out;
+}
+
+namespace
+{
+void writeVariableLength (std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    std::uint8_t bytes[5];
+    int n = 0;
+    bytes[n++] = (std::uint8_t) (v & 0x7f);
+
+    while ((v >>= 7) != 0)
+        bytes[n++] = (std::uint8_t) ((v & 0x7f) | 0x80);
+
+    while (n > 0)
+        out.push_back (bytes[--n]);
+}
+
+void writeBigEndian (std::vector<std::uint8_t>& out, std::uint32_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back ((std::uint8_t) ((v >> (8 * i)) & 0xff));
+}
+
+void writeBytes (std::vector<std::uint8_t>& out, const void* data, size_t size)
+{
+    const auto* p = static_cast<const std::uint8_t*> (data);
+    out.insert (out.end(), p, p + size);
+}
+} // namespace
+
+juce::MemoryBlock midiFileBytes (const std::vector<std::vector<juce::MidiMessage>>& tracks, int ppq)
+{
+    std::vector<std::uint8_t> out;
+    size_t total = 32;
+
+    for (auto& t : tracks)
+        total += t.size() * 4 + 16;
+
+    out.reserve (total);
+    writeBytes (out, "MThd", 4);
+    writeBigEndian (out, 6, 4);
+    writeBigEndian (out, 1, 2);
+    writeBigEndian (out, (std::uint32_t) tracks.size(), 2);
+    writeBigEndian (out, (std::uint32_t) std::clamp (ppq, 1, 0x7fff), 2);
+
+    for (auto& track : tracks)
+    {
+        writeBytes (out, "MTrk", 4);
+        const auto lengthAt = out.size();
+        writeBigEndian (out, 0, 4);
+
+        int lastTick = 0;
+        std::uint8_t lastStatus = 0;
+        bool ended = false;
+
+        for (size_t i = 0; i < track.size(); ++i)
+        {
+            const auto& m = track[i];
+            ended = ended || m.isEndOfTrackMetaEvent();
+
+            const int tick = juce::roundToInt (m.getTimeStamp());
+            writeVariableLength (out, (std::uint32_t) std::max (0, tick - lastTick));
+            lastTick = tick;
+
+            const auto* data = m.getRawData();
+            auto size = m.getRawDataSize();
+            const auto status = data[0];
+
+            // Running status for channel messages; system exclusive carries its length.
+            if (status == lastStatus && (status & 0xf0) != 0xf0 && size > 1 && i > 0)
+            {
+                ++data;
+                --size;
+            }
+            else if (status == 0xf0)
+            {
+                out.push_back (status);
+                ++data;
+                --size;
+                writeVariableLength (out, (std::uint32_t) size);
+            }
+
+            writeBytes (out, data, (size_t) size);
+            lastStatus = status;
+        }
+
+        if (! ended)
+        {
+            const std::uint8_t end[] { 0, 0xff, 0x2f, 0 };
+            writeBytes (out, end, sizeof (end));
+        }
+
+        const auto length = (std::uint32_t) (out.size() - lengthAt - 4);
+
+        for (int i = 0; i < 4; ++i)
+            out[lengthAt + (size_t) i] = (std::uint8_t) ((length >> (8 * (3 - i))) & 0xff);
+    }
+
+    return juce::MemoryBlock (out.data(), out.size());
 }
 
 void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& o,

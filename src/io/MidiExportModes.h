@@ -26,6 +26,15 @@ void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
 std::set<int> addPerNoteChannelEvents (ExportEvents& seq, std::vector<ExportNote>& notes,
                                        const MidiExportOptions& options);
 
+/** The events sorted stably by tick, a note-off (velocity 0) inserted before each note-on whose key still
+    sounds on its channel: what the framework's sorting and note-off matching give, without a heap block per
+    event.
+*/
+std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events);
+
+/** The bytes of a format 1 Standard MIDI File of ordered tracks, as the framework's writer lays them out. */
+juce::MemoryBlock midiFileBytes (const std::vector<std::vector<juce::MidiMessage>>& tracks, int ppq);
+
 void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& options,
                     const std::set<int>& noteChannels);
 } // namespace midiexport

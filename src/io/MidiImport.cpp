@@ -156,13 +156,22 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
     const auto& file = secondsCopy != nullptr ? *secondsCopy : source;
 
     std::vector<const juce::MidiMessageSequence::MidiEventHolder*> events;
+    int eventCount = 0;
+
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        eventCount += file.getTrack (t)->getNumEvents();
+
+    events.reserve ((size_t) eventCount);
 
     for (int t = 0; t < file.getNumTracks(); ++t)
         for (auto* holder : *file.getTrack (t))
             events.push_back (holder);
 
-    std::stable_sort (events.begin(), events.end(),
-                      [] (auto* a, auto* b) { return a->message.getTimeStamp() < b->message.getTimeStamp(); });
+    // One track (or tracks that follow each other) is in order already.
+    const auto earlier = [] (auto* a, auto* b) { return a->message.getTimeStamp() < b->message.getTimeStamp(); };
+
+    if (! std::is_sorted (events.begin(), events.end(), earlier))
+        std::stable_sort (events.begin(), events.end(), earlier);
 
     std::array<ChannelState, 17> channels {};
     std::array<bool, 17> noteChannels {};
