@@ -45,7 +45,10 @@ MidiExportOptions mpeOptions()
     return o;
 }
 
-juce::MemoryBlock writtenFile (const std::vector<NoteData>& notes) { return exportMidiFileBytes (notes, {}, mpeOptions()); }
+juce::MemoryBlock writtenFile (const std::vector<NoteData>& notes)
+{
+    return exportMidiFileBytes (notes, {}, mpeOptions());
+}
 } // namespace
 
 // The MPE export of 10,000 curved notes into the bytes of a file.

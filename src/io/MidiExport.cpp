@@ -136,10 +136,18 @@ std::vector<OrderedTrack> orderedExportTracks (const std::vector<NoteData>& inpu
 
     switch (std::clamp (o.mode, 0, 4))
     {
-        case 0: midiexport::addPlainNotes (events, notes, (double) o.ppq); break;
-        case 1: midiexport::addNoteStepEvents (events, notes, o); break;
-        case 2: midiexport::addBendLaneEvents (events, notes, o); break;
-        default: noteChannels = midiexport::addPerNoteChannelEvents (events, notes, o); break;
+        case 0:
+            midiexport::addPlainNotes (events, notes, (double) o.ppq);
+            break;
+        case 1:
+            midiexport::addNoteStepEvents (events, notes, o);
+            break;
+        case 2:
+            midiexport::addBendLaneEvents (events, notes, o);
+            break;
+        default:
+            noteChannels = midiexport::addPerNoteChannelEvents (events, notes, o);
+            break;
     }
 
     midiexport::addLaneEvents (events, lanes, o, noteChannels);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 namespace midiexport
 {
@@ -395,7 +395,8 @@ void addBendLaneEvents (ExportEvents& seq, const std::vector<ExportNote>& notes,
         if (cover == nullptr)
             continue;
 
-        const int bend = bendValue (cover->note->pitchOffsetAt (noteBeat (*cover, h)) + cover->note->micro, o.bendRange);
+        const int bend =
+            bendValue (cover->note->pitchOffsetAt (noteBeat (*cover, h)) + cover->note->micro, o.bendRange);
 
         if (bend != lastBend)
         {
@@ -550,8 +551,8 @@ std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events)
             if (m.isNoteOn())
             {
                 if (on)
-                    out.push_back (
-                        juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber()).withTimeStamp (m.getTimeStamp()));
+                    out.push_back (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber())
+                                       .withTimeStamp (m.getTimeStamp()));
 
                 on = true;
             }

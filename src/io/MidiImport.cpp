@@ -362,19 +362,22 @@ std::vector<NoteData> readMidiFileNotes (const juce::File& file)
         return {};
 
     auto notes = importMidiFile (midi).notes;
-
-    if (! notes.empty())
-    {
-        double first = notes.front().start;
-
-        for (auto& n : notes)
-            first = std::min (first, n.start);
-
-        for (auto& n : notes)
-            n.start -= first;
-    }
-
+    shiftNotesToBeatZero (notes);
     return notes;
+}
+
+void shiftNotesToBeatZero (std::vector<NoteData>& notes)
+{
+    if (notes.empty())
+        return;
+
+    double first = notes.front().start;
+
+    for (auto& n : notes)
+        first = std::min (first, n.start);
+
+    for (auto& n : notes)
+        n.start -= first;
 }
 
 //==============================================================================

@@ -33,7 +33,10 @@ bool readMidiFileFrom (const juce::File& source, juce::MidiFile& result, bool cr
 /** The first tempo of the first track of a ".mid" or ".midi" file, in BPM clamped to 20..999. */
 std::pair<double, bool> readMidiFileTempo (const juce::String& path);
 
-/** A note's MIDI file notes shifted so the earliest starts at beat 0; empty when the file cannot be read. */
+/** Moves notes so that the earliest starts at beat 0. */
+void shiftNotesToBeatZero (std::vector<NoteData>& notes);
+
+/** A MIDI file's notes shifted so the earliest starts at beat 0; empty when the file cannot be read. */
 std::vector<NoteData> readMidiFileNotes (const juce::File& file);
 
 /** Turns a note's timed samples (beat, value) into a thinned curve (t 0..1 across the note). A value

@@ -99,25 +99,21 @@ juce::var expressionPoints (const CurvePointList& points)
     return list;
 }
 
+/** A notes document's text; empty for a missing file or one beyond the size limit. */
+juce::String loadMpeText (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxMpeNotesFileBytes)
+        return {};
+
+    return loadTextFileStrictly (file, maxMpeNotesFileBytes);
+}
+
 bool finitePoint (const CurvePoint& p)
 {
     return std::isfinite (p.t) && std::isfinite (p.value) && std::isfinite (p.inX) && std::isfinite (p.inY)
            && std::isfinite (p.outX) && std::isfinite (p.outY);
 }
 
-void shiftToZero (std::vector<NoteData>& notes)
-{
-    if (notes.empty())
-        return;
-
-    double first = notes.front().start;
-
-    for (auto& n : notes)
-        first = std::min (first, n.start);
-
-    for (auto& n : notes)
-        n.start -= first;
-}
 } // namespace
 
 //==============================================================================
@@ -185,19 +181,13 @@ std::vector<NoteData> readNotesFile (const juce::String& path)
         return readMidiFileFrom (file, midi, true) ? importMidiFile (midi).notes : std::vector<NoteData>();
     }
 
-    if (! file.existsAsFile() || file.getSize() > maxMpeNotesFileBytes)
-        return {};
-
-    return readMpeNotesText (loadTextFileStrictly (file, maxMpeNotesFileBytes));
+    return readMpeNotesText (loadMpeText (file));
 }
 
 std::vector<NoteData> readMpeNotesFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxMpeNotesFileBytes)
-        return {};
-
-    auto notes = readMpeNotesText (loadTextFileStrictly (file, maxMpeNotesFileBytes));
-    shiftToZero (notes);
+    auto notes = readMpeNotesText (loadMpeText (file));
+    shiftNotesToBeatZero (notes);
     return notes;
 }
 

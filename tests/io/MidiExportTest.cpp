@@ -562,3 +562,63 @@ TEST (MidiExport, AFailedWriteLeavesNoFile)
     EXPECT_FALSE (writeMidiFile (file, missing));
     EXPECT_FALSE (missing.exists());
 }
+
+TEST (MidiExport, OrderingMatchesTheFrameworksSortAndNoteOffMatching)
+{
+    // Random events on a few keys and channels, many sharing ticks: the export's own ordering must give what
+    // the framework's stable sort and note-off matching give.
+    juce::Random random (2026);
+    ExportEvents events;
+    juce::MidiMessageSequence reference;
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        const int ch = 1 + random.nextInt (3), key = 60 + random.nextInt (4);
+        const double tick = random.nextInt (400) + (random.nextBool() ? 0.0 : random.nextInt (4) * 0.25);
+        const auto m = random.nextInt (3) == 0   ? juce::MidiMessage::controllerEvent (ch, key, random.nextInt (128))
+                       : random.nextBool() ? juce::MidiMessage::noteOn (ch, key, (juce::uint8) (1 + random.nextInt (127)))
+                                           : juce::MidiMessage::noteOff (ch, key, (juce::uint8) 0);
+        events.addEvent (m, tick);
+        reference.addEvent (m, tick);
+    }
+
+    reference.sort();
+    reference.updateMatchedPairs();
+    const auto ours = events.toSequence();
+
+    ASSERT_EQ (ours.getNumEvents(), reference.getNumEvents());
+
+    for (int i = 0; i < ours.getNumEvents(); ++i)
+    {
+        const auto& a = ours.getEventPointer (i)->message;
+        const auto& b = reference.getEventPointer (i)->message;
+        ASSERT_EQ (a.getTimeStamp(), b.getTimeStamp()) << i;
+        ASSERT_EQ (a.getDescription(), b.getDescription()) << i;
+    }
+}
+
+TEST (MidiExport, FileBytesAreWhatTheFrameworksWriterWrites)
+{
+    std::vector<NoteData> notes { expressiveNote (60, 0.0, 2.0, 2.0), expressiveNote (60, 1.0, 1.0, -1.0), note (67, 1.0, 1.0) };
+    CCAutomationLane lane;
+    lane.cc = 11;
+    lane.points = { { 0.0, 0.1 }, { 3.0, 0.9 } };
+
+    for (int mode = 0; mode <= 4; ++mode)
+        for (bool split : { false, true })
+        {
+            auto o = optionsFor ((MidiExportMode) mode);
+            o.oneTrackPerChannel = split;
+            o.trackName = "Take";
+
+            juce::MidiFile file;
+            file.setTicksPerQuarterNote (480);
+
+            for (auto& track : buildExportTracks (notes, { lane }, o))
+                file.addTrack (track);
+
+            juce::MemoryOutputStream framework;
+            ASSERT_TRUE (file.writeTo (framework, 1));
+            EXPECT_EQ (exportMidiFileBytes (notes, { lane }, o), framework.getMemoryBlock()) << mode << split;
+        }
+}
