@@ -195,6 +195,13 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
         if (m.getRawDataSize() < 1 || raw[0] >= 0xf0)
             continue;
 
+        // A data byte with its top bit set is no channel message (a damaged file): a key above 127 would reach
+        // another channel's notes.
+        const int length = juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]);
+
+        if (m.getRawDataSize() < length || std::any_of (raw + 1, raw + length, [] (auto b) { return b > 127; }))
+            continue;
+
         const int ch = m.getChannel();
         const double t = base.beatOf (m.getTimeStamp());
 

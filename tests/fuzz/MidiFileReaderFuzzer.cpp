@@ -6,6 +6,7 @@
 #include "io/MidiExport.h"
 #include "io/MidiImport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -44,7 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         require (finite (n.pitchPoints) && finite (n.pressurePoints) && finite (n.slidePoints) && finite (n.panPoints));
     }
 
-    if (imported.notes.size() <= 2000)
+    // Exporting samples every note's curves across its length: keep to files of a playable size.
+    double last = 0.0;
+
+    for (auto& n : imported.notes)
+        last = std::max (last, n.start + n.length);
+
+    if (imported.notes.size() <= 200 && last <= 256.0)
     {
         MidiExportOptions options;
 

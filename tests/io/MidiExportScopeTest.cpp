@@ -44,7 +44,8 @@ std::vector<double> writtenStarts (const juce::String& path)
     return starts;
 }
 
-MidiExportNotes from (std::vector<NoteData> pattern, std::vector<NoteData> selected = {}, std::vector<NoteData> song = {})
+MidiExportNotes from (std::vector<NoteData> pattern, std::vector<NoteData> selected = {},
+                      std::vector<NoteData> song = {})
 {
     MidiExportNotes n;
     n.pattern = [pattern] { return pattern; };
@@ -88,7 +89,8 @@ TEST (MidiExportScope, OptionsCarryTheProcessorValuesAndTheDocumentName)
     s.processor->pwPressureMode = 1;
     s.processor->multiChLo = 3;
     s.processor->multiChHi = 6;
-    s.processor->scrivetFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x/Song.take.vl");
+    s.processor->scrivetFile =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x/Song.take.vl");
     s.timeSigNumerator = 7;
     s.timeSigDenominator = 8;
 
@@ -116,13 +118,15 @@ TEST (MidiExportScope, LoopScopeWritesFromTheLoopStartWhenTheLoopIsBounded)
     s.loopStart = 8.0;
     s.effectiveSongLength = 16.0;
 
-    EXPECT_EQ (writtenStarts (writeExportMidiFile (MidiExportRequest::followScope, settings, s, from ({ note (10.0) }))),
-               std::vector<double> { 2.0 });
+    EXPECT_EQ (
+        writtenStarts (writeExportMidiFile (MidiExportRequest::followScope, settings, s, from ({ note (10.0) }))),
+        std::vector<double> { 2.0 });
 
     s.effectiveSongLength = 999999.0;
     EXPECT_FALSE (isExportRangeAvailable (MidiExportScope::loop, s));
-    EXPECT_EQ (writtenStarts (writeExportMidiFile (MidiExportRequest::followScope, settings, s, from ({ note (10.0) }))),
-               std::vector<double> { 10.0 });
+    EXPECT_EQ (
+        writtenStarts (writeExportMidiFile (MidiExportRequest::followScope, settings, s, from ({ note (10.0) }))),
+        std::vector<double> { 10.0 });
 }
 
 TEST (MidiExportScope, SelectionStartsAtBeatZeroAndFallsBackToThePattern)
@@ -133,19 +137,22 @@ TEST (MidiExportScope, SelectionStartsAtBeatZeroAndFallsBackToThePattern)
     const std::vector<NoteData> pattern { note (1.0), note (5.0), note (6.0), note (9.0) };
 
     // A request for the selection takes it whatever the scope.
-    EXPECT_EQ (writtenStarts (writeExportMidiFile (MidiExportRequest::selection, settings, s, from (pattern, selected))),
-               (std::vector<double> { 0.0, 1.0, 4.0 }));
+    EXPECT_EQ (
+        writtenStarts (writeExportMidiFile (MidiExportRequest::selection, settings, s, from (pattern, selected))),
+        (std::vector<double> { 0.0, 1.0, 4.0 }));
 
     // A drag with nothing selected and the selection scope exports the whole pattern without a window.
     settings.range = (int) MidiExportScope::selection;
     s.hasSelection = true;
     s.selectionStart = 5.0;
     s.selectionEnd = 10.0;
-    EXPECT_EQ (writtenStarts (writeExportMidiFile (MidiExportRequest::noSelection, settings, s, from (pattern, selected))),
-               (std::vector<double> { 1.0, 5.0, 6.0, 9.0 }));
+    EXPECT_EQ (
+        writtenStarts (writeExportMidiFile (MidiExportRequest::noSelection, settings, s, from (pattern, selected))),
+        (std::vector<double> { 1.0, 5.0, 6.0, 9.0 }));
 
-    EXPECT_EQ (writtenStarts (writeExportMidiFile (MidiExportRequest::followScope, settings, s, from (pattern, selected))),
-               (std::vector<double> { 0.0, 1.0, 4.0 }));
+    EXPECT_EQ (
+        writtenStarts (writeExportMidiFile (MidiExportRequest::followScope, settings, s, from (pattern, selected))),
+        (std::vector<double> { 0.0, 1.0, 4.0 }));
 
     // Ghosts alone give nothing.
     EXPECT_TRUE (writeExportMidiFile (MidiExportRequest::selection, settings, s, from (pattern, { note (2.0, true) }))

@@ -575,9 +575,10 @@ TEST (MidiExport, OrderingMatchesTheFrameworksSortAndNoteOffMatching)
     {
         const int ch = 1 + random.nextInt (3), key = 60 + random.nextInt (4);
         const double tick = random.nextInt (400) + (random.nextBool() ? 0.0 : random.nextInt (4) * 0.25);
-        const auto m = random.nextInt (3) == 0   ? juce::MidiMessage::controllerEvent (ch, key, random.nextInt (128))
-                       : random.nextBool() ? juce::MidiMessage::noteOn (ch, key, (juce::uint8) (1 + random.nextInt (127)))
-                                           : juce::MidiMessage::noteOff (ch, key, (juce::uint8) 0);
+        const auto m = random.nextInt (3) == 0 ? juce::MidiMessage::controllerEvent (ch, key, random.nextInt (128))
+                       : random.nextBool()
+                           ? juce::MidiMessage::noteOn (ch, key, (juce::uint8) (1 + random.nextInt (127)))
+                           : juce::MidiMessage::noteOff (ch, key, (juce::uint8) 0);
         events.addEvent (m, tick);
         reference.addEvent (m, tick);
     }
@@ -599,7 +600,8 @@ TEST (MidiExport, OrderingMatchesTheFrameworksSortAndNoteOffMatching)
 
 TEST (MidiExport, FileBytesAreWhatTheFrameworksWriterWrites)
 {
-    std::vector<NoteData> notes { expressiveNote (60, 0.0, 2.0, 2.0), expressiveNote (60, 1.0, 1.0, -1.0), note (67, 1.0, 1.0) };
+    std::vector<NoteData> notes { expressiveNote (60, 0.0, 2.0, 2.0), expressiveNote (60, 1.0, 1.0, -1.0),
+                                  note (67, 1.0, 1.0) };
     CCAutomationLane lane;
     lane.cc = 11;
     lane.points = { { 0.0, 0.1 }, { 3.0, 0.9 } };

@@ -398,3 +398,21 @@ TEST (MidiRoundTrip, MpeExportImportsBackWithinOneBendStepAndOneStepOf127)
         }
     }
 }
+
+TEST (MidiImport, DataBytesWithTheTopBitSetAreNoNotes)
+{
+    // A damaged note-on whose key byte is 200 on channel 1 must not stand for key 72 of channel 2.
+    const unsigned char bytes[] { 'M',  'T',  'h',  'd',  0,    0, 0, 6,  0,    1,    0,    1,    0x01, 0xe0,
+                                  'M',  'T',  'r',  'k',  0,    0, 0, 17, 0x00, 0x90, 0xc8, 0x40, // key 200, channel 1
+                                  0x00, 0x91, 0x48, 0x40, // key 72, channel 2
+                                  0x83, 0x60, 0x81, 0x48, 0x00, // its note-off a beat later
+                                  0x00, 0xff, 0x2f, 0x00 };
+    juce::MemoryInputStream in (bytes, sizeof (bytes), false);
+    juce::MidiFile midi;
+    ASSERT_TRUE (midi.readFrom (in, true));
+
+    const auto result = importMidiFile (midi);
+    ASSERT_EQ (result.notes.size(), 1u);
+    EXPECT_EQ (result.notes[0].pitch, 72);
+    EXPECT_DOUBLE_EQ (result.notes[0].length, 1.0);
+}
