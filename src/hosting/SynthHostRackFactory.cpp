@@ -18,6 +18,13 @@ std::shared_ptr<void> SynthHost::markPluginLoadStart (const juce::PluginDescript
     return rack::makeSharedLoadMark (description);
 }
 
+void SynthHost::findPluginTypes (const juce::String& path, juce::OwnedArray<juce::PluginDescription>& out)
+{
+    for (auto* format : formatManager.getFormats())
+        if (format->fileMightContainThisPluginType (path))
+            format->findAllTypesForFile (out, path);
+}
+
 std::unique_ptr<juce::AudioProcessor> SynthHost::createInstance (const juce::PluginDescription& description,
                                                                  double rate, int block)
 {

@@ -24,6 +24,23 @@ struct ProcessorRacks
     static constexpr int numLayers = 8;
 
     std::array<rack::Rack, numLayers> racks;
+
+    /** Mirrors each layer's leading instance to its copies every 33 ms (message thread). */
+    struct MirrorTimer final : juce::Timer
+    {
+        explicit MirrorTimer (std::array<rack::Rack, numLayers>& layersToMirror)
+            : layers (layersToMirror)
+        {
+        }
+        void timerCallback() override
+        {
+            for (auto& layer : layers)
+                layer.mirrorLeaderParameters();
+        }
+        std::array<rack::Rack, numLayers>& layers;
+    };
+
+    MirrorTimer mirrorTimer { racks };
     rack::Rack* mainRack = nullptr;
     rack::RangeRecord keyRangeRecord, velocityRangeRecord;
     rack::Workers rackWorkers;

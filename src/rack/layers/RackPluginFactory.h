@@ -28,6 +28,12 @@ public:
     /** Records that a load of this plug-in starts; the mark is cleared when the returned object goes. */
     virtual std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) = 0;
 
+    /** Appends the plug-in types a file holds, asking every format that may read it, in the formats' order. */
+    virtual void findPluginTypes (const juce::String& path, juce::OwnedArray<juce::PluginDescription>& out)
+    {
+        juce::ignoreUnused (path, out);
+    }
+
     /** Creates an instance (not prepared), or null. May throw; callers catch. */
     virtual std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description,
                                                                   double sampleRate, int blockSize) = 0;
@@ -50,6 +56,13 @@ std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::PluginDescription& description,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,
                                                      CreateResult& result, bool requireKnown = true);
+
+/** The type a layer takes from a file: the first instrument among its types, else the first type; false when the
+    file holds none. */
+bool pickLayerPluginType (RackPluginFactory& factory, const juce::String& path, juce::PluginDescription& out);
+
+/** What a failed createGuarded says to the user. */
+juce::String describeCreateFailure (CreateResult result);
 
 /** Decodes plug-in state text ("byte count.base-64") only when the count fits both the text and the cap;
     false (and out emptied) otherwise. */
