@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,16 @@ namespace racktest
 class NoteRecorder final : public juce::AudioProcessor
 {
 public:
-    NoteRecorder()
+    /** Its parameters: "Level", then one of each extra name. */
+    explicit NoteRecorder (const juce::StringArray& extraParameters = {})
         : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
         addParameter (level =
                           new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
+
+        for (const auto& name : extraParameters)
+            addParameter (
+                new juce::AudioParameterFloat (juce::ParameterID { name.toLowerCase(), 1 }, name, 0.0f, 1.0f, 0.0f));
     }
 
     const juce::String getName() const override { return "NoteRecorder"; }
@@ -110,6 +116,15 @@ public:
     juce::StringArray crashed;
     int marks = 0, openMarks = 0, created = 0;
     int failAfter = -1; ///< from this many creations on, creation fails (-1: never)
+    std::map<juce::String, std::vector<juce::PluginDescription>> fileTypes; ///< what findPluginTypes lists per file
+    std::map<juce::String, juce::StringArray> extraParameters; ///< per plug-in name: its recorders' parameters
+
+    void findPluginTypes (const juce::String& path, juce::OwnedArray<juce::PluginDescription>& out) override
+    {
+        if (const auto types = fileTypes.find (path); types != fileTypes.end())
+            for (const auto& d : types->second)
+                out.add (new juce::PluginDescription (d));
+    }
 
     bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
     bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
@@ -130,7 +145,8 @@ public:
             return {};
 
         ++created;
-        return std::make_unique<NoteRecorder>();
+        const auto extra = extraParameters.find (d.name);
+        return std::make_unique<NoteRecorder> (extra != extraParameters.end() ? extra->second : juce::StringArray());
     }
 };
 
