@@ -59,6 +59,16 @@ struct ProcessorRacks
         and the host's state threads, under rackLock. */
     std::shared_ptr<const juce::XmlElement> restoreInFlight;
 
+    /** Layers 1 to 7 whose own instance the render keeps processing with silence while its window is open
+        (the editor sets and clears them), the silent buffers it uses, and the block length they were sized for. */
+    std::array<std::atomic<bool>, numLayers> keepAlive {};
+    juce::AudioBuffer<float> idleScratch;
+    juce::MidiBuffer idleMidi;
+    int idleBlockLength = 0;
+
+    /** Which host output buses 1 to 15 are enabled (written at prepare, read by the render). */
+    std::array<std::atomic<bool>, 16> hostBusEnabled {};
+
     /** The rack's total latency (samples, written on the message thread) and its audio graph's share of it. */
     std::atomic<int> totalRackLatency { 0 };
     int rackFxLatency = 0;

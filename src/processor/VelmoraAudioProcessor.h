@@ -337,6 +337,13 @@ public:
         rackSet.rackIO.applyCopyStates (layer, copies);
     }
 
+    /** While set, the render keeps layer 1 to 7's own instance running with silence (its window is open). */
+    void setLayerKeepAlive (int layer, bool on) noexcept
+    {
+        if (layer >= 1 && layer < numRackLayers)
+            rackSet.keepAlive[(size_t) layer].store (on);
+    }
+
     /** Switches rendering the rack's copies on the workers; when on, starts the workers unless they run. */
     void setRackMulticore (bool on);
 
@@ -524,6 +531,7 @@ private:
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
     void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
     void afterLayerEdit(); // the multicore setting again, then the rack's latency
+    void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();

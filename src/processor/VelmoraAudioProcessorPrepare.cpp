@@ -55,6 +55,15 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     rackSet.rackRenderer.prepare (samplesPerBlock);
     rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
     sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
+    sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
+    rackSet.idleMidi.ensureSize (1024);
+    rackSet.idleBlockLength = juce::jmax (1, samplesPerBlock);
+
+    for (int bus = 1; bus < (int) rackSet.hostBusEnabled.size(); ++bus)
+    {
+        const auto* output = getBus (false, bus);
+        rackSet.hostBusEnabled[(size_t) bus].store (output != nullptr && output->isEnabled());
+    }
     heldKeys.resetHeldKeys();
 
     sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));

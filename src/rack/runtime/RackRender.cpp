@@ -61,6 +61,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     auto& midi = *block.midi;
     const auto n = audio.getNumSamples();
     audio.clear();
+    rendering.store (true);
     rackMidiOut.clear();
 
     auto* route = routing.load();
@@ -77,6 +78,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     }
 
     const auto startNanos = platform::HighResClock::nowNanos();
+    input.scanBlock (midi, block.notes);
 
     // Share groups: members follow their leader's note acceptance.
     for (int k = 0; k < numLayers; ++k)
@@ -214,6 +216,8 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     targets.hostBusEnabled = block.hostBusEnabled;
     targets.routing = route;
     targets.sampleRate = block.sampleRate;
+    targets.tagsNow = input.tagsNow.data();
+    targets.tagsLast = input.tagsLast.data();
 
     for (int k = 0; k < numLayers; ++k)
     {
@@ -236,6 +240,10 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (anyMidiLayer)
         midi.swapWith (rackMidiOut);
+
+    input.publishActivity (block.notes);
+    rendering.store (false);
+    renderCount.fetch_add (1);
 
     const auto elapsedMs = (double) (platform::HighResClock::nowNanos() - startNanos) / 1.0e6;
     renderTimeMs.store (0.97 * renderTimeMs.load (std::memory_order_relaxed) + 0.03 * elapsedMs,

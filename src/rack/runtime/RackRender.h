@@ -3,6 +3,7 @@
 #include "rack/Rack.h"
 #include "rack/runtime/CompiledRouting.h"
 #include "rack/runtime/CopyAllocator.h"
+#include "rack/runtime/RackInput.h"
 
 #include <array>
 
@@ -18,6 +19,8 @@ struct MixTargets
     juce::AudioBuffer<float>* returnBus = nullptr; ///< the effect-return input, when it exists and fits the block
     CompiledRouting* routing = nullptr;
     double sampleRate = 44100.0;
+    const int* tagsNow = nullptr; ///< per MIDI channel (index 1 to 16): the tag of this block's last note-on
+    const int* tagsLast = nullptr; ///< the same of the block before
 
     /** The channel pair of a destination (1 to 15 host bus, 16 effect return, 32 to 39 capture slot), or nulls
         when it does not resolve. */
@@ -26,6 +29,11 @@ struct MixTargets
     /** The main output's pair (the right one is the left one for a mono output). */
     std::pair<float*, float*> main() noexcept;
 };
+
+/** The MIDI a layer's bus effects hear: system messages, channel 1, and the events allocated to one of the layer's
+    copies (all of them without an allocation); never channel 16. */
+void buildBusMidi (const juce::MidiBuffer& layerMidi, const CopyAllocator* allocation, int groupTotal, int groupOffset,
+                   int copies, juce::MidiBuffer& out) noexcept;
 
 /** What one block of the rack reads besides its layers. */
 struct RackBlock
@@ -72,6 +80,13 @@ public:
     /** The routing the render reads (may be null); swapped in by the processor while no block renders. */
     std::atomic<CompiledRouting*> routing { nullptr };
 
+    /** What the render saw of the notes that arrive (display, effect note channels, activity). */
+    RackInputState input;
+
+    /** Set while a block renders; the count rises after each (for the message thread to wait on). */
+    bool isRendering() const noexcept { return rendering.load(); }
+    std::uint32_t getRenderCount() const noexcept { return renderCount.load(); }
+
     int getLastTaskCount() const noexcept { return lastTaskCount; }
     double getRenderTimeMs() const noexcept { return renderTimeMs.load (std::memory_order_relaxed); }
 
@@ -93,6 +108,8 @@ private:
     std::array<bool, numLayers> ranAllocation {}, marked {};
     juce::MidiBuffer rackMidiOut;
     std::atomic<double> renderTimeMs { 0.0 };
+    std::atomic<bool> rendering { false };
+    std::atomic<std::uint32_t> renderCount { 0 };
 };
 
 } // namespace rack
