@@ -66,8 +66,10 @@ struct ProcessorRacks
     juce::MidiBuffer idleMidi;
     int idleBlockLength = 0;
 
-    /** Which host output buses 1 to 15 are enabled (written at prepare, read by the render). */
+    /** Which host output buses 1 to 15 are enabled, and the first channel of each in the block's buffer
+        (written at prepare, read by the render). */
     std::array<std::atomic<bool>, 16> hostBusEnabled {};
+    std::array<std::atomic<int>, 16> hostBusChannel {};
 
     /** The rack's total latency (samples, written on the message thread) and its audio graph's share of it. */
     std::atomic<int> totalRackLatency { 0 };

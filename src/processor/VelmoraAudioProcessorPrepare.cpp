@@ -62,7 +62,9 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     for (int bus = 1; bus < (int) rackSet.hostBusEnabled.size(); ++bus)
     {
         const auto* output = getBus (false, bus);
-        rackSet.hostBusEnabled[(size_t) bus].store (output != nullptr && output->isEnabled());
+        const auto enabled = output != nullptr && output->isEnabled() && output->getNumberOfChannels() >= 2;
+        rackSet.hostBusEnabled[(size_t) bus].store (enabled);
+        rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0) : 0);
     }
     heldKeys.resetHeldKeys();
 

@@ -157,7 +157,10 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.sampleRate = currentSampleRate.load();
 
     for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
+    {
         block.hostBusEnabled[bus] = rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
+        block.hostBusChannel[bus] = rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
+    }
 
     if (rackSet.rackRenderer.anyLayerActive())
         midiMonitor.captureEvents (midi, 1); // what reaches the rack

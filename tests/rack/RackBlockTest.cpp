@@ -72,13 +72,14 @@ struct OneLayerRack
         ++noteCount;
     }
 
-    bool block (juce::MidiBuffer midi, std::array<bool, 16> enabledBuses = {})
+    bool block (juce::MidiBuffer midi, std::array<bool, 16> enabledBuses = {}, std::array<int, 16> busChannels = {})
     {
         rack::RackBlock b;
         b.audio = &audio;
         b.midi = &midi;
         b.sampleRate = 48000.0;
         b.hostBusEnabled = enabledBuses;
+        b.hostBusChannel = busChannels;
         b.notes = { notes.data(), tags.data(), sources.data(), play.data(), input.data(), noteCount };
         const auto rendered = renderer.render (b);
         noteCount = 0;
@@ -201,6 +202,17 @@ TEST (RackRender, AnOutputToADisabledHostBusSoundsOnTheMainOutput)
         EXPECT_NEAR (r.audio.getSample (0, 10), enabled ? 0.0f : 0.1f, 1e-6) << enabled;
         EXPECT_NEAR (r.audio.getSample (6, 10), enabled ? 0.1f : 0.0f, 1e-6) << enabled;
     }
+
+    // With the buses before it disabled, bus 3 starts at channel 2 of the block's buffer.
+    OneLayerRack r (1);
+    r.layers[1].setOutput (3);
+    std::array<bool, 16> buses {};
+    std::array<int, 16> channels {};
+    buses[3] = true;
+    channels[3] = 2;
+    ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) }), buses, channels));
+    EXPECT_NEAR (r.audio.getSample (2, 10), 0.1f, 1e-6);
+    EXPECT_NEAR (r.audio.getSample (6, 10), 0.0f, 1e-6);
 }
 
 TEST (RackRender, ABusEffectOnOneNoteChannelHearsOnlyThatChannelsNotes)

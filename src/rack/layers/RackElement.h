@@ -145,6 +145,8 @@ private:
     std::unique_ptr<juce::AudioProcessor> makeLayerInstance (const juce::PluginDescription& description,
                                                              const juce::MemoryBlock* state, juce::String& message);
     void copyLayerSettings (int source, int target);
+    void fillFreeSlot (int layer, const juce::PluginDescription& description,
+                       std::unique_ptr<juce::AudioProcessor> instance, int copies, int share);
     void noteSkipped (const juce::String& name);
     bool makeCopies (const juce::PluginDescription& description, juce::AudioProcessor& leader, int count,
                      bool requireKnown, std::vector<std::unique_ptr<juce::AudioProcessor>>& instances,

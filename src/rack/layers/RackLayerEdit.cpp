@@ -62,6 +62,26 @@ std::unique_ptr<juce::AudioProcessor> RackElementIO::makeLayerInstance (const ju
     return instance;
 }
 
+void RackElementIO::fillFreeSlot (int i, const juce::PluginDescription& description,
+                                  std::unique_ptr<juce::AudioProcessor> instance, int copies, int share)
+{
+    auto& record = doc.layers[(size_t) i];
+    std::unique_ptr<juce::AudioProcessor> previous;
+
+    {
+        const juce::ScopedLock sl (lock);
+        previous = std::move (record.plugin);
+        record.stored.reset();
+        record.inUse = true;
+        record.description = description;
+        record.plugin = std::move (instance);
+        record.copies = copies;
+        record.share = share;
+    }
+
+    previous.reset(); // a free slot has no copies made from it
+}
+
 int RackElementIO::addLayer (const juce::String& path, juce::String& message)
 {
     const auto i = findFreeLayer();
@@ -86,20 +106,7 @@ int RackElementIO::addLayer (const juce::String& path, juce::String& message)
     if (instance == nullptr)
         return -1;
 
-    std::unique_ptr<juce::AudioProcessor> previous;
-
-    {
-        const juce::ScopedLock sl (lock);
-        previous = std::move (record.plugin);
-        record.stored.reset();
-        record.inUse = true;
-        record.description = description;
-        record.plugin = std::move (instance);
-        record.copies = 1;
-        record.share = -1;
-    }
-
-    previous.reset(); // a free slot has no copies made from it
+    fillFreeSlot (i, description, std::move (instance), 1, -1);
     resetLayerSettings (i);
     record.flags.whole = isMpeCatalogued != nullptr && isMpeCatalogued (description);
 
@@ -241,20 +248,7 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
         return -1;
 
     auto& record = doc.layers[(size_t) i];
-    std::unique_ptr<juce::AudioProcessor> previous;
-
-    {
-        const juce::ScopedLock sl (lock);
-        previous = std::move (record.plugin);
-        record.stored.reset();
-        record.inUse = true;
-        record.description = description;
-        record.plugin = std::move (instance);
-        record.copies = copies;
-        record.share = share;
-    }
-
-    previous.reset();
+    fillFreeSlot (i, description, std::move (instance), copies, share);
     resetLayerSettings (i);
     copyLayerSettings (source, i);
 

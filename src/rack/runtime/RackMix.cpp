@@ -99,8 +99,11 @@ std::pair<float*, float*> MixTargets::resolve (int destination) noexcept
 {
     if (destination >= 1 && destination <= 15)
     {
-        if (audio != nullptr && hostBusEnabled[(size_t) destination] && audio->getNumChannels() > destination * 2 + 1)
-            return { audio->getWritePointer (destination * 2), audio->getWritePointer (destination * 2 + 1) };
+        const auto first =
+            hostBusChannel[(size_t) destination] > 0 ? hostBusChannel[(size_t) destination] : destination * 2;
+
+        if (audio != nullptr && hostBusEnabled[(size_t) destination] && audio->getNumChannels() > first + 1)
+            return { audio->getWritePointer (first), audio->getWritePointer (first + 1) };
 
         return { nullptr, nullptr };
     }

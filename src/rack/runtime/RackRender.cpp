@@ -214,6 +214,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     MixTargets targets;
     targets.audio = &audio;
     targets.hostBusEnabled = block.hostBusEnabled;
+    targets.hostBusChannel = block.hostBusChannel;
     targets.routing = route;
     targets.sampleRate = block.sampleRate;
     targets.tagsNow = input.tagsNow.data();

@@ -11,11 +11,12 @@ namespace rack
 {
 
 /** Where a layer's audio can go in one block. The main output is channels 0 and 1 of audio; host output bus n
-    (1 to 15) is channels 2n and 2n + 1, used when enabled. */
+    (1 to 15) is the pair from its first channel (0: channel 2n), used when enabled. */
 struct MixTargets
 {
     juce::AudioBuffer<float>* audio = nullptr;
     std::array<bool, 16> hostBusEnabled {};
+    std::array<int, 16> hostBusChannel {};
     juce::AudioBuffer<float>* returnBus = nullptr; ///< the effect-return input, when it exists and fits the block
     CompiledRouting* routing = nullptr;
     double sampleRate = 44100.0;
@@ -49,6 +50,7 @@ struct RackBlock
     juce::AudioPlayHead* playHead = nullptr;
     double sampleRate = 44100.0;
     std::array<bool, 16> hostBusEnabled {};
+    std::array<int, 16> hostBusChannel {}; ///< first channel of host output bus n in audio (0: channel 2n)
 };
 
 /** The rack's audio-thread work for one block over eight layers: note modules, copy allocation, routing each
