@@ -79,6 +79,13 @@ TEST (RoutePointsText, WritesFiveDecimalsAndReadsOnlyWholePoints)
 
     EXPECT_EQ (rack::routePointsFromText (rack::routePointsToText (points)).size(), 2u);
     EXPECT_DOUBLE_EQ (rack::routePointsFromText ("1,2,3,4,5,6.5,1").front().values[5], 6.5);
+
+    // Numbers that are not finite read as 0: what is written reads back as written.
+    const auto odd = rack::routePointsFromText ("1e999,nan,-1e999,x,5,6,1");
+    ASSERT_EQ (odd.size(), 1u);
+    EXPECT_EQ (rack::routePointsToText (odd), "0.00000,0.00000,0.00000,0.00000,5.00000,6.00000,1");
+    EXPECT_EQ (rack::routePointsToText (rack::routePointsFromText (rack::routePointsToText (odd))),
+               rack::routePointsToText (odd));
 }
 
 TEST (RackLayerEdit, AddingALayer)

@@ -1,5 +1,7 @@
 #include "RoutePoints.h"
 
+#include <cmath>
+
 namespace rack
 {
 
@@ -35,8 +37,12 @@ RoutePoints routePointsFromText (const juce::String& text)
 
         RoutePoint p;
 
+        // A number that is not finite reads as 0, so that what is written reads back the same.
         for (size_t k = 0; k < p.values.size(); ++k)
-            p.values[k] = fields[(int) k].getDoubleValue();
+        {
+            const auto v = fields[(int) k].getDoubleValue();
+            p.values[k] = std::isfinite (v) ? v : 0.0;
+        }
 
         p.flag = fields[6] == "1";
         points.push_back (p);
