@@ -20,16 +20,12 @@ bool readFlag (const juce::String& text, bool fallback)
     return juce::String ("1tTyY").containsChar (trimmed[0]);
 }
 
-/** A gain as it is stored and written: a finite 32-bit float (not a number gives 0 dB, the reader's default;
-    anything larger than a float the largest float of its sign), so that writing and reading it back agree.
-*/
-float storableGain (double gain) noexcept
+float clampedGain (double gain) noexcept
 {
     if (std::isnan (gain))
         return 0.0f;
 
-    const auto largest = (double) std::numeric_limits<float>::max();
-    return (float) juce::jlimit (-largest, largest, gain);
+    return (float) juce::jlimit ((double) VoiceSendProcessor::minGainDb, (double) VoiceSendProcessor::maxGainDb, gain);
 }
 } // namespace
 
@@ -40,9 +36,50 @@ VoiceSendProcessor::VoiceSendProcessor()
 {
 }
 
-VoiceSendProcessor::~VoiceSendProcessor() = default;
+VoiceSendProcessor::~VoiceSendProcessor() { voiceBus.close(); }
 
-void VoiceSendProcessor::prepareToPlay (double newSampleRate, int) { sampleRate = newSampleRate; }
+void VoiceSendProcessor::setGainDb (float newGainDb) noexcept
+{
+    gainDb.store (clampedGain (newGainDb), std::memory_order_relaxed);
+}
+
+void VoiceSendProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    voiceBus.setSenderSampleRate (sampleRate);
+
+    const int capacity = 2 * std::max (64, maximumBlockSize);
+
+    if (monoBuffer.getNumChannels() != 1 || monoBuffer.getNumSamples() != capacity)
+        monoBuffer.setSize (1, capacity);
+
+    // The bus is mapped here rather than at construction: tools that only build the plug-in to read its
+    // description should leave no block behind
+    prepared = true;
+
+    if (! voiceBus.isOpen())
+        voiceBus.open (getBus());
+}
+
+void VoiceSendProcessor::setBus (int newBus)
+{
+    const int clamped = juce::jlimit (0, 7, newBus);
+
+    if (clamped == bus.load() && voiceBus.isOpen())
+        return;
+
+    bus.store (clamped);
+
+    if (prepared)
+        reopenBus();
+}
+
+void VoiceSendProcessor::reopenBus()
+{
+    suspendProcessing (true);
+    voiceBus.open (bus.load());
+    suspendProcessing (false);
+}
 
 bool VoiceSendProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -51,9 +88,36 @@ bool VoiceSendProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
-void VoiceSendProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void VoiceSendProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // The track passes through unchanged.
+    const juce::ScopedNoDenormals noDenormals;
+
+    // The track passes through unchanged; only a copy is sent
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+
+    if (n < 1 || channels < 1 || n > monoBuffer.getNumSamples())
+        return;
+
+    auto* mono = monoBuffer.getWritePointer (0);
+    juce::FloatVectorOperations::copy (mono, buffer.getReadPointer (0), n);
+
+    for (int c = 1; c < channels; ++c)
+        juce::FloatVectorOperations::add (mono, buffer.getReadPointer (c), n);
+
+    if (channels > 1)
+        juce::FloatVectorOperations::multiply (mono, 1.0f / (float) channels, n);
+
+    const float gain = juce::Decibels::decibelsToGain (getGainDb(), -100.0f);
+
+    if (std::abs (gain - 1.0f) > 0.001f)
+        juce::FloatVectorOperations::multiply (mono, gain, n);
+
+    const auto range = juce::FloatVectorOperations::findMinAndMax (mono, n);
+    peakLevel.store (std::max (std::abs (range.getStart()), std::abs (range.getEnd())), std::memory_order_relaxed);
+
+    if (enabled.load (std::memory_order_relaxed))
+        voiceBus.write (mono, n);
 }
 
 juce::AudioProcessorEditor* VoiceSendProcessor::createEditor() { return new VoiceSendEditor (*this); }
@@ -63,7 +127,7 @@ void VoiceSendProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::XmlElement root (stateRootTag);
     root.setAttribute ("bus", getBus());
     root.setAttribute ("enabled", enabled.load() ? "1" : "0");
-    root.setAttribute ("gainDb", (double) storableGain (gainDb.load()));
+    root.setAttribute ("gainDb", (double) getGainDb());
     copyXmlToBinary (root, destData);
 }
 
@@ -77,6 +141,5 @@ void VoiceSendProcessor::setStateInformation (const void* data, int sizeInBytes)
     setBus (xml->getIntAttribute ("bus", 0));
     enabled.store (readFlag (xml->getStringAttribute ("enabled"), true));
 
-    const auto gain = xml->getDoubleAttribute ("gainDb", 0.0);
-    gainDb.store (std::isfinite (gain) ? storableGain (gain) : 0.0f);
+    gainDb.store (clampedGain (xml->getDoubleAttribute ("gainDb", 0.0)), std::memory_order_relaxed);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "voice/VoiceBus.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The Velmora Audio Send plug-in: passes its track through unchanged and keeps its send settings.
-    Sending to the voice bus arrives with the voice bus itself.
+/** The Velmora Audio Send plug-in: passes its track through unchanged and writes a trimmed mono copy of
+    it to one of the eight voice buses that Velmora's voice input reads.
 */
 class VoiceSendProcessor : public juce::AudioProcessor
 {
@@ -35,16 +37,36 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** Selects the voice bus, 0..7 (A..H); out-of-range values are clamped. */
-    void setBus (int newBus) noexcept { bus.store (juce::jlimit (0, 7, newBus)); }
+    /** Selects the voice bus, 0..7 (A..H); out-of-range values are clamped. Once the processor has been
+        prepared, a change re-maps the bus while processing is suspended; the same bus, mapped, is left alone.
+    */
+    void setBus (int newBus);
     int getBus() const noexcept { return bus.load(); }
 
+    /** The trim of the sent copy, limited to -12..+24 dB (not a number gives 0 dB). */
+    void setGainDb (float newGainDb) noexcept;
+    float getGainDb() const noexcept { return gainDb.load (std::memory_order_relaxed); }
+
+    /** Linear peak of the last sent copy after the trim, for the meter. */
+    float getPeakLevel() const noexcept { return peakLevel.load (std::memory_order_relaxed); }
+
+    const VoiceBus& getVoiceBus() const noexcept { return voiceBus; }
+    VoiceBus& getVoiceBus() noexcept { return voiceBus; }
+
+    static constexpr float minGainDb = -12.0f, maxGainDb = 24.0f;
+
     std::atomic<bool> enabled { true };
-    std::atomic<float> gainDb { 0.0f };
 
 private:
     std::atomic<int> bus { 0 };
+    std::atomic<float> gainDb { 0.0f };
+    std::atomic<float> peakLevel { 0.0f };
     double sampleRate = 44100.0;
+    bool prepared = false;
+    juce::AudioBuffer<float> monoBuffer;
+    VoiceBus voiceBus;
+
+    void reopenBus();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSendProcessor)
 };

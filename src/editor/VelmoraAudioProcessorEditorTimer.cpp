@@ -148,6 +148,9 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // Releases of the roll's previews that found the ring full go out as soon as there is room
     processor.flushUiMidiOverflow();
 
+    // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
+    processor.getRackEffects().checkRackLatency();
+
     updateAutomationSidePanel();
     checkPluginCover (state);
 

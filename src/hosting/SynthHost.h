@@ -109,9 +109,9 @@ public:
     bool isKnownPlugin (const juce::PluginDescription& description) override;
     bool pluginCrashedLastLoad (const juce::PluginDescription& description) override;
     std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) override;
-    void findPluginTypes (const juce::String& path, juce::OwnedArray<juce::PluginDescription>& out) override;
     std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description, double sampleRate,
                                                           int blockSize) override;
+    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override;
 
     //==================================================================================================
     void startParamLearn();

@@ -18,13 +18,6 @@ std::shared_ptr<void> SynthHost::markPluginLoadStart (const juce::PluginDescript
     return rack::makeSharedLoadMark (description);
 }
 
-void SynthHost::findPluginTypes (const juce::String& path, juce::OwnedArray<juce::PluginDescription>& out)
-{
-    for (auto* format : formatManager.getFormats())
-        if (format->fileMightContainThisPluginType (path))
-            format->findAllTypesForFile (out, path);
-}
-
 std::unique_ptr<juce::AudioProcessor> SynthHost::createInstance (const juce::PluginDescription& description,
                                                                  double rate, int block)
 {
@@ -35,4 +28,32 @@ std::unique_ptr<juce::AudioProcessor> SynthHost::createInstance (const juce::Plu
         writeHostBreadcrumb ("RACK LOAD FAILED: '" + description.name + "': " + error);
 
     return instance;
+}
+
+juce::Array<juce::PluginDescription> SynthHost::findTypesInFile (const juce::String& path)
+{
+    juce::Array<juce::PluginDescription> types;
+
+    // Listing a file's types loads its module: only files a scan folder or the catalogue knows.
+    if (! isTrustedRestorePath (path))
+        return types;
+
+    for (auto* format : formatManager.getFormats())
+    {
+        if (! format->fileMightContainThisPluginType (path))
+            continue;
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, path);
+
+        if (found.isEmpty())
+            continue;
+
+        for (const auto* d : found)
+            types.add (*d);
+
+        break;
+    }
+
+    return types;
 }

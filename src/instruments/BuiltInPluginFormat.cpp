@@ -149,6 +149,16 @@ void Plugin::prepareToPlay (double sampleRate, int block)
     if (! prepare)
         return;
 
+    // Another user of the engine may be rendering it on the audio thread: preparing takes the render flag, so
+    // renders are silent meanwhile. When a render never lets go the engine is left as it is.
+    for (int waits = 0; shared->rendering.exchange (true, std::memory_order_acquire); ++waits)
+    {
+        if (waits >= 5000)
+            return;
+
+        juce::Thread::sleep (1);
+    }
+
     shared->preparedRate.store (sampleRate);
     shared->preparedBlock.store (block);
 
@@ -161,6 +171,8 @@ void Plugin::prepareToPlay (double sampleRate, int block)
     {
         soundFont->prepareToPlay (sampleRate, block);
     }
+
+    shared->rendering.store (false, std::memory_order_release);
 }
 
 void Plugin::releaseResources()

@@ -48,18 +48,44 @@ juce::Rectangle<int> RollToolLaunchers::placeCentredLow (int rollWidth, int roll
     return { x, y, width, height };
 }
 
+namespace
+{
+// A closed window lives on until its deferred deletion; a slider notice still queued for it must not reach
+// the launchers, which may be gone by then
+template <typename Window>
+void disconnectToolWindow (Window& window)
+{
+    window.onPreview = nullptr;
+    window.onApply = nullptr;
+    window.onCancel = nullptr;
+}
+} // namespace
+
 void RollToolLaunchers::closeWindow (juce::Component* window)
 {
     auto& windows = roll.getToolWindows();
 
+    const auto release = [this] (auto& slot)
+    {
+        disconnectToolWindow (*slot);
+        roll.releaseChildAsync (slot);
+    };
+
+    if (window == nullptr)
+        return;
+
     if (window == windows.unisonDialog.get())
-        roll.releaseChildAsync (windows.unisonDialog);
+        release (windows.unisonDialog);
     else if (window == windows.arpDialog.get())
-        roll.releaseChildAsync (windows.arpDialog);
+        release (windows.arpDialog);
     else if (window == windows.quantizeDialog.get())
-        roll.releaseChildAsync (windows.quantizeDialog);
+        release (windows.quantizeDialog);
     else if (window == windows.grooveDialog.get())
-        roll.releaseChildAsync (windows.grooveDialog);
+    {
+        windows.grooveDialog->onBake = nullptr;
+        windows.grooveDialog->onScopeChanged = nullptr;
+        release (windows.grooveDialog);
+    }
 }
 
 std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()

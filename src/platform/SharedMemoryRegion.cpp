@@ -30,6 +30,7 @@ SharedMemoryRegion& SharedMemoryRegion::operator= (SharedMemoryRegion&& other) n
         close();
         data = std::exchange (other.data, nullptr);
         size = std::exchange (other.size, 0);
+        created = std::exchange (other.created, false);
         regionName = std::move (other.regionName);
         lastError = std::move (other.lastError);
     }
@@ -58,6 +59,31 @@ bool SharedMemoryRegion::open (const juce::String& name, size_t numBytes, Mode m
     {
         lastError = "shared memory: zero size";
         return false;
+    }
+
+    created = false;
+
+    if (mode == Mode::createOrOpenPrivate)
+    {
+        const int fd = openPrivate (name, numBytes);
+
+        if (fd < 0)
+            return false;
+
+        void* mapped = mmap (nullptr, numBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close (fd);
+
+        if (mapped == MAP_FAILED)
+        {
+            lastError = errnoText ("mmap");
+            created = false;
+            return false;
+        }
+
+        data = mapped;
+        size = numBytes;
+        regionName = name;
+        return true;
     }
 
     const auto flags = mode == Mode::createOrOpen ? (O_RDWR | O_CREAT) : O_RDWR;
@@ -111,6 +137,81 @@ bool SharedMemoryRegion::open (const juce::String& name, size_t numBytes, Mode m
     size = numBytes;
     regionName = name;
     return true;
+}
+
+int SharedMemoryRegion::openPrivate (const juce::String& name, size_t numBytes)
+{
+    const auto path = posixName (name);
+
+    // A region another process is still sizing reads as 0 bytes for a moment: try again a few times
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        int fd = shm_open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+
+        if (fd >= 0)
+        {
+            // The umask may have taken bits away; nobody else gets any
+            if (fchmod (fd, 0600) != 0 || ftruncate (fd, (off_t) numBytes) != 0)
+            {
+                lastError = errnoText ("ftruncate");
+                ::close (fd);
+                shm_unlink (path.toRawUTF8()); // ours alone: nobody can have mapped it yet
+                return -1;
+            }
+
+            created = true;
+            return fd;
+        }
+
+        if (errno != EEXIST)
+        {
+            lastError = errnoText ("shm_open");
+            return -1;
+        }
+
+        fd = shm_open (path.toRawUTF8(), O_RDWR | O_CLOEXEC, 0);
+
+        if (fd < 0)
+        {
+            if (errno == ENOENT)
+                continue; // removed between the two calls
+
+            lastError = errnoText ("shm_open");
+            return -1;
+        }
+
+        struct stat info
+        {
+        };
+
+        if (fstat (fd, &info) != 0)
+        {
+            lastError = errnoText ("fstat");
+            ::close (fd);
+            return -1;
+        }
+
+        if (info.st_uid != geteuid())
+            lastError = "shared memory: the region belongs to another user";
+        else if ((info.st_mode & 077) != 0)
+            lastError = "shared memory: the region is open to other users";
+        else if (info.st_size == 0)
+        {
+            ::close (fd);
+            lastError = "shared memory: the region is not ready";
+            usleep (1000);
+            continue;
+        }
+        else if ((size_t) info.st_size != numBytes)
+            lastError = "shared memory: the region has the wrong size";
+        else
+            return fd;
+
+        ::close (fd);
+        return -1;
+    }
+
+    return -1;
 }
 
 void SharedMemoryRegion::close()

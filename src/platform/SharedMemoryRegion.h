@@ -16,7 +16,9 @@ public:
     enum class Mode
     {
         createOrOpen, ///< make the region when missing, grow it to the asked size
-        openExisting ///< fail unless the region exists and is at least the asked size
+        openExisting, ///< fail unless the region exists and is at least the asked size
+        createOrOpenPrivate ///< make the region for this user alone (mode 0600), or open one that is exactly
+            ///< the asked size, belongs to this user and grants nobody else any access
     };
 
     SharedMemoryRegion() = default;
@@ -34,6 +36,9 @@ public:
     void close();
 
     bool isOpen() const noexcept { return data != nullptr; }
+
+    /** True when the last successful open made the region rather than finding it. */
+    bool wasCreated() const noexcept { return created; }
     void* getData() const noexcept { return data; }
     size_t getSize() const noexcept { return size; }
     const juce::String& getName() const noexcept { return regionName; }
@@ -48,6 +53,9 @@ public:
 private:
     void* data = nullptr;
     size_t size = 0;
+    bool created = false;
     juce::String regionName, lastError;
+
+    int openPrivate (const juce::String& name, size_t numBytes);
 };
 } // namespace platform

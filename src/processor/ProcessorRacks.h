@@ -2,6 +2,7 @@
 
 #include "rack/Rack.h"
 #include "rack/layers/RackDocument.h"
+#include "rack/layers/RackEffectChains.h"
 #include "rack/layers/RackElement.h"
 #include "rack/runtime/RackRender.h"
 
@@ -52,6 +53,7 @@ struct ProcessorRacks
     juce::CriticalSection rackLock;
     rack::RackDocument rackDocument;
     rack::RackElementIO rackIO { rackDocument, racks, rackLock };
+    rack::RackEffectChains rackEffects { rackDocument, racks, rackLock }; ///< also the rack's latency and bus record
     rack::RackRenderer rackRenderer { racks, rackWorkers };
     juce::AudioBuffer<float> rackScratch;
 
@@ -70,8 +72,4 @@ struct ProcessorRacks
         (written at prepare, read by the render). */
     std::array<std::atomic<bool>, 16> hostBusEnabled {};
     std::array<std::atomic<int>, 16> hostBusChannel {};
-
-    /** The rack's total latency (samples, written on the message thread) and its audio graph's share of it. */
-    std::atomic<int> totalRackLatency { 0 };
-    int rackFxLatency = 0;
 };

@@ -197,7 +197,8 @@ public:
     {
         hostedPlugin,
         fxChain,
-        midiGenerator
+        midiGenerator,
+        voiceRoutes
     };
 
     /** When set, a write asks it for each live element (in its place among the owners' elements); when it gives

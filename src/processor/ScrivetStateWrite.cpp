@@ -394,7 +394,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     writeCarried (*root, Slot::synthMacros);
     writeLiveOrCarried (*root, LiveElement::fxChain, Slot::fxChain);
     writeLiveOrCarried (*root, LiveElement::midiGenerator, Slot::midiGenerator);
-    writeCarried (*root, Slot::voiceRoutes);
+    writeLiveOrCarried (*root, LiveElement::voiceRoutes, Slot::voiceRoutes);
 
     if (mainNotesElement != nullptr)
     {

@@ -20,6 +20,7 @@
 
 #include "ArrangementPlaybackSource.h"
 #include "ArrangementSnapshot.h"
+#include "VoiceInputFeed.h"
 #include "hosting/FxChain.h"
 #include "hosting/MidiGeneratorSlot.h"
 #include "hosting/SynthHost.h"
@@ -37,6 +38,7 @@
 #include "tuning/NoteNames.h"
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBus.h"
+#include "voice/VoiceTracker.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -315,7 +317,14 @@ public:
     void applyRackStateElement (const juce::XmlElement& element);
 
     /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
-    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept { rackSet.rackIO.setFactory (factory); }
+    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
+    {
+        rackSet.rackIO.setFactory (factory);
+        rackSet.rackEffects.setFactory (factory);
+    }
+
+    /** The insert-effect chains of the rack's layers and output buses (message thread). */
+    rack::RackEffectChains& getRackEffects() noexcept { return rackSet.rackEffects; }
 
     /** Layer operations of the rack (message thread; rack::RackElementIO says what each does): the lowest free
         layer 1 to 7 (-1: none); emptying layer 1 to 7; rebuilding a layer's copies (layer 0: the hosted synth's),
@@ -353,7 +362,7 @@ public:
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
         chain's, to the host (message thread). Runs after every change that can move a latency. */
     void updateRackLatencyCompensation();
-    int getRackLatency() const noexcept { return rackSet.totalRackLatency.load(); }
+    int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
 
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
@@ -455,6 +464,29 @@ public:
     /** Asks the next block for an all-notes-off. */
     void requestPanic() noexcept { requests.panicPending.store (true); }
 
+    /** Chooses the voice bus (0..7, clamped) the voice input reads; inside a host the reader re-opens on it
+        while processing is suspended, unless that bus is already mapped. A failed open leaves it closed.
+    */
+    void setVoiceBus (int bus);
+
+    /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
+        the voice threads may read the routes meanwhile). A read sets voiceRoutesChanged for the editor.
+    */
+    std::unique_ptr<juce::XmlElement> writeVoiceRoutes();
+    void readVoiceRoutes (const juce::XmlElement& element);
+
+    /** The panel's route slots and spacing texts that travel with the routes. */
+    juce::String getVoiceRouteSlots() const;
+    juce::String getVoiceRouteSpacing() const;
+    void setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing);
+
+    VoiceTracker voiceTracker;
+    std::atomic<bool> voiceRoutesChanged { false };
+
+    /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
+    const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
+    const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
+
     /** Which instrument renders the block's audio (`InstrumentSource`). */
     void setInstrumentSource (InstrumentSource source) noexcept
     {
@@ -541,6 +573,7 @@ private:
     // Block stages (Block / BeatWindow / Render).
     void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
     void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
+    void feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept;
     void keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept;
     void releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
     void applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept;
@@ -595,11 +628,13 @@ private:
     // Voice input: the recorder and the reader of the Audio Send's voice bus.
     InputRecorder inputRecorder;
     VoiceBus voiceBusReader;
+    juce::String voiceRouteSlots, voiceRouteSpacing;
+    juce::SpinLock voiceRouteTextLock;
 
     // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
     NoteSequence previewSequence;
     NoteSequence mergedSequence;
-    juce::AudioBuffer<float> voiceInputBuffer;
+    VoiceInputFeed voiceFeed;
     std::vector<std::unique_ptr<juce::MidiInput>> midiInputs;
     NoteSequence mainSequence;
     ScrivetState scrivetState;

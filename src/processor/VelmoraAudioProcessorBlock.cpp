@@ -342,6 +342,10 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     blockEntry.silenceLatched = false;
     blockEntry.bypassReleasePending = false;
 
+    // Voice input: the sidechain or the Audio Send's voice bus feeds the recorder.
+    if (inputRecorder.isActive())
+        feedVoiceInput (audio);
+
     // The render lock: a busy lock never waits.
     if (requests.renderBlocked.load())
     {
@@ -496,4 +500,36 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
         hostMidi.clear();
 
     buffers.bypassMidi.clear();
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept
+{
+    // While auxiliary outputs run, the block's buffer holds only the main bus: the inputs are in the copy.
+    const auto& source = blockEntry.currentInputCopy != nullptr ? *blockEntry.currentInputCopy : audio;
+    std::array<VoiceInputView, 8> views {};
+    std::array<std::array<const float*, 8>, 8> channelPointers {};
+    const int numInputs = std::min (getBusCount (true), (int) views.size());
+
+    for (int i = 0; i < numInputs; ++i)
+    {
+        const auto* bus = getBus (true, i);
+
+        if (bus == nullptr || ! bus->isEnabled())
+            continue;
+
+        const int first = getChannelIndexInProcessBlockBuffer (true, i, 0);
+        const int count = std::min (bus->getNumberOfChannels(), (int) channelPointers[(size_t) i].size());
+
+        if (count < 1 || first < 0 || first + count > source.getNumChannels())
+            continue;
+
+        for (int c = 0; c < count; ++c)
+            channelPointers[(size_t) i][(size_t) c] = source.getReadPointer (first + c);
+
+        views[(size_t) i] = { channelPointers[(size_t) i].data(), count, source.getNumSamples() };
+    }
+
+    voiceFeed.feed (voiceBusReader, views.data(), numInputs, inputRecorder, audio.getNumSamples(),
+                    currentSampleRate.load());
 }

@@ -229,6 +229,8 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
             return fxChain.writeState();
         case Live::midiGenerator:
             return midiGenerator.writeState();
+        case Live::voiceRoutes:
+            return writeVoiceRoutes();
     }
 
     return {};
@@ -236,7 +238,13 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
 
 void VelmoraAudioProcessor::updateLatency()
 {
-    const auto total = (juce::int64) juce::jmax (0, fxChain.getLatencySamples()) + rackSet.totalRackLatency.load();
+    // The hosted synth's own latency counts while its sound is heard.
+    const auto* hosted = synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr;
+    const auto synthLatency = hosted != nullptr && scrivetState.settings.internalAudioEnabled.load()
+                                  ? juce::jmax (0, hosted->getLatencySamples())
+                                  : 0;
+    const auto total = (juce::int64) juce::jmax (0, fxChain.getLatencySamples()) + synthLatency
+                       + rackSet.rackEffects.getTotalRackLatency();
     setLatencySamples ((int) juce::jmin (total, (juce::int64) std::numeric_limits<int>::max()));
 }
 

@@ -82,6 +82,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
     setRackPluginFactory (&synthHost);
+    rackSet.rackEffects.onCompensationNeeded = [this] { updateRackLatencyCompensation(); };
 
     rackSet.mainRack = &rackSet.racks[0];
     rackSet.racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };

@@ -1,4 +1,5 @@
 #include "VelmoraAudioProcessor.h"
+#include "voice/VoiceRoutes.h"
 
 #include "MidiBridgeOut.h"
 
@@ -32,12 +33,12 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     // The note engine starts from silence at the new rate.
     noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
 
-    if (! juce::JUCEApplicationBase::isStandaloneApp())
+    if (wrapperType != wrapperType_Standalone)
     {
         if (! voiceBusReader.isOpen())
             voiceBusReader.open (scrivetState.voiceBus.load());
 
-        sizeBuffer (voiceInputBuffer, 1, juce::jmax (512, 4 * samplesPerBlock));
+        voiceFeed.prepare (samplesPerBlock);
 
         if (! inputRecorder.isRunningOnDevice())
             inputRecorder.prepareForHost (sampleRate, true);
@@ -54,6 +55,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     auxOutputs.prepare (samplesPerBlock);
     rackSet.rackRenderer.prepare (samplesPerBlock);
     rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
+    rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
     sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
     sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
     rackSet.idleMidi.ensureSize (1024);
@@ -216,4 +218,57 @@ void VelmoraAudioProcessor::applyRecordedCurves (const RecordedNote& recorded, N
         fill (recorded.pan, note.panPoints);
         note.panEdited = true;
     }
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::setVoiceBus (int bus)
+{
+    const int clamped = juce::jlimit (0, 7, bus);
+    scrivetState.voiceBus.store (clamped);
+
+    // The standalone has no other track to send from: its voice comes from its own audio input
+    if (wrapperType == wrapperType_Standalone)
+        return;
+
+    if (voiceBusReader.isOpen() && voiceBusReader.getBusIndex() == clamped)
+        return;
+
+    suspendProcessing (true);
+    voiceBusReader.open (clamped);
+    suspendProcessing (false);
+}
+
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeVoiceRoutes()
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceroutes::writeElement (voiceTracker, voiceRouteSlots, voiceRouteSpacing);
+}
+
+void VelmoraAudioProcessor::readVoiceRoutes (const juce::XmlElement& element)
+{
+    {
+        const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+        voiceroutes::readElement (element, voiceTracker, voiceRouteSlots, voiceRouteSpacing);
+    }
+
+    voiceRoutesChanged.store (true);
+}
+
+juce::String VelmoraAudioProcessor::getVoiceRouteSlots() const
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceRouteSlots;
+}
+
+juce::String VelmoraAudioProcessor::getVoiceRouteSpacing() const
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceRouteSpacing;
+}
+
+void VelmoraAudioProcessor::setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing)
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    voiceRouteSlots = slots;
+    voiceRouteSpacing = spacing;
 }

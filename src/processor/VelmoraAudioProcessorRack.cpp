@@ -1,8 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "hosting/PluginCatalog.h"
-#include "rack/runtime/RackEffects.h"
-#include "rack/runtime/RackLatency.h"
 
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
@@ -45,6 +43,7 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
 {
     rackSet.rackIO.applyRackStateElement (element);
+    rackSet.rackEffects.createMissingInstances();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
     afterLayerEdit();
@@ -104,6 +103,9 @@ int VelmoraAudioProcessor::unlinkCopies (int layer, int count, juce::String& mes
 
 void VelmoraAudioProcessor::resetLayerSettings (int layer)
 {
+    if (layer >= 0 && layer < numRackLayers)
+        rackSet.rackEffects.clearEffectChain (layer);
+
     rackSet.rackIO.resetLayerSettings (layer);
     updateRackLatencyCompensation();
 }
@@ -117,7 +119,8 @@ void VelmoraAudioProcessor::removeLayer (int layer)
 void VelmoraAudioProcessor::afterLayerEdit()
 {
     setRackMulticore (rackSet.rackDocument.multicore.load());
-    updateRackLatencyCompensation();
+    rackSet.rackEffects.syncAllPerCopyEffects();
+    updateLatency();
 }
 
 void VelmoraAudioProcessor::setRackMulticore (bool on)
@@ -148,36 +151,6 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
 
 void VelmoraAudioProcessor::updateRackLatencyCompensation()
 {
-    std::array<rack::LayerLatencyInput, numRackLayers> inputs;
-
-    {
-        const juce::ScopedLock sl (rackSet.rackLock);
-
-        for (size_t n = 0; n < inputs.size(); ++n)
-        {
-            const auto& layer = rackSet.racks[n];
-            auto& in = inputs[n];
-            in.inUse = rackSet.rackDocument.layers[n].inUse;
-            in.midiLayer = layer.settings.midi.load() != 0;
-            in.audio = layer.settings.audio.load();
-            in.out = layer.settings.out.load();
-
-            if (const auto* effects = layer.getEffects(); in.inUse && effects != nullptr)
-            {
-                // Per-note effects count once: copy 0's instance stands for every copy's.
-                for (const auto& slot : effects->busChain)
-                    if (slot != nullptr && slot->plugin != nullptr)
-                        in.effectLatencies.push_back (slot->plugin->getLatencySamples());
-
-                if (! effects->copyChains.empty())
-                    for (const auto& slot : effects->copyChains.front())
-                        if (slot != nullptr && slot->plugin != nullptr)
-                            in.effectLatencies.push_back (slot->plugin->getLatencySamples());
-            }
-        }
-    }
-
-    const auto plan = rack::planRackLatency (inputs, {}, rackSet.rackFxLatency);
-    rackSet.totalRackLatency.store (plan.total);
+    rackSet.rackEffects.rebuildCompensation();
     updateLatency();
 }

@@ -173,6 +173,7 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
         return;
     }
 
+    rackSet.rackEffects.getBusCompensation().process (audio, audio.getNumSamples(), block.sampleRate, &playHead);
     keepIdleLayersAlive (audio.getNumSamples());
 }
 

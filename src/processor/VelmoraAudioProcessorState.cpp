@@ -61,6 +61,15 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
 
+    // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
+    // that happens later on the message thread, so a state read never waits for the audio thread
+    if (auto* routes = root->getChildByName ("VoiceRoutes"))
+        readVoiceRoutes (*routes);
+
+    if (root->hasAttribute ("voiceBus"))
+        juce::MessageManager::callAsync (
+            ProcessorLifetime::guard (lifetimeHandle, [this] { setVoiceBus (scrivetState.voiceBus.load()); }));
+
     // The arrangement: the model is rebuilt from the element the state gave (none: empty), unless the read kept
     // it; either way the message thread refreshes the snapshot afterwards.
     std::unique_ptr<juce::XmlElement> arrangementElement;

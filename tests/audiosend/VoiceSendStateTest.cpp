@@ -29,7 +29,7 @@ TEST (VoiceSendState, ReadsEachAttributeWithItsDefault)
     const Case cases[] = {
         { R"(<VelmoraFX bus="2" enabled="1" gainDb="3.5"/>)", 2, true, 3.5f },
         { R"(<VelmoraFX/>)", 0, true, 0.0f },
-        { R"(<VelmoraFX bus="9" enabled="0" gainDb="-40"/>)", 7, false, -40.0f },
+        { R"(<VelmoraFX bus="9" enabled="0" gainDb="-40"/>)", 7, false, -12.0f },
         { R"(<VelmoraFX bus="-3" enabled=" yes"/>)", 0, true, 0.0f },
         { R"(<VelmoraFX enabled="false" gainDb="nan"/>)", 0, false, 0.0f },
     };
@@ -41,7 +41,7 @@ TEST (VoiceSendState, ReadsEachAttributeWithItsDefault)
         p.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (p.getBus(), c.bus) << c.xml;
         EXPECT_EQ (p.enabled.load(), c.enabled) << c.xml;
-        EXPECT_FLOAT_EQ (p.gainDb.load(), c.gainDb) << c.xml;
+        EXPECT_FLOAT_EQ (p.getGainDb(), c.gainDb) << c.xml;
     }
 }
 
@@ -68,12 +68,11 @@ TEST (VoiceSendState, IgnoresForeignOrBrokenData)
     EXPECT_EQ (p.getBus(), 3);
 }
 
-TEST (VoiceSendState, GainIsKeptWithinAFloatSoThatSaveAndReloadAgree)
+TEST (VoiceSendState, GainIsKeptWithinTheTrimRangeSoThatNoInfiniteGainReachesTheBus)
 {
-    const auto floatMax = std::numeric_limits<float>::max();
     const auto inf = std::numeric_limits<float>::infinity();
 
-    // A saved block from the field: a finite gain too large for a float.
+    // A saved block from the field: a finite gain too large for a float
     const auto field = testsupport::testDataFile ("audiosend/fixtures/audiosend-gainDb-1e39.bin");
     ASSERT_GT (field.getSize(), 8u);
 
@@ -85,9 +84,9 @@ TEST (VoiceSendState, GainIsKeptWithinAFloatSoThatSaveAndReloadAgree)
     };
 
     const Case cases[] = {
-        { "field block", field, floatMax },
-        { "-1e39", wrap (R"(<VelmoraFX gainDb="-1e39"/>)"), -floatMax },
-        { "1e308", wrap (R"(<VelmoraFX gainDb="1e308"/>)"), floatMax },
+        { "field block", field, 24.0f },
+        { "-1e39", wrap (R"(<VelmoraFX gainDb="-1e39"/>)"), -12.0f },
+        { "1e308", wrap (R"(<VelmoraFX gainDb="1e308"/>)"), 24.0f },
         { "-6", wrap (R"(<VelmoraFX gainDb="-6"/>)"), -6.0f },
     };
 
@@ -96,27 +95,27 @@ TEST (VoiceSendState, GainIsKeptWithinAFloatSoThatSaveAndReloadAgree)
         // set, get, set, get
         VoiceSendProcessor first;
         first.setStateInformation (c.block.getData(), (int) c.block.getSize());
-        EXPECT_EQ (first.gainDb.load(), c.expected) << c.what;
+        EXPECT_EQ (first.getGainDb(), c.expected) << c.what;
 
         juce::MemoryBlock saved, savedAgain;
         first.getStateInformation (saved);
         VoiceSendProcessor second;
         second.setStateInformation (saved.getData(), (int) saved.getSize());
         second.getStateInformation (savedAgain);
-        EXPECT_EQ (second.gainDb.load(), c.expected) << c.what;
+        EXPECT_EQ (second.getGainDb(), c.expected) << c.what;
         EXPECT_EQ (savedAgain, saved) << c.what;
     }
 
     // Values held at run time are written as the reader takes them.
-    for (const auto [held, expected] : { std::pair { inf, floatMax }, std::pair { -inf, -floatMax },
+    for (const auto [held, expected] : { std::pair { inf, 24.0f }, std::pair { -inf, -12.0f },
                                          std::pair { std::numeric_limits<float>::quiet_NaN(), 0.0f } })
     {
         VoiceSendProcessor p;
-        p.gainDb = held;
+        p.setGainDb (held);
         juce::MemoryBlock saved;
         p.getStateInformation (saved);
         VoiceSendProcessor reloaded;
         reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_EQ (reloaded.gainDb.load(), expected) << held;
+        EXPECT_EQ (reloaded.getGainDb(), expected) << held;
     }
 }

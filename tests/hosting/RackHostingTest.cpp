@@ -11,25 +11,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace testsupport;
 
 namespace
 {
 constexpr int blockSize = 256;
 
-juce::PluginDescription sineDescription (SynthHost& host)
+juce::PluginDescription testDescription (SynthHost& host, const juce::String& name)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    host.getFormatManager().getFormat (0)->findAllTypesForFile (found,
-                                                                testPlugin ("Velmora Test Sine").getFullPathName());
+    host.getFormatManager().getFormat (0)->findAllTypesForFile (found, testPlugin (name).getFullPathName());
     return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
 }
 
-juce::String layerXml (int layer, int lo, int hi, const juce::PluginDescription& d)
+juce::PluginDescription sineDescription (SynthHost& host) { return testDescription (host, "Velmora Test Sine"); }
+
+juce::String descriptionXml (const juce::PluginDescription& d)
+{
+    return d.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+juce::String layerXml (int layer, int lo, int hi, const juce::PluginDescription& d, const juce::String& effects = {})
 {
     return "<Layer i=\"" + juce::String (layer) + "\" copies=\"4\" zlo=\"" + juce::String (lo) + "\" zhi=\""
-           + juce::String (hi) + "\" gain=\"1.0\" out=\"0\" share=\"-1\">"
-           + d.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) + "</Layer>";
+           + juce::String (hi) + "\" gain=\"1.0\" out=\"0\" share=\"-1\">" + descriptionXml (d) + effects + "</Layer>";
 }
 
 int markersNaming (const juce::PluginDescription& d)
@@ -148,6 +155,25 @@ TEST (RackHosting, APluginOutsideTheScanFoldersAndTheCatalogueIsKeptNotLoaded)
 
 TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
 {
+    // The built plug-in reads the user's settings (its scan folders) once per process, when it is first loaded:
+    // the scene runs in a child run of this executable, where it loads first.
+    constexpr const char* childVariable = "VELMORA_RACK_HOSTING_CHILD";
+
+    if (std::getenv (childVariable) == nullptr)
+    {
+        setenv (childVariable, "1", 1);
+        juce::ChildProcess child;
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        const auto started = child.start (
+            juce::StringArray { self, "--gtest_filter=RackHosting.TheBuiltPluginPlaysAScrivetsRackOfHostedCopies" });
+        unsetenv (childVariable);
+        ASSERT_TRUE (started);
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (120000);
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
     // The test instruments' folder is a scan folder of the user's settings, which the built plug-in reads.
     const auto previousPaths = getAppSettings().getStringList ("customScanPaths");
     getAppSettings().setStringList ("customScanPaths", { juce::String (VELMORA_TEST_PLUGIN_DIR) });
@@ -162,6 +188,9 @@ TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
 
     SynthHost host;
     const auto sine = sineDescription (host);
+    const auto delay = testDescription (host, "Velmora Test Delay 64");
+    ASSERT_EQ (delay.name, "Velmora Test Delay 64");
+    ASSERT_FALSE (delay.isInstrument);
     const auto saved = [&]
     {
         juce::MemoryBlock block;
@@ -176,11 +205,18 @@ TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
     auto inner = std::make_unique<juce::XmlElement> (*original);
     inner->deleteAllChildElementsWithTagName ("Loomwork");
     inner->addChildElement (
-        juce::parseXML ("<Loomwork on=\"0\">" + layerXml (1, 0, 59, sine) + layerXml (2, 60, 127, sine) + "</Loomwork>")
+        juce::parseXML ("<Loomwork on=\"0\">"
+                        + layerXml (1, 0, 59, sine, "<Fx mix=\"1.0\">" + descriptionXml (delay) + "</Fx>")
+                        + layerXml (2, 60, 127, sine) + "</Loomwork>")
             .release());
     const auto edited = rewrapPluginState (PluginFormatKind::vst3, hostState, *inner);
+    EXPECT_EQ (velmora->getLatencySamples(), 0);
     velmora->setStateInformation (edited.getData(), (int) edited.getSize());
     pumpUntil ([] { return false; }, 500); // the posted rack restore
+
+    // The effect on layer 1 is created after the restore; the host learns the rack's latency.
+    EXPECT_TRUE (pumpUntil ([&] { return velmora->getLatencySamples() == 64; }, 10000));
+    EXPECT_EQ (velmora->getLatencySamples(), 64);
 
     juce::AudioBuffer<float> audio (
         juce::jmax (2, velmora->getTotalNumInputChannels(), velmora->getTotalNumOutputChannels()), blockSize);
@@ -216,6 +252,10 @@ TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
     ASSERT_NE (rack, nullptr);
     EXPECT_EQ (rack->getChildByAttribute ("i", "1")->getIntAttribute ("copies"), 4);
     EXPECT_EQ (rack->getChildByAttribute ("i", "2")->getIntAttribute ("zlo"), 60);
+    const auto* fx = rack->getChildByAttribute ("i", "1")->getChildByName ("Fx");
+    ASSERT_NE (fx, nullptr);
+    ASSERT_NE (fx->getChildByName ("PLUGIN"), nullptr);
+    EXPECT_EQ (fx->getChildByName ("PLUGIN")->getStringAttribute ("name"), "Velmora Test Delay 64");
 
     velmora.reset();
     getAppSettings().setStringList ("customScanPaths", previousPaths);

@@ -443,3 +443,29 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     EXPECT_NE (roll->getToolWindows().grooveDialog, nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F (RollToolLaunchersTest, AKnobNoticeQueuedForAClosedWindowNeverReachesAGoneRoll)
+{
+    for (auto t : { Tool::arp, Tool::unison })
+    {
+        SCOPED_TRACE (toolName (t));
+        roll.reset();
+        store.clearNotes();
+        ids.clear();
+        SetUp();
+        launch (t);
+        auto& w = roll->getToolWindows();
+        auto& knob =
+            t == Tool::arp ? w.arpDialog->getKnobSlider (ArpDialog::Knob::rate) : w.unisonDialog->getVoicesSlider();
+        knob.setValue (knob.getValue() + 1.0, juce::sendNotificationAsync);
+
+        // Teardown cancels the window and defers its deletion behind the queued notice
+        roll.reset();
+        const auto before = keysOf (store);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (keysOf (store), before);
+    }
+}
+} // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 std::unique_ptr<builtin::Plugin> create (const juce::String& identifier, juce::String& error)
@@ -148,4 +150,25 @@ TEST (BuiltInPluginFormat, LinkedCopiesShareTheEngineAndOnlyCopiesRender)
     copy.reset();
     EXPECT_EQ (source->getShared().linkedCopies.load(), 0);
     folder.deleteRecursively();
+}
+
+TEST (BuiltInPluginFormat, ASharedEngineIsNotPreparedWhileAnotherUserRendersIt)
+{
+    juce::String error;
+    auto source = create ("velmora:soundfont", error);
+    source->prepareToPlay (48000.0, 256);
+    auto copy = builtin::Plugin::makeLinkedCopy (*source);
+    auto& shared = source->getShared();
+
+    // The source renders (the audio thread holds the render flag) while the copy is prepared for a new rate.
+    shared.rendering.store (true);
+    std::thread preparing ([&copy] { copy->prepareToPlay (44100.0, 512); });
+    juce::Thread::sleep (20);
+    EXPECT_EQ (shared.preparedRate.load(), 48000.0); // still waiting for the render to let go
+    shared.rendering.store (false);
+    preparing.join();
+
+    EXPECT_EQ (shared.preparedRate.load(), 44100.0);
+    EXPECT_EQ (shared.preparedBlock.load(), 512);
+    EXPECT_FALSE (shared.rendering.load()); // the flag is handed back
 }

@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 
+#include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/RackTestSupport.h"
 #include "rack/graph/TreeDifferences.h"
@@ -80,15 +81,12 @@ TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
 {
     VelmoraAudioProcessor p;
     auto& layer = VelmoraAudioProcessorTestAccess::rackLayer (p, 1);
-    auto effects = std::make_unique<rack::LayerEffects>();
-    auto slot = std::make_unique<rack::EffectSlot>();
-    auto effect = std::make_unique<racktest::NoteRecorder>();
+    auto effect = std::make_shared<racktest::NoteRecorder>();
     auto* latent = effect.get();
     latent->setLatencySamples (64);
-    slot->plugin = std::move (effect);
-    slot->settings = std::make_shared<rack::EffectSettings>();
-    effects->busChain.push_back (std::move (slot));
-    layer.setEffects (std::move (effects));
+    rack::EffectSlot slot;
+    slot.instance = effect;
+    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
 
     p.updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 0); // the layer is not in use
@@ -111,15 +109,43 @@ TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
     p.updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 64);
 
-    layer.setEffects (nullptr);
-    p.updateRackLatencyCompensation();
+    p.getRackEffects().clearEffectChain (1);
     EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (layer.getEffects(), nullptr);
+}
+
+TEST (ProcessorRack, TheHostedSynthsLatencyCountsWhileItsSoundIsHeard)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getSynthHost();
+    bool finished = false;
+    host.loadPluginFromFile (builtin::Format::soundFontIdentifier,
+                             [&finished] (bool, const juce::String&) { finished = true; });
+
+    for (int i = 0; i < 2000 && ! finished; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    ASSERT_TRUE (host.isPluginReady());
+    host.getPluginInstance()->setLatencySamples (32);
+
+    auto effect = std::make_shared<racktest::TestEffect>();
+    effect->setLatencySamples (64);
+    rack::EffectSlot slot;
+    slot.instance = effect;
+    p.getRackDocument().layers[1].inUse = true;
+    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
+    p.updateRackLatencyCompensation();
+    EXPECT_EQ (p.getLatencySamples(), 32 + 64);
+
+    p.getSettings().internalAudioEnabled.store (false); // the synth's own sound is off: its latency is not heard
+    p.updateLatency();
+    EXPECT_EQ (p.getLatencySamples(), 64);
 }
 
 TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLeaderRunning)
 {
     racktest::RecorderFactory factory;
-    factory.fileTypes["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+    factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
     VelmoraAudioProcessor p;
     p.setRackPluginFactory (&factory);
     p.prepareToPlay (48000.0, 256);

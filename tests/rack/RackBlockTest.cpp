@@ -43,15 +43,15 @@ struct OneLayerRack
         if (const auto* old = layers[1].getEffects())
             for (const auto& slot : old->busChain)
             {
-                auto again = std::make_unique<rack::EffectSlot>();
-                again->plugin = std::make_unique<racktest::NoteRecorder>();
+                auto again = std::make_unique<rack::EffectRunner>();
+                again->instance = std::make_shared<racktest::NoteRecorder>();
                 again->settings = slot->settings;
                 effects->busChain.push_back (std::move (again));
             }
 
-        auto slot = std::make_unique<rack::EffectSlot>();
-        slot->plugin = std::make_unique<racktest::NoteRecorder>();
-        slot->plugin->setPlayConfigDetails (2, 2, 48000.0, 256);
+        auto slot = std::make_unique<rack::EffectRunner>();
+        slot->instance = std::make_shared<racktest::NoteRecorder>();
+        slot->instance->setPlayConfigDetails (2, 2, 48000.0, 256);
         slot->settings = std::make_shared<rack::EffectSettings>();
         slot->settings->midi.store (true);
         slot->settings->noteChannel.store (noteChannel);
@@ -231,44 +231,4 @@ TEST (RackRender, ABusEffectOnOneNoteChannelHearsOnlyThatChannelsNotes)
     // The next block's note-off on channel 3 still reaches it through the last block's tags.
     ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOff (3, 60), juce::MidiMessage::noteOff (4, 64) })));
     EXPECT_EQ (tagged->midiEvents.load(), 3u);
-}
-
-TEST (RackRender, TheReturnBusAddsTheLayersSendToTheMainOutput)
-{
-    OneLayerRack r (1);
-    rack::ReturnBus returns;
-    returns.prepare (256);
-    r.renderer.returnBus.store (&returns);
-
-    auto effects = std::make_unique<rack::LayerEffects>();
-    effects->sendActive = true;
-    effects->prepare (256);
-    r.layers[1].setEffects (std::move (effects));
-    r.layers[1].settings.send.store (0.5f);
-
-    ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) })));
-    EXPECT_NEAR (r.audio.getSample (0, 10), 0.15f, 1e-6); // the layer bus, plus half of it through the return
-    EXPECT_NEAR (returns.buffer.getSample (1, 10), 0.05f, 1e-6);
-
-    // A bus that is off is not used: only the layer bus sounds.
-    returns.active.store (false);
-    ASSERT_TRUE (r.block ({}));
-    EXPECT_NEAR (r.audio.getSample (0, 10), 0.1f, 1e-6);
-    r.renderer.returnBus.store (nullptr);
-}
-
-TEST (RackRender, OutputChainsDelayTheirOwnOutputOnly)
-{
-    OneLayerRack r (1);
-    rack::ReturnBus returns;
-    returns.outputDelays[0] = 10; // the main output
-    returns.outputDelays[2] = 10; // host bus 2, disabled
-    returns.prepare (256);
-    r.renderer.returnBus.store (&returns);
-
-    ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) })));
-    EXPECT_EQ (r.audio.getSample (0, 9), 0.0f);
-    EXPECT_NEAR (r.audio.getSample (0, 10), 0.1f, 1e-6);
-    EXPECT_NEAR (r.audio.getSample (1, 10), 0.1f, 1e-6);
-    r.renderer.returnBus.store (nullptr);
 }

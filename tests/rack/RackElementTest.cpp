@@ -265,6 +265,32 @@ TEST (RackElement, ReadingALayerAgainReplacesItsEffects)
     EXPECT_EQ (r.doc.layers[1].effects.size(), 2u);
 }
 
+TEST (RackElement, ARunningEffectWritesItsLiveStateAndOneWithoutAnInstanceItsSavedState)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\"><Layer i=\"0\"><Fx>" + pluginXml ("Echo") + "</Fx><Fx state=\"" + stateText ("kept")
+            + "\">" + pluginXml ("Verb") + "</Fx></Layer></Loomwork>");
+    auto& chain = r.doc.layers[0].effects;
+    ASSERT_EQ (chain.size(), 2u);
+    auto live = std::make_shared<racktest::NoteRecorder>();
+    live->savedState = juce::MemoryBlock ("live", 4);
+    chain[0].instance = live;
+
+    const auto e = r.write();
+    ASSERT_NE (e, nullptr);
+    const auto* layer = e->getChildByAttribute ("i", "0");
+    ASSERT_NE (layer, nullptr);
+    juce::StringArray states;
+
+    for (const auto* fx : layer->getChildWithTagNameIterator ("Fx"))
+        states.add (fx->getStringAttribute ("state"));
+
+    ASSERT_EQ (states.size(), 2);
+    EXPECT_EQ (states[0], stateText ("live"));
+    EXPECT_EQ (states[1], stateText ("kept"));
+    EXPECT_FALSE (r.write (false)->getChildByAttribute ("i", "0")->getChildByName ("Fx")->hasAttribute ("state"));
+}
+
 TEST (RackElement, ARackReadAndSavedUnchangedWritesBackWhatItRead)
 {
     // Elements the writer would spell otherwise: no "on", a layer without its plug-in, attributes out of order,

@@ -14,7 +14,7 @@ const juce::String recorderFile = "/plugins/Recorder.vst3";
 /** A rack whose factory lists the recorder instrument in recorderFile. */
 struct EditRack : RackUnderTest
 {
-    EditRack() { factory.fileTypes[recorderFile] = { describe ("Recorder") }; }
+    EditRack() { factory.typesByFile[recorderFile] = { describe ("Recorder") }; }
 
     int add (juce::String* message = nullptr)
     {
@@ -103,12 +103,12 @@ TEST (RackLayerEdit, AddingALayer)
 
     // A file of only an effect still gives a layer; an instrument among its types is preferred.
     r.factory.known.add ("/plugins/Delay.vst3");
-    r.factory.fileTypes["/plugins/Delay.vst3"] = { effectDescription ("Delay", "/plugins/Delay.vst3") };
+    r.factory.typesByFile["/plugins/Delay.vst3"] = { effectDescription ("Delay", "/plugins/Delay.vst3") };
     EXPECT_EQ (r.io.addLayer ("/plugins/Delay.vst3", message), 2) << message;
     EXPECT_EQ (r.doc.layers[2].description.name, "Delay");
 
     r.factory.known.add ("/plugins/Both.vst3");
-    r.factory.fileTypes["/plugins/Both.vst3"] = { effectDescription ("BothFx", "/plugins/Both.vst3"),
+    r.factory.typesByFile["/plugins/Both.vst3"] = { effectDescription ("BothFx", "/plugins/Both.vst3"),
                                                   describe ("BothSynth", "/plugins/Both.vst3") };
     EXPECT_EQ (r.io.addLayer ("/plugins/Both.vst3", message), 3);
     EXPECT_EQ (r.doc.layers[3].description.name, "BothSynth");
@@ -119,7 +119,7 @@ TEST (RackLayerEdit, AddingALayer)
     EXPECT_EQ (message, "not a plugin: Empty.vst3");
 
     const auto created = r.factory.created;
-    r.factory.fileTypes["/elsewhere/Stray.vst3"] = { describe ("Stray", "/elsewhere/Stray.vst3") };
+    r.factory.typesByFile["/elsewhere/Stray.vst3"] = { describe ("Stray", "/elsewhere/Stray.vst3") };
     EXPECT_EQ (r.io.addLayer ("/elsewhere/Stray.vst3", message), -1);
     EXPECT_EQ (message, "not loaded: Stray.vst3 is not in a scan folder or the catalogue");
     EXPECT_EQ (r.factory.created, created);
@@ -379,7 +379,7 @@ TEST (RackLayerEdit, LoadingAnotherPluginKeepsRoutesOnParametersOfTheSameName)
     oldNames.add ("Gone"); // index 13
     r.factory.extraParameters["Recorder"] = oldNames;
     r.factory.extraParameters["Other"] = { "Res", "Drive", "Cutoff" }; // Cutoff at 3
-    r.factory.fileTypes["/plugins/Other.vst3"] = { describe ("Other", "/plugins/Other.vst3") };
+    r.factory.typesByFile["/plugins/Other.vst3"] = { describe ("Other", "/plugins/Other.vst3") };
     r.factory.known.add ("/plugins/Other.vst3");
 
     ASSERT_EQ (r.add(), 1);

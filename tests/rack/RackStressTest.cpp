@@ -145,8 +145,8 @@ TEST (RackStress, CopiesAreReplacedWhileTheAudioThreadRendersThem)
 TEST (RackStress, LayersAreEditedWhileTheAudioThreadRendersThemAndKeepsTheirLeadersRunning)
 {
     racktest::RackUnderTest r;
-    r.factory.fileTypes["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-    r.factory.fileTypes["/plugins/Other.vst3"] = { racktest::describe ("Other", "/plugins/Other.vst3") };
+    r.factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+    r.factory.typesByFile["/plugins/Other.vst3"] = { racktest::describe ("Other", "/plugins/Other.vst3") };
     r.factory.known.add ("/plugins/Other.vst3");
     rack::Workers workers;
     rack::RackRenderer renderer { r.layers, workers };

@@ -12,27 +12,13 @@
 
 namespace racktest
 {
-/** An instrument stand-in: counts the note-ons it receives (with their channels and notes) and plays a constant
-    level while a note is held. */
-class NoteRecorder final : public juce::AudioProcessor
+/** What every stand-in processor of these tests answers alike: MIDI in, no editor, one program, a kept state. */
+class StandIn : public juce::AudioProcessor
 {
 public:
-    /** Its parameters: "Level", then one of each extra name. */
-    explicit NoteRecorder (const juce::StringArray& extraParameters = {})
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-        addParameter (level =
-                          new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
+    using juce::AudioProcessor::AudioProcessor;
 
-        for (const auto& name : extraParameters)
-            addParameter (
-                new juce::AudioParameterFloat (juce::ParameterID { name.toLowerCase(), 1 }, name, 0.0f, 1.0f, 0.0f));
-    }
-
-    const juce::String getName() const override { return "NoteRecorder"; }
-    void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
@@ -49,6 +35,28 @@ public:
     }
 
     juce::MemoryBlock savedState;
+};
+
+/** An instrument stand-in: counts the note-ons it receives (with their channels and notes) and plays a constant
+    level while a note is held. */
+class NoteRecorder final : public StandIn
+{
+public:
+    /** Its parameters: "Level", then one of each extra name. */
+    explicit NoteRecorder (const juce::StringArray& extraParameters = {})
+        : StandIn (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
+    {
+        addParameter (level =
+                          new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
+
+        for (const auto& name : extraParameters)
+            addParameter (
+                new juce::AudioParameterFloat (juce::ParameterID { name.toLowerCase(), 1 }, name, 0.0f, 1.0f, 0.0f));
+    }
+
+    const juce::String getName() const override { return "NoteRecorder"; }
+    void prepareToPlay (double, int) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
     {
@@ -108,23 +116,49 @@ inline std::vector<std::unique_ptr<juce::AudioProcessor>>
 
     return instances;
 }
-/** Makes recorders for descriptions whose file is in its known list; counts the guard's marks. */
+/** An effect stand-in: replaces its input with a constant level, reports the latency and tail the test sets, keeps
+    its state, and counts its preparations, blocks and MIDI events. */
+class TestEffect final : public StandIn
+{
+public:
+    explicit TestEffect (float outputLevel = 0.0f)
+        : StandIn (BusesProperties()
+                       .withInput ("In", juce::AudioChannelSet::stereo())
+                       .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        , level (outputLevel)
+    {
+    }
+
+    const juce::String getName() const override { return "TestEffect"; }
+    void prepareToPlay (double, int) override { ++prepares; }
+    double getTailLengthSeconds() const override { return tail; }
+
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
+    {
+        ++blocks;
+        events += midi.getNumEvents();
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (c), level, audio.getNumSamples());
+    }
+
+    float level;
+    double tail = 0.0;
+    int prepares = 0, blocks = 0, events = 0;
+};
+
+/** Makes recorders for instrument descriptions and test effects for the others (with the latency their version
+    names), for descriptions whose file is in its known list; counts the guard's marks. */
 class RecorderFactory final : public rack::RackPluginFactory
 {
 public:
     juce::StringArray known { "/plugins/Recorder.vst3" };
-    juce::StringArray crashed;
+    juce::StringArray crashed, failing;
     int marks = 0, openMarks = 0, created = 0;
     int failAfter = -1; ///< from this many creations on, creation fails (-1: never)
-    std::map<juce::String, std::vector<juce::PluginDescription>> fileTypes; ///< what findPluginTypes lists per file
+    juce::Array<juce::PluginDescription> fileTypes; ///< what every file holds, unless typesByFile names it
+    std::map<juce::String, juce::Array<juce::PluginDescription>> typesByFile;
     std::map<juce::String, juce::StringArray> extraParameters; ///< per plug-in name: its recorders' parameters
-
-    void findPluginTypes (const juce::String& path, juce::OwnedArray<juce::PluginDescription>& out) override
-    {
-        if (const auto types = fileTypes.find (path); types != fileTypes.end())
-            for (const auto& d : types->second)
-                out.add (new juce::PluginDescription (d));
-    }
 
     bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
     bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
@@ -141,12 +175,26 @@ public:
         if (d.name == "Throws")
             throw std::runtime_error ("no");
 
-        if (failAfter >= 0 && created >= failAfter)
+        if ((failAfter >= 0 && created >= failAfter) || failing.contains (d.name))
             return {};
 
         ++created;
+
+        if (! d.isInstrument)
+        {
+            auto effect = std::make_unique<TestEffect>();
+            effect->setLatencySamples (d.version.getIntValue());
+            return effect;
+        }
+
         const auto extra = extraParameters.find (d.name);
         return std::make_unique<NoteRecorder> (extra != extraParameters.end() ? extra->second : juce::StringArray());
+    }
+
+    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override
+    {
+        const auto named = typesByFile.find (path);
+        return named != typesByFile.end() ? named->second : fileTypes;
     }
 };
 

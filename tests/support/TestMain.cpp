@@ -4,6 +4,9 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 int main (int argc, char** argv)
 {
@@ -13,6 +16,14 @@ int main (int argc, char** argv)
     home.getChildFile (".config").createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    // Voice buses opened by the run (and by the processes it starts) get names of their own, never a
+    // musician's bus; a run that chose the suffix removes its blocks at the end.
+    const bool ownsBusSuffix = std::getenv ("VELMORA_VOICE_BUS_SUFFIX") == nullptr;
+    const auto busSuffix = "_t" + std::to_string ((long) getpid());
+
+    if (ownsBusSuffix)
+        setenv ("VELMORA_VOICE_BUS_SUFFIX", busSuffix.c_str(), 1);
 
     int result = 0;
 
@@ -27,5 +38,12 @@ int main (int argc, char** argv)
     }
 
     home.deleteRecursively();
+
+    if (ownsBusSuffix)
+        for (char letter = 'A'; letter <= 'H'; ++letter)
+            shm_unlink (
+                ("/VelmoraVoiceBus_" + std::string (1, letter) + "-" + std::to_string ((long) geteuid()) + busSuffix)
+                    .c_str());
+
     return result;
 }

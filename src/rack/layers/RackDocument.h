@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,14 +16,24 @@
 namespace rack
 {
 
-/** One effect of a layer or bus chain as the rack keeps it: its description, its state block and its settings.
-    An effect read from a file keeps its state even while no instance of it runs. */
-struct EffectRecord
+/** One effect of a layer or bus chain as the rack keeps it (message thread, under the rack lock): its description,
+    its instance once the creation delivered it, its settings (shared with the audio thread's records) and the
+    state it was made with. An effect read from a file keeps its state even while no instance of it runs, and is
+    written back with it. */
+struct EffectSlot
 {
     juce::PluginDescription description;
-    juce::MemoryBlock state;
-    bool perNote = false;
+    std::shared_ptr<juce::AudioProcessor> instance; ///< null until created; null for good when failed or skipped
+    juce::MemoryBlock state; ///< the saved state the slot was made with
+    bool perNote = false; ///< one instance per copy of the layer's synth; never on buses
     std::shared_ptr<EffectSettings> settings = std::make_shared<EffectSettings>();
+    int cachedLatency = 0; ///< what the latency plan last counted for the instance
+    int midiSetting = -1; ///< -1 decided when the instance arrives, 0 off, 1 on
+    std::vector<std::shared_ptr<juce::AudioProcessor>> copyInstances; ///< per-note: one per copy, in copy order
+    int pendingCopyLoads = 0;
+    std::int64_t serial = 0; ///< unique within the processor; completions find their slot by it
+    bool failed = false;
+    juce::String status; ///< why the slot has no instance
 };
 
 /** The card flags of a layer: stored and written back, read by the rack page. */
@@ -43,7 +54,7 @@ struct LayerRecord
     int copies = 4;
     int share = -1;
     LayerFlags flags;
-    std::vector<EffectRecord> effects;
+    std::vector<EffectSlot> effects;
     std::map<int, juce::MemoryBlock> copyStates;
     std::array<RoutePoints, 11> routePoints;
     std::map<int, juce::String> routeParameterNames; ///< route number -> the old synth's parameter, while it is replaced
@@ -78,7 +89,7 @@ struct RackDocument
     int mainCopies = 8;
     bool mainWhole = false;
     std::array<LayerRecord, numLayers> layers;
-    std::array<std::vector<EffectRecord>, numBusChains> busEffects;
+    std::array<std::vector<EffectSlot>, numBusChains> busEffects;
     juce::StringArray skippedRackPlugins;
     juce::StringArray messages; ///< what a read refused, once each (shown to the user)
 };

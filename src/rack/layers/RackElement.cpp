@@ -78,12 +78,23 @@ std::unique_ptr<juce::XmlElement> RackElementIO::rackElementOf (const juce::XmlE
 void RackElementIO::noteSkipped (const juce::String& name) { doc.skippedRackPlugins.addIfNotAlreadyThere (name); }
 
 //==================================================================================================
-void RackElementIO::writeEffect (juce::XmlElement& e, const EffectRecord& fx, bool withStates)
+void RackElementIO::writeEffect (juce::XmlElement& e, const EffectSlot& fx, bool withStates)
 {
     e.addChildElement (descriptionElement (fx.description).release());
 
-    if (withStates && fx.state.getSize() > 0)
-        e.setAttribute ("state", fx.state.toBase64Encoding());
+    if (! withStates)
+        return;
+
+    // A running effect writes its live state; one without an instance the state it was read or made with.
+    juce::MemoryBlock live;
+
+    if (fx.instance != nullptr)
+        fx.instance->getStateInformation (live);
+
+    const auto& state = fx.instance != nullptr ? live : fx.state;
+
+    if (state.getSize() > 0)
+        e.setAttribute ("state", state.toBase64Encoding());
 }
 
 namespace
@@ -446,7 +457,7 @@ void RackElementIO::clearRack()
     doc.fxReturn = false;
 }
 
-bool RackElementIO::readEffect (const juce::XmlElement& e, EffectRecord& fx, bool perNoteAllowed)
+bool RackElementIO::readEffect (const juce::XmlElement& e, EffectSlot& fx, bool perNoteAllowed)
 {
     if (! readDescription (e, fx.description))
         return false;
@@ -462,6 +473,8 @@ bool RackElementIO::readEffect (const juce::XmlElement& e, EffectRecord& fx, boo
     if (noteChannel == -1 && ! fx.perNote)
         fx.settings->midi.store (false);
 
+    fx.midiSetting = e.hasAttribute ("midi") ? (fx.settings->midi.load() ? 1 : 0) : -1;
+
     return true;
 }
 
@@ -469,7 +482,7 @@ void RackElementIO::loadBusEffects (const juce::XmlElement& element)
 {
     for (const auto* e : element.getChildWithTagNameIterator ("BusFx"))
     {
-        EffectRecord fx;
+        EffectSlot fx;
 
         if (readEffect (*e, fx, false))
             doc.busEffects[(size_t) juce::jlimit (0, 16, intOf (*e, "bus", 0))].push_back (std::move (fx));
@@ -591,7 +604,7 @@ void RackElementIO::loadLayerEffects (int i, const juce::XmlElement& e)
 
     for (const auto* x : e.getChildWithTagNameIterator ("Fx"))
     {
-        EffectRecord fx;
+        EffectSlot fx;
 
         if (readEffect (*x, fx, true))
             chain.push_back (std::move (fx));

@@ -137,8 +137,8 @@ private:
 
     void readRackStateElement (const juce::XmlElement& element);
     void writeLayer (juce::XmlElement& parent, int layer, bool withStates);
-    void writeEffect (juce::XmlElement& e, const EffectRecord& fx, bool withStates);
-    bool readEffect (const juce::XmlElement& e, EffectRecord& fx, bool perNoteAllowed);
+    void writeEffect (juce::XmlElement& e, const EffectSlot& fx, bool withStates);
+    bool readEffect (const juce::XmlElement& e, EffectSlot& fx, bool perNoteAllowed);
     void resetLayer (int layer);
     bool inUse (int layer) const;
     bool pickPluginOfFile (const juce::String& path, juce::PluginDescription& out, juce::String& message);

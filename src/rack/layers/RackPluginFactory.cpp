@@ -32,22 +32,21 @@ bool decodeStateText (const juce::String& text, juce::MemoryBlock& out, size_t c
 
 bool pickLayerPluginType (RackPluginFactory& factory, const juce::String& path, juce::PluginDescription& out)
 {
-    juce::OwnedArray<juce::PluginDescription> types;
-    factory.findPluginTypes (path, types);
+    const auto types = factory.findTypesInFile (path);
 
     if (types.isEmpty())
         return false;
 
-    for (const auto* type : types)
+    for (const auto& type : types)
     {
-        if (type->isInstrument)
+        if (type.isInstrument)
         {
-            out = *type;
+            out = type;
             return true;
         }
     }
 
-    out = *types.getFirst();
+    out = types.getFirst();
     return true;
 }
 

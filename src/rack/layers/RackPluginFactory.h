@@ -28,15 +28,16 @@ public:
     /** Records that a load of this plug-in starts; the mark is cleared when the returned object goes. */
     virtual std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) = 0;
 
-    /** Appends the plug-in types a file holds, asking every format that may read it, in the formats' order. */
-    virtual void findPluginTypes (const juce::String& path, juce::OwnedArray<juce::PluginDescription>& out)
-    {
-        juce::ignoreUnused (path, out);
-    }
-
     /** Creates an instance (not prepared), or null. May throw; callers catch. */
     virtual std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description,
                                                                   double sampleRate, int blockSize) = 0;
+
+    /** The plug-in types a file holds, from the first format that takes the file; empty when none does. */
+    virtual juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path)
+    {
+        juce::ignoreUnused (path);
+        return {};
+    }
 };
 
 /** Why createGuarded gave no instance. */

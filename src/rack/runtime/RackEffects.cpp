@@ -4,20 +4,25 @@
 
 namespace rack
 {
+namespace
+{
+/** Grows a MIDI buffer's storage so that the audio thread never has to (growing only: a larger one stays). */
+void growMidi (juce::MidiBuffer& midi) { midi.ensureSize (98312); }
+} // namespace
 
-void EffectSlot::prepare (int m)
+void EffectRunner::prepare (int m)
 {
     dry.setSize (2, m, false, true, true);
-    dryDelay.prepare (juce::jmax (0, latencyCompensation), m);
-    midi.ensureSize (65536);
+    dryDelay.prepare (juce::jmax (0, latency), m);
+    growMidi (midi);
     const auto off = settings == nullptr || settings->bypass.load() || settings->mix.load() <= 0.0f;
     wet = off ? 0.0f : 1.0f;
 }
 
-void EffectSlot::process (juce::AudioBuffer<float>& buffer, int n, double sampleRate, juce::AudioPlayHead* playHead,
-                          const juce::MidiBuffer* midiIn) noexcept
+void EffectRunner::process (juce::AudioBuffer<float>& buffer, int n, double sampleRate, juce::AudioPlayHead* playHead,
+                            const juce::MidiBuffer* midiIn) noexcept
 {
-    if (plugin == nullptr || settings == nullptr || dry.getNumSamples() < n || n <= 0)
+    if (instance == nullptr || settings == nullptr || dry.getNumSamples() < n || n <= 0)
         return;
 
     const auto target = settings->bypass.load (std::memory_order_relaxed)
@@ -28,8 +33,8 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, int n, double sample
     for (int ch = 0; ch < c; ++ch)
         dry.copyFrom (ch, 0, buffer, ch, 0, n);
 
-    if (latencyCompensation > 0)
-        dryDelay.process (dry, c, n, latencyCompensation);
+    if (latency > 0)
+        dryDelay.process (dry, c, n, latency);
 
     if (target <= 0.0f && wet <= 0.0f)
     {
@@ -40,7 +45,7 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, int n, double sample
     }
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    plugin->setPlayHead (playHead);
+    instance->setPlayHead (playHead);
     midi.clear();
 
     if (midiIn != nullptr && settings->midi.load (std::memory_order_relaxed))
@@ -61,7 +66,7 @@ void EffectSlot::process (juce::AudioBuffer<float>& buffer, int n, double sample
 
     juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(),
                                    juce::jmin (buffer.getNumChannels(), juce::jmax (c, 1)), n);
-    plugin->processBlock (view, midi);
+    instance->processBlock (view, midi);
 
     if (target < 1.0f || wet < 1.0f)
     {
@@ -88,8 +93,8 @@ void LayerEffects::prepare (int b)
 {
     const auto m = juce::jmax (b, 4096);
     bus.setSize (2, m, false, true, true);
-    busMidi.ensureSize (65536);
-    effectMidi.ensureSize (65536);
+    growMidi (busMidi);
+    growMidi (effectMidi);
     busDelayLine.prepare (busDelay, m);
 
     for (auto& slot : busChain)
@@ -100,7 +105,7 @@ void LayerEffects::prepare (int b)
             slot->prepare (m);
 }
 
-EffectSlot* LayerEffects::copyEffect (int copy, int id) const noexcept
+EffectRunner* LayerEffects::copyEffect (int copy, int id) const noexcept
 {
     if (copy < 0 || copy >= (int) copyChains.size())
         return nullptr;
@@ -139,6 +144,92 @@ void buildEffectMidi (const juce::MidiBuffer& source, const int* tagsNow, int no
         if (passes)
             out.addEvent (meta.data, meta.numBytes, meta.samplePosition);
     }
+}
+
+//==================================================================================================
+void BusCompensation::prepare (int b)
+{
+    const auto m = juce::jmax (b, 4096);
+    scratch.setSize (2, m, false, true, true);
+
+    for (int j = 0; j < numBuses; ++j)
+    {
+        delayLines[(size_t) j].prepare (juce::jmax (0, delays[(size_t) j]), m);
+
+        for (auto& runner : chains[(size_t) j])
+            runner->prepare (m);
+    }
+
+    for (auto& runner : fxReturn)
+        runner->prepare (m);
+}
+
+void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sampleRate,
+                               juce::AudioPlayHead* playHead) noexcept
+{
+    if (n <= 0 || n > scratch.getNumSamples() || n > audio.getNumSamples())
+        return;
+
+    for (int j = 0; j < numBuses; ++j)
+    {
+        const auto first = 2 * j;
+        const auto channels = juce::jmin (2, audio.getNumChannels() - first);
+        const auto& chain = chains[(size_t) j];
+        const auto delay = delays[(size_t) j];
+
+        if (channels <= 0 || (chain.empty() && delay <= 0))
+            continue;
+
+        // The pair is run in the scratch buffer, so that a mono main output still gives the effects two channels.
+        for (int c = 0; c < 2; ++c)
+            scratch.copyFrom (c, 0, audio, first + juce::jmin (c, channels - 1), 0, n);
+
+        for (auto& runner : chain)
+            runner->process (scratch, n, sampleRate, playHead, nullptr);
+
+        if (delay > 0)
+            delayLines[(size_t) j].process (scratch, 2, n, delay);
+
+        for (int c = 0; c < channels; ++c)
+            audio.copyFrom (first + c, 0, scratch, c, 0, n);
+    }
+}
+
+BusCompensationHolder::~BusCompensationHolder() { delete current.exchange (nullptr); }
+
+bool BusCompensationHolder::waitForRenderPass() const noexcept
+{
+    const auto counter = passes.load();
+
+    for (int waits = 0; busy.load() && passes.load() == counter; ++waits)
+    {
+        if (waits >= waitLimit)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+void BusCompensationHolder::install (std::unique_ptr<BusCompensation> record)
+{
+    std::unique_ptr<BusCompensation> old (current.exchange (record.release()));
+
+    if (old != nullptr && ! waitForRenderPass())
+        retained.push_back (std::move (old));
+}
+
+void BusCompensationHolder::process (juce::AudioBuffer<float>& audio, int n, double sampleRate,
+                                     juce::AudioPlayHead* playHead) noexcept
+{
+    busy.store (true);
+
+    if (auto* record = current.load())
+        record->process (audio, n, sampleRate, playHead);
+
+    busy.store (false);
+    passes.fetch_add (1);
 }
 
 } // namespace rack

@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,13 +25,15 @@ struct EffectSettings
     std::atomic<float> timeMs { 0.0f };
 };
 
-/** One effect instance in a chain, with a dry path delayed by its latency and a wet level that fades over
-    about 10 ms whenever bypass or mix changes. */
-struct EffectSlot
+/** One effect instance as the audio thread runs it, with a dry path delayed by its latency and a wet level that
+    fades over about 10 ms whenever bypass or mix changes. The instance and its settings belong to the effect's
+    chain slot; the runner shares them, so that neither is freed while a record the audio thread may still run
+    lists them (a record whose grace wait gave up is kept, and with it what it runs). */
+struct EffectRunner
 {
-    std::unique_ptr<juce::AudioProcessor> plugin;
+    std::shared_ptr<juce::AudioProcessor> instance; ///< null for a copy whose instance has not arrived
     std::shared_ptr<EffectSettings> settings;
-    int latencyCompensation = 0;
+    int latency = 0;
     float wet = 1.0f;
     juce::AudioBuffer<float> dry;
     CompensationDelay dryDelay;
@@ -46,9 +50,9 @@ struct EffectSlot
 /** A layer's effect set: the layer bus chain, one per-note chain per copy, and the layer bus. */
 struct LayerEffects
 {
-    std::vector<std::unique_ptr<EffectSlot>> busChain;
-    std::vector<int> effectIds;
-    std::vector<std::vector<std::unique_ptr<EffectSlot>>> copyChains;
+    std::vector<std::unique_ptr<EffectRunner>> busChain;
+    std::vector<int> effectIds; ///< the chain positions of the per-note effects, in order
+    std::vector<std::vector<std::unique_ptr<EffectRunner>>> copyChains;
     int copiesTail = 0;
     juce::AudioBuffer<float> bus;
     CompensationDelay busDelayLine;
@@ -63,7 +67,57 @@ struct LayerEffects
     void prepare (int b);
 
     /** The effect at the position of this id in the id list, in copy n's chain; null when missing. */
-    EffectSlot* copyEffect (int copy, int id) const noexcept;
+    EffectRunner* copyEffect (int copy, int id) const noexcept;
+};
+
+/** The output buses' effects and delays: 16 buses (0 is the rack's main output, channels 1-2; bus j is channels
+    2j + 1 and 2j + 2) and the effect return. Built and prepared on the message thread, then only read. */
+struct BusCompensation
+{
+    static constexpr int numBuses = 16;
+
+    std::array<std::vector<std::unique_ptr<EffectRunner>>, numBuses> chains;
+    std::array<CompensationDelay, numBuses> delayLines;
+    std::array<int, numBuses> delays {};
+    std::vector<std::unique_ptr<EffectRunner>> fxReturn;
+    juce::AudioBuffer<float> scratch;
+    bool fxReturnOn = false;
+
+    /** Sizes every buffer, delay line and runner for blocks up to max(b, 4096) samples. */
+    void prepare (int b);
+
+    /** Runs each bus's effects over its channel pair of audio and delays it; blocks longer than the prepared
+        size pass untouched. */
+    void process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead) noexcept;
+};
+
+/** Where the processor publishes its bus record: the audio thread runs it inside a busy bracket, the message
+    thread swaps in a new one and frees the old one once a render pass has left it (never when the wait gives
+    up: it is then kept until this holder goes). */
+class BusCompensationHolder
+{
+public:
+    ~BusCompensationHolder();
+
+    /** Message thread. */
+    void install (std::unique_ptr<BusCompensation> record);
+    const BusCompensation* get() const noexcept { return current.load(); }
+    void setWaitLimit (int waits) noexcept { waitLimit = juce::jmax (1, waits); }
+    int getRetainedCount() const noexcept { return (int) retained.size(); }
+
+    /** Audio thread. */
+    void process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead) noexcept;
+
+private:
+    bool waitForRenderPass() const noexcept;
+
+    std::atomic<BusCompensation*> current { nullptr };
+    std::atomic<bool> busy { false };
+    std::atomic<std::uint32_t> passes { 0 };
+    int waitLimit = 5000;
+    std::vector<std::unique_ptr<BusCompensation>> retained;
+
+    friend struct RackTestAccess;
 };
 
 /** Copies the short channel messages of source that the note channel takes into out: all with -2, channel 1

@@ -151,7 +151,7 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
             if (route.fx != -1)
             {
                 auto* slot = effects != nullptr ? effects->copyEffect (copyIndex, route.fx) : nullptr;
-                target = slot != nullptr ? slot->plugin.get() : nullptr;
+                target = slot != nullptr ? slot->instance.get() : nullptr;
             }
 
             if (target == nullptr || route.param >= target->getParameters().size())

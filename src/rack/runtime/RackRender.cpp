@@ -62,14 +62,6 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     const auto n = audio.getNumSamples();
     audio.clear();
     rendering.store (true);
-    auto* returns = returnBus.load();
-
-    if (returns != nullptr && ! returns->fits (n))
-        returns = nullptr;
-
-    if (returns != nullptr)
-        returns->buffer.clear (0, n);
-
     rackMidiOut.clear();
 
     auto* route = routing.load();
@@ -227,7 +219,6 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     targets.sampleRate = block.sampleRate;
     targets.tagsNow = input.tagsNow.data();
     targets.tagsLast = input.tagsLast.data();
-    targets.returnBus = returns != nullptr ? &returns->buffer : nullptr;
 
     for (int k = 0; k < numLayers; ++k)
     {
@@ -237,13 +228,6 @@ bool RackRenderer::render (const RackBlock& block) noexcept
         const auto leader = juce::jlimit (0, numLayers - 1, leaders[(size_t) k].load());
         layers[(size_t) k].mixBlock (targets, route != nullptr ? route->layerMidi (k, midi) : midi,
                                      ranAllocation[(size_t) leader] ? &allocators[(size_t) leader] : nullptr);
-    }
-
-    if (returns != nullptr)
-    {
-        returns->runBus (audio, n, block.sampleRate, block.playHead, midi, input.tagsNow.data(), input.tagsLast.data());
-        returns->runOutputs (audio, n, block.sampleRate, block.playHead, midi, input.tagsNow.data(),
-                             input.tagsLast.data(), block.hostBusEnabled, block.hostBusChannel);
     }
 
     bool anyMidiLayer = false;

@@ -4,7 +4,6 @@
 #include "rack/runtime/CompiledRouting.h"
 #include "rack/runtime/CopyAllocator.h"
 #include "rack/runtime/RackInput.h"
-#include "rack/runtime/ReturnBus.h"
 
 #include <array>
 
@@ -82,9 +81,6 @@ public:
 
     /** The routing the render reads (may be null); swapped in by the processor while no block renders. */
     std::atomic<CompiledRouting*> routing { nullptr };
-
-    /** The effect-return bus and output chains the render runs (may be null); swapped in as the routing is. */
-    std::atomic<ReturnBus*> returnBus { nullptr };
 
     /** What the render saw of the notes that arrive (display, effect note channels, activity). */
     RackInputState input;
