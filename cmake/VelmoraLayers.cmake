@@ -66,6 +66,7 @@ set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
     "src/instruments/BuiltIn(InstrumentPanels|SynthShell)\\."
     "src/platform/(HostMenuBar|WindowHooks)\\."
+    "src/voice/panel/"
     "src/tuning/[A-Za-z]*(Panel|Dialog|Window|Chooser)\\.")
 
 function(velmora_files_matching out_var)

@@ -111,6 +111,18 @@ void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float>* area
 */
 void drawTickBox (juce::Graphics& g, juce::Rectangle<float> r, bool ticked, std::uint32_t colour);
 
+/** The field box of compact panels (combo boxes, glyph buttons): over the area inset by half a pixel, corner 2,
+    a vertical gradient (lighter while hovered), a one-pixel sheen and an outline: when active the given colour
+    (the theme accent when it is fully transparent) 1.5 px, otherwise a dim one 0.8 px (lighter while hovered).
+*/
+void drawFieldBox (juce::Graphics& g, juce::Rectangle<float> area, bool active, bool hovered,
+                   std::uint32_t outlineColour = 0);
+
+/** A check box's frame: a near-black fill over the area inset by half a pixel, corner 2, outlined 0.8 px in the
+    given colour at alpha 0x73 (a dim grey when the colour is fully transparent).
+*/
+void drawCheckBoxFrame (juce::Graphics& g, juce::Rectangle<float> area, std::uint32_t colour);
+
 /** The soft glow behind floating bars: the theme's overlay colour (dark on dark themes, soft light on light
     ones) at alpha 0.3 x strength, fading out over 3 pixels around the rounded rectangle.
 */

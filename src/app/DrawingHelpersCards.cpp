@@ -271,3 +271,41 @@ void fillGlowPill (juce::Graphics& g, juce::Rectangle<float> r, float cornerRadi
         g.fillRoundedRectangle (r.expanded (grow), juce::jmax (0.0f, cornerRadius) + grow);
     }
 }
+
+void drawFieldBox (juce::Graphics& g, juce::Rectangle<float> area, bool active, bool hovered,
+                   std::uint32_t outlineColour)
+{
+    const juce::Rectangle<float> box (area.getX() + 0.5f, area.getY() + 0.5f, std::max (area.getWidth() - 1.0f, 0.0f),
+                                      std::max (area.getHeight() - 1.0f, 0.0f));
+    const auto top = juce::Colour (hovered ? 0xff141420 : 0xff0f0f14);
+    const auto bottom = juce::Colour (hovered ? 0xff0f0f18 : 0xff0a0a10);
+    g.setGradientFill (juce::ColourGradient (top, box.getX(), box.getY(), bottom, box.getX(), box.getBottom(), false));
+    g.fillRoundedRectangle (box, 2.0f);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x10));
+    g.fillRect (juce::Rectangle<float> (area.getX() + 2.5f, area.getY() + 0.5f,
+                                        std::max (area.getWidth() - 1.0f, 0.0f) - 4.0f, 1.0f));
+
+    if (active)
+    {
+        const auto colour = (outlineColour >> 24) == 0 ? getThemeManager().getAccentColour() : outlineColour;
+        g.setColour (juce::Colour (colour));
+        g.drawRoundedRectangle (box, 2.0f, 1.5f);
+    }
+    else
+    {
+        g.setColour (juce::Colour (hovered ? 0xff3a3a48 : 0xff252530));
+        g.drawRoundedRectangle (box, 2.0f, 0.8f);
+    }
+}
+
+void drawCheckBoxFrame (juce::Graphics& g, juce::Rectangle<float> area, std::uint32_t colour)
+{
+    const juce::Rectangle<float> box (area.getX() + 0.5f, area.getY() + 0.5f, std::max (area.getWidth() - 1.0f, 0.0f),
+                                      std::max (area.getHeight() - 1.0f, 0.0f));
+    g.setColour (juce::Colour (0xff07070c));
+    g.fillRoundedRectangle (box, 2.0f);
+    g.setColour ((colour >> 24) != 0 ? juce::Colour (colour).withAlpha ((juce::uint8) 0x73)
+                                     : juce::Colour (0xff252530));
+    g.drawRoundedRectangle (box, 2.0f, 0.8f);
+}

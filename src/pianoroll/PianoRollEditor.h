@@ -1178,6 +1178,8 @@ public:
         last points are never deleted. Nothing happens for a negative id or index.
     */
     void deletePitchPointsAt (int noteId, int pointIndex);
+    /** Deletes these (note id, point index) pairs by the same rules, as one undo step (none when none can go). */
+    void deletePitchPoints (const RollSelection::PointSet& points);
     /** Lays the notes' curves flat at the typed pitch (one undo step); false when the text is not a pitch. */
     bool applySetPitchText (const juce::String& text, const std::set<int>& ids);
     RollMenuState& getMenuState() noexcept { return menuState; }
@@ -1434,10 +1436,12 @@ private:
     friend class RollRepeatSpan;
     friend class RollCanvasPresses;
     friend class RollExpressionTool;
+    friend struct RollPitchPointMenu;
 
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }
     void notifyTutorialAction (const juce::String&) {}
+    juce::String currentTutorialStep() const { return {}; }
     void applyDefaultExpression (int) {}
     void applyActiveDesignToNote (int) {}
     void applyRowColourToNote (int, int) {}

@@ -279,14 +279,35 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         }
     }
 
-    // (The repeat span, transform tip and ruler-sound toggle belong to later parts.)
+    // (The repeat span's hover, the transform tip and the ruler-sound toggle belong to later parts.)
 
     // Timeline band: the hand, and the walk goes on
     if (y >= (float) toolPillStripHeight && y < (float) viewport.getHeaderHeight()
         && x >= (float) viewport.getKeyWidth())
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    // (The selected-notes and selected-points boxes belong to later parts.)
+    // The selected-notes box's handles, then the selected-points box's centre (move) and handles (scale)
+    if (selectionBoxes.noteBoxHandleAt (x, y) >= 0)
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        repaint();
+        return;
+    }
+
+    {
+        static const juce::MouseCursor::StandardCursorType scale[] = { juce::MouseCursor::TopLeftCornerResizeCursor,
+                                                                       juce::MouseCursor::UpDownResizeCursor,
+                                                                       juce::MouseCursor::TopRightCornerResizeCursor,
+                                                                       juce::MouseCursor::LeftRightResizeCursor };
+        // (the Point tool asks the same box again: it answers the same)
+        if (const int handle = selectionBoxes.pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
+        {
+            setMouseCursor (handle == 8 ? juce::MouseCursor::DraggingHandCursor : scale[handle % 4]);
+            pointerHover.setDragHintText (handle == 8 ? RollHoverHints::pointBoxMove()
+                                                      : RollHoverHints::pointBoxScale());
+            return;
+        }
+    }
 
     const int noteUnder = point.first >= 0 ? point.first : noteIndexAt (x, y);
     auto setDot = [&] (bool shown, float dotX, float dotY)

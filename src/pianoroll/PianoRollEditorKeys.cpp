@@ -95,12 +95,19 @@ bool PianoRollEditor::undoOrRedo (bool redo)
         return true;
 
     {
-        const auto own = noteStore == nullptr ? 0
-                         : redo               ? noteStore->newestRedoSerial()
-                                              : noteStore->newestUndoSerial();
+        // The free curve's history joins in the same order
+        const std::uint64_t own = noteStore == nullptr ? 0
+                                  : redo               ? noteStore->newestRedoSerial()
+                                                       : noteStore->newestUndoSerial();
         const auto other = getHost().getArrangementHistoryStamp (redo);
+        const auto curve = freeCurve.newestSerial (redo);
+        const auto first = [redo] (std::uint64_t a, std::uint64_t b)
+        { return a != 0 && (b == 0 || (redo ? a < b : a > b)); };
 
-        if (other != 0 && (own == 0 || (redo ? other < own : own < other)))
+        if (first (curve, own) && first (curve, other))
+            return freeCurve.stepHistory (redo);
+
+        if (first (other, own))
         {
             getHost().stepArrangementHistory (redo);
             repaint();

@@ -10,19 +10,23 @@ void PianoRollEditor::deletePitchPointsAt (int noteId, int pointIndex)
     if (noteId < 0 || pointIndex < 0 || noteStore == nullptr)
         return;
 
-    syncNotesFromStore();
-
     // The whole point selection goes when the pressed point belongs to it, else the pressed point alone
     const bool inSelection = selection.pointCount() >= 2 && selection.containsPoint (noteId, pointIndex)
                              && currentTool == RollTool::point && ! gesture.pointMove().active;
 
+    deletePitchPoints (inSelection ? selection.getPoints() : RollSelection::PointSet { { noteId, pointIndex } });
+}
+
+void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
+{
+    if (noteStore == nullptr)
+        return;
+
+    syncNotesFromStore();
     std::map<int, std::vector<int>> asked;
 
-    if (inSelection)
-        for (const auto& [id, index] : selection.getPoints())
-            asked[id].push_back (index);
-    else
-        asked[noteId].push_back (pointIndex);
+    for (const auto& [id, index] : points)
+        asked[id].push_back (index);
 
     // A note's first and last points mark where its curve starts and ends: only inner points are deleted
     bool endPointAsked = false;

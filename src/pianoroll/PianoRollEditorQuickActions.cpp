@@ -1,6 +1,7 @@
 #include "PianoRollEditor.h"
 
 #include "tools/ArpDialog.h"
+#include "tools/LFODialog.h"
 #include "tools/QuantizeDialog.h"
 #include "tools/UnisonDialog.h"
 
@@ -122,6 +123,12 @@ void PianoRollEditor::runQuickAction (int action)
         return;
     }
 
+    if (action == 1 && windows.lfoDialog != nullptr && windows.lfoDialog->isVisible())
+    {
+        windows.lfoDialog->toFront (true);
+        return;
+    }
+
     completeQuickActionSelection (false);
 
     switch (action)
@@ -132,6 +139,7 @@ void PianoRollEditor::runQuickAction (int action)
             break;
 
         case 1:
+            // An applied LFO is put on the selection again here once the binding has a quick LFO
             completeQuickActionSelection (true);
             openQuickActionSettings (1);
             break;

@@ -142,10 +142,17 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
             return;
         }
 
-    // Other right presses and the Highlight, shape, Perform and Cut tools are not handled here yet: they end
-    // the press without placing anything
-    if (right || roll.currentTool == RollTool::highlight || roll.currentTool == RollTool::shape
-        || roll.currentTool == RollTool::cut || roll.currentTool == RollTool::perform)
+    // The shape tool picks up a point of the free curve or adds one
+    if (! right && roll.currentTool == RollTool::shape)
+    {
+        roll.freeCurve.pressShapeTool (e, x, y);
+        return;
+    }
+
+    // Other right presses and the Highlight, Perform and Cut tools are not handled here yet: they end the press
+    // without placing anything
+    if (right || roll.currentTool == RollTool::highlight || roll.currentTool == RollTool::cut
+        || roll.currentTool == RollTool::perform)
         return;
 
     // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes

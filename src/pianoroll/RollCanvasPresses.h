@@ -43,6 +43,8 @@ public:
     void flattenCurveForAddPoints (const juce::MouseEvent& e, float x, float y);
     bool pressAddPointInEmptySpace (const juce::MouseEvent& e, float x, float y);
     bool pressStackedDuplicate (const juce::MouseEvent& e, float x, float y);
+    /** The selected segment's chips (0 LFO, 1 Chop): true when the press was on one. */
+    bool pressSegmentChips (float x, float y);
 
     /** True when the newest undo step is the one the Add Pitch Points press took before flattening a curve. */
     bool reuseFlatCurveUndo();

@@ -52,7 +52,9 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
     if (pressAddPointInEmptySpace (e, x, y))
         return true;
 
-    // The selected segment's LFO and Chop chips open tool windows, which the roll does not have yet
+    if (pressSegmentChips (x, y))
+        return true;
+
     // The link marks' menus are opened by the link badges' own press
 
     return pressStackedDuplicate (e, x, y);
@@ -326,6 +328,45 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
 }
 
 //==============================================================================
+bool RollCanvasPresses::pressSegmentChips (float x, float y)
+{
+    const auto& chips = roll.segmentButtonRects;
+    const juce::Point<float> at { x, y };
+
+    if (! chips[0].contains (at) && ! chips[1].contains (at))
+        return false;
+
+    // The Chop chip opens the Chop window here once it exists
+    if (! chips[0].contains (at))
+        return true;
+
+    const auto& segments = roll.selection.getSegments();
+
+    if (! segments.empty())
+    {
+        const auto [id, index] = *segments.begin();
+        roll.showLfoDialog (id, index, index + 1);
+        return true;
+    }
+
+    // Without a segment: the whole curve of the primary note, which gets a point at its start first
+    const int id = roll.selection.getPrimaryId();
+
+    if (id < 0 || roll.noteStore == nullptr || roll.findWorkingNote (id) == nullptr)
+        return true;
+
+    if (const auto* note = roll.findWorkingNote (id); note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
+    {
+        roll.noteStore->addPitchStartPoint (id);
+        roll.syncNotesFromStore();
+    }
+
+    if (const auto* note = roll.findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
+        roll.showLfoDialog (id, 0, (int) note->pitchPoints.size() - 1);
+
+    return true;
+}
+
 bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float x, float y)
 {
     if (! e.mods.isRightButtonDown() || ! e.mods.isShiftDown()

@@ -110,6 +110,12 @@ public:
         segment click and the point add; the others end it.
     */
     void releaseSegmentClick (const juce::MouseEvent& e);
+    /** A Shift click on a segment: a selected segment leaves the selection with the end points no other selected
+        segment of its note shares, another joins it with both end points.
+    */
+    void toggleSegmentSelection (int noteId, int segmentIndex);
+    /** The tutorial's step that asks for a bend with the Point tool goes on with the Pencil. */
+    void handBackToPencil();
     bool releasePointRightClick();
     bool releasePointAdd (const juce::MouseEvent& e);
     bool releasePointSelectionBox (const juce::MouseEvent& e);

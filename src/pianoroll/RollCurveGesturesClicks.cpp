@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollPitchPointMenu.h"
 
 #include "model/CurveEval.h"
 
@@ -30,14 +31,72 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
     pending = {};
     const auto* note = roll.findWorkingNote (id);
 
-    if (e.mods.isShiftDown() || roll.gesture.altPress().noteId >= 0 || note == nullptr || index < 0
+    if (roll.gesture.altPress().noteId >= 0 || note == nullptr || index < 0
         || index + 1 >= (int) note->pitchPoints.size())
         return;
+
+    // With Shift the click toggles the segment in the selection
+    if (e.mods.isShiftDown())
+    {
+        toggleSegmentSelection (id, index);
+        return;
+    }
 
     roll.selection.setPrimaryId (id);
     roll.boxGestures.pointsFromBox = false;
     roll.selection.setSegments ({ { id, index } });
     roll.selection.setPoints ({ { id, index }, { id, index + 1 } });
+    roll.repaint();
+}
+
+void RollCurveGestures::toggleSegmentSelection (int id, int index)
+{
+    auto& selection = roll.selection;
+    selection.setPrimaryId (id);
+    selection.selectNote (id);
+
+    if (selection.containsSegment (id, index))
+    {
+        auto segments = selection.getSegments();
+        segments.erase ({ id, index });
+        auto points = selection.getPoints();
+
+        // An end point stays while another selected segment of the note still starts or ends at it
+        for (const int end : { index, index + 1 })
+            if (segments.count ({ id, end }) == 0 && segments.count ({ id, end - 1 }) == 0)
+                points.erase ({ id, end });
+
+        selection.setSegments (std::move (segments));
+        selection.setPoints (std::move (points));
+    }
+    else
+    {
+        selection.selectSegment (id, index);
+        selection.selectPoint (id, index);
+        selection.selectPoint (id, index + 1);
+    }
+
+    // On a grid that is the tuning, the selected points land on it: one undo step, none when none moved
+    if (roll.noteStore != nullptr && roll.edoGridMatchesTuning() && selection.hasPoints())
+    {
+        auto& store = *roll.noteStore;
+        const bool ownStep = ! roll.gesture.noteMove().undoPushed;
+
+        if (ownStep)
+            store.pushUndoState();
+
+        const auto version = store.getVersion();
+
+        {
+            const NoteSequence::ScopedBatch batch (store);
+            roll.getTuningSnap().snapPitchPointsToTuning (store, selection.getPoints());
+        }
+
+        if (ownStep && store.getVersion() == version)
+            store.revertToLastUndoState();
+    }
+
+    roll.syncNotesFromStore();
     roll.repaint();
 }
 
@@ -63,7 +122,7 @@ bool RollCurveGestures::releasePointRightClick()
         return true;
     }
 
-    // The point's own menu opens here once the roll has the pitch point menu
+    RollPitchPointMenu::showPointMenu (roll, id, index, right.pointPos);
     roll.repaint();
     return true;
 }

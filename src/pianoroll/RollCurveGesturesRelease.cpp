@@ -54,7 +54,9 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         if (releaseDistance > 4)
             roll.notifyTutorialAction ("bend");
 
-        // The tutorial's hand-back from the Point tool to the Pencil is not here yet
+        if (roll.isTutorialActive() && roll.currentTutorialStep() == "bend" && roll.currentTool == RollTool::point)
+            handBackToPencil();
+
         giveBackUnchangedCurveUndo();
         roll.setDragMode (RollGesture::DragMode::none);
         roll.syncNotesFromStore();
@@ -186,4 +188,13 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
     roll.selectLfoDialogSpan (noteId, index);
     roll.repaint();
     return true;
+}
+
+void RollCurveGestures::handBackToPencil()
+{
+    // The tool the lesson leaves is not kept: the roll has no tool to go back to
+    roll.currentTool = RollTool::pencil;
+    roll.pointerHover.setHoverHintText ({});
+    roll.setMouseCursor (roll.cursors.pencilCursor);
+    roll.showStatusMessage ("Back to the Pencil for the next step", 1800);
 }

@@ -1,6 +1,7 @@
 #include "RollCurvePointPresses.h"
 
 #include "PianoRollEditor.h"
+#include "RollNoteLanes.h"
 #include "model/CurveEval.h"
 
 #include <algorithm>
@@ -11,16 +12,17 @@ namespace
 constexpr float pointReach = 8.0f;
 constexpr double sameT = 0.002;
 
-int laneOf (RollCurvePointPresses::Layer layer) noexcept
+/** The expression panel's lane kind (1 pressure, 2 slide, 3 pan) of a layer. */
+int kindOf (RollCurvePointPresses::Layer layer) noexcept
 {
-    return layer == RollCurvePointPresses::pressure ? 0 : layer == RollCurvePointPresses::slide ? 1 : 2;
+    return layer == RollCurvePointPresses::pressure ? 1 : layer == RollCurvePointPresses::slide ? 2 : 3;
 }
+
+int laneOf (RollCurvePointPresses::Layer layer) noexcept { return rollnotelanes::laneOfKind (kindOf (layer)); }
 
 const CurvePointList& curveOf (const NoteData& note, RollCurvePointPresses::Layer layer) noexcept
 {
-    return layer == RollCurvePointPresses::pressure ? note.pressurePoints
-           : layer == RollCurvePointPresses::slide  ? note.slidePoints
-                                                    : note.panPoints;
+    return rollnotelanes::curveOf (note, kindOf (layer));
 }
 
 RollGesture::DragMode dragModeOf (RollCurvePointPresses::Layer layer) noexcept

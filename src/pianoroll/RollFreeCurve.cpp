@@ -1,11 +1,15 @@
 #include "PianoRollEditor.h"
 
+#include "model/HistorySerial.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr float grabReachPx = 10.0f;
+constexpr float shapeGrabReachPx = 12.0f;
+constexpr size_t maxHistorySteps = 100;
 constexpr float removeReachPx = 14.0f;
 constexpr float pullStartPx = 8.0f;
 constexpr double sameSpot = 0.0001;
@@ -44,6 +48,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
                 && pos.getDistanceFrom (at + juce::Point<float> ((float) hx * pixelsPerBeat, (float) -hy * rowHeight))
                        < grabReachPx)
             {
+                beginEdit();
                 p.broken = true;
                 shapeCurveDrag = { true, i, isOut, false, pos };
                 roll.repaint();
@@ -53,6 +58,8 @@ bool RollFreeCurve::pressPoint (float x, float y)
 
         if (pos.getDistanceFrom (at) < grabReachPx)
         {
+            beginEdit();
+
             // A point with handles loses them; one without pulls new ones out
             if (p.hasHandles())
             {
@@ -70,6 +77,42 @@ bool RollFreeCurve::pressPoint (float x, float y)
     }
 
     return false;
+}
+
+bool RollFreeCurve::pressShapeTool (const juce::MouseEvent& e, float x, float y)
+{
+    const juce::Point<float> pos { x, y };
+    const auto& view = roll.getViewport();
+    const float rowHeight = view.getRowHeight();
+
+    if (! finite (pos) || ! (rowHeight > 0.0f))
+        return false;
+
+    beginEdit();
+
+    for (int i = 0; i < (int) shapeCurvePoints.size(); ++i)
+        if (pos.getDistanceFrom (pointPosition (shapeCurvePoints[(size_t) i])) < shapeGrabReachPx)
+        {
+            shapePointDragIndex = i;
+            roll.repaint();
+            return true;
+        }
+
+    double beat = std::max (0.0, view.xToBeat (x));
+
+    if (! e.mods.isAltDown())
+        beat = roll.snapBeat (beat, false);
+
+    const double value = (view.getNoteArea().toFloat().getCentreY() - y) / rowHeight;
+
+    if (! std::isfinite (beat) || ! std::isfinite (value))
+        return false;
+
+    const auto at = std::find_if (shapeCurvePoints.begin(), shapeCurvePoints.end(),
+                                  [beat] (const CurvePoint& p) { return ! (p.t < beat); });
+    shapePointDragIndex = (int) std::distance (shapeCurvePoints.begin(), shapeCurvePoints.insert (at, { beat, value }));
+    roll.repaint();
+    return true;
 }
 
 int RollFreeCurve::pointNear (float x, float y) const
@@ -95,8 +138,11 @@ bool RollFreeCurve::removeNearestPoint (float x, float y)
     if (nearest < 0)
         return false;
 
+    beginEdit();
     shapeCurvePoints.erase (shapeCurvePoints.begin() + nearest);
     selectedIndex = -1;
+    shapePointDragIndex = -1;
+    commitEdit();
     roll.repaint();
     return true;
 }
@@ -197,8 +243,63 @@ void RollFreeCurve::dragHandle (const juce::MouseEvent& e)
     roll.repaint();
 }
 
-void RollFreeCurve::endDrag() noexcept
+void RollFreeCurve::endDrag()
 {
     shapePointDragIndex = -1;
     shapeCurveDrag = {};
+    commitEdit();
+}
+
+//==============================================================================
+void RollFreeCurve::beginEdit()
+{
+    if (! editOpen)
+        editStart = shapeCurvePoints;
+
+    editOpen = true;
+}
+
+void RollFreeCurve::commitEdit()
+{
+    if (! editOpen)
+        return;
+
+    editOpen = false;
+
+    // A gesture that left the curve as it was takes no step
+    if (editStart == shapeCurvePoints)
+        return;
+
+    undoSteps.push_back ({ nextHistorySerial(), std::move (editStart) });
+    redoSteps.clear();
+    editStart.clear();
+
+    if (undoSteps.size() > maxHistorySteps)
+        undoSteps.erase (undoSteps.begin());
+}
+
+std::uint64_t RollFreeCurve::newestSerial (bool redo) const noexcept
+{
+    const auto& steps = redo ? redoSteps : undoSteps;
+    return steps.empty() ? 0 : steps.back().serial;
+}
+
+bool RollFreeCurve::stepHistory (bool redo)
+{
+    auto& from = redo ? redoSteps : undoSteps;
+    auto& to = redo ? undoSteps : redoSteps;
+
+    if (from.empty())
+        return false;
+
+    // The step keeps its serial in whichever history holds it
+    auto step = std::move (from.back());
+    from.pop_back();
+    std::swap (step.points, shapeCurvePoints);
+    to.push_back (std::move (step));
+    editOpen = false;
+    shapePointDragIndex = selectedIndex = -1;
+    shapeCurveDrag = {};
+    roll.repaint();
+    return true;
 }

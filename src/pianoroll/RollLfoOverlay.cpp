@@ -60,9 +60,10 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
     g.reduceClipRegion (area.toNearestInt());
     roll.noteLayer.applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
 
-    // Pull-up rails over the stretches a new LFO could cover
+    // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
     if (getAppSettings().getBool ("showLfoGenesis") && roll.lfoEdit.draggedPullUpRail < 0 && ! roll.lfoEdit.isOpen()
-        && roll.gesture.lfoSpanDrag().noteId < 0)
+        && roll.gesture.lfoSpanDrag().noteId < 0 && roll.toolWindows.lfoDialog == nullptr
+        && roll.toolWindows.chopDialog == nullptr)
     {
         if (roll.selection.hasSegments())
         {

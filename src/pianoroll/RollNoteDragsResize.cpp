@@ -121,8 +121,6 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     length = std::max (shortestLength, length);
     const double delta = length - lengthAtPress (resize.noteId);
 
-    // The LFO dialog's own follow-up of a resized note runs once the dialog's callbacks are connected here
-
     bool changed = false;
 
     for (const auto& [id, length0] : resize.originalLengths)

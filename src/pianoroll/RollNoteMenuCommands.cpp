@@ -3,6 +3,7 @@
 #include "RollNoteCommands.h"
 #include "RollNoteMenu.h"
 #include "RollNoteMenuIds.h"
+#include "RollSelectionMenu.h"
 #include "model/PitchText.h"
 
 namespace
@@ -250,6 +251,9 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             PitchCurveCleanup::deleteNoteLfos (*this, toVector (selected));
             repaint();
             break;
+        case selectionmenu::setPitch:
+            showSetPitchPrompt (*this, selected);
+            break;
         case selectionmenu::arpeggiate:
             showArpDialog();
             break;
@@ -277,8 +281,8 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)
                 RollNoteCommands::setChannel (*this, selected, result - selectionmenu::channelAuto, true);
 
-            // The link items belong to the linked-notes commands; Set Pitch goes through applySetPitchText once its
-            // prompt exists; the tool launchers open their windows once those exist
+            // The link items belong to the linked-notes commands; the tool launchers open their windows once those
+            // exist
             break;
     }
 }

@@ -5,6 +5,8 @@
 #include "RollNoteMenuIds.h"
 #include "app/AppSettings.h"
 
+#include <cmath>
+
 namespace
 {
 juce::String countOf (int n, const char* one, const char* many) { return juce::String (n) + (n == 1 ? one : many); }
@@ -22,8 +24,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
         .addItem (deleteNotes, "Delete " + n + " notes")
         .addSeparator();
 
-    // "Set Pitch..." opens its text prompt once the prompt exists
-    menu.addItem (setPitch, "Set Pitch...", false);
+    menu.addItem (setPitch, "Set Pitch...");
 
     const juce::String tuneAlso = f.freeTransformShortcut && f.tuneKey == "T" ? juce::String() : " / Ctrl+" + f.tuneKey;
     menu.addItem (tune, "Tune " + n + " notes  (" + f.tuneKey + tuneAlso + ")")
@@ -155,4 +156,46 @@ SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNot
     f.adjustTimingShortcut = keys.getShortcutText (KeyMap::adjustTiming);
     f.freeTransformShortcutText = keys.getShortcutText (KeyMap::freeTransform);
     return f;
+}
+
+//==============================================================================
+void showSetPitchPrompt (PianoRollEditor& roll, const std::set<int>& ids)
+{
+    if (ids.empty())
+        return;
+
+    const bool grid = roll.usesEdoGrid() && roll.getKeyScale().getEdoDivisions() >= 2;
+    const juce::String example =
+        grid ? "(this grid's names, e.g. "
+                   + roll.formatPitchName (roll.snapPitchToEdo (64.0) - roll.getEdoStepSemitones()) + ", or C4 +40)."
+             : juce::String ("(e.g. G#5, C4 +40, Eb3 -20).");
+
+    // The field starts at the first selected note's sounding start, as a name and cents
+    juce::String initial ("C5");
+
+    for (const int id : ids)
+        if (const auto* note = roll.findWorkingNote (id))
+        {
+            const double pitch =
+                note->exactPitch() + (note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value);
+            const int rounded = (int) std::lround (pitch);
+            const int cents = (int) std::lround ((pitch - rounded) * 100.0);
+
+            if (std::isfinite (pitch) && rounded >= 0 && rounded <= 127)
+                initial = roll.getRowLabel (rounded)
+                          + (cents == 0 ? juce::String() : (cents > 0 ? " +" : " ") + juce::String (cents));
+
+            break;
+        }
+
+    // (the grid's own step names are read once the pitch reader knows them)
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    roll.showConfirmDialog ("Set Pitch",
+                            "Target pitch for all points in " + juce::String ((int) ids.size()) + " notes " + example,
+                            "Set", initial, "Note + cents",
+                            [safe, ids] (const juce::String& text)
+                            {
+                                if (auto* owner = safe.getComponent())
+                                    owner->applySetPitchText (text, ids);
+                            });
 }

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <set>
+
 class PianoRollEditor;
 
 /** Everything the selection menu's labels and states depend on, gathered from the roll before building. */
@@ -33,6 +35,11 @@ struct SelectionMenuFacts
 
 /** The selection menu's items for these facts, in menu order. */
 RollMenu buildSelectionMenu (const SelectionMenuFacts& facts);
+
+/** The "Set Pitch" prompt for the selected notes: the typed pitch lays every note's curve at it (one undo step);
+    an unreadable answer changes nothing.
+*/
+void showSetPitchPrompt (PianoRollEditor& roll, const std::set<int>& ids);
 
 /** The facts for a selection menu opened with thisNoteId as its "this note". */
 SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNoteId);

@@ -4,6 +4,7 @@
 #include "rack/layers/RackDocument.h"
 #include "rack/layers/RackEffectChains.h"
 #include "rack/layers/RackElement.h"
+#include "rack/layers/RoutingCompiler.h"
 #include "rack/runtime/RackRender.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,6 +56,7 @@ struct ProcessorRacks
     rack::RackElementIO rackIO { rackDocument, racks, rackLock };
     rack::RackEffectChains rackEffects { rackDocument, racks, rackLock }; ///< also the rack's latency and bus record
     rack::RackRenderer rackRenderer { racks, rackWorkers };
+    rack::RoutingCompiler routingCompiler { rackDocument, rackRenderer }; ///< after the renderer: it goes first
     juce::AudioBuffer<float> rackScratch;
 
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread

@@ -320,6 +320,7 @@ public:
     void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
     {
         rackSet.rackIO.setFactory (factory);
+        rackSet.routingCompiler.setFactory (factory);
         rackSet.rackEffects.setFactory (factory);
     }
 
@@ -331,6 +332,9 @@ public:
         false or -1 with the message when it cannot. */
     int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
     void removeLayer (int layer);
+
+    /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
+    void buildRackRouting();
     bool setMainLayerCopies (int count, juce::String& message);
     bool setLayerCopies (int layer, int count, juce::String& message);
     int addLayer (const juce::String& path, juce::String& message);

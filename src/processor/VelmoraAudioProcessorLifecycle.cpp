@@ -108,7 +108,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     synthHost.setAuxOutputs (&auxOutputs);
 
     // The octave name of middle C for this host.
-    hostMiddleCOctave.store (middleCOctaveForHost (wrapperType));
+    autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
     // Host parameters.
     createHostParameters();

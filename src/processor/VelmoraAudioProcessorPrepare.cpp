@@ -55,6 +55,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     auxOutputs.prepare (samplesPerBlock);
     rackSet.rackRenderer.prepare (samplesPerBlock);
     rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
+    rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
     rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
     sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
     sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));

@@ -44,6 +44,7 @@ void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& eleme
 {
     rackSet.rackIO.applyRackStateElement (element);
     rackSet.rackEffects.createMissingInstances();
+    buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
     afterLayerEdit();
@@ -113,6 +114,17 @@ void VelmoraAudioProcessor::resetLayerSettings (int layer)
 void VelmoraAudioProcessor::removeLayer (int layer)
 {
     rackSet.rackIO.removeLayer (layer);
+    buildRackRouting();
+}
+
+void VelmoraAudioProcessor::buildRackRouting()
+{
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+        rackSet.routingCompiler.buildRackRouting (rackSet.rackDocument.rackRouting.get());
+        rackSet.rackEffects.rackFxLatency = rackSet.routingCompiler.getLatency();
+    }
+
     updateRackLatencyCompensation();
 }
 

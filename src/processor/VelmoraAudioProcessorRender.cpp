@@ -2,6 +2,7 @@
 
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
+#include "instruments/BuiltInPluginFormat.h"
 #include "tuning/ScaleType.h"
 
 #include <cmath>
@@ -49,6 +50,7 @@ void VelmoraAudioProcessor::applyEngineSettings()
     soundFontPlayer.setMpeBendRange ((double) perNote);
     soundFontPlayer.setMonoBendRange ((double) mono, singleChannel);
     kitPlayer.setPerNoteBendRange ((double) perNote);
+    builtin::Plugin::processBendRange().store ((double) perNote); // the built-in plug-ins in rack layers
     kitPlayer.setManagerBendRange ((double) manager, ! singleChannel);
 }
 
@@ -155,6 +157,7 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.multicore = rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
     block.playHead = &playHead;
     block.sampleRate = currentSampleRate.load();
+    block.controllerValues = &rackSet.routingCompiler.controllerValues;
 
     for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
     {

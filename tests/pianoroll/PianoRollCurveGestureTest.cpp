@@ -2,6 +2,8 @@
 
 #include "model/LfoRender.h"
 #include "pianoroll/RollLfoEdit.h"
+#include "tools/ChopDialog.h"
+#include "tools/LFODialog.h"
 
 #include <cmath>
 #include <limits>
@@ -127,6 +129,24 @@ TEST_F (CurveGestureFixture, RailOverPointsTwoToFiveOfACurveStartingLateAnchorsT
     store.undo();
     EXPECT_TRUE (note() == before);
     EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveGestureFixture, NoRailIsDrawnOrHitWhileTheLfoOrChopWindowIsOpen)
+{
+    setCurve ({ 0.0, 0.25, 0.5, 0.75, 1.0 });
+    ASSERT_EQ (railOver (1, 3).noteId, id);
+
+    roll.showLfoDialog (id, 0, 4);
+    ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+    EXPECT_EQ (railOver (1, 3).noteId, -1);
+    EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
+    roll.getToolWindows().lfoDialog->onCancel();
+    EXPECT_EQ (railOver (1, 3).noteId, id);
+
+    roll.getToolWindows().chopDialog = std::make_unique<ChopDialog>();
+    EXPECT_TRUE (railOver (1, 3).noteId < 0 && roll.getLfoEdit().pullUpRails.empty());
+    roll.getToolWindows().chopDialog.reset();
+    EXPECT_EQ (railOver (1, 3).noteId, id);
 }
 
 TEST_F (CurveGestureFixture, NewLfoDepthCatchesWholeSemitonesAndASmallDrawingLeavesNothing)

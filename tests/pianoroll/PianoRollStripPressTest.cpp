@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 
 #include "pianoroll/RollHost.h"
+#include "tools/LFODialog.h"
 
 #include <cmath>
 #include <map>
@@ -369,6 +370,17 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
 
     roll.runQuickAction (2);
     EXPECT_EQ (roll.getStatusMessage(), "Strum: not available yet");
+
+    // The LFO action opens its window; pressed again while the window shows, it only brings it to the front
+    roll.runQuickAction (1);
+    auto* lfoWindow = roll.getToolWindows().lfoDialog.get();
+    ASSERT_NE (lfoWindow, nullptr);
+    ASSERT_TRUE (lfoWindow->isVisible());
+    const auto shown = store.copyNotes();
+    roll.runQuickAction (1);
+    EXPECT_EQ (roll.getToolWindows().lfoDialog.get(), lfoWindow);
+    EXPECT_TRUE (store.copyNotes() == shown);
+    lfoWindow->onCancel();
 
     roll.getSelection().clearNotes();
     roll.getSelection().setPrimaryId (-1);

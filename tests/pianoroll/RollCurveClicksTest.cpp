@@ -2,7 +2,9 @@
 
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
+#include "pianoroll/KeyMap.h"
 #include "pianoroll/RollLfoEdit.h"
+#include "pianoroll/RollPitchPointMenu.h"
 #include "tools/LFODialog.h"
 
 #include <cmath>
@@ -210,10 +212,11 @@ TEST_F (CurveClicksFixture, APencilClickOnAnUnselectedSegmentSelectsItAndItsTwoP
     EXPECT_EQ (roll.getGesture().altPress().segmentClick.noteId, -1);
     EXPECT_FALSE (store.canUndo());
 
-    // With Shift the click leaves the selection to the press
-    roll.getSelection().clearCurveParts();
+    // With Shift the click adds the segment to the selection (toggling: see below)
     click (at (0.2), shift);
-    EXPECT_FALSE (roll.getSelection().containsSegment (id, 0));
+    EXPECT_TRUE (roll.getSelection().containsSegment (id, 0));
+    EXPECT_TRUE (roll.getSelection().containsSegment (id, 1));
+    EXPECT_FALSE (store.canUndo());
 }
 
 TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOneDoesNot)
@@ -240,6 +243,9 @@ TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOn
         EXPECT_EQ (note().pitchPoints.size(), c.deleted ? 2u : 3u);
         EXPECT_EQ (store.getNumUndoStates(), c.deleted ? 1 : 0);
 
+        if (! c.deleted)
+            EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()); // the point menu instead
+
         if (c.deleted)
         {
             store.undo();
@@ -256,9 +262,11 @@ TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOn
     EXPECT_EQ (note().pitchPoints.size(), 3u);
     EXPECT_FALSE (store.canUndo());
 
-    // In menu mode the click deletes nothing
+    // In menu mode the click deletes nothing: it opens the point menu
     getAppSettings().setInt ("rightClickPointsMode", 0, false);
+    juce::PopupMenu::dismissAllActiveMenus();
     click (at (0.5, 1.0), right);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (note().pitchPoints.size(), 3u);
     EXPECT_FALSE (store.canUndo());
     EXPECT_FALSE (roll.getGesture().rightPress().pointMenuPending);
@@ -480,6 +488,207 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     EXPECT_EQ (roll.pitchLfoRegionAt (nan, 300.0f).first, -1);
 }
 
+TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
+{
+    setCurve ({ point (0.0, 0.0), point (0.3, 1.0), point (0.6, 1.0), point (1.0, 0.0) });
+    const int other = store.addNoteAt (64, 8.0, 2.0);
+    store.setPitchPoints (other, { point (0.0, 0.0), point (1.0, 0.0) });
+    roll.syncNotesFromStore();
+    const juce::String timing = "Adjust Timing...  (" + getKeyBindingMap().getShortcutText (KeyMap::adjustTiming) + ")";
+
+    const struct
+    {
+        RollTool tool;
+        RollSelection::PointSet points;
+        juce::StringArray labels;
+        int setPitchId;
+    } cases[] = {
+        { RollTool::pencil,
+          { { id, 1 } },
+          { "Delete Point", "-", "Set Pitch...", timing, "Copy Pitch", "Paste Pitch", "Tune Points...", "Smooth" },
+          2 },
+        { RollTool::point,
+          { { id, 1 }, { id, 2 }, { id, 3 } },
+          { "Delete 3 Points", "-", "Set Pitch...", timing, "Copy Pitch", "Paste Pitch", "Tune Points...", "Smooth",
+            "Add LFO..." },
+          2 },
+        { RollTool::pencil,
+          { { id, 1 }, { id, 2 }, { id, 3 } },
+          { "Delete Point", "Delete the 3 selected points", "-", "Set Pitch...", timing, "Copy Pitch", "Paste Pitch",
+            "Tune Points...", "Smooth", "Add LFO..." },
+          3 },
+        { RollTool::point,
+          { { id, 1 }, { other, 1 } },
+          { "Delete 2 Points", "-", "Set Pitch...", timing, "Copy Pitch", "Paste Pitch", "Tune Points...", "Smooth" },
+          2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.labels[0]);
+        roll.currentTool = c.tool;
+        roll.getSelection().setPoints (c.points);
+        const auto choice = RollPitchPointMenu::gather (roll, id, 1);
+        const auto menu = RollPitchPointMenu::build (choice.facts);
+        EXPECT_EQ (menu.topLevelLabels(), c.labels);
+        EXPECT_EQ (choice.ids.setPitch, c.setPitchId);
+        EXPECT_EQ (choice.ids.addLfo, c.labels.contains ("Add LFO...") ? c.setPitchId + 6 : -1);
+        EXPECT_FALSE (menu.findItem (choice.ids.pastePitch)->enabled); // nothing copied yet
+    }
+
+    // Add LFO spans the first run of neighbouring points, else the lowest to the highest
+    roll.getSelection().setPoints ({ { id, 0 }, { id, 2 }, { id, 3 } });
+    auto choice = RollPitchPointMenu::gather (roll, id, 2);
+    EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (2, 3));
+    roll.getSelection().setPoints ({ { id, 0 }, { id, 3 } });
+    choice = RollPitchPointMenu::gather (roll, id, 3);
+    EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (0, 3));
+
+    // A copied pitch enables Paste; a point with handles offers Remove Smoothing
+    RollPitchPointMenu::handlePointMenuResult (roll, choice, choice.ids.copyPitch);
+    EXPECT_DOUBLE_EQ (roll.getMenuState().copiedPointPitch, 60.0);
+    auto curve = note().pitchPoints;
+    curve[1].outX = 0.1;
+    setCurve (curve);
+    roll.getSelection().setPoints ({ { id, 1 } });
+    choice = RollPitchPointMenu::gather (roll, id, 1);
+    EXPECT_TRUE (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.pastePitch)->enabled);
+    EXPECT_EQ (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.smooth)->label, "Remove Smoothing");
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNothingTakesNone)
+{
+    const CurvePointList start { point (0.0, 0.0), point (0.3, 1.0), point (0.6, 0.5), point (0.8, 0.0),
+                                 point (1.0, 0.0) };
+    setCurve (start);
+    store.clearUndoHistory();
+    roll.currentTool = RollTool::pencil;
+
+    const auto choose = [this] (RollSelection::PointSet points, int index, int PitchPointMenuIds::*item)
+    {
+        roll.getSelection().setPoints (std::move (points));
+        const auto choice = RollPitchPointMenu::gather (roll, id, index);
+        const int before = store.getNumUndoStates();
+        RollPitchPointMenu::handlePointMenuResult (roll, choice, choice.ids.*item);
+        return store.getNumUndoStates() - before;
+    };
+
+    // Smooth: the peak's handles are level, a third of the way to its neighbours; again, nothing changes
+    EXPECT_EQ (choose ({ { id, 1 } }, 1, &PitchPointMenuIds::smooth), 1);
+    auto p = note().pitchPoints[1];
+    EXPECT_NEAR (p.inX, -0.1, 1.0e-9);
+    EXPECT_NEAR (p.outX, 0.1, 1.0e-9);
+    EXPECT_EQ (p.inY, 0.0);
+    EXPECT_EQ (choose ({ { id, 2 } }, 2, &PitchPointMenuIds::smooth), 1);
+    p = note().pitchPoints[2]; // on a slope: along it (from 1 at 0.3 to 0 at 0.8)
+    EXPECT_NEAR (p.outY / p.outX, -2.0, 1.0e-9);
+    EXPECT_EQ (choose ({ { id, 1 } }, 1, &PitchPointMenuIds::smooth), 1); // now Remove Smoothing
+    EXPECT_FALSE (note().pitchPoints[1].hasHandles());
+
+    // Copy and paste: the pitch of the first selected point onto the others
+    EXPECT_EQ (choose ({ { id, 1 } }, 1, &PitchPointMenuIds::copyPitch), 0);
+    EXPECT_DOUBLE_EQ (roll.getMenuState().copiedPointPitch, 61.0);
+    EXPECT_EQ (choose ({ { id, 2 }, { id, 3 } }, 2, &PitchPointMenuIds::pastePitch), 1);
+    EXPECT_DOUBLE_EQ (note().pitchPoints[2].value, 1.0);
+    EXPECT_DOUBLE_EQ (note().pitchPoints[3].value, 1.0);
+    EXPECT_EQ (choose ({ { id, 2 }, { id, 3 } }, 2, &PitchPointMenuIds::pastePitch), 0);
+
+    // Delete: the clicked point alone, or the selection; the end points stay
+    EXPECT_EQ (choose ({ { id, 2 }, { id, 3 } }, 2, &PitchPointMenuIds::deleteClicked), 1);
+    EXPECT_EQ (note().pitchPoints.size(), 4u);
+    EXPECT_EQ (choose ({ { id, 1 }, { id, 2 }, { id, 3 } }, 1, &PitchPointMenuIds::deleteSelected), 1);
+    EXPECT_EQ (note().pitchPoints.size(), 2u);
+    EXPECT_EQ (choose ({ { id, 0 } }, 0, &PitchPointMenuIds::deleteClicked), 0);
+
+    // Each step undoes back to the curve it started from
+    for (int i = 0; i < 6; ++i)
+        store.undo();
+
+    roll.syncNotesFromStore();
+    EXPECT_TRUE (note().pitchPoints == start);
+    EXPECT_FALSE (store.canUndo());
+
+    // Add LFO opens the LFO window on the span; Adjust Timing selects the clicked point; 0 does nothing
+    EXPECT_EQ (choose ({ { id, 1 }, { id, 2 } }, 1, &PitchPointMenuIds::addLfo), 0);
+    ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+    roll.getToolWindows().lfoDialog->onCancel();
+    EXPECT_EQ (choose ({}, 3, &PitchPointMenuIds::adjustTiming), 0);
+    EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
+    RollPitchPointMenu::handlePointMenuResult (roll, RollPitchPointMenu::gather (roll, id, 1), 0);
+    EXPECT_TRUE (note().pitchPoints == start);
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveClicksFixture, AShiftClickTogglesASegmentAndKeepsAnEndPointAnotherSelectedSegmentShares)
+{
+    setCurve ({ point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
+    store.clearUndoHistory();
+    const auto before = note();
+    using Set = RollSelection::PointSet;
+
+    click (at (0.25, 0.5), shift);
+    EXPECT_EQ (roll.getSelection().getSegments(), (Set { { id, 0 } }));
+    EXPECT_EQ (roll.getSelection().getPoints(), (Set { { id, 0 }, { id, 1 } }));
+    EXPECT_TRUE (roll.getSelection().containsNote (id));
+
+    click (at (0.75, 0.5), shift);
+    EXPECT_EQ (roll.getSelection().getSegments(), (Set { { id, 0 }, { id, 1 } }));
+
+    click (at (0.25, 0.5), shift);
+    EXPECT_EQ (roll.getSelection().getSegments(), (Set { { id, 1 } }));
+    EXPECT_EQ (roll.getSelection().getPoints(), (Set { { id, 1 }, { id, 2 } })); // point 1 is segment 1's too
+
+    click (at (0.75, 0.5), shift);
+    EXPECT_FALSE (roll.getSelection().hasSegments() || roll.getSelection().hasPoints());
+    EXPECT_TRUE (note() == before);
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveClicksFixture, TheLessonsHandBackFromThePointToolSwitchesToThePencil)
+{
+    roll.currentTool = RollTool::point;
+    roll.getHover().setHoverHintText ("hint");
+    roll.curveGestures.handBackToPencil();
+    EXPECT_EQ (roll.currentTool, RollTool::pencil);
+    EXPECT_TRUE (roll.getHover().getHoverHintText().isEmpty());
+    EXPECT_EQ (roll.getStatusText(), "Back to the Pencil for the next step");
+}
+
+TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrTheWholeNote)
+{
+    setCurve ({ point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
+    const juce::Rectangle<float> chip (600.0f, 400.0f, 30.0f, 16.0f);
+
+    const struct
+    {
+        RollSelection::PointSet segments;
+        double t0, t1; ///< the previewed LFO's span
+    } cases[] = { { { { id, 1 } }, 0.5, 1.0 }, { {}, 0.0, 1.0 } };
+
+    for (const auto& c : cases)
+    {
+        roll.getSelection().setSegments (c.segments);
+        roll.getSelection().setPrimaryId (id);
+        roll.segmentButtonRects = { chip, {} };
+        click (chip.getCentre());
+        ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+        ASSERT_EQ (note().lfos.size(), 1u);
+        EXPECT_DOUBLE_EQ (note().lfos[0].t0, c.t0);
+        EXPECT_DOUBLE_EQ (note().lfos[0].t1, c.t1);
+        roll.getToolWindows().lfoDialog->onCancel();
+        EXPECT_TRUE (note().lfos.empty());
+    }
+
+    // The Chop chip takes the press and places nothing; no chips, no window
+    roll.segmentButtonRects = { juce::Rectangle<float>(), chip };
+    click (chip.getCentre());
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+    roll.segmentButtonRects = {};
+    EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
+    EXPECT_FALSE (store.canUndo());
+}
+
 //==============================================================================
 /** The free curve across the canvas: the note area's middle is at y 338 + 250 - 250 = its centre. */
 class FreeCurveFixture : public CurveClicksFixture
@@ -537,7 +746,8 @@ TEST_F (FreeCurveFixture, APullOutOfAPointStartsAfterEightPixelsAndGivesMirrored
     EXPECT_TRUE (std::isfinite (curve().shapeCurvePoints[0].inX));
     release (p + cases[2].to);
     EXPECT_FALSE (curve().shapeCurveDrag.active);
-    EXPECT_FALSE (store.canUndo()); // the free curve is not in the notes
+    EXPECT_FALSE (store.canUndo()); // the free curve is not in the notes: its own history has the step
+    EXPECT_EQ (curve().getNumUndoSteps(), 1);
 }
 
 TEST_F (FreeCurveFixture, AHandlePressBreaksItsPointAndAPressOnThePointClearsItsHandles)
@@ -588,4 +798,63 @@ TEST_F (FreeCurveFixture, ADraggedPointSnapsStaysInTimeOrderAndARightPressRemove
     click (pos (0).translated (15.0f, 0.0f), right); // farther than 14 px
     EXPECT_EQ (curve().shapeCurvePoints.size(), 2u);
     EXPECT_EQ (curve().selectedIndex, -1);
+}
+
+TEST_F (FreeCurveFixture, TheShapeToolAddsOrPicksUpPointsAndEachChangingGestureIsOneUndoStep)
+{
+    roll.currentTool = RollTool::shape;
+    const float middle = roll.getViewport().getNoteArea().toFloat().getCentreY();
+    const float beat = 31.25f;
+
+    // A press on empty canvas adds a snapped point and drags it
+    press ({ 46.0f + 2.1f * beat, middle - 40.0f });
+    ASSERT_EQ (curve().shapeCurvePoints.size(), 1u);
+    EXPECT_DOUBLE_EQ (curve().shapeCurvePoints[0].t, 2.0);
+    EXPECT_DOUBLE_EQ (curve().shapeCurvePoints[0].value, 40.0 / roll.getViewport().getRowHeight());
+    EXPECT_EQ (curve().shapePointDragIndex, 0);
+    dragTo ({ 46.0f + 3.0f * beat, middle });
+    release ({ 46.0f + 3.0f * beat, middle });
+    EXPECT_EQ (curve().getNumUndoSteps(), 1);
+
+    // Alt keeps the beat unsnapped; the new point goes in time order
+    click ({ 86.0f, middle }, alt);
+    ASSERT_EQ (curve().shapeCurvePoints.size(), 2u);
+    EXPECT_NEAR (curve().shapeCurvePoints[0].t, 40.0 / 31.25, 1.0e-5);
+    EXPECT_DOUBLE_EQ (curve().shapeCurvePoints[1].t, 3.0);
+    EXPECT_EQ (curve().getNumUndoSteps(), 2);
+
+    // A press within 12 px picks the point up; released unmoved it takes no step
+    click (pos (1).translated (11.0f, 0.0f));
+    EXPECT_EQ (curve().shapeCurvePoints.size(), 2u);
+    EXPECT_EQ (curve().getNumUndoSteps(), 2);
+
+    // Undo and redo go through the curve's steps and the notes' in the order they were made
+    const auto twoPoints = curve().shapeCurvePoints;
+    store.pushUndoState();
+    const int noteId = store.addNoteAt (72, 8.0, 1.0);
+    click (pos (0), right); // removes it: one step
+    EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
+
+    ASSERT_TRUE (roll.undoOrRedo (false));
+    EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
+    EXPECT_TRUE (store.hasNote (noteId));
+    ASSERT_TRUE (roll.undoOrRedo (false));
+    EXPECT_FALSE (store.hasNote (noteId));
+    EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
+    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.undoOrRedo (false));
+    EXPECT_TRUE (curve().shapeCurvePoints.empty());
+    EXPECT_FALSE (roll.undoOrRedo (false));
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE (roll.undoOrRedo (true));
+
+    EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
+    EXPECT_TRUE (store.hasNote (noteId));
+
+    // A position that is not a number adds nothing
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    click ({ nan, nan });
+    EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
+    EXPECT_EQ (curve().getNumUndoSteps(), 3);
 }

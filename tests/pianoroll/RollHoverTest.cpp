@@ -6,6 +6,7 @@
 #include "pianoroll/RollIcons.h"
 
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -91,6 +92,51 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
         EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.place;
         EXPECT_EQ (roll.getStatusText(), c.hint) << c.place;
     }
+}
+
+TEST_F (HoverFixture, TheSelectionBoxesHandlesShowTheirCursorsAndHints)
+{
+    auto bent = plainNote (64, 8.0, 4.0);
+    bent.pitchPoints = { point (0.0, 0.0), point (0.5, 2.0), point (1.0, 0.0) };
+    const int id = store.addNote (bent);
+    roll.syncNotesFromStore();
+    roll.getSelection().setPoints ({ { id, 0 }, { id, 1 }, { id, 2 } });
+    roll.setCurrentTool (RollTool::point);
+    getAppSettings().setBool ("stretchBoxOnSelect", true, false);
+
+    // Every handle the points box answers shows its own cursor and hint
+    std::map<int, juce::Point<float>> found;
+    const auto& boxes = roll.selectionBoxes;
+
+    for (float y = 150.0f; y < 450.0f; y += 2.0f)
+        for (float x = 250.0f; x < 500.0f; x += 2.0f)
+            if (const int handle = boxes.pointBoxHandleAt (x, y); handle >= 0)
+                found.emplace (handle, juce::Point<float> { x, y });
+
+    ASSERT_TRUE (found.count (8) != 0 && found.count (0) != 0 && found.count (3) != 0);
+    const struct
+    {
+        int handle;
+        juce::MouseCursor cursor;
+        juce::String hint;
+    } cases[] = {
+        { 8, juce::MouseCursor::DraggingHandCursor, RollHoverHints::pointBoxMove() },
+        { 0, juce::MouseCursor::TopLeftCornerResizeCursor, RollHoverHints::pointBoxScale() },
+        { 3, juce::MouseCursor::LeftRightResizeCursor, RollHoverHints::pointBoxScale() },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.mouseMove (moveEvent (roll, found[c.handle]));
+        EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.handle;
+        EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.handle;
+    }
+
+    // Without the selection the same place is plain canvas
+    roll.getSelection().clearPoints();
+    roll.mouseMove (moveEvent (roll, found[0]));
+    EXPECT_NE (roll.getHover().getDragHintText(), RollHoverHints::pointBoxScale());
+    getAppSettings().setBool ("stretchBoxOnSelect", false, false);
 }
 
 TEST_F (HoverFixture, JoinedEdgesSplitAtTheirMiddle)

@@ -1,4 +1,6 @@
 #include "PianoRollTestSupport.h"
+
+#include "app/ConfirmDialog.h"
 #include "pianoroll/PitchCurveCleanup.h"
 #include "pianoroll/RollNoteCommands.h"
 #include "pianoroll/RollNoteMenu.h"
@@ -217,6 +219,23 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
 
     for (const auto& p : note (b).pitchPoints)
         EXPECT_NEAR (p.value, 60.4 - 64.0, 1e-9);
+
+    // The selection menu's item asks in a prompt that starts at the first note's pitch; Cancel changes nothing
+    select ({ a, b });
+    roll.handleSelectionMenuResult (selectionmenu::setPitch, a);
+    auto* dialog = roll.getConfirmDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getText(), roll.getRowLabel (60) + " +40");
+    dialog->answer (false);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    roll.handleSelectionMenuResult (selectionmenu::setPitch, a);
+    dialog = roll.getConfirmDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->addTextField ("G#5", "Note + cents");
+    dialog->answer (true);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    EXPECT_EQ (note (a).pitch, 80);
 }
 
 TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)

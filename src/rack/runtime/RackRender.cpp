@@ -43,6 +43,21 @@ void RackRenderer::runTask (void* context, int index) noexcept
     Rack::renderLayerTask (self.layers[(size_t) task.layer].getRenderContext(), task.copy);
 }
 
+bool RackRenderer::waitForRenderPass (int tries) const noexcept
+{
+    const auto count = renderCount.load();
+
+    for (int i = 0; i < tries; ++i)
+    {
+        if (! rendering.load() || renderCount.load() != count)
+            return true;
+
+        juce::Thread::sleep (1);
+    }
+
+    return ! rendering.load() || renderCount.load() != count;
+}
+
 bool RackRenderer::render (const RackBlock& block) noexcept
 {
     if (block.audio == nullptr || block.midi == nullptr)
@@ -61,9 +76,10 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     auto& midi = *block.midi;
     const auto n = audio.getNumSamples();
     audio.clear();
-    rendering.store (true);
     rackMidiOut.clear();
 
+    // The flag goes up before the routing is read, so the message thread never frees a routing in use.
+    rendering.store (true);
     auto* route = routing.load();
 
     if (route != nullptr && route->getMaximumBlockLength() < n)
@@ -71,6 +87,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (route != nullptr)
     {
+        if (block.controllerValues != nullptr)
+            route->applyControlRoutes (*block.controllerValues);
+
         route->clearCaptureSlots (n);
 
         if (route->moduleMask != 0)
@@ -229,6 +248,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
         layers[(size_t) k].mixBlock (targets, route != nullptr ? route->layerMidi (k, midi) : midi,
                                      ranAllocation[(size_t) leader] ? &allocators[(size_t) leader] : nullptr);
     }
+
+    if (route != nullptr)
+        route->runBuses (targets, n, block.playHead);
 
     bool anyMidiLayer = false;
 

@@ -51,6 +51,7 @@ struct RackBlock
     double sampleRate = 44100.0;
     std::array<bool, 16> hostBusEnabled {};
     std::array<int, 16> hostBusChannel {}; ///< first channel of host output bus n in audio (0: channel 2n)
+    const ControllerValues* controllerValues = nullptr; ///< the lanes' and CCs' values for the controller routes
 };
 
 /** The rack's audio-thread work for one block over eight layers: note modules, copy allocation, routing each
@@ -79,7 +80,8 @@ public:
     /** Asks for the copy allocators of the layers in mask to be reset before the next block. */
     void markGroupChanged (std::uint32_t mask) noexcept { groupChanged.fetch_or (mask); }
 
-    /** The routing the render reads (may be null); swapped in by the processor while no block renders. */
+    /** The routing the render reads (may be null). The message thread swaps a new one in and frees the old one
+        only after waitForRenderPass says the audio thread has left it. */
     std::atomic<CompiledRouting*> routing { nullptr };
 
     /** What the render saw of the notes that arrive (display, effect note channels, activity). */
@@ -88,6 +90,9 @@ public:
     /** Set while a block renders; the count rises after each (for the message thread to wait on). */
     bool isRendering() const noexcept { return rendering.load(); }
     std::uint32_t getRenderCount() const noexcept { return renderCount.load(); }
+    /** Message thread: while a render that may still read an old routing runs, waits 1 ms at a time (at most
+        tries times) for it to end; false when it gave up. */
+    bool waitForRenderPass (int tries = 5000) const noexcept;
 
     int getLastTaskCount() const noexcept { return lastTaskCount; }
     double getRenderTimeMs() const noexcept { return renderTimeMs.load (std::memory_order_relaxed); }
