@@ -82,7 +82,9 @@ ArpDialog::ArpDialog()
     updateValueLabels();
     applyGlow.setGlowColour (juce::Colour (0xff22c55e));
     applyGlow.setPrimary (true);
+    applyGlow.setStyle (GlowButton::commitStyle, false);
     cancelGlow.setGlowColour (juce::Colour (0xffef4444));
+    cancelGlow.setStyle (GlowButton::quietStyle, false);
     applyGlow.onClick = [this]
     {
         if (onApply)

@@ -287,6 +287,8 @@ TEST (ArpDialog, ApplyAndCancelAreGlowButtonsOverTheirPlaces)
     auto& cancel = open.dialog.getCancelButton();
     EXPECT_EQ (apply.getGlowColour(), juce::Colour (0xff22c55e));
     EXPECT_EQ (cancel.getGlowColour(), juce::Colour (0xffef4444));
+    EXPECT_EQ (apply.getStyle(), GlowButton::commitStyle);
+    EXPECT_EQ (cancel.getStyle(), GlowButton::quietStyle);
     EXPECT_TRUE (apply.getBounds().contains ((open.centreOf (ArpDialog::Hit::apply) * s).toInt()));
     EXPECT_TRUE (cancel.getBounds().contains ((open.centreOf (ArpDialog::Hit::cancel) * s).toInt()));
     EXPECT_EQ (cancel.getRight(), juce::roundToInt ((ArpDialog::baseWidth - 12) * s));
