@@ -528,3 +528,22 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     EXPECT_NE (roll->getToolWindows().grooveDialog, nullptr);
 }
 } // namespace
+
+TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
+{
+    // The window's knobs announce their first values on the message loop; a window closed at once, in a roll
+    // gone before the loop runs, must call nothing back
+    NoteSequence store;
+    auto roll = std::make_unique<PianoRollEditor> (store);
+    roll->setSize (1046, 588);
+    const int id = store.addNoteAt (60, 0.0, 1.0);
+    roll->syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ id });
+    roll->showArpDialog();
+    ASSERT_NE (roll->getToolWindows().arpDialog, nullptr);
+    roll->getToolWindows().arpDialog->onCancel();
+    roll.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_EQ (store.copyNotes()[0].id, id);
+}
