@@ -6,6 +6,7 @@
 #include "model/CurveEval.h"
 #include "model/ShapeEdits.h"
 #include "model/ShapePresets.h"
+#include "pianoroll/KeyMap.h"
 #include "tools/ToolWidgets.h"
 #include "tools/shapes/ShapeLibraryUi.h"
 
@@ -244,6 +245,7 @@ void LFODialog::buildControls()
 
     applyButton.setGlowColour (juce::Colour (0xff22c55e));
     applyButton.setPrimary (true);
+    applyButton.setKeyHint (getKeyBindingMap().getKeyText (KeyMap::quickLFO));
     bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
     cancelButton.setGlowColour (juce::Colour (0xffef4444));
     deleteButton.setGlowColour (juce::Colour (0xffef4444));

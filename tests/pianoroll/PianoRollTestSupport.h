@@ -45,6 +45,8 @@ void changeView (PianoRollEditor& roll, Change&& change)
 */
 struct StubRollHost : RollHost
 {
+    double tempo = 120.0;
+    double getCurrentTempo() const override { return tempo; }
     bool isTransportRunning() const override { return false; }
     double getLastHostBeat() const override { return -1.0; }
     int getHostTimeSignaturePacked() const override { return 0; }
