@@ -39,6 +39,19 @@ protected:
     RollPitchLfoBinding& binding() { return roll->getToolLaunchers().getPitchLfo(); }
     std::vector<NoteLfo> lfos (int id) const { return store.findNote (id)->lfos; }
 
+    /** An LFO on the note anchored on two of its pitch points. */
+    void addLfoBetween (int first, int last)
+    {
+        const auto points = store.findNote (noteId)->pitchPoints;
+        NoteLfo lfo;
+        lfo.t0 = points[(size_t) first].t;
+        lfo.t1 = points[(size_t) last].t;
+        lfo.ai0 = first;
+        lfo.ai1 = last;
+        store.addPitchLfo (noteId, anchorLfoToCurve (points, lfo));
+        roll->syncNotesFromStore();
+    }
+
     /** The window on spans (0, 1) and (2, 3) of the note. */
     void openOnTwoSpans()
     {
@@ -191,12 +204,7 @@ TEST (RollPitchLfoMatchedCycles, WholeWithBothLocksElseClamped)
 
 TEST_F (RollPitchLfoTargetsTest, ExtraSpansOverAnLfoAreLeftOutAndTheSpansFollowInsertedPoints)
 {
-    NoteLfo kept;
-    kept.t0 = 0.45;
-    kept.t1 = 1.0;
-    kept.ai0 = 3;
-    kept.ai1 = 4;
-    store.addPitchLfo (noteId, anchorLfoToCurve (store.findNote (noteId)->pitchPoints, kept));
+    addLfoBetween (3, 4);
 
     binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 }, { 3, 4 } });
     roll->showLfoDialog (noteId, 0, 1);
@@ -222,13 +230,7 @@ TEST_F (RollPitchLfoTargetsTest, ExtraSpansOverAnLfoAreLeftOutAndTheSpansFollowI
 
 TEST_F (RollPitchLfoTargetsTest, EditingAnExistingLfoTargetsNoFurtherNotes)
 {
-    NoteLfo placed;
-    placed.t0 = 0.0;
-    placed.t1 = 0.1;
-    placed.ai0 = 0;
-    placed.ai1 = 1;
-    store.addPitchLfo (noteId, anchorLfoToCurve (store.findNote (noteId)->pitchPoints, placed));
-    roll->syncNotesFromStore();
+    addLfoBetween (0, 1);
     roll->getSelection().setNoteIds ({ noteId, otherId });
 
     roll->showLfoDialog (noteId, 0, 1);
@@ -245,16 +247,7 @@ namespace
 {
 TEST_F (RollPitchLfoTargetsTest, TheRollPaintsTheFurtherNotesPreviewsUntilTheWindowCloses)
 {
-    changeView (*roll,
-                [] (RollViewport& view)
-                {
-                    view.setKeyWidth (46);
-                    view.setHeaderHeight (88);
-                    view.setTimelineBeats (64);
-                    view.setZoomX (2.0f);
-                    view.setZoomY (5.12f);
-                    view.setScroll (0.0f, 55.0f);
-                });
+    setKnownView (*roll);
     store.moveNote (otherId, 70, 0.0);
     roll->syncNotesFromStore();
     roll->getSelection().setNoteIds ({ noteId, otherId });
