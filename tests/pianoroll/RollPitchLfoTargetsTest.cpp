@@ -284,3 +284,26 @@ TEST_F (RollPitchLfoTargetsTest, TheRollPaintsTheFurtherNotesPreviewsUntilTheWin
     EXPECT_GT (changed, 40) << "the wave over the note";
 }
 } // namespace
+
+namespace
+{
+TEST_F (RollPitchLfoTargetsTest, EditingAnotherLfoWhileThePreviewMovedItEditsThatLfo)
+{
+    addLfoBetween (0, 1);
+    addLfoBetween (3, 4);
+
+    // Editing the first LFO moves it to the end of the list while the preview stands: the second is at index 0
+    roll->showLfoDialog (noteId, 0, 1);
+    ASSERT_NE (window(), nullptr);
+    ASSERT_EQ (lfos (noteId).size(), 2u);
+    ASSERT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.45);
+
+    roll->getToolLaunchers().getPitchLfo().editPitchLfo (noteId, 0, 3, 4);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (binding().getEditIndex(), 1) << "the second LFO, back in its own place";
+    window()->onDelete();
+    ASSERT_EQ (lfos (noteId).size(), 1u);
+    EXPECT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.0) << "the first LFO stays";
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+} // namespace
