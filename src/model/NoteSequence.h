@@ -431,6 +431,8 @@ public:
     /** Sets one pitch LFO's depth envelope ("DP") or speed envelope ("EP") and renders its wave again. */
     bool setPitchLfoPoints (int id, int index, CurvePointList points);
     bool setPitchLfoEnvelopePoints (int id, int index, CurvePointList points);
+    /** Sets one pitch LFO's wave shape ("SP") and renders its wave again. */
+    bool setPitchLfoShape (int id, int index, CurvePointList shape);
 
     /** Lays every lane LFO on its lane again (span from the anchors, end values, rendered wave). */
     bool refreshExprLfos (int id);
