@@ -1,5 +1,6 @@
 #include "RollPitchLfoBinding.h"
 
+#include "KeyMap.h"
 #include "PianoRollEditor.h"
 #include "RollLfoEdit.h"
 #include "model/CurveEval.h"
@@ -283,6 +284,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     windows.lfoDialog = std::make_unique<LFODialog>();
     windows.lfoDialogNoteId = noteId;
     auto& window = *windows.lfoDialog;
+    window.setApplyKeyText (getKeyBindingMap().getKeyText (KeyMap::quickLFO));
     window.setSpan (start.t, start.value, end.t, end.value);
     window.setTargetCount ((int) lfoOtherNotes.size() + 1);
     window.setMultiTarget (! lfoOtherNotes.empty() || lfoSpanTable.size() >= 2);

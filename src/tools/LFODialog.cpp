@@ -6,7 +6,6 @@
 #include "model/CurveEval.h"
 #include "model/ShapeEdits.h"
 #include "model/ShapePresets.h"
-#include "pianoroll/KeyMap.h"
 #include "tools/ToolWidgets.h"
 #include "tools/shapes/ShapeLibraryUi.h"
 
@@ -245,12 +244,14 @@ void LFODialog::buildControls()
 
     applyButton.setGlowColour (juce::Colour (0xff22c55e));
     applyButton.setPrimary (true);
-    applyButton.setKeyHint (getKeyBindingMap().getKeyText (KeyMap::quickLFO));
     bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
     cancelButton.setGlowColour (juce::Colour (0xffef4444));
     deleteButton.setGlowColour (juce::Colour (0xffef4444));
     bakeButton.setTooltip ("Bake: write the wave into the note as plain pitch points");
     deleteButton.setTooltip ("Remove this LFO from the note");
+    for (auto* quiet : { &saveButton, &savedButton, &plusButton })
+        quiet->setStyle (GlowButton::quietStyle, false);
+
     saveButton.setTooltip ("Save this whole LFO as a preset");
     savedButton.setTooltip ("Your saved curves (import / export inside)");
     plusButton.setTooltip ("Save this curve to SAVED");
