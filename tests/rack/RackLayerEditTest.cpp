@@ -109,7 +109,7 @@ TEST (RackLayerEdit, AddingALayer)
 
     r.factory.known.add ("/plugins/Both.vst3");
     r.factory.typesByFile["/plugins/Both.vst3"] = { effectDescription ("BothFx", "/plugins/Both.vst3"),
-                                                  describe ("BothSynth", "/plugins/Both.vst3") };
+                                                    describe ("BothSynth", "/plugins/Both.vst3") };
     EXPECT_EQ (r.io.addLayer ("/plugins/Both.vst3", message), 3);
     EXPECT_EQ (r.doc.layers[3].description.name, "BothSynth");
 

@@ -57,7 +57,8 @@ struct LayerRecord
     std::vector<EffectSlot> effects;
     std::map<int, juce::MemoryBlock> copyStates;
     std::array<RoutePoints, 11> routePoints;
-    std::map<int, juce::String> routeParameterNames; ///< route number -> the old synth's parameter, while it is replaced
+    std::map<int, juce::String>
+        routeParameterNames; ///< route number -> the old synth's parameter, while it is replaced
     std::unique_ptr<juce::XmlElement> stored; ///< the element of a layer that could not be loaded, written back as read
 };
 
