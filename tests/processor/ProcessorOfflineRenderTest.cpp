@@ -38,21 +38,32 @@ AudioRenderSettings renderSettings (std::atomic<float>& peak, std::atomic<int>& 
     return s;
 }
 
-struct RenderFolder
+/** A processor at a host rate with the built-in synth, a folder to render into and the render's totals. */
+struct OfflineRig
 {
+    explicit OfflineRig (double hostRate)
+        : rig (512, hostRate)
+    {
+        rig.processor->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    }
+
+    ~OfflineRig() { dir.deleteRecursively(); }
+
+    ProcessorRig rig;
     juce::File dir = testsupport::createUniqueTemporaryFolder ("velmora-offline");
-    ~RenderFolder() { dir.deleteRecursively(); }
+    juce::File file = dir.getChildFile ("take.wav");
+    std::atomic<float> peak { 0.0f };
+    std::atomic<int> events { 0 };
 };
 } // namespace
 
 TEST (ProcessorOfflineRender, TheBuiltInSynthRendersTheNotesAndThePlayHeadStopsAtTheRangeStart)
 {
-    ProcessorRig rig (512, 44100.0);
-    rig.processor->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    RenderFolder folder;
-    const auto file = folder.dir.getChildFile ("take.wav");
-    std::atomic<float> peak { 0.0f };
-    std::atomic<int> events { 0 };
+    OfflineRig r (44100.0);
+    auto& rig = r.rig;
+    const auto& file = r.file;
+    auto& peak = r.peak;
+    auto& events = r.events;
 
     ASSERT_TRUE (rig.processor->renderNotesOffline (file, chord(), renderSettings (peak, events), true, nullptr));
 
@@ -70,12 +81,11 @@ TEST (ProcessorOfflineRender, TheBuiltInSynthRendersTheNotesAndThePlayHeadStopsA
 
 TEST (ProcessorOfflineRender, LiveBlocksDuringARenderAreSilentAndDoNotWait)
 {
-    ProcessorRig rig (512, 48000.0);
-    rig.processor->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    RenderFolder folder;
-    const auto file = folder.dir.getChildFile ("take.wav");
-    std::atomic<float> peak { 0.0f };
-    std::atomic<int> events { 0 };
+    OfflineRig r (48000.0);
+    auto& rig = r.rig;
+    const auto& file = r.file;
+    auto& peak = r.peak;
+    auto& events = r.events;
     std::atomic<bool> cancel { false };
     auto s = renderSettings (peak, events);
     s.endBeat = 100000.0; // runs until cancelled
@@ -103,5 +113,5 @@ TEST (ProcessorOfflineRender, LiveBlocksDuringARenderAreSilentAndDoNotWait)
     EXPECT_TRUE (done.load());
     EXPECT_FALSE (ok);
     EXPECT_FALSE (file.exists());
-    EXPECT_TRUE (folder.dir.findChildFiles (juce::File::findFiles, false).isEmpty());
+    EXPECT_TRUE (r.dir.findChildFiles (juce::File::findFiles, false).isEmpty());
 }
