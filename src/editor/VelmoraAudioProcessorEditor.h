@@ -83,6 +83,22 @@ public:
     */
     bool writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind);
 
+    //==============================================================================
+    /** The Export MIDI command: asks for a ".mid" file and copies the export there safely. */
+    void showExportMidiChooser();
+
+    /** The Import command: replaces the main pattern's notes with a MIDI or ".mpe" file's, one undo step. */
+    void showImportChooser();
+
+    /** The Merge command: adds a MIDI or ".mpe" file's notes to the main pattern, one undo step. */
+    void showMergeChooser();
+
+    /** Import (merge false) or Merge of a notes file; says so when the file holds no notes. */
+    void addNotesFromFile (const juce::File& file, bool merge);
+
+    /** Exports the roll's notes to a MIDI file through a temporary export; alerts on failure. */
+    bool exportMidiTo (const juce::File& chosen);
+
     /** The note store's edit version at the last save, autosave or confirmed open; 0 at first. */
     std::uint64_t getLastStoredVersion() const noexcept { return lastStoredVersion; }
     ///@}
@@ -145,6 +161,7 @@ public:
         juce::File startFolder;
         juce::String pattern;
         bool saveMode = false;
+        bool warnAboutOverwriting = true; ///< save mode only
     };
 
     std::function<void (const ChooserRequest&, ChooserResult)> launchChooser;

@@ -107,6 +107,21 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     addChildrenAndHints();
     pianoRoll.setHost (rollLink.get());
     pianoRoll.setRollHost (&processor.getRollHost());
+    pianoRoll.exportProcessorValues = [this]
+    {
+        const auto& settings = processor.getSettings();
+        MidiExportProcessorValues v;
+        v.tempoBpm = settings.tempoBpm.load();
+        v.midiOutputMode = settings.midiOutputMode.load();
+        v.pwPressureMode = settings.pwPressureMode.load();
+        v.multiChannelOut = settings.multiChannelOut.load();
+        v.multiChLo = settings.multiChLo.load();
+        v.multiChHi = settings.multiChHi.load();
+        v.scrivetFile = processor.getScrivetState().getScrivetFile();
+        v.songMode = processor.isFollowingArrangement();
+        return v;
+    };
+    pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);

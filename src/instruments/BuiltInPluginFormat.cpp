@@ -198,6 +198,20 @@ void Plugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         return;
     }
 
+    // Two copies rendering the shared engine at once: the later one is silent for this block. The flag
+    // also covers the bend range handed to the engine.
+    if (shared->rendering.exchange (true, std::memory_order_acquire))
+    {
+        buffer.clear();
+        return;
+    }
+
+    renderShared (buffer, midi, n);
+    shared->rendering.store (false, std::memory_order_release);
+}
+
+void Plugin::renderShared (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int n) noexcept
+{
     if (const auto range = processBendRange().load(); range != lastBendRange)
     {
         lastBendRange = range;
@@ -210,13 +224,6 @@ void Plugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     }
 
     if (buffer.getNumChannels() < 2 || n > preparedLength)
-    {
-        buffer.clear();
-        return;
-    }
-
-    // Two copies rendering the shared engine at once: the later one is silent for this block.
-    if (shared->rendering.exchange (true, std::memory_order_acquire))
     {
         buffer.clear();
         return;
@@ -235,8 +242,6 @@ void Plugin::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     {
         renderKit (buffer, midi, n);
     }
-
-    shared->rendering.store (false, std::memory_order_release);
 }
 
 void Plugin::renderKit (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int n) noexcept
@@ -245,9 +250,21 @@ void Plugin::renderKit (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi
     out.lastBlockSize = n;
     out.anyAuxOutActive = false;
 
+    // A pair plays on its own bus: with some buses disabled, the buffer holds only the enabled ones.
+    const auto busChannel = [this, &buffer] (int p)
+    {
+        const auto* bus = getBus (false, p);
+
+        if (bus == nullptr || bus->getNumberOfChannels() < 2)
+            return -1;
+
+        const int first = getChannelIndexInProcessBlockBuffer (false, p, 0);
+        return first + 1 < buffer.getNumChannels() ? first : -1;
+    };
+
     for (int p = 1; p <= AuxOutputs::numBuses; ++p)
     {
-        const bool enabled = out.auxOutCapacity >= n && getTotalNumOutputChannels() >= 2 * p + 2;
+        const bool enabled = out.auxOutCapacity >= n && busChannel (p) >= 2;
         out.auxOutActive[(size_t) (p - 1)] = enabled;
         out.anyAuxOutActive = out.anyAuxOutActive || enabled;
     }
@@ -258,16 +275,13 @@ void Plugin::renderKit (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi
     juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
     kit->renderBlock (view, midi);
 
-    for (int p = 1; 2 * p + 1 < buffer.getNumChannels() && p <= AuxOutputs::numBuses; ++p)
-    {
-        for (int side = 0; side < 2; ++side)
-        {
-            if (out.auxOutActive[(size_t) (p - 1)])
-                buffer.copyFrom (2 * p + side, 0, out.auxOutBuffer, 2 * p - 2 + side, 0, n);
-            else
-                buffer.clear (2 * p + side, 0, n);
-        }
-    }
+    for (int c = 2; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, n);
+
+    for (int p = 1; p <= AuxOutputs::numBuses; ++p)
+        if (out.auxOutActive[(size_t) (p - 1)])
+            for (int side = 0; side < 2; ++side)
+                buffer.copyFrom (busChannel (p) + side, 0, out.auxOutBuffer, 2 * p - 2 + side, 0, n);
 
     out.clearFlags();
 }
@@ -375,10 +389,9 @@ void Plugin::timerCallback()
     {
         soundFont->pruneRetiredFonts();
     }
-    else if (kit->reclaimRetired (false); kit->getChangeCount() != shared->capturedKitGeneration)
+    else if (kit->reclaimRetired (false); (int64_t) kit->getEditGeneration() != shared->capturedKitGeneration)
     {
-        const int generation = kit->getChangeCount();
-        shared->capturedKitGeneration = generation;
+        shared->capturedKitGeneration = (int64_t) kit->getEditGeneration();
         captureState();
     }
 }

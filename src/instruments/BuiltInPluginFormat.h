@@ -16,6 +16,9 @@
     every copy drives the engine of the plug-in the format created (the source). The source is silent while
     copies exist; a copy renders the shared engine, and a render flag in the shared record keeps two copies
     from rendering it at the same time (the later one's block is silent).
+
+    The kit's output pair p plays on the plug-in's bus p when the host enabled that bus as stereo; a pad
+    whose bus is off plays where the kit puts it (the main pair).
 */
 namespace builtin
 {
@@ -67,7 +70,7 @@ public:
         AuxOutputs outputs;
         juce::CriticalSection stateLock;
         juce::MemoryBlock cachedState;
-        int capturedKitGeneration = -1;
+        int64_t capturedKitGeneration = -1; ///< the kit's edit generation of the cached state
         std::atomic<int> linkedCopies { 0 };
         std::atomic<double> preparedRate { 0.0 };
         std::atomic<int> preparedBlock { 0 };
@@ -123,6 +126,7 @@ private:
     static BusesProperties busesFor (Kind kind);
     void timerCallback() override;
     bool rendersNow() const noexcept;
+    void renderShared (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int n) noexcept;
     void renderKit (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int n) noexcept;
 
     Kind kind;

@@ -268,7 +268,11 @@ void BuiltInSynthEngine::writeLfosIntoVoices() noexcept
 //==============================================================================
 void BuiltInSynthEngine::setEffects (const SynthEffectLists& lists)
 {
-    effectLists = lists;
+    {
+        const juce::ScopedLock lock (saveLock);
+        effectLists = lists;
+    }
+
     rebuildEffects();
 }
 

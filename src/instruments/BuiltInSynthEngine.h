@@ -332,11 +332,15 @@ public:
 
     //==============================================================================
     /** Writes the settings into the given Scrivet element (attributes "bis...", children
-        "BisModRoutes" and "BisFx").
+        "BisModRoutes" and "BisFx"). Safe on a host's save thread while the message thread changes
+        settings: it writes the settings as of the last whole change (never half of one), under a lock
+        that only the message thread's changes and saves take, never the audio thread.
     */
     void writeState (juce::XmlElement& root) const;
 
-    /** Reads settings written by writeState(); false (nothing changed) when the element holds none. */
+    /** Reads settings written by writeState(); false (nothing changed) when the element holds none.
+        A save running meanwhile writes the settings from before or after the whole read.
+    */
     bool readState (const juce::XmlElement& root);
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -370,8 +374,17 @@ private:
     void copySettingsInto (SynthVoice& voice, const SynthParameterStore& from) const noexcept;
     void publishSettings() noexcept
     {
+        keepStoreForSaves();
+
         if (! holdingHandover)
             settingsHandover.publish (store);
+    }
+
+    /** The store as a save writes it: a copy taken after every whole change. */
+    void keepStoreForSaves() noexcept
+    {
+        const juce::ScopedLock lock (saveLock);
+        savedStore = store;
     }
     void markRebuild (int osc) noexcept { ++store.osc[(size_t) std::clamp (osc, 0, 1)].rebuilds; }
 
@@ -419,6 +432,12 @@ private:
     SynthSettingsHandover settingsHandover;
     SynthParameterStore live;
     bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
+
+    // Saves may run on a host's thread: they read savedStore, and the members below that only the message
+    // thread changes (names, curves, effect lists, oscillator sources), under saveLock. The message thread
+    // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
+    mutable juce::CriticalSection saveLock;
+    SynthParameterStore savedStore;
     std::array<juce::uint32, 2> liveRebuilds {};
     juce::uint32 liveRouteChanges = 0;
 

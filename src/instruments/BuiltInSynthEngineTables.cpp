@@ -51,6 +51,7 @@ size_t SynthCurveTableHandover::releaseRetired()
 //==============================================================================
 void BuiltInSynthEngine::setLfoShapePoints (const CurvePointList& points, int lfo)
 {
+    const juce::ScopedLock lock (saveLock);
     const int index = std::clamp (lfo, 0, numLfos - 1);
     lfoPoints[(size_t) index] = points;
     auto table = std::make_unique<SynthCurveTableHandover::Table>();
@@ -74,6 +75,7 @@ void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& po
     if (index < 0 || index >= numResponseTables)
         return;
 
+    const juce::ScopedLock lock (saveLock);
     expressionPoints[(size_t) index] = points;
 
     if (points.size() < 2)
@@ -200,17 +202,27 @@ void BuiltInSynthEngine::releaseRetiredTables()
 void BuiltInSynthEngine::setWaveform (int waveType, int oscillator)
 {
     const int o = oscIndex (oscillator);
-    sources[(size_t) o].waveType = waveType;
-    sources[(size_t) o].mode = 0;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+        sources[(size_t) o].waveType = waveType;
+        sources[(size_t) o].mode = 0;
+    }
+
     publishTable (o, &basicTables.get (waveType));
 }
 
 void BuiltInSynthEngine::loadFactoryWavetable (int index, int oscillator)
 {
     const int o = oscIndex (oscillator);
-    sources[(size_t) o].mode = 1;
-    sources[(size_t) o].factoryIndex = std::clamp (index, 0, 17);
-    const int factoryIndex = sources[(size_t) o].factoryIndex;
+    const int factoryIndex = std::clamp (index, 0, 17);
+
+    {
+        const juce::ScopedLock lock (saveLock);
+        sources[(size_t) o].mode = 1;
+        sources[(size_t) o].factoryIndex = factoryIndex;
+    }
+
     buildTableInBackground (o, [factoryIndex] { return makeFactoryWavetable (factoryIndex); });
 }
 
@@ -223,7 +235,12 @@ bool BuiltInSynthEngine::loadCustomWavetable (const std::vector<float>& samples,
         return false;
 
     const int o = oscIndex (oscillator);
-    sources[(size_t) o].mode = 2;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+        sources[(size_t) o].mode = 2;
+    }
+
     publishTable (o, nullptr, makeSharedWavetable (std::move (*table)));
     return true;
 }

@@ -8,6 +8,7 @@
 //==============================================================================
 int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bool bipolar)
 {
+    const juce::ScopedLock lock (saveLock);
     const double depth = finiteOr (newDepth, 0.0);
 
     for (int i = 0; i < store.routeCount; ++i)
@@ -54,6 +55,7 @@ void BuiltInSynthEngine::setModRouteEnabled (int index, bool enabled) noexcept
 
 void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& points)
 {
+    const juce::ScopedLock lock (saveLock);
     if (index < 0 || index >= store.routeCount)
         return;
 
@@ -76,6 +78,7 @@ void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& poin
 
 void BuiltInSynthEngine::clearModRoutes() noexcept
 {
+    const juce::ScopedLock lock (saveLock);
     store.routeCount = 0;
     routeShapes.clear();
     applyModRoutes();
@@ -97,6 +100,8 @@ const CurvePointList& BuiltInSynthEngine::getModRouteShape (int index) const noe
 //==============================================================================
 void BuiltInSynthEngine::setMacroName (int index, const juce::String& text)
 {
+    const juce::ScopedLock lock (saveLock);
+
     if (index >= 0 && index < 4)
         macroNames[(size_t) index] = text.trim().substring (0, 24).trimEnd(); // the cut may end on a space
 }

@@ -98,6 +98,7 @@ void BuiltInSynthEngine::setLevelDb (float db) noexcept
     store.engine.levelDb = finiteOr (db, -8.0f);
     const float gain = store.engine.levelDb <= -59.0 ? 0.0f : (float) std::pow (10.0, store.engine.levelDb / 20.0);
     targetGain.exchange (gain);
+    keepStoreForSaves();
 }
 
 void BuiltInSynthEngine::setGlide (double seconds) noexcept

@@ -59,9 +59,11 @@ struct StateReader
 //==============================================================================
 void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
 {
-    const auto& s = store.engine;
-    const auto& a = store.osc[0];
-    const auto& bo = store.osc[1];
+    const juce::ScopedLock lock (saveLock);
+    const auto& saved = savedStore;
+    const auto& s = saved.engine;
+    const auto& a = saved.osc[0];
+    const auto& bo = saved.osc[1];
 
     root.setAttribute ("bisWave", getWaveType (0));
     root.setAttribute ("bisOct", s.octave);
@@ -103,9 +105,9 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
 
     auto* routes = root.createNewChildElement ("BisModRoutes");
 
-    for (int r = 0; r < store.routeCount; ++r)
+    for (int r = 0; r < saved.routeCount; ++r)
     {
-        const auto& route = store.routes[(size_t) r];
+        const auto& route = saved.routes[(size_t) r];
         auto* child = routes->createNewChildElement ("R");
         child->setAttribute ("s", route.source);
         child->setAttribute ("t", route.target);
@@ -138,7 +140,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     }
 
     for (int m = 0; m < 4; ++m)
-        root.setAttribute ("bisMacro" + juce::String (m), store.macros[(size_t) m]);
+        root.setAttribute ("bisMacro" + juce::String (m), saved.macros[(size_t) m]);
 
     for (int m = 0; m < 4; ++m)
         if (macroNames[(size_t) m].isNotEmpty())
@@ -152,7 +154,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
 
     for (int l = 0; l < numLfos; ++l)
     {
-        const auto& lfo = store.lfos[(size_t) l];
+        const auto& lfo = saved.lfos[(size_t) l];
         const auto prefix = lfoPrefix (l);
         root.setAttribute (prefix + "Shape", lfo.shape);
         root.setAttribute (prefix + "Sync", lfo.sync ? 1 : 0);
@@ -173,7 +175,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
 
     for (int o = 0; o < 2; ++o)
     {
-        const auto& osc = store.osc[(size_t) o];
+        const auto& osc = saved.osc[(size_t) o];
         const auto prefix = oscPrefix (o);
         root.setAttribute (prefix + "On", osc.enabled ? 1 : 0);
         root.setAttribute (prefix + "Lvl", osc.level);
@@ -194,7 +196,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
 
     for (int o = 0; o < 2; ++o)
     {
-        const auto& osc = store.osc[(size_t) o];
+        const auto& osc = saved.osc[(size_t) o];
         const auto prefix = oscPrefix (o);
         root.setAttribute (prefix + "Falloff", osc.falloff);
         root.setAttribute (prefix + "Phase", osc.phase);
@@ -255,6 +257,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         }
     };
 
+    const juce::ScopedLock lock (saveLock);
     holdingHandover = true;
     const HandoverHold hold { *this };
 

@@ -428,8 +428,8 @@ void SampleVoice::render (float* left, float* right, int numSamples) noexcept
 
         if (filter.enabled)
         {
-            const float fl = filter.processSample (value.left, 0);
-            const float fr = filter.processSample (value.right, 1);
+            float fl = value.left, fr = value.right;
+            filter.processStereo (fl, fr);
 
             if (filterMix < 0.999)
             {

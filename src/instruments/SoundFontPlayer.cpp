@@ -221,13 +221,13 @@ void SoundFontPlayer::selectPreset (int index) noexcept
 
 void SoundFontPlayer::setLevelDb (double db) noexcept
 {
-    levelDb.store (juce::jlimit (-36.0, 12.0, db));
+    levelDb.store (std::isfinite (db) ? juce::jlimit (-36.0, 12.0, db) : 0.0);
     levelGain.store ((float) std::pow (10.0, levelDb.load() / 20.0));
 }
 
 void SoundFontPlayer::setPressureAmount (double amount) noexcept
 {
-    pressureAmount.store (juce::jlimit (0.0, 1.0, amount));
+    pressureAmount.store (std::isfinite (amount) ? juce::jlimit (0.0, 1.0, amount) : 0.0);
     settingsChanged.store (true);
 }
 
@@ -239,7 +239,7 @@ void SoundFontPlayer::setBendAuto (bool on) noexcept
 
 void SoundFontPlayer::setBendRange (double semitones) noexcept
 {
-    bendRange.store (juce::jlimit (1.0, 96.0, semitones));
+    bendRange.store (std::isfinite (semitones) ? juce::jlimit (1.0, 96.0, semitones) : 2.0);
     settingsChanged.store (true);
 }
 
@@ -251,7 +251,7 @@ void SoundFontPlayer::setPitchMode (PitchMode mode) noexcept
 
 void SoundFontPlayer::setCrossfadeMs (double ms) noexcept
 {
-    crossfadeMs.store (juce::jlimit (50.0, 300.0, ms));
+    crossfadeMs.store (std::isfinite (ms) ? juce::jlimit (50.0, 300.0, ms) : 50.0);
     settingsChanged.store (true);
 }
 
@@ -527,7 +527,14 @@ void SoundFontPlayer::renderBlock (juce::AudioBuffer<float>& buffer, const juce:
         return;
 
     if (resetRequested.exchange (false))
+    {
+        // Every held voice of the font goes into its release; the bookkeeping of held notes starts afresh.
+        for (auto& v : font->voices)
+            if (v.isSounding() && v.isHeld())
+                font->releaseVoice (v);
+
         emptyHeldNotes();
+    }
 
     const bool newFont = font != lastAppliedFont;
 

@@ -61,6 +61,7 @@ public:
 
     void pruneRetiredFonts();
     void resetVoices() noexcept;
+    /** At the start of the next block, every held voice is released and the held notes are forgotten. */
     void requestReset() noexcept { resetRequested.store (true); }
 
     /** Parts rendering the player outside the audio thread hold this for the render's duration. */

@@ -222,9 +222,12 @@ void VoiceFilter::processBlockOfType (float* left, float* right, int numSamples)
 
     for (int i = 0; i < numSamples; ++i)
     {
-        alignas (16) double lanes[Pair::SIMDNumElements] = { std::isfinite (left[i]) ? (double) left[i] : 0.0,
-                                                             std::isfinite (right[i]) ? (double) right[i] : 0.0 };
-        runStagesOfType (filterType, Pair::fromRawArray (lanes), s1, s2).copyToRawArray (lanes);
+        double lanes[2];
+        splitPair (runStagesOfType (filterType,
+                                    makePair (std::isfinite (left[i]) ? (double) left[i] : 0.0,
+                                              std::isfinite (right[i]) ? (double) right[i] : 0.0),
+                                    s1, s2),
+                   lanes[0], lanes[1]);
 
         if (! (std::isfinite (lanes[0]) && std::isfinite (lanes[1])))
         {

@@ -63,7 +63,7 @@ public:
     /** Filters one sample of both channels at once (left is channel 0): the same result as
         processSample() on each channel, with both channels in one vector register.
     */
-    inline void processStereo (float& left, float& right) noexcept;
+    [[gnu::always_inline]] inline void processStereo (float& left, float& right) noexcept;
 
     /** Filters numSamples of both channels in place: the same result as processStereo() on each
         sample pair in turn, with the type's branch and the coefficients taken once for the block.
@@ -98,6 +98,32 @@ private:
     };
 
     void updateCoefficients() noexcept;
+
+    /** Two channels' values into one register and back, kept in registers (a register loaded from two
+        separate stores stalls the pipeline at every sample).
+    */
+    static Pair makePair (double left, double right) noexcept
+    {
+#if defined(__SSE2__)
+        return Pair::fromNative (_mm_set_pd (right, left));
+#else
+        alignas (16) double lanes[Pair::SIMDNumElements] = { left, right };
+        return Pair::fromRawArray (lanes);
+#endif
+    }
+
+    static void splitPair (Pair pair, double& left, double& right) noexcept
+    {
+#if defined(__SSE2__)
+        left = _mm_cvtsd_f64 (pair.value);
+        right = _mm_cvtsd_f64 (_mm_unpackhi_pd (pair.value, pair.value));
+#else
+        alignas (16) double lanes[Pair::SIMDNumElements];
+        pair.copyToRawArray (lanes);
+        left = lanes[0];
+        right = lanes[1];
+#endif
+    }
 
     template <int filterType>
     void processBlockOfType (float* left, float* right, int numSamples) noexcept;
@@ -214,10 +240,7 @@ inline void VoiceFilter::processStereo (float& left, float& right) noexcept
     }
     else
     {
-        alignas (16) double lanes[Pair::SIMDNumElements] = { x[0], x[1] };
-        runStages (Pair::fromRawArray (lanes), stage1, stage2).copyToRawArray (lanes);
-        y[0] = lanes[0];
-        y[1] = lanes[1];
+        splitPair (runStages (makePair (x[0], x[1]), stage1, stage2), y[0], y[1]);
     }
 
     for (int c = 0; c < 2; ++c)

@@ -306,8 +306,8 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     }
 
     // The voice recorder follows the play position.
-    if (inputRecorder.isActive())
-        inputRecorder.setPlayPosition (w.effectivelyPlaying ? pos + w.blockBeats : preview.position.load());
+    if (inputRecorder.isArmed())
+        inputRecorder.markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats : preview.position.load());
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;

@@ -343,7 +343,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     blockEntry.bypassReleasePending = false;
 
     // Voice input: the sidechain or the Audio Send's voice bus feeds the recorder.
-    if (inputRecorder.isActive())
+    if (inputRecorder.isArmed())
         feedVoiceInput (audio);
 
     // The render lock: a busy lock never waits.

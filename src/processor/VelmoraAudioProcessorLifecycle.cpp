@@ -108,7 +108,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     synthHost.setAuxOutputs (&auxOutputs);
 
     // The octave name of middle C for this host.
-    hostMiddleCOctave.store (middleCOctaveForHost (wrapperType));
+    autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
     // Host parameters.
     createHostParameters();
@@ -148,8 +148,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
+    rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
+
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
         arrSaveTimer->startTimer (100);
+        rackSet.mirrorTimer.startTimer (33);
+    }
 }
 
 PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()
@@ -168,8 +173,9 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     // none start after this.
     lifetimeHandle->end();
 
-    // The arrangement-snapshot timer stops.
+    // The arrangement-snapshot timer and the rack's mirror stop.
     arrSaveTimer.reset();
+    rackSet.mirrorTimer.stopTimer();
     arrangementRefreshAsync.reset();
     playbackSourceAsync.reset();
 

@@ -40,7 +40,7 @@ public:
     void prepare (int maximumBlockSize) { voiceScratch.setSize (1, std::max (512, 4 * maximumBlockSize)); }
 
     /** inputs holds the block's enabled input buses in bus order (views without channels or samples are
-        skipped); the recorder takes pushAudio (const float* const*, int numChannels, int numSamples).
+        skipped); the recorder takes feedBlock (const float* const*, int numChannels, int numSamples).
     */
     template <typename Recorder>
     void feed (VoiceBus& bus, const VoiceInputView* inputs, int numInputs, Recorder& recorder, int n,
@@ -83,7 +83,7 @@ public:
 
             if (peak > 1.0e-7f)
             {
-                recorder.pushAudio (view.channels, view.numChannels, view.numSamples);
+                recorder.feedBlock (view.channels, view.numChannels, view.numSamples);
                 sidechainHold = holdBlocks;
                 readingBus = false;
 
@@ -104,7 +104,7 @@ public:
 
             // A silent sidechain still reaches the recorder, so that it keeps running
             if (silentInput != nullptr)
-                recorder.pushAudio (silentInput->channels, silentInput->numChannels, silentInput->numSamples);
+                recorder.feedBlock (silentInput->channels, silentInput->numChannels, silentInput->numSamples);
 
             if (sidechainHold < 1)
             {
@@ -149,7 +149,7 @@ public:
         if (got > 0)
         {
             const float* const channel[] = { scratch };
-            recorder.pushAudio (channel, 1, got);
+            recorder.feedBlock (channel, 1, got);
 
             for (int i = 0; i < got; ++i)
                 voiceLevelSum += scratch[i];

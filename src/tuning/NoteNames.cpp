@@ -8,12 +8,12 @@
 
 #include <cmath>
 
-std::atomic<int> hostMiddleCOctave { 5 };
+std::atomic<int> autoMiddleC { 5 };
 
 int effectiveMiddleCOctave() noexcept
 {
     const int setting = middleCSetting.load();
-    return setting >= 3 && setting <= 5 ? setting : hostMiddleCOctave.load();
+    return setting >= 3 && setting <= 5 ? setting : autoMiddleC.load();
 }
 
 int middleCOctaveOffset() noexcept { return effectiveMiddleCOctave() - 5; }

@@ -7,7 +7,7 @@
 /** The octave number that names MIDI note 60 when the user has not chosen one (5 standalone and FL Studio, 4 REAPER,
     3 elsewhere). Every processor constructor sets it; readers load it anywhere.
 */
-extern std::atomic<int> hostMiddleCOctave;
+extern std::atomic<int> autoMiddleC;
 
 /** The octave number that MIDI note 60 carries: the user's "middleC" setting when it is 3, 4 or 5, else the host's
     default. Safe on any thread (two atomic loads).

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 juce::XmlElement stateOf (const BuiltInSynthEngine& engine)
@@ -399,4 +402,70 @@ TEST (SynthState, WriterReplacesAttributesInPlaceAndAppendsChildren)
     EXPECT_EQ (root.getStringAttribute ("bisWave"), "0");
     EXPECT_EQ (root.getChildElement (0)->getTagName(), "Other");
     EXPECT_EQ (root.getChildElement (1)->getTagName(), "BisModRoutes");
+}
+
+/** A host may save on a thread of its own while the message thread changes the synth: every save
+    holds whole changes, here the whole of one of two states read in turn, and a single setting's
+    value as before or after its change.
+*/
+TEST (SynthState, ASaveOnAnotherThreadSeesOnlyWholeChanges)
+{
+    BuiltInSynthEngine edited, plain;
+    setEverything (edited);
+    const auto stateA = stateOf (edited);
+    const auto stateB = stateOf (plain);
+    const auto textA = stateA.toString(), textB = stateB.toString();
+    ASSERT_NE (textA, textB);
+
+    BuiltInSynthEngine engine;
+    ASSERT_TRUE (engine.readState (stateB));
+    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+
+    std::atomic<bool> done { false };
+    std::atomic<int> saves { 0 }, torn { 0 };
+    std::thread saver (
+        [&]
+        {
+            while (! done.load())
+            {
+                const auto text = stateOf (engine).toString();
+                torn += (text == textA || text == textB) ? 0 : 1;
+                ++saves;
+            }
+        });
+
+    for (int i = 0; i < 200 || saves.load() < 50; ++i)
+        engine.readState (i % 2 == 0 ? stateA : stateB);
+
+    done = true;
+    saver.join();
+    EXPECT_EQ (torn.load(), 0) << "of " << saves.load() << " saves";
+    ASSERT_TRUE (engine.readState (stateB));
+
+    done = false;
+    std::atomic<int> wrongValues { 0 };
+    std::thread singleSaver (
+        [&]
+        {
+            while (! done.load())
+            {
+                const auto state = stateOf (engine);
+                const auto name = state.getStringAttribute ("bisMacroName2");
+                const auto level = state.getDoubleAttribute ("bisLevel");
+                const bool nameOk =
+                    name.isEmpty() || name == "Short" || name == juce::String::repeatedString ("Long", 6);
+                wrongValues += (nameOk && (level == -3.0 || level == -20.0 || level == -8.0)) ? 0 : 1;
+            }
+        });
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        engine.setMacroName (2, i % 2 == 0 ? juce::String ("Short") : juce::String::repeatedString ("Long", 6));
+        engine.setLevelDb (i % 2 == 0 ? -3.0f : -20.0f);
+    }
+
+    done = true;
+    singleSaver.join();
+    EXPECT_EQ (wrongValues.load(), 0);
+    EXPECT_EQ (stateOf (engine).getDoubleAttribute ("bisLevel"), -20.0);
 }

@@ -207,8 +207,9 @@ TEST (FilterStability, NonFiniteInputNeverPoisonsTheState)
 
 namespace
 {
-/** A block through processBlock() gives what processStereo() gives sample by sample, for every type,
-    with and without drive, including non-finite inputs and a cutoff change between blocks.
+/** A block through processBlock() gives what processStereo() gives sample by sample, and that is what
+    processSample() gives on each channel, for every type, with and without drive, including non-finite
+    inputs and a cutoff change between blocks.
 */
 TEST (VoiceFilterBlock, MatchesTheSampleBySampleFilter)
 {
@@ -216,9 +217,9 @@ TEST (VoiceFilterBlock, MatchesTheSampleBySampleFilter)
     {
         for (double drive : { 0.0, 0.6 })
         {
-            VoiceFilter bySample, byBlock;
+            VoiceFilter bySample, byBlock, byChannel;
 
-            for (auto* f : { &bySample, &byBlock })
+            for (auto* f : { &bySample, &byBlock, &byChannel })
             {
                 f->prepare (rate);
                 f->type = type;
@@ -230,7 +231,7 @@ TEST (VoiceFilterBlock, MatchesTheSampleBySampleFilter)
 
             for (int block = 0; block < 8; ++block)
             {
-                for (auto* f : { &bySample, &byBlock })
+                for (auto* f : { &bySample, &byBlock, &byChannel })
                     f->setCutoff (200.0 + 2500.0 * block);
 
                 std::vector<float> left (100), right (100);
@@ -247,7 +248,13 @@ TEST (VoiceFilterBlock, MatchesTheSampleBySampleFilter)
                 auto expectedLeft = left, expectedRight = right;
 
                 for (size_t i = 0; i < left.size(); ++i)
+                {
+                    const float channelLeft = byChannel.processSample (left[i], 0);
+                    const float channelRight = byChannel.processSample (right[i], 1);
                     bySample.processStereo (expectedLeft[i], expectedRight[i]);
+                    ASSERT_EQ (channelLeft, expectedLeft[i]) << getFilterTypeLabel (type) << " drive " << drive;
+                    ASSERT_EQ (channelRight, expectedRight[i]) << getFilterTypeLabel (type) << " drive " << drive;
+                }
 
                 byBlock.processBlock (left.data(), right.data(), (int) left.size());
 

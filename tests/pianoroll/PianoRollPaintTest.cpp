@@ -90,7 +90,7 @@ TEST_F (PianoRollPaintTest, NotesAppearWhereTheGeometryPutsThem)
 TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
 {
     // The key labels cross the sampled pixels: name the rows with middle C as C4, whatever the host's default
-    const testsupport::ScopedMiddleC middleC (4, hostMiddleCOctave.load());
+    const testsupport::ScopedMiddleC middleC (4, autoMiddleC.load());
     store.addNoteAt (64, 0.0, 4.0);
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
     auto image = paintRoll();

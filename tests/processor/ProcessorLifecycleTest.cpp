@@ -159,7 +159,7 @@ TEST (ProcessorLifecycle, FixedFrameworkAnswers)
     EXPECT_EQ (p.getProgramName (0), "Default");
 
     // Outside any known host the octave of note 60 is 3.
-    EXPECT_EQ (hostMiddleCOctave.load(), 3);
+    EXPECT_EQ (autoMiddleC.load(), 3);
 }
 
 TEST (ProcessorLifecycle, ConstructionInstallsTheRatioReaderOfTheNoteReader)

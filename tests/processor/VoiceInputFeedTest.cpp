@@ -12,7 +12,7 @@ struct Pushes
     int calls = 0, lastChannels = 0, lastSamples = 0;
     float lastFirst = 0.0f;
 
-    void pushAudio (const float* const* channels, int numChannels, int numSamples) noexcept
+    void feedBlock (const float* const* channels, int numChannels, int numSamples) noexcept
     {
         ++calls;
         lastChannels = numChannels;

@@ -38,17 +38,6 @@ juce::ValueTree makeNode (const juce::String& uid, const juce::String& type, con
 
     return n;
 }
-
-juce::ValueTree makeEdge (const juce::String& from, const juce::String& fromPort, const juce::String& to,
-                          const juce::String& toPort)
-{
-    juce::ValueTree e (ids::edge);
-    e.setProperty (ids::from, from, nullptr);
-    e.setProperty (ids::fromPort, fromPort, nullptr);
-    e.setProperty (ids::to, to, nullptr);
-    e.setProperty (ids::toPort, toPort, nullptr);
-    return e;
-}
 } // namespace
 
 TEST (RackGraph, NewGraphHoldsOnlyItsVersion)

@@ -10,14 +10,14 @@ struct ScopedMiddleC
 {
     ScopedMiddleC (int setting, int hostDefault)
         : previousSetting (middleCSetting.exchange (setting))
-        , previousHost (hostMiddleCOctave.exchange (hostDefault))
+        , previousHost (autoMiddleC.exchange (hostDefault))
     {
     }
 
     ~ScopedMiddleC()
     {
         middleCSetting.store (previousSetting);
-        hostMiddleCOctave.store (previousHost);
+        autoMiddleC.store (previousHost);
     }
 
     int previousSetting, previousHost;

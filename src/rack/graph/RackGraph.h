@@ -96,6 +96,61 @@ public:
     std::vector<juce::ValueTree> edges() const;
     std::vector<juce::ValueTree> edgesInto (const juce::String& uid, const juce::String& port) const;
     std::vector<juce::ValueTree> edgesFrom (const juce::String& uid, const juce::String& port) const;
+
+    // Edits. Children of the root and the "next" counter change through the undo manager; the properties of a
+    // node or edge built for insertion never do. Refusing operations write their message only on refusal.
+
+    /** Appends a node ("legacy" only when not empty); returns its uid, "n" and the root's next number. */
+    juce::String addNode (const juce::String& type, const juce::String& legacyId);
+
+    /** A fresh legacy id for a graph-only node: "G" and one above the highest number after a "G". */
+    juce::String nextNodeId() const;
+
+    /** Removes the node and every edge that starts or ends at it. */
+    void removeNode (const juce::String& uid);
+
+    /** Joins two ports under the wiring rules; an invalid tree (and the message) when refused. */
+    juce::ValueTree connect (const juce::String& fromUid, const juce::String& fromPort, const juce::String& toUid,
+                             const juce::String& toPort, juce::String* message = nullptr);
+
+    /** Removes the edge when it belongs to this graph. */
+    void removeEdge (const juce::ValueTree& edge);
+
+    /** The uid of the node that stands for a card's port ("L" and a layer, "in", "out", "out_p" and a number, or
+        a legacy id); empty when none. Creates a missing "out" or "out_p" output. */
+    juce::String resolvePort (const juce::String& cardId, const juce::String& port);
+
+    /** Draws a wire between two cards' ports as the rack page does; true when the edge exists. */
+    bool wirePorts (const juce::String& fromCard, const juce::String& fromPort, const juce::String& toCard,
+                    const juce::String& toPort, juce::String* message = nullptr);
+
+    /** Removes every wire from card a to card b. */
+    void unwirePorts (const juce::String& cardA, const juce::String& cardB, const juce::String& port);
+
+    /** Moves the free cards given (mixes, effects, note modules, modules) with the wires among them into a new
+        module definition and puts one module card in their place, wired to the outside through its ports; the new
+        card's legacy id, or empty (and the message) when refused. */
+    juce::String groupIntoModule (const juce::StringArray& cardIds, const juce::String& name,
+                                  juce::String* message = nullptr);
 };
+
+/** A new "Edge" tree from one node's port to another's (not yet in any graph). */
+juce::ValueTree makeEdge (const juce::String& from, const juce::String& fromPort, const juce::String& to,
+                          const juce::String& toPort);
+
+/** True when target can be reached from start along the "Edge" children of parent (any ports), start itself
+    included. */
+bool edgesReach (const juce::ValueTree& parent, const juce::String& start, const juce::String& target);
+
+/** The messages of the wiring rules, shared with the edit language. */
+namespace messages
+{
+inline const juce::String noSuchNode { "no such node" };
+inline const juce::String differentSignals { "those ports carry different signals" };
+inline const juce::String alreadyWired { "already wired" };
+inline const juce::String wouldLoop { "that would make a loop" };
+inline const juce::String nothingToGroup { "select free nodes (mixes, effects, notes nodes, modules) to group" };
+inline const juce::String drivenGroup { "a lane or controller drives one of these - disconnect it first, then group" };
+} // namespace messages
 
 } // namespace rack::graph

@@ -221,6 +221,8 @@ void CompiledRouting::prepare (int b)
             captures[(size_t) k].setSize (2, maximum, false, true, true);
             captureClear[(size_t) k] = false;
         }
+
+    prepareBuses();
 }
 
 void CompiledRouting::runNoteModules (const juce::MidiBuffer& midi, int root, std::uint16_t scaleMask,

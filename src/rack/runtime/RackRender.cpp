@@ -43,6 +43,21 @@ void RackRenderer::runTask (void* context, int index) noexcept
     Rack::renderLayerTask (self.layers[(size_t) task.layer].getRenderContext(), task.copy);
 }
 
+bool RackRenderer::waitForRenderPass (int tries) const noexcept
+{
+    const auto count = renderCount.load();
+
+    for (int i = 0; i < tries; ++i)
+    {
+        if (! rendering.load() || renderCount.load() != count)
+            return true;
+
+        juce::Thread::sleep (1);
+    }
+
+    return ! rendering.load() || renderCount.load() != count;
+}
+
 bool RackRenderer::render (const RackBlock& block) noexcept
 {
     if (block.audio == nullptr || block.midi == nullptr)
@@ -63,6 +78,8 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     audio.clear();
     rackMidiOut.clear();
 
+    // The flag goes up before the routing is read, so the message thread never frees a routing in use.
+    rendering.store (true);
     auto* route = routing.load();
 
     if (route != nullptr && route->getMaximumBlockLength() < n)
@@ -70,6 +87,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (route != nullptr)
     {
+        if (block.controllerValues != nullptr)
+            route->applyControlRoutes (*block.controllerValues);
+
         route->clearCaptureSlots (n);
 
         if (route->moduleMask != 0)
@@ -77,6 +97,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     }
 
     const auto startNanos = platform::HighResClock::nowNanos();
+    input.scanBlock (midi, block.notes);
 
     // Share groups: members follow their leader's note acceptance.
     for (int k = 0; k < numLayers; ++k)
@@ -212,8 +233,11 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     MixTargets targets;
     targets.audio = &audio;
     targets.hostBusEnabled = block.hostBusEnabled;
+    targets.hostBusChannel = block.hostBusChannel;
     targets.routing = route;
     targets.sampleRate = block.sampleRate;
+    targets.tagsNow = input.tagsNow.data();
+    targets.tagsLast = input.tagsLast.data();
 
     for (int k = 0; k < numLayers; ++k)
     {
@@ -224,6 +248,9 @@ bool RackRenderer::render (const RackBlock& block) noexcept
         layers[(size_t) k].mixBlock (targets, route != nullptr ? route->layerMidi (k, midi) : midi,
                                      ranAllocation[(size_t) leader] ? &allocators[(size_t) leader] : nullptr);
     }
+
+    if (route != nullptr)
+        route->runBuses (targets, n, block.playHead);
 
     bool anyMidiLayer = false;
 
@@ -236,6 +263,10 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (anyMidiLayer)
         midi.swapWith (rackMidiOut);
+
+    input.publishActivity (block.notes);
+    rendering.store (false);
+    renderCount.fetch_add (1);
 
     const auto elapsedMs = (double) (platform::HighResClock::nowNanos() - startNanos) / 1.0e6;
     renderTimeMs.store (0.97 * renderTimeMs.load (std::memory_order_relaxed) + 0.03 * elapsedMs,

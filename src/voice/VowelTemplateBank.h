@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+/** Up to 16 taught vowel templates, copied as one block. Labels are vowel indexes 0..4 (OO, OH, AH, EH, EE). */
+struct VowelTemplateBank
+{
+    static constexpr int maxTemplates = 16;
+    static constexpr int bands = 16;
+
+    std::int32_t count = 0;
+    float shape[maxTemplates][bands] {};
+    float pitchHz[maxTemplates] {};
+    float tongue[maxTemplates] {};
+    float jaw[maxTemplates] {};
+    std::int32_t label[maxTemplates] {};
+};
