@@ -3,8 +3,8 @@
 #include "app/AppSettings.h"
 #include "editor/AudioExportCards.h"
 #include "editor/WindowChrome.h"
-#include "io/AudioRenderFiles.h"
 #include "io/AudioRenderNames.h"
+#include "io/SafeFileCopy.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <cmath>

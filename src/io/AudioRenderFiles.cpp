@@ -5,28 +5,6 @@ juce::File makeTemporarySibling (const juce::File& target)
     return target.getSiblingFile (target.getFileName() + ".tmp-" + juce::Uuid().toString());
 }
 
-bool copyFileSafely (const juce::File& source, const juce::File& destination)
-{
-    const auto folder = destination.getParentDirectory();
-
-    if (folder.exists() && ! folder.isDirectory())
-        return false;
-
-    if (! folder.exists() && (folder.createDirectory().failed() || ! folder.isDirectory()))
-        return false;
-
-    const auto temporary = makeTemporarySibling (destination);
-    temporary.deleteFile();
-
-    // The copy must be whole: a short copy under a full disk or a size limit is caught by the length.
-    if (source.existsAsFile() && source.copyFileTo (temporary) && temporary.getSize() == source.getSize()
-        && temporary.replaceFileIn (destination))
-        return true;
-
-    temporary.deleteFile();
-    return false;
-}
-
 //==============================================================================
 CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& target, FileWriteCheck& writeCheck,
                                                   size_t bufferSize)

@@ -8,12 +8,6 @@
 /** A fresh temporary sibling of target: in target's folder, named target's name + ".tmp-" + 32 hex digits. */
 juce::File makeTemporarySibling (const juce::File& target);
 
-/** Puts a copy of source at destination through a temporary sibling that then takes the destination's place in
-    one step; the destination's folder is made when missing. False, with the destination as it was and no
-    temporary file left, when any step fails.
-*/
-bool copyFileSafely (const juce::File& source, const juce::File& destination);
-
 /** What a CheckedFileOutputStream saw; it outlives the stream, which an audio writer owns and deletes. */
 struct FileWriteCheck
 {

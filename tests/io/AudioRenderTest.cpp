@@ -377,56 +377,7 @@ TEST (AudioRender, TheExportFolderIsMadeInTheTemporaryFolder)
 }
 
 //==============================================================================
-TEST (CopyFileSafely, CopiesIntoAMissingFolderAndReplacesAnExistingFileLeavingNoTemporary)
-{
-    Folder folder;
-    const auto source = folder.dir.getChildFile ("source.wav");
-    ASSERT_TRUE (source.replaceWithText ("new audio"));
-
-    const auto deep = folder.dir.getChildFile ("a/b/copy.wav");
-    EXPECT_TRUE (copyFileSafely (source, deep));
-    EXPECT_EQ (deep.loadFileAsString(), "new audio");
-
-    const auto existing = folder.dir.getChildFile ("existing.wav");
-    ASSERT_TRUE (existing.replaceWithText ("old audio"));
-    EXPECT_TRUE (copyFileSafely (source, existing));
-    EXPECT_EQ (existing.loadFileAsString(), "new audio");
-    EXPECT_EQ (source.loadFileAsString(), "new audio");
-    EXPECT_EQ (folder.names(), juce::StringArray ({ "existing.wav", "source.wav" }));
-}
-
-TEST (CopyFileSafely, AMissingSourceOrAFileInPlaceOfTheFolderFailsAndWritesNothing)
-{
-    Folder folder;
-    const auto plain = folder.dir.getChildFile ("plain");
-    ASSERT_TRUE (plain.replaceWithText ("x"));
-    const auto source = folder.dir.getChildFile ("source.wav");
-    ASSERT_TRUE (source.replaceWithText ("audio"));
-    const auto existing = folder.dir.getChildFile ("existing.wav");
-    ASSERT_TRUE (existing.replaceWithText ("old"));
-
-    EXPECT_FALSE (copyFileSafely (source, plain.getChildFile ("copy.wav")));
-    EXPECT_FALSE (copyFileSafely (folder.dir.getChildFile ("missing.wav"), existing));
-    EXPECT_EQ (existing.loadFileAsString(), "old");
-    EXPECT_EQ (folder.names(), juce::StringArray ({ "existing.wav", "plain", "source.wav" }));
-}
-
-TEST (CopyFileSafely, AFileSizeLimitLeavesTheDestinationAsItWas)
-{
-    Folder folder;
-    const auto source = folder.dir.getChildFile ("source.wav");
-    juce::MemoryBlock big (256 * 1024);
-    big.fillWith (1);
-    ASSERT_TRUE (source.replaceWithData (big.getData(), big.getSize()));
-    const auto existing = folder.dir.getChildFile ("existing.wav");
-    ASSERT_TRUE (existing.replaceWithText ("old"));
-
-    EXPECT_FALSE (runWithFileSizeLimit (64 * 1024, [&] { return copyFileSafely (source, existing); }));
-    EXPECT_EQ (existing.loadFileAsString(), "old");
-    EXPECT_EQ (folder.names(), juce::StringArray ({ "existing.wav", "source.wav" }));
-}
-
-TEST (CopyFileSafely, TwoCopiesUseDifferentTemporaryNames)
+TEST (AudioRenderFailure, TwoRendersToOneFileUseDifferentTemporaryNames)
 {
     const juce::File target ("/tmp/x/take.wav");
     const auto a = makeTemporarySibling (target), b = makeTemporarySibling (target);
