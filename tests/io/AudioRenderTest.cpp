@@ -2,6 +2,8 @@
 #include "instruments/BuiltInSynthEngine.h"
 #include "io/AudioRenderFiles.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,27 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using iotest::Folder;
+using iotest::runWithFileSizeLimit;
+
 namespace
 {
-struct Folder
-{
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("velmora-render-" + juce::Uuid().toString());
-    Folder() { dir.createDirectory(); }
-    ~Folder() { dir.deleteRecursively(); }
-
-    juce::StringArray names() const
-    {
-        juce::StringArray result;
-
-        for (const auto& f : dir.findChildFiles (juce::File::findFiles, false, "*"))
-            result.add (f.getFileName());
-
-        result.sort (false);
-        return result;
-    }
-};
-
 /** Runs a tool with an argument list; its stdout and stderr, empty when it could not start or failed. */
 juce::String runTool (const juce::StringArray& args, int* exitCode = nullptr, bool withStdErr = true)
 {
@@ -111,24 +97,6 @@ AudioRenderSettings settingsFor (double rate, int bits, bool flac, double endBea
     s.endBeat = endBeat;
     s.tailSeconds = tail;
     return s;
-}
-
-/** Runs fn in a child process whose files may not grow past limit bytes; the child's answer. */
-bool runWithFileSizeLimit (rlim_t limit, const std::function<bool()>& fn)
-{
-    const pid_t pid = fork();
-
-    if (pid == 0)
-    {
-        std::signal (SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of killing the child
-        const rlimit r { limit, limit };
-        setrlimit (RLIMIT_FSIZE, &r);
-        _exit (fn() ? 0 : 1);
-    }
-
-    int status = 0;
-    waitpid (pid, &status, 0);
-    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
 juce::MemoryBlock contentOf (const juce::File& f)
