@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/AudioExportState.h"
 #include "editor/DesignHostPanel.h"
 #include "editor/HeaderButtons.h"
 #include "editor/HeaderDisplays.h"
@@ -131,6 +132,20 @@ public:
     ///@{
     void switchOutputOffForRender();
     void restoreOutputAfterRender();
+    ///@}
+
+    //==============================================================================
+    /** @name Audio export (VelmoraAudioProcessorEditorAudioExport.cpp): the notes rendered offline through the
+        current instrument on a worker thread, with a progress card, then the result card.
+    */
+    ///@{
+    void exportAudio();
+    void computeRenderRange (int mode, double& startBeat, double& endBeat);
+    void startAudioExportRender (bool forScan);
+    void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
+                            bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,
+                            const juce::String& layerName);
+    AudioExportState& getAudioExport() noexcept { return *audioExport; }
     ///@}
 
     //==============================================================================
@@ -474,6 +489,7 @@ private:
     juce::String autosaveToken;
 
     std::optional<bool> outputBeforeRender;
+    std::unique_ptr<AudioExportState> audioExport = std::make_unique<AudioExportState>();
 
     //==============================================================================
     // ---- Window shell: members (declaration order is construction order) ----

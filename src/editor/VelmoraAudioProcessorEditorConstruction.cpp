@@ -175,7 +175,10 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 
     closeBuiltInSynthShell();
 
-    // A render that is still holding the output gives it back before the window goes.
+    // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
+    // its file. The output it switched off comes back before the window goes.
+    audioExport->cancelRequested = true;
+    audioExport->joinRender();
     restoreOutputAfterRender();
 
     // Callbacks that point back into this window

@@ -49,7 +49,7 @@ void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.showSaveScri
 
 void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.showExportMidiChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportAudio() {}
+void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.exportAudio(); }
 
 juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
 

@@ -22,6 +22,7 @@
 #include "ArrangementSnapshot.h"
 #include "VoiceInputFeed.h"
 #include "hosting/FxChain.h"
+#include "io/AudioRender.h"
 #include "hosting/MidiGeneratorSlot.h"
 #include "hosting/SynthHost.h"
 #include "instruments/AuxOutputs.h"
@@ -421,6 +422,16 @@ public:
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
     PluginCatalog& getPluginCatalog();
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
+
+    /** Renders notes through the current instrument (and the effect chain when includeEffects) into file, on the
+        calling thread, never the audio thread (VelmoraAudioProcessorOfflineRender.cpp). Holds renderLock for the
+        whole render and the offline-render flag meanwhile, so live blocks output only the lock-free part; the
+        instrument is prepared at the render's rate and afterwards at the host's again. The play head follows the
+        render block by block, and the lanes play with it. False, with no file left and an existing one as it
+        was, when the render fails, throws or is cancelled.
+    */
+    bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes, AudioRenderSettings settings,
+                             bool includeEffects, const std::atomic<bool>* cancel);
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
     int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }

@@ -6,6 +6,8 @@
 #include "io/MidiExport.h"
 #include "io/NotesFile.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,34 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using iotest::Folder;
+using iotest::runWithFileSizeLimit;
+
 namespace
 {
-struct Folder
-{
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("velmora-copy-" + juce::Uuid().toString());
-    Folder() { dir.createDirectory(); }
-    ~Folder() { dir.deleteRecursively(); }
-};
-
-/** Runs fn in a child process whose files may not grow past limit bytes; the child's answer. */
-bool runWithFileSizeLimit (rlim_t limit, const std::function<bool()>& fn)
-{
-    const pid_t pid = fork();
-
-    if (pid == 0)
-    {
-        std::signal (SIGXFSZ, SIG_IGN);
-        const rlimit r { limit, limit };
-        setrlimit (RLIMIT_FSIZE, &r);
-        _exit (fn() ? 0 : 1);
-    }
-
-    int status = 0;
-    waitpid (pid, &status, 0);
-    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
-}
-
 juce::MemoryBlock bytes (size_t size, char fill)
 {
     juce::MemoryBlock b (size);
