@@ -1,5 +1,5 @@
 #include "instruments/BuiltInSynthEngine.h"
-#include "io/AudioRender.h"
+#include "processor/NoteAudioRender.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,6 @@
 #include "io/AudioRender.h"
 
 #include "io/AudioRenderFiles.h"
-#include "processor/NoteEngine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,8 +10,6 @@
 
 namespace
 {
-int clampRange (double semitones) noexcept { return juce::jlimit (1, 96, (int) semitones); }
-
 int fileBitDepth (const AudioRenderSettings& settings) noexcept
 {
     return settings.flac ? juce::jmin (24, settings.bitsPerSample) : settings.bitsPerSample;
@@ -52,14 +49,6 @@ float bufferPeak (const juce::AudioBuffer<float>& buffer, int numSamples) noexce
         peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, numSamples));
 
     return peak;
-}
-
-void releaseHeldNotes (NoteEngine& engine, juce::MidiBuffer& midi)
-{
-    if (engine.getOutputMode() == NoteEngine::OutputMode::monoBend)
-        engine.monoAllOff (midi);
-    else
-        engine.releaseHeldChannels (midi);
 }
 
 /** Writes a copy of the rendered file scaled by gain to a temporary sibling of target and returns it; a
@@ -111,27 +100,12 @@ juce::File writeNormalisedCopy (const juce::File& rendered, const juce::File& ta
 } // namespace
 
 //==============================================================================
-bool renderNotesToAudioFile (const juce::File& file, const AudioRenderCallback& render, notestore::NoteListView notes,
-                             const AudioRenderSettings& settings, const std::atomic<bool>* cancel)
+bool renderBlocksToAudioFile (const juce::File& file, const AudioRenderCallback& render,
+                              const BlockMidiSource& blockMidi, const ReleaseMidiSource& releaseMidi,
+                              const AudioRenderSettings& settings, const std::atomic<bool>* cancel)
 {
     if (settings.sampleRate <= 0.0 || settings.blockSize < 1 || settings.bpm <= 0.0 || ! render)
         return false;
-
-    std::vector<NoteData> kept;
-
-    for (const auto& note : notes)
-        if (note.start < settings.endBeat - 1e-9)
-            kept.push_back (note);
-
-    auto engine = std::make_unique<NoteEngine>();
-    engine->prepare (settings.sampleRate);
-    engine->clearVoices();
-    engine->setMemberBendRange (clampRange (settings.mpePitchBendRange));
-    engine->setMasterBendRange (juce::jlimit (1, 96, settings.mpeManagerBendRange));
-    engine->setSendMasterRange (settings.mpeWheelEnabled);
-    engine->setOutputMode (settings.midiOutputMode == 1 ? NoteEngine::OutputMode::monoBend
-                                                        : NoteEngine::OutputMode::mpe);
-    engine->setMonoBendRange (clampRange (settings.monoBendRange));
 
     // The render lands beside the file and takes its place only when whole: an existing file survives
     // a failed write or a cancel.
@@ -173,10 +147,8 @@ bool renderNotesToAudioFile (const juce::File& file, const AudioRenderCallback& 
         buffer.clear();
         midi.clear();
         const auto playing = beat < settings.endBeat;
-        engine->renderNotes (midi, kept, beat, beat + beats, n, playing);
-
-        if (settings.extraMidi)
-            settings.extraMidi (beat, beats, n, playing, midi);
+        if (blockMidi)
+            blockMidi (beat, beats, n, playing, midi);
 
         const auto blockEvents = midi.getNumEvents();
 
@@ -215,7 +187,8 @@ bool renderNotesToAudioFile (const juce::File& file, const AudioRenderCallback& 
 
     // The instrument is left without hanging notes, whatever ended the render.
     midi.clear();
-    releaseHeldNotes (*engine, midi);
+    if (releaseMidi)
+        releaseMidi (midi);
     buffer.clear();
 
     try

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/NoteStoreTypes.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -38,12 +36,21 @@ struct AudioRenderSettings
 /** Fills a cleared 2-channel buffer with the audio of a block's MIDI. */
 using AudioRenderCallback = std::function<void (juce::AudioBuffer<float>&, juce::MidiBuffer&)>;
 
-/** Renders notes offline to a stereo WAV or FLAC file. The audio goes to a temporary sibling that takes the
-    file's place only when it is whole, so on false (a failed write, a throwing callback, a cancel) an existing
-    file is as it was and no temporary file remains. cancel may be null and may be set from any thread.
+/** A block's MIDI: start beat, length in beats, samples, whether the song still plays, the (cleared) MIDI. */
+using BlockMidiSource = std::function<void (double, double, int, bool, juce::MidiBuffer&)>;
+
+/** The note-offs for whatever the blocks left sounding, at the end of a render. */
+using ReleaseMidiSource = std::function<void (juce::MidiBuffer&)>;
+
+/** Renders blocks offline to a stereo WAV or FLAC file: each block's MIDI from blockMidi, its audio from render.
+    The audio goes to a temporary sibling that takes the file's place only when it is whole, so on false (a
+    failed write, a throwing callback, a cancel) an existing file is as it was and no temporary file remains.
+    cancel may be null and may be set from any thread. Whatever ended it, releaseMidi's note-offs are rendered
+    last, so the instrument keeps no hanging note.
 */
-bool renderNotesToAudioFile (const juce::File& file, const AudioRenderCallback& render, notestore::NoteListView notes,
-                             const AudioRenderSettings& settings, const std::atomic<bool>* cancel);
+bool renderBlocksToAudioFile (const juce::File& file, const AudioRenderCallback& render,
+                              const BlockMidiSource& blockMidi, const ReleaseMidiSource& releaseMidi,
+                              const AudioRenderSettings& settings, const std::atomic<bool>* cancel);
 
 /** "Velmora_AudioExport" in the system's temporary folder, created when missing. */
 juce::File getAudioExportFolder();

@@ -1,3 +1,4 @@
+#include "NoteAudioRender.h"
 #include "VelmoraAudioProcessor.h"
 
 namespace

@@ -1,6 +1,6 @@
-#include "io/AudioRender.h"
 #include "instruments/BuiltInSynthEngine.h"
 #include "io/AudioRenderFiles.h"
+#include "processor/NoteAudioRender.h"
 
 #include "FileTestSupport.h"
 
