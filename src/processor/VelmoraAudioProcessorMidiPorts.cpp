@@ -1,0 +1,42 @@
+#include "VelmoraAudioProcessor.h"
+
+#include "MidiBridgeOut.h"
+
+bool VelmoraAudioProcessor::openMidiOutput (const juce::String& name) { return midiBridge->openDevice (name); }
+
+bool VelmoraAudioProcessor::setMidiInputEnabled (const juce::String& name, bool enable)
+{
+    return midiInputs.setEnabled (name, enable);
+}
+
+int VelmoraAudioProcessor::millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const
+{
+    return midiInputs.millisSince (name, kind, juce::Time::getMillisecondCounter());
+}
+
+void VelmoraAudioProcessor::handleIncomingMidiMessage (const juce::String& portName,
+                                                       const juce::MidiMessage& message) noexcept
+{
+    midiInputs.handleIncoming (portName, message, juce::Time::getMillisecondCounter());
+}
+
+bool VelmoraAudioProcessor::pushKeyMidi (const juce::MidiMessage& message)
+{
+    const int size = message.getRawDataSize();
+
+    if (size <= 0 || size > 3)
+        return false;
+
+    ShortMidi item;
+    item.size = (std::uint8_t) size;
+
+    for (int i = 0; i < size; ++i)
+        item.bytes[i] = message.getRawData()[i];
+
+    return recordKeyRing.push (item);
+}
+
+bool VelmoraAudioProcessor::pushTimedMidi (const juce::MidiMessage& message)
+{
+    return liveRings.pushTimed (message, juce::MessageManager::existsAndIsCurrentThread());
+}
