@@ -55,12 +55,16 @@ bool ProcessorMidiInputs::setEnabled (const juce::String& name, bool enable)
             }
         }
 
-        enabledNames.removeString (name);
+        {
+            const juce::SpinLock::ScopedLockType sl (namesLock);
+            enabledNames.removeString (name);
+        }
+
         anyInputOpen.store (! openInputs.empty(), std::memory_order_release);
         return true;
     }
 
-    if (enabledNames.contains (name))
+    if (getEnabledNames().contains (name))
         return true;
 
     auto& system = platform::getMidiPorts();
@@ -77,14 +81,32 @@ bool ProcessorMidiInputs::setEnabled (const juce::String& name, bool enable)
 
     port->start();
     openInputs.push_back (std::move (port));
-    enabledNames.add (name);
+    {
+        const juce::SpinLock::ScopedLockType sl (namesLock);
+        enabledNames.add (name);
+    }
+
     anyInputOpen.store (true, std::memory_order_release);
     return true;
 }
 
-void ProcessorMidiInputs::setEnabledNames (const juce::StringArray& names) { enabledNames = names; }
+void ProcessorMidiInputs::setEnabledNames (const juce::StringArray& names)
+{
+    const juce::SpinLock::ScopedLockType sl (namesLock);
+    enabledNames = names;
+}
 
-juce::StringArray ProcessorMidiInputs::getEnabledNames() const { return enabledNames; }
+juce::StringArray ProcessorMidiInputs::getEnabledNames() const
+{
+    const juce::SpinLock::ScopedLockType sl (namesLock);
+    return enabledNames;
+}
+
+juce::String ProcessorMidiInputs::getEnabledNamesJoined() const
+{
+    const juce::SpinLock::ScopedLockType sl (namesLock);
+    return enabledNames.joinIntoString ("|");
+}
 
 void ProcessorMidiInputs::setPortTable (const juce::StringArray& names)
 {
@@ -113,7 +135,7 @@ int ProcessorMidiInputs::sourceOfPort (const juce::String& name) const
 
 int ProcessorMidiInputs::millisSince (const juce::String& name, Activity kind, std::uint32_t nowMs) const
 {
-    if (! enabledNames.contains (name))
+    if (! getEnabledNames().contains (name))
         return -1;
 
     const juce::SpinLock::ScopedLockType sl (portLock);

@@ -39,6 +39,11 @@ public:
     /** Replaces the enabled names without opening anything. */
     void setEnabledNames (const juce::StringArray& names);
     juce::StringArray getEnabledNames() const;
+    /** The enabled names joined by "|" (any thread: the state's save). */
+    juce::String getEnabledNamesJoined() const;
+
+    /** Set by a state read until its ports are opened on the message thread; a save meanwhile keeps the read names. */
+    std::atomic<bool> readPending { false };
     bool anyOpen() const noexcept { return anyInputOpen.load (std::memory_order_acquire); }
 
     /** Rebuilds the port table from names (at most 16), with zeroed activity times. */
@@ -90,7 +95,8 @@ private:
         std::atomic<std::uint32_t> channelTime { 0 }, anyTime { 0 };
     };
 
-    // Message thread (the MIDI threads read the port names under portLock).
+    // Message thread (the MIDI threads read the port names under portLock, a save the enabled names under namesLock).
+    mutable juce::SpinLock namesLock;
     juce::StringArray enabledNames;
     std::vector<std::unique_ptr<platform::MidiInputPort>> openInputs;
     std::atomic<bool> anyInputOpen { false };

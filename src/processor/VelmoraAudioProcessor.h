@@ -569,6 +569,8 @@ private:
     std::unique_ptr<juce::XmlElement> arrangementElementForSave();
     void readArrangementElement (const juce::XmlElement* element);
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
+    void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
+    void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
     void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
 
     // Construction helpers (Lifecycle / Parameters).

@@ -40,3 +40,37 @@ bool VelmoraAudioProcessor::pushTimedMidi (const juce::MidiMessage& message)
 {
     return liveRings.pushTimed (message, juce::MessageManager::existsAndIsCurrentThread());
 }
+
+void VelmoraAudioProcessor::applyReadMidiPorts()
+{
+    auto& s = scrivetState.settings;
+    midiBridge->rateHz.store (s.midiOutRate.load());
+
+    // A port that no longer exists stays closed, without a message.
+    if (const auto outName = s.getText (&ScrivetSettings::midiOutDev); outName.isNotEmpty())
+        openMidiOutput (outName);
+
+    juce::StringArray inputs;
+    inputs.addTokens (s.getText (&ScrivetSettings::midiInDev), "|", "");
+    inputs.removeEmptyStrings();
+
+    // The Standalone keeps the list (its own settings open the devices); a plug-in opens each one.
+    if (wrapperType == wrapperType_Standalone)
+        setEnabledMidiInputs (inputs);
+    else
+        for (const auto& name : inputs)
+            setMidiInputEnabled (name, true);
+
+    midiInputs.readPending.store (false);
+}
+
+void VelmoraAudioProcessor::storeMidiPortSettings()
+{
+    if (midiInputs.readPending.load())
+        return; // the settings still hold what the read gave
+
+    auto& s = scrivetState.settings;
+    s.midiOutRate.store (midiBridge->rateHz.load());
+    s.setText (&ScrivetSettings::midiOutDev, midiBridge->getDeviceName());
+    s.setText (&ScrivetSettings::midiInDev, midiInputs.getEnabledNamesJoined());
+}

@@ -387,3 +387,38 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
     feeder.join();
     EXPECT_EQ (allocations, 0u);
 }
+
+TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
+{
+    testsupport::FakeMidiPorts ports ({ "Keys", "Pads" }, { "Out" });
+    juce::MemoryBlock saved;
+
+    {
+        proctest::ProcessorRig rig;
+        auto& p = *rig.processor;
+        ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
+        ASSERT_TRUE (p.setMidiInputEnabled ("Pads", true));
+        ASSERT_TRUE (p.openMidiOutput ("Out"));
+        p.getMidiBridgeOut().rateHz = 250;
+        p.getStateInformation (saved);
+    }
+
+    EXPECT_EQ (ports.openInputCount(), 0);
+    EXPECT_EQ (ports.openOutputCount(), 0);
+
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (p.getMidiBridgeOut().getDeviceName(), "Out");
+    EXPECT_EQ (p.getMidiBridgeOut().rateHz.load(), 250);
+    EXPECT_EQ (p.getEnabledMidiInputs(), juce::StringArray ({ "Keys", "Pads" }));
+    EXPECT_EQ (ports.openInputCount(), 2);
+
+    // A port that is gone stays closed and the read goes on
+    ports.takeSent();
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    EXPECT_TRUE (p.openMidiOutput ({}));
+    EXPECT_FALSE (p.openMidiOutput ("Gone"));
+}
