@@ -487,6 +487,18 @@ public:
     {
         return static_cast<InstrumentSource> (scrivetState.settings.instrumentMode.load());
     }
+    bool usesBuiltInInstrument() const noexcept { return getInstrumentSource() != InstrumentSource::hostedPlugin; }
+    bool isSamplerSource() const noexcept { return getInstrumentSource() == InstrumentSource::sampler; }
+    bool isSoundFontSource() const noexcept { return getInstrumentSource() == InstrumentSource::soundFont; }
+    bool isKitSource() const noexcept { return getInstrumentSource() == InstrumentSource::kit; }
+
+    /** The per-note expression flag ("bitwigPerNote"). changeBitwigPerNote stores it, sets the switch, and switches
+        the own sound off while it is on (and back on once after): true when the own sound changed, so the caller
+        refreshes its controls. setBitwigPerNote only sets the switch (on only inside Bitwig Studio).
+    */
+    bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
+    bool changeBitwigPerNote (bool on);
+    void setBitwigPerNote (bool on);
 
     //==============================================================================
     // Rings filled by other threads and drained by the block.

@@ -422,3 +422,61 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
     EXPECT_TRUE (p.openMidiOutput ({}));
     EXPECT_FALSE (p.openMidiOutput ("Gone"));
 }
+
+TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
+{
+    VelmoraAudioProcessor p;
+    auto& s = p.getSettings();
+    ASSERT_TRUE (s.internalAudioEnabled.load());
+
+    EXPECT_TRUE (p.changeBitwigPerNote (true));
+    EXPECT_FALSE (s.internalAudioEnabled.load());
+    EXPECT_TRUE (p.getBitwigPerNote());
+    EXPECT_FALSE (p.changeBitwigPerNote (true));
+
+    EXPECT_TRUE (p.changeBitwigPerNote (false));
+    EXPECT_TRUE (s.internalAudioEnabled.load());
+    EXPECT_FALSE (p.changeBitwigPerNote (false));
+}
+
+TEST (ProcessorEditorAccessors, InstrumentSourcePredicates)
+{
+    using Source = VelmoraAudioProcessor::InstrumentSource;
+    VelmoraAudioProcessor p;
+
+    const std::vector<std::tuple<Source, bool, bool, bool, bool>> cases {
+        { Source::hostedPlugin, false, false, false, false },
+        { Source::builtInSynth, true, false, false, false },
+        { Source::sampler, true, true, false, false },
+        { Source::soundFont, true, false, true, false },
+        { Source::kit, true, false, false, true },
+    };
+
+    for (const auto& [source, builtIn, sampler, soundFont, kit] : cases)
+    {
+        p.setInstrumentSource (source);
+        EXPECT_EQ (p.usesBuiltInInstrument(), builtIn);
+        EXPECT_EQ (p.isSamplerSource(), sampler);
+        EXPECT_EQ (p.isSoundFontSource(), soundFont);
+        EXPECT_EQ (p.isKitSource(), kit);
+    }
+}
+
+TEST (ProcessorMidiPorts, ThirtyTwoUiMessagesBetweenBlocksKeepTheFirstThirtyOne)
+{
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+
+    for (int i = 0; i < 32; ++i)
+        p.pushUiMidi (juce::MidiMessage::controllerEvent (1, 20, i));
+
+    EXPECT_EQ ((int) p.uiMidiRing.size(), 31);
+
+    // The timed ring drops past its 255 too
+    int accepted = 0;
+
+    for (int i = 0; i < 300; ++i)
+        accepted += p.pushTimedMidi (juce::MidiMessage::controllerEvent (1, 21, i & 0x7f)) ? 1 : 0;
+
+    EXPECT_EQ (accepted, 255);
+}
