@@ -58,6 +58,9 @@ set(velmora_processor_files
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"
     "src/rack/(graph|runtime|zones|layers)/")
+# Files of the model's folders that belong to the engine layer (they need juce_audio_devices).
+set(velmora_engine_only_files
+    "src/platform/MidiPorts\\.")
 # Files of a lower layer's folder that belong to the processor layer (they need juce_audio_processors).
 set(velmora_processor_only_files
     "src/instruments/BuiltInPluginFormat\\.")
@@ -81,6 +84,11 @@ velmora_files_matching(velmora_model_sources ${velmora_model_files})
 velmora_files_matching(velmora_engine_sources ${velmora_engine_files})
 velmora_files_matching(velmora_processor_sources ${velmora_processor_files})
 velmora_files_matching(velmora_processor_only_sources ${velmora_processor_only_files})
+velmora_files_matching(velmora_engine_only_sources ${velmora_engine_only_files})
+if(velmora_engine_only_sources)
+    list(REMOVE_ITEM velmora_model_sources ${velmora_engine_only_sources})
+    list(APPEND velmora_engine_sources ${velmora_engine_only_sources})
+endif()
 if(velmora_processor_only_sources)
     list(REMOVE_ITEM velmora_model_sources ${velmora_processor_only_sources})
     list(REMOVE_ITEM velmora_engine_sources ${velmora_processor_only_sources})

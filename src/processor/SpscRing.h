@@ -51,6 +51,12 @@ public:
         return readIndex.load (std::memory_order_acquire) == writeIndex.load (std::memory_order_acquire);
     }
 
+    /** Entries waiting now (a snapshot when the other side runs). */
+    std::uint32_t size() const noexcept
+    {
+        return (writeIndex.load (std::memory_order_acquire) - readIndex.load (std::memory_order_acquire)) & (N - 1);
+    }
+
     static constexpr std::uint32_t capacity() noexcept { return N - 1; }
 
 private:

@@ -8,7 +8,9 @@
 #include "ProcessorBlockState.h"
 #include "ProcessorKeyTables.h"
 #include "ProcessorLifetime.h"
+#include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
+#include "ProcessorMidiInputs.h"
 #include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
 #include "ProcessorSharedState.h"
@@ -71,9 +73,7 @@ class PluginCatalog;
     ...Render.cpp (engine settings, instrument render and output), ...Transport.cpp (loop ranges,
     play head, time signature) and ...State*.cpp (the saved state).
 */
-class VelmoraAudioProcessor
-    : public juce::AudioProcessor
-    , public juce::MidiInputCallback
+class VelmoraAudioProcessor : public juce::AudioProcessor
 {
 public:
     //==============================================================================
@@ -243,8 +243,26 @@ public:
     ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
-    /** Live MIDI from input devices (the framework's MIDI input thread). */
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override;
+    // MIDI ports: the output bridge and the input devices (VelmoraAudioProcessorMidiPorts.cpp). Message thread
+    // unless said.
+    class MidiBridgeOut;
+    MidiBridgeOut& getMidiBridgeOut() noexcept { return *midiBridge; }
+    /** Opens the named output port through the bridge (an empty name closes it); false when it does not open. */
+    bool openMidiOutput (const juce::String& name);
+
+    /** Enables (opens) or disables (closes) an input device by name; false for an unknown or unopenable one. */
+    bool setMidiInputEnabled (const juce::String& name, bool enable);
+    void setEnabledMidiInputs (const juce::StringArray& names) { midiInputs.setEnabledNames (names); }
+    juce::StringArray getEnabledMidiInputs() const { return midiInputs.getEnabledNames(); }
+    /** The ports the MIDI settings list, in order; port i routes as source 4 + i. */
+    void setMidiInputPortTable (const juce::StringArray& names) { midiInputs.setPortTable (names); }
+    int sourceOfPort (const juce::String& name) const { return midiInputs.sourceOfPort (name); }
+    int millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
+    std::uint32_t getLastBlockMs() const noexcept { return midiInputs.lastBlockMs.load(); }
+
+    /** A message from an input port (the ports' MIDI threads; several ports push one at a time). */
+    void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) noexcept;
+    ProcessorMidiInputs& getMidiInputs() noexcept { return midiInputs; }
 
     //==============================================================================
     // Output switch (the header's output dot).
@@ -511,11 +529,22 @@ public:
     {
         return static_cast<InstrumentSource> (scrivetState.settings.instrumentMode.load());
     }
+    bool usesBuiltInInstrument() const noexcept { return getInstrumentSource() != InstrumentSource::hostedPlugin; }
+    bool isSamplerSource() const noexcept { return getInstrumentSource() == InstrumentSource::sampler; }
+    bool isSoundFontSource() const noexcept { return getInstrumentSource() == InstrumentSource::soundFont; }
+    bool isKitSource() const noexcept { return getInstrumentSource() == InstrumentSource::kit; }
+
+    /** The per-note expression flag ("bitwigPerNote"). changeBitwigPerNote stores it, sets the switch, and switches
+        the own sound off while it is on (and back on once after): true when the own sound changed, so the caller
+        refreshes its controls. setBitwigPerNote only sets the switch (on only inside Bitwig Studio).
+    */
+    bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
+    bool changeBitwigPerNote (bool on);
+    void setBitwigPerNote (bool on);
 
     //==============================================================================
     // Rings filled by other threads and drained by the block.
     SpscRing<ShortMidi, 2048> trackpadRing;
-    SpscRing<ShortMidi, 4096> deviceInputRing;
     SpscRing<ShortMidi, 32> uiMidiRing;
     SpscRing<ShortMidi, 32> recordKeyRing;
 
@@ -545,6 +574,25 @@ public:
     /** Moves waiting releases into the ring (message thread; the editor's timer calls it). */
     void flushUiMidiOverflow();
 
+    /** Queues a note of the roll's record keys for the next block (false when the ring is full). */
+    bool pushKeyMidi (const juce::MidiMessage& message);
+
+    /** Queues a live message stamped now for the next block; dropped when its ring is full. The message thread
+        and one other thread (the voice analysis) may call it, each with a ring of its own.
+    */
+    bool pushTimedMidi (const juce::MidiMessage& message);
+    double getTimedMidiLatencyMs() const noexcept { return liveRings.queueLatencyMs.load(); }
+
+    /** Audio thread: hands a recorded lane point to the editor; the editor's timer pops them. */
+    bool pushRecordedLanePoint (const ProcessorLiveRings::LanePoint& point) noexcept
+    {
+        return liveRings.lanePoints.push (point);
+    }
+    bool popRecordedLanePoint (ProcessorLiveRings::LanePoint& point) noexcept
+    {
+        return liveRings.lanePoints.pop (point);
+    }
+
     /** How many releases wait for room in the ring. */
     int getUiMidiOverflowCount() const noexcept { return (int) uiMidiOverflow.size(); }
     // ---- end of roll preview MIDI ----
@@ -564,7 +612,6 @@ public:
 
 private:
     //==============================================================================
-    class MidiBridgeOut;
     class StateSwitchAsync;
     class ArrSaveTimer;
     class ArrangementRefreshAsync;
@@ -576,6 +623,8 @@ private:
     std::unique_ptr<juce::XmlElement> arrangementElementForSave();
     void readArrangementElement (const juce::XmlElement* element);
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
+    void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
+    void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
     void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
     void afterLayerEdit(); // the multicore setting again, then the rack's latency
     void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
@@ -650,7 +699,7 @@ private:
     NoteSequence previewSequence;
     NoteSequence mergedSequence;
     VoiceInputFeed voiceFeed;
-    std::vector<std::unique_ptr<juce::MidiInput>> midiInputs;
+    ProcessorMidiInputs midiInputs;
     NoteSequence mainSequence;
     ScrivetState scrivetState;
 
@@ -694,8 +743,8 @@ private:
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
     ProcessorRacks rackSet;
 
-    // The timed MIDI ring and the lists of the output merge.
-    SpscRing<ShortMidi, 256> timedMidiRing;
+    // The timed MIDI rings, the recorded lane points, and the lists of the output merge.
+    ProcessorLiveRings liveRings;
     juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
 
     // Host parameters: set once while the processor is built, read on any thread; the state switch they
@@ -749,9 +798,6 @@ private:
 
     // Preview and merged-overlay playback (the message thread starts them, the block plays and reports).
     PreviewPlayback preview;
-
-    // Whether any MIDI input device is open.
-    std::atomic<bool> anyInputOpen { false };
 
     // Arrangement playback and the song loop.
     ArrangementPlayback arrangementPlay;

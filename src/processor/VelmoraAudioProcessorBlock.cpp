@@ -3,6 +3,7 @@
 #include "EngineDebugLog.h"
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
+#include "tuning/ScaleType.h"
 
 #include <cstdio>
 
@@ -272,6 +273,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     // Input before the lock: note the host's latest note, then add the MIDI devices and the trackpad.
     const auto nowMs = (int) juce::Time::getMillisecondCounter();
+    midiInputs.lastBlockMs.store ((std::uint32_t) nowMs, std::memory_order_relaxed);
+    midiInputs.markHostNotes (hostMidi);
 
     if (blockStatistics.isEnabled())
         for (const auto meta : hostMidi)
@@ -289,16 +292,32 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         }
     }
 
-    if (anyInputOpen.load() && scrivetState.settings.midiInIgnoreHost.load())
-        hostMidi.clear();
+    // Device input replaces the host's when the host's is ignored.
+    if (midiInputs.anyOpen())
+    {
+        if (scrivetState.settings.midiInIgnoreHost.load())
+            hostMidi.clear();
+
+        midiInputs.drainInto (hostMidi);
+    }
 
     ShortMidi ring;
 
-    while (deviceInputRing.pop (ring))
-        hostMidi.addEvent (ring.bytes, ring.size, 0);
-
     while (trackpadRing.pop (ring))
+    {
         hostMidi.addEvent (ring.bytes, ring.size, 0);
+        midiInputs.markNote (ring.bytes, ring.size, 2);
+    }
+
+    // The live scale lock snaps what came in to the chosen scale.
+    {
+        const auto& s = scrivetState.settings;
+        const auto lockOn =
+            s.liveScaleLock.load (std::memory_order_relaxed) && s.scaleKeyChosen.load (std::memory_order_relaxed);
+        const auto mode = juce::jlimit (0, 11, s.scaleMode.load (std::memory_order_relaxed));
+        midiInputs.applyInputScaleLock (hostMidi, lockOn, s.scaleRoot.load (std::memory_order_relaxed),
+                                        ScaleType::get (mode).getPitchClassMask());
+    }
 
     // The MIDI generator slot (AUTO mode).
     if (w.playbackMode == PlaybackMode::automatic)
@@ -436,7 +455,10 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     // The record-key ring.
     while (recordKeyRing.pop (ring))
+    {
         hostMidi.addEvent (ring.bytes, ring.size, 0);
+        midiInputs.markNote (ring.bytes, ring.size, 1);
+    }
 
     // The block's span in beats.
     computeBeatWindow (w, numSamples);
@@ -452,6 +474,9 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
         while (uiMidiRing.pop (ring))
             hostMidi.addEvent (ring.bytes, ring.size, 0);
+
+        // Timed live MIDI (voice and live inputs).
+        liveRings.drainTimed (hostMidi, platform::HighResClock::nowNanos());
 
         sendCarriedNoteOff (buffers.outMidi, w.effectivelyPlaying ? -1 : 0);
         runMetronome (w, numSamples);
@@ -492,7 +517,7 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
     // The instrument hears the note-offs too, so that its voices end.
     renderInstrumentAudio (audio, buffers.bypassMidi);
 
-    midiBridge->push (buffers.bypassMidi, hostMidi);
+    midiBridge->pushFromAudio (buffers.bypassMidi, hostMidi);
 
     if (scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, buffers.bypassMidi);

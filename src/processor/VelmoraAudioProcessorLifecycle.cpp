@@ -180,12 +180,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     playbackSourceAsync.reset();
 
     // MIDI input devices.
-    for (auto& input : midiInputs)
-        if (input != nullptr)
-            input->stop();
-
-    midiInputs.clear();
-    anyInputOpen.store (false);
+    midiInputs.closeAll();
 
     // No audio callback runs past this point.
     {
@@ -241,17 +236,4 @@ juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
         return factory (*this);
 
     return nullptr;
-}
-
-void VelmoraAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
-{
-    const auto size = message.getRawDataSize();
-
-    if (size <= 0 || size > 3)
-        return;
-
-    ShortMidi m;
-    m.size = (std::uint8_t) size;
-    std::memcpy (m.bytes, message.getRawData(), (size_t) size);
-    deviceInputRing.push (m);
 }

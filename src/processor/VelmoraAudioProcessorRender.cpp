@@ -224,7 +224,7 @@ void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::Audi
 void VelmoraAudioProcessor::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi,
                                          const juce::MidiBuffer& echoReference)
 {
-    midiBridge->push (toSend, echoReference);
+    midiBridge->pushFromAudio (toSend, echoReference);
 
     if (scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, toSend);
@@ -312,7 +312,7 @@ void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, j
     sendCarriedNoteOff (buffers.outMidi, 0);
     renderInstrumentAudio (audio, buffers.outMidi);
     silenceBlock (audio);
-    midiBridge->push (buffers.outMidi, hostMidi);
+    midiBridge->pushFromAudio (buffers.outMidi, hostMidi);
 
     if (scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, buffers.outMidi);
@@ -334,6 +334,7 @@ void VelmoraAudioProcessor::passHostMidiToOutput (const juce::MidiBuffer& hostMi
         }
 
         const auto message = meta.getMessage();
+        midiInputs.recordNoteSource (playedNotes, meta.data, meta.numBytes, (meta.data[0] & 0x0f) + 1, -1);
 
         // While stopped in single-channel output, a channel-1 note starts from a centred wheel.
         if (singleChannelStopped && message.isNoteOn() && message.getChannel() == 1)

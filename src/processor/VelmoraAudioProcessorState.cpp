@@ -26,7 +26,12 @@ void nudgeUndoGuard (juce::AudioParameterFloat* guard)
 // instance on Linux): the lifetime guard keeps the two apart.
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    lifetimeHandle->runIfAlive ([&] { scrivetState.writeStateBlock (mainSequence, destData); });
+    lifetimeHandle->runIfAlive (
+        [&]
+        {
+            storeMidiPortSettings();
+            scrivetState.writeStateBlock (mainSequence, destData);
+        });
 }
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -86,6 +91,13 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     queueInstrumentLoads (*root);
     queueHostedRestores (*root);
     queueSynthStateRead (*root);
+
+    // The MIDI ports the state names open on the message thread.
+    midiInputs.readPending.store (true);
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        applyReadMidiPorts();
+    else
+        juce::MessageManager::callAsync (ProcessorLifetime::guard (lifetimeHandle, [this] { applyReadMidiPorts(); }));
 
     // What plays is decided on the message thread, where the live arrangement belongs.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())

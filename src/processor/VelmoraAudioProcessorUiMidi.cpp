@@ -59,3 +59,30 @@ void VelmoraAudioProcessor::flushUiMidiOverflow()
     while (! uiMidiOverflow.empty() && uiMidiRing.push (uiMidiOverflow.front()))
         uiMidiOverflow.pop_front();
 }
+
+bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
+{
+    auto& s = scrivetState.settings;
+    s.bitwigPerNote.store (on);
+    setBitwigPerNote (on);
+
+    if (on)
+    {
+        if (! s.internalAudioEnabled.exchange (false))
+            return false;
+
+        s.iaOffBitwig.store (true);
+        return true;
+    }
+
+    if (! s.iaOffBitwig.exchange (false))
+        return false;
+
+    s.internalAudioEnabled.store (true);
+    return true;
+}
+
+void VelmoraAudioProcessor::setBitwigPerNote (bool on)
+{
+    outputCopies.livePerNoteExpression.store (on && juce::PluginHostType().isBitwigStudio());
+}
