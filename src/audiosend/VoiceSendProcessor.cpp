@@ -55,6 +55,7 @@ void VoiceSendProcessor::prepareToPlay (double newSampleRate, int maximumBlockSi
 
     // The bus is mapped here rather than at construction: tools that only build the plug-in to read its
     // description should leave no block behind
+    const std::lock_guard<std::mutex> lock (busOpenLock);
     prepared = true;
 
     if (! voiceBus.isOpen())
@@ -64,6 +65,9 @@ void VoiceSendProcessor::prepareToPlay (double newSampleRate, int maximumBlockSi
 void VoiceSendProcessor::setBus (int newBus)
 {
     const int clamped = juce::jlimit (0, 7, newBus);
+
+    // The host may prepare the plug-in on another thread meanwhile
+    const std::lock_guard<std::mutex> lock (busOpenLock);
 
     if (clamped == bus.load() && voiceBus.isOpen())
         return;

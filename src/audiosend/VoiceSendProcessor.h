@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <mutex>
+
 /** The Velmora Audio Send plug-in: passes its track through unchanged and writes a trimmed mono copy of
     it to one of the eight voice buses that Velmora's voice input reads.
 */
@@ -63,6 +65,7 @@ private:
     std::atomic<float> peakLevel { 0.0f };
     double sampleRate = 44100.0;
     bool prepared = false;
+    std::mutex busOpenLock;
     juce::AudioBuffer<float> monoBuffer;
     VoiceBus voiceBus;
 

@@ -692,6 +692,7 @@ private:
     // Voice input: the recorder and the reader of the Audio Send's voice bus.
     InputRecorder inputRecorder;
     VoiceBus voiceBusReader;
+    std::mutex voiceBusOpenLock; ///< prepareToPlay and setVoiceBus may run on different threads
     juce::String voiceRouteSlots, voiceRouteSpacing;
     juce::SpinLock voiceRouteTextLock;
 

@@ -35,8 +35,13 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     if (wrapperType != wrapperType_Standalone)
     {
-        if (! voiceBusReader.isOpen())
-            voiceBusReader.open (scrivetState.voiceBus.load());
+        {
+            // A posted bus change may run on the plug-in's own message thread meanwhile
+            const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+
+            if (! voiceBusReader.isOpen())
+                voiceBusReader.open (scrivetState.voiceBus.load());
+        }
 
         voiceFeed.prepare (samplesPerBlock);
 
@@ -242,6 +247,8 @@ void VelmoraAudioProcessor::setVoiceBus (int bus)
     // The standalone has no other track to send from: its voice comes from its own audio input
     if (wrapperType == wrapperType_Standalone)
         return;
+
+    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
 
     if (voiceBusReader.isOpen() && voiceBusReader.getBusIndex() == clamped)
         return;
