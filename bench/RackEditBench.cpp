@@ -86,15 +86,8 @@ struct BenchEditRack
         chains.setPlaybackDetails (48000.0, 256);
         chains.post = [] (std::function<void()> f) { f(); };
         compiler.setFactory (&factory);
-        history.writeRack = [this] (juce::XmlElement& parent, bool withStates)
+        rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
         { io.writeRackState (parent, withStates); };
-        rebuilder.writeRunning = [this] (bool withStates) -> std::unique_ptr<juce::XmlElement>
-        {
-            juce::XmlElement parent ("Velmora");
-            io.writeRackState (parent, withStates);
-            auto* e = parent.getChildByName ("Loomwork");
-            return e != nullptr ? std::make_unique<juce::XmlElement> (*e) : nullptr;
-        };
         rebuilder.loadWhole = [this] (const juce::XmlElement& e) { io.applyRackStateElement (e); };
         rebuilder.afterChange = [this]
         {

@@ -86,15 +86,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.
-    rackSet.editHistory.writeRack = [this] (juce::XmlElement& parent, bool withStates)
+    rackSet.rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
     { writeRackState (parent, withStates); };
-    rackSet.rebuilder.writeRunning = [this] (bool withStates) -> std::unique_ptr<juce::XmlElement>
-    {
-        juce::XmlElement parent ("Velmora");
-        writeRackState (parent, withStates);
-        auto* e = parent.getChildByName ("Loomwork");
-        return e != nullptr ? std::make_unique<juce::XmlElement> (*e) : nullptr;
-    };
     rackSet.rebuilder.loadWhole = [this] (const juce::XmlElement& element) { applyRackStateElement (element); };
     rackSet.rebuilder.setMainCopies = [this] (int count)
     {

@@ -37,19 +37,12 @@ struct EditableRack
         chains.setFactory (&factory);
         chains.setPlaybackDetails (48000.0, 256);
         chains.post = [] (std::function<void()> f) { f(); };
-        history.writeRack = [this] (juce::XmlElement& parent, bool withStates)
+        rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
         { io.writeRackState (parent, withStates); };
-        rebuilder.writeRunning = [this] (bool withStates) { return written (withStates); };
         rebuilder.loadWhole = [this] (const juce::XmlElement& e) { io.applyRackStateElement (e); };
     }
 
-    std::unique_ptr<juce::XmlElement> written (bool withStates)
-    {
-        juce::XmlElement parent ("Velmora");
-        io.writeRackState (parent, withStates);
-        auto* e = parent.getChildByName ("Loomwork");
-        return e != nullptr ? std::make_unique<juce::XmlElement> (*e) : nullptr;
-    }
+    std::unique_ptr<juce::XmlElement> written (bool withStates) { return rebuilder.writeRunning (withStates); }
 
     void read (const juce::String& xml)
     {

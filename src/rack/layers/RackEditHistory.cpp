@@ -64,20 +64,9 @@ RackEditHistory::RackEditHistory (juce::ValueTree& graphTree, juce::UndoManager&
 {
 }
 
-std::unique_ptr<juce::XmlElement> RackEditHistory::writeRunning (bool withStates) const
-{
-    if (writeRack == nullptr)
-        return {};
-
-    juce::XmlElement parent ("Velmora");
-    writeRack (parent, withStates);
-    auto* e = parent.getChildByName ("Loomwork");
-    return e != nullptr ? std::make_unique<juce::XmlElement> (*e) : nullptr;
-}
-
 juce::String RackEditHistory::computeSignature() const
 {
-    auto e = writeRunning (false);
+    auto e = rebuilder.writeRunning (false);
 
     if (e == nullptr)
         return {};
@@ -101,7 +90,7 @@ bool RackEditHistory::refresh()
         return false;
 
     signature = s;
-    auto live = writeRunning (false);
+    auto live = rebuilder.writeRunning (false);
     auto fresh = live != nullptr ? graph::rackXmlToGraph (*live).tree : juce::ValueTree ("RackGraph");
 
     graph::Graph current (nullptr);
@@ -122,7 +111,7 @@ void RackEditHistory::reset()
 {
     ++generation;
     undoManager.clearUndoHistory();
-    auto live = writeRunning (true);
+    auto live = rebuilder.writeRunning (true);
     tree.removeAllProperties (nullptr);
     tree.removeAllChildren (nullptr);
 

@@ -25,9 +25,6 @@ class RackEditHistory
 public:
     RackEditHistory (juce::ValueTree& graphTree, juce::UndoManager& undoManager, RackRebuilder& rebuilder);
 
-    /** Writes the running rack into parent (with or without plug-in states). */
-    std::function<void (juce::XmlElement& parent, bool withPluginStates)> writeRack;
-
     /** Derives the graph again when the running rack's signature moved; true when the graph was replaced. */
     bool refresh();
 
@@ -72,8 +69,6 @@ public:
     static constexpr const char* transactionName = "Loomwork edit";
 
 private:
-    std::unique_ptr<juce::XmlElement> writeRunning (bool withStates) const;
-
     juce::ValueTree& tree;
     juce::UndoManager& undoManager;
     RackRebuilder& rebuilder;

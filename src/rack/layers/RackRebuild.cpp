@@ -79,6 +79,17 @@ RackRebuilder::RackRebuilder (RackDocument& document, RackElementIO& io, RackEff
 {
 }
 
+std::unique_ptr<juce::XmlElement> RackRebuilder::writeRunning (bool withPluginStates) const
+{
+    if (writeRack == nullptr)
+        return {};
+
+    juce::XmlElement parent ("Velmora");
+    writeRack (parent, withPluginStates);
+    auto* e = parent.getChildByName ("Loomwork");
+    return e != nullptr ? std::make_unique<juce::XmlElement> (*e) : nullptr;
+}
+
 std::unique_ptr<juce::XmlElement> RackRebuilder::copyWithoutPluginStates (const juce::XmlElement& e)
 {
     auto copy = std::make_unique<juce::XmlElement> (e);
@@ -208,7 +219,7 @@ bool RackRebuilder::rebuild (const graph::Graph& graph, RackStepLog& log, juce::
         return false;
     }
 
-    auto live = writeRunning != nullptr ? writeRunning (false) : nullptr;
+    auto live = writeRunning (false);
 
     if (live == nullptr || live->getDoubleAttribute ("on", 1.0) != element->getDoubleAttribute ("on", 1.0))
     {

@@ -24,8 +24,11 @@ public:
     RackRebuilder (RackDocument& document, RackElementIO& io, RackEffectChains& effects,
                    juce::CriticalSection& rackLock);
 
-    /** Writes the running rack ("Loomwork", or null when it writes nothing). */
-    std::function<std::unique_ptr<juce::XmlElement> (bool withPluginStates)> writeRunning;
+    /** Writes the running rack into parent (its "Loomwork" element, or nothing), with or without plug-in states. */
+    std::function<void (juce::XmlElement& parent, bool withPluginStates)> writeRack;
+
+    /** A copy of what the running rack writes, or null when it writes nothing. */
+    std::unique_ptr<juce::XmlElement> writeRunning (bool withPluginStates) const;
 
     /** Replaces the whole rack with an element, at once (the undo history is the caller's and stays). */
     std::function<void (const juce::XmlElement&)> loadWhole;
