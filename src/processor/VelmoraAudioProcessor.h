@@ -348,6 +348,18 @@ public:
     const juce::ValueTree& getRackGraph() const noexcept { return rackSet.rackGraph; }
     juce::UndoManager& getRackUndoManager() noexcept { return rackSet.rackUndoManager; }
 
+    /** Values changed while a rack control is dragged, on the stored graph and the running routing, without a
+        rebuild (message thread): an edge level into a node, a module card's macro position. */
+    void setRackEdgeLevel (const juce::String& to, int index, float level)
+    {
+        rackSet.liveValues.setEdgeLevel (to, index, level);
+    }
+    void setModuleMacroValue (const juce::String& path, const juce::String& macroId, float value)
+    {
+        rackSet.liveValues.setMacroValue (path, macroId, value);
+    }
+    void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
+
     /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
         cannot be written as a rack. */
     bool rebuildRack (const rack::graph::Graph& graph, rack::RackStepLog& log, juce::String& message);

@@ -92,6 +92,8 @@ void VelmoraAudioProcessor::buildRackRouting()
         rackSet.rackEffects.rackFxLatency = rackSet.routingCompiler.getLatency();
     }
 
+    pushModuleParameterValues();
+
     updateRackLatencyCompensation();
 }
 
