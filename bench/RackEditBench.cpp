@@ -2,6 +2,7 @@
 // or removes a mixing node (alternately) and so runs the entry's refreshes, the rebuild and the routing compile.
 // Goal: at most 4 ms per edit (a quarter of a 16.7 ms frame).
 
+#include "../tests/rack/RackTestSupport.h"
 #include "rack/layers/RackEditHistory.h"
 #include "rack/layers/RoutingCompiler.h"
 #include "rack/runtime/RackRender.h"
@@ -10,28 +11,18 @@
 
 namespace
 {
-class QuietInstrument final : public juce::AudioProcessor
+/** A silent instrument stand-in with a short state. */
+class QuietInstrument final : public racktest::StandIn
 {
 public:
     QuietInstrument()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
+        : racktest::StandIn (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
+        savedState.replaceAll ("quiet", 5);
     }
     const juce::String getName() const override { return "Quiet"; }
     void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& out) override { out.replaceAll ("quiet", 5); }
-    void setStateInformation (const void*, int) override {}
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override { audio.clear(); }
 };
