@@ -20,7 +20,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido python3-numpy
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)
-    fluidsynth libfluidsynth-dev timgm6mb-soundfont sox
+    fluidsynth libfluidsynth-dev timgm6mb-soundfont sox flac
     # driving the Standalone's window under the virtual display, with a small window manager for its title bar, and
     # reading its picture back (xwd)
     xdotool wmctrl openbox x11-apps

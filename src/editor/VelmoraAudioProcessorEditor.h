@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/AudioExportState.h"
 #include "editor/DesignHostPanel.h"
 #include "editor/HeaderButtons.h"
 #include "editor/HeaderDisplays.h"
@@ -82,6 +83,22 @@ public:
     */
     bool writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind);
 
+    //==============================================================================
+    /** The Export MIDI command: asks for a ".mid" file and copies the export there safely. */
+    void showExportMidiChooser();
+
+    /** The Import command: replaces the main pattern's notes with a MIDI or ".mpe" file's, one undo step. */
+    void showImportChooser();
+
+    /** The Merge command: adds a MIDI or ".mpe" file's notes to the main pattern, one undo step. */
+    void showMergeChooser();
+
+    /** Import (merge false) or Merge of a notes file; says so when the file holds no notes. */
+    void addNotesFromFile (const juce::File& file, bool merge);
+
+    /** Exports the roll's notes to a MIDI file through a temporary export; alerts on failure. */
+    bool exportMidiTo (const juce::File& chosen);
+
     /** The note store's edit version at the last save, autosave or confirmed open; 0 at first. */
     std::uint64_t getLastStoredVersion() const noexcept { return lastStoredVersion; }
     ///@}
@@ -118,6 +135,20 @@ public:
     ///@}
 
     //==============================================================================
+    /** @name Audio export (VelmoraAudioProcessorEditorAudioExport.cpp): the notes rendered offline through the
+        current instrument on a worker thread, with a progress card, then the result card.
+    */
+    ///@{
+    void exportAudio();
+    void computeRenderRange (int mode, double& startBeat, double& endBeat);
+    void startAudioExportRender (bool forScan);
+    void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
+                            bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,
+                            const juce::String& layerName);
+    AudioExportState& getAudioExport() noexcept { return *audioExport; }
+    ///@}
+
+    //==============================================================================
     /** @name Replaceable dialogs and notices (tests and the window's panels set these) */
     ///@{
     /** What a chooser answers: the chosen file, or an empty File when dismissed. */
@@ -130,6 +161,7 @@ public:
         juce::File startFolder;
         juce::String pattern;
         bool saveMode = false;
+        bool warnAboutOverwriting = true; ///< save mode only
     };
 
     std::function<void (const ChooserRequest&, ChooserResult)> launchChooser;
@@ -457,6 +489,7 @@ private:
     juce::String autosaveToken;
 
     std::optional<bool> outputBeforeRender;
+    std::unique_ptr<AudioExportState> audioExport = std::make_unique<AudioExportState>();
 
     //==============================================================================
     // ---- Window shell: members (declaration order is construction order) ----

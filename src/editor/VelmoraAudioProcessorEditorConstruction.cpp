@@ -107,6 +107,21 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     addChildrenAndHints();
     pianoRoll.setHost (rollLink.get());
     pianoRoll.setRollHost (&processor.getRollHost());
+    pianoRoll.exportProcessorValues = [this]
+    {
+        const auto& settings = processor.getSettings();
+        MidiExportProcessorValues v;
+        v.tempoBpm = settings.tempoBpm.load();
+        v.midiOutputMode = settings.midiOutputMode.load();
+        v.pwPressureMode = settings.pwPressureMode.load();
+        v.multiChannelOut = settings.multiChannelOut.load();
+        v.multiChLo = settings.multiChLo.load();
+        v.multiChHi = settings.multiChHi.load();
+        v.scrivetFile = processor.getScrivetState().getScrivetFile();
+        v.songMode = processor.isFollowingArrangement();
+        return v;
+    };
+    pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
@@ -160,7 +175,10 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 
     closeBuiltInSynthShell();
 
-    // A render that is still holding the output gives it back before the window goes.
+    // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
+    // its file. The output it switched off comes back before the window goes.
+    audioExport->cancelRequested = true;
+    audioExport->joinRender();
     restoreOutputAfterRender();
 
     // Callbacks that point back into this window

@@ -27,7 +27,8 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         const int chooserFlags =
             juce::FileBrowserComponent::canSelectFiles
             | (request.saveMode
-                   ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting)
+                   ? (juce::FileBrowserComponent::saveMode
+                      | (request.warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0))
                    : juce::FileBrowserComponent::openMode);
 
         slot->launchAsync (chooserFlags,

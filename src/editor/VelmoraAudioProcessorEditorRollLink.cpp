@@ -37,7 +37,7 @@ void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() {}
 void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
 
 //==============================================================================
-// The document: the editor's own commands. Exports are not part of the window yet.
+// The document: the editor's own commands. The audio export is not part of the window yet.
 void VelmoraAudioProcessorEditor::RollLink::openScrivetFile (const juce::File& file)
 {
     owner.openScrivetFile (file.getFullPathName());
@@ -47,9 +47,9 @@ void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.saveScrivet();
 
 void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.showSaveScrivetAsChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) {}
+void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.showExportMidiChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportAudio() {}
+void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.exportAudio(); }
 
 juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
 

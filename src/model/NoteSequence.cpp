@@ -691,6 +691,12 @@ void NoteSequence::setToolMarks (std::map<int, ExprToolMark> marks)
     // the previous map goes here, after the lock
 }
 
+void NoteSequence::swapToolMarks (std::map<int, ExprToolMark>& marks)
+{
+    ScopedLock lock (mutex);
+    std::swap (toolMarks, marks);
+}
+
 void NoteSequence::applyStackMap (NoteList& list) const
 {
     if (toolMarks.empty())

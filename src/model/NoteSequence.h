@@ -260,6 +260,8 @@ public:
 
     /** Swaps in the expression-tool marks (the old map is freed after the lock is released). */
     void setToolMarks (std::map<int, ExprToolMark> marks);
+    /** Swaps the tool marks with the caller's (under the lock): the caller gets the marks held until now. */
+    void swapToolMarks (std::map<int, ExprToolMark>& marks);
 
     /** Empties the expression-tool marks (the old map is freed after the lock is released). */
     void clearToolMarks() { setToolMarks ({}); }
@@ -429,6 +431,8 @@ public:
     /** Sets one pitch LFO's depth envelope ("DP") or speed envelope ("EP") and renders its wave again. */
     bool setPitchLfoPoints (int id, int index, CurvePointList points);
     bool setPitchLfoEnvelopePoints (int id, int index, CurvePointList points);
+    /** Sets one pitch LFO's wave shape ("SP") and renders its wave again. */
+    bool setPitchLfoShape (int id, int index, CurvePointList shape);
 
     /** Lays every lane LFO on its lane again (span from the anchors, end values, rendered wave). */
     bool refreshExprLfos (int id);
@@ -585,6 +589,18 @@ public:
     */
     bool moveLanePoints (int laneId, const std::vector<std::pair<int, double>>& captured, double previousDelta,
                          double newDelta);
+
+    /** A note's span before and after a move: lane points inside the old span travel with it. */
+    struct LaneSpanMove
+    {
+        double fromStart = 0.0, fromEnd = 0.0, toStart = 0.0, toEnd = 0.0;
+    };
+
+    /** Moves each of the lane's points whose beat lies within a move's old span (ends included; the first
+        such move in order wins, so a point moves once) to the same place in its new span, not below beat 0;
+        region ends on moved points follow. False when nothing moved or there is no such lane.
+    */
+    bool moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves);
 
     /** Writes region index's rendered wave into the lane's points over its span and removes it. */
     bool bakeLaneLfo (int laneId, int index);

@@ -411,6 +411,76 @@ bool NoteSequence::moveLanePoints (int laneId, const std::vector<std::pair<int, 
     return true;
 }
 
+bool NoteSequence::moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves)
+{
+    // Where a beat inside a move's old span lands in its new span; the span's length may change
+    const auto mapped = [] (const LaneSpanMove& m, double beat)
+    {
+        const double from = m.fromEnd - m.fromStart;
+        const double frac = from > 1.0e-12 ? (beat - m.fromStart) / from : 0.0;
+        return std::max (0.0, m.toStart + frac * (m.toEnd - m.toStart));
+    };
+
+    const auto moveFor = [&moves] (double beat) -> const LaneSpanMove*
+    {
+        for (const auto& m : moves)
+            if (beat >= m.fromStart && beat <= m.fromEnd)
+                return &m;
+
+        return nullptr;
+    };
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    for (const auto& m : moves)
+        if (! finite (m.fromStart, m.fromEnd) || ! finite (m.toStart, m.toEnd))
+            return false;
+
+    bool anyMoved = false;
+    std::set<int> moved;
+
+    for (int i = 0; i < (int) lane->points.size(); ++i)
+    {
+        auto& point = lane->points[(size_t) i];
+
+        if (const auto* m = moveFor (point.t))
+        {
+            const double to = mapped (*m, point.t);
+            anyMoved = anyMoved || std::abs (to - point.t) > 1.0e-12;
+            point.t = to;
+            moved.insert (i);
+        }
+    }
+
+    if (! anyMoved)
+        return false;
+
+    for (auto& region : lane->regions)
+    {
+        if (moved.count (region.ai0) == 0 && moved.count (region.ai1) == 0)
+            continue;
+
+        const double shift0 = moved.count (region.ai0) > 0 ? lane->points[(size_t) region.ai0].t - region.t0 : 0.0;
+
+        if (moved.count (region.ai0) > 0)
+            region.t0 = lane->points[(size_t) region.ai0].t;
+
+        if (moved.count (region.ai1) > 0)
+            region.t1 = lane->points[(size_t) region.ai1].t;
+
+        for (auto& p : region.renderedPoints)
+            p.t = std::max (0.0, p.t + shift0);
+    }
+
+    sortKeepingAnchors (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
 bool NoteSequence::bakeLaneLfo (int laneId, int index)
 {
     ScopedLock lock (mutex);

@@ -167,6 +167,23 @@ bool NoteSequence::setPitchLfoPoints (int id, int index, CurvePointList points)
                      });
 }
 
+bool NoteSequence::setPitchLfoShape (int id, int index, CurvePointList shape)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         return rerenderPitchLfo (n, index,
+                                                  [&shape] (NoteLfo& l)
+                                                  {
+                                                      if (l.shape == shape)
+                                                          return false;
+
+                                                      l.shape = std::move (shape);
+                                                      return true;
+                                                  });
+                     });
+}
+
 bool NoteSequence::setPitchLfoEnvelopePoints (int id, int index, CurvePointList points)
 {
     return editNote (id,

@@ -76,6 +76,7 @@
 #include "RollVoiceTrail.h"
 #include "RollWheel.h"
 #include "app/PlayheadPicture.h"
+#include "io/MidiExportScope.h"
 #include "model/CCAutomationLane.h"
 #include "model/NoteSequence.h"
 #include "tuning/TuningNoteEdits.h"
@@ -817,8 +818,32 @@ public:
     /** True when the pattern has a note that is not ghosted. */
     bool hasDragOutContent() const noexcept;
 
-    /** Writes the notes the last export settings choose as a MIDI file; an empty file on failure. */
-    juce::File writeExportMidi (const juce::File& outFile, int rangeKind);
+    /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
+        path, or empty when nothing was written.
+    */
+    juce::String writeExportMidi (MidiExportRequest request);
+
+    /** The export mode 0..4 of the settings, else of the processor's MIDI output. */
+    int exportMode() const;
+
+    /** Whether an export scope has something to export here. */
+    bool isExportRangeAvailable (MidiExportScope scope) const;
+
+    /** The options of an export from the settings, the processor and this roll. */
+    MidiExportOptions makeExportOptions() const;
+
+    /** Writes notes with this pattern's lanes to a new temporary MIDI file; its path, or empty. */
+    juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& exportNotes,
+                                      const juce::String& baseName) const;
+
+    /** Selected notes still in the store that are not ghosted. */
+    int countSelectedForExport() const;
+
+    /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
+    std::function<MidiExportProcessorValues()> exportProcessorValues;
+
+    /** The notes of the song scope: the playlist flattened; unset without a processor. */
+    std::function<std::vector<NoteData>()> songNotesForExport;
 
     const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }

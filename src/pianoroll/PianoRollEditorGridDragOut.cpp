@@ -26,29 +26,19 @@ bool PianoRollEditor::hasDragOutContent() const noexcept
     return std::any_of (notes.begin(), notes.end(), [] (const NoteData& note) { return ! note.ghosted; });
 }
 
-juce::File PianoRollEditor::writeExportMidi (const juce::File&, int)
-{
-    // Writing MIDI for a drag-out belongs to the export service, which is not part of the roll yet
-    return {};
-}
-
 bool PianoRollEditor::startMidiDragOut()
 {
     if (! hasDragOutContent())
         return false;
 
-    const auto file =
-        writeExportMidi (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-drag.mid"),
-                         getAppSettings().getInt ("exportMidiRange"));
+    const auto path =
+        writeExportMidi (countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
 
-    if (file == juce::File())
-    {
-        showStatusMessage ("drag-out: midi export not available", 2000);
+    if (path.isEmpty())
         return false;
-    }
 
     notifyTutorialAction ("dragout");
-    return juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+    return juce::DragAndDropContainer::performExternalDragDropOfFiles ({ path }, false, this);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollHeaderMetrics.h"
 
 #include "tools/ArpDialog.h"
 #include "tools/LFODialog.h"
@@ -43,26 +44,16 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
     if (note == nullptr || note->pitchPoints.size() < 2)
         return;
 
-    // The span: the first run of marked segments, else the selected points lowest to highest, else the whole curve
+    // The spans: the runs of marked segments (the first is the main span), else the selected points lowest to
+    // highest, else the whole curve
     const int last = (int) note->pitchPoints.size() - 1;
-    int start = 0, end = last;
-    std::vector<int> marked;
+    std::vector<std::pair<int, int>> spans;
 
-    for (const auto& [id, segment] : selection.getSegments())
-        if (id == noteId && segment >= 0 && segment < last)
-            marked.push_back (segment);
+    for (const auto& run : RollHeaderMetrics::collectIdRuns (selection.getSegments(), noteId))
+        if (run.first >= 0 && run.second <= last)
+            spans.push_back (run);
 
-    std::sort (marked.begin(), marked.end());
-
-    if (! marked.empty())
-    {
-        start = marked.front();
-        end = start + 1;
-
-        for (std::size_t i = 1; i < marked.size() && marked[i] == end; ++i)
-            end = marked[i] + 1;
-    }
-    else
+    if (spans.empty())
     {
         std::vector<int> points;
 
@@ -71,12 +62,14 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
                 points.push_back (index);
 
         if (points.size() >= 2)
-        {
-            start = *std::min_element (points.begin(), points.end());
-            end = *std::max_element (points.begin(), points.end());
-        }
+            spans.push_back (
+                { *std::min_element (points.begin(), points.end()), *std::max_element (points.begin(), points.end()) });
+        else
+            spans.push_back ({ 0, last });
     }
 
+    const auto [start, end] = spans.front();
+    toolLaunchers.getPitchLfo().setLfoSpanTable (std::move (spans));
     showLfoDialog (noteId, start, end);
 }
 

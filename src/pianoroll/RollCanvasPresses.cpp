@@ -74,6 +74,10 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (roll.getBottomBarBounds().toFloat().contains (x, y) || roll.getLanesAreaBounds().toFloat().contains (x, y))
         return;
 
+    // The edited pitch LFO's widgets lie over the notes
+    if (e.getNumberOfClicks() < 2 && roll.lfoOverlay.pressLfoWidgets (e, x, y))
+        return;
+
     // The Point tool's double press on a segment straightens it
     if (e.getNumberOfClicks() >= 2 && roll.currentTool == RollTool::point && ! right && pressPointToolSegment (e, x, y))
         return;

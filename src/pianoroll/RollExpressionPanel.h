@@ -57,6 +57,14 @@ public:
     bool isLockOn() const noexcept { return exprLockOn; }
     void setLockOn (bool on) noexcept { exprLockOn = on; }
 
+    /** The CC lane whose points travel with moved notes: the shown lane while the panel is open on it with
+        "Lock to notes" on, else -1.
+    */
+    int laneFollowingNotes() const noexcept
+    {
+        return exprPanelOpen && exprLockOn && exprTab == ccTab ? selectedLaneId : -1;
+    }
+
     /** REC of a note lane (tabs 0..3) or of a CC lane. */
     bool isRecArmed (int tab, int laneId) const noexcept;
     void setRecArmed (int tab, int laneId, bool armed);

@@ -2,6 +2,7 @@
 
 #include "PianoRollEditor.h"
 #include "RollExpressionWriteBack.h"
+#include "RollHost.h"
 
 #include "app/AppSettings.h"
 #include "extensions/ExtensionPanel.h"
@@ -53,6 +54,10 @@ std::set<int> RollExpressionTool::effectiveExprSelection() const
     const int primary = roll.getSelection().getPrimaryId();
     const std::set<int> pressed { primary };
     const auto& chosen = selected.empty() && primary >= 0 ? pressed : selected;
+
+    // Only stack followers are swapped for a mate: with no stacked note the choice stands as it is
+    if (std::none_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.stackGroup >= 1; }))
+        return chosen;
 
     const NoteIdIndex working (roll.notes);
 
@@ -298,6 +303,8 @@ void RollExpressionTool::closeExpressionTool()
     exprJoiningIds.clear();
     exprVelocityBaselines.clear();
     exprGroupBaselines.clear();
+    exprToolMarks.clear();
+    exprMergedNotes = {};
 
     if (auto* store = roll.getNoteSequence())
         store->clearToolMarks();
@@ -383,6 +390,7 @@ void RollExpressionTool::openWindow()
     auto* store = roll.getNoteSequence();
     auto window = std::make_unique<ExpressionToolDialog>();
     auto* w = window.get();
+    w->setTempo (tempoFollowedBy (roll.getRollHost()));
 
     // A closed window may still call back before its posted deletion (its history timer, a menu result), and may
     // outlive the roll: every callback acts only while the roll exists and this window is still the tool's

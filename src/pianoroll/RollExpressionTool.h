@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class NoteSequence;
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -156,6 +158,11 @@ private:
     std::set<int> exprJoiningIds;
     std::set<int> exprPlanIds;
 
+    // Kept from pass to pass for their storage: the merged notes on their way into the store, and the tool
+    // marks the store held before the last pass (swapped with the store's, brought up to date in place)
+    std::vector<NoteData> exprMergedNotes;
+    std::map<int, ExprToolMark> exprToolMarks;
+
     bool opening = false; ///< the window's changes run no pass until the opening's own first pass
 
     ExprGroupPlan planFor (int target, bool rephrase) const;
@@ -170,4 +177,5 @@ private:
     void updateWindowFromPlan (ExpressionToolDialog& window, const ExprGroupPlan& plan, int selectedMembers,
                                bool otherGroups);
     int largestWorkingGroup() const;
+    void markBaseNotes (NoteSequence& store);
 };

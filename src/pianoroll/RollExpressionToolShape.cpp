@@ -81,8 +81,11 @@ void RollExpressionTool::updateWindowFromPlan (ExpressionToolDialog& window, con
     const NoteIdIndex baseById (exprBaseNotes);
 
     bool laneEdited = false, chopped = false;
-    std::multimap<double, double> slices; ///< from -> to of the slices listed
+    using Slice = std::pair<double, double>;
+    std::vector<Slice> slices; ///< (from, to) of the slices listed, by from (the phrase's usually come in order)
     std::vector<double> lengths;
+    slices.reserve (plan.entries.size());
+    const auto byFrom = [] (const Slice& a, const Slice& b) { return a.first < b.first; };
 
     for (const auto& entry : plan.entries)
     {
@@ -98,7 +101,7 @@ void RollExpressionTool::updateWindowFromPlan (ExpressionToolDialog& window, con
         // A slice within 1e-6 of one listed already (both ends) is listed once
         bool known = false;
 
-        for (auto it = slices.lower_bound (entry.from - sameSlice);
+        for (auto it = std::lower_bound (slices.begin(), slices.end(), Slice { entry.from - sameSlice, 0.0 }, byFrom);
              it != slices.end() && it->first <= entry.from + sameSlice && ! known; ++it)
             known = std::abs (it->second - entry.to) <= sameSlice;
 
@@ -106,7 +109,10 @@ void RollExpressionTool::updateWindowFromPlan (ExpressionToolDialog& window, con
         {
             // (a part that is not a number is listed but never compared: the map needs ordered keys)
             if (std::isfinite (entry.from) && std::isfinite (entry.to))
-                slices.emplace (entry.from, entry.to);
+            {
+                const Slice slice { entry.from, entry.to };
+                slices.insert (std::upper_bound (slices.begin(), slices.end(), slice, byFrom), slice);
+            }
 
             lengths.push_back (base != nullptr ? base->length : 0.0);
         }
@@ -145,7 +151,8 @@ bool RollExpressionTool::shapeExpressionNotes()
 
         // The restore: the base copies merged with the roll's edits. Notes the shape rewrites below are written
         // once, shaped; the batch would publish the restore and the shape as one snapshot anyway
-        auto restored = mergeShapedNotes (*store, exprBaseNotes, exprVelocityBaselines, &exprGroupBaselines);
+        auto& restored = exprMergedNotes;
+        mergeShapedNotes (*store, exprBaseNotes, exprVelocityBaselines, &exprGroupBaselines, restored);
 
         // The baselines are written anew; the entries of the last pass lend their storage
         std::map<int, int> spareVelocities;
@@ -280,29 +287,45 @@ bool RollExpressionTool::shapeExpressionNotes()
 
         moveNotesIntoSequence (*store, std::move (restored));
 
-        // The marks keep the preview out of undo states and the document
-        std::map<int, ExprToolMark> marks;
-
-        for (const auto& base : exprBaseNotes)
-        {
-            ExprToolMark mark;
-            mark.layers = base.exprLayers;
-
-            if (const auto shaped = exprVelocityBaselines.find (base.id); shaped != exprVelocityBaselines.end())
-            {
-                mark.unshapedVelocity = base.velocity;
-                mark.shapedVelocity = shaped->second;
-            }
-
-            marks.emplace (base.id, std::move (mark));
-        }
-
-        store->setToolMarks (std::move (marks));
+        markBaseNotes (*store);
     }
 
     roll.syncNotesFromStore();
     roll.repaint();
     return true;
+}
+
+void RollExpressionTool::markBaseNotes (NoteSequence& store)
+{
+    // The marks keep the preview out of undo states and the document: one per base note, its layers and the
+    // velocities before and after the shape. The marks of two passes ago are brought up to date in place
+    auto& marks = exprToolMarks;
+    const auto markFor = [this] (const NoteData& base, ExprToolMark& mark)
+    {
+        if (mark.layers != base.exprLayers)
+            mark.layers = base.exprLayers;
+
+        const auto shaped = exprVelocityBaselines.find (base.id);
+        const bool isShaped = shaped != exprVelocityBaselines.end();
+        mark.unshapedVelocity = isShaped ? base.velocity : -1;
+        mark.shapedVelocity = isShaped ? shaped->second : -1;
+    };
+
+    // (backwards: of two copies of an id the first marks it)
+    for (auto base = exprBaseNotes.rbegin(); base != exprBaseNotes.rend(); ++base)
+        markFor (*base, marks[base->id]);
+
+    if (marks.size() != exprBaseNotes.size())
+    {
+        // Notes left the tool (or an id repeats): made anew
+        marks.clear();
+
+        for (const auto& base : exprBaseNotes)
+            if (marks.count (base.id) == 0)
+                markFor (base, marks[base.id]);
+    }
+
+    store.swapToolMarks (marks);
 }
 
 //==============================================================================

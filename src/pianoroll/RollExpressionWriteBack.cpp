@@ -66,9 +66,9 @@ void carryGroupChanges (NoteData& base, const NoteData& live, const ExprGroupBas
 }
 } // namespace
 
-NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
-                                         const std::map<int, int>& velocityBaselines,
-                                         const std::map<int, ExprGroupBaseline>* groupBaselines)
+void mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
+                       const std::map<int, int>& velocityBaselines,
+                       const std::map<int, ExprGroupBaseline>* groupBaselines, NoteSequence::NoteList& merged)
 {
     // The live notes are looked up under the lock and merged without it: a shared note never changes, and the
     // pointers keep the notes alive
@@ -84,7 +84,7 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
                 liveNotes[i] = live.pointerAt (found);
     }
 
-    NoteSequence::NoteList merged;
+    merged.clear();
     merged.reserve (baseNotes.size());
 
     // The live note is copied into storage reused from note to note (the previous base copy's), so that
@@ -142,14 +142,15 @@ NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteDa
     }
 
     baseNotes.resize (kept);
-    return merged;
 }
 
 void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& baseNotes,
                                  const std::map<int, int>& velocityBaselines,
                                  const std::map<int, ExprGroupBaseline>* groupBaselines)
 {
-    store.replaceNotesById (mergeShapedNotes (store, baseNotes, velocityBaselines, groupBaselines));
+    NoteSequence::NoteList merged;
+    mergeShapedNotes (store, baseNotes, velocityBaselines, groupBaselines, merged);
+    store.replaceNotesById (merged);
 }
 
 int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes)

@@ -54,11 +54,12 @@ void applyShapedNotesToSequence (NoteSequence& store, std::vector<NoteData>& bas
                                  const std::map<int, ExprGroupBaseline>* groupBaselines);
 
 /** The merge of applyShapedNotesToSequence without the write: the base copies are merged (and the copies of
-    deleted notes dropped) as it does, and the merged notes returned for the caller to write.
+    deleted notes dropped) as it does, and the merged notes put into merged (emptied first; a list kept from
+    pass to pass keeps its storage) for the caller to write.
 */
-NoteSequence::NoteList mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
-                                         const std::map<int, int>& velocityBaselines,
-                                         const std::map<int, ExprGroupBaseline>* groupBaselines);
+void mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
+                       const std::map<int, int>& velocityBaselines,
+                       const std::map<int, ExprGroupBaseline>* groupBaselines, NoteSequence::NoteList& merged);
 
 /** replaceNotesById for notes the caller gives up: each replaces the store's first note with its id, moved in
     rather than copied (notes of link groups go through replaceNotesById, which refreshes their groups). The

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace juce
@@ -31,6 +32,11 @@ public:
 
     /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
     virtual int getHostTimeSignaturePacked() const = 0;
+
+    /** The tempo the roll follows, in beats per minute: the host's last tempo (the application's own tempo
+        when it runs alone); 120 when none is known.
+    */
+    virtual double getCurrentTempo() const { return 120.0; }
 
     //==============================================================================
     // Preview MIDI
@@ -101,3 +107,12 @@ public:
     /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
     virtual void setSoloCount (int) {}
 };
+
+/** The tempo a roll with that host follows: the host's current tempo, 120 without a host or when its answer
+    is no tempo (not finite, 0 or less).
+*/
+inline double tempoFollowedBy (const RollHost* host)
+{
+    const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
+    return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
+}

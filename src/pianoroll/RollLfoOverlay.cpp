@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -99,6 +100,8 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
             drawLfoPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
         }
     }
+
+    drawLfoOtherPreviews (g);
 
     // The widgets of the LFOs of the hovered, primary and selected notes; the band and the card for the LFO
     // being dragged or hovered
@@ -261,4 +264,45 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
     g.setColour (amber.withAlpha (0.3f));
     g.fillPath (dashed);
     return true;
+}
+
+void RollLfoOverlay::drawLfoOtherPreviews (juce::Graphics& g)
+{
+    // The LFOs the open LFO window would give the further notes, faint over their curves
+    const auto& previews = roll.toolLaunchers.getPitchLfo().getLfoOtherPreviews();
+
+    for (const auto& [id, lfos] : previews)
+    {
+        const auto* note = roll.findWorkingNote (id);
+
+        if (note == nullptr || note->ghosted)
+            continue;
+
+        const NoteFrame frame { roll.viewport, *note };
+
+        for (const auto& lfo : lfos)
+        {
+            juce::Path wave;
+            bool started = false;
+            constexpr int steps = 96;
+
+            for (int k = 0; k <= steps; ++k)
+            {
+                const double t = lfo.t0 + (lfo.t1 - lfo.t0) * k / steps;
+                const double base = note->pitchPoints.empty() ? 0.0 : evalPitchCurve (note->pitchPoints, t);
+                const juce::Point<float> p { frame.x (t), frame.y (base + evalPitchCurve (lfo.renderedPoints, t)) };
+
+                if (! finite (p))
+                    continue;
+
+                if (! std::exchange (started, true))
+                    wave.startNewSubPath (p);
+                else
+                    wave.lineTo (p);
+            }
+
+            g.setColour (amber.withAlpha (0.6f));
+            g.strokePath (wave, juce::PathStrokeType (1.6f));
+        }
+    }
 }

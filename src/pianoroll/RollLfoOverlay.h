@@ -47,6 +47,14 @@ public:
     void drawLfoDepthLine (juce::Graphics& g, const NoteData& note, int index, bool bandDrawn, bool hovered,
                            bool active, float x0, float x1, float y);
     void drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index);
+    /** The LFOs the open LFO window would give its further notes, faint over their curves. */
+    void drawLfoOtherPreviews (juce::Graphics& g);
+
+    /** A press on the edited LFO's widgets as last drawn: a speed lock toggles that end's lock, the phase button
+        flips the wave upside down, the shape chip opens the LFO window on the LFO. False when the press is on none
+        of them (or no LFO is edited).
+    */
+    bool pressLfoWidgets (const juce::MouseEvent& e, float x, float y);
 
 private:
     PianoRollEditor& roll;

@@ -101,10 +101,6 @@ public:
     void dragBlockMove (const juce::MouseEvent& e);
     void duplicateBlockForDrag();
     bool blockLeftNotesAsTheyWere() const;
-    /** The CC lane whose points travel with moved notes: the lane the expression panel shows while its LOCK
-        is on, else -1.
-    */
-    int laneFollowingNotes() const;
     /** Captures the points of that lane inside the moved notes' spans at the press (each point once). */
     void captureBlockLanePoints();
     /** Moves the captured lane points to the block's beat delta (never before beat 0 with the notes). */

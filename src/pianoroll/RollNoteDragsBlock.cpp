@@ -142,23 +142,13 @@ void RollNoteDrags::duplicateBlockForDrag()
 }
 
 //==============================================================================
-int RollNoteDrags::laneFollowingNotes() const
-{
-    const auto& panel = roll.exprPanel;
-
-    if (! panel.isOpen() || ! panel.isLockOn() || panel.getTab() != RollExpressionPanel::ccTab)
-        return -1;
-
-    return panel.getSelectedLaneId();
-}
-
 void RollNoteDrags::captureBlockLanePoints()
 {
     auto& block = roll.gesture.blockMove();
     block.laneFollowCaptured = true;
     block.laneFollowPoints.clear();
     block.laneFollowApplied = 0.0;
-    block.laneFollowLaneId = laneFollowingNotes();
+    block.laneFollowLaneId = roll.exprPanel.laneFollowingNotes();
 
     if (block.laneFollowLaneId < 0 || roll.noteStore == nullptr)
         return;

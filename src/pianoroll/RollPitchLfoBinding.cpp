@@ -1,5 +1,6 @@
 #include "RollPitchLfoBinding.h"
 
+#include "KeyMap.h"
 #include "PianoRollEditor.h"
 #include "RollLfoEdit.h"
 #include "model/CurveEval.h"
@@ -67,8 +68,9 @@ std::vector<NoteLfo> RollPitchLfoBinding::stripPreviewLfos (const NoteData& note
     return copy.lfos;
 }
 
-PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note) const
+PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note)
 {
+    refreshLfoSlotSpans (note);
     PitchLfoPlacement placement;
     const auto kept = stripPreviewLfos (note);
     const int count = (int) note.pitchPoints.size();
@@ -103,7 +105,8 @@ PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note) cons
         if (carriesEndOffset (l, points))
             points[(size_t) l.ai1].value += l.followOffset;
 
-    auto main = lfoFromDialog();
+    const auto lfo = lfoFromDialog();
+    auto main = lfo;
     main.ai0 = lfoSpanStart;
     main.ai1 = lfoSpanEnd;
     main.t0 = from;
@@ -112,6 +115,38 @@ PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note) cons
     placement.editedIndex = (int) placement.lfos.size();
     placement.lfos.push_back (anchorLfoToCurve (points, main));
     placement.slots.push_back (0);
+
+    // The further marked spans get the same LFO, at the main span's speed when SAME SPEED is on; one that would
+    // overlap an LFO already there is left out
+    const double rate = matchedLfoRate();
+
+    for (int v = 1; v < (int) lfoSpanTable.size(); ++v)
+    {
+        const auto [a, b] = lfoSpanTable[(size_t) v];
+
+        if (! (a >= 0 && a < b && b < count))
+            continue;
+
+        auto extra = lfo;
+        extra.ai0 = a;
+        extra.ai1 = b;
+        extra.t0 = points[(size_t) a].t;
+        extra.t1 = points[(size_t) b].t;
+        extra.followOffset = 0.0;
+
+        if (rate > 0.0)
+            extra.cycles = matchedCycles ((extra.t1 - extra.t0) * note.length * rate, extra.speedAnchor);
+
+        extra = anchorLfoToCurve (points, extra);
+
+        if (std::any_of (placement.lfos.begin(), placement.lfos.end(),
+                         [&extra] (const NoteLfo& x) { return extra.t1 > x.t0 && extra.t0 < x.t1; }))
+            continue;
+
+        placement.lfos.push_back (std::move (extra));
+        placement.slots.push_back (v);
+    }
+
     return placement;
 }
 
@@ -129,6 +164,13 @@ void RollPitchLfoBinding::previewPitchLfo()
         return;
 
     auto placement = placePitchLfo (*note);
+
+    if (placement.editedIndex >= 0)
+    {
+        const auto& main = placement.lfos[(size_t) placement.editedIndex];
+        lfoSpanView = { main.t0, main.t1, main.p0, main.p1 };
+    }
+
     store->setPitchLfos (noteId, std::move (placement.lfos));
     lfoDisplaced = std::move (placement.displaced);
     lfoSlots = std::move (placement.slots);
@@ -153,6 +195,8 @@ PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
     auto* store = roll.getNoteSequence();
     commit.noteId = roll.getToolWindows().lfoDialogNoteId;
     commit.lfo = lfoFromDialog();
+    commit.rate = matchedLfoRate();
+    commit.otherNotes = lfoOtherNotes;
 
     if (store == nullptr || ! isOpenOnPitch())
         return commit;
@@ -184,6 +228,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
         return;
 
     auto& windows = roll.getToolWindows();
+    auto spans = std::move (lfoSpanTable);
 
     // An open window gives its note back before it goes
     if (windows.lfoDialog != nullptr)
@@ -209,25 +254,48 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     lfoNoteLength = note->length;
     lfoEditIndex = -1;
 
-    for (int i = 0; i < (int) note->lfos.size(); ++i)
-        if (std::abs (note->lfos[(size_t) i].t0 - start.t) <= 0.005
-            && std::abs (note->lfos[(size_t) i].t1 - end.t) <= 0.005)
-        {
-            lfoEditIndex = i;
-            break;
-        }
+    if (spans.empty() || spans.front() != std::make_pair (startIndex, endIndex))
+        spans = { { startIndex, endIndex } };
+
+    lfoSpanTable = std::move (spans);
+    lfoOtherNotes.clear();
+    lfoOtherPreviews.clear();
+
+    if (pendingEdit)
+    {
+        const auto found = std::find (note->lfos.begin(), note->lfos.end(), *pendingEdit);
+        lfoEditIndex = found != note->lfos.end() ? (int) (found - note->lfos.begin()) : -1;
+    }
+    else
+        for (int i = 0; i < (int) note->lfos.size(); ++i)
+            if (std::abs (note->lfos[(size_t) i].t0 - start.t) <= 0.005
+                && std::abs (note->lfos[(size_t) i].t1 - end.t) <= 0.005)
+            {
+                lfoEditIndex = i;
+                break;
+            }
+
+    // Laying a new LFO, the other selected notes get it too
+    if (lfoEditIndex < 0 && ! pendingEdit && roll.getSelection().containsNote (noteId))
+        for (const int id : roll.getSelection().getNoteIds())
+            if (id != noteId)
+                lfoOtherNotes.push_back (id);
 
     windows.lfoDialog = std::make_unique<LFODialog>();
     windows.lfoDialogNoteId = noteId;
     auto& window = *windows.lfoDialog;
+    window.setApplyKeyText (getKeyBindingMap().getKeyText (KeyMap::quickLFO));
     window.setSpan (start.t, start.value, end.t, end.value);
-    window.setTargetCount (1);
-    window.setMultiTarget (false);
+    window.setTargetCount ((int) lfoOtherNotes.size() + 1);
+    window.setMultiTarget (! lfoOtherNotes.empty() || lfoSpanTable.size() >= 2);
+    lfoSpanView = { start.t, end.t, start.value, end.value };
     window.setNoteBeats (note->length);
     window.setBaseCurve ([points = note->pitchPoints] (double t) { return evalPitchCurve (points, t); });
 
     if (lfoEditIndex >= 0)
         window.setLfo (note->lfos[(size_t) lfoEditIndex]);
+    else if (pendingEdit)
+        window.setLfo (*pendingEdit);
 
     window.setEditingExisting (lfoEditIndex >= 0);
 
@@ -240,6 +308,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
         }
 
         roll.syncNotesFromStore();
+        previewLfoOnOtherNotes();
         roll.repaint();
     };
     window.onApply = [this] { apply (false); };
@@ -281,6 +350,28 @@ void RollPitchLfoBinding::apply (bool bake)
                     store->bakePitchLfo (commit.noteId, *it);
 
             store->updateStackGroup (commit.noteId);
+
+            // The further notes: a note without a curve gets its points at the ends first
+            for (const int id : commit.otherNotes)
+                if (const auto other = store->findNote (id); other && other->pitchPoints.size() < 2)
+                    store->addPitchStartPoint (id);
+
+            for (const int id : commit.otherNotes)
+            {
+                const auto other = store->findNote (id);
+
+                if (! other)
+                    continue;
+
+                const int before = (int) other->lfos.size();
+                const int added = applyLfoToOtherNote (*other, commit.lfo, commit.rate);
+
+                if (bake)
+                    for (int i = before + added - 1; i >= before; --i)
+                        store->bakePitchLfo (id, i);
+
+                store->updateStackGroup (id);
+            }
         }
     }
 
@@ -303,6 +394,7 @@ void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
             RollLfoEdit::rememberLfoDefaults (commit.lfo, note->length);
 
     lastLfo = commit.lfo;
+    lastLfoRate = commit.rate;
     hasLast = true;
 }
 
@@ -314,15 +406,12 @@ void RollPitchLfoBinding::editPitchLfo (int noteId, int lfoIndex, int startIndex
     if (note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
         return;
 
-    const NoteLfo edited = note->lfos[(size_t) lfoIndex];
+    // The named LFO is edited whatever its ends sit on, on its span alone. It is found again by value: an open
+    // window's preview, taken back first, may move it in the list
+    lfoSpanTable.clear();
+    pendingEdit = note->lfos[(size_t) lfoIndex];
     showLfoDialog (noteId, startIndex, endIndex);
-
-    if (auto* window = roll.getToolWindows().lfoDialog.get(); window != nullptr && isOpenOnPitch())
-    {
-        lfoEditIndex = lfoIndex;
-        window->setEditingExisting (true);
-        window->setLfo (edited); // previews again, with the edited LFO taken out
-    }
+    pendingEdit.reset();
 }
 
 void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
@@ -400,6 +489,9 @@ void RollPitchLfoBinding::closePitchLfoDialog()
     lfoSpanStart = lfoSpanEnd = -1;
     lfoDisplaced.clear();
     lfoSlots.clear();
+    lfoSpanTable.clear();
+    lfoOtherNotes.clear();
+    lfoOtherPreviews.clear();
 }
 
 void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)

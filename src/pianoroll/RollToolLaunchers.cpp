@@ -296,7 +296,14 @@ void RollToolLaunchers::showArpDialog()
         window.sourceNotes.push_back (k.note);
 
     window.bindHistory();
-    window.onPreview = [this] (std::vector<NoteData> result) { writeFreshPreview (arpPreviewIds, std::move (result)); };
+    // A closed window may still deliver a knob change before its posted deletion, maybe after the roll went:
+    // only the open window of a living roll previews
+    window.onPreview = [this, safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll),
+                        open = &window] (std::vector<NoteData> result)
+    {
+        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().arpDialog.get() == open)
+            writeFreshPreview (arpPreviewIds, std::move (result));
+    };
     window.onApply = [this] { applyArp(); };
     window.onCancel = [this] { cancelArp(); };
 

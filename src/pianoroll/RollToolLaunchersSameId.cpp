@@ -1,16 +1,12 @@
 #include "RollToolLaunchers.h"
 
 #include "PianoRollEditor.h"
+#include "RollHost.h"
 #include "tools/GrooveDialog.h"
 #include "tools/QuantizeDialog.h"
 
 #include <algorithm>
-
-namespace
-{
-/** The tempo the quantizer's humanize reads: the roll follows no tempo of its own yet. */
-constexpr double followedTempo = 120.0;
-} // namespace
+#include <unordered_map>
 
 void RollToolLaunchers::writeBackById (const std::vector<NoteData>& sources)
 {
@@ -72,7 +68,8 @@ void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
     if (store == nullptr || sources.empty())
         return;
 
-    const auto result = ::quantizeNotes (sources, settings, followedTempo, quantizeSeedForNotes (sources));
+    const auto result =
+        ::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()), quantizeSeedForNotes (sources));
 
     {
         NoteSequence::ScopedBatch batch (*store);
@@ -100,7 +97,8 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
     if (store == nullptr || sources.empty())
         return;
 
-    const auto result = ::quantizeNotes (sources, settings, followedTempo, quantizeSeedForNotes (sources));
+    const auto result =
+        ::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()), quantizeSeedForNotes (sources));
 
     {
         NoteSequence::ScopedBatch batch (*store);
@@ -108,6 +106,24 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
 
         for (const auto& note : result.notes)
             store->replaceNoteById (note);
+
+        // With "Lock to notes" on, the shown lane's points under each moved note travel with it
+        if (const int laneId = roll.getExpressionPanel().laneFollowingNotes(); laneId >= 0)
+        {
+            std::unordered_map<int, const NoteData*> quantized;
+
+            for (const auto& note : result.notes)
+                quantized.emplace (note.id, &note);
+
+            std::vector<NoteSequence::LaneSpanMove> moves;
+
+            for (const auto& source : sources)
+                if (const auto found = quantized.find (source.id); found != quantized.end())
+                    moves.push_back ({ source.start, source.start + source.length, found->second->start,
+                                       found->second->start + found->second->length });
+
+            store->moveLanePointsWithSpans (laneId, moves);
+        }
     }
 
     refresh();

@@ -29,6 +29,23 @@ struct ProcessorRacks
     static constexpr int numLayers = 8;
 
     std::array<rack::Rack, numLayers> racks;
+
+    /** Mirrors each layer's leading instance to its copies every 33 ms (message thread). */
+    struct MirrorTimer final : juce::Timer
+    {
+        explicit MirrorTimer (std::array<rack::Rack, numLayers>& layersToMirror)
+            : layers (layersToMirror)
+        {
+        }
+        void timerCallback() override
+        {
+            for (auto& layer : layers)
+                layer.mirrorLeaderParameters();
+        }
+        std::array<rack::Rack, numLayers>& layers;
+    };
+
+    MirrorTimer mirrorTimer { racks };
     rack::Rack* mainRack = nullptr;
     rack::RangeRecord keyRangeRecord, velocityRangeRecord;
     rack::Workers rackWorkers;
@@ -53,4 +70,16 @@ struct ProcessorRacks
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread
         and the host's state threads, under rackLock. */
     std::shared_ptr<const juce::XmlElement> restoreInFlight;
+
+    /** Layers 1 to 7 whose own instance the render keeps processing with silence while its window is open
+        (the editor sets and clears them), the silent buffers it uses, and the block length they were sized for. */
+    std::array<std::atomic<bool>, numLayers> keepAlive {};
+    juce::AudioBuffer<float> idleScratch;
+    juce::MidiBuffer idleMidi;
+    int idleBlockLength = 0;
+
+    /** Which host output buses 1 to 15 are enabled, and the first channel of each in the block's buffer
+        (written at prepare, read by the render). */
+    std::array<std::atomic<bool>, 16> hostBusEnabled {};
+    std::array<std::atomic<int>, 16> hostBusChannel {};
 };

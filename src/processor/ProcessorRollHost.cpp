@@ -3,6 +3,8 @@
 #include "MappableParameter.h"
 #include "VelmoraAudioProcessor.h"
 
+#include <cmath>
+
 bool ProcessorRollHost::isTransportRunning() const
 {
     return processor.isHostPlaying() || processor.isInternalClockRunning();
@@ -11,6 +13,13 @@ bool ProcessorRollHost::isTransportRunning() const
 double ProcessorRollHost::getLastHostBeat() const { return processor.getLastHostBeat(); }
 
 int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTimeSignaturePacked(); }
+
+double ProcessorRollHost::getCurrentTempo() const
+{
+    // The block writes the host's tempo here; the application's tempo control writes its own
+    const double tempo = (double) processor.getSettings().tempoBpm.load();
+    return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
+}
 
 bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {

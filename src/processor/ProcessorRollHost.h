@@ -18,6 +18,7 @@ public:
     bool isTransportRunning() const override;
     double getLastHostBeat() const override;
     int getHostTimeSignaturePacked() const override;
+    double getCurrentTempo() const override;
 
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void requestAllNotesOff() override;

@@ -22,6 +22,7 @@
 #include "ArrangementSnapshot.h"
 #include "VoiceInputFeed.h"
 #include "hosting/FxChain.h"
+#include "io/AudioRender.h"
 #include "hosting/MidiGeneratorSlot.h"
 #include "hosting/SynthHost.h"
 #include "instruments/AuxOutputs.h"
@@ -327,8 +328,9 @@ public:
     /** The insert-effect chains of the rack's layers and output buses (message thread). */
     rack::RackEffectChains& getRackEffects() noexcept { return rackSet.rackEffects; }
 
-    /** Layer operations of the rack (message thread): the lowest free layer 1 to 7 (-1: none); emptying layer 1
-        to 7; rebuilding the main layer's copies of the hosted synth (false with the message when it cannot). */
+    /** Layer operations of the rack (message thread; rack::RackElementIO says what each does): the lowest free
+        layer 1 to 7 (-1: none); emptying layer 1 to 7; rebuilding a layer's copies (layer 0: the hosted synth's),
+        false or -1 with the message when it cannot. */
     int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
     void removeLayer (int layer);
 
@@ -367,6 +369,32 @@ public:
     /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
     void buildRackRouting();
     bool setMainLayerCopies (int count, juce::String& message);
+    bool setLayerCopies (int layer, int count, juce::String& message);
+    int addLayer (const juce::String& path, juce::String& message);
+    bool loadLayerPlugin (int layer, const juce::String& path, juce::String& message);
+    int duplicateLayer (int source, int copies, int share, juce::String& message);
+    int unlinkCopies (int layer, int count, juce::String& message);
+    void resetLayerSettings (int layer);
+    juce::String getLayerSynthName (int layer) const { return rackSet.rackIO.getLayerSynthName (layer); }
+    juce::AudioPluginInstance* getLayerPlugin (int layer) const { return rackSet.rackIO.getLayerPlugin (layer); }
+    void copyLayerState (int layer, juce::AudioProcessor& newSynth) { rackSet.rackIO.copyLayerState (layer, newSynth); }
+    void applyCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
+    {
+        rackSet.rackIO.applyCopyStates (layer, copies);
+    }
+
+    /** While set, the render keeps layer 1 to 7's own instance running with silence (its window is open). */
+    void setLayerKeepAlive (int layer, bool on) noexcept
+    {
+        if (layer >= 1 && layer < numRackLayers)
+            rackSet.keepAlive[(size_t) layer].store (on);
+    }
+
+    /** Switches rendering the rack's copies on the workers; when on, starts the workers unless they run. */
+    void setRackMulticore (bool on);
+
+    /** True when the catalogue lists the plug-in's name (letters and digits, lower case) as MPE compatible. */
+    bool isCatalogedPlugin (const juce::PluginDescription& description);
 
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
         chain's, to the host (message thread). Runs after every change that can move a latency. */
@@ -426,6 +454,16 @@ public:
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
     PluginCatalog& getPluginCatalog();
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
+
+    /** Renders notes through the current instrument (and the effect chain when includeEffects) into file, on the
+        calling thread, never the audio thread (VelmoraAudioProcessorOfflineRender.cpp). Holds renderLock for the
+        whole render and the offline-render flag meanwhile, so live blocks output only the lock-free part; the
+        instrument is prepared at the render's rate and afterwards at the host's again. The play head follows the
+        render block by block, and the lanes play with it. False, with no file left and an existing one as it
+        was, when the render fails, throws or is cancelled.
+    */
+    bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes, AudioRenderSettings settings,
+                             bool includeEffects, const std::atomic<bool>* cancel);
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
     int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
@@ -571,6 +609,8 @@ private:
     void readArrangementElement (const juce::XmlElement* element);
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
     void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
+    void afterLayerEdit(); // the multicore setting again, then the rack's latency
+    void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();

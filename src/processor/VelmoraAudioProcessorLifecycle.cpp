@@ -166,8 +166,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
+    rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
+
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
         arrSaveTimer->startTimer (100);
+        rackSet.mirrorTimer.startTimer (33);
+    }
 }
 
 PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()
@@ -186,8 +191,9 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     // none start after this.
     lifetimeHandle->end();
 
-    // The arrangement-snapshot timer stops.
+    // The arrangement-snapshot timer and the rack's mirror stop.
     arrSaveTimer.reset();
+    rackSet.mirrorTimer.stopTimer();
     arrangementRefreshAsync.reset();
     playbackSourceAsync.reset();
 

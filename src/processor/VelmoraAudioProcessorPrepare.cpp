@@ -70,6 +70,17 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
     rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
     sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
+    sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
+    rackSet.idleMidi.ensureSize (1024);
+    rackSet.idleBlockLength = juce::jmax (1, samplesPerBlock);
+
+    for (int bus = 1; bus < (int) rackSet.hostBusEnabled.size(); ++bus)
+    {
+        const auto* output = getBus (false, bus);
+        const auto enabled = output != nullptr && output->isEnabled() && output->getNumberOfChannels() >= 2;
+        rackSet.hostBusEnabled[(size_t) bus].store (enabled);
+        rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0) : 0);
+    }
     heldKeys.resetHeldKeys();
 
     sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));

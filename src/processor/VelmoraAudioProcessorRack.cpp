@@ -1,5 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "hosting/PluginCatalog.h"
+
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
     const juce::ScopedLock sl (rackSet.rackLock);
@@ -54,11 +56,7 @@ void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& eleme
     buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
-    if (rackSet.rackDocument.multicore.load() && rackSet.rackRenderer.anyLayerActive()
-        && rackSet.rackWorkers.getWorkerCount() == 0)
-        rackSet.rackWorkers.start();
-
-    updateRackLatencyCompensation();
+    afterLayerEdit();
 }
 
 bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message)
@@ -71,11 +69,55 @@ bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message
     const auto ok = rackSet.rackIO.setMainLayerCopies (
         count, synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr, description, message);
 
-    if (ok && rackSet.rackDocument.multicore.load() && rackSet.rackWorkers.getWorkerCount() == 0)
-        rackSet.rackWorkers.start();
-
-    rackSet.rackEffects.syncAllPerCopyEffects();
+    afterLayerEdit();
     return ok;
+}
+
+bool VelmoraAudioProcessor::setLayerCopies (int layer, int count, juce::String& message)
+{
+    if (layer == 0)
+        return setMainLayerCopies (count, message);
+
+    const auto ok = rackSet.rackIO.setLayerCopies (layer, count, message);
+    afterLayerEdit();
+    return ok;
+}
+
+int VelmoraAudioProcessor::addLayer (const juce::String& path, juce::String& message)
+{
+    const auto layer = rackSet.rackIO.addLayer (path, message);
+    afterLayerEdit();
+    return layer;
+}
+
+bool VelmoraAudioProcessor::loadLayerPlugin (int layer, const juce::String& path, juce::String& message)
+{
+    const auto ok = rackSet.rackIO.loadLayerPlugin (layer, path, message);
+    afterLayerEdit();
+    return ok;
+}
+
+int VelmoraAudioProcessor::duplicateLayer (int source, int copies, int share, juce::String& message)
+{
+    const auto layer = rackSet.rackIO.duplicateLayer (source, copies, share, message);
+    afterLayerEdit();
+    return layer;
+}
+
+int VelmoraAudioProcessor::unlinkCopies (int layer, int count, juce::String& message)
+{
+    const auto last = rackSet.rackIO.unlinkCopies (layer, count, message);
+    afterLayerEdit();
+    return last;
+}
+
+void VelmoraAudioProcessor::resetLayerSettings (int layer)
+{
+    if (layer >= 0 && layer < numRackLayers)
+        rackSet.rackEffects.clearEffectChain (layer);
+
+    rackSet.rackIO.resetLayerSettings (layer);
+    updateRackLatencyCompensation();
 }
 
 void VelmoraAudioProcessor::removeLayer (int layer)
@@ -95,6 +137,39 @@ void VelmoraAudioProcessor::buildRackRouting()
     pushModuleParameterValues();
 
     updateRackLatencyCompensation();
+}
+
+void VelmoraAudioProcessor::afterLayerEdit()
+{
+    setRackMulticore (rackSet.rackDocument.multicore.load());
+    rackSet.rackEffects.syncAllPerCopyEffects();
+    updateLatency();
+}
+
+void VelmoraAudioProcessor::setRackMulticore (bool on)
+{
+    // Workers start only while some layer has copies to render; switching off leaves them idle.
+    if (on && rackSet.rackWorkers.getWorkerCount() == 0 && rackSet.rackRenderer.anyLayerActive())
+        rackSet.rackWorkers.start();
+
+    rackSet.rackDocument.multicore.store (on);
+}
+
+bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& description)
+{
+    const auto reduce = [] (const juce::String& name)
+    { return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789"); };
+
+    const auto wanted = reduce (description.name);
+
+    if (wanted.isEmpty())
+        return false;
+
+    for (const auto& entry : getPluginCatalog().getEntries())
+        if (entry.tier == PluginListEntry::mpeCompatible && reduce (entry.name) == wanted)
+            return true;
+
+    return false;
 }
 
 void VelmoraAudioProcessor::updateRackLatencyCompensation()

@@ -159,10 +159,57 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.sampleRate = currentSampleRate.load();
     block.controllerValues = &rackSet.routingCompiler.controllerValues;
 
-    if (rackSet.rackRenderer.render (block))
-        rackSet.rackEffects.getBusCompensation().process (audio, audio.getNumSamples(), block.sampleRate, &playHead);
-    else if (synthHost.isPluginReady())
-        synthHost.processBlock (audio, midi);
+    for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
+    {
+        block.hostBusEnabled[bus] = rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
+        block.hostBusChannel[bus] = rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
+    }
+
+    if (rackSet.rackRenderer.anyLayerActive())
+        midiMonitor.captureEvents (midi, 1); // what reaches the rack
+
+    if (! rackSet.rackRenderer.render (block))
+    {
+        if (synthHost.isPluginReady())
+            synthHost.processBlock (audio, midi);
+
+        return;
+    }
+
+    rackSet.rackEffects.getBusCompensation().process (audio, audio.getNumSamples(), block.sampleRate, &playHead);
+    keepIdleLayersAlive (audio.getNumSamples());
+}
+
+void VelmoraAudioProcessor::keepIdleLayersAlive (int numSamples) noexcept
+{
+    for (int layer = 1; layer < numRackLayers; ++layer)
+    {
+        if (! rackSet.keepAlive[(size_t) layer].load (std::memory_order_relaxed))
+            continue;
+
+        const juce::ScopedTryLock tryLock (rackSet.rackLock);
+
+        if (! tryLock.isLocked())
+            continue;
+
+        auto* instance = rackSet.rackDocument.layers[(size_t) layer].plugin.get();
+
+        if (instance == nullptr)
+            continue;
+
+        const auto channels =
+            juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+
+        if (channels > rackSet.idleScratch.getNumChannels() || numSamples > rackSet.idleBlockLength
+            || numSamples > rackSet.idleScratch.getNumSamples())
+            continue;
+
+        // Its output is thrown away: the instance only keeps running while its window is open.
+        juce::AudioBuffer<float> silence (rackSet.idleScratch.getArrayOfWritePointers(), channels, numSamples);
+        silence.clear();
+        rackSet.idleMidi.clear();
+        instance->processBlock (silence, rackSet.idleMidi);
+    }
 }
 
 void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio)

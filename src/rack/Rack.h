@@ -173,6 +173,19 @@ public:
     /** Asks the audio thread to silence every copy before the next block. */
     void requestReset() noexcept { updateFlag.store (true); }
 
+    /** The copies that were given a saved state of their own (bit n: copy n, below 32). Mirroring the leader's
+        whole parameter list passes them over; later single changes of the leader reach them too. */
+    void setIndividualCopyMask (std::uint32_t mask) noexcept { individualCopies.store (mask); }
+    std::uint32_t getIndividualCopyMask() const noexcept { return individualCopies.load(); }
+
+    /** Mirrors the leader's parameter changes to the copies (the rack's timer, every 33 ms). The leader is the
+        processorGetter's instance, else copy 0 (the others then follow it). Parameters a route drives are left
+        to the route. */
+    void mirrorLeaderParameters();
+
+    /** The high-resolution time in ms of the last mirrored parameter change (0: none yet). */
+    double getLastMirrorTime() const noexcept { return mirror.lastChangeMs; }
+
     //==============================================================================================
     // Audio thread
 
@@ -203,6 +216,14 @@ private:
 
     struct BlockSettings;
 
+    /** What the mirror remembers of the leader between ticks (message thread). */
+    struct MirrorCache
+    {
+        std::vector<float> values; ///< -1: not mirrored yet
+        std::vector<bool> routeOwned;
+        double lastChangeMs = 0.0;
+    };
+
     void routeSpreading (const juce::MidiBuffer& midi, CopySet& set, const CopyAllocator* allocation,
                          const BlockSettings& s) noexcept;
     void routeSingleInstrument (const juce::MidiBuffer& midi, CopySet& set, const CopyAllocator* allocation,
@@ -222,6 +243,8 @@ private:
     std::atomic<bool> updateFlag { false };
     std::atomic<float> peak { 0.0f };
     std::array<std::atomic<float>, 16> busPeaks {};
+    std::atomic<std::uint32_t> individualCopies { 0 };
+    MirrorCache mirror;
 
     RenderContext context;
     RouteSet workingRoutes {};

@@ -66,10 +66,25 @@ ArpDialog::ArpDialog()
         // Delivered on the next turn of the message loop, after the launcher has set the callbacks: the first
         // preview the user sees.
         knob.setValue (info.initial, juce::sendNotificationAsync);
+
+        // The caption and the value under the knob; presses pass through to the window
+        for (auto* label : { &captionLabels[(std::size_t) k], &valueLabels[(std::size_t) k] })
+        {
+            label->setJustificationType (juce::Justification::centred);
+            label->setBorderSize ({});
+            label->setInterceptsMouseClicks (false, false);
+            addAndMakeVisible (*label);
+        }
+        captionLabels[(std::size_t) k].setText (info.caption, juce::dontSendNotification);
+        captionLabels[(std::size_t) k].setColour (juce::Label::textColourId, juce::Colour (0xffcbd5e1));
+        valueLabels[(std::size_t) k].setColour (juce::Label::textColourId, juce::Colour (0xff94a3b8));
     }
+    updateValueLabels();
     applyGlow.setGlowColour (juce::Colour (0xff22c55e));
     applyGlow.setPrimary (true);
+    applyGlow.setStyle (GlowButton::commitStyle, false);
     cancelGlow.setGlowColour (juce::Colour (0xffef4444));
+    cancelGlow.setStyle (GlowButton::quietStyle, false);
     applyGlow.onClick = [this]
     {
         if (onApply)
@@ -129,7 +144,15 @@ void ArpDialog::setKnob (Knob k, double value, bool notify)
     if (v == knob.getValue())
         return;
     knob.setValue (v, notify ? juce::sendNotificationSync : juce::dontSendNotification);
+    updateValueLabels();
     repaint();
+}
+
+void ArpDialog::updateValueLabels()
+{
+    for (int k = 0; k < 4; ++k)
+        valueLabels[(std::size_t) k].setText (knobValueText ((Knob) k, knobs[(std::size_t) k].getValue()),
+                                              juce::dontSendNotification);
 }
 
 int ArpDialog::getChoice (Row r) const noexcept
@@ -177,6 +200,7 @@ ArpSettings ArpDialog::makeSettings() const
 void ArpDialog::regenerate()
 {
     history.markDirty();
+    updateValueLabels();
     lastReport = {};
     auto notes = arpeggiateNotes (sourceNotes, makeSettings(), &lastReport);
     repaint();
@@ -306,6 +330,13 @@ void ArpDialog::resized()
         auto& knob = knobs[(std::size_t) k];
         knob.setBounds ((knobBoxes[(std::size_t) k] * s).toNearestInt());
         knob.setMouseDragSensitivity (std::max (1, juce::roundToInt (200.0f * s))); // 200 units sweep the range
+
+        const auto under =
+            knobBoxes[(std::size_t) k].withY (122.0f + 2.0f / s).withHeight (16.0f).expanded (10.0f / s, 0.0f);
+        captionLabels[(std::size_t) k].setBounds ((under * s).toNearestInt());
+        captionLabels[(std::size_t) k].setFont (makeUiFont (13.0f * s));
+        valueLabels[(std::size_t) k].setBounds ((under.withY (138.0f).withHeight (14.0f) * s).toNearestInt());
+        valueLabels[(std::size_t) k].setFont (makeUiFontSemiBold (13.0f * s));
     }
     applyGlow.setBounds ((applyButton * s).toNearestInt());
     cancelGlow.setBounds ((cancelButton * s).toNearestInt());
@@ -391,20 +422,6 @@ void ArpDialog::paint (juce::Graphics& g)
     g.setFont (makeUiFont (11.0f));
     g.drawText ("Select notes to arpeggiate  |  Live preview",
                 juce::Rectangle<float> (12.0f / s, 32.0f, w - 24.0f, 14.0f), juce::Justification::centredLeft, false);
-
-    for (int k = 0; k < 4; ++k)
-    {
-        const auto box = knobBoxes[(std::size_t) k];
-        const auto& info = knobInfo[k];
-        const auto under = box.withY (122.0f + 2.0f / s).withHeight (16.0f).expanded (10.0f / s, 0.0f);
-        g.setColour (juce::Colour (0xffcbd5e1));
-        g.setFont (makeUiFont (13.0f));
-        g.drawText (info.caption, under, juce::Justification::centred, false);
-        g.setColour (juce::Colour (0xff94a3b8));
-        g.setFont (makeUiFontSemiBold (13.0f));
-        g.drawText (knobValueText ((Knob) k, knobs[(std::size_t) k].getValue()),
-                    under.withY (138.0f).withHeight (14.0f), juce::Justification::centred, false);
-    }
 
     drawSeparator (g, 158.0f, w, false);
     drawSeparator (g, 200.0f, w, false);

@@ -59,6 +59,9 @@ public:
     double getKnob (Knob) const;
     /** The knob's slider (rotary, vertical drag; a 200-unit drag sweeps its range). */
     juce::Slider& getKnobSlider (Knob) noexcept;
+    /** The label under a knob that names it, and the one under that which shows its value. */
+    juce::Label& getCaptionLabel (Knob k) noexcept { return captionLabels[(std::size_t) k]; }
+    juce::Label& getValueLabel (Knob k) noexcept { return valueLabels[(std::size_t) k]; }
     GlowButton& getApplyButton() noexcept { return applyGlow; }
     GlowButton& getCancelButton() noexcept { return cancelGlow; }
     /** Sets a knob (clamped to its range, whole steps) and regenerates unless told not to. */
@@ -115,6 +118,7 @@ public:
 private:
     void layOut (float width);
     void choose (Row, int cell);
+    void updateValueLabels();
 
     struct ChipRow
     {
@@ -125,6 +129,7 @@ private:
 
     ArpKnobLookAndFeel knobLook;
     std::array<juce::Slider, 4> knobs;
+    std::array<juce::Label, 4> captionLabels, valueLabels;
     std::array<int, 5> choices { 0, 0, 0, 1, 0 }; ///< TYPE, VEL, STEPS, EXPR, OCT cell
     int seed = 42;
     ArpReport lastReport;

@@ -58,6 +58,7 @@ void ExpressionToolDialog::buildControls()
         canvas->valueMargin = 0.22f;
         canvas->timeMargin = 0.03f;
         canvas->panEnabled = true;
+        canvas->showPointReadout = true;
         canvas->showEndsBadge = canvas == &shapeCanvas;
         addChildComponent (canvas);
     }
@@ -232,8 +233,9 @@ void ExpressionToolDialog::buildControls()
     for (auto* b : { &savedButton, &saveButton, &fitButton, &removeGroupButton, &unlinkButton, &joinGroupButton })
         b->setGlowColour (juce::Colour (0xff64748b));
     applyButton.setGlowColour (juce::Colour (0xff22c55e));
-    applyButton.setPrimary (true);
+    applyButton.setStyle (GlowButton::commitStyle, false);
     cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    cancelButton.setStyle (GlowButton::quietStyle, false);
     bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
 
     for (auto* b : { &savedButton, &saveButton, &fitButton, &applyButton, &cancelButton, &bakeButton })

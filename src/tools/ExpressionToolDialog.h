@@ -83,7 +83,8 @@ public:
     WaveformIconButton& getShapeButton (int index) { return shapeButtons.at ((size_t) index); }
     WaveformIconButton& getEnvelopeButton (int index) { return envelopeButtons.at ((size_t) index); }
     WaveformIconButton& getEditButton (int index) { return editButtons.at ((size_t) index); }
-    juce::Component& getApplyButton() noexcept { return applyButton; }
+    GlowButton& getApplyButton() noexcept { return applyButton; }
+    GlowButton& getCancelButton() noexcept { return cancelButton; }
     juce::Component& getCyclesSliderComponent() noexcept { return cyclesSlider; }
     juce::String getCyclesText() const { return cyclesField.getText(); }
     juce::String getDepthText() const { return depthField.getText(); }

@@ -249,6 +249,9 @@ void LFODialog::buildControls()
     deleteButton.setGlowColour (juce::Colour (0xffef4444));
     bakeButton.setTooltip ("Bake: write the wave into the note as plain pitch points");
     deleteButton.setTooltip ("Remove this LFO from the note");
+    for (auto* quiet : { &saveButton, &savedButton, &plusButton })
+        quiet->setStyle (GlowButton::quietStyle, false);
+
     saveButton.setTooltip ("Save this whole LFO as a preset");
     savedButton.setTooltip ("Your saved curves (import / export inside)");
     plusButton.setTooltip ("Save this curve to SAVED");

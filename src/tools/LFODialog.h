@@ -63,6 +63,9 @@ public:
     std::function<void (int)> onShapeChosen;
 
     //==============================================================================
+    /** The key that repeats the last LFO, shown on APPLY (the roll knows its key bindings). */
+    void setApplyKeyText (const juce::String& keyText) { applyButton.setKeyHint (keyText); }
+
     void setSpan (double t0, double p0, double t1, double p1);
     void setLfo (const NoteLfo& lfo);
     void loadLfoShape (const NoteLfo& lfo);

@@ -106,7 +106,9 @@ UnisonDialog::UnisonDialog()
 
     applyButton.setGlowColour (juce::Colour (0xff22c55e));
     applyButton.setPrimary (true);
+    applyButton.setStyle (GlowButton::commitStyle, false);
     cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    cancelButton.setStyle (GlowButton::quietStyle, false);
     applyButton.onClick = [this]
     {
         if (onApply)

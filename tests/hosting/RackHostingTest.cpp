@@ -263,6 +263,30 @@ TEST (RackHosting, TheBuiltPluginPlaysAScrivetsRackOfHostedCopies)
     getAppSettings().setStringList ("customScanPaths", previousPaths);
 }
 
+TEST (RackHosting, ALayerIsAddedFromAPluginFileInAScanFolderAndRefusedFromElsewhere)
+{
+    HostedRack r;
+    const auto file = testPlugin ("Velmora Test Sine");
+    juce::String message;
+    ASSERT_EQ (r.io.addLayer (file.getFullPathName(), message), 1) << message;
+    EXPECT_EQ (r.io.getLayerSynthName (1), "Velmora Test Sine");
+    ASSERT_NE (r.io.getLayerPlugin (1), nullptr);
+    EXPECT_EQ (r.layers[1].copyCount(), 1);
+    EXPECT_TRUE (r.io.setLayerCopies (1, 3, message)) << message;
+    EXPECT_EQ (r.layers[1].copyCount(), 3);
+    EXPECT_EQ (markersNaming (r.io.getLayerPlugin (1)->getPluginDescription()), 0);
+
+    // The same bundle copied outside the scan folders is not even asked for its types.
+    const juce::TemporaryFile elsewhere ("Stray.vst3");
+    ASSERT_TRUE (file.copyDirectoryTo (elsewhere.getFile()));
+    EXPECT_EQ (r.io.addLayer (elsewhere.getFile().getFullPathName(), message), -1);
+    EXPECT_EQ (message,
+               "not loaded: " + elsewhere.getFile().getFileName() + " is not in a scan folder or the catalogue");
+    elsewhere.getFile().deleteRecursively();
+
+    r.io.removeLayer (1);
+}
+
 TEST (RackHosting, UndoingARemovedLayerBringsBackTheInstrumentsParameterValues)
 {
     HostedRack r;

@@ -1,5 +1,6 @@
 #include "model/ChopExpansion.h"
 #include "model/CurveEval.h"
+#include "model/LfoRender.h"
 #include "model/ModelHelpers.h"
 #include "model/NoteLinks.h"
 #include "model/NoteSequence.h"
@@ -258,6 +259,36 @@ TEST_F (EditFixture, AddingAPitchLfoReplacesTheOnesItOverlaps)
     ASSERT_EQ (lfos.size(), 2u);
     EXPECT_EQ (lfos[0].t0, 0.6);
     EXPECT_EQ (lfos[1].t0, 0.2);
+}
+
+TEST_F (EditFixture, ANewPitchLfoShapeRendersTheWaveAgainAndTheSameShapePublishesNothing)
+{
+    NoteData n = makeNote (60, 0);
+    n.pitchPoints = { CurvePoint (0, 0), CurvePoint (1, 0) };
+    const int id = sequence.addNote (n);
+    NoteLfo lfo;
+    lfo.ai0 = 0;
+    lfo.ai1 = 1;
+    lfo.shape = makeDefaultSineShape();
+    sequence.addPitchLfo (id, anchorLfoToCurve (n.pitchPoints, lfo));
+    const auto before = note (id).lfos[0];
+
+    auto flipped = before.shape;
+
+    for (auto& p : flipped)
+        p.value = -p.value;
+
+    const auto version = sequence.getVersion();
+    sequence.setPitchLfoShape (id, 0, before.shape);
+    sequence.setPitchLfoShape (id, 3, flipped);
+    EXPECT_EQ (sequence.getVersion(), version) << "the same shape or a missing LFO publishes nothing";
+
+    sequence.setPitchLfoShape (id, 0, flipped);
+    EXPECT_EQ (sequence.getVersion(), version + 1);
+    const auto after = note (id).lfos[0];
+    EXPECT_EQ (after.shape, flipped);
+    ASSERT_FALSE (after.renderedPoints.empty());
+    EXPECT_NE (after.renderedPoints, before.renderedPoints) << "the wave is rendered again";
 }
 
 TEST_F (EditFixture, ResizingKeepsCurvesAtTheirBeatsUnlessTheNoteOnlyMoves)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 CCLaneLfo regionBetween (int ai0, int ai1, double t0, double t1)
@@ -125,6 +127,49 @@ TEST_F (LaneFixture, MovedPointsStopAtZeroAndTakeTheirRegionsAlong)
     EXPECT_EQ (l.points[1].t, 0.0);
     EXPECT_EQ (l.regions[0].ai0, 0);
     EXPECT_EQ (l.regions[1].ai1, 2);
+}
+
+TEST_F (LaneFixture, PointsUnderMovedSpansTravelAndStretchWithThemOnce)
+{
+    using Move = NoteSequence::LaneSpanMove;
+    struct Case
+    {
+        const char* what;
+        std::vector<Move> moves;
+        std::vector<double> beats; // the lane's points afterwards, sorted
+    };
+
+    const std::vector<Case> cases {
+        { "a shift carries both ends of the span", { { 0.0, 2.0, 0.5, 2.5 } }, { 0.5, 2.5, 4.0 } },
+        { "a longer span stretches its points", { { 2.0, 4.0, 2.0, 6.0 } }, { 0.0, 2.0, 6.0 } },
+        { "a point in two spans moves once, by the first",
+          { { 0.0, 2.0, 1.0, 3.0 }, { 2.0, 4.0, 0.0, 2.0 } },
+          { 1.0, 2.0, 3.0 } },
+        { "never before beat 0", { { 0.0, 2.0, -1.0, 1.0 } }, { 0.0, 1.0, 4.0 } },
+        { "points outside every span stay", { { 0.5, 1.5, 8.0, 9.0 } }, { 0.0, 2.0, 4.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SetUp();
+        const bool moved = sequence.moveLanePointsWithSpans (lane, c.moves);
+        std::vector<double> beats;
+        for (const auto& p : get().points)
+            beats.push_back (p.t);
+        EXPECT_EQ (beats, c.beats) << c.what;
+        EXPECT_EQ (moved, beats != (std::vector<double> { 0.0, 2.0, 4.0 })) << c.what;
+    }
+
+    // Regions keep their anchors and follow them
+    SetUp();
+    ASSERT_TRUE (sequence.moveLanePointsWithSpans (lane, { { 0.0, 2.0, 0.5, 2.5 } }));
+    const auto l = get();
+    EXPECT_EQ (l.regions[0].t0, 0.5);
+    EXPECT_EQ (l.regions[0].t1, 2.5);
+    EXPECT_EQ (l.regions[1].t0, 2.5);
+    EXPECT_EQ (l.regions[1].t1, 4.0);
+    EXPECT_FALSE (sequence.moveLanePointsWithSpans (lane + 99, { { 0.0, 2.0, 0.5, 2.5 } }));
+    EXPECT_FALSE (sequence.moveLanePointsWithSpans (lane, { { 0.0, std::nan (""), 0.5, 2.5 } }));
 }
 
 TEST_F (LaneFixture, SettingAPointReSortsAndKeepsAnchorsOnTheirPoints)

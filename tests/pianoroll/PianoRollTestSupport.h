@@ -40,11 +40,28 @@ void changeView (PianoRollEditor& roll, Change&& change)
     roll.setViewport (view);
 }
 
+/** The known view: 31.25 px per beat from x 46; rows of 20 px, pitch 72's row at the top (below an 88 px header). */
+inline void setKnownView (PianoRollEditor& roll)
+{
+    changeView (roll,
+                [] (RollViewport& view)
+                {
+                    view.setKeyWidth (46);
+                    view.setHeaderHeight (88);
+                    view.setTimelineBeats (64);
+                    view.setZoomX (2.0f);
+                    view.setZoomY (5.12f);
+                    view.setScroll (0.0f, 55.0f);
+                });
+}
+
 /** A processor stand-in for a test's roll: transport stopped, no host time signature, MPE output with a bend
     range of 48, previews accepted; tests override what they watch.
 */
 struct StubRollHost : RollHost
 {
+    double tempo = 120.0;
+    double getCurrentTempo() const override { return tempo; }
     bool isTransportRunning() const override { return false; }
     double getLastHostBeat() const override { return -1.0; }
     int getHostTimeSignaturePacked() const override { return 0; }
@@ -105,16 +122,7 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        changeView (roll,
-                    [] (RollViewport& view)
-                    {
-                        view.setKeyWidth (46);
-                        view.setHeaderHeight (88);
-                        view.setTimelineBeats (64);
-                        view.setZoomX (2.0f);
-                        view.setZoomY (5.12f);
-                        view.setScroll (0.0f, 55.0f);
-                    });
+        setKnownView (roll);
         ASSERT_FLOAT_EQ (roll.getViewport().getPixelsPerBeat(), 31.25f);
         ASSERT_FLOAT_EQ (roll.getViewport().pitchToY (60.0), 328.0f);
     }

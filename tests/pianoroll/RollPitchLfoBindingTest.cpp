@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 #include "ToolRunEndings.h"
 #include "model/LfoRender.h"
+#include "pianoroll/KeyMap.h"
 #include "pianoroll/RollLfoEdit.h"
 #include "tools/ExpressionToolDialog.h"
 #include "tools/LFODialog.h"
@@ -226,5 +227,24 @@ TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindow
     EXPECT_DOUBLE_EQ (lfos()[1].t1, 0.5);
     window()->onCancel();
     EXPECT_EQ (lfos().size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollPitchLfoBindingTest, ApplyShowsTheQuickLfoKey)
+{
+    roll->showLfoDialog (noteId, 0, 2);
+    ASSERT_NE (window(), nullptr);
+    GlowButton* apply = nullptr;
+
+    for (auto* child : window()->getChildren())
+        if (auto* button = dynamic_cast<GlowButton*> (child); button != nullptr && button->getButtonText() == "APPLY")
+            apply = button;
+
+    ASSERT_NE (apply, nullptr);
+    const auto key = getKeyBindingMap().getKeyText (KeyMap::quickLFO);
+    EXPECT_FALSE (key.isEmpty());
+    EXPECT_EQ (apply->getKeyHint(), key);
 }
 } // namespace

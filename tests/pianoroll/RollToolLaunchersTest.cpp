@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -401,6 +402,90 @@ TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithATo
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
+TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHostTempo)
+{
+    // The humanize offsets are times: in beats they grow with the tempo
+    const auto startsWith = [this] (RollHost* host, bool humanize)
+    {
+        roll->setRollHost (host);
+        roll->showQuantizeDialog();
+        auto& window = *roll->getToolWindows().quantizeDialog;
+        window.settings.humanize = humanize;
+        window.settings.humanizeJitterMs = 20.0f;
+        window.settingsChanged();
+        std::vector<double> starts;
+        for (const auto& n : store.copyNotes())
+            starts.push_back (n.start);
+        window.onCancel();
+        return starts;
+    };
+
+    StubRollHost slow, none;
+    slow.tempo = 60.0;
+    none.tempo = 0.0;
+    const auto plain = startsWith (nullptr, false);
+    const auto atSixty = startsWith (&slow, true), bare = startsWith (nullptr, true),
+               unknown = startsWith (&none, true);
+    ASSERT_EQ (plain.size(), 3u);
+
+    bool anyOffset = false;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        anyOffset = anyOffset || std::abs (atSixty[i] - plain[i]) > 1.0e-6;
+        EXPECT_NEAR (bare[i] - plain[i], 2.0 * (atSixty[i] - plain[i]), 1.0e-9) << "a bare roll follows 120";
+        EXPECT_DOUBLE_EQ (unknown[i], bare[i]) << "a host with no tempo counts as 120";
+    }
+    EXPECT_TRUE (anyOffset);
+
+    // The Expression window shows its times at the host's tempo
+    slow.tempo = 90.0;
+    roll->setRollHost (&slow);
+    roll->showExpressionTool();
+    auto* expression = roll->getToolWindows().expressionTool.get();
+    ASSERT_NE (expression, nullptr);
+    EXPECT_DOUBLE_EQ (expression->getState().tempoBpm, 90.0);
+    expression->onCancel();
+    roll->setRollHost (nullptr);
+}
+
+TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTheOneUndoStep)
+{
+    const int lane = store.addLane (74, "Cutoff");
+    const int first = *ids.begin();
+
+    for (const bool locked : { false, true })
+    {
+        store.replaceLanePoints (lane, { CurvePoint (0.55, 0.5), CurvePoint (5.0, 0.2) });
+        store.clearUndoHistory();
+        auto& panel = roll->getExpressionPanel();
+        panel.setOpen (true);
+        panel.showCCLane (lane);
+        panel.setLockOn (locked);
+
+        roll->showQuantizeDialog();
+        apply (Tool::quantize);
+
+        const auto& moved = *store.findNote (first);
+        ASSERT_NE (moved.start, 0.30);
+        CCAutomationLane after;
+        ASSERT_TRUE (store.getLane (lane, after));
+        ASSERT_EQ (after.points.size(), 2u);
+        const double expected = locked ? moved.start + (0.55 - 0.30) / 0.5 * moved.length : 0.55;
+        EXPECT_NEAR (after.points[0].t, expected, 1.0e-9) << locked;
+        EXPECT_DOUBLE_EQ (after.points[1].t, 5.0) << "a point under no note stays";
+
+        // One undo step brings the notes and the lane back
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+        store.undo();
+        ASSERT_TRUE (store.getLane (lane, after));
+        EXPECT_DOUBLE_EQ (after.points[0].t, 0.55);
+        EXPECT_DOUBLE_EQ (store.findNote (first)->start, 0.30);
+        roll->syncNotesFromStore();
+        panel.setLockOn (false);
+        panel.setOpen (false);
+    }
+}
+
 TEST (RollToolLaunchersPlacement, WindowsKeepInsideTheRoll)
 {
     EXPECT_EQ (RollToolLaunchers::placeCentredRight (1200, 800, 460, 342), juce::Rectangle<int> (570, 229, 460, 342));
@@ -469,3 +554,22 @@ TEST_F (RollToolLaunchersTest, AKnobNoticeQueuedForAClosedWindowNeverReachesAGon
     }
 }
 } // namespace
+
+TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
+{
+    // The window's knobs announce their first values on the message loop; a window closed at once, in a roll
+    // gone before the loop runs, must call nothing back
+    NoteSequence store;
+    auto roll = std::make_unique<PianoRollEditor> (store);
+    roll->setSize (1046, 588);
+    const int id = store.addNoteAt (60, 0.0, 1.0);
+    roll->syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ id });
+    roll->showArpDialog();
+    ASSERT_NE (roll->getToolWindows().arpDialog, nullptr);
+    roll->getToolWindows().arpDialog->onCancel();
+    roll.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_EQ (store.copyNotes()[0].id, id);
+}

@@ -141,3 +141,45 @@ TEST (ProcessorRack, TheHostedSynthsLatencyCountsWhileItsSoundIsHeard)
     p.updateLatency();
     EXPECT_EQ (p.getLatencySamples(), 64);
 }
+
+TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLeaderRunning)
+{
+    racktest::RecorderFactory factory;
+    factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+    VelmoraAudioProcessor p;
+    p.setRackPluginFactory (&factory);
+    p.prepareToPlay (48000.0, 256);
+
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    EXPECT_TRUE (p.setLayerCopies (1, 3, message)) << message;
+    EXPECT_EQ (p.getRackDocument().layers[1].copies, 3);
+    EXPECT_EQ (p.unlinkCopies (1, 1, message), 2) << message;
+    EXPECT_EQ (p.getLayerSynthName (2), "Recorder");
+    EXPECT_EQ (p.getLayerSynthName (5), "");
+    EXPECT_EQ (p.getLayerPlugin (9), nullptr);
+
+    auto& leader = static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin);
+    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
+    juce::MidiBuffer midi;
+    p.processBlock (audio, midi);
+    const auto before = leader.blocks.load();
+
+    p.setLayerKeepAlive (1, true);
+
+    for (int i = 0; i < 3; ++i)
+        p.processBlock (audio, midi);
+
+    EXPECT_EQ (leader.blocks.load(), before + 3);
+
+    p.setLayerKeepAlive (1, false);
+    p.processBlock (audio, midi);
+    EXPECT_EQ (leader.blocks.load(), before + 3);
+
+    p.resetLayerSettings (2);
+    p.removeLayer (2);
+    p.removeLayer (1);
+    EXPECT_EQ (p.findFreeLayer(), 1);
+    p.releaseResources();
+    p.setRackPluginFactory (nullptr);
+}

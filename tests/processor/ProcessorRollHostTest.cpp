@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
 {
     VelmoraAudioProcessor p;
@@ -100,4 +103,29 @@ TEST (ProcessorRollHost, PressureModeIsTheSavedPitchWheelPressureSetting)
     EXPECT_FALSE (host.isPressureAsPolyAftertouch());
     settings.pwPressureMode.store (1);
     EXPECT_TRUE (host.isPressureAsPolyAftertouch());
+}
+
+TEST (ProcessorRollHost, TheTempoIsTheHostsLastOneAndOneHundredTwentyWhenNoneIsKnown)
+{
+    proctest::ProcessorRig rig;
+    auto& host = rig.processor->getRollHost();
+    auto& settings = rig.processor->getSettings();
+
+    // A block with the host's play head brings its tempo
+    rig.head.bpm = 93.5;
+    rig.run();
+    EXPECT_DOUBLE_EQ (host.getCurrentTempo(), 93.5);
+
+    // The application's own tempo control writes the same setting; nonsense there counts as none
+    for (const auto& [stored, answered] : { std::pair { 140.0, 140.0 },
+                                            { 0.0, 120.0 },
+                                            { -5.0, 120.0 },
+                                            { std::numeric_limits<double>::quiet_NaN(), 120.0 } })
+    {
+        settings.tempoBpm.store (stored);
+        EXPECT_DOUBLE_EQ (host.getCurrentTempo(), answered) << stored;
+        EXPECT_DOUBLE_EQ (tempoFollowedBy (&host), answered);
+    }
+
+    EXPECT_DOUBLE_EQ (tempoFollowedBy (nullptr), 120.0) << "a roll without a processor";
 }

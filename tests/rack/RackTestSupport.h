@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,11 +42,16 @@ public:
 class NoteRecorder final : public StandIn
 {
 public:
-    NoteRecorder()
+    /** Its parameters: "Level", then one of each extra name. */
+    explicit NoteRecorder (const juce::StringArray& extraParameters = {})
         : StandIn (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
         addParameter (level =
                           new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
+
+        for (const auto& name : extraParameters)
+            addParameter (
+                new juce::AudioParameterFloat (juce::ParameterID { name.toLowerCase(), 1 }, name, 0.0f, 1.0f, 0.0f));
     }
 
     const juce::String getName() const override { return "NoteRecorder"; }
@@ -150,7 +156,9 @@ public:
     juce::StringArray crashed, failing;
     int marks = 0, openMarks = 0, created = 0;
     int failAfter = -1; ///< from this many creations on, creation fails (-1: never)
-    juce::Array<juce::PluginDescription> fileTypes; ///< what every file holds
+    juce::Array<juce::PluginDescription> fileTypes; ///< what every file holds, unless typesByFile names it
+    std::map<juce::String, juce::Array<juce::PluginDescription>> typesByFile;
+    std::map<juce::String, juce::StringArray> extraParameters; ///< per plug-in name: its recorders' parameters
 
     bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
     bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
@@ -179,10 +187,15 @@ public:
             return effect;
         }
 
-        return std::make_unique<NoteRecorder>();
+        const auto extra = extraParameters.find (d.name);
+        return std::make_unique<NoteRecorder> (extra != extraParameters.end() ? extra->second : juce::StringArray());
     }
 
-    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String&) override { return fileTypes; }
+    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override
+    {
+        const auto named = typesByFile.find (path);
+        return named != typesByFile.end() ? named->second : fileTypes;
+    }
 };
 
 inline juce::PluginDescription describe (const juce::String& name, const juce::String& file = "/plugins/Recorder.vst3")

@@ -287,6 +287,8 @@ TEST (ArpDialog, ApplyAndCancelAreGlowButtonsOverTheirPlaces)
     auto& cancel = open.dialog.getCancelButton();
     EXPECT_EQ (apply.getGlowColour(), juce::Colour (0xff22c55e));
     EXPECT_EQ (cancel.getGlowColour(), juce::Colour (0xffef4444));
+    EXPECT_EQ (apply.getStyle(), GlowButton::commitStyle);
+    EXPECT_EQ (cancel.getStyle(), GlowButton::quietStyle);
     EXPECT_TRUE (apply.getBounds().contains ((open.centreOf (ArpDialog::Hit::apply) * s).toInt()));
     EXPECT_TRUE (cancel.getBounds().contains ((open.centreOf (ArpDialog::Hit::cancel) * s).toInt()));
     EXPECT_EQ (cancel.getRight(), juce::roundToInt ((ArpDialog::baseWidth - 12) * s));
@@ -294,4 +296,55 @@ TEST (ArpDialog, ApplyAndCancelAreGlowButtonsOverTheirPlaces)
     cancel.onClick();
     EXPECT_EQ (open.applied, 1);
     EXPECT_EQ (open.cancelled, 1);
+}
+
+TEST (ArpDialog, KnobCaptionsAndValuesAreLabelsUnderTheirKnobsThatFollowEveryChange)
+{
+    OpenArp open;
+    auto& dialog = open.dialog;
+    const char* const captions[] = { "Rate", "Gate", "Glide", "Swing" };
+    const char* const values[] = { "1/8", "80%", "35%", "0%" };
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto knob = (ArpDialog::Knob) k;
+        auto& caption = dialog.getCaptionLabel (knob);
+        auto& value = dialog.getValueLabel (knob);
+        EXPECT_EQ (caption.getText(), captions[k]);
+        EXPECT_EQ (value.getText(), values[k]) << k;
+        EXPECT_EQ (caption.findColour (juce::Label::textColourId), juce::Colour (0xffcbd5e1));
+        EXPECT_EQ (value.findColour (juce::Label::textColourId), juce::Colour (0xff94a3b8));
+        EXPECT_TRUE (caption.isVisible());
+        for (auto* label : { &caption, &value })
+        {
+            bool self = true, children = true;
+            label->getInterceptsMouseClicks (self, children);
+            EXPECT_FALSE (self) << "presses pass through to the window";
+        }
+
+        // Below the knob, reaching past it on both sides, caption above value
+        const auto box = dialog.getKnobSlider (knob).getBounds();
+        EXPECT_GE (caption.getY(), box.getBottom());
+        EXPECT_LT (caption.getX(), box.getX());
+        EXPECT_GT (caption.getRight(), box.getRight());
+        EXPECT_GE (value.getY(), caption.getY() + caption.getHeight() - 2);
+    }
+
+    // A quiet set (as the history's restore makes) and an undo both refresh the values
+    dialog.setKnob (ArpDialog::Knob::gate, 20.0, false);
+    EXPECT_EQ (dialog.getValueLabel (ArpDialog::Knob::gate).getText(), "20%");
+    dialog.setKnob (ArpDialog::Knob::rate, 0.0);
+    EXPECT_EQ (dialog.getValueLabel (ArpDialog::Knob::rate).getText(), "1 Bar");
+    dialog.history.commitPending();
+    dialog.history.undo();
+    EXPECT_EQ (dialog.getValueLabel (ArpDialog::Knob::rate).getText(), "1/8");
+
+    // The labels paint light text into the window
+    const auto image = open.paintInto();
+    const auto area = dialog.getCaptionLabel (ArpDialog::Knob::gate).getBounds();
+    int light = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            light += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    EXPECT_GT (light, 10);
 }

@@ -172,3 +172,13 @@ TEST (ExpressionToolWindow, ControlsReportThroughOnChange)
     window.paintEntireComponent (g, true);
     EXPECT_TRUE (window.getShapeCanvas().isVisible());
 }
+
+TEST (ExpressionToolWindow, CommitAndQuietButtonsAndPointReadoutsOnEveryCanvas)
+{
+    ExpressionToolDialog window;
+    EXPECT_EQ (window.getApplyButton().getStyle(), GlowButton::commitStyle);
+    EXPECT_EQ (window.getCancelButton().getStyle(), GlowButton::quietStyle);
+    EXPECT_FALSE (window.getApplyButton().isColourOverridden() || window.getCancelButton().isColourOverridden());
+    for (auto* canvas : { &window.getShapeCanvas(), &window.getDepthCanvas(), &window.getSpeedCanvas() })
+        EXPECT_TRUE (canvas->showPointReadout);
+}

@@ -227,6 +227,8 @@ TEST (UnisonDialog, ButtonsCallBack)
     EXPECT_EQ (open.cancelled, 1);
     EXPECT_EQ (open.dialog.getApplyButton().getGlowColour(), juce::Colour (0xff22c55e));
     EXPECT_EQ (open.dialog.getCancelButton().getGlowColour(), juce::Colour (0xffef4444));
+    EXPECT_EQ (open.dialog.getApplyButton().getStyle(), GlowButton::commitStyle);
+    EXPECT_EQ (open.dialog.getCancelButton().getStyle(), GlowButton::quietStyle);
 }
 
 TEST (UnisonDialog, VoicePreviewDrawsOneBarPerVoice)

@@ -292,3 +292,28 @@ TEST (ShapeDrawing, DashedGuideLineLeavesGaps)
     EXPECT_EQ (star.getPixelAt (10, 10).getARGB(), 0xffff0000u);
     EXPECT_EQ (star.getPixelAt (1, 1).getAlpha(), 0);
 }
+
+TEST_F (CanvasFixture, PointReadoutShowsTheSelectedPointOnlyWhenAsked)
+{
+    canvas.setPoints ({ CurvePoint (0, 0), CurvePoint (0.25, 0.5), CurvePoint (1, 0) });
+    canvas.showEndsBadge = false;
+    const juce::Rectangle<int> corner (300, 2, 98, 20);
+
+    const auto cornerOf = [&] (const juce::Image& image)
+    {
+        int lit = 0;
+        for (int y = corner.getY(); y < corner.getBottom(); ++y)
+            for (int x = corner.getX(); x < corner.getRight(); ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+        return lit;
+    };
+
+    const int bare = cornerOf (render());
+    canvas.showPointReadout = true;
+    EXPECT_EQ (cornerOf (render()), bare) << "nothing selected: no readout";
+
+    canvas.selectedIndex = 1;
+    EXPECT_GT (cornerOf (render()), bare + 10);
+    canvas.showPointReadout = false;
+    EXPECT_EQ (cornerOf (render()), bare);
+}

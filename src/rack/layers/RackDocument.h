@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/Rack.h"
+#include "rack/layers/RoutePoints.h"
 #include "rack/runtime/RackEffects.h"
 #include "rack/zones/ZoneLayout.h"
 
@@ -55,7 +56,9 @@ struct LayerRecord
     LayerFlags flags;
     std::vector<EffectSlot> effects;
     std::map<int, juce::MemoryBlock> copyStates;
-    std::array<juce::String, 11> routePoints;
+    std::array<RoutePoints, 11> routePoints;
+    std::map<int, juce::String>
+        routeParameterNames; ///< route number -> the old synth's parameter, while it is replaced
     std::unique_ptr<juce::XmlElement> stored; ///< the element of a layer that could not be loaded, written back as read
 };
 

@@ -1,5 +1,7 @@
 #include "RackElement.h"
 
+#include "instruments/BuiltInPluginFormat.h"
+
 #include "rack/graph/TreeDifferences.h"
 
 namespace rack
@@ -418,7 +420,7 @@ void RackElementIO::writeLayer (juce::XmlElement& parent, int i, bool withStates
             c->setAttribute ("uc", "1");
             juce::MemoryBlock table (r.table.data(), sizeof (float) * r.table.size());
             c->setAttribute ("lut", table.toBase64Encoding());
-            c->setAttribute ("pts", record.routePoints[(size_t) m]);
+            c->setAttribute ("pts", routePointsToText (record.routePoints[(size_t) m]));
         }
     }
 }
@@ -426,42 +428,13 @@ void RackElementIO::writeLayer (juce::XmlElement& parent, int i, bool withStates
 //==================================================================================================
 void RackElementIO::resetLayer (int i)
 {
-    auto& layer = layers[(size_t) i];
-    layer.releaseCopies();
-    layer.setKeyZone (0, 127);
-    layer.setVelocityZone (1, 127);
-    layer.setOutput (0);
-    auto& s = layer.settings;
-    s.gain.store (1.0f);
-    s.pan.store (0.0f);
-    s.mute.store (false);
-    s.tr.store (0);
-    s.midi.store (0);
-    s.bend.store (0);
-    s.glide.store (false);
-    s.notes.store (true);
-    s.audio.store (true);
-    s.lines.store (15);
-    s.chans.store (0xffff);
-    s.srcs.store (0xffff);
-    s.send.store (0.0f);
-
-    for (int b = 0; b < 16; ++b)
-        s.busDest[(size_t) b].store (-2);
-
-    layer.resetCopyAudio();
-    layer.storeRouteSet ({});
-
-    auto& record = doc.layers[(size_t) i];
-    const auto modeSet = record.flags.modeSet;
-    record.flags = {};
-    record.flags.modeSet = modeSet;
-    record.copyStates.clear();
-    record.routePoints = {};
-    record.effects.clear();
+    layers[(size_t) i].releaseCopies();
+    resetLayerSettings (i);
 
     if (i > 0)
     {
+        auto& record = doc.layers[(size_t) i];
+        const juce::ScopedLock sl (lock);
         record.inUse = false;
         record.description = {};
         record.plugin.reset();
@@ -644,7 +617,7 @@ void RackElementIO::applyLayerSettings (int i, const juce::XmlElement& e)
     auto& record = doc.layers[(size_t) i];
     auto& s = layer.settings;
     RouteSet routes {};
-    std::array<juce::String, 11> points;
+    std::array<RoutePoints, 11> points;
 
     for (const auto* r : e.getChildWithTagNameIterator ("Route"))
     {
@@ -677,7 +650,7 @@ void RackElementIO::applyLayerSettings (int i, const juce::XmlElement& e)
             if (route.useTable)
                 std::memcpy (route.table.data(), table.getData(), 516);
 
-            points[(size_t) slot] = r->getStringAttribute ("pts");
+            points[(size_t) slot] = routePointsFromText (r->getStringAttribute ("pts"));
         }
     }
 
@@ -835,58 +808,71 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
 
     auto& record = doc.layers[(size_t) i];
 
-    if (! record.inUse || record.plugin == nullptr)
+    if (! inUse (i) || record.plugin == nullptr)
     {
         message = "no synth on that layer";
         return false;
     }
 
-    count = juce::jlimit (1, Rack::maxCopies, count);
-    auto instances = makeCopies (record.description, *record.plugin, count, record.copyStates, true, message);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto builtIn = record.description.pluginFormatName == "Velmora";
+    const auto single = builtIn || record.flags.whole;
+    layers[(size_t) i].settings.singleInstrument.store (single);
+    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
 
-    if (instances.empty())
+    if (auto* source = dynamic_cast<builtin::Plugin*> (record.plugin.get()); builtIn && source != nullptr)
+    {
+        // The only copy shares the leader's engine instead of loading a second one.
+        std::unique_ptr<juce::AudioProcessor> copy = builtin::Plugin::makeLinkedCopy (*source);
+        copy->enableAllBuses();
+        copy->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        copy->prepareToPlay (sampleRate, blockSize);
+        instances.push_back (std::move (copy));
+    }
+    else if (! makeCopies (record.description, *record.plugin, single ? 1 : count, true, instances, message))
+    {
         return false;
+    }
 
+    applyCopyStates (i, instances);
     const juce::ScopedLock sl (lock);
-    record.copies = (int) instances.size();
-    layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize, 0.0, (double) record.copies);
+    const auto made = (int) instances.size();
+    layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize,
+                                  juce::Time::getMillisecondCounterHiRes() - started, (double) made);
+    record.copies = layers[(size_t) i].copyCount();
     assignShareGroups();
     return true;
 }
 
-std::vector<std::unique_ptr<juce::AudioProcessor>>
-    RackElementIO::makeCopies (const juce::PluginDescription& description, juce::AudioProcessor& leader, int count,
-                               const std::map<int, juce::MemoryBlock>& copyStates, bool requireKnown,
-                               juce::String& message)
+bool RackElementIO::makeCopies (const juce::PluginDescription& description, juce::AudioProcessor& leader, int count,
+                                bool requireKnown, std::vector<std::unique_ptr<juce::AudioProcessor>>& instances,
+                                juce::String& message)
 {
     juce::MemoryBlock leaderState;
     leader.getStateInformation (leaderState);
-    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
+    instances.clear();
 
     // Created outside the rack lock; installed under it by the caller.
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < juce::jmin (count, Rack::maxCopies); ++k)
     {
-        const auto own = copyStates.find (k);
-        const auto* state = own != copyStates.end() ? &own->second : &leaderState;
         CreateResult result;
-        auto instance = createGuarded (*factory, description, state, sampleRate, blockSize, result, requireKnown);
+        auto instance =
+            createGuarded (*factory, description, &leaderState, sampleRate, blockSize, result, requireKnown);
 
         if (instance == nullptr)
         {
             if (result == CreateResult::crashedLastLoad)
                 noteSkipped (description.name);
 
-            message = "copy " + juce::String (k) + ": "
-                      + (result == CreateResult::crashedLastLoad ? "skipped: it closed the app the last time it loaded"
-                         : result == CreateResult::unknown       ? "not in a scan folder or the catalogue"
-                                                                 : "could not be created");
-            return {}; // the copies made so far go; the layer keeps the ones it had
+            message = "copy " + juce::String (k) + ": " + describeCreateFailure (result);
+            instances.clear(); // the copies made so far go; the layer keeps the ones it had
+            return false;
         }
 
         instances.push_back (std::move (instance));
     }
 
-    return instances;
+    return true;
 }
 
 void RackElementIO::applyRackStateElement (const juce::XmlElement& element)

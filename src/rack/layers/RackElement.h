@@ -50,9 +50,10 @@ public:
     void loadLayerEffects (int layer, const juce::XmlElement& layerElement);
     void applyLayerSettings (int layer, const juce::XmlElement& layerElement);
 
-    /** Runs count (1 to 14) copies of a layer's instrument, each made through the factory with the leader's state
-        (or the copy's own saved state). Layers 1 to 7. When a copy cannot be made the layer keeps the copies it
-        had and the message says which ("copy 2: could not be created"). */
+    /** Runs count copies (at most 14; 0 or less: none) of a layer's instrument, each made through the factory with
+        the leader's state, then the copies' own saved states. One copy, whatever the count, of a whole layer; a
+        built-in player's single copy shares the leader's engine. Layers 1 to 7. When a copy cannot be made the
+        layer keeps the copies it had and the message says which ("copy 2: could not be created"). */
     bool setLayerCopies (int layer, int count, juce::String& message);
 
     // Layer operations (RackLayerOps.cpp)
@@ -73,6 +74,53 @@ public:
     bool setMainLayerCopies (int count, juce::AudioProcessor* leader, const juce::PluginDescription& description,
                              juce::String& message);
 
+    // Layer edits (RackLayerEdit.cpp). Message thread; instances are made outside the rack lock, installed under
+    // it, and an old instance goes only after the copies made from it left the audio thread.
+
+    /** Puts the plug-in of a file on the free layer; the layer, or -1 with the message. */
+    int addLayer (const juce::String& path, juce::String& message);
+
+    /** Replaces the synth of layer 1 to 7 (in use) by the plug-in of a file; routes on its parameters follow them
+        by name. */
+    bool loadLayerPlugin (int layer, const juce::String& path, juce::String& message);
+
+    /** A new layer with the synth, state and settings of source (0 to 7), copies copies and the given share; the
+        new layer, or -1 with the message. */
+    int duplicateLayer (int source, int copies, int share, juce::String& message);
+
+    /** Moves copies of a layer into new layers that share its group: count below 0 moves each copy but one into a
+        layer of its own, else min (count, copies - 1) (at least 1) go into one new layer. The last new layer, or
+        -1 with the message. */
+    int unlinkCopies (int layer, int count, juce::String& message);
+
+    /** Restores layer 0 to 7's settings to their defaults and empties its effects, route points and copy states;
+        its slot and its explicit mode choice stay. */
+    void resetLayerSettings (int layer);
+
+    /** The name of a layer's synth (empty when none). */
+    juce::String getLayerSynthName (int layer) const;
+
+    /** A layer's synth instance: layer 0 the hosted instrument, layers 1 to 7 their own; null when none. */
+    juce::AudioPluginInstance* getLayerPlugin (int layer) const;
+
+    /** Binds a layer's synth-parameter routes to the parameters of the same remembered names on a new synth;
+        routes whose parameter it lacks go back to the default route. Empties the remembered names and the copy
+        states. */
+    void copyLayerState (int layer, juce::AudioProcessor& newSynth);
+
+    /** Gives new copies of a layer their own saved states, drops the states of copies that are not there, and
+        marks the copies that have one in the layer's individual-copy mask. */
+    void applyCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies);
+
+    /** True when a newly loaded plug-in runs as one whole copy (the catalogue lists it as MPE compatible). */
+    std::function<bool (const juce::PluginDescription&)> isMpeCatalogued;
+
+    /** Called after copyLayerState with the layer and the route parameter names kept and lost. */
+    std::function<void (int, const juce::StringArray&, const juce::StringArray&)> onRoutesRebound;
+
+    /** Called with a layer and its new copies before their saved states are applied. */
+    std::function<void (int, const std::vector<std::unique_ptr<juce::AudioProcessor>>&)> onCopiesRebuilt;
+
     /** For each layer, the voice offset (copies of the group members before it) and total of its share group
         (the layer at the end of its share links); layers whose values change are reset. */
     void assignShareGroups();
@@ -92,11 +140,17 @@ private:
     void writeEffect (juce::XmlElement& e, const EffectSlot& fx, bool withStates);
     bool readEffect (const juce::XmlElement& e, EffectSlot& fx, bool perNoteAllowed);
     void resetLayer (int layer);
+    bool inUse (int layer) const;
+    bool pickPluginOfFile (const juce::String& path, juce::PluginDescription& out, juce::String& message);
+    std::unique_ptr<juce::AudioProcessor> makeLayerInstance (const juce::PluginDescription& description,
+                                                             const juce::MemoryBlock* state, juce::String& message);
+    void copyLayerSettings (int source, int target);
+    void fillFreeSlot (int layer, const juce::PluginDescription& description,
+                       std::unique_ptr<juce::AudioProcessor> instance, int copies, int share);
     void noteSkipped (const juce::String& name);
-    std::vector<std::unique_ptr<juce::AudioProcessor>> makeCopies (const juce::PluginDescription& description,
-                                                                   juce::AudioProcessor& leader, int count,
-                                                                   const std::map<int, juce::MemoryBlock>& copyStates,
-                                                                   bool requireKnown, juce::String& message);
+    bool makeCopies (const juce::PluginDescription& description, juce::AudioProcessor& leader, int count,
+                     bool requireKnown, std::vector<std::unique_ptr<juce::AudioProcessor>>& instances,
+                     juce::String& message);
 
     RackDocument& doc;
     std::array<Rack, RackDocument::numLayers>& layers;

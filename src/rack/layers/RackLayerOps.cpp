@@ -79,17 +79,27 @@ bool RackElementIO::setMainLayerCopies (int count, juce::AudioProcessor* leader,
 
     auto& record = doc.layers[0];
     const auto n = doc.mainWhole ? 1 : count;
-    const auto copies = n > 0 ? juce::jmin (n, Rack::maxCopies) : 1;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    layers[0].settings.singleInstrument.store (doc.mainWhole);
+    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
 
     // The hosted instrument was chosen by the user: its copies need no scan folder.
-    auto instances = makeCopies (description, *leader, copies, record.copyStates, false, message);
-
-    if (instances.empty())
+    if (! makeCopies (description, *leader, n > 0 ? n : 1, false, instances, message))
         return false;
 
+    const auto sameSynth = record.description.fileOrIdentifier == description.fileOrIdentifier
+                           && record.description.uniqueId == description.uniqueId
+                           && record.description.deprecatedUid == description.deprecatedUid;
+
+    if (record.inUse && ! sameSynth)
+        copyLayerState (0, *leader);
+
+    applyCopyStates (0, instances);
+
     const juce::ScopedLock sl (lock);
-    layers[0].settings.singleInstrument.store (doc.mainWhole);
-    layers[0].setCopies (std::move (instances), sampleRate, blockSize, 0.0, (double) copies);
+    const auto made = (int) instances.size();
+    layers[0].setCopies (std::move (instances), sampleRate, blockSize,
+                         juce::Time::getMillisecondCounterHiRes() - started, (double) made);
     record.inUse = true;
     record.description = description;
     record.copies = layers[0].copyCount();

@@ -30,6 +30,42 @@ bool decodeStateText (const juce::String& text, juce::MemoryBlock& out, size_t c
     return true;
 }
 
+bool pickLayerPluginType (RackPluginFactory& factory, const juce::String& path, juce::PluginDescription& out)
+{
+    const auto types = factory.findTypesInFile (path);
+
+    if (types.isEmpty())
+        return false;
+
+    for (const auto& type : types)
+    {
+        if (type.isInstrument)
+        {
+            out = type;
+            return true;
+        }
+    }
+
+    out = types.getFirst();
+    return true;
+}
+
+juce::String describeCreateFailure (CreateResult result)
+{
+    switch (result)
+    {
+        case CreateResult::crashedLastLoad:
+            return "skipped: it closed the app the last time it loaded";
+        case CreateResult::unknown:
+            return "not in a scan folder or the catalogue";
+        case CreateResult::created:
+        case CreateResult::failed:
+            break;
+    }
+
+    return "could not be created";
+}
+
 std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::PluginDescription& description,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,

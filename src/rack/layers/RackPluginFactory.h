@@ -58,6 +58,13 @@ std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,
                                                      CreateResult& result, bool requireKnown = true);
 
+/** The type a layer takes from a file: the first instrument among its types, else the first type; false when the
+    file holds none. */
+bool pickLayerPluginType (RackPluginFactory& factory, const juce::String& path, juce::PluginDescription& out);
+
+/** What a failed createGuarded says to the user. */
+juce::String describeCreateFailure (CreateResult result);
+
 /** Decodes plug-in state text ("byte count.base-64") only when the count fits both the text and the cap;
     false (and out emptied) otherwise. */
 bool decodeStateText (const juce::String& text, juce::MemoryBlock& out, size_t cap = 64u * 1024u * 1024u);

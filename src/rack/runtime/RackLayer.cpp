@@ -224,6 +224,7 @@ void Rack::setCopies (std::vector<std::unique_ptr<juce::AudioProcessor>> instanc
         updateFlag.store (true);
 
     lastLoadTimeMs = loadTimeMs;
+    mirror.values.clear(); // the new copies get the leader's whole list on the next tick
 
     if (onCopiesChanged)
         onCopiesChanged (value);

@@ -48,6 +48,44 @@ void addPair (std::pair<float*, float*> to, const float* left, const float* righ
 }
 } // namespace
 
+void buildBusMidi (const juce::MidiBuffer& layerMidi, const CopyAllocator* allocation, int groupTotal, int groupOffset,
+                   int copies, juce::MidiBuffer& out) noexcept
+{
+    out.clear();
+    const auto allocated = allocation != nullptr && allocation->hasRun();
+    int eventIndex = -1;
+
+    for (const auto meta : layerMidi)
+    {
+        ++eventIndex;
+
+        if (meta.numBytes < 1)
+            continue;
+
+        const auto b0 = (int) meta.data[0];
+        const auto system = b0 >= 0xf0 || b0 < 0x80;
+        const auto channel = (b0 & 0x0f) + 1;
+
+        if (! system && channel == 16)
+            continue;
+
+        auto passes = system || channel == 1 || ! allocated;
+
+        if (! passes && eventIndex < CopyAllocator::maxEvents)
+        {
+            auto copy = allocation->copyOf (eventIndex);
+
+            if (copy >= 0 && groupTotal > 0)
+                copy -= groupOffset;
+
+            passes = copy >= 0 && copy < copies;
+        }
+
+        if (passes)
+            out.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    }
+}
+
 std::pair<float*, float*> MixTargets::main() noexcept
 {
     if (audio == nullptr || audio->getNumChannels() < 1)
@@ -61,8 +99,11 @@ std::pair<float*, float*> MixTargets::resolve (int destination) noexcept
 {
     if (destination >= 1 && destination <= 15)
     {
-        if (audio != nullptr && hostBusEnabled[(size_t) destination] && audio->getNumChannels() > destination * 2 + 1)
-            return { audio->getWritePointer (destination * 2), audio->getWritePointer (destination * 2 + 1) };
+        const auto first =
+            hostBusChannel[(size_t) destination] > 0 ? hostBusChannel[(size_t) destination] : destination * 2;
+
+        if (audio != nullptr && hostBusEnabled[(size_t) destination] && audio->getNumChannels() > first + 1)
+            return { audio->getWritePointer (first), audio->getWritePointer (first + 1) };
 
         return { nullptr, nullptr };
     }
@@ -351,20 +392,47 @@ void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, con
 
     if (busInUse)
     {
-        bool activity = copyFedBus;
+        bool anyTakesMidi = false, anyNoteChannel = false;
 
         for (auto& slot : effects->busChain)
-            if (slot->settings != nullptr && slot->settings->midi.load (std::memory_order_relaxed)
-                && ! layerMidi.isEmpty())
-                activity = true;
+        {
+            if (slot->settings == nullptr || ! slot->settings->midi.load (std::memory_order_relaxed))
+                continue;
+
+            anyTakesMidi = true;
+            anyNoteChannel = anyNoteChannel || slot->settings->noteChannel.load (std::memory_order_relaxed) != -1;
+        }
+
+        const juce::MidiBuffer* busMidi = nullptr;
+
+        if (anyTakesMidi)
+        {
+            buildBusMidi (layerMidi, allocation, h.groupTotal, h.groupOffset, set != nullptr ? set->size() : 0,
+                          effects->busMidi);
+            busMidi = &effects->busMidi;
+        }
+
+        const auto activity =
+            copyFedBus || (busMidi != nullptr && ! busMidi->isEmpty()) || (anyNoteChannel && ! layerMidi.isEmpty());
 
         if (activity || ! effects->busSilent)
         {
             for (auto& slot : effects->busChain)
             {
-                const auto takesMidi =
-                    slot->settings != nullptr && slot->settings->midi.load (std::memory_order_relaxed);
-                slot->process (effects->bus, n, sampleRate, context.playHead, takesMidi ? &layerMidi : nullptr);
+                const auto noteChannel =
+                    slot->settings != nullptr && slot->settings->midi.load (std::memory_order_relaxed)
+                        ? slot->settings->noteChannel.load (std::memory_order_relaxed)
+                        : -1;
+
+                if (noteChannel == -1)
+                {
+                    slot->process (effects->bus, n, sampleRate, context.playHead, busMidi);
+                    continue;
+                }
+
+                // An effect on one note channel hears that channel's notes only.
+                buildEffectMidi (layerMidi, targets.tagsNow, noteChannel, effects->effectMidi, targets.tagsLast);
+                slot->process (effects->bus, n, sampleRate, context.playHead, &effects->effectMidi);
             }
 
             auto busPeak = peakOf (effects->bus, 2, n);
@@ -400,7 +468,6 @@ void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, con
         }
     }
 
-    juce::ignoreUnused (allocation);
     const auto decayed = peak.load (std::memory_order_relaxed) * (float) std::pow (10.0, -(double) n / sampleRate);
     peak.store (juce::jmax (decayed, candidate), std::memory_order_relaxed);
     audioBusy.exchange (false);

@@ -97,6 +97,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     }
 
     const auto startNanos = platform::HighResClock::nowNanos();
+    input.scanBlock (midi, block.notes);
 
     // Share groups: members follow their leader's note acceptance.
     for (int k = 0; k < numLayers; ++k)
@@ -232,8 +233,11 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     MixTargets targets;
     targets.audio = &audio;
     targets.hostBusEnabled = block.hostBusEnabled;
+    targets.hostBusChannel = block.hostBusChannel;
     targets.routing = route;
     targets.sampleRate = block.sampleRate;
+    targets.tagsNow = input.tagsNow.data();
+    targets.tagsLast = input.tagsLast.data();
 
     for (int k = 0; k < numLayers; ++k)
     {
@@ -260,6 +264,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     if (anyMidiLayer)
         midi.swapWith (rackMidiOut);
 
+    input.publishActivity (block.notes);
     rendering.store (false);
     renderCount.fetch_add (1);
 

@@ -3,6 +3,7 @@
 #include "rack/Rack.h"
 #include "rack/runtime/CompiledRouting.h"
 #include "rack/runtime/CopyAllocator.h"
+#include "rack/runtime/RackInput.h"
 
 #include <array>
 
@@ -10,14 +11,17 @@ namespace rack
 {
 
 /** Where a layer's audio can go in one block. The main output is channels 0 and 1 of audio; host output bus n
-    (1 to 15) is channels 2n and 2n + 1, used when enabled. */
+    (1 to 15) is the pair from its first channel (0: channel 2n), used when enabled. */
 struct MixTargets
 {
     juce::AudioBuffer<float>* audio = nullptr;
     std::array<bool, 16> hostBusEnabled {};
+    std::array<int, 16> hostBusChannel {};
     juce::AudioBuffer<float>* returnBus = nullptr; ///< the effect-return input, when it exists and fits the block
     CompiledRouting* routing = nullptr;
     double sampleRate = 44100.0;
+    const int* tagsNow = nullptr; ///< per MIDI channel (index 1 to 16): the tag of this block's last note-on
+    const int* tagsLast = nullptr; ///< the same of the block before
 
     /** The channel pair of a destination (1 to 15 host bus, 16 effect return, 32 to 39 capture slot), or nulls
         when it does not resolve. */
@@ -26,6 +30,11 @@ struct MixTargets
     /** The main output's pair (the right one is the left one for a mono output). */
     std::pair<float*, float*> main() noexcept;
 };
+
+/** The MIDI a layer's bus effects hear: system messages, channel 1, and the events allocated to one of the layer's
+    copies (all of them without an allocation); never channel 16. */
+void buildBusMidi (const juce::MidiBuffer& layerMidi, const CopyAllocator* allocation, int groupTotal, int groupOffset,
+                   int copies, juce::MidiBuffer& out) noexcept;
 
 /** What one block of the rack reads besides its layers. */
 struct RackBlock
@@ -41,6 +50,7 @@ struct RackBlock
     juce::AudioPlayHead* playHead = nullptr;
     double sampleRate = 44100.0;
     std::array<bool, 16> hostBusEnabled {};
+    std::array<int, 16> hostBusChannel {}; ///< first channel of host output bus n in audio (0: channel 2n)
     const ControllerValues* controllerValues = nullptr; ///< the lanes' and CCs' values for the controller routes
 };
 
@@ -74,6 +84,12 @@ public:
         only after waitForRenderPass says the audio thread has left it. */
     std::atomic<CompiledRouting*> routing { nullptr };
 
+    /** What the render saw of the notes that arrive (display, effect note channels, activity). */
+    RackInputState input;
+
+    /** Set while a block renders; the count rises after each (for the message thread to wait on). */
+    bool isRendering() const noexcept { return rendering.load(); }
+    std::uint32_t getRenderCount() const noexcept { return renderCount.load(); }
     /** Message thread: while a render that may still read an old routing runs, waits 1 ms at a time (at most
         tries times) for it to end; false when it gave up. */
     bool waitForRenderPass (int tries = 5000) const noexcept;

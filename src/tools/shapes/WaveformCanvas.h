@@ -48,6 +48,7 @@ public:
     bool hintEnabled = false;
     juce::String endsTooltipOn, endsTooltipOff, endsTooltipThird;
     bool themed = false; ///< colours pass through the theme's rules
+    bool showPointReadout = false; ///< the selected point's time and value, in the top right corner
 
     //==============================================================================
     /** The shape, kept sorted by t by every gesture. An owner that edits it directly clears selectedIndex. */
@@ -229,6 +230,7 @@ private:
     void paintPoints (juce::Graphics& g, juce::Rectangle<float> b) const;
     void paintHoldRing (juce::Graphics& g) const;
     void paintEndsBadge (juce::Graphics& g, juce::Rectangle<float> b);
+    void paintPointReadout (juce::Graphics& g, juce::Rectangle<float> b) const;
     juce::Colour fixedColour (juce::uint32 argb) const;
 
     DragState drag;

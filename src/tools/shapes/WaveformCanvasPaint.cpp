@@ -126,7 +126,30 @@ void WaveformCanvas::paint (juce::Graphics& g)
     g.drawRect (b, 1.0f);
 
     paintEndsBadge (g, b);
+    paintPointReadout (g, b);
     drawOverlays (g, b);
+}
+
+void WaveformCanvas::paintPointReadout (juce::Graphics& g, juce::Rectangle<float> b) const
+{
+    if (! showPointReadout || ! validSelection())
+        return;
+
+    // Where the selected point sits: its place in the cycle and its value, as a drag moves it
+    const auto& p = points[(size_t) selectedIndex];
+    const auto text = juce::String (p.t * 100.0, 1) + "%  " + juce::String (p.value, 2);
+    const float u = scale();
+    const auto font = makeUiFontSemiBold (9.0f * u);
+    const float width = font.getStringWidthFloat (text) + 10.0f * u;
+    const juce::Rectangle<float> box (b.getRight() - width - 4.0f * u, b.getY() + 4.0f * u, width, 14.0f * u);
+
+    g.setColour (fixedColour (0xd0101420));
+    g.fillRoundedRectangle (box, 3.0f * u);
+    g.setColour (juce::Colour (getCurveColour()).withAlpha (0.8f));
+    g.drawRoundedRectangle (box, 3.0f * u, 1.0f);
+    g.setColour (fixedColour (0xffe2e8f0));
+    g.setFont (font);
+    g.drawText (text, box, juce::Justification::centred, false);
 }
 
 void WaveformCanvas::paintGrid (juce::Graphics& g, juce::Rectangle<float> b) const

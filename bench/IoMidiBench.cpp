@@ -1,0 +1,77 @@
+#include <benchmark/benchmark.h>
+
+#include "io/MidiExport.h"
+#include "io/MidiImport.h"
+
+#include <cmath>
+
+namespace
+{
+/** 10,000 notes, about eight sounding at once, each with 64-point pitch, pressure and slide curves. */
+std::vector<NoteData> curvedNotes()
+{
+    std::vector<NoteData> notes;
+    notes.reserve (10000);
+
+    for (int i = 0; i < 10000; ++i)
+    {
+        NoteData n;
+        n.pitch = 36 + i % 48;
+        n.start = i * 0.125;
+        n.length = 1.0;
+        n.velocity = 40 + i % 80;
+
+        for (int k = 0; k < 64; ++k)
+        {
+            const double t = k / 63.0;
+            n.pitchPoints.emplace_back (t, 2.0 * std::sin (t * 6.28318 * (1 + i % 3)));
+            n.pressurePoints.emplace_back (t, 0.5 + 0.4 * std::sin (t * 9.0 + i));
+            n.slidePoints.emplace_back (t, 0.5 + 0.4 * std::cos (t * 7.0 + i));
+        }
+
+        n.pressureEdited = n.slideEdited = true;
+        notes.push_back (std::move (n));
+    }
+
+    return notes;
+}
+
+MidiExportOptions mpeOptions()
+{
+    MidiExportOptions o;
+    o.mode = (int) MidiExportMode::mpe;
+    o.bendRange = 48;
+    o.includePan = false;
+    return o;
+}
+
+juce::MemoryBlock writtenFile (const std::vector<NoteData>& notes)
+{
+    return exportMidiFileBytes (notes, {}, mpeOptions());
+}
+} // namespace
+
+// The MPE export of 10,000 curved notes into the bytes of a file.
+static void BM_IoMpeExportOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto notes = curvedNotes();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (writtenFile (notes).getSize());
+}
+BENCHMARK (BM_IoMpeExportOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
+
+// Reading that file back into notes with their curves.
+static void BM_IoMpeImportOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto bytes = writtenFile (curvedNotes());
+
+    for (auto _ : state)
+    {
+        juce::MemoryInputStream in (bytes, false);
+        juce::MidiFile midi;
+        midi.readFrom (in, true);
+        benchmark::DoNotOptimize (importMidiFile (midi).notes.size());
+    }
+}
+BENCHMARK (BM_IoMpeImportOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
