@@ -2,8 +2,11 @@
 
 #include "rack/Rack.h"
 #include "rack/layers/RackDocument.h"
+#include "rack/layers/RackEditHistory.h"
 #include "rack/layers/RackEffectChains.h"
 #include "rack/layers/RackElement.h"
+#include "rack/layers/RackLiveValues.h"
+#include "rack/layers/RackRebuild.h"
 #include "rack/layers/RoutingCompiler.h"
 #include "rack/runtime/RackRender.h"
 
@@ -58,6 +61,11 @@ struct ProcessorRacks
     rack::RackRenderer rackRenderer { racks, rackWorkers };
     rack::RoutingCompiler routingCompiler { rackDocument, rackRenderer }; ///< after the renderer: it goes first
     juce::AudioBuffer<float> rackScratch;
+
+    /** Rebuilds the running rack from a graph; the graph's refresh, undo history and edit entry. */
+    rack::RackRebuilder rebuilder { rackDocument, rackIO, rackEffects, rackLock };
+    rack::RackEditHistory editHistory { rackGraph, rackUndoManager, rebuilder };
+    rack::RackLiveValues liveValues { rackDocument, routingCompiler, rackLock }; ///< dragged levels and macros
 
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread
         and the host's state threads, under rackLock. */

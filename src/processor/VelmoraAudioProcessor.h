@@ -352,6 +352,38 @@ public:
     int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
     void removeLayer (int layer);
 
+    /** The rack's edits and their undo history (message thread). Every edit runs on a copy of the rack graph
+        through applyRackEdit, which rebuilds the running rack from it and records one undo step; a refused edit
+        gives false with its message and changes nothing. */
+    bool applyRackEdit (const rack::RackEdit& edit, juce::String& message)
+    {
+        return rackSet.editHistory.apply (edit, message);
+    }
+    void beginRackEditGroup() { rackSet.editHistory.beginGroup(); }
+    void endRackEditGroup() { rackSet.editHistory.endGroup(); }
+    bool undoRackEdit (bool redo) { return rackSet.editHistory.undo (redo); }
+    bool refreshRackGraph() { return rackSet.editHistory.refresh(); }
+    void resetRackGraph() { rackSet.editHistory.reset(); }
+    juce::String computeRackStateSignature() const { return rackSet.editHistory.computeSignature(); }
+    const juce::ValueTree& getRackGraph() const noexcept { return rackSet.rackGraph; }
+    juce::UndoManager& getRackUndoManager() noexcept { return rackSet.rackUndoManager; }
+
+    /** Values changed while a rack control is dragged, on the stored graph and the running routing, without a
+        rebuild (message thread): an edge level into a node, a module card's macro position. */
+    void setRackEdgeLevel (const juce::String& to, int index, float level)
+    {
+        rackSet.liveValues.setEdgeLevel (to, index, level);
+    }
+    void setModuleMacroValue (const juce::String& path, const juce::String& macroId, float value)
+    {
+        rackSet.liveValues.setMacroValue (path, macroId, value);
+    }
+    void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
+
+    /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
+        cannot be written as a rack. */
+    bool rebuildRack (const rack::graph::Graph& graph, rack::RackStepLog& log, juce::String& message);
+
     /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
     void buildRackRouting();
     bool setMainLayerCopies (int count, juce::String& message);

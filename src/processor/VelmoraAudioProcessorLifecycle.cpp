@@ -84,6 +84,24 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     setRackPluginFactory (&synthHost);
     rackSet.rackEffects.onCompensationNeeded = [this] { updateRackLatencyCompensation(); };
 
+    // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
+    // the routing again after every change.
+    rackSet.rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
+    { writeRackState (parent, withStates); };
+    rackSet.rebuilder.loadWhole = [this] (const juce::XmlElement& element) { applyRackStateElement (element); };
+    rackSet.rebuilder.setMainCopies = [this] (int count)
+    {
+        juce::String dropped;
+
+        if (synthHost.isPluginReady())
+            setMainLayerCopies (count, dropped);
+    };
+    rackSet.rebuilder.afterChange = [this]
+    {
+        rackSet.rackEffects.createMissingInstances();
+        buildRackRouting();
+    };
+
     rackSet.mainRack = &rackSet.racks[0];
     rackSet.racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
 

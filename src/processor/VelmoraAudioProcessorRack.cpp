@@ -28,16 +28,25 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
     }
 
     // Always posted, also from the message thread, so that a restore never runs inside the host's call.
-    juce::MessageManager::callAsync (ProcessorLifetime::guard (lifetimeHandle,
-                                                               [this, element]
-                                                               {
-                                                                   applyRackStateElement (*element);
+    juce::MessageManager::callAsync (
+        ProcessorLifetime::guard (lifetimeHandle,
+                                  [this, element]
+                                  {
+                                      {
+                                          const rack::RackEditHistory::RebuildScope loading (rackSet.editHistory);
+                                          applyRackStateElement (*element);
+                                      }
 
-                                                                   const juce::ScopedLock sl (rackSet.rackLock);
+                                      {
+                                          const juce::ScopedLock sl (rackSet.rackLock);
 
-                                                                   if (rackSet.restoreInFlight == element)
-                                                                       rackSet.restoreInFlight.reset();
-                                                               }));
+                                          if (rackSet.restoreInFlight == element)
+                                              rackSet.restoreInFlight.reset();
+                                      }
+
+                                      // A restored rack starts a new history.
+                                      resetRackGraph();
+                                  }));
 }
 
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
@@ -125,6 +134,8 @@ void VelmoraAudioProcessor::buildRackRouting()
         rackSet.rackEffects.rackFxLatency = rackSet.routingCompiler.getLatency();
     }
 
+    pushModuleParameterValues();
+
     updateRackLatencyCompensation();
 }
 
@@ -165,4 +176,10 @@ void VelmoraAudioProcessor::updateRackLatencyCompensation()
 {
     rackSet.rackEffects.rebuildCompensation();
     updateLatency();
+}
+
+bool VelmoraAudioProcessor::rebuildRack (const rack::graph::Graph& graph, rack::RackStepLog& log, juce::String& message)
+{
+    const rack::RackEditHistory::RebuildScope scope (rackSet.editHistory);
+    return rackSet.rebuilder.rebuild (graph, log, message);
 }

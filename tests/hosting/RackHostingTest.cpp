@@ -6,12 +6,14 @@
 #include "app/AppSettings.h"
 
 #include "rack/layers/PluginLoadGuard.h"
+#include "rack/layers/RackEditHistory.h"
 #include "rack/layers/RackElement.h"
 #include "rack/runtime/RackRender.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 using namespace testsupport;
 
@@ -283,4 +285,69 @@ TEST (RackHosting, ALayerIsAddedFromAPluginFileInAScanFolderAndRefusedFromElsewh
     elsewhere.getFile().deleteRecursively();
 
     r.io.removeLayer (1);
+}
+
+TEST (RackHosting, UndoingARemovedLayerBringsBackTheInstrumentsParameterValues)
+{
+    HostedRack r;
+    const auto sine = sineDescription (r.host);
+    ASSERT_EQ (sine.name, "Velmora Test Sine");
+    rack::RackEffectChains chains { r.doc, r.layers, r.lock };
+    rack::RackRebuilder rebuilder { r.doc, r.io, chains, r.lock };
+    juce::ValueTree graphTree { "RackGraph" };
+    juce::UndoManager undoManager { 30000, 200 };
+    rack::RackEditHistory history { graphTree, undoManager, rebuilder };
+    rebuilder.writeRack = [&r] (juce::XmlElement& parent, bool withStates)
+    { r.io.writeRackState (parent, withStates); };
+    rebuilder.loadWhole = [&r] (const juce::XmlElement& e) { r.io.applyRackStateElement (e); };
+
+    r.io.applyRackStateElement (*juce::parseXML ("<Loomwork on=\"1\">" + layerXml (2, 0, 127, sine) + "</Loomwork>"));
+    history.reset();
+    ASSERT_NE (r.doc.layers[2].plugin, nullptr);
+
+    // The instrument's own parameters, set away from their defaults (steps land on whole values).
+    const std::map<juce::String, float> wanted { { "Gain", 0.3f }, { "Pitch Bend Range", 0.6f } };
+    const auto parameterValues = [&r]
+    {
+        std::map<juce::String, float> values;
+
+        if (r.doc.layers[2].plugin != nullptr)
+            for (auto* p : r.doc.layers[2].plugin->getParameters())
+                values[p->getName (64)] = p->getValue();
+
+        return values;
+    };
+
+    for (auto* p : r.doc.layers[2].plugin->getParameters())
+        if (wanted.count (p->getName (64)) > 0)
+            p->setValueNotifyingHost (wanted.at (p->getName (64)));
+
+    // The graph keeps the live state before the layer goes, as the rack page's remove does.
+    rack::graph::Graph view (nullptr);
+    view.tree = graphTree;
+    rack::RackEditHistory::storePluginStateInNode (view.findNodeByLegacyId ("L2"), r.doc.layers[2].plugin.get());
+
+    juce::String message;
+    ASSERT_TRUE (history.apply (
+        [] (rack::graph::Graph& g, juce::String&)
+        {
+            g.removeNode (g.findNodeByLegacyId ("L2").getProperty ("uid").toString());
+            return true;
+        },
+        message));
+    EXPECT_EQ (r.doc.layers[2].plugin, nullptr);
+
+    ASSERT_TRUE (history.undo (false));
+    ASSERT_NE (r.doc.layers[2].plugin, nullptr);
+
+    const auto restored = parameterValues();
+
+    for (const auto& [name, value] : wanted)
+    {
+        ASSERT_EQ (restored.count (name), 1u) << name;
+        EXPECT_NEAR (restored.at (name), value, 0.02f) << name;
+    }
+
+    ASSERT_TRUE (history.undo (true));
+    EXPECT_EQ (r.doc.layers[2].plugin, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "rack/layers/RoutingCompiler.h"
+#include "rack/layers/RackLiveValues.h"
 #include "rack/runtime/RackRender.h"
 
 #include "RackTestSupport.h"
@@ -546,4 +547,76 @@ TEST_F (CompilerFixture, TheRendererPlaysALayerThroughTheGraphToTheMainOutput)
     EXPECT_NEAR (play(), full * 0.5f, full * 1.0e-4f);
     EXPECT_TRUE (renderer.waitForRenderPass (1));
     layers[1].releaseCopies();
+}
+
+TEST_F (CompilerFixture, ADraggedEdgeLevelChangesTheStoredEdgeAndItsLiveGain)
+{
+    doc.rackRouting = graphOf ({ "node G2 mix", "node G1 mix", "node G3 mix", "edge in audio G2 in",
+                                 "edge G1 audio G2 side", "edge G3 audio G2 in" });
+    compiler.buildRackRouting (doc.rackRouting.get());
+    juce::CriticalSection lock;
+    rack::RackLiveValues live { doc, compiler, lock };
+    auto* third = doc.rackRouting->getChildElement (5);
+
+    const struct
+    {
+        int index;
+        float level;
+        const char* stored; ///< nullptr: no "level"
+        float gain;
+    } cases[] = { { 1, 0.5f, "0.5", 0.5f },
+                  { 1, -0.5f, "0.0", 0.0f },
+                  { 1, 1.0f, nullptr, 1.0f },
+                  { 2, 0.25f, nullptr, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index * 100 + (int) (c.level * 10));
+        live.setEdgeLevel ("G2", c.index, c.level);
+
+        if (c.stored == nullptr)
+            EXPECT_FALSE (third->hasAttribute ("level"));
+        else
+            EXPECT_FLOAT_EQ ((float) third->getDoubleAttribute ("level"),
+                             (float) juce::String (c.stored).getDoubleValue());
+
+        EXPECT_FLOAT_EQ (compiler.edgeLevel ("G2|G3|in")->load(), c.gain);
+        EXPECT_FALSE (doc.rackRouting->getChildElement (3)->hasAttribute ("level")); // the first edge stays
+    }
+}
+
+TEST_F (CompilerFixture, AMacroKnobMovesTheParametersItMapsUnlessAControllerDrivesIt)
+{
+    doc.rackRouting = graphOf ({ "node G3 module def=D1", "node G1 lane lane=3", "edge G1 ctl G3 ctl_M2" });
+    const auto def = juce::parseXML (R"(<Def id="D1"><Node id="G2" type="fx"/>
+        <Macro id="M1"><Map node="G2" param="0" lo="0.2" hi="0.6"/></Macro>
+        <Macro id="M2"><Map node="G2" param="-1"/></Macro></Def>)");
+    def->getChildElement (0)->addChildElement (juce::parseXML (plugin ("Half")).release());
+    doc.rackRouting->addChildElement (new juce::XmlElement (*def));
+    compiler.buildRackRouting (doc.rackRouting.get());
+    juce::CriticalSection lock;
+    rack::RackLiveValues live { doc, compiler, lock };
+    auto* effect = dynamic_cast<HalfEffect*> (compiler.getModuleEffects().at ("G3.G2").plugin.get());
+    ASSERT_NE (effect, nullptr);
+    const auto& settings = *compiler.getModuleEffects().at ("G3.G2").settings;
+
+    live.setMacroValue ("G3", "M1", 1.7f);
+    EXPECT_DOUBLE_EQ (doc.rackRouting->getChildElement (0)->getDoubleAttribute ("mv_M1"), 1.0);
+    EXPECT_NEAR (effect->tone->get(), 0.6f, 1.0e-5f);
+    EXPECT_EQ (live.getMacroDrivenParams().at ("G3.G2"), 0);
+    EXPECT_FALSE (live.isPushing());
+
+    // The lane wired to M2 has no value yet: the knob drives the mix.
+    compiler.controllerValues[3].store (-1.0f);
+    live.setMacroValue ("G3", "M2", 0.25f);
+    EXPECT_FLOAT_EQ (settings.mix.load(), 0.25f);
+
+    // Once the lane has a value, it drives M2 and the knob does not.
+    compiler.controllerValues[3].store (0.5f);
+    live.setMacroValue ("G3", "M2", 0.75f);
+    EXPECT_FLOAT_EQ (settings.mix.load(), 0.25f);
+
+    // A path that is no module changes nothing.
+    live.setMacroValue ("G3.G2", "M1", 0.0f);
+    EXPECT_NEAR (effect->tone->get(), 0.6f, 1.0e-5f);
 }
