@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "io/SafeFileCopy.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace
@@ -238,7 +239,9 @@ bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, con
     {
         juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
 
-        ok = temp.getFile().replaceWithData (block.getData(), block.getSize())
+        // The framework's own helper takes a short last write (a full disk) for success: a truncated Scrivet
+        // would replace the old one
+        ok = writeFileChecked (temp.getFile(), block.getData(), block.getSize())
              && temp.overwriteTargetFileWithTemporary();
     }
 
