@@ -167,6 +167,14 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
+    rackSet.rackIO.onShareGroups =
+        [this] (const std::array<int, rack::RackDocument::numLayers>& leaders, std::uint32_t changedGroups)
+    {
+        rackSet.rackRenderer.setLeaders (leaders);
+
+        if (changedGroups != 0)
+            rackSet.rackRenderer.markGroupChanged (changedGroups);
+    };
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {

@@ -453,3 +453,60 @@ TEST (RackLayers, ACopyThatCannotBeMadeLeavesTheOldCopiesPlaying)
     EXPECT_FALSE (r.io.setLayerCopies (3, 4, message));
     EXPECT_EQ (message, "no synth on that layer");
 }
+
+namespace
+{
+TEST (RackShareGroups, LinkedLayersShareTheirLeadersCopiesInMemberOrder)
+{
+    RackUnderTest r;
+    std::array<int, 8> leaders {};
+    std::vector<std::uint32_t> masks;
+    r.io.onShareGroups = [&] (const std::array<int, 8>& l, std::uint32_t mask)
+    {
+        leaders = l;
+        masks.push_back (mask);
+    };
+
+    // 2 shares 1; 4 follows 3 which follows 2; 5 and 6 link to each other; 7 shares 6, which is no leader
+    r.read ("<Loomwork on=\"1\">" + recorderLayer (1, 3) + recorderLayer (2, 2, 1) + recorderLayer (3, 1, 2)
+            + recorderLayer (4, 1, 3) + recorderLayer (5, 2, 6) + recorderLayer (6, 2, 5) + "</Loomwork>");
+    ASSERT_FALSE (masks.empty());
+
+    const auto place = [&r] (int layer)
+    {
+        return std::pair { r.layers[(size_t) layer].settings.groupOffset.load(),
+                           r.layers[(size_t) layer].settings.groupTotal.load() };
+    };
+
+    EXPECT_EQ (place (1), std::pair (0, 7));
+    EXPECT_EQ (place (2), std::pair (3, 7));
+    EXPECT_EQ (place (3), std::pair (5, 7));
+    EXPECT_EQ (place (4), std::pair (6, 7)) << "a chain ends at its first layer";
+    EXPECT_EQ (leaders[4], 1);
+    EXPECT_NE (masks.back() & (1u << 1), 0u);
+
+    // A loop of links stops after eight steps: each of the two ends up its own leader, alone in its group
+    EXPECT_TRUE ((leaders[5] == 5 || leaders[5] == 6) && (leaders[6] == 5 || leaders[6] == 6));
+    EXPECT_EQ (place (5).second, leaders[5] == leaders[6] ? 4 : 0);
+
+    // Recomputing without a change marks nothing
+    masks.clear();
+    r.io.assignShareGroups();
+    ASSERT_EQ (masks.size(), 1u);
+    EXPECT_EQ (masks[0], 0u);
+
+    // A layer that follows a layer out of use keeps its place; a lone leader has no group
+    r.doc.layers[4].share = 7;
+    r.io.assignShareGroups();
+    EXPECT_EQ (place (4), std::pair (6, 7));
+    EXPECT_EQ (place (1), std::pair (0, 6)) << "the group without layer 4";
+    r.doc.layers[2].share = -1;
+    r.doc.layers[3].share = -1;
+    r.io.assignShareGroups();
+    EXPECT_EQ (place (1), std::pair (0, 0));
+    EXPECT_EQ (place (2), std::pair (0, 0));
+    EXPECT_EQ (leaders[2], 2);
+    EXPECT_NE (masks.back() & (1u << 1), 0u) << "the old leader's group changed";
+    EXPECT_NE (masks.back() & (1u << 2), 0u) << "and the new one's";
+}
+} // namespace

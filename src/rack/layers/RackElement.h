@@ -118,11 +118,21 @@ public:
     /** Called after copyLayerState with the layer and the route parameter names kept and lost. */
     std::function<void (int, const juce::StringArray&, const juce::StringArray&)> onRoutesRebound;
 
+    /** Called after share groups are recomputed, under the rack lock, with every layer's group leader and the
+        set of leaders whose group changed (empty when nothing did). */
+    std::function<void (const std::array<int, RackDocument::numLayers>&, std::uint32_t)> onShareGroups;
+
+    /** The group leader of each layer, as last computed. */
+    const std::array<int, RackDocument::numLayers>& getShareLeaders() const noexcept { return leaders; }
+
     /** Called with a layer and its new copies before their saved states are applied. */
     std::function<void (int, const std::vector<std::unique_ptr<juce::AudioProcessor>>&)> onCopiesRebuilt;
 
-    /** For each layer, the voice offset (copies of the group members before it) and total of its share group
-        (the layer at the end of its share links); layers whose values change are reset. */
+    /** Turns the share links into each layer's place in its group: the leader is where a layer's links end
+        (layer 0 never follows its link; a loop ends after 8 steps). A leader in use with two or more members in
+        use shares its group's copies out in member order (offset = the copies of the members before, total =
+        all of them); a lone leader gets 0 and 0; layers out of use, and members of a leader out of use, keep
+        theirs. Layers in use whose place changed are reset, and onShareGroups hears of it. */
     void assignShareGroups();
 
 private:
@@ -154,6 +164,7 @@ private:
 
     RackDocument& doc;
     std::array<Rack, RackDocument::numLayers>& layers;
+    std::array<int, RackDocument::numLayers> leaders { 0, 1, 2, 3, 4, 5, 6, 7 };
     juce::CriticalSection& lock;
     RackPluginFactory* factory = nullptr;
     double sampleRate = 48000.0;

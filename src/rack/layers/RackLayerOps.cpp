@@ -110,45 +110,92 @@ bool RackElementIO::setMainLayerCopies (int count, juce::AudioProcessor* leader,
 
 void RackElementIO::assignShareGroups()
 {
+    constexpr int n = RackDocument::numLayers;
     const juce::ScopedLock sl (lock);
-    std::array<int, RackDocument::numLayers> root {}, offset {}, total {};
+    std::array<int, n> leader {}, previousOffset {}, previousTotal {};
+    std::array<bool, n> inUse {};
 
-    for (int i = 0; i < RackDocument::numLayers; ++i)
+    for (int i = 0; i < n; ++i)
     {
+        previousOffset[(size_t) i] = layers[(size_t) i].settings.groupOffset.load();
+        previousTotal[(size_t) i] = layers[(size_t) i].settings.groupTotal.load();
+        inUse[(size_t) i] = i == 0 ? (doc.on.load() || doc.layers[0].inUse) : doc.layers[(size_t) i].inUse;
+
+        // Layer 0 never follows its link; a loop of links ends after as many steps as there are layers
         auto r = i;
 
-        // Follows the share links to their end (a cycle ends after as many steps as there are layers).
-        for (int step = 0; step < RackDocument::numLayers; ++step)
+        for (int step = 0; step < n && r != 0; ++step)
         {
             const auto next = doc.layers[(size_t) r].share;
 
-            if (next < 0 || next >= RackDocument::numLayers || next == r)
+            if (next < 0 || next >= n || next == r)
                 break;
 
             r = next;
         }
 
-        root[(size_t) i] = r;
+        leader[(size_t) i] = r;
     }
 
-    for (int i = 0; i < RackDocument::numLayers; ++i)
+    std::array<int, n> offset = previousOffset, total = previousTotal;
+
+    for (int l = 0; l < n; ++l)
     {
-        const auto copies = layers[(size_t) i].copyCount();
-        offset[(size_t) i] = total[(size_t) root[(size_t) i]];
-        total[(size_t) root[(size_t) i]] += copies;
+        if (! inUse[(size_t) l] || leader[(size_t) l] != l)
+            continue;
+
+        std::vector<int> members;
+
+        for (int i = 0; i < n; ++i)
+            if (inUse[(size_t) i] && leader[(size_t) i] == l)
+                members.push_back (i);
+
+        if (members.size() < 2)
+        {
+            offset[(size_t) l] = 0;
+            total[(size_t) l] = 0;
+            continue;
+        }
+
+        int sum = 0;
+
+        for (auto m : members)
+            sum += std::max (0, layers[(size_t) m].copyCount());
+
+        int running = 0;
+
+        for (auto m : members)
+        {
+            offset[(size_t) m] = running;
+            total[(size_t) m] = sum;
+            running += std::max (0, layers[(size_t) m].copyCount());
+        }
     }
 
-    for (int i = 0; i < RackDocument::numLayers; ++i)
+    std::uint32_t changedGroups = 0;
+
+    for (int i = 0; i < n; ++i)
     {
         auto& s = layers[(size_t) i].settings;
-        const auto groupTotal = total[(size_t) root[(size_t) i]];
+        const auto previousLeader = leaders[(size_t) i];
+        const bool changed = previousLeader != leader[(size_t) i] || previousOffset[(size_t) i] != offset[(size_t) i]
+                             || previousTotal[(size_t) i] != total[(size_t) i];
+        s.groupOffset.store (offset[(size_t) i]);
+        s.groupTotal.store (total[(size_t) i]);
 
-        const auto offsetChanged = s.groupOffset.exchange (offset[(size_t) i]) != offset[(size_t) i];
-        const auto totalChanged = s.groupTotal.exchange (groupTotal) != groupTotal;
+        if (! changed)
+            continue;
 
-        if (offsetChanged || totalChanged)
+        if (inUse[(size_t) i])
             layers[(size_t) i].requestReset();
+
+        changedGroups |= (1u << (unsigned) previousLeader) | (1u << (unsigned) leader[(size_t) i]);
     }
+
+    leaders = leader;
+
+    if (onShareGroups)
+        onShareGroups (leaders, changedGroups);
 }
 
 } // namespace rack

@@ -27,6 +27,15 @@ bool RackRenderer::anyLayerActive() const noexcept
     return false;
 }
 
+void RackRenderer::setLeaders (const std::array<int, numLayers>& leaderOfLayer) noexcept
+{
+    for (int i = 0; i < numLayers; ++i)
+    {
+        const auto l = leaderOfLayer[(size_t) i];
+        leaders[(size_t) i].store (l >= 0 && l < numLayers ? l : i);
+    }
+}
+
 void RackRenderer::setLeader (int layer, int leader) noexcept
 {
     if (layer < 0 || layer >= numLayers)

@@ -77,6 +77,9 @@ public:
     /** The layer whose copy allocation layer follows (itself by default). */
     void setLeader (int layer, int leader) noexcept;
 
+    /** Every layer's leader at once, marking nothing (the caller marks the groups that changed). */
+    void setLeaders (const std::array<int, numLayers>& leaderOfLayer) noexcept;
+
     /** Asks for the copy allocators of the layers in mask to be reset before the next block. */
     void markGroupChanged (std::uint32_t mask) noexcept { groupChanged.fetch_or (mask); }
 
