@@ -4,7 +4,15 @@
 #include "io/AudioRender.h"
 
 using namespace editortest;
-using AudioExport = EditorFixture;
+
+/** The renders land in the system's temporary folder: each test gets one of its own, so tests running side by
+    side never clear or count each other's renders.
+*/
+class AudioExport : public EditorFixture
+{
+protected:
+    const testsupport::ScopedEnvironmentVariable ownTemporaryFolder { "TMPDIR", temp.folder.getFullPathName() };
+};
 
 namespace
 {
