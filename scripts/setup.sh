@@ -19,6 +19,8 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido python3-numpy
+    # the ONNX engine checks against the published node tests and a numpy evaluator
+    python3-onnx libonnx-testdata
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)
