@@ -305,16 +305,23 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
                                 const auto x0 = ox * sw - left;
                                 const auto from = std::max<std::int64_t> (0, -x0);
                                 const auto to = std::min<std::int64_t> (kw, wd - x0);
-                                float sum = 0.0f;
+                                // The front end's long kernels sum in double precision: in single precision
+                                // the model's log scaling lifts their rounding to 1e-3 in its posteriors.
+                                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
                                 auto kx = from;
 
                                 for (; kx + 4 <= to; kx += 4)
-                                    sum = ((s[kx] * r[x0 + kx] + sum) + s[kx + 1] * r[x0 + kx + 1])
-                                          + s[kx + 2] * r[x0 + kx + 2] + s[kx + 3] * r[x0 + kx + 3];
+                                {
+                                    s0 += (double) s[kx] * r[x0 + kx];
+                                    s1 += (double) s[kx + 1] * r[x0 + kx + 1];
+                                    s2 += (double) s[kx + 2] * r[x0 + kx + 2];
+                                    s3 += (double) s[kx + 3] * r[x0 + kx + 3];
+                                }
 
                                 for (; kx < to; ++kx)
-                                    sum += s[kx] * r[x0 + kx];
+                                    s0 += (double) s[kx] * r[x0 + kx];
 
+                                const auto sum = (float) ((s0 + s1) + (s2 + s3));
                                 q[ox] += sum;
                             }
                         }
