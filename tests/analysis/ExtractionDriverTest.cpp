@@ -1,4 +1,5 @@
 #include "AnalysisTestSignals.h"
+#include "analysis/basicpitch/ModelRunner.h"
 #include "analysis/extract/ExtractTypes.h"
 #include "support/TestSupport.h"
 
@@ -148,13 +149,134 @@ TEST (ExtractionDriver, PlacesTheSelectionAtTheSourceTempo)
     EXPECT_EQ (quiet->status, ExtractStatus::noNotes);
 }
 
-TEST (ExtractionDriver, TheModelBackendIsNotInThisBuildYet)
+TEST (ExtractionDriver, ThePolyphonicBackendNeedsItsModel)
 {
     auto request = requestFor (toneSource);
     request.settings.backend = "basic-pitch/1";
-    const auto result = runExtraction (request, nullptr, nullptr, nullptr);
+    request.settings.monophonic = false;
+
+    basicpitch::registerModelBytes (nullptr, 0);
+    auto result = runExtraction (request, nullptr, nullptr, nullptr);
     EXPECT_EQ (result->status, ExtractStatus::failed);
-    EXPECT_EQ (result->message, "backend not available in this build: basic-pitch/1");
+    EXPECT_EQ (result->message, "the polyphonic model is not in this build");
+
+    basicpitch::registerBuiltInModel();
+    std::shared_ptr<const PitchEvidence> evidence;
+    result = runExtraction (request, nullptr, nullptr, &evidence);
+    ASSERT_NE (result->status, ExtractStatus::failed) << result->message;
+    EXPECT_EQ (result->backendUsed, "basic-pitch/1");
+    ASSERT_NE (evidence, nullptr);
+    ASSERT_NE (evidence->posteriors, nullptr);
+    EXPECT_EQ (evidence->hopSize, 512); // 256 model samples in 44.1 kHz samples
+    EXPECT_NE (evidence->audio22k, nullptr);
+
+    // Decoding again with other settings reuses the posteriors, whatever the backend name says.
+    auto reslice = request;
+    reslice.settings.backend = "something else";
+    reslice.settings.confidenceNeeded = 0.0;
+    EXPECT_NE (runExtraction (reslice, nullptr, evidence, nullptr)->status, ExtractStatus::failed);
+}
+
+// python3-mido writes chords and runs, fluidsynth renders them with a General MIDI font; the polyphonic backend
+// finds their notes (exact pitch, onset within 50 ms) with precision and recall of at least 0.75.
+TEST (ExtractionDriver, RenderedChordsComeBackAsTheirNotes)
+{
+    const juce::File font ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+    if (! font.existsAsFile() || system ("command -v fluidsynth >/dev/null 2>&1") != 0
+        || system ("/usr/bin/python3 -c 'import mido' 2>/dev/null") != 0)
+        GTEST_SKIP() << "fluidsynth, timgm6mb-soundfont and python3-mido are installed by scripts/setup.sh";
+
+    testsupport::TemporaryFolder temp;
+    const auto midi = temp.folder.getChildFile ("chords.mid");
+    const auto wav = temp.folder.getChildFile ("chords.wav");
+    const auto script = temp.folder.getChildFile ("chords.py");
+
+    // (start seconds, pitch) of every note, at 120 BPM and 480 ticks a beat; each lasts 0.45 s.
+    const std::vector<std::pair<double, int>> expected {
+        { 0.5, 60 }, { 0.5, 64 }, { 0.5, 67 },  { 1.25, 62 }, { 1.25, 65 }, { 1.25, 69 }, { 2.0, 55 },
+        { 2.0, 59 }, { 2.0, 62 }, { 2.75, 72 }, { 3.0, 74 },  { 3.25, 76 }, { 3.5, 77 },  { 3.75, 79 },
+    };
+
+    juce::String events;
+
+    for (const auto& [start, pitch] : expected)
+        events << "(" << start << ", " << pitch << "),";
+
+    script.replaceWithText ("import mido\n"
+                            "notes = ["
+                            + events
+                            + "]\n"
+                              "track = mido.MidiTrack()\n"
+                              "messages = []\n"
+                              "for start, pitch in notes:\n"
+                              "    messages.append((int(start * 960), 'note_on', pitch, 90))\n"
+                              "    messages.append((int((start + 0.45) * 960), 'note_off', pitch, 0))\n"
+                              "messages.sort(key=lambda m: (m[0], m[1] == 'note_on'))\n"
+                              "now = 0\n"
+                              "track.append(mido.Message('program_change', program=0, time=0))\n"
+                              "for tick, kind, pitch, velocity in messages:\n"
+                              "    track.append(mido.Message(kind, note=pitch, velocity=velocity, time=tick - now))\n"
+                              "    now = tick\n"
+                              "f = mido.MidiFile(ticks_per_beat=480)\n"
+                              "f.tracks.append(track)\n"
+                              "f.save('"
+                            + midi.getFullPathName() + "')\n");
+
+    juce::ChildProcess python;
+    ASSERT_TRUE (python.start (juce::StringArray { "/usr/bin/python3", script.getFullPathName() }));
+    const auto log = python.readAllProcessOutput();
+    ASSERT_EQ (python.getExitCode(), 0u) << log;
+
+    juce::ChildProcess synth;
+    ASSERT_TRUE (
+        synth.start (juce::StringArray { "fluidsynth", "-ni", "-g", "0.8", "-r", "44100", "-F", wav.getFullPathName(),
+                                         font.getFullPathName(), midi.getFullPathName() }));
+    synth.readAllProcessOutput();
+    ASSERT_TRUE (wav.existsAsFile());
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (wav));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    std::vector<float> mono ((size_t) buffer.getNumSamples());
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (size_t k = 0; k < mono.size(); ++k)
+            mono[k] += buffer.getSample (c, (int) k) / (float) buffer.getNumChannels();
+
+    basicpitch::registerBuiltInModel();
+    auto request = requestFor (sourceOf (std::move (mono), reader->sampleRate, 120.0));
+    request.settings.backend = "basic-pitch/1";
+    request.settings.monophonic = false;
+    const auto result = runExtraction (request, nullptr, nullptr, nullptr);
+    ASSERT_EQ (result->status, ExtractStatus::notes) << result->message;
+
+    int found = 0, correct = 0;
+    std::vector<bool> used (expected.size(), false);
+
+    for (const auto& note : result->notes)
+    {
+        const double seconds = note.startBeat * 60.0 / 120.0;
+
+        for (size_t e = 0; e < expected.size(); ++e)
+        {
+            if (! used[e] && expected[e].second == note.pitch && std::abs (expected[e].first - seconds) <= 0.05)
+            {
+                used[e] = true;
+                ++correct;
+                break;
+            }
+        }
+    }
+
+    found = (int) result->notes.size();
+    const double precision = found > 0 ? (double) correct / found : 0.0;
+    const double recall = (double) correct / (double) expected.size();
+    EXPECT_GE (precision, 0.75) << correct << " of " << found;
+    EXPECT_GE (recall, 0.75) << correct << " of " << expected.size();
 }
 
 TEST (ExtractionDriver, RequestKeysCompareTheRightMembers)

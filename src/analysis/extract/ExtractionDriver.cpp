@@ -1,8 +1,14 @@
+#include "analysis/basicpitch/ModelRunner.h"
+#include "analysis/basicpitch/Resample.h"
 #include "analysis/extract/ExtractTypes.h"
 #include "analysis/extract/MonophonicDecoder.h"
+#include "analysis/extract/PolyphonicDecoder.h"
 #include "analysis/extract/YinTracker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <thread>
 
 namespace velmora::extract
 {
@@ -41,8 +47,8 @@ std::shared_ptr<ExtractionResult> runExtraction (const ExtractRequest& request, 
     if (isCancelled (cancel))
         return cancelled (result);
 
-    // The polyphonic model is not part of this build yet: its backend is refused like any unknown one.
-    if (reuse == nullptr && ! startsWith (settings.backend, "native-yin"))
+    if (reuse == nullptr && ! startsWith (settings.backend, "native-yin")
+        && ! startsWith (settings.backend, "basic-pitch"))
         return fail (result, "backend not available in this build: " + settings.backend);
 
     const auto& source = request.source;
@@ -65,7 +71,59 @@ std::shared_ptr<ExtractionResult> runExtraction (const ExtractRequest& request, 
     const auto t0 = std::chrono::steady_clock::now();
     std::shared_ptr<const PitchEvidence> evidence = reuse;
 
-    if (evidence == nullptr)
+    if (evidence == nullptr && startsWith (settings.backend, "basic-pitch"))
+    {
+        if ((double) request.lengthSamples / source->sampleRate > 600.000000001)
+            return fail (result, "Polyphonic works on up to 10 minutes at a time - select a shorter range");
+
+        std::string error;
+        const auto graph = basicpitch::loadModel (error);
+
+        if (graph == nullptr)
+            return fail (result, error);
+
+        auto audio = std::make_shared<std::vector<float>> (
+            basicpitch::resampleTo22050 (source->samples->data() + request.startSample,
+                                         (std::uint64_t) request.lengthSamples, source->sampleRate, cancel));
+
+        if (isCancelled (cancel))
+            return cancelled (result);
+
+        auto posteriors = std::make_shared<basicpitch::Posteriors>();
+        const auto threads = (std::int32_t) std::max (1, (int) std::thread::hardware_concurrency() - 1);
+
+        if (! basicpitch::runModel (
+                *graph, audio->data(), audio->size(), *posteriors, error, cancel, {}, threads,
+                { "StatefulPartitionedCall:1", "StatefulPartitionedCall:2", "StatefulPartitionedCall:0" }))
+        {
+            if (isCancelled (cancel))
+                return cancelled (result);
+
+            return fail (result, "Polyphonic analysis failed: " + error);
+        }
+
+        PitchEvidence polyphonic;
+        polyphonic.hopSize = (std::int32_t) std::lround (source->sampleRate * 256.0 / 22050.0);
+        polyphonic.sampleRate = source->sampleRate;
+        polyphonic.sampleCount = request.lengthSamples;
+        polyphonic.minHz = 27.5;
+        polyphonic.maxHz = 4186.0;
+        polyphonic.backend = "basic-pitch/1";
+        polyphonic.memoryBytes =
+            (posteriors->notes.capacity() + posteriors->onsets.capacity() + posteriors->contour.capacity())
+                * sizeof (std::uint16_t)
+            + sizeof (basicpitch::Posteriors);
+        polyphonic.posteriors = std::move (posteriors);
+
+        if (audio->size() <= 6'615'000)
+        {
+            polyphonic.memoryBytes += 4 * audio->size();
+            polyphonic.audio22k = std::move (audio);
+        }
+
+        evidence = std::make_shared<const PitchEvidence> (std::move (polyphonic));
+    }
+    else if (evidence == nullptr)
     {
         YinOptions options;
         options.minHz = settings.minHz;
@@ -98,10 +156,19 @@ std::shared_ptr<ExtractionResult> runExtraction (const ExtractRequest& request, 
     const double startBeat =
         source->firstSampleBeat() + ((double) request.startSample / source->sampleRate) * bpm / 60.0;
 
-    if (evidence->posteriors != nullptr)
-        return fail (result, "backend not available in this build: " + evidence->backend);
+    std::vector<ExtractedNote> notes;
 
-    auto notes = decodeMonophonicNotes (*evidence, settings, bpm, startBeat, cancel);
+    if (evidence->posteriors != nullptr)
+    {
+        const double duration =
+            evidence->sampleRate > 0.0 ? (double) evidence->sampleCount / evidence->sampleRate : 0.0;
+        notes = decodePolyphonic (*evidence->posteriors, settings, bpm, startBeat, duration, evidence->audio22k.get(),
+                                  evidence->vibratoCache.get(), cancel);
+    }
+    else
+    {
+        notes = decodeMonophonicNotes (*evidence, settings, bpm, startBeat, cancel);
+    }
 
     if (isCancelled (cancel))
         return cancelled (result);
