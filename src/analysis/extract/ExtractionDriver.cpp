@@ -2,6 +2,7 @@
 #include "analysis/basicpitch/Resample.h"
 #include "analysis/extract/ExtractTypes.h"
 #include "analysis/extract/MonophonicDecoder.h"
+#include "analysis/extract/PolyVibrato.h"
 #include "analysis/extract/PolyphonicDecoder.h"
 #include "analysis/extract/YinTracker.h"
 
@@ -119,6 +120,7 @@ std::shared_ptr<ExtractionResult> runExtraction (const ExtractRequest& request, 
         {
             polyphonic.memoryBytes += 4 * audio->size();
             polyphonic.audio22k = std::move (audio);
+            polyphonic.vibratoCache = std::make_shared<polyvibrato::Cache>();
         }
 
         evidence = std::make_shared<const PitchEvidence> (std::move (polyphonic));

@@ -1,5 +1,7 @@
 #include "analysis/extract/PolyphonicDecoder.h"
 
+#include "analysis/extract/PolyVibrato.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -641,11 +643,19 @@ std::vector<ExtractedNote> decodePolyphonic (const basicpitch::Posteriors& poste
                                              const std::vector<float>* audio22k, polyvibrato::Cache* vibratoCache,
                                              const CancelFlag* cancel)
 {
-    // Vibrato and slides measured in the audio are not part of this build yet: the curves stay the model's.
-    (void) audio22k;
-    (void) vibratoCache;
+    auto events = buildPolyEvents (posteriors, settings);
 
-    const auto events = buildPolyEvents (posteriors, settings);
+    if (audio22k != nullptr && vibratoCache != nullptr)
+    {
+        if (settings.vibratoFromAudio)
+            polyvibrato::applyVibrato (events, *audio22k, *vibratoCache, cancel);
+
+        if (settings.slidesFromAudio)
+        {
+            polyvibrato::absorbGraceNotes (events);
+            polyvibrato::traceSlides (events, *audio22k, *vibratoCache, cancel);
+        }
+    }
 
     if (isCancelled (cancel))
         return {};
