@@ -1,4 +1,5 @@
 #include "extensions/ExtensionFiles.h"
+#include "extensions/ExtensionPackage.h"
 
 #include "app/AppFolders.h"
 #include "io/SafeFileCopy.h"
@@ -47,7 +48,8 @@ juce::var readExtensionJsonFile (const juce::File& file)
 {
     juce::var value;
 
-    if (! file.existsAsFile() || parseJsonSafely (file.loadFileAsString(), value).failed() || ! value.isObject())
+    if (! file.existsAsFile() || parseJsonSafely (file.loadFileAsString(), value).failed()
+        || ! extensions::isJsonObject (value))
         return {};
 
     return value;
@@ -61,10 +63,10 @@ LibrarySettings readLibrarySettings()
     if (file.existsAsFile() && file.loadFileAsString().trim().isNotEmpty())
     {
         settings.values = readExtensionJsonFile (file);
-        settings.unreadable = ! settings.values.isObject();
+        settings.unreadable = ! extensions::isJsonObject (settings.values);
     }
 
-    if (! settings.values.isObject())
+    if (! extensions::isJsonObject (settings.values))
         settings.values = juce::var (new juce::DynamicObject());
 
     return settings;

@@ -73,7 +73,7 @@ bool ExtensionHost::load (const juce::File& packageFolder, HostCallbacks hostSer
     const auto* manifestBytes = package->findScript ("manifest.json");
     const auto manifest = manifestBytes != nullptr ? parseManifest (*manifestBytes) : juce::var();
 
-    if (! manifest.isObject())
+    if (! extensions::isJsonObject (manifest))
     {
         error = "manifest.json is missing or not valid JSON";
         return false;
@@ -202,8 +202,8 @@ void ExtensionHost::loadPresets (const extensions::PackageFiles* package)
 
         juce::var preset;
 
-        if (parseJsonSafely (bytes->toString(), preset).failed() || ! preset.isObject()
-            || ! preset.getProperty ("values", {}).isObject())
+        if (parseJsonSafely (bytes->toString(), preset).failed() || ! extensions::isJsonObject (preset)
+            || ! extensions::isJsonObject (preset.getProperty ("values", {})))
             continue;
 
         const auto tool = preset.getProperty ("tool", {}).toString();

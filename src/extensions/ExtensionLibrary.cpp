@@ -38,13 +38,13 @@ void ExtensionLibrary::loadTrust()
 {
     trust = extensions::readExtensionJsonFile (extensions::getTrustFile());
 
-    if (! trust.isObject())
+    if (! extensions::isJsonObject (trust))
         trust = juce::var (new juce::DynamicObject());
 }
 
 void ExtensionLibrary::saveTrust()
 {
-    if (trust.isObject())
+    if (extensions::isJsonObject (trust))
         extensions::writeExtensionJsonFile (extensions::getTrustFile(), trust);
 }
 
@@ -84,7 +84,7 @@ void ExtensionLibrary::scan (const HostCallbacks& callbacks)
         const auto manifest = manifestBytes != nullptr ? parseManifest (*manifestBytes) : juce::var();
         const auto id = manifestText (manifest, "id");
 
-        if (! manifest.isObject() || id.isEmpty())
+        if (! extensions::isJsonObject (manifest) || id.isEmpty())
         {
             errors.push_back ({ folderName, "manifest.json is missing an id, or is not valid JSON" });
             continue;

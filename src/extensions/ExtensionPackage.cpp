@@ -50,7 +50,7 @@ juce::var parseManifest (const juce::MemoryBlock& bytes)
 {
     juce::var manifest;
 
-    if (parseJsonSafely (bytes.toString(), manifest).failed() || ! manifest.isObject())
+    if (parseJsonSafely (bytes.toString(), manifest).failed() || ! extensions::isJsonObject (manifest))
         return {};
 
     return manifest;

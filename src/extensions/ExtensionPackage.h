@@ -34,6 +34,9 @@ juce::String manifestCategory (const juce::var& manifest);
 /** True for the names that are never package content (".DS_Store", "Thumbs.db"), given a path's last part. */
 bool isSystemClutterFile (const juce::String& fileName);
 
+/** True for a JSON object (the framework counts arrays as objects too). */
+inline bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
+
 /** Parses a manifest's bytes (UTF-8) with the safe JSON reader; void unless they hold a JSON object. */
 juce::var parseManifest (const juce::MemoryBlock& bytes);
 } // namespace extensions
