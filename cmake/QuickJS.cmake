@@ -71,3 +71,9 @@ target_link_libraries(velmora_quickjs PRIVATE Threads::Threads m)
 set_target_properties(velmora_quickjs PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     C_VISIBILITY_PRESET hidden)
+
+# The engine's own arithmetic leans on behaviour the undefined-behaviour sanitiser reports (shifts of negative
+# numbers, NaN-boxing casts); the fuzz builds check our code with it and the engine with the address sanitiser.
+if(VELMORA_FUZZ)
+    target_compile_options(velmora_quickjs PRIVATE -fno-sanitize=undefined)
+endif()

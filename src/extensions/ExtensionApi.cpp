@@ -1,3 +1,4 @@
+#include "extensions/ExtensionApiNatives.h"
 #include "extensions/ScriptValues.h"
 
 #include <array>
@@ -444,6 +445,9 @@ void buildExtensionApi (ExtensionHost::Engine& engine)
     setFunction (context, vlm, "toast", vlmToast, 2);
     const auto log = JS_NewCFunction (context, vlmLog, "log", 1);
     JS_SetPropertyStr (context, vlm, "log", JS_DupValue (context, log));
+    installQueryNatives (context, vlm);
+    // vlm.midi (the MIDI file codec) comes between the synth and the store once the codec is built.
+    installStoreNatives (context, vlm);
 
     const auto global = JS_GetGlobalObject (context);
     JS_SetPropertyStr (context, global, "vlm", vlm);

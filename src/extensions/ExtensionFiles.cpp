@@ -35,13 +35,17 @@ void appendExtensionLog (const juce::String& line)
     log.appendText (juce::Time::getCurrentTime().formatted ("%H:%M:%S  ") + line + "\r\n", false, false, "\r\n");
 }
 
+juce::String toExtensionJsonText (const juce::var& value)
+{
+    return juce::JSON::toString (value, false).replace ("\r\n", "\n").replace ("\n", "\r\n");
+}
+
 bool writeExtensionJsonFile (const juce::File& file, const juce::var& value)
 {
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    const auto text = juce::JSON::toString (value, false).replace ("\r\n", "\n").replace ("\n", "\r\n");
-    return replaceFileWithTextSafely (file, text);
+    return replaceFileWithTextSafely (file, toExtensionJsonText (value));
 }
 
 juce::var readExtensionJsonFile (const juce::File& file)

@@ -26,6 +26,9 @@ juce::File getExtensionLogFile();
 /** Adds "%H:%M:%S  " (local time) and the line to the log; a log past 1 MiB first moves to "old.log" beside it. */
 void appendExtensionLog (const juce::String& line);
 
+/** A value as the multi-line JSON with CR LF line ends that extension files hold. */
+juce::String toExtensionJsonText (const juce::var& value);
+
 /** Writes a value as multi-line JSON with CR LF line ends, whole, through a temporary file. */
 bool writeExtensionJsonFile (const juce::File& file, const juce::var& value);
 
