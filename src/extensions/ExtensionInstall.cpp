@@ -24,6 +24,28 @@ bool isWindowsUnusableName (const juce::String& component)
            && juce::CharacterFunctions::isDigit (stem[3]);
 }
 
+/** An entry name as the archive holds it is not always valid UTF-8, and the framework's text functions read past
+    the end of such text: it is refused before anything looks at it, and shown with its odd bytes as "?".
+*/
+bool isValidUtf8 (const juce::String& name)
+{
+    const auto* bytes = name.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (bytes, (int) strlen (bytes));
+}
+
+juce::String printableName (const juce::String& name)
+{
+    juce::String printable;
+
+    for (const auto* byte = name.toRawUTF8(); *byte != 0; ++byte)
+        printable << (static_cast<unsigned char> (*byte) < 0x80 ? juce::String::charToString ((juce::juce_wchar) *byte)
+                                                                : juce::String ("?"));
+
+    return printable;
+}
+
+juce::String unusualPath (const juce::String& name) { return "it has a file with an unusual path (" + name + ")"; }
+
 bool isImageType (const juce::String& type) { return type == "png" || type == "jpg" || type == "jpeg"; }
 
 /** The rules every package entry must meet, by its name, link flag and size; empty when it does. */
@@ -33,7 +55,7 @@ juce::String checkZipEntry (const juce::String& name, bool isLink, juce::int64 s
         return name + " is a link - an extension holds only its own files";
 
     if (name.isEmpty() || name.startsWithChar ('/') || name.containsAnyOf ("\\:"))
-        return "it has a file with an unusual path (" + name + ")";
+        return unusualPath (name);
 
     const auto parts = juce::StringArray::fromTokens (name, "/", "");
 
@@ -122,6 +144,9 @@ juce::String inspectExtensionZip (const juce::File& zipFile, PackageInfo& info)
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
+
+        if (! isValidUtf8 (entry->filename))
+            return unusualPath (printableName (entry->filename));
 
         if (isIgnoredZipEntry (entry->filename))
             continue;
@@ -232,6 +257,9 @@ juce::String installExtensionZip (const juce::File& zipFile, const PackageInfo& 
     {
         const auto* entry = zip.getEntry (i);
         const auto& name = entry->filename;
+
+        if (! isValidUtf8 (name))
+            return fail (unusualPath (printableName (name)));
 
         if (isIgnoredZipEntry (name) || ! name.startsWith (info.prefix))
             continue;

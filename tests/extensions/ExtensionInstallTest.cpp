@@ -66,6 +66,7 @@ TEST_F (ZipInstall, InspectionRefusesEachFaultWithItsMessage)
         { "symlink.zip", "my-tool/main.js is a link - an extension holds only its own files" },
         { "abs.zip", "it has a file with an unusual path (/abs/manifest.json)" },
         { "backslash.zip", "it has a file with an unusual path (..\\x.js)" },
+        { "bad-utf8.zip", "it has a file with an unusual path (n?me.js)" },
         { "dotdot.zip", "it has a file outside its folder (a/../x.js)" },
         { "con.zip", "it has a file name Windows can't use (con.txt)" },
         { "aux-folder.zip", "it has a file name Windows can't use (aux/readme.md)" },

@@ -5,6 +5,7 @@
 #include "app/AppFolders.h"
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionInstall.h"
+#include "extensions/ExtensionPackage.h"
 
 #include <cstdint>
 
