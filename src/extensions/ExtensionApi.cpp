@@ -1,5 +1,6 @@
 #include "extensions/ExtensionApiNatives.h"
 #include "extensions/ScriptValues.h"
+#include "platform/SafeText.h"
 
 #include <array>
 
@@ -389,7 +390,7 @@ juce::String logText (JSContext* context, JSValueConst value)
     while (cut > 0 && cut < length && (static_cast<unsigned char> (text[cut]) & 0xc0) == 0x80)
         --cut;
 
-    auto result = juce::String::fromUTF8 (text, (int) cut);
+    auto result = stringFromUtf8Strictly (text, cut);
     JS_FreeCString (context, text);
     return result;
 }

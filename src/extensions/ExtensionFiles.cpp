@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "io/SafeFileCopy.h"
 #include "platform/SafeJson.h"
+#include "platform/SafeText.h"
 
 namespace extensions
 {
@@ -52,7 +53,7 @@ juce::var readExtensionJsonFile (const juce::File& file)
 {
     juce::var value;
 
-    if (! file.existsAsFile() || parseJsonSafely (file.loadFileAsString(), value).failed()
+    if (! file.existsAsFile() || parseJsonSafely (loadTextFileStrictly (file), value).failed()
         || ! extensions::isJsonObject (value))
         return {};
 
@@ -64,7 +65,7 @@ LibrarySettings readLibrarySettings()
     LibrarySettings settings;
     const auto file = getLibrarySettingsFile();
 
-    if (file.existsAsFile() && file.loadFileAsString().trim().isNotEmpty())
+    if (file.existsAsFile() && loadTextFileStrictly (file).trim().isNotEmpty())
     {
         settings.values = readExtensionJsonFile (file);
         settings.unreadable = ! extensions::isJsonObject (settings.values);

@@ -150,7 +150,7 @@ bool ExtensionHost::load (const juce::File& packageFolder, HostCallbacks hostSer
     engine.armDeadline();
     buildExtensionApi (engine);
 
-    const auto source = script->toString();
+    const auto source = extensions::textOf (*script);
     const auto utf8 = source.toUTF8();
     const auto fileName = mainPath.fromLastOccurrenceOf ("/", false, false);
     engine.armDeadline();
@@ -202,7 +202,7 @@ void ExtensionHost::loadPresets (const extensions::PackageFiles* package)
 
         juce::var preset;
 
-        if (parseJsonSafely (bytes->toString(), preset).failed() || ! extensions::isJsonObject (preset)
+        if (parseJsonSafely (extensions::textOf (*bytes), preset).failed() || ! extensions::isJsonObject (preset)
             || ! extensions::isJsonObject (preset.getProperty ("values", {})))
             continue;
 

@@ -2,6 +2,7 @@
 
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionPackage.h"
+#include "platform/SafeText.h"
 #include "platform/Trash.h"
 
 namespace
@@ -30,7 +31,7 @@ bool isWindowsUnusableName (const juce::String& component)
 bool isValidUtf8 (const juce::String& name)
 {
     const auto* bytes = name.toRawUTF8();
-    return juce::CharPointer_UTF8::isValidString (bytes, (int) strlen (bytes));
+    return isStrictUtf8 (bytes, strlen (bytes));
 }
 
 juce::String printableName (const juce::String& name)
@@ -89,7 +90,7 @@ juce::String readEntryText (juce::ZipFile& zip, const juce::ZipFile::ZipEntry& e
     // The manifest counts against the archive's limit like any entry: never read past it.
     juce::MemoryOutputStream text;
     text.writeFromInputStream (*stream, maxZipBytes + 1);
-    return text.toString();
+    return stringFromUtf8Strictly (static_cast<const char*> (text.getData()), text.getDataSize());
 }
 
 juce::File replacedFolderFor (const juce::String& id)

@@ -1,9 +1,15 @@
 #include "extensions/ExtensionPackage.h"
 
 #include "platform/SafeJson.h"
+#include "platform/SafeText.h"
 
 namespace extensions
 {
+juce::String textOf (const juce::MemoryBlock& bytes)
+{
+    return stringFromUtf8Strictly (static_cast<const char*> (bytes.getData()), bytes.getSize());
+}
+
 bool isValidExtensionId (const juce::String& id)
 {
     if (id.isEmpty() || id.length() > 64)
@@ -50,7 +56,7 @@ juce::var parseManifest (const juce::MemoryBlock& bytes)
 {
     juce::var manifest;
 
-    if (parseJsonSafely (bytes.toString(), manifest).failed() || ! extensions::isJsonObject (manifest))
+    if (parseJsonSafely (textOf (bytes), manifest).failed() || ! extensions::isJsonObject (manifest))
         return {};
 
     return manifest;

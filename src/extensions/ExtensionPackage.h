@@ -37,6 +37,9 @@ bool isSystemClutterFile (const juce::String& fileName);
 /** True for a JSON object (the framework counts arrays as objects too). */
 inline bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
 
+/** Bytes from a package or an archive as text: anything that is not well-formed UTF-8 becomes U+FFFD. */
+juce::String textOf (const juce::MemoryBlock& bytes);
+
 /** Parses a manifest's bytes (UTF-8) with the safe JSON reader; void unless they hold a JSON object. */
 juce::var parseManifest (const juce::MemoryBlock& bytes);
 } // namespace extensions

@@ -1,6 +1,7 @@
 #include "extensions/ScriptValues.h"
 
 #include "platform/SafeJson.h"
+#include "platform/SafeText.h"
 
 namespace
 {
@@ -8,7 +9,7 @@ constexpr size_t maxResultJsonBytes = 16777216;
 
 juce::String fromCString (JSContext* context, const char* text, size_t length)
 {
-    auto result = juce::String::fromUTF8 (text, (int) length);
+    auto result = stringFromUtf8Strictly (text, length);
     JS_FreeCString (context, text);
     return result;
 }

@@ -213,3 +213,15 @@ TEST_F (ExtensionFolders, FolderLimits)
     big.createSymbolicLink (linked.getChildFile ("deep").getChildFile ("l"), true);
     EXPECT_EQ (checkFolderLimits (linked), "it holds a link (deep/l) - an extension holds only its own files");
 }
+
+TEST_F (ExtensionLoading, BytesThatAreNotUtf8ReadAsReplacementCharacters)
+{
+    const auto folder = writePackage ("odd", package (R"({"id":"a","name":"x"})"));
+    const char manifest[] = "{\"id\":\"a\",\"name\":\"N\xe2\x82\"}";
+    folder.getChildFile ("manifest.json").replaceWithData (manifest, sizeof (manifest) - 1);
+
+    ExtensionHost host;
+    juce::String error;
+    ASSERT_TRUE (host.load (folder, {}, error)) << error;
+    EXPECT_TRUE (host.name.startsWith ("N") && host.name.containsChar (0xfffd));
+}
