@@ -423,10 +423,6 @@ JSValue vlmLog (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
     return JS_UNDEFINED;
 }
 
-void setFunction (JSContext* context, JSValueConst object, const char* name, JSCFunction* fn, int length)
-{
-    JS_SetPropertyStr (context, object, name, JS_NewCFunction (context, fn, name, length));
-}
 } // namespace
 
 void buildExtensionApi (ExtensionHost::Engine& engine)

@@ -107,16 +107,23 @@ juce::String synthReference (JSContext* context, int argc, JSValueConst* argv, i
 }
 
 //==============================================================================
-JSValue pitchAt (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
+/** pitchAt and ccAt: an id and a beat, one number from the hook, 0 without it. */
+JSValue valueAtBeat (JSContext* context, int argc, JSValueConst* argv, const char* usage,
+                     std::function<double (int, double)> HostCallbacks::*hook)
 {
     int id = 0;
     double beat = 0;
 
     if (argc < 2 || ! toInt (context, argv[0], id) || ! toNumber (context, argv[1], beat))
-        return usageError (context, "pitchAt(noteId, beat)");
+        return usageError (context, usage);
 
     auto* host = hostOf (context);
-    return JS_NewFloat64 (context, host != nullptr && host->services.pitchAt ? host->services.pitchAt (id, beat) : 0.0);
+    return JS_NewFloat64 (context, host != nullptr && host->services.*hook ? (host->services.*hook) (id, beat) : 0.0);
+}
+
+JSValue pitchAt (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
+{
+    return valueAtBeat (context, argc, argv, "pitchAt(noteId, beat)", &HostCallbacks::pitchAt);
 }
 
 JSValue laneAt (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
@@ -135,14 +142,7 @@ JSValue laneAt (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
 
 JSValue ccAt (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
 {
-    int id = 0;
-    double beat = 0;
-
-    if (argc < 2 || ! toInt (context, argv[0], id) || ! toNumber (context, argv[1], beat))
-        return usageError (context, "ccAt(laneId, beat)");
-
-    auto* host = hostOf (context);
-    return JS_NewFloat64 (context, host != nullptr && host->services.ccAt ? host->services.ccAt (id, beat) : 0.0);
+    return valueAtBeat (context, argc, argv, "ccAt(laneId, beat)", &HostCallbacks::ccAt);
 }
 
 JSValue patternNotes (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
@@ -401,11 +401,12 @@ JSValue storeSet (JSContext* context, JSValueConst, int argc, JSValueConst* argv
     return JS_UNDEFINED;
 }
 
+} // namespace
+
 void setFunction (JSContext* context, JSValueConst object, const char* name, JSCFunction* fn, int length)
 {
     JS_SetPropertyStr (context, object, name, JS_NewCFunction (context, fn, name, length));
 }
-} // namespace
 
 juce::String storeKey (const juce::String& key)
 {

@@ -3,6 +3,9 @@
 // The vlm natives that query the song and keep data for a script: included only by the extension runtime's sources.
 #include "extensions/ScriptValues.h"
 
+/** Sets a native function of the given declared argument count as object[name]. */
+void setFunction (JSContext* context, JSValueConst object, const char* name, JSCFunction* fn, int length);
+
 /** A store key as both stores keep it: only a-z, A-Z, 0-9, "_" and "-", its first 64 of those, then "_". */
 juce::String storeKey (const juce::String& key);
 
