@@ -443,7 +443,7 @@ void buildExtensionApi (ExtensionHost::Engine& engine)
     const auto log = JS_NewCFunction (context, vlmLog, "log", 1);
     JS_SetPropertyStr (context, vlm, "log", JS_DupValue (context, log));
     installQueryNatives (context, vlm);
-    // vlm.midi (the MIDI file codec) comes between the synth and the store once the codec is built.
+    installMidiNatives (context, vlm);
     installStoreNatives (context, vlm);
 
     const auto global = JS_GetGlobalObject (context);

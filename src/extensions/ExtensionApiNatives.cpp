@@ -1,6 +1,7 @@
 #include "extensions/ExtensionApiNatives.h"
 
 #include "extensions/ExtensionFiles.h"
+#include "extensions/ExtensionMidi.h"
 #include "extensions/ExtensionPackage.h"
 #include "platform/SafeJson.h"
 
@@ -346,6 +347,52 @@ JSValue synthOptions (JSContext* context, JSValueConst, int argc, JSValueConst* 
 }
 
 //==============================================================================
+JSValue midiWrite (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
+{
+    if (argc < 1)
+        return usageError (context, "midi.write({ppq, tracks})");
+
+    juce::String error;
+    const auto bytes = extensions::scriptToMidiFile (fromScriptValue (context, argv[0]), error);
+
+    if (error.isNotEmpty())
+        return JS_ThrowTypeError (context, "%s", error.toRawUTF8());
+
+    const auto array = JS_NewArray (context);
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        JS_SetPropertyUint32 (context, array, (uint32_t) i, JS_NewInt32 (context, data[i]));
+
+    return array;
+}
+
+JSValue midiRead (JSContext* context, JSValueConst, int argc, JSValueConst* argv)
+{
+    if (argc < 1)
+        return usageError (context, "midi.read(bytes)");
+
+    const auto list = fromScriptValue (context, argv[0]);
+    const auto* array = list.getArray();
+
+    if (array == nullptr)
+        return JS_ThrowTypeError (context, "midi.read takes an array of bytes (file.bytes)");
+
+    juce::MemoryBlock bytes ((size_t) array->size());
+
+    for (int i = 0; i < array->size(); ++i)
+        bytes[(size_t) i] = (char) ((int) array->getReference (i) & 0xff);
+
+    juce::String error;
+    const auto file = extensions::midiFileToScript (bytes.getData(), bytes.getSize(), error);
+
+    if (error.isNotEmpty())
+        return JS_ThrowTypeError (context, "%s", error.toRawUTF8());
+
+    return toScriptValue (context, file);
+}
+
+//==============================================================================
 juce::var loadExtensionStoreObject (const ExtensionHost& host)
 {
     auto object = extensions::readExtensionJsonFile (host.getStoreFile());
@@ -442,6 +489,14 @@ void installQueryNatives (JSContext* context, JSValueConst vlm)
     setFunction (context, synth, "macros", synthMacros, 0);
     setFunction (context, synth, "options", synthOptions, 1);
     JS_SetPropertyStr (context, vlm, "synth", synth);
+}
+
+void installMidiNatives (JSContext* context, JSValueConst vlm)
+{
+    const auto midi = JS_NewObject (context);
+    setFunction (context, midi, "write", midiWrite, 1);
+    setFunction (context, midi, "read", midiRead, 1);
+    JS_SetPropertyStr (context, vlm, "midi", midi);
 }
 
 void installStoreNatives (JSContext* context, JSValueConst vlm)

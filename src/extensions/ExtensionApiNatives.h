@@ -12,5 +12,8 @@ juce::String storeKey (const juce::String& key);
 /** Installs pitchAt, laneAt, ccAt, patternNotes, the names, vlm.scrivet, vlm.clipboard and vlm.synth on vlm. */
 void installQueryNatives (JSContext* context, JSValueConst vlm);
 
+/** Installs vlm.midi (write, read: the MIDI file codec) on vlm. */
+void installMidiNatives (JSContext* context, JSValueConst vlm);
+
 /** Installs vlm.store on vlm. */
 void installStoreNatives (JSContext* context, JSValueConst vlm);

@@ -15,7 +15,7 @@ protected:
             testsupport::sourceFolder().getChildFile ("tests/extensions/fixtures/make_extension_zips.py");
         juce::ChildProcess python;
         ASSERT_TRUE (
-            python.start (juce::StringArray { "python3", script.getFullPathName(), fixtures.getFullPathName() }));
+            python.start (juce::StringArray { pythonProgram(), script.getFullPathName(), fixtures.getFullPathName() }));
         python.waitForProcessToFinish (60000);
         ASSERT_EQ (python.getExitCode(), 0u);
     }

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+/** The system's python3, which has python3-mido (setup.sh), ahead of any other on the path. */
+inline juce::String pythonProgram()
+{
+    const juce::File system ("/usr/bin/python3");
+    return system.existsAsFile() ? system.getFullPathName() : juce::String ("python3");
+}
+
 /** Sends the app-data and Documents folders into a temporary root for the test's lifetime. */
 class ExtensionFolders : public ::testing::Test
 {
