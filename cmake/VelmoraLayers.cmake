@@ -45,7 +45,7 @@ set(velmora_model_files
     "src/tools/([A-Za-z]*Engine|NoteSortOrders|ToolRandom)\\."
     "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText|KeySpelling)[A-Za-z]*\\.")
 set(velmora_engine_files
-    "src/(dsp|instruments|voice|io)/"
+    "src/(dsp|instruments|voice|io|analysis)/"
     "src/extensions/(Extension(Host|Library|Package|Files|Install|Settings|Fingerprint|Api|Reload|Jobs|Midi)|Script)[A-Za-z]*\\."
     "src/tuning/UserTunings\\."
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"

@@ -21,10 +21,14 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido python3-numpy
+    # the ONNX engine checks against the published node tests and a numpy evaluator
+    python3-onnx libonnx-testdata
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)
     fluidsynth libfluidsynth-dev timgm6mb-soundfont sox flac
+    # the audio-to-notes checks compare the pitch tracker with aubio's YIN
+    aubio-tools
     # driving the Standalone's window under the virtual display, with a small window manager for its title bar, and
     # reading its picture back (xwd)
     xdotool wmctrl openbox x11-apps

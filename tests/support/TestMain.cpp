@@ -17,6 +17,11 @@ int main (int argc, char** argv)
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 
+    // Each run, and every process it starts, gets a temporary folder of its own, so runs side by side never
+    // clear or read each other's files.
+    const auto temporary = testsupport::createUniqueTemporaryFolder ("velmora-test-tmp");
+    setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+
     // Voice buses opened by the run (and by the processes it starts) get names of their own, never a
     // musician's bus; a run that chose the suffix removes its blocks at the end.
     const bool ownsBusSuffix = std::getenv ("VELMORA_VOICE_BUS_SUFFIX") == nullptr;
@@ -38,6 +43,7 @@ int main (int argc, char** argv)
     }
 
     home.deleteRecursively();
+    temporary.deleteRecursively();
 
     if (ownsBusSuffix)
         for (char letter = 'A'; letter <= 'H'; ++letter)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace basicpitch
+{
+/** The model bytes embedded by the build (generated from the published weights); null and 0 when the build
+    could not make them.
+*/
+const std::uint8_t* builtInModelData() noexcept;
+std::uint64_t builtInModelSize() noexcept;
+} // namespace basicpitch

@@ -1,0 +1,56 @@
+#include "analysis/extract/ExtractTypes.h"
+
+namespace velmora::extract
+{
+bool ExtractRequest::sameEvidence (const ExtractRequest& other) const noexcept
+{
+    return source == other.source && snapshotId == other.snapshotId && layerId == other.layerId
+           && startSample == other.startSample && lengthSamples == other.lengthSamples
+           && settings.backend == other.settings.backend && settings.minHz == other.settings.minHz
+           && settings.maxHz == other.settings.maxHz && settings.monophonic == other.settings.monophonic
+           && variant == other.variant;
+}
+
+bool ExtractRequest::sameResult (const ExtractRequest& other) const noexcept
+{
+    const auto& a = settings;
+    const auto& b = other.settings;
+    return sameEvidence (other) && a.noteSplitting == b.noteSplitting && a.shortestNoteMs == b.shortestNoteMs
+           && a.joinGapMs == b.joinGapMs && a.vibratoRangeCents == b.vibratoRangeCents
+           && a.confidenceNeeded == b.confidenceNeeded && a.vibratoFromAudio == b.vibratoFromAudio
+           && a.slidesFromAudio == b.slidesFromAudio;
+}
+
+ExtractionResult::ExtractionResult (const ExtractRequest& request)
+    : generation (request.generation)
+    , serial (request.serial)
+    , variant (request.variant)
+    , snapshotId (request.snapshotId)
+    , layerId (request.layerId)
+    , noteStore (request.noteStore)
+    , noteStoreVersion (request.noteStoreVersion)
+    , startSample (request.startSample)
+    , lengthSamples (request.lengthSamples)
+    , settings (request.settings)
+    , backendUsed (request.settings.backend)
+{
+}
+
+PitchEvidence::~PitchEvidence() = default;
+PitchEvidence::PitchEvidence (PitchEvidence&&) noexcept = default;
+PitchEvidence& PitchEvidence::operator= (PitchEvidence&&) noexcept = default;
+
+double PitchEvidence::frameTime (std::int64_t frameIndex) const noexcept
+{
+    if (! (sampleRate > 0.0))
+        return 0.0;
+
+    return timeOffsetSamples / sampleRate + ((double) frameIndex * hopSize + (double) startOffset) / sampleRate;
+}
+
+void PitchEvidence::shrinkToFit()
+{
+    frames.shrink_to_fit();
+    backend.shrink_to_fit();
+}
+} // namespace velmora::extract

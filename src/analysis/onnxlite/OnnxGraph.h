@@ -1,0 +1,151 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The program's own small ONNX inference engine: one value type, the subset of the model format the
+    polyphonic note model needs, 24 operators, nodes run one after another in file order.
+*/
+namespace onnxlite
+{
+/** The most elements one tensor may hold. */
+constexpr std::int64_t maxElements = std::int64_t { 1 } << 28;
+
+/** The engine's only value type. Elements are row-major; a float tensor keeps them in floats, an integer or
+    boolean one in ints (booleans are 0 or 1).
+*/
+struct Tensor
+{
+    enum Kind : std::int32_t
+    {
+        floatKind = 0,
+        intKind = 1,
+        boolKind = 2
+    };
+
+    std::int32_t kind = floatKind;
+    std::vector<std::int64_t> shape; // empty: a scalar with one element
+    std::vector<float> floats;
+    std::vector<std::int64_t> ints;
+};
+
+struct Attribute
+{
+    std::int64_t i = 0;
+    float f = 0.0f;
+    std::string s;
+    std::vector<std::int64_t> ints;
+    std::shared_ptr<Tensor> t;
+    bool hasInt = false;
+    bool hasFloat = false;
+};
+
+struct Node
+{
+    std::string opType;
+    std::vector<std::string> inputs; // an empty name is an omitted optional input
+    std::vector<std::string> outputs;
+    std::map<std::string, Attribute> attributes;
+};
+
+/** A cursor over bytes it does not own, reading the protobuf wire format. */
+struct ProtoReader
+{
+    ProtoReader (const std::uint8_t* d, std::uint64_t s)
+        : data (d)
+        , size (s)
+    {
+    }
+
+    std::uint64_t readVarint();
+    bool atEnd() const noexcept { return pos >= size; }
+
+    const std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
+    std::uint64_t pos = 0;
+    bool ok = true;
+};
+
+bool readTensor (ProtoReader& reader, std::string& name, Tensor& out, std::string& error);
+bool readAttribute (ProtoReader& reader, std::string& name, Attribute& out, std::string& error);
+
+/** A loaded model: nodes in execution order, constant tensors, one input and its outputs. Immutable once
+    loaded; any number of threads may run it at once.
+*/
+struct Graph
+{
+    /** Replaces the graph with the model in the bytes; false with error set when they are not one. */
+    bool load (const std::uint8_t* bytes, std::uint64_t length);
+
+    /** Runs every node on the named inputs. The cancel byte is read before each node. */
+    bool run (const std::map<std::string, Tensor>& inputValues, std::map<std::string, Tensor>& outputValues,
+              std::string& runError, const std::atomic<std::uint8_t>* cancel) const;
+
+    std::vector<Node> nodes;
+    std::map<std::string, Tensor> initializers;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::string error;
+};
+
+//==============================================================================
+// Tensor utilities
+std::int64_t numel (const Tensor& tensor) noexcept;
+
+/** The element count of a shape, or -1 when a dimension is negative or the count exceeds maxElements. */
+std::int64_t checkedElementCount (const std::vector<std::int64_t>& shape) noexcept;
+
+Tensor makeFloatTensor (const std::vector<std::int64_t>& shape);
+Tensor makeIntTensor (const std::vector<std::int64_t>& shape, std::int32_t kind);
+double elementAsDouble (const Tensor& tensor, std::int64_t k) noexcept;
+std::vector<std::int64_t> toInt64List (const Tensor& tensor);
+std::vector<std::int64_t> contiguousStrides (const std::vector<std::int64_t>& shape);
+bool broadcastShape (const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b,
+                     std::vector<std::int64_t>& out);
+std::vector<std::int64_t> broadcastStrides (const std::vector<std::int64_t>& shape, size_t outRank);
+
+/** Visits every index of the shape in row-major order with one running offset per stride list. */
+template <typename Visit>
+void walkIndices (const std::vector<std::int64_t>& shape,
+                  const std::vector<const std::vector<std::int64_t>*>& strideLists, Visit&& visit)
+{
+    for (auto d : shape)
+        if (d <= 0)
+            return;
+
+    const size_t rank = shape.size(), lists = strideLists.size();
+    std::vector<std::int64_t> counters (rank, 0), offsets (lists, 0);
+    std::int64_t position = 0;
+
+    for (;;)
+    {
+        visit (position++, offsets);
+
+        size_t axis = rank;
+
+        for (;;)
+        {
+            if (axis == 0)
+                return;
+
+            --axis;
+            ++counters[axis];
+
+            for (size_t q = 0; q < lists; ++q)
+                offsets[q] += (*strideLists[q])[axis];
+
+            if (counters[axis] < shape[axis])
+                break;
+
+            for (size_t q = 0; q < lists; ++q)
+                offsets[q] -= (*strideLists[q])[axis] * shape[axis];
+
+            counters[axis] = 0;
+        }
+    }
+}
+} // namespace onnxlite
