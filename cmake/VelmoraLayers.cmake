@@ -2,8 +2,8 @@
 #
 #   velmora_model      the note model, the arrangement model, tuning maths, the platform layer (folders, clock,
 #                      shared memory, safe text, XML and JSON readers); JUCE's core, events and data structures.
-#   velmora_engine     the note engine, DSP, instruments, voice input, and the settings, folders and theme state
-#                      they read; JUCE's audio modules that need no GUI (audio basics, devices, formats,
+#   velmora_engine     the note engine, DSP, instruments, voice input, the extensions' script runtime (QuickJS,
+#                      cmake/QuickJS.cmake), and the settings, folders and theme state they read; JUCE's audio modules that need no GUI (audio basics, devices, formats,
 #                      cryptography, DSP).
 #   velmora_processor  the plug-in processor, its parameters and state block, and the hosting of outside
 #                      plug-ins; JUCE's audio processors, and the graphics and GUI modules it depends on (a
@@ -46,6 +46,7 @@ set(velmora_model_files
     "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText|KeySpelling)[A-Za-z]*\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice|io|analysis)/"
+    "src/extensions/(Extension(Host|Library|Package|Files|Install|Settings|Fingerprint|Api|Reload|Jobs|Midi)|Script)[A-Za-z]*\\."
     "src/tuning/UserTunings\\."
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
     "src/playlist/MpeChannelAllocator\\.h$"
@@ -240,6 +241,8 @@ endfunction()
 velmora_add_layer(velmora_model model)
 velmora_add_layer(velmora_engine engine velmora_model)
 velmora_add_layer(velmora_processor processor velmora_engine)
+# The extensions' script engine: only the engine's sources include its header.
+target_link_libraries(velmora_engine PRIVATE velmora_quickjs)
 
 # The state's notes digest, a SHA-256 of tens of megabytes for a large state, uses the system's hash.
 pkg_check_modules(VELMORA_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)

@@ -16,6 +16,8 @@ packages=(
     libglib2.0-dev libglib2.0-bin gvfs dbus
     # embedded typefaces, and what fetches the npm packages
     fonts-jura fonts-dejavu-core openssl ca-certificates
+    # applying cmake/patches and cmake/quickjs at configure time
+    patch
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido python3-numpy

@@ -1124,6 +1124,23 @@ public:
     void requestExtensionReload();
     bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
 
+    /** The roll's extension state (RollExtensionState.h, RollExtensionMenus.cpp), made on first use. */
+    struct ExtState;
+    ExtState* getExtensionState() const noexcept { return extState.get(); }
+    /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
+    void loadExtensions (bool force);
+    /** The folder watch's tick: reloads when a script or JSON file under the Extensions folder changed. */
+    void checkExtensionFiles();
+    /** The full extension menu, or (quick) the starred extensions' entries and the Library item. */
+    RollMenu buildExtensionsMenu (bool quick);
+    void showExtensionsMenu (juce::Rectangle<float> area);
+    /** True for the ids 30000..31999, acted on or not. */
+    bool handleExtensionMenuResult (int id);
+    void extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs);
+    void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
+    void showExtensionsLibrary();
+    void releaseExtensionUi();
+
     void drawModePills (juce::Graphics& g);
     const RollModePills& getModePills() const noexcept { return modePills; }
     /** A press on the pills' bar runs its pill (RollModePillPresses.cpp); true when the press was on the bar. */
@@ -1147,6 +1164,7 @@ private:
     RollModePills modePills;
     RollToolButtons toolButtons;
     bool extensionReloadPending = false;
+    std::shared_ptr<ExtState> extState;
 
 public:
     //==============================================================================

@@ -92,8 +92,7 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
         case Part::button:
             if (hit.index == RollQuickActionRail::extensionsButton)
             {
-                // The extensions menu belongs to the extension manager, which the roll does not have yet
-                showNotAvailableYet ("Extensions");
+                showExtensionsMenu ({ position.x, position.y, 1.0f, 1.0f });
                 return true;
             }
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Where the extension machinery keeps its files, the extension log and the library settings ("library.json"). */
+namespace extensions
+{
+/** Documents folder / "Extensions": the installed packages. Not created. */
+juce::File getExtensionsFolder();
+
+/** App-data folder / "Extensions": trust, library settings, stores, the installer's folders. Not created. */
+juce::File getExtensionDataFolder();
+
+/** App-data folder / "Extensions" / "trust.json". */
+juce::File getTrustFile();
+
+/** App-data folder / "Extensions" / "library.json". */
+juce::File getLibrarySettingsFile();
+
+/** App-data folder / "Extensions" / "Stores". */
+juce::File getStoresFolder();
+
+/** App-data folder / "Logs" / "extensions.log". */
+juce::File getExtensionLogFile();
+
+/** Adds "%H:%M:%S  " (local time) and the line to the log; a log past 1 MiB first moves to "old.log" beside it. */
+void appendExtensionLog (const juce::String& line);
+
+/** A value as the multi-line JSON with CR LF line ends that extension files hold. */
+juce::String toExtensionJsonText (const juce::var& value);
+
+/** Writes a value as multi-line JSON with CR LF line ends, whole, through a temporary file. */
+bool writeExtensionJsonFile (const juce::File& file, const juce::var& value);
+
+/** Reads a JSON object file with the safe reader; void when it is missing or holds no object. */
+juce::var readExtensionJsonFile (const juce::File& file);
+
+/** The library settings as read: an unreadable file (not empty, not a JSON object) is reported, and kept. */
+struct LibrarySettings
+{
+    juce::var values;
+    bool unreadable = false;
+};
+
+LibrarySettings readLibrarySettings();
+
+/** The library settings object; an empty object when the file is missing or unreadable. */
+juce::var loadLibrarySettings();
+
+/** Writes the settings; refuses (false) to write over a "library.json" that exists but cannot be read, so the
+    user's file is never lost to a default.
+*/
+bool saveLibrarySettings (const juce::var& settings);
+
+/** "devMode" of a readable "library.json"; off when the file is missing or unreadable. */
+bool isDeveloperModeOn();
+
+/** Flips developer mode and gives the status message to show. An unreadable "library.json" is left as it is
+    and the mode stays off.
+*/
+juce::String switchDeveloperMode();
+} // namespace extensions
