@@ -379,6 +379,8 @@ public:
         rackSet.liveValues.setMacroValue (path, macroId, value);
     }
     void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
+    /** Which device inputs feed which layers, from the graph's device-input cards (message thread). */
+    void updateLayerInputMasks();
 
     /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
         cannot be written as a rack. */

@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "hosting/PluginCatalog.h"
+#include "rack/layers/LayerInputMasks.h"
 
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
@@ -135,8 +136,22 @@ void VelmoraAudioProcessor::buildRackRouting()
     }
 
     pushModuleParameterValues();
-
+    updateLayerInputMasks();
     updateRackLatencyCompensation();
+}
+
+void VelmoraAudioProcessor::updateLayerInputMasks()
+{
+    // An open device is a source from 4 on, by its place among the first 12 open inputs.
+    const auto open = midiInputs.getEnabledNames();
+    const auto sourceOfDevice = [&open] (const juce::String& name)
+    {
+        const auto index = open.indexOf (name);
+        return index >= 0 && index < 12 ? index + 4 : -1;
+    };
+
+    const juce::ScopedLock sl (rackSet.rackLock);
+    rack::applyLayerInputMasks (rackSet.rackDocument.rackRouting.get(), rackSet.racks, sourceOfDevice);
 }
 
 void VelmoraAudioProcessor::afterLayerEdit()

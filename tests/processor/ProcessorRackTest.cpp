@@ -183,3 +183,25 @@ TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLead
     p.releaseResources();
     p.setRackPluginFactory (nullptr);
 }
+
+TEST (ProcessorRack, ABlockLongerThanTheRoutingHoldsRebuildsItAndTheEffectRecords)
+{
+    VelmoraAudioProcessor p;
+    p.getRackDocument().fxReturn = true;
+    p.prepareToPlay (48000.0, 256);
+    p.buildRackRouting();
+    auto& compiler = VelmoraAudioProcessorTestAccess::routingCompiler (p);
+    EXPECT_EQ (compiler.getPreparedBlockLength(), 4096);
+    ASSERT_NE (p.getRackEffects().getBusCompensation().get(), nullptr);
+    EXPECT_EQ (p.getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 4096);
+
+    p.prepareToPlay (48000.0, 8192);
+    EXPECT_EQ (compiler.getPreparedBlockLength(), 8192);
+    EXPECT_EQ (p.getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 8192);
+
+    // A shorter block again needs nothing new.
+    const auto* routing = p.getRackEffects().getBusCompensation().get();
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (p.getRackEffects().getBusCompensation().get(), routing);
+    p.releaseResources();
+}
