@@ -168,14 +168,17 @@ TEST (RackEffectChains, ASkippedOrFailedCreationKeepsTheSlotWithoutAnInstance)
     EXPECT_TRUE (t.doc.skippedRackPlugins.contains ("Crashy"));
 
     EXPECT_EQ (t.insert (1, effect ("Broken")), std::make_pair (false, juce::String ("could not be created")));
+    t.factory.failureText = "The plug-in would not start";
+    EXPECT_EQ (t.insert (1, effect ("Broken")), std::make_pair (false, t.factory.failureText));
     EXPECT_EQ (t.insert (1, effect ("Good")), std::make_pair (true, juce::String()));
 
     const auto& chain = *t.chains.chainOf (1);
-    ASSERT_EQ (chain.size(), 3u);
+    ASSERT_EQ (chain.size(), 4u);
     EXPECT_TRUE (chain[0].failed);
     EXPECT_EQ (chain[0].status, "skipped: it closed the app the last time it loaded");
     EXPECT_TRUE (chain[1].failed);
-    EXPECT_FALSE (chain[2].failed);
+    EXPECT_EQ (chain[2].status, "The plug-in would not start");
+    EXPECT_FALSE (chain[3].failed);
     EXPECT_EQ (t.factory.openMarks, 0);
 }
 

@@ -192,6 +192,7 @@ void RackEffectChains::startCreation (int target, std::int64_t serial, const juc
 
             std::unique_ptr<juce::AudioProcessor> instance;
             juce::String error;
+            bool threw = false;
 
             try
             {
@@ -200,10 +201,12 @@ void RackEffectChains::startCreation (int target, std::int64_t serial, const juc
             catch (...)
             {
                 instance.reset();
+                threw = true;
             }
 
+            // The framework's reason when it gave one.
             if (instance == nullptr)
-                error = "could not be created";
+                error = describeCreateFailure (CreateResult::failed, threw ? juce::String() : host->getLastCreationError());
 
             complete (*creation, std::move (instance), error);
         });

@@ -856,15 +856,16 @@ bool RackElementIO::makeCopies (const juce::PluginDescription& description, juce
     for (int k = 0; k < juce::jmin (count, Rack::maxCopies); ++k)
     {
         CreateResult result;
-        auto instance =
-            createGuarded (*factory, description, &leaderState, sampleRate, blockSize, result, requireKnown);
+        juce::String creationError;
+        auto instance = createGuarded (*factory, description, &leaderState, sampleRate, blockSize, result,
+                                       requireKnown, &creationError);
 
         if (instance == nullptr)
         {
             if (result == CreateResult::crashedLastLoad)
                 noteSkipped (description.name);
 
-            message = "copy " + juce::String (k) + ": " + describeCreateFailure (result);
+            message = "copy " + juce::String (k) + ": " + describeCreateFailure (result, creationError);
             instances.clear(); // the copies made so far go; the layer keeps the ones it had
             return false;
         }
