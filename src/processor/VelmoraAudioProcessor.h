@@ -363,6 +363,9 @@ public:
     void endRackEditGroup() { rackSet.editHistory.endGroup(); }
     bool undoRackEdit (bool redo) { return rackSet.editHistory.undo (redo); }
     bool refreshRackGraph() { return rackSet.editHistory.refresh(); }
+    /** Refreshes the rack graph and writes the layers' and layer effects' live states into it (not during a
+        rebuild), so that an undo brings back what a removal takes away. */
+    void syncRackGraphStates();
     void resetRackGraph() { rackSet.editHistory.reset(); }
     juce::String computeRackStateSignature() const { return rackSet.editHistory.computeSignature(); }
     const juce::ValueTree& getRackGraph() const noexcept { return rackSet.rackGraph; }

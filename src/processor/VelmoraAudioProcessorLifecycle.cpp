@@ -84,6 +84,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     setRackPluginFactory (&synthHost);
     rackSet.rackEffects.onCompensationNeeded = [this] { updateRackLatencyCompensation(); };
     rackSet.routingCompiler.touchCapture.liveValues = &rackSet.liveValues;
+    rackSet.rackEffects.syncGraphStates = [this] { syncRackGraphStates(); };
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.

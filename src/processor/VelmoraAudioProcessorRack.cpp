@@ -2,6 +2,7 @@
 
 #include "hosting/PluginCatalog.h"
 #include "rack/layers/LayerInputMasks.h"
+#include "rack/layers/RackGraphStates.h"
 
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
@@ -93,6 +94,7 @@ int VelmoraAudioProcessor::addLayer (const juce::String& path, juce::String& mes
 
 bool VelmoraAudioProcessor::loadLayerPlugin (int layer, const juce::String& path, juce::String& message)
 {
+    syncRackGraphStates();
     const auto ok = rackSet.rackIO.loadLayerPlugin (layer, path, message);
     afterLayerEdit();
     return ok;
@@ -123,8 +125,19 @@ void VelmoraAudioProcessor::resetLayerSettings (int layer)
 
 void VelmoraAudioProcessor::removeLayer (int layer)
 {
+    syncRackGraphStates();
     rackSet.rackIO.removeLayer (layer);
     buildRackRouting();
+}
+
+void VelmoraAudioProcessor::syncRackGraphStates()
+{
+    if (rackSet.editHistory.getRebuildDepth() > 0)
+        return;
+
+    refreshRackGraph();
+    const juce::ScopedLock sl (rackSet.rackLock);
+    rack::storeLiveStatesInGraph (rackSet.rackGraph, rackSet.rackDocument);
 }
 
 void VelmoraAudioProcessor::buildRackRouting()

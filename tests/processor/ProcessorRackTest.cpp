@@ -3,6 +3,7 @@
 #include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/RackTestSupport.h"
+#include "rack/graph/RackGraph.h"
 #include "rack/graph/TreeDifferences.h"
 #include "rack/runtime/RackEffects.h"
 
@@ -204,4 +205,44 @@ TEST (ProcessorRack, ABlockLongerThanTheRoutingHoldsRebuildsItAndTheEffectRecord
     p.prepareToPlay (48000.0, 512);
     EXPECT_EQ (p.getRackEffects().getBusCompensation().get(), routing);
     p.releaseResources();
+}
+
+TEST (ProcessorRack, RemovingALayerOrAnEffectFirstKeepsTheirLiveStatesInTheGraph)
+{
+    racktest::RecorderFactory factory;
+    factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+    VelmoraAudioProcessor p;
+    p.setRackPluginFactory (&factory);
+    p.prepareToPlay (48000.0, 256);
+
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    auto effect = std::make_shared<racktest::TestEffect>();
+    rack::EffectSlot slot;
+    slot.instance = effect;
+    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
+
+    const auto stateOf = [&p] (const juce::String& legacyId)
+    {
+        rack::graph::Graph g (nullptr);
+        g.tree = p.getRackGraph();
+        return g.findNodeByLegacyId (legacyId)["state"].toString();
+    };
+
+    const juce::MemoryBlock synthState ("synth", 5), effectState ("effect", 6);
+    static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin).savedState = synthState;
+    effect->savedState = effectState;
+
+    p.getRackEffects().removeEffect (1, 0);
+    EXPECT_EQ (stateOf ("L1"), synthState.toBase64Encoding());
+    EXPECT_EQ (stateOf ("X1_0"), effectState.toBase64Encoding());
+
+    const juce::MemoryBlock later ("later", 5);
+    static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin).savedState = later;
+    p.removeLayer (1);
+    EXPECT_EQ (stateOf ("L1"), later.toBase64Encoding());
+    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+
+    p.releaseResources();
+    p.setRackPluginFactory (nullptr);
 }

@@ -1,8 +1,8 @@
 // The hosted synth with the built-in kit and SoundFont plug-ins.
 
 #include "hosting/SynthHost.h"
-#include "rack/layers/RackPluginFactory.h"
 #include "instruments/BuiltInPluginFormat.h"
+#include "rack/layers/RackPluginFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -206,7 +206,8 @@ void RackEffectChains::startCreation (int target, std::int64_t serial, const juc
 
             // The framework's reason when it gave one.
             if (instance == nullptr)
-                error = describeCreateFailure (CreateResult::failed, threw ? juce::String() : host->getLastCreationError());
+                error =
+                    describeCreateFailure (CreateResult::failed, threw ? juce::String() : host->getLastCreationError());
 
             complete (*creation, std::move (instance), error);
         });
@@ -386,6 +387,9 @@ void RackEffectChains::remapRouteEffectIndices (int layer, const std::function<i
 
 void RackEffectChains::removeEffect (int target, int index, bool keepRoutes)
 {
+    if (syncGraphStates)
+        syncGraphStates();
+
     std::vector<EffectSlot> removed;
 
     {
@@ -495,6 +499,9 @@ void RackEffectChains::setEffectPerNote (int layer, int index, bool perNote)
 
 void RackEffectChains::clearEffectChain (int target)
 {
+    if (syncGraphStates)
+        syncGraphStates();
+
     auto* chain = chainOf (target);
 
     if (chain == nullptr || chain->empty())

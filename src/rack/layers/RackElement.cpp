@@ -857,8 +857,8 @@ bool RackElementIO::makeCopies (const juce::PluginDescription& description, juce
     {
         CreateResult result;
         juce::String creationError;
-        auto instance = createGuarded (*factory, description, &leaderState, sampleRate, blockSize, result,
-                                       requireKnown, &creationError);
+        auto instance = createGuarded (*factory, description, &leaderState, sampleRate, blockSize, result, requireKnown,
+                                       &creationError);
 
         if (instance == nullptr)
         {
