@@ -712,6 +712,7 @@ std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, int lay
             continue;
 
         record->effectIds.push_back (i);
+        record->templates.push_back (slot.instance);
         record->copiesTail = juce::jmax (record->copiesTail, tailSamples (*slot.instance, rate));
         record->copyChains.resize ((size_t) copies);
 

@@ -52,6 +52,7 @@ struct LayerEffects
 {
     std::vector<std::unique_ptr<EffectRunner>> busChain;
     std::vector<int> effectIds; ///< the chain positions of the per-note effects, in order
+    std::vector<std::shared_ptr<juce::AudioProcessor>> templates; ///< per id: the instance its copies follow
     std::vector<std::vector<std::unique_ptr<EffectRunner>>> copyChains;
     int copiesTail = 0;
     juce::AudioBuffer<float> bus;
