@@ -13,6 +13,26 @@ namespace
 {
 void runPostedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
+/** A processor prepared at 48 kHz and 256 samples whose rack makes recorders from "/plugins/Recorder.vst3". */
+struct RecorderRack
+{
+    racktest::RecorderFactory factory;
+    VelmoraAudioProcessor p;
+
+    RecorderRack()
+    {
+        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+        p.setRackPluginFactory (&factory);
+        p.prepareToPlay (48000.0, 256);
+    }
+
+    ~RecorderRack()
+    {
+        p.releaseResources();
+        p.setRackPluginFactory (nullptr);
+    }
+};
+
 std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& p)
 {
     juce::XmlElement parent ("Velmora");
@@ -145,12 +165,8 @@ TEST (ProcessorRack, TheHostedSynthsLatencyCountsWhileItsSoundIsHeard)
 
 TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLeaderRunning)
 {
-    racktest::RecorderFactory factory;
-    factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-    VelmoraAudioProcessor p;
-    p.setRackPluginFactory (&factory);
-    p.prepareToPlay (48000.0, 256);
-
+    RecorderRack rack;
+    auto& p = rack.p;
     juce::String message;
     ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     EXPECT_TRUE (p.setLayerCopies (1, 3, message)) << message;
@@ -181,8 +197,6 @@ TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLead
     p.removeLayer (2);
     p.removeLayer (1);
     EXPECT_EQ (p.findFreeLayer(), 1);
-    p.releaseResources();
-    p.setRackPluginFactory (nullptr);
 }
 
 TEST (ProcessorRack, ABlockLongerThanTheRoutingHoldsRebuildsItAndTheEffectRecords)
@@ -209,12 +223,8 @@ TEST (ProcessorRack, ABlockLongerThanTheRoutingHoldsRebuildsItAndTheEffectRecord
 
 TEST (ProcessorRack, RemovingALayerOrAnEffectFirstKeepsTheirLiveStatesInTheGraph)
 {
-    racktest::RecorderFactory factory;
-    factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-    VelmoraAudioProcessor p;
-    p.setRackPluginFactory (&factory);
-    p.prepareToPlay (48000.0, 256);
-
+    RecorderRack rack;
+    auto& p = rack.p;
     juce::String message;
     ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     auto effect = std::make_shared<racktest::TestEffect>();
@@ -242,7 +252,4 @@ TEST (ProcessorRack, RemovingALayerOrAnEffectFirstKeepsTheirLiveStatesInTheGraph
     p.removeLayer (1);
     EXPECT_EQ (stateOf ("L1"), later.toBase64Encoding());
     EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
-
-    p.releaseResources();
-    p.setRackPluginFactory (nullptr);
 }

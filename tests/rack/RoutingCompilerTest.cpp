@@ -718,3 +718,22 @@ TEST (LayerInputMasks, DeviceInputCardsForceTheirSourceOnTheLayersTheyFeed)
     rack::applyLayerInputMasks (nullptr, layers, sourceOf);
     EXPECT_EQ (layers[0].settings.removedSources.load(), 1u << 15);
 }
+
+TEST_F (CompilerFixture, ASecondNodeWithTheSameIdIsLeftOut)
+{
+    // The first node of an id is the one edges reach; the second never takes its effect entry from under it.
+    for (const auto* second : { "node G1 mix", "node G1 fx Lat64" })
+    {
+        for (int compile = 0; compile < 2; ++compile)
+        {
+            const auto* r = build ({ "node G1 fx Half", second, "edge L1 audio G1 in", "edge G1 audio out in" });
+            ASSERT_EQ (r->buses.size(), 1u) << second;
+            const auto& entry = compiler.getModuleEffects().at ("G1");
+            ASSERT_NE (entry.plugin, nullptr);
+            EXPECT_EQ (r->buses[0].plugin, entry.plugin.get());
+            EXPECT_EQ (entry.plugin->getLatencySamples(), 0) << second; // still the first node's plug-in
+        }
+
+        EXPECT_EQ (compiler.getRetiredCount(), 0u);
+    }
+}

@@ -214,8 +214,10 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
                 deviceInputs.insert (id);
             else if (type != graph::types::lane && type != graph::types::ccin && type != graph::types::devin)
             {
-                graphIndex.emplace (id, (int) graphNodes.size());
-                graphNodes.push_back (e);
+                // A damaged graph may name two nodes alike: the first one is the node, as edges find it. A
+                // second would take over the first one's effect entry while the first still runs its plug-in.
+                if (graphIndex.emplace (id, (int) graphNodes.size()).second)
+                    graphNodes.push_back (e);
             }
         }
 
