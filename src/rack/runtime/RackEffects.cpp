@@ -213,14 +213,18 @@ void BusCompensation::runReturn (juce::AudioBuffer<float>& audio, int n, double 
 }
 
 void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
-                               const EffectMidiSource& midi) noexcept
+                               const EffectMidiSource& midi, const bool* hostBusEnabled,
+                               const int* hostBusChannel) noexcept
 {
     if (n <= 0 || n > scratch.getNumSamples() || n > audio.getNumSamples())
         return;
 
     for (int j = 0; j < numBuses; ++j)
     {
-        const auto first = 2 * j;
+        if (j > 0 && hostBusEnabled != nullptr && ! hostBusEnabled[j])
+            continue;
+
+        const auto first = j > 0 && hostBusChannel != nullptr && hostBusChannel[j] > 0 ? hostBusChannel[j] : 2 * j;
         const auto channels = juce::jmin (2, audio.getNumChannels() - first);
         const auto& chain = chains[(size_t) j];
         const auto delay = delays[(size_t) j];

@@ -107,9 +107,11 @@ struct BusCompensation
                     const EffectMidiSource& midi) noexcept;
 
     /** Runs each bus's effects over its channel pair of audio and delays it; blocks longer than the prepared
-        size pass untouched. */
+        size pass untouched. With the host's layout (16 entries each) only enabled buses 1 to 15 run, from their
+        first channel (0: channel 2j); without it bus j is channels 2j and 2j + 1. */
     void process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
-                  const EffectMidiSource& midi = {}) noexcept;
+                  const EffectMidiSource& midi = {}, const bool* hostBusEnabled = nullptr,
+                  const int* hostBusChannel = nullptr) noexcept;
 };
 
 /** Where the processor publishes its bus record: the audio thread runs it inside a busy bracket, the message

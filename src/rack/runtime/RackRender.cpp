@@ -272,7 +272,8 @@ bool RackRenderer::render (const RackBlock& block) noexcept
         if (returnInput != nullptr)
             outputs->runReturn (audio, n, block.sampleRate, block.playHead, effectMidi);
 
-        outputs->process (audio, n, block.sampleRate, block.playHead, effectMidi);
+        outputs->process (audio, n, block.sampleRate, block.playHead, effectMidi, block.hostBusEnabled.data(),
+                          block.hostBusChannel.data());
     }
 
     if (block.outputs != nullptr)
