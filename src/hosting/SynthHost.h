@@ -111,6 +111,7 @@ public:
     std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) override;
     std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description, double sampleRate,
                                                           int blockSize) override;
+    juce::String getLastCreationError() const override { return lastCreationError; }
     juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override;
 
     //==================================================================================================
@@ -186,6 +187,7 @@ private:
 
     AuxOutputs* auxOutputs = nullptr;
     juce::String loadToken;
+    juce::String lastCreationError; ///< the rack factory's last failed creation (message thread)
     std::shared_ptr<std::atomic<bool>> alive;
     std::mutex scanThreadsMutex;
     std::mutex scanMutex;

@@ -21,11 +21,14 @@ std::shared_ptr<void> SynthHost::markPluginLoadStart (const juce::PluginDescript
 std::unique_ptr<juce::AudioProcessor> SynthHost::createInstance (const juce::PluginDescription& description,
                                                                  double rate, int block)
 {
-    juce::String error;
-    auto instance = formatManager.createPluginInstance (description, rate, block, error);
+    // The format manager's own text says why (no format takes the description, or the format's reason).
+    lastCreationError.clear();
+    auto instance = formatManager.createPluginInstance (description, rate, block, lastCreationError);
 
     if (instance == nullptr)
-        writeHostBreadcrumb ("RACK LOAD FAILED: '" + description.name + "': " + error);
+        writeHostBreadcrumb ("RACK LOAD FAILED: '" + description.name + "': " + lastCreationError);
+    else
+        lastCreationError.clear();
 
     return instance;
 }

@@ -363,6 +363,9 @@ public:
     void endRackEditGroup() { rackSet.editHistory.endGroup(); }
     bool undoRackEdit (bool redo) { return rackSet.editHistory.undo (redo); }
     bool refreshRackGraph() { return rackSet.editHistory.refresh(); }
+    /** Refreshes the rack graph and writes the layers' and layer effects' live states into it (not during a
+        rebuild), so that an undo brings back what a removal takes away. */
+    void syncRackGraphStates();
     void resetRackGraph() { rackSet.editHistory.reset(); }
     juce::String computeRackStateSignature() const { return rackSet.editHistory.computeSignature(); }
     const juce::ValueTree& getRackGraph() const noexcept { return rackSet.rackGraph; }
@@ -379,6 +382,8 @@ public:
         rackSet.liveValues.setMacroValue (path, macroId, value);
     }
     void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
+    /** Which device inputs feed which layers, from the graph's device-input cards (message thread). */
+    void updateLayerInputMasks();
 
     /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
         cannot be written as a rack. */

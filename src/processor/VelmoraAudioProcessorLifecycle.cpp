@@ -83,6 +83,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
     setRackPluginFactory (&synthHost);
     rackSet.rackEffects.onCompensationNeeded = [this] { updateRackLatencyCompensation(); };
+    rackSet.routingCompiler.touchCapture.liveValues = &rackSet.liveValues;
+    rackSet.rackEffects.syncGraphStates = [this] { syncRackGraphStates(); };
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.

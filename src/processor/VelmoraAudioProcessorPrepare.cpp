@@ -74,6 +74,11 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
     rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
     rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
+
+    // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
+    if (samplesPerBlock > rackSet.routingCompiler.getPreparedBlockLength())
+        buildRackRouting();
+
     sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
     sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
     rackSet.idleMidi.ensureSize (1024);

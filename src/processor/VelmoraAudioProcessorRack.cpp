@@ -1,6 +1,8 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "hosting/PluginCatalog.h"
+#include "rack/layers/LayerInputMasks.h"
+#include "rack/layers/RackGraphStates.h"
 
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
@@ -92,6 +94,7 @@ int VelmoraAudioProcessor::addLayer (const juce::String& path, juce::String& mes
 
 bool VelmoraAudioProcessor::loadLayerPlugin (int layer, const juce::String& path, juce::String& message)
 {
+    syncRackGraphStates();
     const auto ok = rackSet.rackIO.loadLayerPlugin (layer, path, message);
     afterLayerEdit();
     return ok;
@@ -122,8 +125,19 @@ void VelmoraAudioProcessor::resetLayerSettings (int layer)
 
 void VelmoraAudioProcessor::removeLayer (int layer)
 {
+    syncRackGraphStates();
     rackSet.rackIO.removeLayer (layer);
     buildRackRouting();
+}
+
+void VelmoraAudioProcessor::syncRackGraphStates()
+{
+    if (rackSet.editHistory.getRebuildDepth() > 0)
+        return;
+
+    refreshRackGraph();
+    const juce::ScopedLock sl (rackSet.rackLock);
+    rack::storeLiveStatesInGraph (rackSet.rackGraph, rackSet.rackDocument);
 }
 
 void VelmoraAudioProcessor::buildRackRouting()
@@ -135,8 +149,22 @@ void VelmoraAudioProcessor::buildRackRouting()
     }
 
     pushModuleParameterValues();
-
+    updateLayerInputMasks();
     updateRackLatencyCompensation();
+}
+
+void VelmoraAudioProcessor::updateLayerInputMasks()
+{
+    // An open device is a source from 4 on, by its place among the first 12 open inputs.
+    const auto open = midiInputs.getEnabledNames();
+    const auto sourceOfDevice = [&open] (const juce::String& name)
+    {
+        const auto index = open.indexOf (name);
+        return index >= 0 && index < 12 ? index + 4 : -1;
+    };
+
+    const juce::ScopedLock sl (rackSet.rackLock);
+    rack::applyLayerInputMasks (rackSet.rackDocument.rackRouting.get(), rackSet.racks, sourceOfDevice);
 }
 
 void VelmoraAudioProcessor::afterLayerEdit()

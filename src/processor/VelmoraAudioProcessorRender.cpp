@@ -158,6 +158,7 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.playHead = &playHead;
     block.sampleRate = currentSampleRate.load();
     block.controllerValues = &rackSet.routingCompiler.controllerValues;
+    block.outputs = &rackSet.rackEffects.getBusCompensation();
 
     for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
     {
@@ -176,7 +177,6 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
         return;
     }
 
-    rackSet.rackEffects.getBusCompensation().process (audio, audio.getNumSamples(), block.sampleRate, &playHead);
     keepIdleLayersAlive (audio.getNumSamples());
 }
 

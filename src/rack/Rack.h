@@ -222,6 +222,8 @@ private:
         std::vector<float> values; ///< -1: not mirrored yet
         std::vector<bool> routeOwned;
         double lastChangeMs = 0.0;
+        const LayerEffects* effectsSeen = nullptr; ///< the effect set the effect values are of
+        std::vector<std::vector<float>> effectValues; ///< per template effect, per parameter; -1: not mirrored
     };
 
     void routeSpreading (const juce::MidiBuffer& midi, CopySet& set, const CopyAllocator* allocation,

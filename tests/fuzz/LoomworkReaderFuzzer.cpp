@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the rack element reader, the way a damaged or hostile plug-in state reaches it, and
 // checks what it gives back: no crash, settings within their ranges, no plug-in made from a file no scan folder
-// knows, and written output that is a fixed point of reading and writing.
+// knows, and written output that is a fixed point of reading and writing. The stored graph it read is then compiled
+// into the routing the audio thread would run, and one block is rendered through it.
 
 #include "FuzzRequire.h"
 #include "platform/SafeXml.h"
 #include "rack/graph/TreeDifferences.h"
 #include "rack/layers/RackElement.h"
+#include "rack/layers/RoutingCompiler.h"
+#include "rack/runtime/RackRender.h"
 
 #include <cstdint>
 
@@ -66,11 +69,45 @@ struct Rack
     juce::CriticalSection lock;
     Factory factory;
     rack::RackElementIO io { doc, layers, lock };
+    rack::Workers workers;
+    rack::RackRenderer renderer { layers, workers };
+    rack::RoutingCompiler compiler { doc, renderer };
 
     Rack()
     {
         io.setFactory (&factory);
         io.setPlaybackDetails (48000.0, 64);
+        compiler.setFactory (&factory);
+        compiler.setPlaybackDetails (48000.0, 64);
+        renderer.prepare (64);
+    }
+
+    /** Compiles the stored graph twice (the second keeps what the first loaded) and plays one block through it. */
+    void compileAndPlay()
+    {
+        const juce::ScopedLock sl (lock);
+        compiler.buildRackRouting (doc.rackRouting.get());
+        compiler.buildRackRouting (doc.rackRouting.get());
+        const auto* routing = renderer.routing.load();
+        require (routing != nullptr && routing->getMaximumBlockLength() >= 4096 && compiler.getLatency() >= 0);
+
+        for (const auto& bus : routing->buses)
+            for (const auto& in : bus.inputs)
+                require (in.level != nullptr && in.level->load() >= 0.0f && in.level->load() <= 1.0f && in.delay >= 0);
+
+        for (const auto& route : routing->controlRoutes)
+            require (route.slot >= 0 && route.slot < rack::numControllerSlots);
+
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 32);
+        rack::RackBlock block;
+        block.audio = &audio;
+        block.midi = &midi;
+        block.sampleRate = 48000.0;
+        block.controllerValues = &compiler.controllerValues;
+        renderer.render (block);
     }
 
     std::unique_ptr<juce::XmlElement> written()
@@ -127,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     Rack first;
     first.io.applyRackStateElement (*element);
     checkRanges (first);
+    first.compileAndPlay();
     const auto once = first.written();
 
     if (once == nullptr)

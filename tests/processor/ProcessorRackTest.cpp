@@ -3,6 +3,7 @@
 #include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/RackTestSupport.h"
+#include "rack/graph/RackGraph.h"
 #include "rack/graph/TreeDifferences.h"
 #include "rack/runtime/RackEffects.h"
 
@@ -11,6 +12,26 @@
 namespace
 {
 void runPostedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+/** A processor prepared at 48 kHz and 256 samples whose rack makes recorders from "/plugins/Recorder.vst3". */
+struct RecorderRack
+{
+    racktest::RecorderFactory factory;
+    VelmoraAudioProcessor p;
+
+    RecorderRack()
+    {
+        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+        p.setRackPluginFactory (&factory);
+        p.prepareToPlay (48000.0, 256);
+    }
+
+    ~RecorderRack()
+    {
+        p.releaseResources();
+        p.setRackPluginFactory (nullptr);
+    }
+};
 
 std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& p)
 {
@@ -144,12 +165,8 @@ TEST (ProcessorRack, TheHostedSynthsLatencyCountsWhileItsSoundIsHeard)
 
 TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLeaderRunning)
 {
-    racktest::RecorderFactory factory;
-    factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-    VelmoraAudioProcessor p;
-    p.setRackPluginFactory (&factory);
-    p.prepareToPlay (48000.0, 256);
-
+    RecorderRack rack;
+    auto& p = rack.p;
     juce::String message;
     ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     EXPECT_TRUE (p.setLayerCopies (1, 3, message)) << message;
@@ -180,6 +197,59 @@ TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLead
     p.removeLayer (2);
     p.removeLayer (1);
     EXPECT_EQ (p.findFreeLayer(), 1);
+}
+
+TEST (ProcessorRack, ABlockLongerThanTheRoutingHoldsRebuildsItAndTheEffectRecords)
+{
+    VelmoraAudioProcessor p;
+    p.getRackDocument().fxReturn = true;
+    p.prepareToPlay (48000.0, 256);
+    p.buildRackRouting();
+    auto& compiler = VelmoraAudioProcessorTestAccess::routingCompiler (p);
+    EXPECT_EQ (compiler.getPreparedBlockLength(), 4096);
+    ASSERT_NE (p.getRackEffects().getBusCompensation().get(), nullptr);
+    EXPECT_EQ (p.getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 4096);
+
+    p.prepareToPlay (48000.0, 8192);
+    EXPECT_EQ (compiler.getPreparedBlockLength(), 8192);
+    EXPECT_EQ (p.getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 8192);
+
+    // A shorter block again needs nothing new.
+    const auto* routing = p.getRackEffects().getBusCompensation().get();
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (p.getRackEffects().getBusCompensation().get(), routing);
     p.releaseResources();
-    p.setRackPluginFactory (nullptr);
+}
+
+TEST (ProcessorRack, RemovingALayerOrAnEffectFirstKeepsTheirLiveStatesInTheGraph)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    auto effect = std::make_shared<racktest::TestEffect>();
+    rack::EffectSlot slot;
+    slot.instance = effect;
+    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
+
+    const auto stateOf = [&p] (const juce::String& legacyId)
+    {
+        rack::graph::Graph g (nullptr);
+        g.tree = p.getRackGraph();
+        return g.findNodeByLegacyId (legacyId)["state"].toString();
+    };
+
+    const juce::MemoryBlock synthState ("synth", 5), effectState ("effect", 6);
+    static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin).savedState = synthState;
+    effect->savedState = effectState;
+
+    p.getRackEffects().removeEffect (1, 0);
+    EXPECT_EQ (stateOf ("L1"), synthState.toBase64Encoding());
+    EXPECT_EQ (stateOf ("X1_0"), effectState.toBase64Encoding());
+
+    const juce::MemoryBlock later ("later", 5);
+    static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin).savedState = later;
+    p.removeLayer (1);
+    EXPECT_EQ (stateOf ("L1"), later.toBase64Encoding());
+    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
 }

@@ -2,6 +2,7 @@
 
 #include "hosting/SynthHost.h"
 #include "instruments/BuiltInPluginFormat.h"
+#include "rack/layers/RackPluginFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,17 @@ TEST (SynthHostBuiltIn, TheBuiltInFormatSitsBetweenVst3AndLv2AndLoadsTheSoundFon
     ASSERT_TRUE (host.isPluginReady());
     ASSERT_NE (host.getPluginInstance(), nullptr);
     EXPECT_NE (dynamic_cast<builtin::Plugin*> (host.getPluginInstance()), nullptr);
+}
+
+TEST (SynthHostBuiltIn, ARackCreationThatFailsKeepsTheFormatManagersReason)
+{
+    SynthHost host;
+    juce::PluginDescription nowhere;
+    nowhere.name = "Nowhere";
+    nowhere.pluginFormatName = "NoSuchFormat";
+    nowhere.fileOrIdentifier = "nowhere";
+    EXPECT_EQ (host.createInstance (nowhere, 48000.0, 512), nullptr);
+    EXPECT_EQ (host.getLastCreationError(), "No compatible plug-in format exists for this plug-in");
+    EXPECT_EQ (rack::describeCreateFailure (rack::CreateResult::failed, host.getLastCreationError()),
+               "No compatible plug-in format exists for this plug-in");
 }

@@ -28,6 +28,7 @@ struct OneLayerRack
     juce::AudioBuffer<float> audio { 8, 256 };
     std::array<std::uint8_t, 4> notes {}, tags {}, sources {}, play {}, input {};
     int noteCount = 0;
+    rack::BusCompensationHolder* outputs = nullptr;
 
     explicit OneLayerRack (int copies = 2)
     {
@@ -80,6 +81,7 @@ struct OneLayerRack
         b.sampleRate = 48000.0;
         b.hostBusEnabled = enabledBuses;
         b.hostBusChannel = busChannels;
+        b.outputs = outputs;
         b.notes = { notes.data(), tags.data(), sources.data(), play.data(), input.data(), noteCount };
         const auto rendered = renderer.render (b);
         noteCount = 0;
@@ -231,4 +233,94 @@ TEST (RackRender, ABusEffectOnOneNoteChannelHearsOnlyThatChannelsNotes)
     // The next block's note-off on channel 3 still reaches it through the last block's tags.
     ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOff (3, 60), juce::MidiMessage::noteOff (4, 64) })));
     EXPECT_EQ (tagged->midiEvents.load(), 3u);
+}
+
+TEST (RackRender, ALayersSendReachesTheMainOutputThroughTheEffectReturn)
+{
+    // The copy plays 0.1 into its layer's bus, which goes to the main output and, at the send level, to the return.
+    const struct
+    {
+        bool returnOn;
+        float send;
+        float returnEffect; ///< the level a return effect replaces its input with; below 0: no effect
+        float expected;
+    } cases[] = {
+        { false, 0.5f, -1.0f, 0.1f }, // the return is off: only the bus
+        { true, 0.5f, -1.0f, 0.15f }, // an empty return chain passes the send
+        { true, 1.0f, -1.0f, 0.2f },
+        { true, 0.5f, 0.25f, 0.35f }, // the return's effect output joins the main output
+    };
+
+    for (const auto& c : cases)
+    {
+        OneLayerRack r (1);
+        auto effects = std::make_unique<rack::LayerEffects>();
+        effects->sendActive = true;
+        effects->prepare (256);
+        r.layers[1].setEffects (std::move (effects));
+        r.layers[1].settings.send.store (c.send);
+
+        rack::BusCompensationHolder holder;
+        auto record = std::make_unique<rack::BusCompensation>();
+        record->fxReturnOn = c.returnOn;
+        std::shared_ptr<racktest::TestEffect> returnEffect;
+
+        if (c.returnEffect >= 0.0f)
+        {
+            returnEffect = std::make_shared<racktest::TestEffect> (c.returnEffect);
+            auto runner = std::make_unique<rack::EffectRunner>();
+            runner->instance = returnEffect;
+            runner->settings = std::make_shared<rack::EffectSettings>();
+            runner->settings->midi.store (true); // with no note channel it hears every channel
+            record->fxReturn.push_back (std::move (runner));
+        }
+
+        record->prepare (256);
+        holder.install (std::move (record));
+        r.outputs = &holder;
+
+        for (int block = 0; block < 2; ++block)
+        {
+            ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100),
+                                            juce::MidiMessage::controllerEvent (5, 1, 10) })));
+            EXPECT_NEAR (r.audio.getSample (0, 10), c.expected, 1e-5) << c.returnOn << " " << c.send;
+            EXPECT_NEAR (r.audio.getSample (1, 200), c.expected, 1e-5) << c.returnOn << " " << c.send;
+        }
+
+        if (returnEffect != nullptr)
+            EXPECT_EQ (returnEffect->events, 4);
+
+        r.outputs = nullptr;
+    }
+}
+
+TEST (RackRender, OutputEffectsThatTakeMidiHearTheirNoteChannel)
+{
+    OneLayerRack r (1);
+    rack::BusCompensationHolder holder;
+    auto record = std::make_unique<rack::BusCompensation>();
+    std::vector<std::shared_ptr<racktest::TestEffect>> heard;
+
+    for (const int noteChannel : { -1, 2 })
+    {
+        heard.push_back (std::make_shared<racktest::TestEffect> (0.5f));
+        auto runner = std::make_unique<rack::EffectRunner>();
+        runner->instance = heard.back();
+        runner->settings = std::make_shared<rack::EffectSettings>();
+        runner->settings->midi.store (true);
+        runner->settings->noteChannel.store (noteChannel);
+        record->chains[0].push_back (std::move (runner));
+    }
+
+    record->prepare (256);
+    holder.install (std::move (record));
+    r.outputs = &holder;
+    r.note (60, 3, 2);
+    r.note (64, 4, 5);
+    ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100),
+                                    juce::MidiMessage::noteOn (4, 64, (juce::uint8) 100) })));
+    EXPECT_EQ (heard[0]->events, 2); // all channels
+    EXPECT_EQ (heard[1]->events, 1); // the note carrying tag 2
+    EXPECT_FLOAT_EQ (r.audio.getSample (0, 3), 0.5f); // the main output ran its chain
+    r.outputs = nullptr;
 }

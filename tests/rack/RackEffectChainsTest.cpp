@@ -1,6 +1,7 @@
 #include "RackTestSupport.h"
 
 #include "rack/layers/RackEffectChains.h"
+#include "rack/runtime/RackRender.h"
 
 #include <gtest/gtest.h>
 
@@ -167,14 +168,17 @@ TEST (RackEffectChains, ASkippedOrFailedCreationKeepsTheSlotWithoutAnInstance)
     EXPECT_TRUE (t.doc.skippedRackPlugins.contains ("Crashy"));
 
     EXPECT_EQ (t.insert (1, effect ("Broken")), std::make_pair (false, juce::String ("could not be created")));
+    t.factory.failureText = "The plug-in would not start";
+    EXPECT_EQ (t.insert (1, effect ("Broken")), std::make_pair (false, t.factory.failureText));
     EXPECT_EQ (t.insert (1, effect ("Good")), std::make_pair (true, juce::String()));
 
     const auto& chain = *t.chains.chainOf (1);
-    ASSERT_EQ (chain.size(), 3u);
+    ASSERT_EQ (chain.size(), 4u);
     EXPECT_TRUE (chain[0].failed);
     EXPECT_EQ (chain[0].status, "skipped: it closed the app the last time it loaded");
     EXPECT_TRUE (chain[1].failed);
-    EXPECT_FALSE (chain[2].failed);
+    EXPECT_EQ (chain[2].status, "The plug-in would not start");
+    EXPECT_FALSE (chain[3].failed);
     EXPECT_EQ (t.factory.openMarks, 0);
 }
 
@@ -532,4 +536,33 @@ TEST (RackEffectChains, AReadChainIsCreatedFromKnownPluginsOnly)
     EXPECT_TRUE (t.doc.busEffects[2][0].failed);
     EXPECT_EQ (t.doc.layers[4].effects[0].instance, nullptr);
     EXPECT_NE (slot.serial, 0);
+}
+
+TEST (RackEffectChains, TheRacksReturnSwitchAndALayersSendMakeTheReturnHeard)
+{
+    ChainsUnderTest t;
+    t.giveCopies (1, 1);
+    t.layers[1].settings.send.store (1.0f);
+    rack::Workers workers;
+    rack::RackRenderer renderer { t.layers, workers };
+    renderer.prepare (256);
+
+    for (const bool on : { true, false })
+    {
+        t.doc.fxReturn = on;
+        t.chains.rebuildCompensation();
+
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        rack::RackBlock block;
+        block.audio = &audio;
+        block.midi = &midi;
+        block.sampleRate = 48000.0;
+        block.outputs = &t.chains.getBusCompensation();
+        ASSERT_TRUE (renderer.render (block));
+
+        // The copy's 0.1 reaches the main output once through its layer and once more through the return.
+        EXPECT_NEAR (audio.getSample (0, 100), on ? 0.2f : 0.1f, 1e-5) << on;
+    }
 }

@@ -158,6 +158,28 @@ TEST (BusCompensation, EachBusRunsItsEffectsOnItsPairAndIsDelayed)
     EXPECT_FLOAT_EQ (tooLong.getSample (0, 10), 11.0f);
 }
 
+TEST (BusCompensation, WithTheHostsLayoutOnlyEnabledBusesRunFromTheirFirstChannel)
+{
+    rack::BusCompensation record;
+    auto effect = std::make_shared<ConstantEffect> (0.25f);
+    record.chains[1].push_back (runner (std::make_shared<ConstantEffect> (0.5f)));
+    record.chains[3].push_back (runner (effect));
+    record.prepare (64);
+
+    // Buses 1 and 2 are off: bus 3 is channels 2 and 3 of the block.
+    bool enabled[16] {};
+    int first[16] {};
+    enabled[3] = true;
+    first[3] = 2;
+    juce::AudioBuffer<float> audio (4, 8);
+    fillRamp (audio, 0);
+    record.process (audio, 8, 48000.0, nullptr, {}, enabled, first);
+    EXPECT_FLOAT_EQ (audio.getSample (2, 4), 0.25f); // bus 3's effect, not bus 1's
+    EXPECT_FLOAT_EQ (audio.getSample (3, 4), 0.25f);
+    EXPECT_FLOAT_EQ (audio.getSample (0, 4), 5.0f); // the main output has no effects
+    EXPECT_EQ (effect->blocks, 1);
+}
+
 TEST (BusCompensation, ARecordTheAudioThreadStaysInIsKeptNotFreed)
 {
     rack::BusCompensationHolder holder;

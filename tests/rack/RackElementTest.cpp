@@ -510,3 +510,34 @@ TEST (RackShareGroups, LinkedLayersShareTheirLeadersCopiesInMemberOrder)
     EXPECT_NE (masks.back() & (1u << 2), 0u) << "and the new one's";
 }
 } // namespace
+
+TEST (RackLayers, AnAttributeGivenTwiceIsKeptOnceWithTheValueTheReaderTook)
+{
+    // A layer that does not load and the stored graph are written back as read; a second value of one attribute
+    // would be written too, and a later reader could take either.
+    const auto xml = juce::String ("<Loomwork on=\"1\"><Layer i=\"3\" gain=\"0.5\" gain=\"2\" copies=\"2\">")
+                     + racktest::pluginXml ("Unknown", "/elsewhere/Unknown.vst3")
+                     + "</Layer><Graph v=\"1\" v=\"2\"><Node id=\"G1\" type=\"mix\" type=\"fx\"/></Graph></Loomwork>";
+    auto parsed = juce::parseXML (xml);
+    ASSERT_NE (parsed, nullptr);
+    ASSERT_EQ (parsed->getChildByName ("Layer")->getNumAttributes(), 4); // the framework's parser keeps both
+
+    RackUnderTest first;
+    first.read (xml);
+    ASSERT_NE (first.doc.layers[3].stored, nullptr);
+    const auto once = first.write();
+    ASSERT_NE (once, nullptr);
+    const auto* layer = once->getChildByAttribute ("i", "3");
+    ASSERT_NE (layer, nullptr);
+    EXPECT_EQ (layer->getNumAttributes(), 3);
+    EXPECT_EQ (layer->getStringAttribute ("gain"), "0.5");
+    const auto* node = once->getChildByName ("Graph")->getChildByName ("Node");
+    EXPECT_EQ (node->getNumAttributes(), 2);
+    EXPECT_EQ (node->getStringAttribute ("type"), "mix");
+
+    RackUnderTest second;
+    second.io.applyRackStateElement (*once);
+    const auto twice = second.write();
+    ASSERT_NE (twice, nullptr);
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*once, *twice, {}), "");
+}

@@ -165,6 +165,28 @@ TEST (RackLayerEdit, ACopyRebuildThatFailsWhileAddingRemovesTheLayer)
     EXPECT_EQ (r.factory.openMarks, 0);
 }
 
+TEST (RackLayerEdit, AFailedCreationSaysWhatThePluginFrameworkSaid)
+{
+    const juce::String noFormat ("No compatible plug-in format exists for this plug-in");
+
+    for (const auto& text : { juce::String(), noFormat })
+    {
+        EditRack r;
+        r.factory.failureText = text;
+        r.factory.failing.add ("Recorder");
+        juce::String message;
+        EXPECT_EQ (r.add (&message), -1);
+        EXPECT_EQ (message, text.isEmpty() ? juce::String ("could not be created") : text);
+
+        // A copy that cannot be made says the same after its number.
+        EditRack copies;
+        copies.factory.failureText = text;
+        copies.factory.failAfter = 1;
+        EXPECT_EQ (copies.add (&message), -1);
+        EXPECT_EQ (message, "copy 0: " + (text.isEmpty() ? juce::String ("could not be created") : text));
+    }
+}
+
 TEST (RackLayerEdit, CopyCounts)
 {
     const struct

@@ -379,3 +379,54 @@ TEST (ZoneLayoutTest, ApplyingWritesEachListedLayerAndRefusesAZoneOfNineLeaves)
     EXPECT_EQ (layers[3].settings.zoneCount.load(), 0);
     EXPECT_EQ (layers[3].settings.zhi.load(), 127);
 }
+
+TEST (RackLayer, EachCopysPerNoteEffectFollowsItsTemplateUnlessARouteDrivesIt)
+{
+    rack::Rack layer;
+    std::vector<racktest::NoteRecorder*> recorders;
+    layer.setCopies (racktest::makeRecorders (2, recorders), 48000.0, 256, 0.0, 2.0);
+
+    auto templateEffect = std::make_shared<racktest::NoteRecorder>();
+    std::vector<std::shared_ptr<racktest::NoteRecorder>> copyEffects;
+    auto effects = std::make_unique<rack::LayerEffects>();
+    effects->effectIds.push_back (2); // the third effect of the layer's chain
+    effects->templates.push_back (templateEffect);
+    effects->copyChains.resize (2);
+
+    for (auto& chain : effects->copyChains)
+    {
+        copyEffects.push_back (std::make_shared<racktest::NoteRecorder>());
+        auto runner = std::make_unique<rack::EffectRunner>();
+        runner->instance = copyEffects.back();
+        runner->settings = std::make_shared<rack::EffectSettings>();
+        chain.push_back (std::move (runner));
+    }
+
+    effects->prepare (256);
+    layer.setEffects (std::move (effects));
+
+    templateEffect->level->setValueNotifyingHost (0.8f);
+    layer.mirrorLeaderParameters();
+
+    for (const auto& e : copyEffects)
+        EXPECT_FLOAT_EQ (e->level->get(), 0.8f);
+
+    // A route on that effect's parameter owns it: the copies keep what the route gives them.
+    rack::RouteSet routes {};
+    routes[0].dest = rack::Route::parameter;
+    routes[0].fx = 2;
+    routes[0].param = 0;
+    layer.storeRouteSet (routes);
+    copyEffects[0]->level->setValueNotifyingHost (0.3f);
+    templateEffect->level->setValueNotifyingHost (0.1f);
+    layer.mirrorLeaderParameters();
+    EXPECT_FLOAT_EQ (copyEffects[0]->level->get(), 0.3f);
+    EXPECT_FLOAT_EQ (copyEffects[1]->level->get(), 0.8f);
+
+    // Once the route lets go the template's value reaches every copy again.
+    layer.storeRouteSet (rack::RouteSet {});
+    layer.mirrorLeaderParameters();
+
+    for (const auto& e : copyEffects)
+        EXPECT_FLOAT_EQ (e->level->get(), 0.1f);
+}

@@ -156,6 +156,8 @@ public:
     juce::StringArray crashed, failing;
     int marks = 0, openMarks = 0, created = 0;
     int failAfter = -1; ///< from this many creations on, creation fails (-1: never)
+    juce::String failureText; ///< what a failed creation says, as the plug-in framework would
+    juce::String lastError;
     juce::Array<juce::PluginDescription> fileTypes; ///< what every file holds, unless typesByFile names it
     std::map<juce::String, juce::Array<juce::PluginDescription>> typesByFile;
     std::map<juce::String, juce::StringArray> extraParameters; ///< per plug-in name: its recorders' parameters
@@ -175,8 +177,13 @@ public:
         if (d.name == "Throws")
             throw std::runtime_error ("no");
 
+        lastError.clear();
+
         if ((failAfter >= 0 && created >= failAfter) || failing.contains (d.name))
+        {
+            lastError = failureText;
             return {};
+        }
 
         ++created;
 
@@ -190,6 +197,8 @@ public:
         const auto extra = extraParameters.find (d.name);
         return std::make_unique<NoteRecorder> (extra != extraParameters.end() ? extra->second : juce::StringArray());
     }
+
+    juce::String getLastCreationError() const override { return lastError; }
 
     juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override
     {

@@ -1,10 +1,13 @@
 #include "rack/layers/RoutingCompiler.h"
+#include "rack/layers/LayerInputMasks.h"
 #include "rack/layers/RackLiveValues.h"
 #include "rack/runtime/RackRender.h"
 
 #include "RackTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -477,6 +480,9 @@ TEST_F (CompilerFixture, LanesDriveTheParametersTheirMacroMaps)
     auto* effect = dynamic_cast<HalfEffect*> (compiler.getModuleEffects().at ("G3.G2").plugin.get());
     ASSERT_NE (effect, nullptr);
 
+    // The compile already sent the lane's value: no block needs to run, and the change is not the user's.
+    EXPECT_NEAR (effect->tone->get(), 0.4f, 1.0e-5f);
+    EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), nullptr);
     r->applyControlRoutes (compiler.controllerValues);
     EXPECT_NEAR (effect->tone->get(), 0.4f, 1.0e-5f);
     const auto& settings = *compiler.getModuleEffects().at ("G3.G2").settings;
@@ -606,6 +612,12 @@ TEST_F (CompilerFixture, AMacroKnobMovesTheParametersItMapsUnlessAControllerDriv
     EXPECT_EQ (live.getMacroDrivenParams().at ("G3.G2"), 0);
     EXPECT_FALSE (live.isPushing());
 
+    // A parameter a macro drives is mapped already: moving it by hand is not captured.
+    compiler.touchCapture.liveValues = &live;
+    effect->tone->beginChangeGesture();
+    effect->tone->endChangeGesture();
+    EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), nullptr);
+
     // The lane wired to M2 has no value yet: the knob drives the mix.
     compiler.controllerValues[3].store (-1.0f);
     live.setMacroValue ("G3", "M2", 0.25f);
@@ -619,4 +631,109 @@ TEST_F (CompilerFixture, AMacroKnobMovesTheParametersItMapsUnlessAControllerDriv
     // A path that is no module changes nothing.
     live.setMacroValue ("G3.G2", "M1", 0.0f);
     EXPECT_NEAR (effect->tone->get(), 0.6f, 1.0e-5f);
+}
+
+TEST_F (CompilerFixture, AParameterMovedByHandIsTheLastTouchedOneOfItsEffect)
+{
+    build ({ "node M1.G4 fx Half" });
+    const auto& entry = compiler.getModuleEffects().at ("M1.G4");
+    auto* effect = dynamic_cast<HalfEffect*> (entry.plugin.get());
+    ASSERT_NE (effect, nullptr);
+    ASSERT_NE (entry.listener, nullptr);
+    auto& capture = compiler.touchCapture;
+    EXPECT_EQ (capture.lastTouchedFx.load(), nullptr);
+    EXPECT_EQ (capture.lastTouchedParam.load(), -1);
+
+    // Host automation arrives on another thread: never captured.
+    std::thread automation ([effect] { effect->tone->setValueNotifyingHost (0.3f); });
+    automation.join();
+    EXPECT_EQ (capture.lastTouchedFx.load(), nullptr);
+
+    capture.suspended.store (true);
+    effect->tone->setValueNotifyingHost (0.4f);
+    EXPECT_EQ (capture.lastTouchedFx.load(), nullptr);
+    capture.suspended.store (false);
+
+    effect->tone->beginChangeGesture();
+    EXPECT_EQ (capture.lastTouchedFx.load(), entry.listener.get());
+    EXPECT_EQ (capture.lastTouchedParam.load(), 0);
+    effect->tone->endChangeGesture();
+
+    // The listener moves with its entry to a node with a new id, and goes with it.
+    build ({ "node M2.G4 fx Half" });
+    const auto* moved = compiler.getModuleEffects().at ("M2.G4").listener.get();
+    ASSERT_NE (moved, nullptr);
+    EXPECT_EQ (moved->getNodeId(), "M2.G4");
+    EXPECT_EQ (capture.lastTouchedFx.load(), moved);
+
+    build ({ "node G1 mix" });
+    EXPECT_EQ (capture.lastTouchedFx.load(), nullptr);
+}
+
+TEST (LayerInputMasks, DeviceInputCardsForceTheirSourceOnTheLayersTheyFeed)
+{
+    std::array<rack::Rack, 8> layers;
+    const auto sourceOf = [] (const juce::String& name) { return name == "Keys" ? 5 : -1; };
+    const auto masks = [&] (const juce::StringArray& lines)
+    {
+        const auto g = graphOf (lines);
+        rack::applyLayerInputMasks (g.get(), layers, sourceOf);
+    };
+
+    // Two channel ports into layer 2 set those lanes; a source without "dev" or "src" is 1.
+    masks ({ "node D1 devin", "edge D1 notesch3 L2 notes", "edge D1 notesch5 L2 notes" });
+    EXPECT_EQ (layers[2].settings.forcedSources.load(), 1u << 1);
+    EXPECT_EQ (layers[2].settings.sourceLaneMasks[1].load(), (1u << 3) | (1u << 5));
+    EXPECT_EQ (layers[2].settings.removedSources.load(), 1u << 1); // it does not feed the rack's input
+    EXPECT_EQ (layers[3].settings.forcedSources.load(), 0u);
+
+    const struct
+    {
+        juce::StringArray lines;
+        int layer;
+        std::uint32_t forced, removed, lanesOfSource, source;
+    } cases[] = {
+        { { "node D1 devin src=4", "edge D1 notes L2 notes" }, 2, 1u << 4, 1u << 4, 0x1FFFF, 4 }, // all lanes
+        { { "node D1 devin src=4", "edge D1 notes in notes" }, 2, 0, 0, 0, 4 }, // only the input: nothing
+        { { "node D1 devin dev=Keys", "edge D1 notesch20 L0 notes", "edge D1 notes in notes" },
+          0,
+          1u << 5,
+          0,
+          1u << 16,
+          5 }, // an open device by name; channels past 16 count as 16
+        { { "node D1 devin dev=Gone", "edge D1 notes L0 notes" }, 0, 0, 0, 0, 5 }, // not open: not counted
+        { { "node D1 devin src=40", "edge D1 notes L9 notes" }, 0, 0, 1u << 15, 0, 15 }, // no such layer
+    };
+
+    for (const auto& c : cases)
+    {
+        masks (c.lines);
+        const auto& s = layers[(size_t) c.layer].settings;
+        EXPECT_EQ (s.forcedSources.load(), c.forced) << c.lines.joinIntoString (", ");
+        EXPECT_EQ (s.removedSources.load(), c.removed) << c.lines.joinIntoString (", ");
+        EXPECT_EQ (s.sourceLaneMasks[c.source].load(), c.lanesOfSource) << c.lines.joinIntoString (", ");
+    }
+
+    // Without a graph nothing changes.
+    rack::applyLayerInputMasks (nullptr, layers, sourceOf);
+    EXPECT_EQ (layers[0].settings.removedSources.load(), 1u << 15);
+}
+
+TEST_F (CompilerFixture, ASecondNodeWithTheSameIdIsLeftOut)
+{
+    // The first node of an id is the one edges reach; the second never takes its effect entry from under it.
+    for (const auto* second : { "node G1 mix", "node G1 fx Lat64" })
+    {
+        for (int compile = 0; compile < 2; ++compile)
+        {
+            const auto* r = build ({ "node G1 fx Half", second, "edge L1 audio G1 in", "edge G1 audio out in" });
+            ASSERT_EQ (r->buses.size(), 1u) << second;
+            const auto& entry = compiler.getModuleEffects().at ("G1");
+            ASSERT_NE (entry.plugin, nullptr);
+            EXPECT_EQ (r->buses[0].plugin, entry.plugin.get());
+            EXPECT_EQ (entry.plugin->getLatencySamples(), 0) << second; // still the first node's plug-in
+        }
+
+        EXPECT_EQ (compiler.getRetiredCount(), 0u);
+    }
 }

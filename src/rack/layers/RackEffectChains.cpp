@@ -192,6 +192,7 @@ void RackEffectChains::startCreation (int target, std::int64_t serial, const juc
 
             std::unique_ptr<juce::AudioProcessor> instance;
             juce::String error;
+            bool threw = false;
 
             try
             {
@@ -200,10 +201,13 @@ void RackEffectChains::startCreation (int target, std::int64_t serial, const juc
             catch (...)
             {
                 instance.reset();
+                threw = true;
             }
 
+            // The framework's reason when it gave one.
             if (instance == nullptr)
-                error = "could not be created";
+                error =
+                    describeCreateFailure (CreateResult::failed, threw ? juce::String() : host->getLastCreationError());
 
             complete (*creation, std::move (instance), error);
         });
@@ -383,6 +387,9 @@ void RackEffectChains::remapRouteEffectIndices (int layer, const std::function<i
 
 void RackEffectChains::removeEffect (int target, int index, bool keepRoutes)
 {
+    if (syncGraphStates)
+        syncGraphStates();
+
     std::vector<EffectSlot> removed;
 
     {
@@ -492,6 +499,9 @@ void RackEffectChains::setEffectPerNote (int layer, int index, bool perNote)
 
 void RackEffectChains::clearEffectChain (int target)
 {
+    if (syncGraphStates)
+        syncGraphStates();
+
     auto* chain = chainOf (target);
 
     if (chain == nullptr || chain->empty())
@@ -702,6 +712,7 @@ std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, int lay
             continue;
 
         record->effectIds.push_back (i);
+        record->templates.push_back (slot.instance);
         record->copiesTail = juce::jmax (record->copiesTail, tailSamples (*slot.instance, rate));
         record->copyChains.resize ((size_t) copies);
 

@@ -49,6 +49,10 @@ public:
         it keeps for that target's effects). */
     std::function<void (int)> onEffectsChanging;
 
+    /** Brings the rack graph's copies of the live plug-in states up to date; first thing removeEffect and
+        clearEffectChain do. May be empty. */
+    std::function<void()> syncGraphStates;
+
     /** Rebuilds the compensation and reports the latency (the processor's); rebuildCompensation when unset. */
     std::function<void()> onCompensationNeeded;
 

@@ -4,6 +4,8 @@
 
 #include "rack/graph/TreeDifferences.h"
 
+#include <set>
+
 namespace rack
 {
 namespace
@@ -50,6 +52,44 @@ bool readDescription (const juce::XmlElement& parent, juce::PluginDescription& o
 }
 
 int clampOut (int v) { return v == -1 || (v >= 32 && v <= 39) ? v : juce::jlimit (0, 15, v); }
+
+/** A copy of a read element to keep and write back as read: an attribute given twice keeps only its first value,
+    the one every reader takes, so that what is written reads back the same. */
+std::unique_ptr<juce::XmlElement> keptCopy (const juce::XmlElement& read)
+{
+    auto copy = std::make_unique<juce::XmlElement> (read);
+    std::vector<juce::XmlElement*> pending { copy.get() };
+
+    while (! pending.empty())
+    {
+        auto* e = pending.back();
+        pending.pop_back();
+        juce::StringArray names, values;
+        std::set<juce::String> seen;
+
+        for (int i = 0; i < e->getNumAttributes(); ++i)
+        {
+            if (! seen.insert (e->getAttributeName (i)).second)
+                continue;
+
+            names.add (e->getAttributeName (i));
+            values.add (e->getAttributeValue (i));
+        }
+
+        if (names.size() != e->getNumAttributes())
+        {
+            e->removeAllAttributes();
+
+            for (int i = 0; i < names.size(); ++i)
+                e->setAttribute (names[i], values[i]);
+        }
+
+        for (auto* child : e->getChildIterator())
+            pending.push_back (child);
+    }
+
+    return copy;
+}
 } // namespace
 
 RackElementIO::RackElementIO (RackDocument& d, std::array<Rack, RackDocument::numLayers>& l,
@@ -70,7 +110,7 @@ std::unique_ptr<juce::XmlElement> RackElementIO::rackElementOf (const juce::XmlE
 {
     if (root != nullptr)
         if (const auto* e = root->getChildByName ("Loomwork"))
-            return std::make_unique<juce::XmlElement> (*e);
+            return keptCopy (*e);
 
     return std::make_unique<juce::XmlElement> ("none");
 }
@@ -507,7 +547,7 @@ void RackElementIO::applyRackGlobals (const juce::XmlElement& element)
     }
 
     const auto* graph = element.getChildByName ("Graph");
-    doc.rackRouting = graph != nullptr ? std::make_unique<juce::XmlElement> (*graph) : nullptr;
+    doc.rackRouting = graph != nullptr ? keptCopy (*graph) : nullptr;
 
     if (! isRack)
         return;
@@ -753,7 +793,7 @@ void RackElementIO::loadLayerFromState (const juce::XmlElement& e, const juce::X
         return;
     }
 
-    const auto keep = [&] { record.stored = std::make_unique<juce::XmlElement> (e); };
+    const auto keep = [&] { record.stored = keptCopy (e); };
     juce::PluginDescription description;
 
     if (! readDescription (e, description) || factory == nullptr)
@@ -856,15 +896,16 @@ bool RackElementIO::makeCopies (const juce::PluginDescription& description, juce
     for (int k = 0; k < juce::jmin (count, Rack::maxCopies); ++k)
     {
         CreateResult result;
-        auto instance =
-            createGuarded (*factory, description, &leaderState, sampleRate, blockSize, result, requireKnown);
+        juce::String creationError;
+        auto instance = createGuarded (*factory, description, &leaderState, sampleRate, blockSize, result, requireKnown,
+                                       &creationError);
 
         if (instance == nullptr)
         {
             if (result == CreateResult::crashedLastLoad)
                 noteSkipped (description.name);
 
-            message = "copy " + juce::String (k) + ": " + describeCreateFailure (result);
+            message = "copy " + juce::String (k) + ": " + describeCreateFailure (result, creationError);
             instances.clear(); // the copies made so far go; the layer keeps the ones it had
             return false;
         }
@@ -884,7 +925,7 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
 
     if (element.hasTagName ("Loomwork"))
     {
-        lastRead.element = std::make_unique<juce::XmlElement> (element);
+        lastRead.element = keptCopy (element);
         lastRead.written = writeRunningRack (true);
     }
 }

@@ -49,14 +49,15 @@ std::unique_ptr<juce::AudioProcessor> RackElementIO::makeLayerInstance (const ju
     }
 
     CreateResult result;
-    auto instance = createGuarded (*factory, description, state, sampleRate, blockSize, result);
+    juce::String creationError;
+    auto instance = createGuarded (*factory, description, state, sampleRate, blockSize, result, true, &creationError);
 
     if (instance == nullptr)
     {
         if (result == CreateResult::crashedLastLoad)
             noteSkipped (description.name);
 
-        message = describeCreateFailure (result);
+        message = describeCreateFailure (result, creationError);
     }
 
     return instance;

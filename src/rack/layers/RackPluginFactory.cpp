@@ -50,7 +50,7 @@ bool pickLayerPluginType (RackPluginFactory& factory, const juce::String& path, 
     return true;
 }
 
-juce::String describeCreateFailure (CreateResult result)
+juce::String describeCreateFailure (CreateResult result, const juce::String& creationError)
 {
     switch (result)
     {
@@ -58,8 +58,12 @@ juce::String describeCreateFailure (CreateResult result)
             return "skipped: it closed the app the last time it loaded";
         case CreateResult::unknown:
             return "not in a scan folder or the catalogue";
-        case CreateResult::created:
         case CreateResult::failed:
+            if (creationError.isNotEmpty())
+                return creationError;
+
+            break;
+        case CreateResult::created:
             break;
     }
 
@@ -69,7 +73,8 @@ juce::String describeCreateFailure (CreateResult result)
 std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::PluginDescription& description,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,
-                                                     CreateResult& result, bool requireKnown)
+                                                     CreateResult& result, bool requireKnown,
+                                                     juce::String* creationError)
 {
     if (requireKnown && ! factory.isKnownPlugin (description))
     {
@@ -91,6 +96,9 @@ std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
     {
         const auto mark = factory.markPluginLoadStart (description);
         instance = factory.createInstance (description, sampleRate, blockSize);
+
+        if (instance == nullptr && creationError != nullptr)
+            *creationError = factory.getLastCreationError();
 
         if (instance != nullptr)
         {

@@ -32,6 +32,10 @@ public:
     virtual std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description,
                                                                   double sampleRate, int blockSize) = 0;
 
+    /** Why the last createInstance gave no instance: the plug-in framework's own text (empty when it gave one,
+        or gave no reason). */
+    virtual juce::String getLastCreationError() const { return {}; }
+
     /** The plug-in types a file holds, from the first format that takes the file; empty when none does. */
     virtual juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path)
     {
@@ -52,18 +56,19 @@ enum class CreateResult
 /** Creates and prepares one instance through the factory: refuses plug-ins no scan folder or catalogue knows
     (unless requireKnown is false: copies of an instrument the user chose) and those that crashed their last load,
     marks the load while it runs (also when it ends by an exception), then applies the state (when given) and
-    prepares the instance. */
+    prepares the instance. When the creation itself fails, creationError (when given) gets the framework's reason. */
 std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::PluginDescription& description,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,
-                                                     CreateResult& result, bool requireKnown = true);
+                                                     CreateResult& result, bool requireKnown = true,
+                                                     juce::String* creationError = nullptr);
 
 /** The type a layer takes from a file: the first instrument among its types, else the first type; false when the
     file holds none. */
 bool pickLayerPluginType (RackPluginFactory& factory, const juce::String& path, juce::PluginDescription& out);
 
-/** What a failed createGuarded says to the user. */
-juce::String describeCreateFailure (CreateResult result);
+/** What a failed createGuarded says to the user: for a failed creation the framework's reason, when it gave one. */
+juce::String describeCreateFailure (CreateResult result, const juce::String& creationError = {});
 
 /** Decodes plug-in state text ("byte count.base-64") only when the count fits both the text and the cap;
     false (and out emptied) otherwise. */

@@ -77,6 +77,11 @@ RoutingCompiler::~RoutingCompiler()
     renderer.routing.store (nullptr);
 }
 
+int RoutingCompiler::getPreparedBlockLength() const noexcept
+{
+    return published != nullptr ? published->getMaximumBlockLength() : 4096; // prepare never sizes for less
+}
+
 void RoutingCompiler::setPlaybackDetails (double newSampleRate, int newBlockSize) noexcept
 {
     sampleRate = newSampleRate;
@@ -141,6 +146,10 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
             {
                 auto entry = std::move (it->second);
                 moduleEffects.erase (it);
+
+                if (entry.listener != nullptr)
+                    entry.listener->setNodeId (id);
+
                 moduleEffects[id] = std::move (entry);
                 break;
             }
@@ -149,6 +158,9 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
 
     if (entry.plugin == nullptr || entry.pluginText != text)
     {
+        // The listener leaves its plug-in first (under the plug-in's listener lock, so never during a call).
+        entry.listener.reset();
+
         if (entry.plugin != nullptr)
         {
             if (onRackPluginRemoved)
@@ -158,6 +170,9 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
         }
 
         entry.plugin = loadEffect (id, node);
+
+        if (entry.plugin != nullptr)
+            entry.listener = std::make_unique<FreeFxTouch> (touchCapture, id, *entry.plugin);
     }
 
     entry.pluginText = text;
@@ -199,8 +214,10 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
                 deviceInputs.insert (id);
             else if (type != graph::types::lane && type != graph::types::ccin && type != graph::types::devin)
             {
-                graphIndex.emplace (id, (int) graphNodes.size());
-                graphNodes.push_back (e);
+                // A damaged graph may name two nodes alike: the first one is the node, as edges find it. A
+                // second would take over the first one's effect entry while the first still runs its plug-in.
+                if (graphIndex.emplace (id, (int) graphNodes.size()).second)
+                    graphNodes.push_back (e);
             }
         }
 
@@ -354,6 +371,12 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
     buildNoteChains (*routing, noteModules, deviceInputs, edges);
     routing->prepare (block);
 
+    // Controllers that have a value set what they drive now, not at the next block; the audio thread then sends
+    // only what changes. The routing is not published yet, so its routes are still this thread's.
+    touchCapture.suspended.store (true);
+    routing->applyControlRoutes (controllerValues);
+    touchCapture.suspended.store (false);
+
     // Held notes keep their mapping across the recompile.
     if (old != nullptr)
         for (size_t layer = 0; layer < routing->chains.size(); ++layer)
@@ -380,6 +403,8 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
             ++it;
             continue;
         }
+
+        it->second.listener.reset();
 
         if (it->second.plugin != nullptr)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/layers/FreeFxTouch.h"
 #include "rack/layers/RackDocument.h"
 #include "rack/layers/RackPluginFactory.h"
 #include "rack/runtime/CompiledRouting.h"
@@ -25,6 +26,7 @@ struct ModuleEffect
     juce::String pluginText; ///< the node's "PLUGIN" child as one line of XML (empty when it has none)
     std::unique_ptr<juce::AudioProcessor> plugin;
     std::shared_ptr<EffectSettings> settings;
+    std::unique_ptr<FreeFxTouch> listener; ///< on plugin, which it outlives by never: it goes first
 };
 
 /** Compiles the rack graph (the "Graph" part of the rack element) into the routing the audio thread runs,
@@ -73,6 +75,12 @@ public:
     /** The latest value of each controller slot (lanes, then CCs), written by whoever plays them and read by the
         audio thread; a lane slot that loses its last route is reset to -1 by the next compile. */
     ControllerValues controllerValues;
+
+    /** The parameter the user last moved in one of the graph's effects (each loaded effect has a listener). */
+    TouchCapture touchCapture;
+
+    /** The longest block the published routing holds (none published: the shortest any routing holds). */
+    int getPreparedBlockLength() const noexcept;
 
     /** Given a plug-in just before the compiler replaces or drops it. */
     std::function<void (juce::AudioProcessor&)> onRackPluginRemoved;

@@ -8,6 +8,28 @@ namespace
 {
 /** Grows a MIDI buffer's storage so that the audio thread never has to (growing only: a larger one stays). */
 void growMidi (juce::MidiBuffer& midi) { midi.ensureSize (98312); }
+
+/** Runs a chain in place; an effect that takes MIDI hears the block's MIDI on its note channel (none: all). */
+void runChain (const std::vector<std::unique_ptr<EffectRunner>>& chain, juce::AudioBuffer<float>& buffer, int n,
+               double sampleRate, juce::AudioPlayHead* playHead, const EffectMidiSource& source,
+               juce::MidiBuffer& effectMidi) noexcept
+{
+    for (auto& runner : chain)
+    {
+        const juce::MidiBuffer* midi = nullptr;
+
+        if (source.midi != nullptr && runner->settings != nullptr
+            && runner->settings->midi.load (std::memory_order_relaxed))
+        {
+            const auto noteChannel = runner->settings->noteChannel.load (std::memory_order_relaxed);
+            buildEffectMidi (*source.midi, source.tagsNow, noteChannel == -1 ? -2 : noteChannel, effectMidi,
+                             source.tagsLast);
+            midi = &effectMidi;
+        }
+
+        runner->process (buffer, n, sampleRate, playHead, midi);
+    }
+}
 } // namespace
 
 void EffectRunner::prepare (int m)
@@ -151,6 +173,10 @@ void BusCompensation::prepare (int b)
 {
     const auto m = juce::jmax (b, 4096);
     scratch.setSize (2, m, false, true, true);
+    growMidi (effectMidi);
+
+    if (fxReturnOn)
+        returnInput.setSize (2, m, false, true, true);
 
     for (int j = 0; j < numBuses; ++j)
     {
@@ -164,15 +190,41 @@ void BusCompensation::prepare (int b)
         runner->prepare (m);
 }
 
-void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sampleRate,
-                               juce::AudioPlayHead* playHead) noexcept
+juce::AudioBuffer<float>* BusCompensation::beginReturn (int n) noexcept
+{
+    if (! fxReturnOn || n <= 0 || n > returnInput.getNumSamples() || returnInput.getNumChannels() < 2)
+        return nullptr;
+
+    returnInput.clear (0, n);
+    return &returnInput;
+}
+
+void BusCompensation::runReturn (juce::AudioBuffer<float>& audio, int n, double sampleRate,
+                                 juce::AudioPlayHead* playHead, const EffectMidiSource& midi) noexcept
+{
+    if (! fxReturnOn || n <= 0 || n > returnInput.getNumSamples() || n > audio.getNumSamples()
+        || audio.getNumChannels() < 1)
+        return;
+
+    runChain (fxReturn, returnInput, n, sampleRate, playHead, midi, effectMidi);
+
+    for (int c = 0; c < juce::jmin (2, audio.getNumChannels()); ++c)
+        audio.addFrom (c, 0, returnInput, c, 0, n);
+}
+
+void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
+                               const EffectMidiSource& midi, const bool* hostBusEnabled,
+                               const int* hostBusChannel) noexcept
 {
     if (n <= 0 || n > scratch.getNumSamples() || n > audio.getNumSamples())
         return;
 
     for (int j = 0; j < numBuses; ++j)
     {
-        const auto first = 2 * j;
+        if (j > 0 && hostBusEnabled != nullptr && ! hostBusEnabled[j])
+            continue;
+
+        const auto first = j > 0 && hostBusChannel != nullptr && hostBusChannel[j] > 0 ? hostBusChannel[j] : 2 * j;
         const auto channels = juce::jmin (2, audio.getNumChannels() - first);
         const auto& chain = chains[(size_t) j];
         const auto delay = delays[(size_t) j];
@@ -184,8 +236,7 @@ void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sa
         for (int c = 0; c < 2; ++c)
             scratch.copyFrom (c, 0, audio, first + juce::jmin (c, channels - 1), 0, n);
 
-        for (auto& runner : chain)
-            runner->process (scratch, n, sampleRate, playHead, nullptr);
+        runChain (chain, scratch, n, sampleRate, playHead, midi, effectMidi);
 
         if (delay > 0)
             delayLines[(size_t) j].process (scratch, 2, n, delay);
@@ -220,14 +271,15 @@ void BusCompensationHolder::install (std::unique_ptr<BusCompensation> record)
         retained.push_back (std::move (old));
 }
 
-void BusCompensationHolder::process (juce::AudioBuffer<float>& audio, int n, double sampleRate,
-                                     juce::AudioPlayHead* playHead) noexcept
+BusCompensation* BusCompensationHolder::beginPass() noexcept
 {
+    // The flag goes up before the record is read, so the message thread never frees a record in use.
     busy.store (true);
+    return current.load();
+}
 
-    if (auto* record = current.load())
-        record->process (audio, n, sampleRate, playHead);
-
+void BusCompensationHolder::endPass() noexcept
+{
     busy.store (false);
     passes.fetch_add (1);
 }

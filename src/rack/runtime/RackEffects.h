@@ -52,6 +52,7 @@ struct LayerEffects
 {
     std::vector<std::unique_ptr<EffectRunner>> busChain;
     std::vector<int> effectIds; ///< the chain positions of the per-note effects, in order
+    std::vector<std::shared_ptr<juce::AudioProcessor>> templates; ///< per id: the instance its copies follow
     std::vector<std::vector<std::unique_ptr<EffectRunner>>> copyChains;
     int copiesTail = 0;
     juce::AudioBuffer<float> bus;
@@ -70,8 +71,18 @@ struct LayerEffects
     EffectRunner* copyEffect (int copy, int id) const noexcept;
 };
 
+/** What the output and return effects that take MIDI hear: the block's MIDI, filtered by each one's note
+    channel through the per-channel tags of this block and the last (buildEffectMidi). */
+struct EffectMidiSource
+{
+    const juce::MidiBuffer* midi = nullptr;
+    const int* tagsNow = nullptr;
+    const int* tagsLast = nullptr;
+};
+
 /** The output buses' effects and delays: 16 buses (0 is the rack's main output, channels 1-2; bus j is channels
-    2j + 1 and 2j + 2) and the effect return. Built and prepared on the message thread, then only read. */
+    2j + 1 and 2j + 2) and the effect return, with the stereo input the layers send to. Built and prepared on
+    the message thread, then only read. */
 struct BusCompensation
 {
     static constexpr int numBuses = 16;
@@ -80,15 +91,27 @@ struct BusCompensation
     std::array<CompensationDelay, numBuses> delayLines;
     std::array<int, numBuses> delays {};
     std::vector<std::unique_ptr<EffectRunner>> fxReturn;
-    juce::AudioBuffer<float> scratch;
+    juce::AudioBuffer<float> scratch, returnInput;
+    juce::MidiBuffer effectMidi;
     bool fxReturnOn = false;
 
     /** Sizes every buffer, delay line and runner for blocks up to max(b, 4096) samples. */
     void prepare (int b);
 
+    /** The effect return's input, cleared for a block of n samples; null when the return is off or too short. */
+    juce::AudioBuffer<float>* beginReturn (int n) noexcept;
+
+    /** Runs the effect return's chain over its input and adds the result to the main output (channels 0 and 1,
+        the left one for a mono output). */
+    void runReturn (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
+                    const EffectMidiSource& midi) noexcept;
+
     /** Runs each bus's effects over its channel pair of audio and delays it; blocks longer than the prepared
-        size pass untouched. */
-    void process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead) noexcept;
+        size pass untouched. With the host's layout (16 entries each) only enabled buses 1 to 15 run, from their
+        first channel (0: channel 2j); without it bus j is channels 2j and 2j + 1. */
+    void process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
+                  const EffectMidiSource& midi = {}, const bool* hostBusEnabled = nullptr,
+                  const int* hostBusChannel = nullptr) noexcept;
 };
 
 /** Where the processor publishes its bus record: the audio thread runs it inside a busy bracket, the message
@@ -105,8 +128,9 @@ public:
     void setWaitLimit (int waits) noexcept { waitLimit = juce::jmax (1, waits); }
     int getRetainedCount() const noexcept { return (int) retained.size(); }
 
-    /** Audio thread. */
-    void process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead) noexcept;
+    /** Audio thread: the record to run until endPass (may be null), which the message thread keeps meanwhile. */
+    BusCompensation* beginPass() noexcept;
+    void endPass() noexcept;
 
 private:
     bool waitForRenderPass() const noexcept;

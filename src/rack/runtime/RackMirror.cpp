@@ -1,4 +1,5 @@
 #include "rack/Rack.h"
+#include "rack/runtime/RackEffects.h"
 
 namespace rack
 {
@@ -16,6 +17,74 @@ void setWhereDifferent (juce::AudioProcessor& copy, int index, float value)
 
 void Rack::mirrorLeaderParameters()
 {
+    RouteSet routes;
+    readRouteSet (routes);
+
+    // fx -1: the instrument (a route with any negative fx); else the effect at that chain position.
+    const auto ownedByRoute = [&routes] (int fx, int param)
+    {
+        for (int r = 0; r < (int) routes.size(); ++r)
+        {
+            const auto& route = routes[(size_t) r];
+
+            const auto sameTarget = fx < 0 ? route.fx < 0 : route.fx == fx;
+
+            if (route.dest == Route::parameter && sameTarget && route.param == param && (r < 3 || route.src >= 0))
+                return true;
+        }
+
+        return false;
+    };
+
+    // Each per-note effect's copies follow its template, except for what a route drives.
+    const auto* effects = effectSet.load();
+
+    if (effects != mirror.effectsSeen)
+    {
+        mirror.effectsSeen = effects;
+        mirror.effectValues.clear();
+    }
+
+    if (effects != nullptr)
+    {
+        const auto count = juce::jmin (effects->templates.size(), effects->effectIds.size());
+        mirror.effectValues.resize (count);
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            auto* templateEffect = effects->templates[i].get();
+
+            if (templateEffect == nullptr)
+                continue;
+
+            const auto& params = templateEffect->getParameters();
+            auto& cache = mirror.effectValues[i];
+
+            if ((int) cache.size() != params.size())
+                cache.assign ((size_t) params.size(), -1.0f);
+
+            for (int j = 0; j < params.size(); ++j)
+            {
+                if (ownedByRoute (effects->effectIds[i], j))
+                {
+                    cache[(size_t) j] = -1.0f;
+                    continue;
+                }
+
+                const auto value = params[j]->getValue();
+
+                if (value == cache[(size_t) j])
+                    continue;
+
+                cache[(size_t) j] = value;
+
+                for (const auto& chain : effects->copyChains)
+                    if (i < chain.size() && chain[i] != nullptr && chain[i]->instance != nullptr)
+                        setWhereDifferent (*chain[i]->instance, j, value);
+            }
+        }
+    }
+
     const auto* set = copySet.load();
 
     if (set == nullptr || set->copies.empty())
@@ -61,22 +130,9 @@ void Rack::mirrorLeaderParameters()
         }
     }
 
-    RouteSet routes;
-    readRouteSet (routes);
-    std::vector<bool> ownedNow ((size_t) count, false);
-
-    for (int r = 0; r < (int) routes.size(); ++r)
-    {
-        const auto& route = routes[(size_t) r];
-
-        if (route.dest == Route::parameter && route.fx < 0 && (r < 3 || route.src >= 0) && route.param >= 0
-            && route.param < count)
-            ownedNow[(size_t) route.param] = true;
-    }
-
     for (int j = 0; j < count; ++j)
     {
-        if (ownedNow[(size_t) j])
+        if (ownedByRoute (-1, j))
         {
             mirror.routeOwned[(size_t) j] = true;
             continue;

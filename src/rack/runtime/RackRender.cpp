@@ -90,6 +90,8 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     // The flag goes up before the routing is read, so the message thread never frees a routing in use.
     rendering.store (true);
     auto* route = routing.load();
+    auto* outputs = block.outputs != nullptr ? block.outputs->beginPass() : nullptr;
+    auto* returnInput = outputs != nullptr ? outputs->beginReturn (n) : nullptr;
 
     if (route != nullptr && route->getMaximumBlockLength() < n)
         route = nullptr;
@@ -244,6 +246,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     targets.hostBusEnabled = block.hostBusEnabled;
     targets.hostBusChannel = block.hostBusChannel;
     targets.routing = route;
+    targets.returnBus = returnInput;
     targets.sampleRate = block.sampleRate;
     targets.tagsNow = input.tagsNow.data();
     targets.tagsLast = input.tagsLast.data();
@@ -260,6 +263,21 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     if (route != nullptr)
         route->runBuses (targets, n, block.playHead);
+
+    // The effect return joins the main output, then each output runs its effects and lines up.
+    if (outputs != nullptr)
+    {
+        const EffectMidiSource effectMidi { &midi, targets.tagsNow, targets.tagsLast };
+
+        if (returnInput != nullptr)
+            outputs->runReturn (audio, n, block.sampleRate, block.playHead, effectMidi);
+
+        outputs->process (audio, n, block.sampleRate, block.playHead, effectMidi, block.hostBusEnabled.data(),
+                          block.hostBusChannel.data());
+    }
+
+    if (block.outputs != nullptr)
+        block.outputs->endPass();
 
     bool anyMidiLayer = false;
 

@@ -3,6 +3,7 @@
 #include "rack/Rack.h"
 #include "rack/runtime/CompiledRouting.h"
 #include "rack/runtime/CopyAllocator.h"
+#include "rack/runtime/RackEffects.h"
 #include "rack/runtime/RackInput.h"
 
 #include <array>
@@ -52,6 +53,7 @@ struct RackBlock
     std::array<bool, 16> hostBusEnabled {};
     std::array<int, 16> hostBusChannel {}; ///< first channel of host output bus n in audio (0: channel 2n)
     const ControllerValues* controllerValues = nullptr; ///< the lanes' and CCs' values for the controller routes
+    BusCompensationHolder* outputs = nullptr; ///< the effect return and the output chains, run after the layers
 };
 
 /** The rack's audio-thread work for one block over eight layers: note modules, copy allocation, routing each

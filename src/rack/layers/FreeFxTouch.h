@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace rack
+{
+class FreeFxTouch;
+class RackLiveValues;
+
+/** Which effect parameter of the rack the user last moved by hand, for the "map the last touched parameter"
+    commands. Written on the message thread by the listeners; none and -1 at start. */
+struct TouchCapture
+{
+    std::atomic<FreeFxTouch*> lastTouchedFx { nullptr };
+    std::atomic<int> lastTouchedParam { -1 };
+
+    /** Set while the rack itself sets effect parameters: those changes are not the user's. */
+    std::atomic<bool> suspended { false };
+
+    /** The macro values: while they are pushed nothing is captured, and what a macro drives is mapped already. */
+    const RackLiveValues* liveValues = nullptr;
+};
+
+/** The parameter listener on one effect plug-in of the rack graph, known by its node path. A change made on the
+    message thread (host automation arrives on the audio thread and is never captured) while capture is not
+    suspended, of a parameter no macro drives, makes it the last touched one. It removes itself from its
+    plug-in when it goes; the plug-in must outlive it. */
+class FreeFxTouch final : public juce::AudioProcessorListener
+{
+public:
+    FreeFxTouch (TouchCapture& capture, const juce::String& nodeId, juce::AudioProcessor& plugin);
+    ~FreeFxTouch() override;
+
+    const juce::String& getNodeId() const noexcept { return nodeId; }
+    void setNodeId (const juce::String& newId) { nodeId = newId; }
+    juce::AudioProcessor& getPlugin() const noexcept { return plugin; }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+private:
+    void touched (int parameterIndex);
+
+    TouchCapture& capture;
+    juce::String nodeId;
+    juce::AudioProcessor& plugin;
+
+    JUCE_DECLARE_NON_COPYABLE (FreeFxTouch)
+};
+
+} // namespace rack
