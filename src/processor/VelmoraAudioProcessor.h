@@ -341,6 +341,7 @@ public:
         rackSet.rackIO.setFactory (factory);
         rackSet.routingCompiler.setFactory (factory);
         rackSet.rackEffects.setFactory (factory);
+        rackSet.commands.setFactory (factory);
     }
 
     /** The insert-effect chains of the rack's layers and output buses (message thread). */
@@ -379,6 +380,12 @@ public:
         rackSet.liveValues.setMacroValue (path, macroId, value);
     }
     void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
+    /** Each layer's input sources from the rack's device-input cards (open MIDI inputs by name). */
+    void updateLayerInputMasks();
+
+    /** The rack page's graph commands (wiring, modules, nodes, copy and paste, module files) and rack presets. */
+    rack::RackCommands& getRackCommands() noexcept { return rackSet.commands; }
+    rack::RackPresets& getRackPresets() noexcept { return rackSet.presets; }
 
     /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
         cannot be written as a rack. */

@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "hosting/PluginCatalog.h"
+#include "rack/layers/LayerInputMasks.h"
 
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
@@ -135,8 +136,16 @@ void VelmoraAudioProcessor::buildRackRouting()
     }
 
     pushModuleParameterValues();
+    updateLayerInputMasks();
 
     updateRackLatencyCompensation();
+}
+
+void VelmoraAudioProcessor::updateLayerInputMasks()
+{
+    const juce::ScopedLock sl (rackSet.rackLock);
+    rack::updateLayerInputMasks (rackSet.rackDocument.rackRouting.get(), rackSet.racks,
+                                 [this] (const juce::String& device) { return midiInputs.sourceOfPort (device); });
 }
 
 void VelmoraAudioProcessor::afterLayerEdit()

@@ -1,0 +1,370 @@
+#include "ProcessorTestSupport.h"
+
+#include "processor/VelmoraAudioProcessor.h"
+#include "rack/RackTestSupport.h"
+#include "rack/graph/ModuleDefinitions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String pluginXml (const juce::PluginDescription& d)
+{
+    return d.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+juce::PluginDescription effectDescription (const juce::String& name)
+{
+    auto d = racktest::describe (name);
+    d.isInstrument = false;
+    d.category = "Fx";
+    return d;
+}
+
+/** A processor with a rack that is on, layer 2 playing a recorder, and the rack page's commands. */
+struct CommandRack
+{
+    racktest::RecorderFactory factory;
+    VelmoraAudioProcessor p;
+    rack::RackCommands& commands = p.getRackCommands();
+
+    explicit CommandRack (const juce::String& graphPart = {})
+    {
+        factory.typesByFile["/plugins/Both.vst3"] = { racktest::describe ("Synth"), effectDescription ("Echo") };
+        factory.typesByFile["/plugins/Synths.vst3"] = { racktest::describe ("First"), racktest::describe ("Second") };
+        factory.typesByFile["/plugins/None.txt"] = {};
+        p.setRackPluginFactory (&factory);
+        p.prepareToPlay (48000.0, 256);
+
+        const auto xml = "<Loomwork on=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" "
+                         "gain=\"1.0\" out=\"0\"/><Layer i=\"2\" copies=\"2\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" "
+                         "out=\"0\" share=\"-1\">"
+                         + pluginXml (racktest::describe ("Recorder")) + "</Layer>" + graphPart + "</Loomwork>";
+        auto e = juce::parseXML (xml);
+        p.applyRackStateElement (*e);
+        p.resetRackGraph();
+    }
+
+    ~CommandRack()
+    {
+        p.releaseResources();
+        p.setRackPluginFactory (nullptr);
+    }
+
+    rack::graph::Graph view()
+    {
+        rack::graph::Graph g (nullptr);
+        g.tree = p.getRackGraph();
+        return g;
+    }
+
+    juce::ValueTree node (const juce::String& id) { return view().findNodeByLegacyId (id); }
+
+    int undoSteps()
+    {
+        auto& um = p.getRackUndoManager();
+        int n = 0;
+
+        while (um.canUndo() && p.undoRackEdit (false))
+            ++n;
+
+        for (int i = 0; i < n; ++i)
+            p.undoRackEdit (true);
+
+        return n;
+    }
+};
+} // namespace
+
+TEST (ProcessorRackCommands, NodesAreAddedOneUndoStepEachWithTheEffectTheFileHolds)
+{
+    CommandRack r;
+    juce::String message;
+
+    EXPECT_EQ (r.commands.addRackNode ("mix", "/ignored", message), "G1");
+    EXPECT_EQ (r.node ("G1").getNumChildren(), 0);
+
+    const auto fx = r.commands.addRackNode ("fx", "/plugins/Both.vst3", message);
+    ASSERT_EQ (fx, "G2") << message;
+    const auto effect = r.node (fx);
+    EXPECT_EQ ((int) effect["free"], 1);
+    EXPECT_EQ ((double) effect["mix"], 1.0);
+    EXPECT_EQ (effect.getChildWithName ("PLUGIN")["name"].toString(), "Echo");
+
+    EXPECT_EQ (r.node (r.commands.addRackNode ("fx", "/plugins/Synths.vst3", message))
+                   .getChildWithName ("PLUGIN")["name"]
+                   .toString(),
+               "First");
+    EXPECT_EQ (r.undoSteps(), 3);
+
+    EXPECT_EQ (r.commands.addRackNode ("fx", "/plugins/None.txt", message), "");
+    EXPECT_EQ (message, "no effect found in /plugins/None.txt");
+    EXPECT_EQ (r.undoSteps(), 3);
+}
+
+TEST (ProcessorRackCommands, WiringAnswersWithTheRulesTextsAndUnwiringTakesTheWireAway)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_EQ (r.commands.addRackNode ("mix", {}, message), "G1");
+
+    const struct
+    {
+        const char *from, *fromPort, *to, *toPort, *refusal;
+    } cases[] = {
+        { "L2", "audio", "G1", "in", "" },
+        { "L2", "audio", "G1", "in", "already wired" },
+        { "L6", "audio", "G1", "in", "no such node" },
+        { "L2", "notes", "G1", "in", "those ports carry different signals" },
+    };
+
+    for (const auto& c : cases)
+    {
+        message.clear();
+        EXPECT_EQ (r.commands.wireRackCards (c.from, c.fromPort, c.to, c.toPort, message),
+                   juce::String (c.refusal).isEmpty())
+            << c.from << " " << c.refusal;
+        EXPECT_EQ (message, c.refusal);
+    }
+
+    EXPECT_EQ (r.undoSteps(), 2);
+    EXPECT_EQ (r.view().edgesInto (r.node ("G1")["uid"].toString(), "in").size(), 1u);
+
+    r.commands.unwireRackCards ("L2", "G1", "audio");
+    EXPECT_TRUE (r.view().edgesInto (r.node ("G1")["uid"].toString(), "in").empty());
+    EXPECT_EQ (r.undoSteps(), 3);
+}
+
+TEST (ProcessorRackCommands, AWiredNodeTowardsAMissingCardIsNotAdded)
+{
+    CommandRack r;
+    juce::String message;
+    juce::NamedValueSet properties;
+    properties.set ("lo", 36);
+
+    EXPECT_EQ (r.commands.addWiredRackNode ("nfilter", properties, "notes", "L5", "notes", message), "");
+    EXPECT_EQ (message, "no such node");
+    EXPECT_FALSE (r.node ("G1").isValid());
+
+    message.clear();
+    const auto id = r.commands.addWiredRackNode ("nfilter", properties, "notes", "L2", "notes", message);
+    ASSERT_EQ (id, "G1") << message;
+    EXPECT_EQ ((int) r.node (id)["lo"], 36);
+    EXPECT_EQ (r.undoSteps(), 1);
+}
+
+TEST (ProcessorRackCommands, GroupingNodePropertiesAndRemovalAreEachOneStep)
+{
+    CommandRack r;
+    juce::String message;
+    r.commands.addRackNode ("mix", {}, message);
+    r.commands.addRackNode ("mix", {}, message);
+    ASSERT_TRUE (r.commands.wireRackCards ("G1", "out", "G2", "in", message)) << message;
+
+    EXPECT_EQ (r.commands.groupRackNodesIntoModule ({ "L2" }, "Pair", message), "");
+    EXPECT_FALSE (message.isEmpty());
+
+    message.clear();
+    const auto module = r.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", message);
+    ASSERT_FALSE (module.isEmpty()) << message;
+    EXPECT_EQ (r.node (module)["type"].toString(), "module");
+    EXPECT_FALSE (r.node ("G1").isValid());
+
+    const auto unique = r.commands.makeRackModuleUnique (module);
+    EXPECT_FALSE (unique.isEmpty());
+    EXPECT_EQ (r.commands.makeRackModuleUnique ("G77"), "");
+
+    EXPECT_FALSE (r.commands.setRackNodeProperty ("G77", "cc", 7));
+    EXPECT_TRUE (r.commands.setRackNodeProperty (module, "name", "Renamed"));
+    EXPECT_EQ (r.node (module)["name"].toString(), "Renamed");
+    EXPECT_EQ (r.undoSteps(), 6);
+
+    r.commands.removeRackNode (module);
+    EXPECT_FALSE (r.node (module).isValid());
+    ASSERT_TRUE (r.p.undoRackEdit (false));
+    EXPECT_EQ (r.node (module)["name"].toString(), "Renamed");
+}
+
+TEST (ProcessorRackCommands, ModuleCommandsRunTheEditLanguageAndTakeTheEffectOfAFile)
+{
+    CommandRack r;
+    juce::String message;
+    r.commands.addRackNode ("mix", {}, message);
+    const auto module = r.commands.groupRackNodesIntoModule ({ "G1" }, "One", message);
+    ASSERT_FALSE (module.isEmpty()) << message;
+    const auto def = r.node (module)["def"].toString();
+
+    auto command = juce::JSON::parse (R"({"op":"add","type":"fx","file":"/plugins/Both.vst3"})");
+    const auto added = r.commands.applyModuleEditCommand (def, command, message);
+    ASSERT_FALSE (added.isEmpty()) << message;
+    EXPECT_TRUE (command["plugin"].toString().contains ("Echo")); // the caller's command gains the plug-in
+
+    auto missing = juce::JSON::parse (R"({"op":"add","type":"fx","file":"/plugins/None.txt"})");
+    EXPECT_EQ (r.commands.applyModuleEditCommand (def, missing, message), "");
+    EXPECT_EQ (message, "no effect found in /plugins/None.txt");
+
+    message.clear();
+    auto bad = juce::JSON::parse (R"({"op":"fly"})");
+    EXPECT_EQ (r.commands.applyModuleEditCommand (def, bad, message), "");
+    EXPECT_FALSE (message.isEmpty());
+}
+
+TEST (ProcessorRackCommands, TheLastSegmentOfANodePath)
+{
+    EXPECT_EQ (rack::lastNodePathSegment ("G3.G1.G7"), "G7");
+    EXPECT_EQ (rack::lastNodePathSegment ("G3"), "G3");
+    EXPECT_EQ (rack::lastNodePathSegment ("G3."), "");
+}
+
+TEST (ProcessorRackCommands, PastedCardsGetFreshIdsPositionsAndTheirInnerEdges)
+{
+    CommandRack r;
+    juce::String message;
+
+    for (int i = 0; i < 9; ++i)
+        r.commands.addRackNode ("mix", {}, message);
+
+    ASSERT_TRUE (r.commands.wireRackCards ("G1", "out", "G2", "in", message)) << message;
+    ASSERT_TRUE (r.commands.setRackNodeProperty ("G1", "gain", 0.5));
+
+    const rack::CardPositions at { { "G1", { 100.0f, 200.0f } }, { "G2", { 10.0f, 20.0f } } };
+    const auto clip = r.commands.copyRackCards ({ "G1", "G2", "G1", "L2", "in", "out" }, at);
+    ASSERT_EQ (clip.nodes.size(), 2u);
+    ASSERT_EQ (clip.edges.size(), 1u);
+
+    const auto steps = r.undoSteps();
+    const auto pasted = r.commands.pasteRackCards (clip, { 40.0f, 40.0f }, message);
+    ASSERT_EQ (pasted, juce::StringArray ({ "G10", "G11" })) << message;
+    EXPECT_EQ (r.undoSteps(), steps + 1);
+    EXPECT_EQ ((double) r.node ("G10")["gain"], 0.5);
+    EXPECT_EQ (r.view().edgesInto (r.node ("G11")["uid"].toString(), "in").size(), 1u);
+
+    auto layout = r.p.getRackGraph().getChildWithName ("Layout");
+    const auto record = layout.getChildWithProperty ("id", "G10");
+    EXPECT_EQ ((double) record["x"], 140.0);
+    EXPECT_EQ ((double) record["y"], 240.0);
+
+    message.clear();
+    EXPECT_TRUE (r.commands.pasteRackCards ({}, {}, message).isEmpty());
+    EXPECT_EQ (message, "nothing copied");
+
+    message.clear();
+    EXPECT_TRUE (r.commands.duplicateRackCards ({ "L2", "G99" }, at, {}, message).isEmpty());
+    EXPECT_EQ (message, "nothing to duplicate");
+}
+
+TEST (ProcessorRackCommands, ADuplicatedCardKeepsItsSoundsWayOutButTakesOverNoNotes)
+{
+    CommandRack r;
+    juce::String message;
+    r.commands.addRackNode ("mix", {}, message);
+    r.commands.addRackNode ("mix", {}, message);
+    ASSERT_TRUE (r.commands.wireRackCards ("L2", "audio", "G1", "in", message)) << message;
+    ASSERT_TRUE (r.commands.wireRackCards ("G1", "out", "G2", "in", message)) << message;
+
+    const auto copies =
+        r.commands.duplicateRackCards ({ "G1" }, { { "G1", { 5.0f, 6.0f } } }, { 30.0f, 0.0f }, message);
+    ASSERT_EQ (copies, juce::StringArray ({ "G3" })) << message;
+
+    const auto g = r.view();
+    const auto uid = r.node ("G3")["uid"].toString();
+    EXPECT_EQ (g.edgesInto (uid, "in").size(), 1u); // fed by layer 2 as the original is
+    EXPECT_EQ (g.edgesFrom (uid, "out").size(), 1u); // feeds the same mix with its sound
+    EXPECT_EQ (g.edgesInto (r.node ("G2")["uid"].toString(), "in").size(), 2u);
+
+    auto layout = r.p.getRackGraph().getChildWithName ("Layout");
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G1")["x"], 5.0);
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G3")["x"], 35.0);
+}
+
+TEST (ProcessorRackCommands, AModuleWithoutItsDefinitionIsNotPasted)
+{
+    CommandRack r;
+    rack::RackClipboard clip;
+    juce::ValueTree module ("Node");
+    module.setProperty ("uid", "n9", nullptr);
+    module.setProperty ("type", "module", nullptr);
+    module.setProperty ("def", "D42", nullptr);
+    clip.nodes.push_back (module);
+    clip.positions.push_back ({});
+
+    juce::String message;
+    EXPECT_TRUE (r.commands.pasteRackCards (clip, {}, message).isEmpty());
+    EXPECT_EQ (message, "nothing to paste");
+    EXPECT_EQ (r.undoSteps(), 0);
+}
+
+TEST (ProcessorRackCommands, ModuleFilesRoundTripAndStrangeFilesAreRefused)
+{
+    CommandRack r;
+    juce::String message;
+    r.commands.addRackNode ("mix", {}, message);
+    r.commands.addRackNode ("mix", {}, message);
+    ASSERT_TRUE (r.commands.wireRackCards ("G1", "out", "G2", "in", message)) << message;
+    const auto module = r.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", message);
+    ASSERT_FALSE (module.isEmpty()) << message;
+
+    const juce::TemporaryFile temp (".vlmodule");
+    const auto file = temp.getFile();
+    ASSERT_TRUE (r.commands.exportRackModule (module, file, message)) << message;
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    EXPECT_FALSE (r.commands.exportRackModule ("G77", file, message));
+    EXPECT_EQ (message, "no such module");
+    EXPECT_FALSE (r.commands.exportRackModule ("L2", file, message));
+    EXPECT_EQ (message, "no such module");
+    EXPECT_EQ (file.loadFileAsString(), text); // a refused export leaves the file as it was
+
+    const auto first = r.commands.importRackModule (file, message);
+    const auto second = r.commands.importRackModule (file, message);
+    ASSERT_FALSE (first.isEmpty()) << message;
+    ASSERT_FALSE (second.isEmpty()) << message;
+    EXPECT_EQ (r.node (first)["name"].toString(), "Pair");
+    EXPECT_NE (r.node (first)["def"], r.node (second)["def"]);
+    EXPECT_NE (r.node (first)["def"], r.node (module)["def"]);
+
+    const auto g = r.view();
+    const auto a = rack::graph::findDefinition (g, r.node (first)["def"].toString());
+    const auto b = rack::graph::findDefinition (g, r.node (module)["def"].toString());
+    ASSERT_TRUE (a.isValid() && b.isValid());
+    EXPECT_EQ (a.getNumChildren(), b.getNumChildren());
+
+    const juce::TemporaryFile other (".xml");
+    const juce::String strange[] = { "<LoomworkPreset v=\"1\"/>", "not xml at all", "<VelmoraModule" };
+
+    for (const auto& s : strange)
+    {
+        other.getFile().replaceWithText (s);
+        message.clear();
+        EXPECT_EQ (r.commands.importRackModule (other.getFile(), message), "") << s;
+        EXPECT_EQ (message, "not a Velmora module");
+    }
+
+    // A module without any definition adds nothing and says nothing; one that holds itself is refused.
+    const auto steps = r.undoSteps();
+    other.getFile().replaceWithText ("<VelmoraModule v=\"1\" name=\"Empty\"/>");
+    message.clear();
+    EXPECT_EQ (r.commands.importRackModule (other.getFile(), message), "");
+    EXPECT_EQ (message, "");
+
+    other.getFile().replaceWithText ("<VelmoraModule v=\"1\" name=\"Loop\"><Def id=\"D1\">"
+                                     "<Node id=\"G1\" type=\"module\" def=\"D1\"/></Def></VelmoraModule>");
+    EXPECT_EQ (r.commands.importRackModule (other.getFile(), message), "");
+    EXPECT_EQ (message, "a module cannot hold itself");
+    EXPECT_EQ (r.undoSteps(), steps);
+}
+
+TEST (ProcessorRackCommands, DeviceInputCardsSetTheLayersInputMasks)
+{
+    const auto graph = juce::String ("<Graph><Node id=\"G1\" type=\"devin\" src=\"3\"/><Node id=\"G2\" type=\"devin\"/>"
+                                     "<Edge from=\"G1\" fromPort=\"notesch3\" to=\"L2\" toPort=\"notes\"/>"
+                                     "<Edge from=\"G1\" fromPort=\"notesch5\" to=\"L2\" toPort=\"notes\"/>"
+                                     "<Edge from=\"G2\" fromPort=\"notes\" to=\"in\" toPort=\"notes\"/></Graph>");
+    CommandRack r (graph);
+    auto& settings = VelmoraAudioProcessorTestAccess::rackLayer (r.p, 2).settings;
+    EXPECT_EQ (settings.forcedSources.load(), 1u << 3);
+    EXPECT_EQ (settings.sourceLaneMasks[3].load(), (1u << 3) | (1u << 5));
+    EXPECT_EQ (settings.removedSources.load(), 1u << 3); // G2 (source 1) feeds the main input
+}
