@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 
+#include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/RackTestSupport.h"
 #include "rack/graph/ModuleDefinitions.h"
@@ -367,4 +368,103 @@ TEST (ProcessorRackCommands, DeviceInputCardsSetTheLayersInputMasks)
     EXPECT_EQ (settings.forcedSources.load(), 1u << 3);
     EXPECT_EQ (settings.sourceLaneMasks[3].load(), (1u << 3) | (1u << 5));
     EXPECT_EQ (settings.removedSources.load(), 1u << 3); // G2 (source 1) feeds the main input
+}
+
+namespace
+{
+bool loadSoundFontSynth (VelmoraAudioProcessor& p)
+{
+    bool finished = false;
+    p.getSynthHost().loadPluginFromFile (builtin::Format::soundFontIdentifier,
+                                         [&finished] (bool, const juce::String&) { finished = true; });
+
+    for (int i = 0; i < 2000 && ! finished; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return p.getSynthHost().isPluginReady();
+}
+} // namespace
+
+TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthWaits)
+{
+    CommandRack r;
+    juce::String error, synthPath;
+    const juce::TemporaryFile temp (".loomwork");
+    const auto file = temp.getFile();
+
+    EXPECT_FALSE (r.p.getRackPresets().saveRackPreset (file, error));
+    EXPECT_EQ (error, "nothing to save - load a synth in Loomwork first");
+
+    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (r.p.getRackPresets().saveRackPreset (file, error)) << error;
+    auto saved = juce::parseXML (file);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (saved->hasTagName ("LoomworkPreset"));
+    EXPECT_NE (saved->getChildByName ("Layer1Synth")->getChildByName ("PLUGIN"), nullptr);
+    EXPECT_TRUE (saved->getChildByName ("Layer1Synth")->hasAttribute ("state"));
+    EXPECT_NE (saved->getChildByName ("Loomwork"), nullptr);
+
+    r.p.getRackDocument().on.store (false);
+    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::applied);
+    EXPECT_TRUE (r.p.getRackDocument().on.load());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (r.p.getRackDocument().layers[2].inUse);
+
+    // A preset of another synth waits for it; another synth loading drops it.
+    const juce::TemporaryFile otherSynth (".vst3");
+    otherSynth.getFile().replaceWithText ("x");
+    auto* plugin = saved->getChildByName ("Layer1Synth")->getChildByName ("PLUGIN");
+    plugin->setAttribute ("file", otherSynth.getFile().getFullPathName());
+    ASSERT_TRUE (file.replaceWithText (saved->toString()));
+    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::needsSynth);
+    EXPECT_EQ (synthPath, otherSynth.getFile().getFullPathName());
+    EXPECT_TRUE (r.p.getRackPresets().hasPendingPreset());
+    r.p.getRackPresets().applyPendingPreset();
+    EXPECT_FALSE (r.p.getRackPresets().hasPendingPreset());
+
+    plugin->setAttribute ("file", "/nowhere/Gone.vst3");
+    plugin->setAttribute ("name", "Gone");
+    ASSERT_TRUE (file.replaceWithText (saved->toString()));
+    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::failed);
+    EXPECT_EQ (error, "Gone is not installed here (/nowhere/Gone.vst3)");
+
+    const struct
+    {
+        const char *text, *error;
+    } refused[] = {
+        { "<VelmoraModule/>", "not a Loomwork preset" },
+        { "garbage", "not a Loomwork preset" },
+        { "<LoomworkPreset><Loomwork/></LoomworkPreset>", "the preset has no synth" },
+        { "<LoomworkPreset><Layer1Synth/></LoomworkPreset>", "the preset has no synth" },
+    };
+
+    for (const auto& c : refused)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::failed);
+        EXPECT_EQ (error, c.error) << c.text;
+    }
+}
+
+TEST (ProcessorRackPresets, WritingWithoutTheMainLayerPromotesLayerTwoAndTouchesNoOtherFile)
+{
+    CommandRack r;
+    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    const auto folder = juce::File::createTempFile ("presets");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto destination = folder.getChildFile ("Mine.loomwork");
+    const auto neighbour = folder.getChildFile ("Mine-before.xml");
+    ASSERT_TRUE (neighbour.replaceWithText ("someone else's"));
+
+    juce::String error;
+    ASSERT_TRUE (r.p.getRackPresets().writeRackPresetWithoutMainLayer (destination, error)) << error;
+    EXPECT_EQ (neighbour.loadFileAsString(), "someone else's");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+
+    auto written = juce::parseXML (destination);
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getChildByName ("Layer1Synth")->getChildByName ("PLUGIN")->getStringAttribute ("name"),
+               "Recorder");
+    EXPECT_EQ (written->getChildByName ("Loomwork")->getChildByName ("Layer")->getIntAttribute ("i", -1), 0);
+    folder.deleteRecursively();
 }

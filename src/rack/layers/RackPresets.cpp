@@ -114,19 +114,13 @@ bool promoteLowestLayerToMain (juce::XmlElement& presetRoot, juce::String& error
     }
 
     // Card positions of both layers go: their cards are placed afresh.
-    for (auto* holder : { rack, rack->getChildByName ("Layout") })
+    for (int n = rack->getNumChildElements(); --n >= 0;)
     {
-        if (holder == nullptr)
-            continue;
+        auto* node = rack->getChildElement (n);
+        const auto layer = layerOfCardId (node->getStringAttribute ("id"));
 
-        for (int n = holder->getNumChildElements(); --n >= 0;)
-        {
-            auto* node = holder->getChildElement (n);
-            const auto layer = layerOfCardId (node->getStringAttribute ("id"));
-
-            if (node->hasTagName ("Node") && (layer == 0 || layer == q))
-                holder->removeChildElement (node, true);
-        }
+        if (node->hasTagName ("Node") && (layer == 0 || layer == q))
+            rack->removeChildElement (node, true);
     }
 
     if (auto* graph = rack->getChildByName ("Graph"))
