@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/graph/RackFiles.h"
 #include "rack/layers/RackEditHistory.h"
 #include "rack/layers/RoutingCompiler.h"
 
@@ -115,14 +116,5 @@ private:
 
 /** The user's module files: "Loomwork Modules" in the product's Documents folder, created when missing. */
 juce::File getLoomworkModulesFolder();
-
-/** The longest module or preset file read (bytes). */
-constexpr juce::int64 maxRackFileSize = 256 * 1024 * 1024;
-
-/** Reads a rack file (module or preset) with the capped XML reader; null when too large, unsafe or not XML. */
-std::unique_ptr<juce::XmlElement> readRackFile (const juce::File& file);
-
-/** The module element in a file's text, or null when the text is not a module ("VelmoraModule" root). */
-std::unique_ptr<juce::XmlElement> parseModuleFileText (const juce::String& text);
 
 } // namespace rack

@@ -2,8 +2,6 @@
 
 #include "app/AppFolders.h"
 #include "io/SafeFileCopy.h"
-#include "platform/SafeXml.h"
-#include "rack/graph/EditLanguage.h"
 #include "rack/graph/ModuleDefinitions.h"
 #include "rack/graph/RackConversions.h"
 
@@ -18,20 +16,6 @@ juce::File getLoomworkModulesFolder()
         folder.createDirectory(); // a failure leaves the folder to be reported by whoever writes into it
 
     return folder;
-}
-
-std::unique_ptr<juce::XmlElement> readRackFile (const juce::File& file)
-{
-    if (! file.existsAsFile() || file.getSize() > maxRackFileSize)
-        return nullptr;
-
-    return parseXmlSafely (file.loadFileAsString());
-}
-
-std::unique_ptr<juce::XmlElement> parseModuleFileText (const juce::String& text)
-{
-    auto root = parseXmlSafely (text);
-    return root != nullptr && root->getTagName() == "VelmoraModule" ? std::move (root) : nullptr;
 }
 
 bool RackCommands::exportRackModule (const juce::String& cardId, const juce::File& destination, juce::String& message)
@@ -81,27 +65,8 @@ juce::String RackCommands::importRackModule (const juce::File& source, juce::Str
     const auto ok = history.apply (
         [&] (graph::Graph& g, juce::String& m)
         {
-            cardId = graph::readModuleDefinition (g, *root);
-
-            if (cardId.isEmpty())
-                return false;
-
-            // A file whose definitions hold themselves, or expand past the cap, is refused whole.
-            const auto defs = graph::definitionsOf (g, false);
-
-            for (const auto& d : defs)
-            {
-                const auto count =
-                    graph::countExpandedNodes (defs, d[graph::ids::id].toString(), graph::maxExpandedModuleNodes);
-
-                if (count < 0 || count > graph::maxExpandedModuleNodes)
-                {
-                    m = count < 0 ? "a module cannot hold itself" : "that module would hold too many nodes";
-                    return false;
-                }
-            }
-
-            return true;
+            cardId = readModuleElement (g, *root, m);
+            return cardId.isNotEmpty();
         },
         message);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/graph/RackFiles.h"
 #include "rack/layers/RackDocument.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,19 +13,6 @@ namespace rack
 
 /** The user's rack presets: "Loomwork Presets" in the product's Documents folder, created when missing. */
 juce::File getLoomworkPresetsFolder();
-
-/** The layer of a layer card id ("L", "F", "T", "U", "X", "Q" or "K", a digit, ...: the number up to the first
-    "_"), or -1 for any other id. */
-int layerOfCardId (const juce::String& cardId);
-
-/** The same card on layer 0: F3_2 gives F0_2, L5 gives L0. */
-juce::String mainLayerCardId (const juce::String& cardId);
-
-/** Rewrites a preset root ("LoomworkPreset" with "Layer1Synth" and "Loomwork") so that the lowest other layer
-    with a synth becomes the main layer: its synth moves into "Layer1Synth", the old main layer goes, and shares,
-    monitors, card positions, graph edges and zone targets follow. False with the message when there is no other
-    layer with a synth. */
-bool promoteLowestLayerToMain (juce::XmlElement& presetRoot, juce::String& error);
 
 /** Rack presets (".loomwork", root "LoomworkPreset"): the main synth's description and state and the whole rack
     element. A preset that needs another synth than the hosted one waits until that synth has loaded. Message
@@ -78,8 +66,5 @@ private:
     juce::PluginDescription pendingDescription;
     juce::MemoryBlock pendingState;
 };
-
-/** The preset root in a file's text, or null when the text is not a preset ("LoomworkPreset" root). */
-std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
 
 } // namespace rack
