@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockStatistics.h"
+#include "ClapNoteOutput.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
 #include "NoteEngine.h"
@@ -828,6 +829,7 @@ private:
     LaneAutomationPlayer laneAutomation;
     HeldKeyTable heldKeys;
     RecordingSlots recordingSlots;
+    ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
     // Sounding notes per channel and the channels' bends; the test tone's phase.
     SoundingNotes soundingNotes;

@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "ClapNoteOutput.h"
 #include "InputBusView.h"
 
 #include "EngineDebugLog.h"
@@ -138,6 +139,16 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // The MIDI monitors see the block's output.
     midiMonitor.captureEvents (midi, 0);
+
+    // Per-note output as CLAP note events where the host takes them; no host hands a list over in this build
+    // (platform::clapNotAvailable), so the block's MIDI goes out as MIDI.
+    if (const auto* clapEvents = platform::hostClapOutputEvents())
+    {
+        if (getBitwigPerNote())
+            clapOutput.convert (midi, *clapEvents, 0, effectivePitchBendRange());
+        else
+            clapOutput.endAll (*clapEvents, 0);
+    }
     midiMonitor.advance (numSamples);
 
     // The running sample clock.
