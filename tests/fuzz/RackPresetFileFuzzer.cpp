@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the rack preset reader the way a damaged or hostile ".loomwork" file reaches it, and
 // runs the main layer's removal on what it reads: no crash, a refusal says why and changes nothing, and a promoted
-// preset has its synth in "Layer1Synth" and a main layer without a synth of its own.
+// preset has its synth in "Layer1Synth" and a main layer without a synth, state or share of its own.
 
 #include "FuzzRequire.h"
 #include "rack/graph/RackFiles.h"
@@ -32,12 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     require (root->getChildByName ("Layer1Synth")->getChildByName ("PLUGIN") != nullptr);
     const auto* rackElement = root->getChildByName ("Loomwork");
-    int mains = 0;
+    int promoted = 0;
 
     for (const auto* layer : rackElement->getChildWithTagNameIterator ("Layer"))
-        if (layer->getIntAttribute ("i", 0) == 0)
-            ++mains, require (layer->getChildByName ("PLUGIN") == nullptr);
+        if (layer->getIntAttribute ("i", 0) == 0 && layer->getChildByName ("PLUGIN") == nullptr
+            && ! layer->hasAttribute ("share") && ! layer->hasAttribute ("state"))
+            ++promoted;
 
-    require (mains >= 1);
+    require (promoted >= 1);
     return 0;
 }
