@@ -18,6 +18,7 @@
 #include "ProcessorSoundingNotes.h"
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
+#include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
 
@@ -452,6 +453,8 @@ public:
     BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
     HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
     RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
+    /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
+    RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
 
     //==============================================================================
     // Host parameters.
@@ -829,6 +832,7 @@ private:
     LaneAutomationPlayer laneAutomation;
     HeldKeyTable heldKeys;
     RecordingSlots recordingSlots;
+    RecordingPreview recordingPreview;
     ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
     // Sounding notes per channel and the channels' bends; the test tone's phase.
