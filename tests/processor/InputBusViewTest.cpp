@@ -1,37 +1,26 @@
 #include "processor/InputBusView.h"
+#include "rack/RackTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 /** A main stereo input, a stereo side chain, and a main and an extra stereo output. */
-class TwoInputs final : public juce::AudioProcessor
+class TwoInputs final : public racktest::StandIn
 {
 public:
     TwoInputs()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Main", juce::AudioChannelSet::stereo(), true)
-                                    .withInput ("Side", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Out", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Extra", juce::AudioChannelSet::stereo(), true))
+        : StandIn (BusesProperties()
+                       .withInput ("Main", juce::AudioChannelSet::stereo(), true)
+                       .withInput ("Side", juce::AudioChannelSet::stereo(), true)
+                       .withOutput ("Out", juce::AudioChannelSet::stereo(), true)
+                       .withOutput ("Extra", juce::AudioChannelSet::stereo(), true))
     {
     }
     const juce::String getName() const override { return "TwoInputs"; }
     void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 void fillWithChannelNumbers (juce::AudioBuffer<float>& b)

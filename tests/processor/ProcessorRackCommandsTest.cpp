@@ -61,6 +61,13 @@ struct CommandRack
 
     juce::ValueTree node (const juce::String& id) { return view().findNodeByLegacyId (id); }
 
+    /** G1 and G2, two mixes, G1 feeding G2. */
+    bool addTwoWiredMixes (juce::String& message)
+    {
+        return commands.addRackNode ("mix", {}, message) == "G1" && commands.addRackNode ("mix", {}, message) == "G2"
+               && commands.wireRackCards ("G1", "out", "G2", "in", message);
+    }
+
     int undoSteps()
     {
         auto& um = p.getRackUndoManager();
@@ -158,9 +165,7 @@ TEST (ProcessorRackCommands, GroupingNodePropertiesAndRemovalAreEachOneStep)
 {
     CommandRack r;
     juce::String message;
-    r.commands.addRackNode ("mix", {}, message);
-    r.commands.addRackNode ("mix", {}, message);
-    ASSERT_TRUE (r.commands.wireRackCards ("G1", "out", "G2", "in", message)) << message;
+    ASSERT_TRUE (r.addTwoWiredMixes (message)) << message;
 
     EXPECT_EQ (r.commands.groupRackNodesIntoModule ({ "L2" }, "Pair", message), "");
     EXPECT_FALSE (message.isEmpty());
@@ -299,9 +304,7 @@ TEST (ProcessorRackCommands, ModuleFilesRoundTripAndStrangeFilesAreRefused)
 {
     CommandRack r;
     juce::String message;
-    r.commands.addRackNode ("mix", {}, message);
-    r.commands.addRackNode ("mix", {}, message);
-    ASSERT_TRUE (r.commands.wireRackCards ("G1", "out", "G2", "in", message)) << message;
+    ASSERT_TRUE (r.addTwoWiredMixes (message)) << message;
     const auto module = r.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", message);
     ASSERT_FALSE (module.isEmpty()) << message;
 
