@@ -115,3 +115,17 @@ TEST (RackPresets, OnlyPresetRootsAreRead)
     EXPECT_EQ (rack::parsePresetText ("<LoomworkPreset"), nullptr);
     EXPECT_EQ (rack::parsePresetText (juce::String::repeatedString ("<a>", 10000)), nullptr);
 }
+
+TEST (RackPresets, APromotedLayerLosesEveryCopyOfItsShareAndState)
+{
+    auto root = juce::parseXML ("<LoomworkPreset><Layer1Synth><PLUGIN/></Layer1Synth><Loomwork><Layer i=\"0\"/>"
+                                "<Layer i=\"3\" share=\"3\" share=\"0\" state=\"a\" state=\"b\"><PLUGIN/></Layer>"
+                                "</Loomwork></LoomworkPreset>");
+    ASSERT_NE (root, nullptr);
+    juce::String error;
+    ASSERT_TRUE (rack::promoteLowestLayerToMain (*root, error)) << error;
+    const auto* layer = root->getChildByName ("Loomwork")->getChildByName ("Layer");
+    EXPECT_EQ (layer->getIntAttribute ("i", -1), 0);
+    EXPECT_FALSE (layer->hasAttribute ("share"));
+    EXPECT_FALSE (layer->hasAttribute ("state"));
+}

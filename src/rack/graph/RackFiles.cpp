@@ -105,8 +105,11 @@ bool promoteLowestLayerToMain (juce::XmlElement& presetRoot, juce::String& error
     synth->addChildElement (new juce::XmlElement (*promoted->getChildByName ("PLUGIN")));
     synth->setAttribute ("state", promoted->getStringAttribute ("state"));
     promoted->removeChildElement (promoted->getChildByName ("PLUGIN"), true);
-    promoted->removeAttribute ("state");
-    promoted->removeAttribute ("share");
+    // An attribute written twice goes entirely.
+    for (const auto* name : { "state", "share" })
+        while (promoted->hasAttribute (name))
+            promoted->removeAttribute (name);
+
     promoted->setAttribute ("i", 0);
     rack->removeChildElement (main, true);
 
