@@ -471,3 +471,74 @@ TEST (ProcessorRackPresets, WritingWithoutTheMainLayerPromotesLayerTwoAndTouches
     EXPECT_EQ (written->getChildByName ("Loomwork")->getChildByName ("Layer")->getIntAttribute ("i", -1), 0);
     folder.deleteRecursively();
 }
+
+TEST (ProcessorRackCommands, PastedMonitorsWatchWhatWasPastedWithThem)
+{
+    CommandRack r ("<Monitor id=\"1\" from=\"G1\" port=\"0\"/><Monitor id=\"5\" from=\"G1\" port=\"0\"/>"
+                   "<Graph><Node id=\"G1\" type=\"mix\"/></Graph>");
+    ASSERT_TRUE (r.node ("G1").isValid());
+    juce::String message;
+
+    const auto both = r.commands.copyRackCards ({ "G1", "M1" }, {});
+    ASSERT_EQ (both.nodes.size(), 2u);
+    const auto pasted = r.commands.pasteRackCards (both, {}, message);
+    ASSERT_EQ (pasted, juce::StringArray ({ "G2", "M6" })) << message;
+
+    const auto monitorOf = [&r] (int id)
+    {
+        for (const auto& m : r.view().nodesOfType ("monitor"))
+            if ((int) m["id"] == id)
+                return m;
+
+        return juce::ValueTree();
+    };
+
+    EXPECT_EQ (monitorOf (6)["from"].toString(), "G2");
+
+    const auto alone = r.commands.copyRackCards ({ "M1" }, {});
+    ASSERT_EQ (r.commands.pasteRackCards (alone, {}, message), juce::StringArray ({ "M7" })) << message;
+    EXPECT_EQ (monitorOf (7)["from"].toString(), "");
+    EXPECT_EQ ((int) monitorOf (7)["port"], -1);
+
+    ASSERT_EQ (r.commands.duplicateRackCards ({ "M1" }, {}, {}, message), juce::StringArray ({ "M8" })) << message;
+    EXPECT_EQ (monitorOf (8)["from"].toString(), "G1");
+}
+
+TEST (ProcessorRackCommands, CopiesAndModuleDefinitionsTakeTheEffectsLiveStates)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_EQ (r.commands.addRackNode ("fx", "/plugins/Both.vst3", message), "G1") << message;
+
+    const auto live = [&r] (const juce::String& key)
+    {
+        const auto& effects = VelmoraAudioProcessorTestAccess::moduleEffects (r.p);
+        const auto it = effects.find (key);
+        return it != effects.end() ? it->second.plugin.get() : nullptr;
+    };
+
+    auto* effect = live ("G1");
+    ASSERT_NE (effect, nullptr);
+    const juce::String now ("live sound");
+    effect->setStateInformation (now.toRawUTF8(), (int) now.getNumBytesAsUTF8());
+
+    const auto clip = r.commands.copyRackCards ({ "G1" }, {});
+    ASSERT_EQ (clip.nodes.size(), 1u);
+    juce::MemoryBlock copied;
+    ASSERT_TRUE (copied.fromBase64Encoding (clip.nodes[0]["state"].toString()));
+    EXPECT_EQ (copied.toString(), now);
+
+    const auto module = r.commands.groupRackNodesIntoModule ({ "G1" }, "Box", message);
+    ASSERT_FALSE (module.isEmpty()) << message;
+    auto* inner = live (module + ".G1");
+    ASSERT_NE (inner, nullptr);
+    const juce::String later ("later sound");
+    inner->setStateInformation (later.toRawUTF8(), (int) later.getNumBytesAsUTF8());
+
+    r.commands.storeModulePluginStates ("G77"); // another card: nothing handled
+    r.commands.storeModulePluginStates (module);
+    const auto def = rack::graph::findDefinition (r.view(), r.node (module)["def"].toString());
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (stored.fromBase64Encoding (def.getChildWithProperty ("id", "G1")["state"].toString()));
+    EXPECT_EQ (stored.toString(), later);
+}

@@ -17,6 +17,10 @@ public:
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
     static std::atomic<bool>& previewActive (VelmoraAudioProcessor& p) { return p.preview.active; }
     static rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n) { return p.rackSet.racks[(size_t) n]; }
+    static const std::map<juce::String, rack::ModuleEffect>& moduleEffects (VelmoraAudioProcessor& p)
+    {
+        return p.rackSet.routingCompiler.getModuleEffects();
+    }
 };
 
 namespace proctest
