@@ -116,10 +116,10 @@ TEST (RackPresets, OnlyPresetRootsAreRead)
     EXPECT_EQ (rack::parsePresetText (juce::String::repeatedString ("<a>", 10000)), nullptr);
 }
 
-TEST (RackPresets, APromotedLayerLosesEveryCopyOfItsShareAndState)
+TEST (RackPresets, APromotedLayerLosesEveryCopyOfItsSynthShareAndState)
 {
     auto root = juce::parseXML ("<LoomworkPreset><Layer1Synth><PLUGIN/></Layer1Synth><Loomwork><Layer i=\"0\"/>"
-                                "<Layer i=\"3\" share=\"3\" share=\"0\" state=\"a\" state=\"b\"><PLUGIN/></Layer>"
+                                "<Layer i=\"3\" share=\"3\" share=\"0\" state=\"a\" state=\"b\"><PLUGIN/><PLUGIN/></Layer>"
                                 "</Loomwork></LoomworkPreset>");
     ASSERT_NE (root, nullptr);
     juce::String error;
@@ -128,4 +128,5 @@ TEST (RackPresets, APromotedLayerLosesEveryCopyOfItsShareAndState)
     EXPECT_EQ (layer->getIntAttribute ("i", -1), 0);
     EXPECT_FALSE (layer->hasAttribute ("share"));
     EXPECT_FALSE (layer->hasAttribute ("state"));
+    EXPECT_EQ (layer->getChildByName ("PLUGIN"), nullptr);
 }

@@ -104,7 +104,9 @@ bool promoteLowestLayerToMain (juce::XmlElement& presetRoot, juce::String& error
 
     synth->addChildElement (new juce::XmlElement (*promoted->getChildByName ("PLUGIN")));
     synth->setAttribute ("state", promoted->getStringAttribute ("state"));
-    promoted->removeChildElement (promoted->getChildByName ("PLUGIN"), true);
+    while (auto* plugin = promoted->getChildByName ("PLUGIN"))
+        promoted->removeChildElement (plugin, true);
+
     // An attribute written twice goes entirely.
     for (const auto* name : { "state", "share" })
         while (promoted->hasAttribute (name))
