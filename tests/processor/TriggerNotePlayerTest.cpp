@@ -1,5 +1,5 @@
-#include "playlist/TriggerWindows.h"
 #include "processor/TriggerNotePlayer.h"
+#include "playlist/TriggerWindows.h"
 
 #include <gtest/gtest.h>
 

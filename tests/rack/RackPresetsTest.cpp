@@ -118,9 +118,10 @@ TEST (RackPresets, OnlyPresetRootsAreRead)
 
 TEST (RackPresets, APromotedLayerLosesEveryCopyOfItsSynthShareAndState)
 {
-    auto root = juce::parseXML ("<LoomworkPreset><Layer1Synth><PLUGIN/></Layer1Synth><Loomwork><Layer i=\"0\"/>"
-                                "<Layer i=\"3\" share=\"3\" share=\"0\" state=\"a\" state=\"b\"><PLUGIN/><PLUGIN/></Layer>"
-                                "</Loomwork></LoomworkPreset>");
+    auto root =
+        juce::parseXML ("<LoomworkPreset><Layer1Synth><PLUGIN/></Layer1Synth><Loomwork><Layer i=\"0\"/>"
+                        "<Layer i=\"3\" share=\"3\" share=\"0\" state=\"a\" state=\"b\"><PLUGIN/><PLUGIN/></Layer>"
+                        "</Loomwork></LoomworkPreset>");
     ASSERT_NE (root, nullptr);
     juce::String error;
     ASSERT_TRUE (rack::promoteLowestLayerToMain (*root, error)) << error;
