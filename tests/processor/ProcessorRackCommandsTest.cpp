@@ -4,6 +4,7 @@
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/RackTestSupport.h"
 #include "rack/graph/ModuleDefinitions.h"
+#include "rack/graph/TreeDifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -541,4 +542,41 @@ TEST (ProcessorRackCommands, CopiesAndModuleDefinitionsTakeTheEffectsLiveStates)
     juce::MemoryBlock stored;
     ASSERT_TRUE (stored.fromBase64Encoding (def.getChildWithProperty ("id", "G1")["state"].toString()));
     EXPECT_EQ (stored.toString(), later);
+}
+
+TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
+{
+    const juce::TemporaryFile presetFile (".loomwork"), moduleFile (".vlmodule");
+    juce::String error, synthPath;
+    std::unique_ptr<juce::XmlElement> before;
+    juce::String moduleName;
+
+    {
+        CommandRack a;
+        ASSERT_TRUE (loadSoundFontSynth (a.p));
+        ASSERT_TRUE (a.addTwoWiredMixes (error)) << error;
+        const auto module = a.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", error);
+        ASSERT_FALSE (module.isEmpty()) << error;
+        ASSERT_TRUE (a.commands.exportRackModule (module, moduleFile.getFile(), error)) << error;
+        ASSERT_TRUE (a.p.getRackPresets().saveRackPreset (presetFile.getFile(), error)) << error;
+        juce::XmlElement parent ("Velmora");
+        a.p.writeRackState (parent, false);
+        before = std::make_unique<juce::XmlElement> (*parent.getChildByName ("Loomwork"));
+    }
+
+    CommandRack b;
+    ASSERT_TRUE (loadSoundFontSynth (b.p));
+    ASSERT_EQ (b.p.getRackPresets().loadRackPreset (presetFile.getFile(), synthPath, error),
+               rack::RackPresets::LoadResult::applied)
+        << error;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    juce::XmlElement parent ("Velmora");
+    b.p.writeRackState (parent, false);
+    ASSERT_NE (parent.getChildByName ("Loomwork"), nullptr);
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*before, *parent.getChildByName ("Loomwork"), {}), "");
+
+    const auto imported = b.commands.importRackModule (moduleFile.getFile(), error);
+    ASSERT_FALSE (imported.isEmpty()) << error;
+    EXPECT_EQ (b.node (imported)["name"].toString(), "Pair");
 }
