@@ -336,6 +336,9 @@ public:
 
     /** The restore step itself (message thread). */
     void applyRackStateElement (const juce::XmlElement& element);
+    /** Runs a read rack state's restore now when it still waits (only the one read as expected, when given): the
+        editor calls it, for hosts that pump no messages before they open it (message thread). */
+    void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
 
     /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
     void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept

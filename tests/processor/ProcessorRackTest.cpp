@@ -183,3 +183,34 @@ TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLead
     p.releaseResources();
     p.setRackPluginFactory (nullptr);
 }
+
+TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
+{
+    racktest::RecorderFactory factory;
+    VelmoraAudioProcessor p;
+    p.setRackPluginFactory (&factory);
+
+    const auto plugin = racktest::describe ("Recorder")
+                            .createXml()
+                            ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    auto root = juce::parseXML ("<Velmora><Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\"/><Layer i=\"1\" copies=\"4\" "
+                                "share=\"-1\">"
+                                + plugin + "</Layer></Loomwork></Velmora>");
+    ASSERT_NE (root, nullptr);
+    p.loadRackState (*root);
+    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+
+    p.applyPendingRackRestore(); // as the editor does when it opens
+    EXPECT_TRUE (p.getRackDocument().layers[1].inUse);
+
+    // The posted step finds the rack restored and leaves what happened since alone.
+    juce::String message;
+    ASSERT_EQ (p.getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
+    runPostedMessages();
+    rack::graph::Graph view (nullptr);
+    view.tree = p.getRackGraph();
+    EXPECT_TRUE (view.findNodeByLegacyId ("G1").isValid());
+    EXPECT_TRUE (p.getRackUndoManager().canUndo());
+
+    p.setRackPluginFactory (nullptr);
+}
