@@ -10,6 +10,13 @@
 
 namespace
 {
+juce::String recorderPluginXml()
+{
+    return racktest::describe ("Recorder")
+        .createXml()
+        ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
 void runPostedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
 std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& p)
@@ -27,9 +34,7 @@ TEST (ProcessorRack, ASaveBeforeThePostedRestoreWritesTheReadElement)
     VelmoraAudioProcessor p;
     p.setRackPluginFactory (&factory);
 
-    const auto plugin = racktest::describe ("Recorder")
-                            .createXml()
-                            ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto plugin = recorderPluginXml();
     const auto rackXml =
         "<Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\"/>"
         "<Layer i=\"1\" copies=\"4\" zlo=\"0\" zhi=\"59\" gain=\"1.0\" out=\"0\" share=\"-1\" state=\"0.\">"
@@ -190,9 +195,7 @@ TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
     VelmoraAudioProcessor p;
     p.setRackPluginFactory (&factory);
 
-    const auto plugin = racktest::describe ("Recorder")
-                            .createXml()
-                            ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto plugin = recorderPluginXml();
     auto root = juce::parseXML ("<Velmora><Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\"/><Layer i=\"1\" copies=\"4\" "
                                 "share=\"-1\">"
                                 + plugin + "</Layer></Loomwork></Velmora>");

@@ -108,21 +108,8 @@ RackPresets::LoadResult RackPresets::loadRackPreset (const juce::File& file, juc
     juce::MemoryBlock state; // an undecodable state is no error: the synth keeps its own
     decodeStateText (synth->getStringAttribute ("state"), state);
 
-    juce::PluginDescription loaded;
-
-    if (host.hostedDescription && host.hostedDescription (loaded) && samePlugin (loaded, wanted))
-    {
-        if (auto* instance = host.hostedInstance ? host.hostedInstance() : nullptr;
-            instance != nullptr && ! state.isEmpty())
-            instance->setStateInformation (state.getData(), (int) state.getSize());
-
-        doc.on.store (true);
-
-        if (host.loadRackState)
-            host.loadRackState (*root);
-
+    if (applyIfHosted (wanted, state, *root))
         return LoadResult::applied;
-    }
 
     const juce::File synthFile (juce::File::isAbsolutePath (wanted.fileOrIdentifier) ? wanted.fileOrIdentifier
                                                                                      : juce::String());
@@ -146,20 +133,29 @@ void RackPresets::applyPendingPreset()
     if (pendingRoot == nullptr)
         return;
 
-    const auto root = std::move (pendingRoot);
+    const auto root = std::move (pendingRoot); // applied or dropped
+    applyIfHosted (pendingDescription, pendingState, *root);
+}
+
+bool RackPresets::applyIfHosted (const juce::PluginDescription& synth, const juce::MemoryBlock& state,
+                                 const juce::XmlElement& root)
+{
     juce::PluginDescription loaded;
 
-    if (! host.hostedDescription || ! host.hostedDescription (loaded) || ! samePlugin (loaded, pendingDescription))
-        return;
+    if (! host.hostedDescription || ! host.hostedDescription (loaded) || ! samePlugin (loaded, synth))
+        return false;
 
+    // An empty (or undecodable) state leaves the synth as it is.
     if (auto* instance = host.hostedInstance ? host.hostedInstance() : nullptr;
-        instance != nullptr && ! pendingState.isEmpty())
-        instance->setStateInformation (pendingState.getData(), (int) pendingState.getSize());
+        instance != nullptr && ! state.isEmpty())
+        instance->setStateInformation (state.getData(), (int) state.getSize());
 
     doc.on.store (true);
 
     if (host.loadRackState)
-        host.loadRackState (*root);
+        host.loadRackState (root);
+
+    return true;
 }
 
 } // namespace rack

@@ -61,6 +61,10 @@ public:
     std::unique_ptr<juce::XmlElement> buildPreset (juce::String& error) const;
 
 private:
+    /** When the hosted synth is this one: gives it the state, switches the rack on and restores the rack. */
+    bool applyIfHosted (const juce::PluginDescription& synth, const juce::MemoryBlock& state,
+                        const juce::XmlElement& root);
+
     RackDocument& doc;
     std::unique_ptr<juce::XmlElement> pendingRoot;
     juce::PluginDescription pendingDescription;
