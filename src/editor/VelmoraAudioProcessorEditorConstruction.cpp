@@ -59,6 +59,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , designHostPanel (pianoRoll)
     , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
 {
+    // A rack state the host restored without pumping messages since is in place before the pages show it.
+    p.applyPendingRackRestore();
     installDefaultHandlers();
 
     SafeFontLookAndFeel::makeDefault();

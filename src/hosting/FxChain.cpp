@@ -261,6 +261,8 @@ void FxChain::clearSlot (int slot)
     if (! validSlot (slot))
         return;
 
+    // Emptying the slot is the newest choice: a load still on its way finds its request stale.
+    ++loadGeneration[(size_t) slot];
     detachLearn (slot);
 
     if (onSlotClosing)

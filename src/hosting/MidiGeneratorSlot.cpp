@@ -130,6 +130,8 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
 
 void MidiGeneratorSlot::unload()
 {
+    // Unloading is the newest choice: a load still on its way finds its request stale.
+    ++loadGeneration;
     keptElement.reset();
 
     if (plugin == nullptr && name.isEmpty())

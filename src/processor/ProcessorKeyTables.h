@@ -46,7 +46,7 @@ struct RecordingSlot
     bool active = false;
     std::int32_t channel = 0;
     std::int32_t note = 0;
-    std::int32_t velocity = 0;
+    std::int32_t velocity = 100;
     double startBeat = 0.0;
     double pitchOffset = 0.0;
     CurvePointList pitch, pressure, slide, pan;
@@ -76,6 +76,7 @@ public:
     RecordingSlot* findFreeRecordingSlot() noexcept;
 
     RecordingSlot& operator[] (int index) noexcept { return slots[(size_t) index]; }
+    const RecordingSlot& operator[] (int index) const noexcept { return slots[(size_t) index]; }
 
 private:
     std::array<RecordingSlot, numSlots> slots;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "rack/Rack.h"
+#include "rack/layers/RackCommands.h"
 #include "rack/layers/RackDocument.h"
 #include "rack/layers/RackEditHistory.h"
 #include "rack/layers/RackEffectChains.h"
 #include "rack/layers/RackElement.h"
 #include "rack/layers/RackLiveValues.h"
+#include "rack/layers/RackPresets.h"
 #include "rack/layers/RackRebuild.h"
 #include "rack/layers/RoutingCompiler.h"
 #include "rack/runtime/RackRender.h"
@@ -66,6 +68,8 @@ struct ProcessorRacks
     rack::RackRebuilder rebuilder { rackDocument, rackIO, rackEffects, rackLock };
     rack::RackEditHistory editHistory { rackGraph, rackUndoManager, rebuilder };
     rack::RackLiveValues liveValues { rackDocument, routingCompiler, rackLock }; ///< dragged levels and macros
+    rack::RackCommands commands { editHistory, rackGraph, rebuilder, routingCompiler, rackDocument };
+    rack::RackPresets presets { rackDocument };
 
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread
         and the host's state threads, under rackLock. */

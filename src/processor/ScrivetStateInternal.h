@@ -47,6 +47,10 @@ struct ScrivetState::Staged
 };
 
 /** XML of the lists that the state keeps itself. Readers take any input and give defaults. */
+/** Moves an old state's document-wide width source ("assignWidthSrc" 1 to 3) onto every note of every notes
+    list that has none ("wSrc" 4 to 6) and removes the attribute; run on a read root before its notes are read. */
+void migrateLegacyWidthSource (juce::XmlElement& root);
+
 namespace scrivetxml
 {
 std::unique_ptr<juce::XmlElement> designsToXml (const std::vector<ScrivetDesign>& designs);
@@ -71,7 +75,6 @@ std::vector<ColourStop> colourStopsFromText (const juce::String& text);
 /** Converts the legacy width source: every `Note` directly inside a `Notes` element without "wSrc"
         gets "wSrc" = value + 3 (value 1..3).
     */
-void applyLegacyWidthSource (juce::XmlElement& element, int value);
 
 /** The pattern children of an arrangement element. */
 int countPatterns (const juce::XmlElement* arrangement);

@@ -267,24 +267,6 @@ std::map<juce::String, juce::String> extensionDataFromXml (const juce::XmlElemen
 }
 
 //==============================================================================
-void applyLegacyWidthSource (juce::XmlElement& element, int value)
-{
-    const bool isNotes = element.hasTagName ("Notes");
-
-    for (auto* child : element.getChildIterator())
-    {
-        if (isNotes && child->hasTagName ("Note"))
-        {
-            if (! child->hasAttribute ("wSrc"))
-                child->setAttribute ("wSrc", value + 3);
-
-            continue;
-        }
-
-        applyLegacyWidthSource (*child, value);
-    }
-}
-
 int countPatterns (const juce::XmlElement* arrangement)
 {
     int n = 0;
@@ -316,3 +298,35 @@ const juce::XmlElement* firstMainPattern (const juce::XmlElement* arrangement)
     return nullptr;
 }
 } // namespace scrivetxml
+
+namespace
+{
+/** Gives every note directly inside a notes list (tags compared without case) without a width source this one. */
+void setWidthSourceOfNotes (juce::XmlElement& element, int widthSource)
+{
+    const bool isNotes = element.hasTagName ("Notes");
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (isNotes && child->hasTagName ("Note"))
+        {
+            if (! child->hasAttribute ("wSrc"))
+                child->setAttribute ("wSrc", widthSource);
+
+            continue;
+        }
+
+        setWidthSourceOfNotes (*child, widthSource);
+    }
+}
+} // namespace
+
+void migrateLegacyWidthSource (juce::XmlElement& root)
+{
+    // Only 1, 2 and 3 carried a setting; the old attribute goes whatever it held.
+    const auto widthSource = root.getIntAttribute ("assignWidthSrc", 0);
+    root.removeAttribute ("assignWidthSrc");
+
+    if (widthSource >= 1 && widthSource <= 3)
+        setWidthSourceOfNotes (root, widthSource + 3);
+}

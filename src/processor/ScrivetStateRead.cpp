@@ -405,11 +405,7 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
     if (original.hasAttribute ("assignWidthSrc"))
     {
         converted = std::make_unique<juce::XmlElement> (original);
-        const auto widthSource = readInt (*converted, "assignWidthSrc", 0);
-        converted->removeAttribute ("assignWidthSrc");
-
-        if (widthSource >= 1 && widthSource <= 3)
-            scrivetxml::applyLegacyWidthSource (*converted, widthSource);
+        migrateLegacyWidthSource (*converted);
     }
 
     const juce::XmlElement& root = converted != nullptr ? *converted : original;

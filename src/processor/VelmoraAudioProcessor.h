@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockStatistics.h"
+#include "ClapNoteOutput.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
 #include "NoteEngine.h"
@@ -17,6 +18,7 @@
 #include "ProcessorSoundingNotes.h"
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
+#include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
 
@@ -334,6 +336,9 @@ public:
 
     /** The restore step itself (message thread). */
     void applyRackStateElement (const juce::XmlElement& element);
+    /** Runs a read rack state's restore now when it still waits (only the one read as expected, when given): the
+        editor calls it, for hosts that pump no messages before they open it (message thread). */
+    void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
 
     /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
     void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
@@ -341,6 +346,7 @@ public:
         rackSet.rackIO.setFactory (factory);
         rackSet.routingCompiler.setFactory (factory);
         rackSet.rackEffects.setFactory (factory);
+        rackSet.commands.setFactory (factory);
     }
 
     /** The insert-effect chains of the rack's layers and output buses (message thread). */
@@ -382,8 +388,12 @@ public:
         rackSet.liveValues.setMacroValue (path, macroId, value);
     }
     void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
-    /** Which device inputs feed which layers, from the graph's device-input cards (message thread). */
+    /** Each layer's input sources from the rack's device-input cards (open MIDI inputs by name). */
     void updateLayerInputMasks();
+
+    /** The rack page's graph commands (wiring, modules, nodes, copy and paste, module files) and rack presets. */
+    rack::RackCommands& getRackCommands() noexcept { return rackSet.commands; }
+    rack::RackPresets& getRackPresets() noexcept { return rackSet.presets; }
 
     /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
         cannot be written as a rack. */
@@ -449,6 +459,8 @@ public:
     BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
     HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
     RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
+    /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
+    RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
 
     //==============================================================================
     // Host parameters.
@@ -826,6 +838,8 @@ private:
     LaneAutomationPlayer laneAutomation;
     HeldKeyTable heldKeys;
     RecordingSlots recordingSlots;
+    RecordingPreview recordingPreview;
+    ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
     // Sounding notes per channel and the channels' bends; the test tone's phase.
     SoundingNotes soundingNotes;

@@ -1,5 +1,8 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "ClapNoteOutput.h"
+#include "InputBusView.h"
+
 #include "EngineDebugLog.h"
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
@@ -136,6 +139,16 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // The MIDI monitors see the block's output.
     midiMonitor.captureEvents (midi, 0);
+
+    // Per-note output as CLAP note events where the host takes them; no host hands a list over in this build
+    // (platform::clapNotAvailable), so the block's MIDI goes out as MIDI.
+    if (const auto* clapEvents = platform::hostClapOutputEvents())
+    {
+        if (getBitwigPerNote())
+            clapOutput.convert (midi, *clapEvents, 0, effectivePitchBendRange());
+        else
+            clapOutput.endAll (*clapEvents, 0);
+    }
     midiMonitor.advance (numSamples);
 
     // The running sample clock.
@@ -530,29 +543,20 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
 //==============================================================================
 void VelmoraAudioProcessor::feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept
 {
-    // While auxiliary outputs run, the block's buffer holds only the main bus: the inputs are in the copy.
-    const auto& source = blockEntry.currentInputCopy != nullptr ? *blockEntry.currentInputCopy : audio;
+    // While auxiliary outputs run, the block's buffer holds only the main bus: the inputs are read from the copy,
+    // for this block's length.
+    std::array<juce::AudioBuffer<float>, 8> buses;
     std::array<VoiceInputView, 8> views {};
-    std::array<std::array<const float*, 8>, 8> channelPointers {};
     const int numInputs = std::min (getBusCount (true), (int) views.size());
 
     for (int i = 0; i < numInputs; ++i)
     {
-        const auto* bus = getBus (true, i);
+        buses[(size_t) i] = getInputBusBuffer (*this, audio, blockEntry.currentInputCopy, i);
+        const auto& bus = buses[(size_t) i];
 
-        if (bus == nullptr || ! bus->isEnabled())
-            continue;
-
-        const int first = getChannelIndexInProcessBlockBuffer (true, i, 0);
-        const int count = std::min (bus->getNumberOfChannels(), (int) channelPointers[(size_t) i].size());
-
-        if (count < 1 || first < 0 || first + count > source.getNumChannels())
-            continue;
-
-        for (int c = 0; c < count; ++c)
-            channelPointers[(size_t) i][(size_t) c] = source.getReadPointer (first + c);
-
-        views[(size_t) i] = { channelPointers[(size_t) i].data(), count, source.getNumSamples() };
+        if (bus.getNumChannels() > 0 && bus.getNumSamples() > 0)
+            views[(size_t) i] = { bus.getArrayOfReadPointers(), std::min (bus.getNumChannels(), 8),
+                                  bus.getNumSamples() };
     }
 
     voiceFeed.feed (voiceBusReader, views.data(), numInputs, inputRecorder, audio.getNumSamples(),

@@ -71,11 +71,30 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // (a processor may be built where there is no display at all).
 
     // Callbacks of the hosted synth and the rack layers.
-    synthHost.onPluginLoaded = [handle = lifetimeHandle]
+    synthHost.onPluginLoaded = [this, handle = lifetimeHandle]
     {
         if (! handle->isAlive())
             return;
+
+        // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
+        rackSet.presets.applyPendingPreset();
     };
+
+    rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
+    {
+        auto* instance = synthHost.isPluginReady()
+                             ? dynamic_cast<juce::AudioPluginInstance*> (synthHost.getPluginInstance())
+                             : nullptr;
+
+        if (instance != nullptr)
+            out = instance->getPluginDescription();
+
+        return instance != nullptr;
+    };
+    rackSet.presets.host.hostedInstance = [this]
+    { return synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr; };
+    rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
+    rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
 
     // A saved plug-in the catalogue lists may be restored, as may one in a scan folder.
     synthHost.isInCatalogue = [this] (const juce::String& path) { return getPluginCatalog().listsPath (path); };

@@ -29,26 +29,39 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
         rackSet.restoreInFlight = element;
     }
 
-    // Always posted, also from the message thread, so that a restore never runs inside the host's call.
+    // Always posted, also from the message thread, so that a restore never runs inside the host's call. When the
+    // editor needed the rack first, the posted step finds it restored and does nothing.
     juce::MessageManager::callAsync (
-        ProcessorLifetime::guard (lifetimeHandle,
-                                  [this, element]
-                                  {
-                                      {
-                                          const rack::RackEditHistory::RebuildScope loading (rackSet.editHistory);
-                                          applyRackStateElement (*element);
-                                      }
+        ProcessorLifetime::guard (lifetimeHandle, [this, element] { applyPendingRackRestore (element.get()); }));
+}
 
-                                      {
-                                          const juce::ScopedLock sl (rackSet.rackLock);
+void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* expected)
+{
+    std::shared_ptr<const juce::XmlElement> element;
 
-                                          if (rackSet.restoreInFlight == element)
-                                              rackSet.restoreInFlight.reset();
-                                      }
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+        element = rackSet.restoreInFlight;
+    }
 
-                                      // A restored rack starts a new history.
-                                      resetRackGraph();
-                                  }));
+    // Nothing waits, it was restored already, or a newer read waits for its own step.
+    if (element == nullptr || (expected != nullptr && element.get() != expected))
+        return;
+
+    {
+        const rack::RackEditHistory::RebuildScope loading (rackSet.editHistory);
+        applyRackStateElement (*element);
+    }
+
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+
+        if (rackSet.restoreInFlight == element)
+            rackSet.restoreInFlight.reset();
+    }
+
+    // A restored rack starts a new history.
+    resetRackGraph();
 }
 
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
@@ -155,16 +168,9 @@ void VelmoraAudioProcessor::buildRackRouting()
 
 void VelmoraAudioProcessor::updateLayerInputMasks()
 {
-    // An open device is a source from 4 on, by its place among the first 12 open inputs.
-    const auto open = midiInputs.getEnabledNames();
-    const auto sourceOfDevice = [&open] (const juce::String& name)
-    {
-        const auto index = open.indexOf (name);
-        return index >= 0 && index < 12 ? index + 4 : -1;
-    };
-
     const juce::ScopedLock sl (rackSet.rackLock);
-    rack::applyLayerInputMasks (rackSet.rackDocument.rackRouting.get(), rackSet.racks, sourceOfDevice);
+    rack::applyLayerInputMasks (rackSet.rackDocument.rackRouting.get(), rackSet.racks,
+                                [this] (const juce::String& device) { return midiInputs.sourceOfPort (device); });
 }
 
 void VelmoraAudioProcessor::afterLayerEdit()

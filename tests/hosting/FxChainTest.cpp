@@ -388,6 +388,26 @@ TEST_F (FxChainTest, StaleGeneratorCompletionNeverWins)
     EXPECT_EQ (generator.getName(), "second");
 }
 
+TEST_F (FxChainTest, EmptyingASlotWhileItLoadsKeepsItEmpty)
+{
+    FxChain chain;
+    MidiGeneratorSlot generator;
+    auto calls = std::make_shared<int> (0);
+    chain.loadSlot (1, path ("fx"), formats, [calls] (bool, const juce::String&) { ++*calls; });
+    generator.loadPlugin (path ("fx"), formats, [calls] (bool, const juce::String&) { ++*calls; });
+    chain.clearSlot (1);
+    generator.unload();
+    testsupport::pumpUntil ([] { return false; }, 200);
+    EXPECT_EQ (*calls, 0);
+    EXPECT_EQ (chain.getSlot (1).plugin, nullptr);
+    EXPECT_FALSE (generator.hasPlugin());
+
+    // A load after the clearing is installed as usual.
+    chain.loadSlot (1, path ("second"), formats, [calls] (bool, const juce::String&) { ++*calls; });
+    testsupport::pumpUntil ([calls] { return *calls > 0; }, 2000);
+    EXPECT_EQ (chain.getSlot (1).name, "second");
+}
+
 TEST_F (FxChainTest, ScanThatCrashedLastTimeIsRefusedOnce)
 {
     FxChain chain;

@@ -11,6 +11,13 @@
 
 namespace
 {
+juce::String recorderPluginXml()
+{
+    return racktest::describe ("Recorder")
+        .createXml()
+        ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
 void runPostedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
 /** A processor prepared at 48 kHz and 256 samples whose rack makes recorders from "/plugins/Recorder.vst3". */
@@ -48,9 +55,7 @@ TEST (ProcessorRack, ASaveBeforeThePostedRestoreWritesTheReadElement)
     VelmoraAudioProcessor p;
     p.setRackPluginFactory (&factory);
 
-    const auto plugin = racktest::describe ("Recorder")
-                            .createXml()
-                            ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto plugin = recorderPluginXml();
     const auto rackXml =
         "<Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\"/>"
         "<Layer i=\"1\" copies=\"4\" zlo=\"0\" zhi=\"59\" gain=\"1.0\" out=\"0\" share=\"-1\" state=\"0.\">"
@@ -252,4 +257,33 @@ TEST (ProcessorRack, RemovingALayerOrAnEffectFirstKeepsTheirLiveStatesInTheGraph
     p.removeLayer (1);
     EXPECT_EQ (stateOf ("L1"), later.toBase64Encoding());
     EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+}
+
+TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
+{
+    racktest::RecorderFactory factory;
+    VelmoraAudioProcessor p;
+    p.setRackPluginFactory (&factory);
+
+    const auto plugin = recorderPluginXml();
+    auto root = juce::parseXML ("<Velmora><Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\"/><Layer i=\"1\" copies=\"4\" "
+                                "share=\"-1\">"
+                                + plugin + "</Layer></Loomwork></Velmora>");
+    ASSERT_NE (root, nullptr);
+    p.loadRackState (*root);
+    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+
+    p.applyPendingRackRestore(); // as the editor does when it opens
+    EXPECT_TRUE (p.getRackDocument().layers[1].inUse);
+
+    // The posted step finds the rack restored and leaves what happened since alone.
+    juce::String message;
+    ASSERT_EQ (p.getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
+    runPostedMessages();
+    rack::graph::Graph view (nullptr);
+    view.tree = p.getRackGraph();
+    EXPECT_TRUE (view.findNodeByLegacyId ("G1").isValid());
+    EXPECT_TRUE (p.getRackUndoManager().canUndo());
+
+    p.setRackPluginFactory (nullptr);
 }

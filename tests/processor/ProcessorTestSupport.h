@@ -18,6 +18,10 @@ public:
     static std::atomic<bool>& previewActive (VelmoraAudioProcessor& p) { return p.preview.active; }
     static rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n) { return p.rackSet.racks[(size_t) n]; }
     static rack::RoutingCompiler& routingCompiler (VelmoraAudioProcessor& p) { return p.rackSet.routingCompiler; }
+    static const std::map<juce::String, rack::ModuleEffect>& moduleEffects (VelmoraAudioProcessor& p)
+    {
+        return p.rackSet.routingCompiler.getModuleEffects();
+    }
 };
 
 namespace proctest

@@ -1,0 +1,39 @@
+#include "instruments/ShaperCurves.h"
+
+#include <gtest/gtest.h>
+
+TEST (ShaperCurves, TheDefaultSoftClipReachesTheEndsAndIsOdd)
+{
+    EXPECT_NEAR (defaultShaperCurve (0.5), 0.790013, 1e-6);
+    EXPECT_NEAR (defaultShaperCurve (-0.5), -0.790013, 1e-6);
+    EXPECT_DOUBLE_EQ (defaultShaperCurve (1.0), 1.0);
+    EXPECT_DOUBLE_EQ (defaultShaperCurve (-1.0), -1.0);
+    EXPECT_EQ (defaultShaperCurve (0.0), 0.0);
+}
+
+TEST (ShaperCurves, TheStartingCurveHasFivePointsWithHandlesAlongTheSlope)
+{
+    const auto curve = makeCurveFromFunction (defaultShaperCurve, 5);
+    ASSERT_EQ (curve.size(), 5u);
+
+    const double ts[] = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+    const double values[] = { -1.0, -0.790013, 0.0, 0.790013, 1.0 };
+
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_DOUBLE_EQ (curve[i].t, ts[i]);
+        EXPECT_NEAR (curve[i].value, values[i], 1e-6);
+        EXPECT_FALSE (curve[i].broken || curve[i].isAuto);
+        EXPECT_NEAR (curve[i].value, -curve[4 - i].value, 1e-12);
+    }
+
+    EXPECT_NEAR (curve[2].outY * 12.0, 4.149259, 1e-5);
+    EXPECT_NEAR (curve[2].outX, 1.0 / 12.0, 1e-12);
+    EXPECT_NEAR (curve[2].inY, -curve[2].outY, 1e-12);
+    EXPECT_NEAR (curve[4].inY * -12.0, 0.293205, 1e-5);
+    EXPECT_EQ (curve[0].inX, 0.0);
+    EXPECT_EQ (curve[0].inY, 0.0);
+    EXPECT_EQ (curve[4].outX, 0.0);
+    EXPECT_EQ (curve[4].outY, 0.0);
+    EXPECT_NEAR (curve[0].outY, -curve[4].inY, 1e-12); // equal slopes at t and 1 - t
+}
