@@ -327,7 +327,17 @@ public:
     void requestBuiltInTab (int tab) noexcept;
 
     /** Floats the built-in instrument shell's current panel in a window of its own (once). */
-    void detachBuiltInShell();
+    void popOutBuiltInSynthShell();
+
+    /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
+        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
+    */
+    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
+
+    /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
+        release hook (construction).
+    */
+    void wireSoundPage();
 
     /** Puts a detached built-in instrument panel back into the shell and closes its window. */
     void closeBuiltInSynthShell();
