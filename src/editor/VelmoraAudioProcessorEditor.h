@@ -339,6 +339,17 @@ public:
     */
     void wireSoundPage();
 
+    /** The synth menu behind the browser's "Browse...": built-in instruments, a VST3 chooser, the detected
+        synths, a scan and unload; and its result (0 does nothing).
+    */
+    juce::PopupMenu buildSynthMenu();
+    void showSynthMenu();
+    void handleSynthMenuResult (int result);
+
+    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
+    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
+    void loadChosenPluginFile (const juce::File& file);
+
     /** Puts a detached built-in instrument panel back into the shell and closes its window. */
     void closeBuiltInSynthShell();
 

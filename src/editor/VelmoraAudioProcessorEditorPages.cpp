@@ -7,6 +7,29 @@
 #include "instruments/BuiltInPanelDrawing.h"
 #include "processor/VelmoraAudioProcessor.h"
 
+namespace
+{
+/** Shows a built-in instrument's tab: 0 synth, 1 sampler, 2 SoundFont loader, 3 kit. */
+void showBuiltInTab (BuiltInSynthShell& shell, int tab)
+{
+    switch (tab)
+    {
+        case 1:
+            shell.showSamplerTab();
+            break;
+        case 2:
+            shell.showSoundFontTab();
+            break;
+        case 3:
+            shell.showKitTab();
+            break;
+        default:
+            shell.showSynthTab();
+            break;
+    }
+}
+} // namespace
+
 void VelmoraAudioProcessorEditor::setEditorView (Page page)
 {
     const auto newPage = page == Page::sound ? Page::sound : Page::pianoRoll;
@@ -69,22 +92,7 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
 
     const auto showShellTab = [this] (int tab)
     {
-        switch (tab)
-        {
-            case 1:
-                builtInSynthShell.showSamplerTab();
-                break;
-            case 2:
-                builtInSynthShell.showSoundFontTab();
-                break;
-            case 3:
-                builtInSynthShell.showKitTab();
-                break;
-            default:
-                builtInSynthShell.showSynthTab();
-                break;
-        }
-
+        showBuiltInTab (builtInSynthShell, tab);
         hostedPluginEditor.setVisible (false);
     };
 
@@ -340,22 +348,8 @@ void VelmoraAudioProcessorEditor::useBuiltInInstrument (int kind, bool unloadHos
 
     processor.setInstrumentSource (sources[tab]);
     hostedPluginEditor.setVisible (false);
-
-    switch (tab)
-    {
-        case 1:
-            builtInSynthShell.showSamplerTab();
-            break;
-        case 2:
-            builtInSynthShell.showSoundFontTab();
-            break;
-        case 3:
-            builtInSynthShell.showKitTab();
-            break;
-        default:
-            builtInSynthShell.showSynthTab();
-            break;
-    }
+    requestBuiltInTab (tab); // the Sound page keeps showing it
+    showBuiltInTab (builtInSynthShell, tab);
 
     synthTabButton.label = currentPage == Page::sound ? juce::String ("Piano Roll") : currentSoundLabel();
     synthTabButton.repaint();
@@ -377,8 +371,17 @@ void VelmoraAudioProcessorEditor::wireSoundPage()
 
     builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
 
+    // The synth browser lists the catalogue and loads only what it lists
+    auto& host = processor.getSynthHost();
+    hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
+    hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
+    hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
+    hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
+    hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
+    hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+
     // The hosted plug-in's editor goes before the plug-in does
-    processor.getSynthHost().onBeforeRelease = [this]
+    host.onBeforeRelease = [this]
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
             hostedPluginEditor.clearPluginEditor();

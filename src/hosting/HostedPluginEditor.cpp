@@ -38,18 +38,7 @@ HostedPluginEditor::HostedPluginEditor()
         column.list.accent = columnLooks[i].accent;
         column.list.nameFontHeight = columnLooks[i].nameHeight;
         column.list.rowHeight = columnLooks[i].rowHeight;
-        column.list.onPick = [this] (const juce::String& path)
-        {
-            if (path.isEmpty())
-            {
-                if (onPickNothing)
-                    onPickNothing();
-            }
-            else if (onLoadPlugin)
-            {
-                onLoadPlugin (path);
-            }
-        };
+        wireSynthList (column);
     }
 
     searchBox.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xff64748b));
@@ -74,6 +63,15 @@ HostedPluginEditor::HostedPluginEditor()
     {
         if (onBrowserHelp)
             onBrowserHelp();
+    };
+    quickScanButton.onClick = [this] { startPluginScan (true); };
+    deepScanButton.onClick = [this] { askDeepScan(); };
+    searchBox.onTextChange = [this] { refreshSynthList(); };
+    searchBox.onEscapeKey = [this]
+    {
+        searchBox.clear();
+        searchBox.repaint();
+        refreshSynthList();
     };
     scanSettingsButton.onClick = [this]
     {

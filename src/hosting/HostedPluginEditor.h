@@ -88,6 +88,29 @@ public:
     void clearPluginEditor();
 
     bool hasPluginEditor() const noexcept { return pluginEditor != nullptr; }
+
+    /** Refills the four tier columns from the catalogue and the search text. */
+    void refreshSynthList();
+
+    /** The columns' lists by tier (0 MPE, 1 basic, 2 not compatible, 3 unknown): the MPE list starts with our
+        own entry, then the synths whose notes say they are ready, then the rest, each by name; every list keeps
+        only names that contain the trimmed, lower-cased search text.
+    */
+    static std::array<juce::Array<PluginListEntry>, 4> arrangeSynthColumns (const juce::Array<PluginListEntry>& entries,
+                                                                            const juce::String& searchText);
+
+    /** Runs a quick scan on the catalogue's thread (force skips its cache); the list refreshes when it ends. */
+    void startPluginScan (bool force);
+
+    /** Asks whether to run a deep scan, and runs it when confirmed. */
+    void askDeepScan();
+    bool isQuickScanRunning() const noexcept { return quickScanRunning; }
+    bool isDeepScanRunning() const noexcept { return deepScanRunning; }
+    juce::Component* getDeepScanPrompt() const noexcept { return deepScanPrompt.get(); }
+
+    /** The re-rating menu of a row (ids 1 MPE, 2 basic, 3 the database's rating), and its result. */
+    juce::PopupMenu buildRerateMenu (const juce::String& pluginName) const;
+    void applyRerate (const juce::String& pluginName, int result);
     juce::Component* getPluginEditor() const noexcept { return pluginEditor.get(); }
 
     /** Hides the adopted editor around the owner's own windows; showPluginEditor brings it back. */
@@ -168,6 +191,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -183,6 +207,8 @@ private:
     void componentBeingDeleted (juce::Component&) override;
 
     void applySearchBoxColours();
+    void wireSynthList (TierPanel&);
+    void pickListedPlugin (const juce::String& path);
     void clampEditorOffset();
     void layoutTitleBar();
     void paintBackground (juce::Graphics&);
@@ -196,7 +222,8 @@ private:
     juce::Rectangle<int> toScreen (juce::Rectangle<float>) const;
     void repaintCard();
 
-    std::unique_ptr<juce::Component> pluginEditor;
+    std::unique_ptr<juce::Component> pluginEditor, deepScanPrompt;
+    bool quickScanRunning = false, deepScanRunning = false;
     std::unique_ptr<TitleBar> titleBar;
     PluginCatalog* catalog = nullptr;
     juce::StringArray recentPluginPaths;

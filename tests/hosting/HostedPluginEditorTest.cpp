@@ -1,28 +1,17 @@
 #include "hosting/HostedPluginEditor.h"
 
+#include "app/ConfirmDialog.h"
+#include "hosting/PluginCatalog.h"
+
 #include "app/AppSettings.h"
+
+#include "support/GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using Item = HostedPluginEditor::TitleItem;
-
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, p, now, 1, false);
-}
-
-juce::Image paintInto (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 
 /** A plug-in editor stand-in of a fixed size that counts presses. */
 struct FakeEditor : juce::Component
@@ -33,6 +22,7 @@ struct FakeEditor : juce::Component
 
 struct HostedView : ::testing::Test
 {
+    PluginCatalog catalog; // outlives the view, which holds it
     HostedPluginEditor view;
 
     void SetUp() override { view.setSize (1200, 800); }
@@ -42,11 +32,11 @@ struct HostedView : ::testing::Test
         auto editor = std::make_unique<FakeEditor> (w, h);
         auto& ref = *editor;
         view.setPluginEditor (std::move (editor), name);
-        paintInto (view);
+        testsupport::paintComponent (view);
         return ref;
     }
 
-    void press (juce::Point<float> p) { view.mouseDown (eventAt (view, p)); }
+    void press (juce::Point<float> p) { view.mouseDown (testsupport::mouseEventAt (view, p)); }
 };
 } // namespace
 
@@ -80,11 +70,11 @@ TEST_F (HostedView, TheBrowserShowsItsControlsUntilAnEditorIsAdopted)
 
 TEST_F (HostedView, APlaceholderShowsTheLoadingScreenAndHidesTheBrowser)
 {
-    const auto browser = paintInto (view);
+    const auto browser = testsupport::paintComponent (view);
     view.setPlaceholder (1, "Surge");
     EXPECT_TRUE (view.showsPlaceholder());
     EXPECT_FALSE (view.searchBox.isVisible());
-    const auto loading = paintInto (view);
+    const auto loading = testsupport::paintComponent (view);
     EXPECT_NE (loading.getPixelAt (600, 336), browser.getPixelAt (600, 336)) << "the loading disc";
 
     // An adopted editor wins over the placeholder
@@ -106,8 +96,8 @@ TEST_F (HostedView, TheDockedEditorIsCentredInItsCardAndDragsWithinTheFreeArea)
     // Drag the card by its title bar far to the right and down: it stops at the free area's edge
     const auto title = view.getCardBounds().getPosition() + juce::Point<float> (8.0f, 16.0f);
     press (title);
-    view.mouseDrag (eventAt (view, title + juce::Point<float> (5000.0f, 5000.0f)));
-    view.mouseUp (eventAt (view, title));
+    view.mouseDrag (testsupport::mouseEventAt (view, title + juce::Point<float> (5000.0f, 5000.0f)));
+    view.mouseUp (testsupport::mouseEventAt (view, title));
     EXPECT_EQ (editor.getRight() + 5, 1200);
     EXPECT_EQ (editor.getBottom() + 5, 800);
 
@@ -130,7 +120,7 @@ TEST_F (HostedView, TitleBarPillsFollowTheirCallbacksAndTheSpace)
     view.onResizeGripDrag = [] (int, int) {};
     view.onLoomwork = [] {};
     view.onMacros = [] (juce::Rectangle<int>) {};
-    paintInto (view);
+    testsupport::paintComponent (view);
     EXPECT_FALSE (view.getTitleItemBounds (Item::resetSize).isEmpty());
     EXPECT_FALSE (view.getTitleItemBounds (Item::grip).isEmpty());
     EXPECT_FALSE (view.getTitleItemBounds (Item::loomwork).isEmpty());
@@ -138,7 +128,7 @@ TEST_F (HostedView, TitleBarPillsFollowTheirCallbacksAndTheSpace)
     EXPECT_EQ (view.getDetachIconBounds().getX(), detachWithoutGrip - 28.0f);
 
     view.macroCount = 3;
-    paintInto (view);
+    testsupport::paintComponent (view);
     EXPECT_FALSE (view.getTitleItemBounds (Item::macros).isEmpty());
     EXPECT_LT (view.getTitleItemBounds (Item::loomwork).getRight(), view.getTitleItemBounds (Item::spaceLock).getX());
 }
@@ -197,11 +187,11 @@ TEST_F (HostedView, HoveringTheGripShowsItsTooltip)
     view.onResizeGripDrag = [] (int, int) {};
     adopt (500, 300);
 
-    view.mouseMove (eventAt (view, view.getTitleItemBounds (Item::grip).getCentre()));
+    view.mouseMove (testsupport::mouseEventAt (view, view.getTitleItemBounds (Item::grip).getCentre()));
     EXPECT_EQ (view.getHoverItem(), Item::grip);
     EXPECT_EQ (view.getTooltip(), "Drag to resize the window");
 
-    view.mouseExit (eventAt (view, {}));
+    view.mouseExit (testsupport::mouseEventAt (view, {}));
     EXPECT_EQ (view.getHoverItem(), Item::none);
     EXPECT_TRUE (view.getTooltip().isEmpty());
 }
@@ -216,4 +206,147 @@ TEST_F (HostedView, HidingTheEditorForTheOwnerAndShowingItAgain)
     view.showPluginEditor();
     EXPECT_FALSE (view.isPluginEditorHidden());
     EXPECT_TRUE (editor.isVisible());
+}
+
+namespace
+{
+PluginListEntry listed (const juce::String& name, int tier, const juce::String& notes = {})
+{
+    PluginListEntry entry;
+    entry.name = name;
+    entry.tier = tier;
+    entry.notes = notes;
+    entry.path = juce::File ("/nonexistent/" + name + ".vst3");
+    return entry;
+}
+
+juce::StringArray names (const TierPanel& column)
+{
+    juce::StringArray list;
+
+    for (const auto& entry : column.list.entries)
+        list.add (entry.name);
+
+    return list;
+}
+} // namespace
+
+TEST (SynthColumns, TheMpeColumnListsOurOwnEntryThenReadySynthsThenTheRestAndSearchFiltersAllColumns)
+{
+    const juce::Array<PluginListEntry> entries { listed ("A synth", 0), listed ("b synth", 0, "Ready with MPE presets"),
+                                                 listed ("Velmora", 0), listed ("Basic", 1),
+                                                 listed ("Serum", 3),   listed ("Effect", 2) };
+
+    auto columns = HostedPluginEditor::arrangeSynthColumns (entries, {});
+    const auto names = [] (const juce::Array<PluginListEntry>& list)
+    {
+        juce::StringArray out;
+
+        for (const auto& e : list)
+            out.add (e.name);
+
+        return out;
+    };
+
+    EXPECT_EQ (names (columns[0]), (juce::StringArray { "Velmora", "b synth", "A synth" }));
+    EXPECT_EQ (names (columns[1]), juce::StringArray { "Basic" });
+    EXPECT_EQ (names (columns[2]), juce::StringArray { "Effect" });
+    EXPECT_EQ (names (columns[3]), juce::StringArray { "Serum" });
+
+    columns = HostedPluginEditor::arrangeSynthColumns (entries, "  SERUM ");
+    EXPECT_TRUE (columns[0].isEmpty());
+    EXPECT_TRUE (columns[1].isEmpty());
+    EXPECT_EQ (names (columns[3]), juce::StringArray { "Serum" });
+}
+
+TEST_F (HostedView, TheSearchBoxRefillsTheColumnsFromTheCatalogue)
+{
+    catalog.deliverEntries ({ listed ("Qz Unknown Serum", 3), listed ("Qz Other", 3) });
+    view.setCatalog (&catalog);
+    view.refreshSynthList();
+    EXPECT_EQ (names (view.unknownColumn), (juce::StringArray { "Qz Other", "Qz Unknown Serum" }));
+
+    view.searchBox.setText ("  SERUM ", true); // the change message is posted
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (names (view.unknownColumn), juce::StringArray { "Qz Unknown Serum" });
+}
+
+TEST_F (HostedView, RerateMovesASynthToTheChosenColumnAndBack)
+{
+    catalog.deliverEntries ({ listed ("Qz Rerated", 3) });
+    view.setCatalog (&catalog);
+    view.refreshSynthList();
+    ASSERT_EQ (names (view.unknownColumn), juce::StringArray { "Qz Rerated" });
+
+    const auto before = view.buildRerateMenu ("Qz Rerated");
+    juce::PopupMenu::MenuItemIterator it (before);
+    std::map<int, bool> enabled;
+
+    while (it.next())
+        enabled[it.getItem().itemID] = it.getItem().isEnabled;
+
+    EXPECT_FALSE (enabled[3]) << "no override yet";
+
+    view.applyRerate ("Qz Rerated", 1);
+    EXPECT_EQ (names (view.mpeColumn), juce::StringArray { "Qz Rerated" });
+    EXPECT_TRUE (view.unknownColumn.list.entries.isEmpty());
+    view.applyRerate ("Qz Rerated", 2);
+    EXPECT_EQ (names (view.basicColumn), juce::StringArray { "Qz Rerated" });
+
+    view.applyRerate ("Qz Rerated", 3);
+    EXPECT_FALSE (getAppSettings().getValue ("synthTierOverrides").getDynamicObject()->hasProperty ("qz rerated"));
+}
+
+TEST_F (HostedView, PickingTheSamplerRowOrAVanishedPathNeverLoadsAPlugin)
+{
+    juce::StringArray loaded;
+    int samplerPicks = 0, nothingPicks = 0;
+    view.onLoadPlugin = [&] (const juce::String& path) { loaded.add (path); };
+    view.onPickSampler = [&] { ++samplerPicks; };
+    view.onPickNothing = [&] { ++nothingPicks; };
+
+    const auto bundle = juce::File::createTempFile (".vst3");
+    bundle.createDirectory();
+
+    auto& pick = view.mpeColumn.list.onPick;
+    pick ("/somewhere/__velmora_sampler_sentinel__");
+    pick ("/gone/since/the/scan.vst3");
+    pick ({});
+    pick (bundle.getFullPathName());
+
+    EXPECT_EQ (samplerPicks, 1);
+    EXPECT_EQ (nothingPicks, 1);
+    EXPECT_EQ (loaded, juce::StringArray { bundle.getFullPathName() });
+    bundle.deleteRecursively();
+}
+
+TEST_F (HostedView, DeepScanAsksFirstAndCancellingLeavesTheButtons)
+{
+    view.setCatalog (&catalog);
+
+    view.askDeepScan();
+    auto* prompt = dynamic_cast<ConfirmDialog*> (view.getDeepScanPrompt());
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->getBounds(), view.getLocalBounds());
+
+    prompt->onResult (false);
+    EXPECT_EQ (view.getDeepScanPrompt(), nullptr);
+    EXPECT_FALSE (view.isDeepScanRunning());
+    EXPECT_TRUE (view.deepScanButton.isEnabled());
+    EXPECT_EQ (view.deepScanButton.getButtonText(), "Deep Scan");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST (PluginCatalogScans, ASecondQuickScanQueuesBehindTheFirstAndBothReport)
+{
+    PluginCatalog catalog;
+    std::vector<int> finished;
+
+    catalog.startQuickScan (true, [&] { finished.push_back (1); });
+    catalog.startQuickScan (true, [&] { finished.push_back (2); }); // its thread waits for the first
+
+    for (int i = 0; i < 200 && finished.size() < 2; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (finished, (std::vector<int> { 1, 2 }));
 }

@@ -3,26 +3,12 @@
 
 #include "app/AppSettings.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, p, now, 1, false);
-}
-
-juce::Image paintInto (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
 /** The ids and tick marks of every item of a menu and its submenus. */
 std::map<int, bool> menuItems (const juce::PopupMenu& menu)
 {
@@ -46,7 +32,7 @@ struct SynthPanel : ::testing::Test
         panel.setSize (960, 756);
         panel.setEngine (&engine);
         panel.millisecondCounter = [this] { return now; };
-        paintInto (panel);
+        testsupport::paintComponent (panel);
     }
 
     /** A component point of a canvas point. */
@@ -57,8 +43,8 @@ struct SynthPanel : ::testing::Test
         return (canvas - origin) / unit;
     }
 
-    void click (juce::Point<float> canvas) { panel.mouseDown (eventAt (panel, at (canvas))); }
-    void hover (juce::Point<float> canvas) { panel.mouseMove (eventAt (panel, at (canvas))); }
+    void click (juce::Point<float> canvas) { panel.mouseDown (testsupport::mouseEventAt (panel, at (canvas))); }
+    void hover (juce::Point<float> canvas) { panel.mouseMove (testsupport::mouseEventAt (panel, at (canvas))); }
 };
 } // namespace
 
@@ -78,7 +64,7 @@ TEST_F (SynthPanel, TheCanvasIsScaledByTheSmallerRatioCentredAndPinnedToTheTop)
     for (const auto& c : cases)
     {
         panel.setSize (c.w, c.h);
-        paintInto (panel);
+        testsupport::paintComponent (panel);
         EXPECT_FLOAT_EQ (panel.toCanvas ({ c.offsetX, 0.0f }).x, 0.0f) << c.w << " x " << c.h;
         EXPECT_FLOAT_EQ (panel.toCanvas ({ c.offsetX + 480.0f * c.scale / 0.5f, 0.0f }).x, 960.0f);
         EXPECT_FLOAT_EQ (panel.toCanvas ({ 0.0f, 0.0f }).y, 0.0f);
@@ -88,17 +74,17 @@ TEST_F (SynthPanel, TheCanvasIsScaledByTheSmallerRatioCentredAndPinnedToTheTop)
 TEST_F (SynthPanel, ANarrowPanelPaintsNothingAndAnUnboundOneOnlyItsBackground)
 {
     panel.setSize (99, 200);
-    const auto narrow = paintInto (panel);
+    const auto narrow = testsupport::paintComponent (panel);
     EXPECT_EQ (narrow.getPixelAt (50, 100).getAlpha(), 0);
 
     BuiltInSynthPanel unbound;
     unbound.setSize (960, 756);
-    const auto image = paintInto (unbound);
+    const auto image = testsupport::paintComponent (unbound);
     EXPECT_EQ (image.getPixelAt (700, 20), image.getPixelAt (10, 20)) << "no engine tabs";
     EXPECT_TRUE (unbound.getGearBounds().isEmpty());
 
     panel.setSize (960, 756);
-    const auto drawn = paintInto (panel);
+    const auto drawn = testsupport::paintComponent (panel);
     EXPECT_NE (drawn.getPixelAt (640, 20), drawn.getPixelAt (10, 20)) << "engine tabs drawn";
     EXPECT_EQ (panel.getGearBounds(), juce::Rectangle<float> (924.0f, 10.0f, 22.0f, 22.0f));
 }
@@ -187,15 +173,15 @@ TEST_F (SynthPanel, ATooltipShowsOnlyAfterThePointerRestsForHalfASecond)
     EXPECT_EQ (panel.getHoverControl(), BuiltInSynthPanel::filterToggleControl);
 
     const auto tipArea = at (box.getCentre() + juce::Point<float> (40.0f, -30.0f)).toInt();
-    const auto quiet = paintInto (panel).getPixelAt (tipArea.x, tipArea.y);
+    const auto quiet = testsupport::paintComponent (panel).getPixelAt (tipArea.x, tipArea.y);
     now += 449;
-    EXPECT_EQ (paintInto (panel).getPixelAt (tipArea.x, tipArea.y), quiet);
+    EXPECT_EQ (testsupport::paintComponent (panel).getPixelAt (tipArea.x, tipArea.y), quiet);
     now += 1;
-    EXPECT_NE (paintInto (panel).getPixelAt (tipArea.x, tipArea.y), quiet);
+    EXPECT_NE (testsupport::paintComponent (panel).getPixelAt (tipArea.x, tipArea.y), quiet);
 
-    panel.mouseExit (eventAt (panel, {}));
+    panel.mouseExit (testsupport::mouseEventAt (panel, {}));
     EXPECT_EQ (panel.getHoverControl(), -1);
-    EXPECT_EQ (paintInto (panel).getPixelAt (tipArea.x, tipArea.y), quiet);
+    EXPECT_EQ (testsupport::paintComponent (panel).getPixelAt (tipArea.x, tipArea.y), quiet);
 }
 
 TEST (SynthPanelTips, EveryControlHasItsTextAndMacrosNameTheirParameter)

@@ -3,26 +3,12 @@
 
 #include "app/Fonts.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, p, now, 1, false);
-}
-
-juce::Image paintInto (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
-
 struct Shell : ::testing::Test
 {
     BuiltInSynthPanel synth;
@@ -33,9 +19,9 @@ struct Shell : ::testing::Test
 
     void SetUp() override { shell.setSize (1200, 900); }
 
-    void press (juce::Point<float> p) { shell.mouseDown (eventAt (shell, p)); }
-    void drag (juce::Point<float> p) { shell.mouseDrag (eventAt (shell, p)); }
-    void release (juce::Point<float> p) { shell.mouseUp (eventAt (shell, p)); }
+    void press (juce::Point<float> p) { shell.mouseDown (testsupport::mouseEventAt (shell, p)); }
+    void drag (juce::Point<float> p) { shell.mouseDrag (testsupport::mouseEventAt (shell, p)); }
+    void release (juce::Point<float> p) { shell.mouseUp (testsupport::mouseEventAt (shell, p)); }
     void dragFrom (juce::Point<float> from, juce::Point<float> to)
     {
         press (from);
@@ -125,10 +111,11 @@ TEST_F (Shell, TitleBarButtonsCallTheirCallbacksAndNeverStartAMove)
     shell.showSynthTab();
 
     // Before any paint the buttons have no place: nothing is hovered
-    shell.mouseMove (eventAt (shell, shell.getCardBounds().getTopRight() + juce::Point<float> (-20.0f, 16.0f)));
+    shell.mouseMove (
+        testsupport::mouseEventAt (shell, shell.getCardBounds().getTopRight() + juce::Point<float> (-20.0f, 16.0f)));
     EXPECT_TRUE (shell.getCloseButtonBounds().isEmpty());
 
-    paintInto (shell);
+    testsupport::paintComponent (shell);
     const auto before = shell.getCardBounds();
     const auto closeCentre = shell.getCloseButtonBounds().getCentre();
     const auto floatCentre = shell.getFloatButtonBounds().getCentre();
@@ -161,7 +148,7 @@ TEST_F (Shell, FloatingShowsAPlaceholderWhoseReDockButtonCallsBack)
     EXPECT_EQ (shell.getTitle(), "Velmora Kit");
     EXPECT_FALSE (kit.isVisible());
 
-    const auto image = paintInto (shell);
+    const auto image = testsupport::paintComponent (shell);
     const auto redock = shell.getRedockButtonBounds();
     EXPECT_EQ (redock.getHeight(), 26.0f);
     EXPECT_GE (redock.getWidth(), 88.0f);

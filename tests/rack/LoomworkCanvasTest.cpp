@@ -1,6 +1,8 @@
 #include "rack/canvas/LoomworkCanvas.h"
 #include "rack/canvas/RackStyle.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -34,14 +36,6 @@ Canvas::Link makeLink (const juce::String& from, const juce::String& to, int kin
     return link;
 }
 
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::Point<float> down)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, down, now, 1, false);
-}
-
 struct CanvasFixture : ::testing::Test
 {
     Canvas canvas;
@@ -54,10 +48,10 @@ struct CanvasFixture : ::testing::Test
 
     void gesture (juce::Point<float> from, juce::Point<float> to)
     {
-        canvas.mouseDown (eventAt (canvas, from, from));
-        canvas.mouseDrag (eventAt (canvas, (from + to) / 2.0f, from));
-        canvas.mouseDrag (eventAt (canvas, to, from));
-        canvas.mouseUp (eventAt (canvas, to, from));
+        canvas.mouseDown (testsupport::mouseEventAt (canvas, from, from));
+        canvas.mouseDrag (testsupport::mouseEventAt (canvas, (from + to) / 2.0f, from));
+        canvas.mouseDrag (testsupport::mouseEventAt (canvas, to, from));
+        canvas.mouseUp (testsupport::mouseEventAt (canvas, to, from));
     }
 };
 } // namespace
