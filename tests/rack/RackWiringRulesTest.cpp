@@ -57,19 +57,20 @@ WiringCall made (Kind kind, std::vector<int> ints, juce::StringArray texts = {},
 }
 
 WiringCall refused (const char* text) { return made (Kind::refuse, {}, { text }); }
+
+/** A wire from an output to an input and the calls it should give. */
+struct Case
+{
+    const char* from;
+    int fromPort;
+    const char* to;
+    int toPort;
+    std::vector<WiringCall> expected;
+};
 } // namespace
 
 TEST (RackWiringRules, ConnectingGivesOneCallOrARefusal)
 {
-    struct Case
-    {
-        const char* from;
-        int fromPort;
-        const char* to;
-        int toPort;
-        std::vector<WiringCall> expected;
-    };
-
     const Case cases[] = {
         { "in", 0, "L0", 0, { made (Kind::addLayerChannel, { 0, -1 }) } },
         { "in", 1, "L0", 0, { made (Kind::addLayerChannel, { 0, 3 }) } },
@@ -168,15 +169,6 @@ TEST (RackWiringRules, InsideAModuleEveryWireIsAModuleCommand)
 
 TEST (RackWiringRules, DisconnectingUndoesWhatTheWireMeant)
 {
-    struct Case
-    {
-        const char* from;
-        int fromPort;
-        const char* to;
-        int toPort;
-        std::vector<WiringCall> expected;
-    };
-
     const Case cases[] = {
         { "L1",
           1,
