@@ -97,6 +97,7 @@ HostedPluginEditor::~HostedPluginEditor()
     for (auto* button : { &quickScanButton, &deepScanButton, &helpButton, &browseButton, &scanSettingsButton })
         button->setLookAndFeel (nullptr);
 
+    closeFloatWindow();
     clearPluginEditor();
     masterReference.clear();
 }
@@ -166,6 +167,8 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
 
 void HostedPluginEditor::clearPluginEditor()
 {
+    closeFloatWindow();
+
     if (pluginEditor != nullptr)
     {
         pluginEditor->removeMouseListener (this);
@@ -425,10 +428,24 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
 
     if (detached)
     {
-        if (pinBounds.contains (p))
+        if (redockBounds.contains (p))
+        {
+            setEditorDetached (false);
+        }
+        else if (showSynthBounds.contains (p))
+        {
+            if (floatWindow != nullptr)
+                floatWindow->toFront (false);
+        }
+        else if (pinBounds.contains (p))
         {
             auto& settings = getAppSettings();
-            settings.setBool ("detachedSynthOnTop", ! settings.getBool ("detachedSynthOnTop"));
+            const bool onTop = ! settings.getBool ("detachedSynthOnTop");
+            settings.setBool ("detachedSynthOnTop", onTop);
+
+            if (floatWindow != nullptr)
+                floatWindow->setAlwaysOnTop (onTop);
+
             repaint();
         }
 
@@ -449,9 +466,8 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
             f (toScreen ((*titleBar)[item]));
     };
 
-    // Floating the editor (the detach icon and the Float pill) waits for the floating window
     if (detachIconBounds.contains (p))
-        return;
+        return setEditorDetached (true);
 
     if (closeIconBounds.contains (p))
         return call (onCloseSynth);
@@ -482,7 +498,7 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
         case TitleItem::fitWindow:
             return call (onFitWindow);
         case TitleItem::floatPill:
-            return;
+            return setEditorDetached (true);
         case TitleItem::grip:
             if (onResizeGripDrag)
             {
@@ -561,4 +577,69 @@ juce::String HostedPluginEditor::getTooltip()
         default:
             return {};
     }
+}
+
+//==============================================================================
+void HostedPluginEditor::setEditorDetached (bool shouldDetach)
+{
+    if (shouldDetach == detached || (shouldDetach && pluginEditor == nullptr))
+        return;
+
+    if (shouldDetach)
+    {
+        // The editor moves into the window's content; the window never deletes it
+        removeChildComponent (pluginEditor.get());
+        contentHost = std::make_unique<FloatContentHost>();
+        const auto editorSize = pluginEditor->getBounds().withZeroOrigin();
+        contentHost->setContent (pluginEditor.get(), false);
+        pluginEditor->setTopLeftPosition (0, 0);
+        contentHost->setSize (editorSize.getWidth(), editorSize.getHeight());
+        contentHost->onClose = [this] { setEditorDetached (false); };
+
+        floatWindow =
+            std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
+        floatWindow->onCloseRequest = [this] { setEditorDetached (false); };
+        floatWindow->setContentNonOwned (contentHost.get(), true);
+        floatWindow->setContentComponentSize (editorSize.getWidth(), editorSize.getHeight());
+        pluginEditor->setSize (editorSize.getWidth(), editorSize.getHeight());
+        floatWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
+        floatWindow->centreWithSize (floatWindow->getWidth(), floatWindow->getHeight());
+        floatWindow->setVisible (true);
+        detachedWindow = floatWindow.get();
+        detached = true;
+    }
+    else
+    {
+        closeFloatWindow();
+    }
+
+    getAppSettings().setBool ("synthOpensDetached", detached);
+
+    if (onDetachedChanged)
+        onDetachedChanged (detached);
+
+    repaint();
+}
+
+void HostedPluginEditor::closeFloatWindow()
+{
+    if (floatWindow == nullptr && ! detached)
+        return;
+
+    if (contentHost != nullptr)
+        contentHost->setContent (nullptr);
+
+    floatWindow.reset();
+    contentHost.reset();
+    detachedWindow = nullptr;
+    floatWindowLowered = false;
+    detached = false;
+
+    if (pluginEditor != nullptr)
+    {
+        addAndMakeVisible (*pluginEditor);
+        positionDockedEditor();
+    }
+
+    repaint();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DetachedSynthWindow.h"
+#include "FloatContentHost.h"
 #include "SynthBrowserColumns.h"
 #include "platform/WindowHooks.h"
 
@@ -138,6 +140,14 @@ public:
     /** The view is meant to show the detached screen (its editor lives in another window). */
     bool isFloating() const noexcept { return detached; }
 
+    /** Floats the adopted editor in a window of its own (true) or docks it again in the card (false). */
+    void setEditorDetached (bool shouldDetach);
+
+    /** Drops the floating window; its editor comes back into the view, docked. */
+    void closeFloatWindow();
+
+    DetachedSynthWindow* getFloatWindow() const noexcept { return floatWindow.get(); }
+
     /** The plug-in editor's own window while it is detached; null while docked. */
     juce::Component::SafePointer<juce::Component> detachedWindow;
 
@@ -223,6 +233,8 @@ private:
     void repaintCard();
 
     std::unique_ptr<juce::Component> pluginEditor, deepScanPrompt;
+    std::unique_ptr<FloatContentHost> contentHost;
+    std::unique_ptr<DetachedSynthWindow> floatWindow;
     bool quickScanRunning = false, deepScanRunning = false;
     std::unique_ptr<TitleBar> titleBar;
     PluginCatalog* catalog = nullptr;

@@ -350,3 +350,37 @@ TEST (PluginCatalogScans, ASecondQuickScanQueuesBehindTheFirstAndBothReport)
 
     EXPECT_EQ (finished, (std::vector<int> { 1, 2 }));
 }
+
+TEST_F (HostedView, TheEditorFloatsInItsOwnWindowAndReDocksWhereItWas)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display for the floating window";
+
+    std::vector<bool> changes;
+    view.onDetachedChanged = [&] (bool detached) { changes.push_back (detached); };
+    auto& editor = adopt (400, 300);
+
+    testsupport::paintComponent (view);
+    view.mouseDown (testsupport::mouseEventAt (view, view.getDetachIconBounds().getCentre()));
+    ASSERT_TRUE (view.isFloating());
+    ASSERT_NE (view.getFloatWindow(), nullptr);
+    EXPECT_TRUE (view.isEditorDetached());
+    EXPECT_NE (editor.getParentComponent(), &view);
+    EXPECT_EQ (editor.getWidth(), 400);
+    EXPECT_TRUE (getAppSettings().getBool ("synthOpensDetached"));
+
+    // The detached screen's Re-dock brings the editor back into the card, at its size
+    testsupport::paintComponent (view);
+    view.mouseDown (testsupport::mouseEventAt (view, view.getRedockBounds().getCentre()));
+    EXPECT_FALSE (view.isFloating());
+    EXPECT_EQ (view.getFloatWindow(), nullptr);
+    EXPECT_EQ (editor.getParentComponent(), &view);
+    EXPECT_EQ (editor.getWidth(), 400);
+    EXPECT_EQ (changes, (std::vector<bool> { true, false }));
+
+    // Releasing the editor while it floats closes the window first
+    view.setEditorDetached (true);
+    view.clearPluginEditor();
+    EXPECT_EQ (view.getFloatWindow(), nullptr);
+    EXPECT_FALSE (view.hasPluginEditor());
+}
