@@ -1,8 +1,10 @@
 // Feeds arbitrary text to the rack page's card and port id parsers (ids come back from saved racks) and checks
-// that every result stays in its range and that output node ids read back as they were built.
+// that every result stays in its range and that output node ids read back as they were built; then runs the
+// wiring rules on the text split into two card ids at the first newline.
 
 #include "platform/SafeText.h"
 #include "rack/page/RackCardIds.h"
+#include "rack/page/RackWiringRules.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,5 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         && ! rack::isOutputNodeId (node))
         std::abort();
 
+    const rack::WiringFacts facts;
+    const auto from = id.upToFirstOccurrenceOf ("\n", false, false), to = id.fromFirstOccurrenceOf ("\n", false, false);
+
+    for (const auto& made : rack::decideConnect (facts, from, 0, to, 1))
+        if (made.kind == rack::WiringCall::Kind::refuse && made.texts.size() != 1)
+            std::abort();
+
+    rack::decideDisconnect (facts, from, 1, to, 0);
     return 0;
 }
