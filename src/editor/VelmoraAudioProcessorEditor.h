@@ -327,7 +327,28 @@ public:
     void requestBuiltInTab (int tab) noexcept;
 
     /** Floats the built-in instrument shell's current panel in a window of its own (once). */
-    void detachBuiltInShell();
+    void popOutBuiltInSynthShell();
+
+    /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
+        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
+    */
+    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
+
+    /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
+        release hook (construction).
+    */
+    void wireSoundPage();
+
+    /** The synth menu behind the browser's "Browse...": built-in instruments, a VST3 chooser, the detected
+        synths, a scan and unload; and its result (0 does nothing).
+    */
+    juce::PopupMenu buildSynthMenu();
+    void showSynthMenu();
+    void handleSynthMenuResult (int result);
+
+    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
+    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
+    void loadChosenPluginFile (const juce::File& file);
 
     /** Puts a detached built-in instrument panel back into the shell and closes its window. */
     void closeBuiltInSynthShell();

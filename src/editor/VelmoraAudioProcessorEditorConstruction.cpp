@@ -176,6 +176,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         platform::removeWheelHook();
 
     closeBuiltInSynthShell();
+    processor.getSynthHost().onBeforeRelease = nullptr;
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.
@@ -405,6 +406,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (hostedPluginEditor);
     addChildComponent (loomworkPage);
     addChildComponent (builtInSynthShell);
+    wireSoundPage();
     addChildComponent (fxMixerPanel);
     addAndMakeVisible (mixerNavButton);
     addAndMakeVisible (playlistNavButton);

@@ -4,7 +4,31 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "hosting/SynthHost.h"
+#include "instruments/BuiltInPanelDrawing.h"
 #include "processor/VelmoraAudioProcessor.h"
+
+namespace
+{
+/** Shows a built-in instrument's tab: 0 synth, 1 sampler, 2 SoundFont loader, 3 kit. */
+void showBuiltInTab (BuiltInSynthShell& shell, int tab)
+{
+    switch (tab)
+    {
+        case 1:
+            shell.showSamplerTab();
+            break;
+        case 2:
+            shell.showSoundFontTab();
+            break;
+        case 3:
+            shell.showKitTab();
+            break;
+        default:
+            shell.showSynthTab();
+            break;
+    }
+}
+} // namespace
 
 void VelmoraAudioProcessorEditor::setEditorView (Page page)
 {
@@ -68,22 +92,7 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
 
     const auto showShellTab = [this] (int tab)
     {
-        switch (tab)
-        {
-            case 1:
-                builtInSynthShell.showSamplerTab();
-                break;
-            case 2:
-                builtInSynthShell.showSoundFontTab();
-                break;
-            case 3:
-                builtInSynthShell.showKitTab();
-                break;
-            default:
-                builtInSynthShell.showSynthTab();
-                break;
-        }
-
+        showBuiltInTab (builtInSynthShell, tab);
         hostedPluginEditor.setVisible (false);
     };
 
@@ -149,19 +158,19 @@ void VelmoraAudioProcessorEditor::hideBuiltInShell()
         closeBuiltInSynthShell();
 
     builtInTabRequestPending = false;
+    builtInSynthShell.active = false;
     builtInSynthShell.setVisible (false);
 }
 
-void VelmoraAudioProcessorEditor::detachBuiltInShell()
+void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
 {
     if (detachedShellWindow != nullptr)
         return;
 
-    static const char* const titles[] = { "Velmora Synth", "Velmora Sampler", "Velmora SF Loader", "Velmora Kit" };
     const int tab = builtInTabRequestPending ? builtInTabRequest : builtInSynthShell.getCurrentTab();
 
     detachedShellHost = std::make_unique<FloatContentHost>();
-    detachedShellWindow = std::make_unique<DetachedSynthWindow> (titles[juce::jlimit (0, 3, tab)]);
+    detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
     detachedShellHost->onToggleOnTop = [this]
     {
@@ -183,7 +192,7 @@ void VelmoraAudioProcessorEditor::detachBuiltInShell()
                                          juce::roundToInt (840.0f * contentScale));
     detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
     detachedShellWindow->setVisible (true);
-    builtInSynthShell.setDetached (true);
+    builtInSynthShell.setFloating (true);
 }
 
 void VelmoraAudioProcessorEditor::closeBuiltInSynthShell()
@@ -193,7 +202,7 @@ void VelmoraAudioProcessorEditor::closeBuiltInSynthShell()
 
     detachedShellWindow->setVisible (false);
     detachedShellHost->setContent (nullptr);
-    builtInSynthShell.setDetached (false);
+    builtInSynthShell.setFloating (false);
     detachedShellWindow.reset();
     detachedShellHost.reset();
     builtInSynthShell.toFront (false);
@@ -323,4 +332,59 @@ void VelmoraAudioProcessorEditor::showPendingRollToast()
 
     pendingToastTitle.clear();
     pendingToastText.clear();
+}
+
+void VelmoraAudioProcessorEditor::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
+{
+    using Source = VelmoraAudioProcessor::InstrumentSource;
+    static constexpr Source sources[] = { Source::builtInSynth, Source::sampler, Source::soundFont, Source::kit };
+    const int tab = juce::jlimit (0, 3, kind);
+
+    if (unloadHostedPlugin)
+    {
+        hostedPluginEditor.hidePluginEditor();
+        processor.getSynthHost().unloadPlugin();
+    }
+
+    processor.setInstrumentSource (sources[tab]);
+    hostedPluginEditor.setVisible (false);
+    requestBuiltInTab (tab); // the Sound page keeps showing it
+    showBuiltInTab (builtInSynthShell, tab);
+
+    synthTabButton.label = currentPage == Page::sound ? juce::String ("Piano Roll") : currentSoundLabel();
+    synthTabButton.repaint();
+    resized();
+    repaint();
+}
+
+void VelmoraAudioProcessorEditor::wireSoundPage()
+{
+    builtInSynthShell.onFloat = [this] { popOutBuiltInSynthShell(); };
+    builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
+    builtInSynthShell.onClose = [this]
+    {
+        hideBuiltInShell();
+        hostedPluginEditor.setVisible (currentPage == Page::sound);
+        resized();
+        repaint();
+    };
+
+    builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
+
+    // The synth browser lists the catalogue and loads only what it lists
+    auto& host = processor.getSynthHost();
+    hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
+    hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
+    hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
+    hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
+    hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
+    hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+
+    // The hosted plug-in's editor goes before the plug-in does
+    host.onBeforeRelease = [this]
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            hostedPluginEditor.clearPluginEditor();
+    };
+    builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }

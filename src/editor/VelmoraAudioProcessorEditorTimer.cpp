@@ -467,15 +467,26 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
         state.pluginLoadCount = count;
 
         if (ready)
+        {
             setSoundName (host.getPluginName());
+            hostedPluginEditor.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()),
+                                                host.getPluginName());
+        }
 
         return true;
     }
 
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
+    {
         setSoundName (host.getPluginName());
+        hostedPluginEditor.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()),
+                                            host.getPluginName());
+    }
     else if (! ready && state.pluginReady)
+    {
         setSoundName ("Sound");
+        hostedPluginEditor.clearPluginEditor();
+    }
 
     state.pluginReady = ready;
     state.pluginLoadCount = count;

@@ -13,9 +13,13 @@ class FloatContentHost : public juce::Component
 public:
     FloatContentHost() = default;
 
-    /** Takes `panel` as its one child (nullptr lets it go). */
-    void setContent (juce::Component* panel)
+    /** Takes `panel` as its one child (nullptr lets it go). With `fillContent` the panel fills the host; without,
+        it keeps its own size (a plug-in's editor decides its size itself).
+    */
+    void setContent (juce::Component* panel, bool fillContent = true)
     {
+        fill = fillContent;
+
         if (content != nullptr)
             removeChildComponent (content.getComponent());
 
@@ -32,7 +36,7 @@ public:
 
     void resized() override
     {
-        if (content != nullptr)
+        if (content != nullptr && fill)
             content->setBounds (getLocalBounds());
     }
 
@@ -40,6 +44,7 @@ public:
 
 private:
     juce::Component::SafePointer<juce::Component> content;
+    bool fill = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatContentHost)
 };

@@ -1,32 +1,154 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
+#include "DetachedSynthWindow.h"
+#include "FloatContentHost.h"
+#include "SynthBrowserColumns.h"
 #include "platform/WindowHooks.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class PluginCatalog;
+
 /**
-    The Sound page's view of the hosted instrument plug-in: its editor docked or floating, or a picker
-    when no plug-in is loaded. This frame keeps the few values the window reads and writes and draws
-    nothing yet.
+    The Sound page's view of the hosted instrument plug-in. It shows one of four faces, chosen at every paint:
+    the instrument browser (no editor, no placeholder, not detached), the loading screen (a placeholder is set),
+    the docked editor (the plug-in's own editor in a framed card whose title bar carries its name, a tier
+    badge and pill buttons) and the detached screen ("Synth Detached").
+
+    The view owns the adopted editor. It never calls the processor or the synth host: every action outside
+    it goes through a callback its owner assigns; an unassigned callback leaves its control inert, and hides
+    the pills of Recipes, Macros, Extensions, Loomwork, Reset Size and Fit window and the grip. Sizes are
+    logical units: the editor applies the UI scale as its transform.
 */
-class HostedPluginEditor : public juce::Component
+class HostedPluginEditor
+    : public juce::Component
+    , public juce::TooltipClient
+    , private juce::Timer
+    , private juce::ComponentListener
 {
 public:
-    HostedPluginEditor() = default;
+    /** Title-bar items that the pointer can rest on. */
+    enum class TitleItem
+    {
+        none = -1,
+        badge = 0,
+        checkMpe,
+        spaceLock,
+        resetSize,
+        grip,
+        floatPill,
+        fitWindow,
+        recipes,
+        macros,
+        extensions,
+        loomwork
+    };
 
-    bool hasPluginEditor() const noexcept { return false; }
-    bool showsPlaceholder() const noexcept { return false; }
-    bool isFloating() const noexcept { return false; }
+    HostedPluginEditor();
+    ~HostedPluginEditor() override;
 
-    void showPluginEditor() {}
-    void hidePluginEditor() {}
+    //==============================================================================
+    std::function<void()> onBrowse, onOpenScanSettings, onPickNothing, onPickSampler, onBrowserHelp;
+    std::function<void (const juce::String& path)> onLoadPlugin;
+    std::function<void()> onFitWindow, onResizeGripStart, onResizeGripEnd;
+    std::function<void (int dx, int dy)> onResizeGripDrag;
+    std::function<void()> onCloseSynth, onShowSynthGuide, onCheckMpe, onLoomwork, onSpaceLockChanged;
+    std::function<void (juce::Rectangle<int> screenBounds)> onRecipes, onMacros, onExtensions;
+    std::function<void (bool detached)> onDetachedChanged;
+
+    /** A recipe recording runs: the Recipes pill reads "Recording…" with a red dot. */
+    bool recordingRecipe = false;
+    int macroCount = 0;
+    bool hasExtensions = false;
+
+    /** The loaded synth's catalogue tier: 0 MPE compatible, 1 basic MIDI only, 2 not compatible, else unknown. */
+    int synthTier = 3;
+
+    //==============================================================================
+    void setCatalog (PluginCatalog* newCatalog);
+    PluginCatalog* getCatalog() const noexcept { return catalog; }
+    void setRecentPluginPaths (const juce::StringArray& paths);
+    const juce::StringArray& getRecentPluginPaths() const noexcept { return recentPluginPaths; }
+    void setPluginName (const juce::String& name) { pluginName = name; }
+    const juce::String& getPluginName() const noexcept { return pluginName; }
+
+    /** kind 0 clears the loading screen; any other kind shows it with the text (the plug-in's name). */
+    void setPlaceholder (int kind, const juce::String& text);
+    bool showsPlaceholder() const noexcept { return placeholderKind != 0 && pluginEditor == nullptr; }
+
+    /** Shows or hides the browser's controls together (search, buttons, columns). */
+    void setToolbarVisible (bool shouldBeVisible);
+
+    /** Adopts a plug-in editor (the view takes ownership; none only clears) and docks it. */
+    void setPluginEditor (std::unique_ptr<juce::Component> editor, const juce::String& name);
+
+    /** Releases and deletes the adopted editor and shows the browser again. */
+    void clearPluginEditor();
+
+    bool hasPluginEditor() const noexcept { return pluginEditor != nullptr; }
+
+    /** Refills the four tier columns from the catalogue and the search text. */
+    void refreshSynthList();
+
+    /** The columns' lists by tier (0 MPE, 1 basic, 2 not compatible, 3 unknown): the MPE list starts with our
+        own entry, then the synths whose notes say they are ready, then the rest, each by name; every list keeps
+        only names that contain the trimmed, lower-cased search text.
+    */
+    static std::array<juce::Array<PluginListEntry>, 4> arrangeSynthColumns (const juce::Array<PluginListEntry>& entries,
+                                                                            const juce::String& searchText);
+
+    /** Runs a quick scan on the catalogue's thread (force skips its cache); the list refreshes when it ends. */
+    void startPluginScan (bool force);
+
+    /** Asks whether to run a deep scan, and runs it when confirmed. */
+    void askDeepScan();
+    bool isQuickScanRunning() const noexcept { return quickScanRunning; }
+    bool isDeepScanRunning() const noexcept { return deepScanRunning; }
+    juce::Component* getDeepScanPrompt() const noexcept { return deepScanPrompt.get(); }
+
+    /** The re-rating menu of a row (ids 1 MPE, 2 basic, 3 the database's rating), and its result. */
+    juce::PopupMenu buildRerateMenu (const juce::String& pluginName) const;
+    void applyRerate (const juce::String& pluginName, int result);
+    juce::Component* getPluginEditor() const noexcept { return pluginEditor.get(); }
+
+    /** Hides the adopted editor around the owner's own windows; showPluginEditor brings it back. */
+    void hidePluginEditor();
+    void showPluginEditor();
+    bool isPluginEditorHidden() const noexcept { return hiddenByOwner; }
+
+    /** The owner's side panels cover this much of the view's bottom and right. */
+    void setReservedSpace (int bottom, int right);
+
+    /** The docked editor's place (x, y, w, h) inside the view; centres it until the user moves it. */
+    juce::Rectangle<int> getEditorArea();
+
+    /** Docked: moves the editor to its area's top-left when it is elsewhere. */
+    void positionDockedEditor();
+
+    /** Re-places the docked editor after the owner's layout changed. */
+    void refitDockedEditor() { positionDockedEditor(); }
     void refitFloatingWindow() {}
-    void refitDockedEditor() {}
 
     /** The smallest content size the view gives a plug-in editor (set by the window's layout). */
     int minContentWidth = 28, minContentHeight = 28;
 
-    /** The plug-in editor's own window while it is detached (set by the detach command); null while docked. */
+    //==============================================================================
+    /** The view is meant to show the detached screen (its editor lives in another window). */
+    bool isFloating() const noexcept { return detached; }
+
+    /** Floats the adopted editor in a window of its own (true) or docks it again in the card (false). */
+    void setEditorDetached (bool shouldDetach);
+
+    /** Drops the floating window; its editor comes back into the view, docked. */
+    void closeFloatWindow();
+
+    DetachedSynthWindow* getFloatWindow() const noexcept { return floatWindow.get(); }
+
+    /** The plug-in editor's own window while it is detached; null while docked. */
     juce::Component::SafePointer<juce::Component> detachedWindow;
 
     /** The detached window was put behind the editor's window (the pointer is over the editor). */
@@ -47,6 +169,96 @@ public:
         floatWindowLowered = false;
     }
 
+    //==============================================================================
+    /** Title-bar places of the last paint (empty: not shown). */
+    juce::Rectangle<float> getTitleItemBounds (TitleItem item) const noexcept;
+    juce::Rectangle<float> getCardBounds() const noexcept { return cardBounds; }
+    juce::Rectangle<float> getDetachIconBounds() const noexcept { return detachIconBounds; }
+    juce::Rectangle<float> getCloseIconBounds() const noexcept { return closeIconBounds; }
+    juce::Rectangle<float> getRedockBounds() const noexcept { return redockBounds; }
+    juce::Rectangle<float> getShowSynthBounds() const noexcept { return showSynthBounds; }
+    juce::Rectangle<float> getPinBounds() const noexcept { return pinBounds; }
+    TitleItem getHoverItem() const noexcept { return hoverItem; }
+
+    /** The browser's controls. */
+    juce::TextEditor searchBox;
+    juce::TextButton quickScanButton { "Quick Scan" }, deepScanButton { "Deep Scan" }, helpButton { "?" },
+        browseButton { "Browse..." }, scanSettingsButton;
+    TierPanel mpeColumn, basicColumn, unknownColumn, notCompatibleColumn;
+
+    /** The browser's buttons' looks: a notched bevel, and the same with a gear in place of the text. */
+    struct BevelLF : public juce::LookAndFeel_V4
+    {
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted,
+                                   bool down) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+    };
+
+    struct GearBtnLF : public BevelLF
+    {
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+    };
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    juce::String getTooltip() override;
+
 private:
+    struct TitleBar;
+
+    void timerCallback() override;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void componentBeingDeleted (juce::Component&) override;
+
+    void applySearchBoxColours();
+    void wireSynthList (TierPanel&);
+    void pickListedPlugin (const juce::String& path);
+    void clampEditorOffset();
+    void layoutTitleBar();
+    void paintBackground (juce::Graphics&);
+    void paintDetachedScreen (juce::Graphics&);
+    void paintBrowserFrame (juce::Graphics&);
+    void paintLoadingScreen (juce::Graphics&);
+    void paintEditorFrame (juce::Graphics&);
+    void paintToolbarPill (juce::Graphics&, juce::Rectangle<float>, const juce::String& text, bool hovered,
+                           bool active);
+    TitleItem titleItemAt (juce::Point<float>) const;
+    juce::Rectangle<int> toScreen (juce::Rectangle<float>) const;
+    void repaintCard();
+
+    std::unique_ptr<juce::Component> pluginEditor, deepScanPrompt;
+    std::unique_ptr<FloatContentHost> contentHost;
+    std::unique_ptr<DetachedSynthWindow> floatWindow;
+    bool quickScanRunning = false, deepScanRunning = false;
+    std::unique_ptr<TitleBar> titleBar;
+    PluginCatalog* catalog = nullptr;
+    juce::StringArray recentPluginPaths;
+    juce::String pluginName, placeholderText;
+    juce::uint8 placeholderKind = 0;
+    juce::Colour searchBoxThemeColour;
+
+    bool detached = false, hiddenByOwner = false;
+    juce::Point<int> editorOffset, dragAnchor;
+    bool centred = false, userMovedEditor = false, draggingEditor = false, draggingGrip = false;
+    std::array<int, 4> lastCentring {};
+    int reservedBottom = 0, reservedRight = 0;
+    juce::Point<int> gripPressOnScreen;
+
+    juce::Rectangle<float> cardBounds, detachIconBounds, closeIconBounds;
+    bool hoverDetachIcon = false, hoverCloseIcon = false;
+    TitleItem hoverItem = TitleItem::none;
+    juce::Rectangle<float> redockBounds, showSynthBounds, pinBounds;
+    bool hoverRedock = false, hoverShowSynth = false, hoverPin = false;
+
+    BevelLF quickScanLook, deepScanLook, browseLook;
+    GearBtnLF gearLook;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HostedPluginEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostedPluginEditor)
 };

@@ -98,10 +98,11 @@ void PluginCatalog::joinThread (std::thread& thread)
 
 void PluginCatalog::startQuickScan (bool forced, std::function<void()> done)
 {
-    joinThread (quickScanThread);
+    // The new scan thread waits for the one before it: the caller (the message thread) never does
     quickScanThread = std::thread (
-        [this, forced, done = std::move (done), flag = alive]
+        [this, forced, done = std::move (done), flag = alive, previous = std::move (quickScanThread)]() mutable
         {
+            joinThread (previous);
             runQuickScan (forced);
 
             if (done)
@@ -116,10 +117,10 @@ void PluginCatalog::startQuickScan (bool forced, std::function<void()> done)
 
 void PluginCatalog::startDeepScan (std::function<void()> done)
 {
-    joinThread (deepScanThread);
     deepScanThread = std::thread (
-        [this, done = std::move (done), flag = alive]
+        [this, done = std::move (done), flag = alive, previous = std::move (deepScanThread)]() mutable
         {
+            joinThread (previous);
             runDeepScan();
 
             if (done)

@@ -38,8 +38,8 @@ public:
     /** The deep scan; waits while another scan of this catalogue runs. */
     void runDeepScan();
 
-    /** Starts the quick scan on the catalogue's own thread (after any earlier one ended), then calls done on
-        the message thread while the catalogue lives.
+    /** Starts the quick scan on the catalogue's own thread, which first waits for any earlier one (the caller
+        never waits), then calls done on the message thread while the catalogue lives.
     */
     void startQuickScan (bool forced, std::function<void()> done = {});
     void startDeepScan (std::function<void()> done = {});

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "BuiltInSynthPanel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. These
-    frames draw nothing yet.
+    The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. The
+    sampler, SoundFont and kit frames draw nothing yet.
 */
-class BuiltInSynthPanel : public juce::Component
-{
-public:
-    BuiltInSynthPanel() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)
-};
-
 class BuiltInSamplerPanel : public juce::Component
 {
 public:

@@ -351,6 +351,16 @@ public:
     }
     int getNumActiveVoices() const noexcept;
 
+    /** The envelope stage (0 idle .. 5 release) of the sounding voice in the highest poly slot, else of the
+        spare voice when it sounds, else 0. For display: read without synchronisation.
+    */
+    int getNewestVoiceStage() const noexcept;
+
+    /** Resets the patch to a bare sine: oscillator A Sine, every engine, oscillator and LFO setting, the
+        macros and their names back to their initial values, no routes. One handover to the audio thread.
+    */
+    void initializePatch();
+
 private:
     struct OscillatorSource
     {

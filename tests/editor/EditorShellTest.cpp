@@ -336,18 +336,18 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
     auto& shell = child<BuiltInSynthShell>();
     auto* samplerPanel = &shell.getPanel (1);
 
-    editor->detachBuiltInShell();
+    editor->popOutBuiltInSynthShell();
     ASSERT_TRUE (editor->isBuiltInShellDetached());
-    EXPECT_TRUE (shell.isDetached());
+    EXPECT_TRUE (shell.isFloating());
     EXPECT_NE (samplerPanel->getParentComponent(), &shell);
     auto* window = samplerPanel->getTopLevelComponent();
 
-    editor->detachBuiltInShell();
+    editor->popOutBuiltInSynthShell();
     EXPECT_EQ (samplerPanel->getTopLevelComponent(), window);
 
     editor->closeBuiltInSynthShell();
     EXPECT_FALSE (editor->isBuiltInShellDetached());
-    EXPECT_FALSE (shell.isDetached());
+    EXPECT_FALSE (shell.isFloating());
     EXPECT_EQ (samplerPanel->getParentComponent(), &shell);
     EXPECT_TRUE (samplerPanel->isVisible());
 }

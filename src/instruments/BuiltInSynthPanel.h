@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+class BuiltInSynthEngine;
+
+/**
+    The editing panel of the built-in synth, the SYNTH tab of the built-in instrument shell. It has no child
+    components: it draws a fixed canvas of 960 x 756 units scaled to its size (centred horizontally, pinned
+    to the top) and records while painting every place its mouse handlers test. It keeps no copy of the
+    synth's settings: paint reads the engine, every edit calls an engine setter (which hands the values to
+    the audio thread at its next block start), and a 33 ms timer repaints while a note sounds or a control
+    is hovered.
+
+    Layout: the engine tabs and a gear button in the header; the OSCILLATOR, UNISON, ENVELOPE and FILTER
+    cards in two rows; the MODULATION card across the width; a one-line footer.
+*/
+class BuiltInSynthPanel
+    : public juce::Component
+    , private juce::Timer
+{
+public:
+    static constexpr float canvasWidth = 960.0f, canvasHeight = 756.0f;
+
+    /** What the pointer can rest on (it picks the tooltip): knobs 0..23 by their registration index, then
+        the filter switch, the filter type selector and the four expression pads.
+    */
+    enum SynthControlId
+    {
+        filterToggleControl = 101,
+        filterTypeControl = 102,
+        velocityPadControl = 106,
+        pressurePadControl = 107,
+        slidePadControl = 108,
+        panPadControl = 109
+    };
+
+    /** Gear-menu item ids. */
+    enum GearMenuId
+    {
+        initializePatchItem = 1,
+        resetPadsItem = 2,
+        firstTuningItem = 100, ///< 100..106: the master tuning presets
+        nudgeDownItem = 120,
+        nudgeUpItem = 121
+    };
+
+    BuiltInSynthPanel();
+    ~BuiltInSynthPanel() override;
+
+    void setEngine (BuiltInSynthEngine* newEngine);
+    BuiltInSynthEngine* getEngine() const noexcept { return engine; }
+
+    /** Another engine's tab was clicked: 1 sampler, 2 SoundFont loader, 3 kit. */
+    std::function<void (int tab)> onEngineTabSelected;
+
+    /** Draws a section card at (x, y, width, height) with its title, accent tick and (for "FILTER") the filter
+        switch; `content` draws from the content top and returns the height it used. Returns that + 34.
+    */
+    float drawSectionCard (juce::Graphics& g, const juce::String& title, float y, float x, float width,
+                           const std::function<float (juce::Graphics&, float contentTop)>& content, float height);
+
+    /** The gear menu as it opens now (A4 presets ticked within 0.01 Hz). */
+    juce::PopupMenu buildGearMenu() const;
+
+    /** Carries out a gear-menu result (0 does nothing). */
+    void handleGearMenuResult (int result);
+
+    /** A tooltip's title and text, empty for an id without one. */
+    static std::pair<juce::String, juce::String> tooltipFor (int controlId);
+
+    /** The canvas point of a component position. */
+    juce::Point<float> toCanvas (juce::Point<float> componentPosition) const noexcept;
+
+    /** Hit areas recorded by the last paint, in canvas units. */
+    const std::array<juce::Rectangle<float>, 4>& getTabBounds() const noexcept { return tabBounds; }
+    juce::Rectangle<float> getGearBounds() const noexcept { return gearBounds; }
+    juce::Rectangle<float> getFilterToggleBounds() const noexcept { return filterToggleBounds; }
+    int getHoverControl() const noexcept { return hoverControl; }
+
+    /** The millisecond clock the tooltip delay reads (replaceable in tests). */
+    std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    void timerCallback() override;
+    void paintHeader (juce::Graphics&);
+    void paintModulationCard (juce::Graphics&);
+    void paintFooter (juce::Graphics&);
+    void paintTooltip (juce::Graphics&);
+    int controlAt (juce::Point<float> canvasPoint) const;
+    void showGearMenu();
+
+    BuiltInSynthEngine* engine = nullptr;
+
+    int dragKnob = -1;
+    juce::Point<float> hoverPos;
+    std::array<juce::Rectangle<float>, 4> padBounds;
+    int hoverControl = -1;
+    juce::uint32 hoverSince = 0;
+    float viewScale = 1.0f, viewOffsetX = 0.0f, viewOffsetY = 0.0f;
+    juce::Rectangle<float> filterToggleBounds, filterTypeBounds;
+    std::array<juce::Rectangle<float>, 4> tabBounds;
+    juce::Rectangle<float> gearBounds;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInSynthPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)
+};

@@ -1,0 +1,303 @@
+#pragma once
+
+#include "rack/zones/ZoneLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+/**
+    The zoomable, pannable surface of the rack page: the rack as cards joined by wires. The page describes
+    every card and wire as plain records and hands them over whole (setCardPositions, then setModel); between
+    rebuilds it pushes live values through compare-before-change updates, which return false when a card's
+    shape changed (the page then rebuilds). The canvas never reads the rack itself; everything the user does
+    goes back to the page through the callbacks, by card id. A canvas point p is shown at zoom x p + pan.
+    Message thread only.
+*/
+class LoomworkCanvas
+    : public juce::Component
+    , private juce::Timer
+{
+public:
+    /** Port kinds of ports, links and dragged wires. */
+    enum PortKind
+    {
+        notesKind = 0,
+        expressionKind = 1,
+        audioKind = 2,
+        anyKind = 3
+    };
+
+    struct Zone
+    {
+        int loKey = 0, hiKey = 127, loVel = 1, hiVel = 127;
+        juce::Colour colour;
+        juce::String name;
+    };
+
+    struct NoteModule
+    {
+        int kind = -1; ///< -1 none, 0 "FILTER", 1 "SPLIT KEYS", 2 "SPLIT VEL", 3 "MAP"
+        std::vector<Zone> zones;
+        std::vector<int> soundingNotes;
+        rack::ZoneLayout layout;
+        std::vector<juce::Colour> groupColours;
+    };
+
+    struct Pad
+    {
+        juce::String name, sample;
+        juce::Colour colour;
+        bool loaded = false, coloured = false, dot = false;
+    };
+
+    struct Port
+    {
+        juce::String name;
+        int kind = notesKind;
+        juce::String choice;
+        bool hasMenu = false;
+        juce::String badge;
+        juce::Colour colour; ///< transparent: the kind's colour
+        bool flowFlag = false, socketHidden = false;
+        juce::String info;
+    };
+
+    struct Row
+    {
+        juce::String label, value;
+        bool chip = false, engaged = false, knob = false, bipolar = false;
+        float level = 0.0f;
+        bool toggle = false, toggleAtLeft = false, mix = false;
+
+        bool operator== (const Row&) const;
+        bool operator!= (const Row& other) const { return ! operator== (other); }
+    };
+
+    struct Stepper
+    {
+        juce::String label, value;
+        bool typeable = false, arrows = false;
+        juce::String tip;
+    };
+
+    struct CcLane
+    {
+        juce::String name, value;
+        bool flag = false;
+    };
+
+    struct Monitor
+    {
+        int kind = 0; ///< 0 none, 1 held notes, 2 traces, 3 traces with a meter, 4 MIDI log, 5 transfer curve
+        std::vector<std::vector<float>> traces;
+        std::vector<juce::Colour> traceColours;
+        bool bipolar = false;
+        std::vector<int> notes;
+        juce::String label;
+        float level = 0.0f;
+        juce::StringArray lines;
+        std::vector<juce::Colour> lineColours;
+
+        bool operator== (const Monitor&) const;
+        bool operator!= (const Monitor& other) const { return ! operator== (other); }
+    };
+
+    struct Card
+    {
+        juce::String id, title, name, subtitle, subtitleInfo;
+        NoteModule noteModule;
+        bool hasPads = false, padsExpanded = false;
+        std::vector<Pad> pads;
+        juce::Colour colour;
+        bool bypassed = false, throughPath = false;
+        float x = 0.0f, y = 0.0f, width = 220.0f;
+        std::vector<Port> inputs, outputs;
+        std::vector<int> cells;
+        std::vector<bool> cellOn, cellDim;
+        juce::uint32 cellMarkBits = 0, cellRingBits = 0;
+        juce::String actionText, swapText;
+        bool placeClear = false, placeNear = false;
+        int copies = 0;
+        std::vector<Stepper> steppers;
+        bool footerButtons = false, wireModes = false;
+        std::vector<CcLane> ccLanes;
+        juce::String ccLanesInfo;
+        Monitor monitor;
+        std::vector<Row> rows;
+
+        juce::Rectangle<float> getBounds() const;
+    };
+
+    struct Link
+    {
+        juce::String fromCard;
+        int fromPort = 0;
+        juce::String toCard;
+        int toPort = 0;
+        int kind = notesKind;
+        bool sharedVoices = false;
+        juce::Colour colour;
+        std::vector<juce::Colour> strandColours;
+        std::vector<int> strandFlow;
+        bool special = false;
+    };
+
+    struct WheelSection
+    {
+        juce::String label;
+        juce::Colour colour;
+        std::vector<std::pair<juce::String, int>> entries;
+    };
+
+    struct FlowState
+    {
+        float glow = 0.0f;
+        double lastNoteMs = 0.0;
+        int value = 0, step = 0;
+        double lastLevelMs = 0.0;
+        std::array<float, 4> speeds {};
+        float phase = 0.0f;
+        std::array<float, 4> strandPhases {};
+        bool wasActive = false;
+    };
+
+    struct OutputGroup
+    {
+        int first = 0, end = 0;
+        bool multiStrand = false, ccLanes = false;
+        int mode = 0, segments = 2;
+        juce::String header;
+        float top = 0.0f, height = 0.0f;
+    };
+
+    struct GroupLayout
+    {
+        std::vector<float> portY;
+        std::vector<OutputGroup> groups;
+        float height = 0.0f;
+    };
+
+    /** The five level values of a level feed; the canvas uses the last four. */
+    using Levels = std::array<float, 5>;
+
+    LoomworkCanvas();
+    ~LoomworkCanvas() override;
+
+    //==============================================================================
+    // Callbacks, by card id (each runs only when set)
+    std::function<void (const juce::String&cardId)> onCardAction, onCardDoubleClicked;
+    std::function<std::vector<WheelSection> (const juce::String& cardId)> getWheelSections;
+    std::function<void (const juce::String& cardId, int commandId)> onWheelCommand;
+    std::function<void (const juce::String& cardId, juce::Rectangle<int> screenArea)> onCardSwap;
+    std::function<void (const juce::String& cardId, int cell)> onCellClicked;
+    std::function<void (const juce::String& cardId, int cell, juce::Point<int> screen)> onCellMenu;
+    std::function<juce::StringArray (const juce::String& cardId, int cell)> getCellHelp;
+    std::function<void (juce::Point<int> screen, const juce::String& cardId)> onContextMenu;
+    std::function<void (juce::Rectangle<int> screenArea)> onAddMenu;
+    std::function<void (const juce::String& cardId, juce::Point<float> position)> onCardMoved;
+    std::function<void (const std::vector<juce::String>& ids, juce::Point<float> delta)> onGroupMoved;
+    std::function<void (const juce::String& fromCard, int fromPort, const juce::String& toCard, int toPort)> onConnect;
+    std::function<void (const Link&)> onDisconnect;
+    std::function<void (const juce::String& fromCard, int fromPort, juce::Point<int> screen)> onWireDroppedOnEmpty;
+    std::function<void (const Link&, juce::Point<int> screen)> onWireMenu;
+
+    //==============================================================================
+    // Geometry, in canvas units
+    static float cardHeight (const Card&);
+    static float faceHeight (int noteModuleKind);
+    static juce::Rectangle<float> faceArea (const Card&);
+    static float portY (const Card&, int index, bool isOutput);
+    static GroupLayout groupLayout (const Card&);
+    static juce::String clampedNoteName (int note);
+
+    /** Where an output's or input's socket sits on the canvas. */
+    static juce::Point<float> socketPosition (const Card&, int port, bool isOutput);
+
+    //==============================================================================
+    /** The positions the page keeps for cards; during a card drag the dragged cards keep where they are. */
+    void setCardPositions (const std::map<juce::String, juce::Point<float>>& positions);
+
+    /** Takes a new picture of the rack: places the cards (stored positions, remembered ones, new ones slid
+        clear) and swaps it in; the first one with a width fits the view.
+    */
+    void setModel (std::vector<Card> newCards, std::vector<Link> newLinks);
+
+    bool updateCardRows (const juce::String& id, std::vector<Row> rows);
+    bool updateCardMonitor (const juce::String& id, Monitor monitor);
+    void setCardActiveNotes (const juce::String& id, std::vector<int> notes);
+    void setCardLevels (const juce::String& id, const Levels& levels);
+    void setCardActivity (const juce::String& id, float level, bool noteOn, int value);
+
+    void setBackgroundStyle (int style);
+    int getBackgroundStyle() const noexcept { return backgroundStyle; }
+    void setBrightness (float b);
+    float getBrightness() const noexcept { return brightness; }
+    void setFlowOn (bool on);
+    bool isFlowOn() const noexcept { return flowOn; }
+    juce::Colour getBackgroundColour() const;
+
+    const Card* findCard (const juce::String& id) const;
+    void repaintCard (const Card&);
+    juce::StringArray getSelectedCardIds() const;
+
+    const std::vector<Card>& getCards() const noexcept { return cards; }
+    const std::vector<Link>& getLinks() const noexcept { return links; }
+    const FlowState* getFlowState (const juce::String& id) const;
+    const std::vector<std::pair<int, double>>& getHeldNotes (const juce::String& id);
+
+    float getZoom() const noexcept { return zoom; }
+    juce::Point<float> getPan() const noexcept { return pan; }
+    void setView (float newZoom, juce::Point<float> newPan);
+    juce::Point<float> toScreen (juce::Point<float> canvasPoint) const noexcept { return canvasPoint * zoom + pan; }
+    juce::Point<float> toCanvas (juce::Point<float> screenPoint) const noexcept { return (screenPoint - pan) / zoom; }
+
+    /** Fits the view to all cards. */
+    void fitToCards();
+
+    /** The clock the canvas reads, in ms (replaceable in tests). */
+    std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+private:
+    struct WireDrag;
+
+    void timerCallback() override;
+    int cardIndex (const juce::String& id) const;
+    int cardAt (juce::Point<float> canvasPoint) const;
+    void placeNewCards (std::vector<Card>& newCards, const std::vector<Link>& newLinks,
+                        const std::set<juce::String>& restored) const;
+
+    std::map<juce::String, juce::Point<float>> lastPositions;
+    std::vector<Card> cards;
+    juce::Rectangle<float> visibleArea;
+    std::vector<Link> links;
+    std::map<juce::String, juce::Point<float>> savedPositions;
+    float zoom = 1.0f;
+    juce::Point<float> pan;
+    bool viewFitted = false, movingCards = false;
+    juce::String focusCardId;
+    int pressedCard = -1;
+    juce::Point<float> pressOffset;
+    std::set<juce::String> selectedIds;
+    std::map<juce::String, juce::Point<float>> movingIds;
+    std::map<juce::String, std::vector<std::pair<int, double>>> heldNotes;
+    int backgroundStyle = 2;
+    float brightness = 0.5f;
+    double lastFlowTick = 0.0;
+    std::map<juce::String, FlowState> flowStates;
+    bool flowOn = true;
+    std::unique_ptr<WireDrag> wireDrag;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkCanvas)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkCanvas)
+};

@@ -1,0 +1,336 @@
+#include "LoomworkCanvas.h"
+#include "LoomworkCanvasWireDrag.h"
+
+#include "RackStyle.h"
+#include "app/Fonts.h"
+
+namespace
+{
+using Card = LoomworkCanvas::Card;
+
+juce::Colour kindColour (int kind, juce::Colour own)
+{
+    if (own.getAlpha() != 0)
+        return own;
+
+    const auto& style = getRackStyle();
+
+    switch (kind)
+    {
+        case LoomworkCanvas::notesKind:
+            return style.notesColour;
+        case LoomworkCanvas::expressionKind:
+            return style.expressionColour;
+        case LoomworkCanvas::audioKind:
+            return style.audioColour;
+        default:
+            return style.anyColour;
+    }
+}
+
+juce::Path wirePath (juce::Point<float> start, juce::Point<float> end, float zoom)
+{
+    const float d = juce::jmax (60.0f * zoom, std::abs (end.x - start.x) / 2.0f);
+    juce::Path path;
+    path.startNewSubPath (start);
+    path.cubicTo (start.x + d, start.y, end.x - d, end.y, end.x, end.y);
+    return path;
+}
+
+constexpr float socketHitRadius = 9.0f;
+} // namespace
+
+void LoomworkCanvas::paint (juce::Graphics& g)
+{
+    const auto& style = getRackStyle();
+    g.fillAll (getBackgroundColour());
+    visibleArea = { toCanvas ({ 0.0f, 0.0f }), toCanvas (getLocalBounds().getBottomRight().toFloat()) };
+
+    const auto& drag = *wireDrag;
+
+    // Wires under the cards
+    for (const auto& link : links)
+    {
+        if (drag.active && drag.pickedUp && link.fromCard == drag.picked.fromCard
+            && link.fromPort == drag.picked.fromPort && link.toCard == drag.picked.toCard
+            && link.toPort == drag.picked.toPort)
+            continue;
+
+        const auto* from = findCard (link.fromCard);
+        const auto* to = findCard (link.toCard);
+
+        if (from == nullptr || to == nullptr)
+            continue;
+
+        const auto path = wirePath (toScreen (socketPosition (*from, link.fromPort, true)),
+                                    toScreen (socketPosition (*to, link.toPort, false)), zoom);
+        const auto colour = link.special ? style.specialLinkColour : kindColour (link.kind, link.colour);
+        const float glow = link.kind == audioKind
+                               ? (getFlowState (link.fromCard) != nullptr ? getFlowState (link.fromCard)->glow : 0.0f)
+                               : 0.0f;
+        g.setColour (colour.withAlpha (link.sharedVoices ? 0.35f : 0.55f + 0.45f * glow));
+        g.strokePath (path, juce::PathStrokeType ((link.special ? 1.2f : 2.2f) * juce::jmax (0.6f, zoom)));
+    }
+
+    const auto nameFont = makeUiFontSemiBold (14.0f * zoom), smallFont = makeUiFont (9.5f * zoom);
+
+    for (const auto& card : cards)
+    {
+        const auto topLeft = toScreen ({ card.x, card.y });
+        const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
+
+        if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f)))
+            continue;
+
+        const float corner = 8.0f * zoom;
+        g.setColour (style.cardShadow);
+        g.fillRoundedRectangle (r.translated (0.0f, 4.0f * zoom), corner);
+        g.setGradientFill (juce::ColourGradient::vertical (style.cardTop, r.getY(), style.cardBottom, r.getBottom()));
+        g.fillRoundedRectangle (r, corner);
+        g.setColour (selectedIds.count (card.id) != 0 ? style.textPrimary : style.controlOutline);
+        g.drawRoundedRectangle (r.reduced (0.5f), corner, 1.0f);
+
+        const auto accent = card.colour.getAlpha() != 0 ? card.colour : style.audioColour;
+        g.setColour (accent);
+        g.fillRoundedRectangle (r.getX() + 10.0f * zoom, r.getY() + 8.0f * zoom, 3.0f * zoom, 12.0f * zoom,
+                                1.5f * zoom);
+
+        g.setFont (smallFont);
+        g.setColour (legibleAccent (accent));
+        g.drawText (card.title,
+                    r.withTrimmedLeft (18.0f * zoom).withHeight (28.0f * zoom).withTrimmedRight (8.0f * zoom),
+                    juce::Justification::centredLeft, true);
+        g.setFont (nameFont);
+        g.setColour (style.textPrimary);
+        g.drawText (card.name,
+                    juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 26.0f * zoom,
+                                            r.getWidth() - 24.0f * zoom, 20.0f * zoom),
+                    juce::Justification::centredLeft, true);
+        g.setFont (smallFont);
+        g.setColour (style.textMuted);
+        g.drawText (card.subtitle,
+                    juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 46.0f * zoom,
+                                            r.getWidth() - 24.0f * zoom, 14.0f * zoom),
+                    juce::Justification::centredLeft, true);
+
+        const auto drawPorts = [&] (const std::vector<Port>& ports, bool isOutput)
+        {
+            for (size_t i = 0; i < ports.size(); ++i)
+            {
+                const auto& port = ports[i];
+                const auto p = toScreen (socketPosition (card, (int) i, isOutput));
+                const auto colour = kindColour (port.kind, port.colour);
+
+                if (! port.socketHidden)
+                {
+                    g.setColour (style.cardBottom);
+                    g.fillEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p));
+                    g.setColour (colour);
+                    g.drawEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p), 1.6f * zoom);
+                }
+
+                g.setColour (style.textTertiary);
+                const float w = r.getWidth() / 2.0f - 14.0f * zoom;
+                g.drawText (port.name,
+                            juce::Rectangle<float> (isOutput ? p.x - 12.0f * zoom - w : p.x + 12.0f * zoom,
+                                                    p.y - 8.0f * zoom, w, 16.0f * zoom),
+                            isOutput ? juce::Justification::centredRight : juce::Justification::centredLeft, true);
+            }
+        };
+
+        drawPorts (card.inputs, false);
+        drawPorts (card.outputs, true);
+    }
+
+    if (drag.active)
+    {
+        const auto* from = findCard (drag.fromCard);
+
+        if (from != nullptr)
+        {
+            g.setColour (kindColour (drag.kind, {}));
+            g.strokePath (wirePath (toScreen (socketPosition (*from, drag.fromPort, true)), drag.pointer, zoom),
+                          juce::PathStrokeType (2.2f * juce::jmax (0.6f, zoom)));
+        }
+    }
+}
+
+int LoomworkCanvas::cardAt (juce::Point<float> c) const
+{
+    for (int i = (int) cards.size() - 1; i >= 0; --i)
+        if (cards[(size_t) i].getBounds().contains (c))
+            return i;
+
+    return -1;
+}
+
+/** The socket (card index, port) within reach of a screen point, or (-1, -1). */
+static std::pair<int, int> socketAt (const LoomworkCanvas& canvas, juce::Point<float> screen, bool outputs)
+{
+    const auto& cards = canvas.getCards();
+
+    for (int i = (int) cards.size() - 1; i >= 0; --i)
+    {
+        const auto& ports = outputs ? cards[(size_t) i].outputs : cards[(size_t) i].inputs;
+
+        for (int p = 0; p < (int) ports.size(); ++p)
+            if (! ports[(size_t) p].socketHidden
+                && canvas.toScreen (LoomworkCanvas::socketPosition (cards[(size_t) i], p, outputs))
+                           .getDistanceFrom (screen)
+                       <= socketHitRadius)
+                return { i, p };
+    }
+
+    return { -1, -1 };
+}
+
+void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
+{
+    auto& drag = *wireDrag;
+    drag = {};
+    const auto p = e.position;
+
+    if (e.mods.isPopupMenu())
+    {
+        const int i = cardAt (toCanvas (p));
+
+        if (onContextMenu)
+            onContextMenu (e.getScreenPosition(), i >= 0 ? cards[(size_t) i].id : juce::String());
+
+        return;
+    }
+
+    if (const auto [card, port] = socketAt (*this, p, true); card >= 0)
+    {
+        drag.active = true;
+        drag.fromCard = cards[(size_t) card].id;
+        drag.fromPort = port;
+        drag.kind = cards[(size_t) card].outputs[(size_t) port].kind;
+        drag.pointer = p;
+        return;
+    }
+
+    if (const auto [card, port] = socketAt (*this, p, false); card >= 0)
+    {
+        // Pressing on a wire's end picks the wire up, to move or drop it
+        for (const auto& link : links)
+        {
+            if (link.toCard == cards[(size_t) card].id && link.toPort == port && ! link.sharedVoices && ! link.special)
+            {
+                drag.active = true;
+                drag.pickedUp = true;
+                drag.picked = link;
+                drag.fromCard = link.fromCard;
+                drag.fromPort = link.fromPort;
+                drag.kind = link.kind;
+                drag.pointer = p;
+                repaint();
+                return;
+            }
+        }
+    }
+
+    pressedCard = cardAt (toCanvas (p));
+
+    if (pressedCard >= 0)
+    {
+        const auto& card = cards[(size_t) pressedCard];
+        focusCardId = card.id;
+        pressOffset = toCanvas (p) - juce::Point<float> (card.x, card.y);
+        movingCards = false;
+
+        if (! e.mods.isShiftDown())
+            selectedIds.clear();
+
+        selectedIds.insert (card.id);
+        repaint();
+    }
+    else
+    {
+        selectedIds.clear();
+        pressOffset = p - pan;
+    }
+}
+
+void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
+{
+    auto& drag = *wireDrag;
+
+    if (drag.active)
+    {
+        drag.pointer = e.position;
+        repaint();
+        return;
+    }
+
+    if (pressedCard >= 0 && pressedCard < (int) cards.size())
+    {
+        if (! movingCards && e.getDistanceFromDragStart() < 3)
+            return;
+
+        movingCards = true;
+        auto& card = cards[(size_t) pressedCard];
+        const auto at = toCanvas (e.position) - pressOffset;
+        card.x = at.x;
+        card.y = at.y;
+        repaint();
+        return;
+    }
+
+    pan = e.position - pressOffset;
+    repaint();
+}
+
+void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
+{
+    auto& drag = *wireDrag;
+
+    if (drag.active)
+    {
+        const auto finished = drag;
+        drag = {};
+        const auto [card, port] = socketAt (*this, e.position, false);
+
+        if (card >= 0)
+        {
+            const auto& target = cards[(size_t) card];
+            const int inputKind = target.inputs[(size_t) port].kind;
+            const bool same =
+                finished.pickedUp && finished.picked.toCard == target.id && finished.picked.toPort == port;
+            const bool matches = inputKind == anyKind || inputKind == finished.kind;
+
+            if (! same && matches)
+            {
+                if (finished.pickedUp && onDisconnect)
+                    onDisconnect (finished.picked);
+
+                if (onConnect)
+                    onConnect (finished.fromCard, finished.fromPort, target.id, port);
+            }
+        }
+        else if (finished.pickedUp)
+        {
+            if (onDisconnect)
+                onDisconnect (finished.picked);
+        }
+        else if (onWireDroppedOnEmpty)
+        {
+            onWireDroppedOnEmpty (finished.fromCard, finished.fromPort, e.getScreenPosition());
+        }
+
+        repaint();
+        return;
+    }
+
+    if (movingCards && pressedCard >= 0 && pressedCard < (int) cards.size())
+    {
+        const auto& card = cards[(size_t) pressedCard];
+        lastPositions[card.id] = { card.x, card.y };
+
+        if (onCardMoved)
+            onCardMoved (card.id, { card.x, card.y });
+    }
+
+    movingCards = false;
+    pressedCard = -1;
+}

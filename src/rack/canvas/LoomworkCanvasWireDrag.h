@@ -1,0 +1,14 @@
+#pragma once
+
+#include "LoomworkCanvas.h"
+
+/** The wire gesture under way: a new wire from an output, or a wire picked up by its input end. */
+struct LoomworkCanvas::WireDrag
+{
+    bool active = false;
+    juce::String fromCard;
+    int fromPort = 0, kind = 0;
+    juce::Point<float> pointer;
+    bool pickedUp = false;
+    Link picked;
+};

@@ -1,0 +1,55 @@
+// Feeds arbitrary text to the rack page's card and port id parsers (ids come back from saved racks) and checks
+// that every result stays in its range and that output node ids read back as they were built; then runs the
+// wiring rules on the text split into two card ids at the first newline.
+
+#include "platform/SafeText.h"
+#include "rack/page/RackCardIds.h"
+#include "rack/page/RackWiringRules.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto* bytes = reinterpret_cast<const char*> (data);
+
+    if (size > 4096 || ! isStrictUtf8 (bytes, size))
+        return 0;
+
+    const auto id = juce::String::fromUTF8 (bytes, (int) size);
+
+    if (rack::parseCardPortIndex (id) < -1 && ! id.startsWithChar ('X') && ! id.startsWithChar ('B'))
+        std::abort();
+
+    rack::parseCardIndex (id);
+    rack::parseIdSuffix (id);
+    rack::parseIdSuffixOrNone (id);
+    rack::parseOutputOrBusIndex (id);
+    rack::isCurveOrMathCardId (id);
+    rack::stripModulePrefix (id);
+
+    const auto [pair, channel] = rack::parseOutputNodeId (id);
+
+    if (pair < -1 || pair > 15 || channel < 0 || channel > 16)
+        std::abort();
+
+    if (rack::parseOutputNodeId (rack::outputNodeId (pair, channel))
+        != std::make_pair (channel > 0 ? 0 : pair, channel))
+        std::abort();
+
+    const auto node = rack::graphNodeIdForCard (id);
+
+    if (node.isNotEmpty() && ! node.startsWithChar ('G') && ! node.startsWithChar ('L')
+        && ! rack::isOutputNodeId (node))
+        std::abort();
+
+    const rack::WiringFacts facts;
+    const auto from = id.upToFirstOccurrenceOf ("\n", false, false), to = id.fromFirstOccurrenceOf ("\n", false, false);
+
+    for (const auto& made : rack::decideConnect (facts, from, 0, to, 1))
+        if (made.kind == rack::WiringCall::Kind::refuse && made.texts.size() != 1)
+            std::abort();
+
+    rack::decideDisconnect (facts, from, 1, to, 0);
+    return 0;
+}
