@@ -68,7 +68,7 @@ set(velmora_processor_only_files
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
     "src/instruments/BuiltIn(InstrumentPanels|SynthShell)\\."
-    "src/platform/(HostMenuBar|WindowHooks)\\."
+    "src/platform/(HostMenuBar|WindowHooks|ExternalFileDrag)\\."
     "src/voice/panel/"
     "src/tuning/[A-Za-z]*(Panel|Dialog|Window|Chooser)\\.")
 
