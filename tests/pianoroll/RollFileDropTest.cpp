@@ -5,6 +5,7 @@
 #include "PianoRollTestSupport.h"
 
 #include "io/GifDecoder.h"
+#include "pianoroll/RollFileDropPaint.h"
 
 namespace
 {
@@ -290,4 +291,35 @@ TEST_F (RollFileDropTest, PicturesBecomeTheImageOverlayAnimatedGifsKeepTheirFram
     drop ({ files.gif ("still.gif", { 2 }) }, 300, 300);
     EXPECT_TRUE (overlay.frames.empty());
     EXPECT_EQ (overlay.image.getPixelAt (0, 0), juce::Colour (0xff0000ff));
+}
+
+TEST_F (RollFileDropTest, TheOverlayShowsTheDraggedNotesWhereTheyWouldLand)
+{
+    auto paintOverlay = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        drawFileDropOverlay (g, roll);
+        return image;
+    };
+
+    EXPECT_EQ (paintOverlay().getPixelAt (500, 300).getAlpha(), 0) << "no drag, no overlay";
+
+    // A picture: the tinted note area and its hint, no notes
+    roll.fileDragEnter ({ files.file ("face.png").getFullPathName() }, 300, 300);
+    const auto hint = paintOverlay();
+    EXPECT_GT (hint.getPixelAt (100, 150).getAlpha(), 0);
+
+    // Notes: their boxes at the landing place, clear of the rest of the area
+    const auto path = files.midi ("take.mid", { { 60, 0.0, 2.0, 1 } });
+    roll.fileDragEnter ({ path }, xOfBeat (4.0), yOfPitch (60));
+    ASSERT_TRUE (roll.getFileDrop().isPreviewReady());
+    const auto notes = paintOverlay();
+    const auto inBox = notes.getPixelAt (xOfBeat (5.0), yOfPitch (60));
+    const auto outside = notes.getPixelAt (xOfBeat (5.0), yOfPitch (66));
+    EXPECT_GT (inBox.getAlpha(), outside.getAlpha());
+    EXPECT_GT (inBox.getGreen(), inBox.getRed()) << "the preview is cyan";
+
+    roll.fileDragExit ({ path });
+    EXPECT_EQ (paintOverlay().getPixelAt (xOfBeat (5.0), yOfPitch (60)).getAlpha(), 0);
 }
