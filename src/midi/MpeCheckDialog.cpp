@@ -2,25 +2,23 @@
 
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
+#include "app/Theme.h"
 #include "app/ThemeManager.h"
 
 #include <cmath>
 
 namespace
 {
-juce::Colour darkened (juce::Colour c, float amount)
+/** Darkening by a multiplies each channel by 1 / (1 + a); brightening by a moves it to 255 - (255 - c) / (1 + a). */
+juce::Colour brightened (juce::Colour c, float a)
 {
-    const float f = 1.0f / (1.0f + amount);
-    return juce::Colour::fromFloatRGBA (c.getFloatRed() * f, c.getFloatGreen() * f, c.getFloatBlue() * f,
-                                        c.getFloatAlpha());
+    return juce::Colour (colourmath::lifted (c.getARGB(), 1.0f / (1.0f + a)));
+}
+juce::Colour darkened (juce::Colour c, float a)
+{
+    return juce::Colour (colourmath::scaled (c.getARGB(), 1.0f / (1.0f + a)));
 }
 
-juce::Colour brightened (juce::Colour c, float amount)
-{
-    auto channel = [amount] (float v) { return 1.0f - (1.0f - v) / (1.0f + amount); };
-    return juce::Colour::fromFloatRGBA (channel (c.getFloatRed()), channel (c.getFloatGreen()),
-                                        channel (c.getFloatBlue()), c.getFloatAlpha());
-}
 } // namespace
 
 //==============================================================================

@@ -3,10 +3,16 @@
 #include "app/AppSettings.h"
 #include "app/DrawingHelpers.h"
 #include "app/Fonts.h"
+#include "app/Theme.h"
 #include "app/ThemeManager.h"
 
 namespace
 {
+/** Darkening by a multiplies each channel by 1 / (1 + a); brightening by a moves it to 255 - (255 - c) / (1 + a). */
+juce::Colour darkened (juce::Colour c, float a)
+{
+    return juce::Colour (colourmath::scaled (c.getARGB(), 1.0f / (1.0f + a)));
+}
 constexpr float cardWidth = 540.0f;
 constexpr float margin = 28.0f;
 constexpr float numberColumn = 12.0f + 24.0f;
@@ -21,12 +27,6 @@ float textHeight (const juce::String& text, float width)
     return layout.getHeight();
 }
 
-juce::Colour darkened (juce::Colour c, float amount)
-{
-    const float f = 1.0f / (1.0f + amount);
-    return juce::Colour::fromFloatRGBA (c.getFloatRed() * f, c.getFloatGreen() * f, c.getFloatBlue() * f,
-                                        c.getFloatAlpha());
-}
 } // namespace
 
 //==============================================================================
