@@ -2,7 +2,9 @@
 #include "VelmoraAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "io/NotesFile.h"
 #include "io/SafeFileCopy.h"
+#include "model/NotesXml.h"
 #include "processor/SelectiveState.h"
 #include "processor/VelmoraAudioProcessor.h"
 
@@ -78,6 +80,42 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         editor.addAndMakeVisible (*shown);
         shown->setBounds (editor.getLocalBounds());
         shown->toFront (true);
+    };
+
+    // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes in one
+    // undo step
+    pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
+    {
+        if (safeThis != nullptr)
+            safeThis->openScrivetFile (file.getFullPathName());
+    };
+
+    pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        std::vector<NoteData> read;
+        NotesDocumentHeader header;
+        juce::String error;
+
+        if (! loadNotesFile (file, read, header, error))
+        {
+            safeThis->showAlert ("Notes File", "Could not read " + file.getFileName() + ":\n" + error);
+            return;
+        }
+
+        const auto notes = sanitiseFileNotes (std::move (read));
+
+        if (notes.empty())
+            return;
+
+        auto& store = safeThis->processor.getMainSequence();
+        store.pushUndoState();
+        NoteSequence::ScopedBatch batch (store);
+
+        for (const auto& note : notes)
+            store.addNote (note);
     };
 
     showAlert = [safeThis] (const juce::String& title, const juce::String& text)

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/ScrivetOpenDialog.h"
+#include "model/NotesXml.h"
 
 using namespace editortest;
 
@@ -477,4 +478,41 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
     }
 
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
+TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
+{
+    processor.getMainSequence().addNoteAt (70, 0.0, 1.0);
+    const auto scrivet = documents.getChildFile ("Dropped.vl");
+    saveAs (scrivet);
+
+    auto& roll = editor->getPianoRoll();
+    roll.filesDropped ({ scrivet.getFullPathName() }, 100, 200);
+    auto* dialog = findOpenDialog (*editor);
+    ASSERT_NE (dialog, nullptr) << "a dropped Scrivet asks how to open it";
+    dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // A notes file adds its notes in one undo step; one that cannot be read says so
+    NoteData a;
+    a.pitch = 64;
+    a.start = 2.0;
+    a.length = 1.0;
+    const auto notesFile = documents.getChildFile ("Riff.vlnotes");
+    juce::String error;
+    ASSERT_TRUE (saveNotesFile (notesFile, { a }, {}, error)) << error;
+
+    auto& store = processor.getMainSequence();
+    const int undoBefore = store.undoDepth();
+    roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    EXPECT_EQ (store.noteCount(), 2);
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    store.undo();
+    EXPECT_EQ (store.noteCount(), 1);
+
+    const auto broken = documents.getChildFile ("Broken.vlnotes");
+    ASSERT_TRUE (broken.replaceWithText ("not notes"));
+    roll.filesDropped ({ broken.getFullPathName() }, 100, 200);
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
+    EXPECT_EQ (store.noteCount(), 1);
 }
