@@ -68,8 +68,8 @@ set(velmora_processor_only_files
 # The GUI parts of the folders above.
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
-    "src/instruments/BuiltIn(InstrumentPanels|SynthShell|SynthPanel[A-Za-z]*|PanelDrawing)\\."
-    "src/platform/(HostMenuBar|WindowHooks)\\."
+    "src/instruments/BuiltIn(InstrumentPanels|SynthShell|SynthPanel[A-Za-z]*|PanelDrawing)\."
+    "src/platform/(HostMenuBar|WindowHooks|ExternalFileDrag)\."
     "src/voice/panel/"
     "src/tuning/[A-Za-z]*(Panel|Dialog|Window|Chooser)\\.")
 

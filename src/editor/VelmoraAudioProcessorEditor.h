@@ -87,6 +87,11 @@ public:
     /** The Export MIDI command: asks for a ".mid" file and copies the export there safely. */
     void showExportMidiChooser();
 
+    /** The export menu: 1 the Export MPE chooser, whose file writeMpeFile writes; 2 the roll's export panel. */
+    void handleExportMenuResult (int result);
+    void showExportMpeChooser();
+    bool writeMpeFile (const juce::File& chosen);
+
     /** The Import command: replaces the main pattern's notes with a MIDI or ".mpe" file's, one undo step. */
     void showImportChooser();
 
@@ -386,6 +391,9 @@ public:
     juce::PopupMenu buildFileMenu() const;
     void handleFileMenuResult (int result);
 
+    /** The File menu's Image...: a picture chosen for the roll's image overlay. */
+    void showOverlayImageChooser();
+
     /** The Settings button's menu (items whose panels don't exist yet are disabled), and its results. */
     void showSettingsMenu();
     juce::PopupMenu buildSettingsMenu() const;
@@ -495,7 +503,7 @@ private:
     void clearHeaderActions();
     void showMetronomePopup();
     void updateBeatFeed();
-    void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add);
+    void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
     bool writeStateBlockTo (const juce::File& file, const juce::String& kind);
     void pruneAutosaves (const juce::File& folder, const juce::String& base) const;
     void autosaveStatus();

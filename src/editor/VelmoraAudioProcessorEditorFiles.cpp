@@ -1,7 +1,11 @@
+#include "ScrivetOpenDialog.h"
 #include "VelmoraAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "io/NotesFile.h"
 #include "io/SafeFileCopy.h"
+#include "model/NotesXml.h"
+#include "processor/SelectiveState.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace
@@ -40,8 +44,79 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
                            });
     };
 
-    // The selective open dialog is not part of this window yet: a confirmed open applies everything.
-    askOpenChoice = [] (const juce::String&, OpenChoiceResult onResult) { onResult (1, false, false); };
+    // One open dialog at a time, over the whole window; a new one replaces (and deletes) the one before. The
+    // hosted plug-in's window is hidden meanwhile, so it cannot cover the dialog.
+    askOpenChoice = [safeThis, slot = std::make_shared<std::unique_ptr<ScrivetOpenDialog>>()] (
+                        const juce::String& name, OpenChoiceResult onResult)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        auto& editor = *safeThis;
+        editor.hostedPluginEditor.hidePluginEditor();
+        *slot = std::make_unique<ScrivetOpenDialog> (name);
+        auto* shown = slot->get();
+        shown->onResult = [safeThis, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
+        {
+            const bool add = shown->addsToRoll(), keepLook = shown->keepsLook();
+
+            if (safeThis == nullptr)
+                return;
+
+            safeThis->removeChildComponent (shown);
+            safeThis->hostedPluginEditor.showPluginEditor();
+
+            // The dialog is inside its own callback: it goes once the callback has returned
+            juce::MessageManager::callAsync (
+                [weakSlot, shown]
+                {
+                    if (auto held = weakSlot.lock(); held != nullptr && held->get() == shown)
+                        held->reset();
+                });
+
+            onResult (result, add, keepLook);
+        };
+
+        editor.addAndMakeVisible (*shown);
+        shown->setBounds (editor.getLocalBounds());
+        shown->toFront (true);
+    };
+
+    // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes in one
+    // undo step
+    pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
+    {
+        if (safeThis != nullptr)
+            safeThis->openScrivetFile (file.getFullPathName());
+    };
+
+    pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        std::vector<NoteData> read;
+        NotesDocumentHeader header;
+        juce::String error;
+
+        if (! loadNotesFile (file, read, header, error))
+        {
+            safeThis->showAlert ("Notes File", "Could not read " + file.getFileName() + ":\n" + error);
+            return;
+        }
+
+        const auto notes = sanitiseFileNotes (std::move (read));
+
+        if (notes.empty())
+            return;
+
+        auto& store = safeThis->processor.getMainSequence();
+        store.pushUndoState();
+        NoteSequence::ScopedBatch batch (store);
+
+        for (const auto& note : notes)
+            store.addNote (note);
+    };
 
     showAlert = [safeThis] (const juce::String& title, const juce::String& text)
     {
@@ -110,41 +185,50 @@ void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
     askOpenChoice (file.getFileNameWithoutExtension(),
-                   [safeThis, data, file] (int result, bool add, bool)
+                   [safeThis, data, file] (int result, bool add, bool keepLook)
                    {
                        if (safeThis != nullptr)
-                           safeThis->applyOpenChoice (data, file, result, add);
+                           safeThis->applyOpenChoice (data, file, result, add, keepLook);
                    });
 }
 
 void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result,
-                                                   bool add)
+                                                   bool add, bool keepLook)
 {
-    if (result == 0)
+    if (result < 1 || result > 3)
         return;
-
-    if (result != 1 || add)
-    {
-        // Loading only the notes or only the synth, or adding to the roll, needs the selective loader.
-        showAlert ("Open Scrivet", "open: only \"Everything\" can be opened in this version");
-        return;
-    }
 
     processor.getMainSequence().pushUndoState();
 
-    juce::String error;
-
-    if (! processor.loadStateBlock (data.getData(), (int) data.getSize(), error))
+    if (result == 1 && ! add && ! keepLook)
     {
-        showAlert ("Open Scrivet", "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
-        return;
+        // The whole state: a block the reader refuses changes nothing and says why
+        juce::String error;
+
+        if (! processor.loadStateBlock (data.getData(), (int) data.getSize(), error))
+        {
+            // Nothing was read: the undo step goes again, and the document stays the one that was open
+            processor.getMainSequence().revertToLastUndoState();
+            showAlert ("Open Scrivet", "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
+            return;
+        }
+    }
+    else
+    {
+        applyStateSelectively (processor, data.getData(), (int) data.getSize(), result != 3, result != 2, add,
+                               keepLook);
     }
 
-    processor.getScrivetState().setScrivetFile (file);
-    getAppSettings().addRecentScrivet (file.getFullPathName());
-    processor.markScrivetSaved();
+    // Only the synth, or notes added to the roll, leave the document as it was
+    if (result != 3 && ! add)
+    {
+        processor.getScrivetState().setScrivetFile (file);
+        getAppSettings().addRecentScrivet (file.getFullPathName());
+        processor.markScrivetSaved();
+    }
 
     lastStoredVersion = editVersion();
+    pianoRoll.repaint();
     repaint();
 }
 

@@ -9,9 +9,27 @@ namespace filemenu
 {
 enum Id
 {
+    importNotes = 1,
+    scanAudio = 7,
+    clearScans = 8,
+    importImage = 10,
+    clearImage = 11,
+    mergeNotes = 13,
+    help = 14,
+    newWorkspace = 16,
+    visualizer = 17,
     openScrivet = 20,
     saveScrivet = 21,
+    exportPanel = 23,
+    openTemplate = 26,
+    saveAsTemplate = 27,
+    whatsNew = 28,
+    reportProblem = 29,
     saveScrivetAs = 31,
+    importVideo = 41,
+    equationToMidi = 45,
+    copyWindowReport = 46,
+    showFolder = 47,
     clearRecent = 999,
     firstRecent = 1000
 };
@@ -96,7 +114,11 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
 //==============================================================================
 juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
 {
+    using namespace filemenu;
+
+    // Items whose windows and actions this editor does not have yet show disabled
     juce::PopupMenu menu;
+    menu.addItem (newWorkspace, "New Workspace", false);
     menu.addItem (filemenu::openScrivet, "Open Scrivet...");
 
     juce::PopupMenu recent;
@@ -119,7 +141,41 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
     menu.addSubMenu ("Open Recent", recent);
     menu.addItem (filemenu::saveScrivet, "Save Scrivet  (Ctrl+S)");
     menu.addItem (filemenu::saveScrivetAs, "Save Scrivet As...");
-    // New Workspace, templates, the folder, extensions, imports, export, the tools and help join once they exist
+
+    juce::PopupMenu templates;
+    templates.addItem (openTemplate, "Open Template...", false);
+    templates.addItem (saveAsTemplate, "Save as Template...", false);
+    menu.addSubMenu ("Templates", templates);
+    menu.addItem (showFolder, "Show Velmora Folder", false);
+    menu.addSeparator();
+
+    juce::PopupMenu imports;
+    imports.addItem (importNotes, "MIDI / MPE...");
+    imports.addItem (mergeNotes, "Merge MIDI / MPE into the roll...");
+    imports.addSeparator();
+    imports.addItem (scanAudio, "Scan Audio (Spectrogram)...", false);
+    imports.addItem (importImage, "Image...");
+    imports.addItem (importVideo, "Video...", false);
+
+    if (pianoRoll.imageOverlay.shown)
+    {
+        imports.addSeparator();
+        imports.addItem (clearImage, "Clear Image");
+    }
+
+    menu.addSubMenu ("Import", imports);
+    menu.addItem (exportPanel, "Export...", false);
+    menu.addSeparator();
+    menu.addItem (visualizer, "Visualizer  (O)", false);
+    menu.addItem (equationToMidi, "Equation to MIDI...  (Y)", false);
+    menu.addSeparator();
+
+    juce::PopupMenu helpMenu;
+    helpMenu.addItem (help, "Help...", false);
+    helpMenu.addItem (whatsNew, "What's New", false);
+    helpMenu.addItem (reportProblem, "Report a Problem...", false);
+    helpMenu.addItem (copyWindowReport, "Copy Window Report", false);
+    menu.addSubMenu ("Help", helpMenu);
     return menu;
 }
 
@@ -133,6 +189,22 @@ void VelmoraAudioProcessorEditor::showFileMenu()
                                        if (safeThis != nullptr)
                                            safeThis->handleFileMenuResult (result);
                                    });
+}
+
+void VelmoraAudioProcessorEditor::showOverlayImageChooser()
+{
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    ChooserRequest request { "Import Image for Overlay", desktop.isDirectory() ? desktop : juce::File(),
+                             "*.png;*.jpg;*.jpeg;*.bmp;*.gif", false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    // A picture that cannot be read leaves the overlay as it was
+    launchChooser (request,
+                   [safeThis] (const juce::File& file)
+                   {
+                       if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
+                           placeOverlayPicture (safeThis->pianoRoll, file);
+                   });
 }
 
 void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
@@ -150,6 +222,23 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     else if (result == filemenu::saveScrivetAs)
     {
         showSaveScrivetAsChooser();
+    }
+    else if (result == filemenu::importNotes)
+    {
+        showImportChooser();
+    }
+    else if (result == filemenu::mergeNotes)
+    {
+        showMergeChooser();
+    }
+    else if (result == filemenu::importImage)
+    {
+        showOverlayImageChooser();
+    }
+    else if (result == filemenu::clearImage)
+    {
+        pianoRoll.imageOverlay = {};
+        pianoRoll.repaint();
     }
     else if (result == filemenu::clearRecent)
     {

@@ -45,6 +45,51 @@ bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
     return true;
 }
 
+void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
+{
+    if (result == 1)
+    {
+        showExportMpeChooser();
+    }
+    else if (result == 2)
+    {
+        // (The roll's export panel opens here once the panel is drawn.)
+    }
+}
+
+void VelmoraAudioProcessorEditor::showExportMpeChooser()
+{
+    ChooserRequest request { "Export MPE File", getAppSettings().getLastBrowseDirectory(), "*.mpe", true, false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& chosen)
+                   {
+                       if (safeThis == nullptr || chosen == juce::File() || chosen.isDirectory())
+                           return;
+
+                       getAppSettings().setLastBrowseDirectory (chosen);
+                       safeThis->writeMpeFile (chosen);
+                   });
+}
+
+bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
+{
+    const auto destination = chosen.hasFileExtension ("mpe") ? chosen : chosen.withFileExtension ("mpe");
+    const auto& settings = processor.getSettings();
+    const MpeNotesFileInfo info { settings.loopEndBeat.load(), settings.loopEndManual.load(),
+                                  (int) settings.loopCount.load() };
+
+    if (! writeMpeNotesFile (destination, processor.getMainSequence().copyNotes(), info))
+    {
+        showAlert ("Export MPE Scrivet",
+                   "Velmora could not save the MPE file. Check the folder permissions and free space.");
+        return false;
+    }
+
+    return true;
+}
+
 void VelmoraAudioProcessorEditor::showImportChooser()
 {
     ChooserRequest request { "Import MIDI / MPE File", getAppSettings().getLastBrowseDirectory(), notesFilePattern,

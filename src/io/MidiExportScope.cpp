@@ -139,3 +139,28 @@ juce::String exportModeName (int mode)
     static const char* const names[] { "Notes only", "Note steps", "Bend lane", "MPE", "Multi-channel" };
     return names[std::clamp (mode, 0, 4)];
 }
+
+juce::String dragTileTextFor (bool hasContent, int selectedCount, const MidiExportSettings& settings,
+                              const MidiExportSources& sources)
+{
+    if (! hasContent)
+        return "DRAG MIDI  |  Nothing to export yet  |  Click: export options";
+
+    juce::String scope;
+
+    if (selectedCount > 0)
+        scope = juce::String (selectedCount) + (selectedCount == 1 ? " selected note" : " selected notes");
+    else if (settings.range == (int) MidiExportScope::loop && isExportRangeAvailable (MidiExportScope::loop, sources))
+        scope = "the loop";
+    else if (settings.range == (int) MidiExportScope::song && isExportRangeAvailable (MidiExportScope::song, sources))
+        scope = "the song";
+    else
+        scope = "the whole scrivet";
+
+    const juce::String range = juce::String::fromUTF8 ("\xc2\xb1") + juce::String (settings.bendRange);
+    static const char* const modes[] { "notes only", "note steps", "bend lane ", "MPE ", "multi-channel " };
+    const int mode = std::clamp (exportModeFor (settings, sources), 0, 4);
+    const juce::String modeText = juce::String (modes[mode]) + (mode >= 2 ? range : juce::String());
+
+    return "Drag into your DAW: " + scope + ", " + modeText + "  |  Click: export options";
+}

@@ -84,3 +84,9 @@ juce::String writeExportMidiFile (MidiExportRequest request, const MidiExportSet
 
 /** The names of the export modes in a file chooser's title ("Notes only" ... "Multi-channel"). */
 juce::String exportModeName (int mode);
+
+/** The roll's drag tile text: what a drag would carry (the selected notes, else the scope setting's notes) in
+    which mode, or that there is nothing to export yet.
+*/
+juce::String dragTileTextFor (bool hasContent, int selectedCount, const MidiExportSettings& settings,
+                              const MidiExportSources& sources);

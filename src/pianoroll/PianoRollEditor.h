@@ -16,6 +16,7 @@
 #include "RollDragOutButton.h"
 #include "RollExpressionPanel.h"
 #include "RollExpressionTool.h"
+#include "RollFileDrop.h"
 #include "RollFollow.h"
 #include "RollFreeCurve.h"
 #include "RollGesture.h"
@@ -24,6 +25,7 @@
 #include "RollHeaderStripPresses.h"
 #include "RollHover.h"
 #include "RollIcons.h"
+#include "RollImageOverlay.h"
 #include "RollKeyScale.h"
 #include "RollKeys.h"
 #include "RollLanePresses.h"
@@ -125,6 +127,7 @@ struct NoteMenuContext;
 class PianoRollEditor
     : public juce::Component
     , public juce::SettableTooltipClient
+    , public juce::FileDragAndDropTarget
 {
 public:
     /** Builds a canvas on the pattern store it edits (the store must outlive the canvas).
@@ -815,8 +818,22 @@ public:
     /** Top of the drag-out button: the lowest y the quick action rail may use. */
     float getDragOutButtonTop() const noexcept;
 
-    /** True when the pattern has a note that is not ghosted. */
-    bool hasDragOutContent() const noexcept;
+    /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
+    bool hasExportableContent() const;
+
+    /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
+    juce::String dragTileText() const;
+
+    // Files dragged onto the roll (PianoRollEditorFileDrops.cpp): notes preview and land in one undo step,
+    // Scrivet (".vl") and notes (".vlnotes") files go to these callbacks, pictures to the image overlay
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    std::function<void (const juce::File&)> onScrivetFileDropped, onNotesFileDropped;
+    const RollFileDrop& getFileDrop() const noexcept { return fileDrop; }
+    RollImageOverlay imageOverlay;
 
     /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
         path, or empty when nothing was written.
@@ -1420,6 +1437,7 @@ private:
 
     /** The drag-out button's bounds and looks. */
     RollDragOutButton dragOutButton;
+    RollFileDrop fileDrop;
 
     /** The wheel's zoom gesture and navigation count. */
     RollWheel wheelState;

@@ -48,6 +48,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         {
             dragOut.armed = false;
             dragOut.active = true;
+            dragOutButton.setPressed (false);
+            repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+            notifyTutorialAction ("dragout");
             startMidiDragOut();
         }
 

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/DrawingHelpers.h"
 #include "app/ThemeManager.h"
+#include "platform/ExternalFileDrag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,25 +21,32 @@ float PianoRollEditor::getDragOutButtonTop() const noexcept
     return getBottomControlsBase() - 24.0f;
 }
 
-bool PianoRollEditor::hasDragOutContent() const noexcept
+bool PianoRollEditor::hasExportableContent() const
 {
-    // Arrangement content of the whole song is not offered here yet: only the pattern's own notes count
-    return std::any_of (notes.begin(), notes.end(), [] (const NoteData& note) { return ! note.ghosted; });
+    if (std::any_of (notes.begin(), notes.end(), [] (const NoteData& note) { return ! note.ghosted; }))
+        return true;
+
+    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song && exportProcessorValues
+           && exportProcessorValues().songMode;
 }
 
 bool PianoRollEditor::startMidiDragOut()
 {
-    if (! hasDragOutContent())
+    if (! hasExportableContent())
         return false;
 
     const auto path =
         writeExportMidi (countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
 
-    if (path.isEmpty())
+    if (path.isEmpty() || juce::File (path).isDirectory())
         return false;
 
-    notifyTutorialAction ("dragout");
-    return juce::DragAndDropContainer::performExternalDragDropOfFiles ({ path }, false, this);
+    const bool started = startExternalFileDrag ({ path });
+
+    if (auto* top = getTopLevelComponent(); top != nullptr && top->isShowing())
+        top->grabKeyboardFocus();
+
+    return started;
 }
 
 //==============================================================================
@@ -67,7 +75,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 
     juce::Colour icon;
 
-    if (hasDragOutContent())
+    if (hasExportableContent())
     {
         std::uint32_t fill = themes.getPlayColour();
 

@@ -83,7 +83,28 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (Modifier tips, time selection edges and the drag-out tile belong to later parts.)
+    // (Modifier tips and time selection edges belong to later parts.)
+
+    // The drag-out tile: a drag carries the notes out, a click opens the export options
+    if (const bool overTile = dragOutButton.contains (p); overTile != dragOutButton.isHovered())
+    {
+        dragOutButton.setHovered (overTile);
+        repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+    }
+
+    if (dragOutButton.isHovered())
+    {
+        setMouseCursor (hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
+                                               : juce::MouseCursor::PointingHandCursor);
+
+        if (const auto text = dragTileText(); text != pointerHover.getHoverHintText())
+        {
+            pointerHover.setHoverHintText (text);
+            repaint();
+        }
+
+        return;
+    }
 
     if (isOverlayOpen() && ! isInCanvasPanelOpen (InCanvasPanel::mpeRecord)
         && ! isInCanvasPanelOpen (InCanvasPanel::setPitch))

@@ -45,6 +45,12 @@ juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& opti
     return ::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
+juce::String PianoRollEditor::dragTileText() const
+{
+    return dragTileTextFor (hasExportableContent(), countSelectedForExport(), MidiExportSettings::fromAppSettings(),
+                            exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+}
+
 int PianoRollEditor::countSelectedForExport() const
 {
     if (noteStore == nullptr)

@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollFileDropPaint.h"
 #include "RollTuningPanels.h"
 
 #include "app/AppSettings.h"
@@ -158,6 +159,7 @@ void PianoRollEditor::registerPaintLayers()
                                 hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
                             r.drawToastCard (g);
                         });
+    paintLayerList.add ("file drop overlay", [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r); });
 }
 
 void PianoRollEditor::paintLayers (juce::Graphics& g)

@@ -131,8 +131,11 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (dragOutButton.getBounds().contains (x, y))
     {
-        if (! mods.isRightButtonDown())
+        if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
+        {
             gesture.dragOut().armed = true;
+            dragOutButton.setPressed (true);
+        }
 
         repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
         return;

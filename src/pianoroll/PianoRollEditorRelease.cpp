@@ -20,6 +20,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (gesture.dragOut().active || gesture.dragOut().armed)
     {
         const bool clicked = gesture.endDragOut() && dragOutButton.contains (e.position);
+        dragOutButton.setPressed (false);
 
         if (clicked)
             notifyTutorialAction ("dragout");

@@ -172,6 +172,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
         items.emplace_back (it.getItem().itemID, it.getItem().text);
 
     const std::vector<std::pair<int, juce::String>> expected {
+        { 16, "New Workspace" },
         { 20, "Open Scrivet..." },
         { 0, "Open Recent" },
         { 1000, "Gone   " + juce::String::fromUTF8 ("\xc2\xb7") + "  Docs" },
@@ -180,8 +181,62 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
         { 999, "Clear Recent" },
         { 21, "Save Scrivet  (Ctrl+S)" },
         { 31, "Save Scrivet As..." },
+        { 0, "Templates" },
+        { 26, "Open Template..." },
+        { 27, "Save as Template..." },
+        { 47, "Show Velmora Folder" },
+        { 0, "" },
+        { 0, "Import" },
+        { 1, "MIDI / MPE..." },
+        { 13, "Merge MIDI / MPE into the roll..." },
+        { 0, "" },
+        { 7, "Scan Audio (Spectrogram)..." },
+        { 10, "Image..." },
+        { 41, "Video..." },
+        { 23, "Export..." },
+        { 0, "" },
+        { 17, "Visualizer  (O)" },
+        { 45, "Equation to MIDI...  (Y)" },
+        { 0, "" },
+        { 0, "Help" },
+        { 14, "Help..." },
+        { 28, "What's New" },
+        { 29, "Report a Problem..." },
+        { 46, "Copy Window Report" },
     };
     EXPECT_EQ (items, expected);
+
+    // The commands that run now are enabled
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (const int id = it.getItem().itemID; id == 1 || id == 10 || id == 13 || id == 20 || id == 21 || id == 31)
+            EXPECT_TRUE (it.getItem().isEnabled) << id;
+
+    // Image... puts the chosen picture over the roll; Clear Image then shows in the menu and takes it off
+    juce::Image picture (juce::Image::ARGB, 4, 3, true);
+    const auto png = documents.getChildFile ("overlay.png");
+    {
+        juce::FileOutputStream out (png);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+
+    choosers.clear();
+    nextChoice = png;
+    editor->handleFileMenuResult (10);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers.front().title, "Import Image for Overlay");
+    EXPECT_EQ (choosers.front().pattern, "*.png;*.jpg;*.jpeg;*.bmp;*.gif");
+    ASSERT_TRUE (editor->getPianoRoll().imageOverlay.shown);
+    EXPECT_EQ (editor->getPianoRoll().imageOverlay.image.getWidth(), 4);
+
+    bool clearOffered = false;
+    const auto withImage = editor->buildFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (withImage, true); it.next();)
+        clearOffered = clearOffered || (it.getItem().itemID == 11 && it.getItem().text == "Clear Image");
+
+    EXPECT_TRUE (clearOffered);
+    editor->handleFileMenuResult (11);
+    EXPECT_FALSE (editor->getPianoRoll().imageOverlay.shown);
+    EXPECT_FALSE (editor->getPianoRoll().imageOverlay.image.isValid());
 
     choosers.clear();
     nextChoice = juce::File(); // the chooser is dismissed

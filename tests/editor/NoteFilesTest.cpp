@@ -170,3 +170,45 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
             << t;
     }
 }
+
+TEST_F (NoteFiles, TheExportMenuWritesAnMpeFileThatImportsBackTheSame)
+{
+    auto& store = processor.getMainSequence();
+    store.addNote (bentNote (62, 1.0));
+    store.addNote (bentNote (65, 3.0));
+    processor.getSettings().loopEndBeat = 16.0;
+    processor.getSettings().loopCount = 2.0;
+
+    choosers.clear();
+    nextChoice = documents.getChildFile ("take.txt");
+    editor->handleExportMenuResult (1);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers[0].title, "Export MPE File");
+    EXPECT_EQ (choosers[0].pattern, "*.mpe");
+    EXPECT_TRUE (choosers[0].saveMode);
+
+    const auto written = documents.getChildFile ("take.mpe");
+    ASSERT_TRUE (written.existsAsFile()) << "the name takes the extension mpe";
+    EXPECT_FALSE (documents.getChildFile ("take.txt").exists());
+    EXPECT_TRUE (alerts.isEmpty());
+
+    juce::var root;
+    ASSERT_TRUE (juce::JSON::parse (written.loadFileAsString(), root).wasOk());
+    EXPECT_EQ ((double) root["loopEndBeat"], 16.0);
+    EXPECT_EQ ((int) root["loopCount"], 2);
+
+    const auto back = readNotesFile (written.getFullPathName());
+    ASSERT_EQ (back.size(), 2u);
+    EXPECT_EQ (back[0].pitchPoints, bentNote (62, 1.0).pitchPoints);
+
+    // A folder in the way: the failure is said, and other results do nothing
+    choosers.clear();
+    const auto blocked = documents.getChildFile ("blocked.mpe");
+    ASSERT_TRUE (blocked.createDirectory());
+    ASSERT_TRUE (blocked.getChildFile ("inside").replaceWithText ("x"));
+    EXPECT_FALSE (editor->writeMpeFile (blocked));
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (alerts[0].startsWith ("Export MPE Scrivet|"));
+    editor->handleExportMenuResult (7);
+    EXPECT_TRUE (choosers.empty());
+}

@@ -1,8 +1,22 @@
 #include "EditorTestSupport.h"
+#include "editor/ScrivetOpenDialog.h"
+#include "model/NotesXml.h"
 
 using namespace editortest;
 
 using ScrivetFiles = EditorFixture;
+
+namespace
+{
+ScrivetOpenDialog* findOpenDialog (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* dialog = dynamic_cast<ScrivetOpenDialog*> (child))
+            return dialog;
+
+    return nullptr;
+}
+} // namespace
 
 TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
 {
@@ -33,6 +47,12 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     VelmoraAudioProcessorEditor otherEditor (other);
     otherEditor.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
     otherEditor.openScrivetFile (file.getFullPathName());
+
+    // The open dialog asks first; Return takes everything
+    auto* dialog = findOpenDialog (otherEditor);
+    ASSERT_NE (dialog, nullptr);
+    dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (findOpenDialog (otherEditor), nullptr);
 
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (other.getMainSequence().noteCount(), 1);
@@ -315,4 +335,184 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (alerts.size(), 1);
     EXPECT_TRUE (statuses.isEmpty());
+}
+
+TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
+{
+    auto& notes = processor.getMainSequence();
+    notes.addNoteAt (70, 0.0, 1.0);
+    processor.getSettings().mpePitchBendRange = 12;
+    const auto file = documents.getChildFile ("Other.vl");
+    saveAs (file);
+
+    auto reset = [&]
+    {
+        notes.clearNotes();
+        notes.addNoteAt (60, 0.0, 1.0);
+        processor.getSettings().mpePitchBendRange = 48;
+        processor.getScrivetState().setScrivetFile ({});
+        getAppSettings().setStringList ("recentScrivets", {});
+    };
+
+    auto openWith = [&] (int result, bool add)
+    {
+        editor->askOpenChoice = [=] (const juce::String&, VelmoraAudioProcessorEditor::OpenChoiceResult r)
+        { r (result, add, false); };
+        editor->openScrivetFile (file.getFullPathName());
+    };
+
+    auto pitches = [&]
+    {
+        std::vector<int> p;
+
+        for (auto& n : notes.copyNotes())
+            p.push_back (n.pitch);
+
+        std::sort (p.begin(), p.end());
+        return p;
+    };
+
+    // MIDI only: the file's notes, the current synth settings; the file becomes the document
+    reset();
+    openWith (2, false);
+    EXPECT_EQ (pitches(), (std::vector<int> { 70 }));
+    EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 48);
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), file);
+    EXPECT_EQ (getAppSettings().getRecentScrivets().size(), 1);
+
+    // Synth only: the current notes, the file's synth settings; the document stays as it was
+    reset();
+    openWith (3, false);
+    EXPECT_EQ (pitches(), (std::vector<int> { 60 }));
+    EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 12);
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
+    EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
+
+    // Add to the roll: the notes land beside the current ones in one undo step
+    reset();
+    const int undoBefore = notes.undoDepth();
+    openWith (2, true);
+    EXPECT_EQ (pitches(), (std::vector<int> { 60, 70 }));
+    EXPECT_EQ (notes.undoDepth(), undoBefore + 1);
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
+    notes.undo();
+    EXPECT_EQ (pitches(), (std::vector<int> { 60 }));
+}
+
+TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
+{
+    processor.getMainSequence().addNoteAt (70, 0.0, 1.0);
+    processor.getSettings().mpePitchBendRange = 12;
+    const auto file = documents.getChildFile ("Real.vl");
+    saveAs (file);
+
+    VelmoraAudioProcessor other;
+    VelmoraAudioProcessorEditor otherEditor (other);
+    otherEditor.setSize (1200, 800);
+    otherEditor.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
+
+    auto press = [&] (juce::Rectangle<float> area)
+    {
+        auto* dialog = findOpenDialog (otherEditor);
+        ASSERT_NE (dialog, nullptr);
+        const auto at = area.getCentre();
+        dialog->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f,
+                                             0.0f, 0.0f, 0.0f, dialog, dialog, juce::Time(), at, juce::Time(), 1,
+                                             false));
+    };
+
+    auto reset = [&]
+    {
+        other.getMainSequence().clearNotes();
+        other.getMainSequence().addNoteAt (60, 0.0, 1.0);
+        other.getSettings().mpePitchBendRange = 48;
+        other.getScrivetState().setScrivetFile ({});
+    };
+
+    struct Case
+    {
+        int row;
+        bool add, keepLook;
+        int notes, bendRange;
+        bool becomesDocument;
+    };
+
+    for (auto c : { Case { 0, false, false, 1, 12, true }, Case { 1, false, false, 1, 48, true },
+                    Case { 2, false, false, 1, 12, false }, Case { 1, true, false, 2, 48, false },
+                    Case { 0, true, true, 2, 12, false }, Case { 1, false, true, 1, 48, true } })
+    {
+        reset();
+        otherEditor.openScrivetFile (file.getFullPathName());
+        auto* dialog = findOpenDialog (otherEditor);
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getBounds(), otherEditor.getLocalBounds());
+
+        if (c.add)
+            press (dialog->getToggleArea (0));
+        if (c.keepLook)
+            press (dialog->getToggleArea (1));
+
+        ASSERT_EQ (findOpenDialog (otherEditor), dialog) << "a toggle leaves the dialog open";
+        EXPECT_EQ (dialog->addsToRoll(), c.add);
+        EXPECT_EQ (dialog->keepsLook(), c.keepLook);
+        press (dialog->getChoiceArea (c.row));
+
+        EXPECT_EQ (findOpenDialog (otherEditor), nullptr) << c.row;
+        EXPECT_EQ (other.getMainSequence().noteCount(), c.notes) << c.row << c.add << c.keepLook;
+        EXPECT_EQ (other.getSettings().mpePitchBendRange.load(), c.bendRange) << c.row << c.add << c.keepLook;
+        EXPECT_EQ (other.getScrivetState().getScrivetFile() == file, c.becomesDocument) << c.row << c.add;
+    }
+
+    // Cancel and a click outside the card change nothing
+    for (int outside = 0; outside < 2; ++outside)
+    {
+        reset();
+        otherEditor.openScrivetFile (file.getFullPathName());
+        auto* dialog = findOpenDialog (otherEditor);
+        ASSERT_NE (dialog, nullptr);
+        press (outside == 1 ? juce::Rectangle<float> (2.0f, 2.0f, 4.0f, 4.0f) : dialog->getCancelArea());
+        EXPECT_EQ (findOpenDialog (otherEditor), nullptr);
+        EXPECT_EQ (other.getMainSequence().noteCount(), 1);
+        EXPECT_EQ (other.getSettings().mpePitchBendRange.load(), 48);
+    }
+
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}
+
+TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
+{
+    processor.getMainSequence().addNoteAt (70, 0.0, 1.0);
+    const auto scrivet = documents.getChildFile ("Dropped.vl");
+    saveAs (scrivet);
+
+    auto& roll = editor->getPianoRoll();
+    roll.filesDropped ({ scrivet.getFullPathName() }, 100, 200);
+    auto* dialog = findOpenDialog (*editor);
+    ASSERT_NE (dialog, nullptr) << "a dropped Scrivet asks how to open it";
+    dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // A notes file adds its notes in one undo step; one that cannot be read says so
+    NoteData a;
+    a.pitch = 64;
+    a.start = 2.0;
+    a.length = 1.0;
+    const auto notesFile = documents.getChildFile ("Riff.vlnotes");
+    juce::String error;
+    ASSERT_TRUE (saveNotesFile (notesFile, { a }, {}, error)) << error;
+
+    auto& store = processor.getMainSequence();
+    const int undoBefore = store.undoDepth();
+    roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    EXPECT_EQ (store.noteCount(), 2);
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    store.undo();
+    EXPECT_EQ (store.noteCount(), 1);
+
+    const auto broken = documents.getChildFile ("Broken.vlnotes");
+    ASSERT_TRUE (broken.replaceWithText ("not notes"));
+    roll.filesDropped ({ broken.getFullPathName() }, 100, 200);
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
+    EXPECT_EQ (store.noteCount(), 1);
 }

@@ -173,3 +173,47 @@ TEST (MidiExportScope, SongScopeOnlyInSongMode)
     EXPECT_EQ (writtenStarts (writeExportMidiFile (MidiExportRequest::followScope, settings, s, notes)),
                (std::vector<double> { 3.0, 4.0 }));
 }
+
+TEST (MidiExportScope, DragTileTextNamesWhatADragCarries)
+{
+    const juce::String plusMinus = juce::String::fromUTF8 ("\xc2\xb1");
+    const juce::String tail = "  |  Click: export options";
+    MidiExportSettings settings;
+    auto s = withProcessor();
+
+    EXPECT_EQ (dragTileTextFor (false, 3, settings, s),
+               "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
+
+    settings.format = 3;
+    settings.bendRange = 48;
+    EXPECT_EQ (dragTileTextFor (true, 2, settings, s),
+               "Drag into your DAW: 2 selected notes, MPE " + plusMinus + "48" + tail);
+
+    struct Case
+    {
+        int range, format, selected;
+        bool boundedLoop, songMode;
+        const char* expected;
+    };
+
+    settings.bendRange = 12;
+
+    for (auto c : { Case { 0, 0, 1, true, true, "1 selected note, notes only" },
+                    Case { 0, 1, 0, true, true, "the whole scrivet, note steps" },
+                    Case { 1, 2, 0, true, false, "the loop, bend lane " },
+                    Case { 1, 2, 0, false, false, "the whole scrivet, bend lane " },
+                    Case { 3, 4, 0, false, true, "the song, multi-channel " },
+                    Case { 3, 4, 0, false, false, "the whole scrivet, multi-channel " },
+                    Case { 2, 3, 0, true, true, "the whole scrivet, MPE " } })
+    {
+        settings.range = c.range;
+        settings.format = c.format;
+        s.loopStart = 0.0;
+        s.effectiveSongLength = c.boundedLoop ? 16.0 : 999999.0;
+        s.processor->songMode = c.songMode;
+        const juce::String range = c.format >= 2 ? plusMinus + "12" : juce::String();
+        EXPECT_EQ (dragTileTextFor (true, c.selected, settings, s),
+                   "Drag into your DAW: " + juce::String (c.expected) + range + tail)
+            << c.range << " " << c.format;
+    }
+}

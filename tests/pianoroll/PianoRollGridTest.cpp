@@ -585,7 +585,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     const auto inactive = paintButton();
     EXPECT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
     EXPECT_FLOAT_EQ (roll.getDragOutButton().getBounds().getWidth(), 24.0f);
-    EXPECT_FALSE (roll.hasDragOutContent());
+    EXPECT_FALSE (roll.hasExportableContent());
 
     store.addNoteAt (62, 1.0, 1.0);
     roll.syncNotesFromStore();

@@ -378,7 +378,8 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "mode pills",
                                               "MIDI drag-out button",
                                               "navigation pop-up",
-                                              "toast" };
+                                              "toast",
+                                              "file drop overlay" };
     EXPECT_EQ (names, expected);
 }
 

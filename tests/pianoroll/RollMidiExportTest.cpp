@@ -1,6 +1,7 @@
 #include "PianoRollTestSupport.h"
 
 #include "io/MidiImport.h"
+#include "platform/ExternalFileDrag.h"
 
 namespace
 {
@@ -66,4 +67,104 @@ TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
 
     getAppSettings().setInt ("exportMidiFormat", 0, false);
     EXPECT_EQ (roll.exportMode(), 0);
+}
+
+//==============================================================================
+namespace
+{
+juce::MouseEvent tileEvent (juce::Component& c, juce::Point<float> down, juce::Point<float> pos)
+{
+    const juce::Time now (1'700'000'000'000);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, down, now, 1, down != pos);
+}
+
+/** Captures the files a drag-out would hand to the desktop, for the life of the test. */
+struct CapturedDrags
+{
+    CapturedDrags()
+    {
+        setExternalFileDragHandler (
+            [this] (const juce::StringArray& files)
+            {
+                dragged.add (files.joinIntoString ("\n"));
+                return true;
+            });
+    }
+
+    ~CapturedDrags()
+    {
+        setExternalFileDragHandler ({});
+
+        for (auto& path : dragged)
+            juce::File (path).deleteFile();
+    }
+
+    juce::StringArray dragged;
+};
+} // namespace
+
+TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreThanFourPixels)
+{
+    PianoRollEditor roll (store);
+    roll.setSize (1046, 588);
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    roll.drawMidiDragOutButton (g);
+    const auto tile = roll.getDragOutButton().getBounds().getCentre();
+    CapturedDrags drags;
+
+    auto pressMoveRelease = [&] (float dx)
+    {
+        const auto to = tile.translated (dx, 0.0f);
+        roll.mouseDown (tileEvent (roll, tile, tile));
+        roll.mouseDrag (tileEvent (roll, tile, to));
+        roll.mouseUp (tileEvent (roll, tile, tile));
+    };
+
+    // Only ghosted notes: nothing to export, and a drag starts nothing
+    const int ghost = store.addNoteAt (60, 0.0, 1.0);
+    store.setNoteGhosted (ghost, true);
+    roll.syncNotesFromStore();
+    EXPECT_FALSE (roll.hasExportableContent());
+    EXPECT_EQ (roll.dragTileText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
+    pressMoveRelease (10.0f);
+    EXPECT_TRUE (drags.dragged.isEmpty());
+
+    // The song scope counts while the processor plays the song
+    getAppSettings().setInt ("exportMidiRange", 3, false);
+    bool songMode = true;
+    roll.exportProcessorValues = [&]
+    {
+        MidiExportProcessorValues v;
+        v.songMode = songMode;
+        return v;
+    };
+    EXPECT_TRUE (roll.hasExportableContent());
+    songMode = false;
+    EXPECT_FALSE (roll.hasExportableContent());
+    getAppSettings().setInt ("exportMidiRange", 0, false);
+
+    const int a = store.addNoteAt (62, 4.0, 1.0);
+    store.addNoteAt (64, 5.0, 1.0);
+    roll.syncNotesFromStore();
+    ASSERT_TRUE (roll.hasExportableContent());
+    EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
+
+    // A move of 3 pixels is a click on the tile; one of 5 starts one drag of a written MIDI file
+    pressMoveRelease (3.0f);
+    EXPECT_TRUE (drags.dragged.isEmpty());
+    pressMoveRelease (5.0f);
+    ASSERT_EQ (drags.dragged.size(), 1);
+    EXPECT_TRUE (drags.dragged[0].endsWithIgnoreCase (".mid"));
+    EXPECT_EQ (readBack (drags.dragged[0]).size(), 2u) << "the whole pattern but its ghost";
+
+    // With a selection the drag carries the selected notes alone
+    getAppSettings().setInt ("exportMidiRange", 1, false);
+    roll.getSelection().setNoteIds ({ a });
+    EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: 1 selected note, MPE "));
+    pressMoveRelease (8.0f);
+    ASSERT_EQ (drags.dragged.size(), 2);
+    EXPECT_EQ (readBack (drags.dragged[1]).size(), 1u);
 }
