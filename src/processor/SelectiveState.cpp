@@ -165,13 +165,7 @@ std::unique_ptr<juce::XmlElement> savedNotesToAdd (const juce::XmlElement& saved
 {
     juce::XmlElement root (savedRoot);
 
-    if (root.hasAttribute ("assignWidthSrc"))
-    {
-        const int widthSource = root.getIntAttribute ("assignWidthSrc");
-
-        if (widthSource >= 1 && widthSource <= 3)
-            scrivetxml::applyLegacyWidthSource (root, widthSource);
-    }
+    migrateLegacyWidthSource (root);
 
     auto* notes = root.getChildByName ("Notes");
 
