@@ -152,7 +152,11 @@ void InputRecorder::beginCapture (double rate, bool analyse)
 
 bool InputRecorder::restartCapture (double rate)
 {
-    if (armed.load() && running.load() && isAnalysisRunning())
+    // A fed capture whose analyser runs at another hop than the one now asked for (live tracking sets 128)
+    // starts again, so the tracker's timing matches the frames it gets
+    const bool hopMatches = deviceManager != nullptr || pitchTracker.getHop() == (int) hopSize.load();
+
+    if (armed.load() && running.load() && isAnalysisRunning() && hopMatches)
         return true;
 
     stopAnalysisThread (500);

@@ -67,7 +67,7 @@ public:
     //==============================================================================
     /** Fed mode: arms the recorder at a rate, with or without analysis. */
     bool startCapture (double sampleRate, bool analyse);
-    /** Starts afresh with analysis unless capture with analysis already runs. */
+    /** Starts afresh with analysis unless capture with analysis already runs at the current hopSize. */
     bool restartCapture (double sampleRate);
     /** Device mode: registers with the manager's current device when it has an active input. */
     bool startWithDevice (juce::AudioDeviceManager& manager, bool analyse);
