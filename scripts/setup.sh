@@ -23,6 +23,8 @@ packages=(
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)
     fluidsynth libfluidsynth-dev timgm6mb-soundfont sox flac
+    # the voice tests' second opinion on a sung pitch
+    aubio-tools
     # driving the Standalone's window under the virtual display, with a small window manager for its title bar, and
     # reading its picture back (xwd)
     xdotool wmctrl openbox x11-apps
