@@ -8,6 +8,7 @@
 #include "editor/HeaderButtons.h"
 #include "editor/HeaderDisplays.h"
 #include "editor/PlaybackModeController.h"
+#include "editor/VoicePanelState.h"
 #include "hosting/AutomationSidePanel.h"
 #include "hosting/DetachedSynthWindow.h"
 #include "hosting/FloatContentHost.h"
@@ -421,6 +422,13 @@ public:
 
     PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
     // ---- end of playback mode and edited pattern: public ----
+
+    // ---- voice settings window ----
+    /** Opens the "Voice / Input Settings" window over the editor, or brings the open one to the front. */
+    void showVoiceSettingsDialog();
+    /** The voice panel's state, kept here so that it outlives a rebuilt panel (and its window). */
+    VoicePanelState voicePanelState;
+    // ---- end of voice settings window ----
 
 private:
     //==============================================================================

@@ -1,0 +1,265 @@
+#include "voice/panel/VoiceSettingsComponent.h"
+#include "editor/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct VoicePanel : editortest::EditorFixture
+{
+    VoiceTracker& tracker() { return processor.voiceTracker; }
+    InputRecorder& recorder() { return processor.getInputRecorder(); }
+
+    std::unique_ptr<VoiceSettingsComponent> open() { return std::make_unique<VoiceSettingsComponent> (*editor); }
+};
+} // namespace
+
+TEST_F (VoicePanel, BuildingThePanelChangesNoSettingButReleasesAHeldNoteAndStartsOnCal)
+{
+    auto& t = tracker();
+    t.sensitivity.store (0.33f);
+    t.releaseMs.store (120.0f);
+    t.autoTuneAmount.store (0.25f);
+    editor->voicePanelState.gateSame = false;
+    editor->voicePanelState.anchorQuiet = false;
+    recorder().autoGain.store (true);
+
+    const auto panel = open();
+
+    EXPECT_EQ (t.sensitivity.load(), 0.33f);
+    EXPECT_EQ (t.releaseMs.load(), 120.0f);
+    EXPECT_EQ (t.autoTuneAmount.load(), 0.25f);
+    EXPECT_EQ (t.gateOff.load(), 0.05f);
+    EXPECT_TRUE (t.resetRequest.load()) << "the note the tracker holds ends on the next frame";
+    EXPECT_FALSE (recorder().autoGain.load()) << "auto-gain always starts off";
+    EXPECT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::calTab);
+    EXPECT_EQ (panel->clarityKnob.getValue(), 33.0);
+    EXPECT_EQ (panel->autoTuneKnob.getValue(), 25.0);
+    EXPECT_FALSE (panel->clarityKnob.isVisible());
+}
+
+TEST_F (VoicePanel, TheSevenTabsShowOnlyTheirOwnControls)
+{
+    const auto panel = open();
+    const char* names[] { "CAL", "INPUT", "TRACK", "TUNE", "ROUTES", "TRIG", "OUT" };
+
+    for (int i = 0; i < VoiceSettingsComponent::numTabs; ++i)
+    {
+        EXPECT_EQ (panel->tabButtons[(size_t) i].getButtonText(), names[i]);
+        EXPECT_TRUE ((bool) panel->tabButtons[(size_t) i].getProperties()["vsTab"]);
+    }
+
+    panel->tabButtons[2].triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::trackTab);
+    EXPECT_TRUE ((bool) panel->tabButtons[2].getProperties()["vsTabOn"]);
+    EXPECT_FALSE ((bool) panel->tabButtons[1].getProperties()["vsTabOn"]);
+    EXPECT_TRUE (panel->clarityKnob.isVisible());
+    EXPECT_TRUE (panel->styleBox.isVisible());
+    EXPECT_FALSE (panel->noteOnKnob.isVisible());
+    EXPECT_FALSE (panel->autoTuneKnob.isVisible());
+
+    panel->setTab (VoiceSettingsComponent::inputTab);
+    EXPECT_TRUE (panel->noteOnKnob.isVisible());
+    EXPECT_TRUE (panel->voiceBusBox.isVisible()) << "inside a host the bus is chosen here";
+    EXPECT_FALSE (panel->autoGainToggle.isVisible()) << "auto-gain has no area on any tab";
+    EXPECT_FALSE (panel->clarityKnob.isVisible());
+}
+
+TEST_F (VoicePanel, KnobsCarryTheirRangesSuffixesAndTooltips)
+{
+    struct Case
+    {
+        VoiceKnob VoiceSettingsComponent::*knob;
+        double minimum, maximum, step;
+        const char* suffix;
+        const char* tooltipStart;
+    };
+
+    const Case cases[] {
+        { &VoiceSettingsComponent::gainKnob, -12, 48, 0.1, " dB", "Manual input gain" },
+        { &VoiceSettingsComponent::lowCutKnob, 0, 200, 1, " Hz", "High-pass: removes rumble" },
+        { &VoiceSettingsComponent::highCutKnob, 800, 20000, 50, "", "Low-pass: tames sibilance" },
+        { &VoiceSettingsComponent::noteOnKnob, -72, -6, 0.5, " dB", "A note STARTS above this level." },
+        { &VoiceSettingsComponent::levelWindowKnob, 3, 21, 1, " ms", "" },
+        { &VoiceSettingsComponent::fullKnob, -30, 0, 1, " dB", "" },
+        { &VoiceSettingsComponent::splitKnob, 3, 24, 1, " st", "Max legato interval" },
+        { &VoiceSettingsComponent::releaseKnob, 0, 400, 5, " ms", "How long a note holds" },
+        { &VoiceSettingsComponent::clarityKnob, 20, 70, 1, " %", "CLARITY - how much pitch confidence" },
+        { &VoiceSettingsComponent::velWindowKnob, 0, 60, 1, " ms", "How long the attack is measured" },
+        { &VoiceSettingsComponent::retuneKnob, 5, 400, 5, " ms", "Correction speed." },
+        { &VoiceSettingsComponent::pitchSmoothKnob, 1, 13, 2, "", "Pitch smoothing." },
+        { &VoiceSettingsComponent::pitchLowKnob, 24, 96, 1, "", "Bottom of the range the tracker trusts." },
+    };
+
+    const auto panel = open();
+
+    for (const auto& c : cases)
+    {
+        juce::Slider& knob = (*panel).*c.knob;
+        EXPECT_EQ (knob.getMinimum(), c.minimum) << c.tooltipStart;
+        EXPECT_EQ (knob.getMaximum(), c.maximum) << c.tooltipStart;
+        EXPECT_EQ (knob.getInterval(), c.step) << c.tooltipStart;
+        EXPECT_EQ (knob.getTextValueSuffix(), c.suffix) << c.tooltipStart;
+        EXPECT_TRUE (knob.getTooltip().startsWith (c.tooltipStart)) << knob.getTooltip();
+        EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox) << "a voice knob shows its own value";
+    }
+
+    EXPECT_EQ (panel->styleBox.getItemText (4), "Talk (speech)");
+    EXPECT_EQ (panel->noteEntryBox.getItemText (3), "Staccato - one per hit");
+    EXPECT_EQ (panel->curvePresetBox.getItemText (5), "Expander / de-noise");
+    EXPECT_EQ (panel->voiceBusBox.getItemText (1), "Bus B");
+    EXPECT_EQ (panel->keyBox.getItemId (0), 100);
+    EXPECT_EQ (panel->scaleBox.getItemText (7), "Pent Minor");
+    EXPECT_TRUE (panel->noteEntryBox.getTooltip().contains ("INSTANT - fires the moment it hears you"));
+}
+
+TEST_F (VoicePanel, EveryTrackAndTuneControlWritesItsTrackerSettingAtOnce)
+{
+    const auto panel = open();
+    auto& t = tracker();
+
+    panel->clarityKnob.setValue (60.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (t.sensitivity.load(), 0.6f);
+    panel->breathKnob.setValue (100.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (t.breathGuard.load(), 1.0f);
+    panel->splitKnob.setValue (12.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.splitInterval.load(), 12.0f);
+    panel->velWindowKnob.setValue (30.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.velLookaheadMs.load(), 30.0f);
+    panel->noteEntryBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (t.noteEntryMode.load(), 0);
+    panel->noteEntryBox.setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (t.noteEntryMode.load(), 3);
+    EXPECT_TRUE (panel->noteEntryBox.getTooltip().contains ("STACCATO"));
+    panel->holdThroughConsonantsToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (t.offOnGateOffOnly.load());
+
+    // Talk (speech) also switches auto-tune off; another style leaves it alone
+    t.autoTuneAmount.store (0.8f);
+    panel->styleBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (t.styleMaxSlew.load(), 200.0f);
+    EXPECT_FLOAT_EQ (t.autoTuneAmount.load(), 0.8f);
+    panel->styleBox.setSelectedId (5, juce::sendNotificationSync);
+    EXPECT_EQ (t.styleMaxSlew.load(), 120.0f);
+    EXPECT_FLOAT_EQ (t.styleSolidClarity.load(), 0.6f);
+    EXPECT_EQ (t.autoTuneAmount.load(), 0.0f);
+    EXPECT_EQ (panel->autoTuneKnob.getValue(), 0.0);
+    EXPECT_EQ (editor->voicePanelState.style, 5);
+
+    // A tune preset sets the five correction knobs, each storing its value, and says so
+    panel->tunePresetBox.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (t.autoTuneAmount.load(), 1.0f);
+    EXPECT_EQ (t.retuneMs.load(), 5.0f);
+    EXPECT_EQ (t.flexAmount.load(), 0.0f);
+    EXPECT_EQ (t.humanizeAmt.load(), 0.0f);
+    EXPECT_EQ (t.pitchSmoothWin.load(), 3);
+    ASSERT_FALSE (toasts.isEmpty());
+    EXPECT_EQ (toasts[toasts.size() - 1], "Hard tune loaded|Five correction knobs set. Adjust freely.");
+
+    panel->pitchLowKnob.setValue (40.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.rangeLo.load(), 40.0f);
+}
+
+TEST_F (VoicePanel, InputControlsWriteTheRecorderAndKeepTheGateAndLoudnessRangeLinked)
+{
+    recorder().lpfHz.store (0.0f);
+    editor->voicePanelState.gateSame = true;
+    editor->voicePanelState.anchorQuiet = false;
+    const auto panel = open();
+    auto& t = tracker();
+    auto& r = recorder();
+
+    // A stored low-pass of 0 (off) shows as 20 kHz, "Off"; 19.5 kHz and above stores 0 again
+    EXPECT_EQ (panel->highCutKnob.getValue(), 20000.0);
+    EXPECT_EQ (panel->highCutKnob.getTextFromValue (20000.0), "Off");
+    EXPECT_EQ (panel->highCutKnob.getTextFromValue (3500.0), "3.5k");
+    EXPECT_EQ (panel->highCutKnob.getTextFromValue (850.0), "850");
+    panel->highCutKnob.setValue (5000.0, juce::sendNotificationSync);
+    EXPECT_EQ (r.lpfHz.load(), 5000.0f);
+    panel->highCutKnob.setValue (19600.0, juce::sendNotificationSync);
+    EXPECT_EQ (r.lpfHz.load(), 0.0f);
+
+    panel->lowCutKnob.setValue (80.0, juce::sendNotificationSync);
+    EXPECT_EQ (r.hpfHz.load(), 80.0f);
+    panel->gainKnob.setValue (6.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (r.inputGainDb.load(), 6.0f);
+
+    // The gate link: NOTE OFF is disabled and follows NOTE ON
+    EXPECT_FALSE (panel->noteOffKnob.isEnabled());
+    panel->noteOnKnob.setValue (-20.0, juce::sendNotificationSync);
+    EXPECT_NEAR (t.gateOn.load(), 0.1f, 1.0e-5f);
+    EXPECT_NEAR (t.gateOff.load(), 0.1f, 1.0e-5f);
+    panel->gateSameToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE (panel->noteOffKnob.isEnabled());
+    panel->noteOffKnob.setValue (-40.0, juce::sendNotificationSync);
+    EXPECT_NEAR (t.gateOff.load(), 0.01f, 1.0e-6f);
+    panel->gateSameToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (panel->noteOffKnob.getValue(), -20.0) << "switching the link on copies NOTE ON";
+
+    // FULL below QUIET + 6 pushes QUIET down, never below -72; the range stays 6 dB wide
+    t.quietDb.store (-34.0f);
+    panel->fullKnob.setValue (-30.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.quietDb.load(), -36.0f);
+    EXPECT_EQ (t.loudDb.load(), -30.0f);
+
+    // The anchor: QUIET rides NOTE ON, and a NOTE ON above FULL - 6 pushes FULL up (never above 0)
+    panel->anchorQuietToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (panel->quietKnob.isEnabled());
+    EXPECT_EQ (t.quietDb.load(), -20.0f) << "QUIET follows NOTE ON at once";
+    EXPECT_EQ (t.loudDb.load(), -14.0f);
+    panel->noteOnKnob.setValue (-10.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.loudDb.load(), -4.0f);
+    EXPECT_EQ (t.quietDb.load(), -10.0f);
+    panel->noteOnKnob.setValue (-6.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.loudDb.load(), 0.0f);
+    EXPECT_EQ (panel->fullKnob.getValue(), 0.0);
+
+    panel->levelWindowKnob.setValue (10.0, juce::sendNotificationSync);
+    EXPECT_EQ (r.levelWindowMs.load(), 10.0f);
+    panel->curvePresetBox.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (editor->voicePanelState.curvePreset, 3);
+}
+
+TEST_F (VoicePanel, ThePanelIsItsScaledSizeWithinTheDisplay)
+{
+    const auto panel = open();
+    int width = panel->getWidth(), height = panel->getHeight();
+    int expectedW = juce::roundToInt (480 * panel->getUiScale()),
+        expectedH = juce::roundToInt (850 * panel->getUiScale());
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        expectedW = std::min (expectedW, display->userArea.getWidth() - juce::roundToInt (40 * panel->getUiScale()));
+        expectedH = std::min (expectedH, display->userArea.getHeight() - juce::roundToInt (40 * panel->getUiScale()));
+    }
+
+    EXPECT_EQ (width, expectedW);
+    EXPECT_EQ (height, expectedH);
+    EXPECT_GE (panel->getUiScale(), 0.75f);
+    EXPECT_LE (panel->getUiScale(), 2.5f);
+
+    // It paints
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    panel->setTab (VoiceSettingsComponent::tuneTab);
+    panel->paintEntireComponent (g, false);
+    EXPECT_EQ (image.getPixelAt (2, height - 2), juce::Colour (0xff050508));
+}
+
+TEST_F (VoicePanel, TheSettingsWindowOpensOnceAndItsCloseButtonDeletesItLater)
+{
+    editor->showVoiceSettingsDialog();
+    auto* window = editor->voicePanelState.voiceSettingsWindow.get();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Voice / Input Settings");
+    EXPECT_NE (dynamic_cast<VoiceSettingsComponent*> (window->getContentComponent()), nullptr);
+
+    editor->showVoiceSettingsDialog();
+    EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow.get(), window) << "brought to the front, not rebuilt";
+
+    window->closeButtonPressed();
+    EXPECT_NE (editor->voicePanelState.voiceSettingsWindow, nullptr) << "never inside its own callback";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow, nullptr);
+}
