@@ -428,6 +428,15 @@ public:
     void showVoiceSettingsDialog();
     /** The voice panel's state, kept here so that it outlives a rebuilt panel (and its window). */
     VoicePanelState voicePanelState;
+
+    /** Live voice tracking on or off (inside a host: the analysis, the tracker and its MIDI queue). */
+    void setVoiceInputActive (bool on);
+    /** The user's voice switch: on opens the settings window when asked and hints when no Audio Send is heard. */
+    void switchVoiceInput (bool on, bool openWindow);
+    /** Ends the note voice input holds: note-off, bend to centre and pressure 0 on the voice channel. */
+    void releaseVoiceNote();
+    /** The header's voice button shows voice input and voice record. */
+    void updateVoiceButton();
     // ---- end of voice settings window ----
 
 private:

@@ -1,5 +1,7 @@
 #include "editor/VelmoraAudioProcessorEditor.h"
 
+#include "processor/VelmoraAudioProcessor.h"
+#include "processor/VoiceLiveInput.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
 namespace
@@ -47,4 +49,83 @@ void VelmoraAudioProcessorEditor::showVoiceSettingsDialog()
     window->centreAroundComponent (this, window->getWidth(), window->getHeight());
     window->setVisible (true);
     voicePanelState.voiceSettingsWindow = std::move (window);
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::updateVoiceButton()
+{
+    micButton.voiceOn = voicePanelState.voiceInputOn;
+    micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
+    micButton.repaint();
+}
+
+void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
+{
+    voicePanelState.voiceInputOn = on;
+    updateVoiceButton();
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        // The standalone's own device input: a take being written keeps it as it is
+        if (processor.getInputRecorder().isRecording())
+            return;
+
+        voicelive::switchOff (processor);
+        return;
+    }
+
+    if (on)
+        voicelive::switchOnInHost (processor);
+    else
+        voicelive::switchOff (processor);
+}
+
+void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
+{
+    if (on)
+    {
+        voicePanelState.voiceEnabled = true;
+        updateVoiceButton();
+
+        if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        {
+            if (openWindow)
+                showVoiceSettingsDialog();
+
+            setVoiceInputActive (true);
+            const auto& bus = processor.getVoiceBusReader();
+
+            if ((! bus.isOpen() || bus.getSenderBlockCount() == 0) && showToast)
+                showToast ("Add Velmora Audio Send to your mic's track",
+                           "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
+                           "bus.");
+        }
+        else if (openWindow)
+        {
+            showVoiceSettingsDialog();
+        }
+    }
+    else
+    {
+        if (processor.getInputRecorder().isRecording())
+            processor.getInputRecorder().stopTake();
+
+        setVoiceInputActive (false);
+        voicePanelState.voiceEnabled = false;
+        updateVoiceButton();
+        voicePanelState.voiceSettingsWindow.reset();
+    }
+
+    micButton.repaint();
+}
+
+void VelmoraAudioProcessorEditor::releaseVoiceNote()
+{
+    // The tracker sends the note-off and the centred bend itself (its note state stays its own); the pressure
+    // it may have left goes back to 0
+    if (processor.voiceTracker.getCurrentNote() < 0)
+        return;
+
+    processor.voiceTracker.releaseNote (1024);
+    processor.pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
 }

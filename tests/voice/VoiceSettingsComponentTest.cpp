@@ -263,3 +263,25 @@ TEST_F (VoicePanel, TheSettingsWindowOpensOnceAndItsCloseButtonDeletesItLater)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow, nullptr);
 }
+
+TEST_F (VoicePanel, SwitchingVoiceInputOnInAHostStartsLiveTrackingOpensTheWindowAndHintsWithoutASender)
+{
+    processor.prepareToPlay (48000.0, 512);
+    editor->switchVoiceInput (true, true);
+
+    EXPECT_TRUE (editor->voicePanelState.voiceEnabled);
+    EXPECT_TRUE (editor->voicePanelState.voiceInputOn);
+    EXPECT_NE (editor->voicePanelState.voiceSettingsWindow, nullptr);
+    EXPECT_EQ (recorder().getPitchTracker().getHop(), 128);
+    EXPECT_EQ (tracker().getHopSize(), 128);
+    EXPECT_NEAR (tracker().getHopMs(), 128.0 * 1000.0 / 48000.0, 1.0e-9);
+    ASSERT_FALSE (toasts.isEmpty());
+    EXPECT_EQ (toasts[toasts.size() - 1], "Add Velmora Audio Send to your mic's track|Voice input reaches the plugin "
+                                          "through Velmora Audio Send - set both to the same Voice bus.");
+
+    editor->switchVoiceInput (false, false);
+    EXPECT_FALSE (editor->voicePanelState.voiceEnabled);
+    EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
+    EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow, nullptr) << "switching off closes the window";
+    processor.releaseResources();
+}
