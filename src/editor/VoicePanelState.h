@@ -13,8 +13,8 @@
 struct VoicePanelState
 {
     std::vector<int> routeSlots; ///< route indices 0..10 shown as rows, no repeats
-    std::array<int, 11> routeSpacing {}; ///< per route; 0 follows exprSpacing
-    int exprSpacing = 15;
+    std::array<int, 11> routeSpacingMs {}; ///< per route, ms between printed points; 0 follows exprSpacingMs
+    int exprSpacingMs = 15; ///< ms between printed automation points (30, 15, 8 or 4)
     float cardAudio = 1.75f, cardVowel = 0.7f, cardPitch = 1.05f;
     int stripExtra = 0;
     bool stripPinned = false;
@@ -24,5 +24,7 @@ struct VoicePanelState
     bool anchorQuiet = true, recNotes = true, recExpr = true, recTrigs = true;
     bool monNotes = true, monExpr = true, monTrigs = true, gateSame = true, previewPlayback = true;
     bool voiceInputOn = false, voiceRecordOn = false, voiceEnabled = false;
+    bool overdub = false; ///< notes are not printed: the voice drives only the routes
+    bool voiceTrace = false; ///< the live trace of the sung note on the roll
     std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;
 };

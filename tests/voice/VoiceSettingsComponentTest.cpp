@@ -285,3 +285,96 @@ TEST_F (VoicePanel, SwitchingVoiceInputOnInAHostStartsLiveTrackingOpensTheWindow
     EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow, nullptr) << "switching off closes the window";
     processor.releaseResources();
 }
+
+TEST_F (VoicePanel, OutTabPrintDetailAndTimingFollowTheStoredValues)
+{
+    struct Spacing
+    {
+        int ms, id;
+    };
+
+    for (const auto& c : { Spacing { 30, 1 }, Spacing { 45, 1 }, Spacing { 15, 2 }, Spacing { 29, 2 }, Spacing { 8, 3 },
+                           Spacing { 14, 3 }, Spacing { 4, 4 }, Spacing { 7, 4 } })
+    {
+        editor->voicePanelState.exprSpacingMs = c.ms;
+        EXPECT_EQ (open()->printDetailBox.getSelectedId(), c.id) << c.ms;
+    }
+
+    struct Step
+    {
+        double beats;
+        const char* text;
+    };
+
+    for (const auto& c :
+         { Step { 0.375, "1/16 dotted" }, Step { 0.1875, "1/32 dotted" }, Step { 0.3, "Free - switch anytime" },
+           Step { 0.0, "Free - switch anytime" }, Step { 2.0 / 3.0, "1/4 triplet" } })
+    {
+        tracker().renoteStepBeats.store (c.beats);
+        EXPECT_EQ (open()->timingBox.getText(), c.text) << c.beats;
+    }
+
+    const auto panel = open();
+    panel->printDetailBox.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (editor->voicePanelState.exprSpacingMs, 8);
+    panel->timingBox.setSelectedId (5, juce::sendNotificationSync); // 1/2
+    EXPECT_EQ (tracker().renoteStepBeats.load(), 2.0);
+    panel->octaveSlider.setValue (-1.0, juce::sendNotificationSync);
+    panel->semitoneSlider.setValue (7.0, juce::sendNotificationSync);
+    EXPECT_EQ (tracker().octaveShift.load(), -1);
+    EXPECT_EQ (tracker().semitoneShift.load(), 7);
+    EXPECT_NE (panel->octaveSlider.getTextBoxPosition(), juce::Slider::NoTextBox) << "plain sliders get a text box";
+}
+
+TEST_F (VoicePanel, SwitchingToPlainNotesOnFreeTimingPicksAThirtySecondAndSixtyCents)
+{
+    tracker().bendPolicy.store (0);
+    tracker().renoteStepBeats.store (0.0);
+    tracker().renoteCents.store (40.0f);
+    const auto panel = open();
+    EXPECT_FALSE (panel->switchAtSlider.isEnabled());
+    EXPECT_FALSE (panel->timingBox.isEnabled());
+
+    panel->notesModeBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (tracker().bendPolicy.load(), 1);
+    EXPECT_TRUE (editor->voicePanelState.flatNotes);
+    EXPECT_EQ (panel->timingBox.getText(), "1/32");
+    EXPECT_EQ (tracker().renoteStepBeats.load(), 0.125);
+    EXPECT_EQ (tracker().renoteCents.load(), 60.0f);
+    EXPECT_TRUE (panel->switchAtSlider.isEnabled());
+
+    // Back to MPE: both are disabled and keep their values
+    panel->notesModeBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (tracker().bendPolicy.load(), 0);
+    EXPECT_FALSE (panel->timingBox.isEnabled());
+    EXPECT_EQ (tracker().renoteStepBeats.load(), 0.125);
+}
+
+TEST_F (VoicePanel, MonitorSwitchesMuteTheTrackerUnlessVoiceInputIsLive)
+{
+    auto& state = editor->voicePanelState;
+    state.voiceInputOn = false;
+    state.voiceRecordOn = false;
+    const auto panel = open();
+    EXPECT_TRUE (tracker().muteNotes.load()) << "no live preview: nothing sounds";
+    EXPECT_TRUE (tracker().muteTriggerNotes.load());
+
+    state.voiceInputOn = true;
+    panel->applyMonitorSwitches();
+    EXPECT_FALSE (tracker().muteNotes.load());
+    EXPECT_FALSE (tracker().muteRoutes.load());
+
+    panel->monitorToggles[1].setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (state.monExpr);
+    EXPECT_TRUE (tracker().muteRoutes.load());
+    EXPECT_FALSE (tracker().muteNotes.load());
+
+    panel->keyDetectListening = true;
+    panel->applyMonitorSwitches();
+    EXPECT_TRUE (tracker().muteNotes.load()) << "key detection listens without playing";
+    EXPECT_FALSE (tracker().muteTriggerNotes.load());
+
+    panel->recordNotesToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (state.recNotes);
+    EXPECT_TRUE (state.overdub);
+}

@@ -96,6 +96,28 @@ public:
     VoiceKnob flexKnob { "FLEX" }, humanizeKnob { "HUMANIZE" };
     VoiceKnob pitchLowKnob { "LOW" }, pitchHighKnob { "HIGH" };
 
+    // OUT
+    juce::Label octaveLabel, semitoneLabel;
+    juce::Slider octaveSlider, semitoneSlider;
+    juce::ToggleButton cc14BitToggle;
+    juce::Label printDetailLabel;
+    juce::ComboBox printDetailBox;
+    juce::Label monitorHeaderLabel, recordHeaderLabel;
+    std::array<juce::ToggleButton, 3> monitorToggles;
+    juce::ToggleButton recordNotesToggle, recordExpressionToggle, liveTraceToggle, recordSoundHitsToggle;
+    juce::ToggleButton plainNotesToggle;
+    juce::Label notesModeLabel, switchAtLabel, timingLabel, velocityLabel;
+    juce::ComboBox notesModeBox, timingBox, velocitySourceBox;
+    juce::Slider switchAtSlider;
+    juce::ToggleButton keepInKeyToggle, legatoSwitchToggle, spectrogramToggle;
+    bool keyDetectListening = false;
+
+    /** The tracker's live mutes from the monitor switches, voice input, key listening and record-on-play. */
+    void applyMonitorSwitches();
+
+    /** The switch step in beats of a timing item (id 1, free, is 0). */
+    static double timingStepBeats (int id) noexcept;
+
 private:
     VelmoraAudioProcessor& processor() const noexcept;
     VoiceTracker& tracker() const noexcept;
@@ -116,6 +138,8 @@ private:
     void setUpInputLinks();
     void setUpTrackTab();
     void setUpTuneTab();
+    void setUpOutTab();
+    void setUpOutNotes();
     void updateNoteEntryTooltip();
 
     VelmoraAudioProcessorEditor* editor;
