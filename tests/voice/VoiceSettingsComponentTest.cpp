@@ -378,3 +378,40 @@ TEST_F (VoicePanel, MonitorSwitchesMuteTheTrackerUnlessVoiceInputIsLive)
     EXPECT_FALSE (state.recNotes);
     EXPECT_TRUE (state.overdub);
 }
+
+TEST_F (VoicePanel, RouteControlsStoreTheirSwitchSmoothingAndTarget)
+{
+    tracker().growlTarget.store (20); // not in the list
+    const auto panel = open();
+
+    EXPECT_EQ (panel->routeTargetBox (6).getText(), "CC76");
+    panel->routeTargetBox (6).setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (tracker().growlTarget.load(), -1);
+    panel->routeTargetBox (6).setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (tracker().growlTarget.load(), 74);
+    panel->routeTargetBox (6).setSelectedId (10, juce::sendNotificationSync);
+    EXPECT_EQ (tracker().growlTarget.load(), 76);
+    EXPECT_EQ (VoiceSettingsComponent::routeTargetForItem (0), 76);
+    EXPECT_EQ (&panel->routeTargetBox (2), &panel->routeTargetBoxes[4]) << "JAW's box is the fifth";
+    EXPECT_EQ (panel->routeTargetBox (4).getText(), "CC2 Breath") << "NOISE sends CC2 by default";
+
+    panel->jawRouteToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (tracker().jawRouteOn.load());
+    EXPECT_EQ (panel->selectedExpressionRoute, 2);
+
+    panel->punchDecayKnob.setValue (50.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (tracker().punchSmooth.load(), 0.5f);
+    EXPECT_EQ (panel->routeSmoothLabels[10].getText(), "Decay");
+    EXPECT_EQ (panel->routeSmoothLabels[0].getText(), "Smooth");
+    EXPECT_TRUE (panel->pressureRouteToggle.getTooltip().startsWith ("Loudness (dB-mapped)"));
+
+    panel->formantScaleEditor.setText ("9", false);
+    panel->applyFormantScaleText();
+    EXPECT_EQ (tracker().formantScale.load(), 4.0f);
+    EXPECT_EQ (panel->formantScaleEditor.getText(), "4.00");
+
+    panel->vowelLockKnob.setValue (30.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (recorder().getPitchTracker().templateLock.load(), 0.3f);
+    panel->dynamicsKnob.setValue (25.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (tracker().loudPeakMix.load(), 0.25f);
+}

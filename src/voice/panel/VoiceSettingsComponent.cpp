@@ -16,6 +16,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     setUpInputTab();
     setUpTrackTab();
     setUpTuneTab();
+    setUpRoutesTab();
     setUpOutTab();
     setUpInputLinks();
     setUpCardButtons();

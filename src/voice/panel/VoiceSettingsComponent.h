@@ -112,6 +112,34 @@ public:
     juce::ToggleButton keepInKeyToggle, legatoSwitchToggle, spectrogramToggle;
     bool keyDetectListening = false;
 
+    // ROUTES (in route order: loud, open, jaw, tongue, noise, pitch, growl, reso, bend, clip, punch)
+    static constexpr int numRoutes = 11;
+    juce::ToggleButton pressureRouteToggle, mouthRouteToggle, jawRouteToggle, tongueRouteToggle, noiseRouteToggle,
+        pitchRouteToggle, growlRouteToggle, resoRouteToggle, bendRouteToggle, clipRouteToggle, punchRouteToggle;
+    VoiceKnob pressureSmoothKnob { "SMOOTH" }, mouthSmoothKnob { "SMOOTH" }, jawSmoothKnob { "SMOOTH" },
+        tongueSmoothKnob { "SMOOTH" }, noiseSmoothKnob { "SMOOTH" }, pitchRouteSmoothKnob { "SMOOTH" },
+        growlSmoothKnob { "SMOOTH" }, resoSmoothKnob { "SMOOTH" }, bendSmoothKnob { "SMOOTH" },
+        clipSmoothKnob { "SMOOTH" }, punchDecayKnob { "SMOOTH" };
+    std::array<juce::Label, numRoutes> routeSmoothLabels;
+    std::array<juce::ComboBox, numRoutes> routeTargetBoxes;
+    int selectedExpressionRoute = 0;
+    juce::ToggleButton noiseInvertToggle;
+    juce::Label vowelTuneLabel, vowelLockLabel;
+    VoiceKnob vowelTuneKnob { "VOWEL" }, vowelLockKnob { "LOCK" }, dynamicsKnob { "DYNAMICS" };
+    juce::TextEditor formantScaleEditor;
+
+    /** A route's toggle and SMOOTH knob by route index (0..10). */
+    juce::ToggleButton& routeToggle (int route) noexcept;
+    VoiceKnob& routeSmoothKnob (int route) noexcept;
+    /** The target box of a route (its place in routeTargetBoxes follows the route table). */
+    juce::ComboBox& routeTargetBox (int route) noexcept;
+    /** The MIDI target an item of a route target box stores: -1 pressure, 74 slide, else a CC. */
+    static int routeTargetForItem (int id) noexcept;
+    /** Fills a route target box and selects the item of a stored target (CC76 for one not listed). */
+    static void fillRouteTargetBox (juce::ComboBox& box, int target);
+    /** The typed body size, clamped to 0.25..4, into the tracker; shown again with two decimals. */
+    void applyFormantScaleText();
+
     /** The tracker's live mutes from the monitor switches, voice input, key listening and record-on-play. */
     void applyMonitorSwitches();
 
@@ -140,6 +168,7 @@ private:
     void setUpTuneTab();
     void setUpOutTab();
     void setUpOutNotes();
+    void setUpRoutesTab();
     void updateNoteEntryTooltip();
 
     VelmoraAudioProcessorEditor* editor;
