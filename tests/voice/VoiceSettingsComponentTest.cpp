@@ -159,6 +159,11 @@ TEST_F (VoicePanel, EveryTrackAndTuneControlWritesItsTrackerSettingAtOnce)
 
     panel->pitchLowKnob.setValue (40.0, juce::sendNotificationSync);
     EXPECT_EQ (t.rangeLo.load(), 40.0f);
+    panel->pitchLowKnob.setValue (83.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.rangeLo.load(), 81.0f) << "three semitones below the top at most";
+    EXPECT_EQ (panel->pitchLowKnob.getValue(), 81.0);
+    panel->pitchHighKnob.setValue (60.0, juce::sendNotificationSync);
+    EXPECT_EQ (t.rangeHi.load(), 84.0f);
 }
 
 TEST_F (VoicePanel, InputControlsWriteTheRecorderAndKeepTheGateAndLoudnessRangeLinked)
@@ -175,6 +180,8 @@ TEST_F (VoicePanel, InputControlsWriteTheRecorderAndKeepTheGateAndLoudnessRangeL
     EXPECT_EQ (panel->highCutKnob.getTextFromValue (20000.0), "Off");
     EXPECT_EQ (panel->highCutKnob.getTextFromValue (3500.0), "3.5k");
     EXPECT_EQ (panel->highCutKnob.getTextFromValue (850.0), "850");
+    EXPECT_EQ (panel->highCutKnob.getTextFromValue (1250.0), "1.2k");
+    EXPECT_EQ (panel->highCutKnob.getTextFromValue (999.9), "999");
     panel->highCutKnob.setValue (5000.0, juce::sendNotificationSync);
     EXPECT_EQ (r.lpfHz.load(), 5000.0f);
     panel->highCutKnob.setValue (19600.0, juce::sendNotificationSync);
@@ -336,6 +343,7 @@ TEST_F (VoicePanel, SwitchingToPlainNotesOnFreeTimingPicksAThirtySecondAndSixtyC
     EXPECT_FALSE (panel->timingBox.isEnabled());
 
     panel->notesModeBox.setSelectedId (2, juce::sendNotificationSync);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30); // the timing choice lands asynchronously
     EXPECT_EQ (tracker().bendPolicy.load(), 1);
     EXPECT_TRUE (editor->voicePanelState.flatNotes);
     EXPECT_EQ (panel->timingBox.getText(), "1/32");
@@ -414,4 +422,24 @@ TEST_F (VoicePanel, RouteControlsStoreTheirSwitchSmoothingAndTarget)
     EXPECT_FLOAT_EQ (recorder().getPitchTracker().templateLock.load(), 0.3f);
     panel->dynamicsKnob.setValue (25.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (tracker().loudPeakMix.load(), 0.25f);
+}
+
+TEST_F (VoicePanel, ThePreviewSwitchesSwitchVoiceInputAndKeepTheEditorsFlags)
+{
+    processor.prepareToPlay (48000.0, 512);
+    const auto panel = open();
+    EXPECT_FALSE (panel->livePreviewToggle.getToggleState());
+
+    panel->livePreviewToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (editor->voicePanelState.voiceInputOn);
+    EXPECT_EQ (recorder().getPitchTracker().getHop(), 128);
+
+    panel->recordOnPlayToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (editor->voicePanelState.voiceRecordOn);
+    panel->previewDuringPlaybackToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (editor->voicePanelState.previewPlayback);
+
+    panel->livePreviewToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
+    processor.releaseResources();
 }

@@ -75,7 +75,7 @@ void VoiceSettingsComponent::setUpInputTab()
         if (v >= 19500.0)
             return "Off";
 
-        return v >= 1000.0 ? juce::String (v / 1000.0, 1) + "k" : juce::String ((int) v);
+        return v >= 1000.0 ? juce::String (std::floor (v / 100.0) / 10.0, 1) + "k" : juce::String ((int) v);
     };
     highCutKnob.updateText();
     highCutKnob.onValueChange = [this]

@@ -210,7 +210,7 @@ void VoiceSettingsComponent::setUpOutNotes()
 
         if (plainNotes && timingBox.getSelectedId() <= 1)
         {
-            timingBox.setSelectedId (17, juce::sendNotificationSync);
+            timingBox.setSelectedId (17, juce::sendNotificationAsync);
             switchAtSlider.setValue (60.0, juce::sendNotificationSync);
         }
 

@@ -257,7 +257,19 @@ void VoiceSettingsComponent::setUpTuneTab()
                tuneTab);
     pitchLowKnob.textFromValueFunction = noteText;
     pitchLowKnob.updateText();
-    pitchLowKnob.onValueChange = [this] { tracker().rangeLo.store ((float) pitchLowKnob.getValue()); };
+    pitchLowKnob.onValueChange = [this]
+    {
+        // The range stays at least three semitones wide
+        double v = pitchLowKnob.getValue();
+
+        if (v > tracker().rangeHi.load() - 3.0)
+        {
+            v = tracker().rangeHi.load() - 3.0;
+            pitchLowKnob.setValue (v, juce::dontSendNotification);
+        }
+
+        tracker().rangeLo.store ((float) v);
+    };
 
     setupKnob (pitchHighKnob, 24.0, 96.0, 1.0, t.rangeHi.load(), {},
                "Top of the trusted range. The pitch lane dims outside it and flags RANGE when you sing past either "
@@ -265,5 +277,16 @@ void VoiceSettingsComponent::setUpTuneTab()
                tuneTab);
     pitchHighKnob.textFromValueFunction = noteText;
     pitchHighKnob.updateText();
-    pitchHighKnob.onValueChange = [this] { tracker().rangeHi.store ((float) pitchHighKnob.getValue()); };
+    pitchHighKnob.onValueChange = [this]
+    {
+        double v = pitchHighKnob.getValue();
+
+        if (v < tracker().rangeLo.load() + 3.0)
+        {
+            v = tracker().rangeLo.load() + 3.0;
+            pitchHighKnob.setValue (v, juce::dontSendNotification);
+        }
+
+        tracker().rangeHi.store ((float) v);
+    };
 }

@@ -20,6 +20,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     setUpOutTab();
     setUpInputLinks();
     setUpCardButtons();
+    setUpPreviewSwitches();
 
     // A note the tracker still holds ends on the next analysis frame
     tracker().resetRequest.store (true);
@@ -146,6 +147,39 @@ void VoiceSettingsComponent::setUpCardButtons()
     }
 }
 
+void VoiceSettingsComponent::setUpPreviewSwitches()
+{
+    auto& state = panelState();
+
+    livePreviewToggle.setButtonText ("Live preview WITHOUT recording");
+    livePreviewToggle.setTooltip ("Sing and hear the synth follow with the transport stopped - nothing recorded.");
+    livePreviewToggle.setToggleState (state.voiceInputOn, juce::dontSendNotification);
+    livePreviewToggle.onClick = [this] { editor->setVoiceInputActive (livePreviewToggle.getToggleState()); };
+
+    recordOnPlayToggle.setButtonText ("Record takes on Play");
+    recordOnPlayToggle.setTooltip ("Voice mode arms recording automatically - Play (after the count-in) starts a take. "
+                                   "Turn OFF to audition playback or record plain MIDI; takes then need the record "
+                                   "button armed by hand.");
+    recordOnPlayToggle.setToggleState (state.voiceRecordOn, juce::dontSendNotification);
+    recordOnPlayToggle.onClick = [this]
+    {
+        panelState().voiceRecordOn = recordOnPlayToggle.getToggleState();
+        editor->updateVoiceButton();
+        applyMonitorSwitches();
+    };
+
+    previewDuringPlaybackToggle.setButtonText ("Preview during playback");
+    previewDuringPlaybackToggle.setTooltip (
+        "Keep the live mic->synth preview sounding while the transport plays back. Turn OFF to hear only the placed "
+        "notes when playing (takes always keep the preview).");
+    previewDuringPlaybackToggle.setToggleState (state.previewPlayback, juce::dontSendNotification);
+    previewDuringPlaybackToggle.onClick = [this]
+    { panelState().previewPlayback = previewDuringPlaybackToggle.getToggleState(); };
+
+    for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewDuringPlaybackToggle })
+        addAndMakeVisible (*t);
+}
+
 void VoiceSettingsComponent::setTab (int index)
 {
     currentTab = juce::jlimit (0, numTabs - 1, index);
@@ -210,6 +244,12 @@ void VoiceSettingsComponent::resized()
         control->setBounds (row.removeFromLeft (cell).reduced (scaled (3.0f)));
         column = (column + 1) % 3;
     }
+
+    auto switches = area.removeFromBottom (scaled (24.0f));
+    const int switchWidth = switches.getWidth() / 3;
+
+    for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewDuringPlaybackToggle })
+        t->setBounds (switches.removeFromLeft (switchWidth));
 
     gainWarningLabel.setBounds (area.removeFromTop (scaled (20.0f)));
     gainFixButton.setBounds (area.removeFromTop (scaled (22.0f)).removeFromLeft (scaled (60.0f)));

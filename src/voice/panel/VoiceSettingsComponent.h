@@ -67,6 +67,7 @@ public:
     std::array<juce::TextButton, numTabs> tabButtons;
     juce::TextButton waveCardButton, freqCardButton, rollCardButton, wheelCardButton;
     int audioCardMode = 0, pitchCardMode = 0;
+    juce::ToggleButton livePreviewToggle, recordOnPlayToggle, previewDuringPlaybackToggle;
 
     // INPUT
     juce::ToggleButton autoGainToggle;
@@ -162,6 +163,7 @@ private:
 
     void setUpTabs();
     void setUpCardButtons();
+    void setUpPreviewSwitches();
     void setUpInputTab();
     void setUpInputLinks();
     void setUpTrackTab();
