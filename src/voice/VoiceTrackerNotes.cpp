@@ -203,22 +203,7 @@ void VoiceTracker::startNoiseNote (const PitchTracker::Frame& frame, int transpo
     s.lastVelocity = velocity;
     addNoteEvent (framePos.load() - (PitchTracker::windowSize - frame.peakIndex), NoteEventKind::on);
 
-    s.anchorPitch = s.heldPitch = raw - transpose;
-    s.noiseNote = true;
-    s.noiseConfirm = 0;
-    s.noiseStartCount = 0;
-    s.framesSinceNoteOn = 0;
-    s.levelPeakHold = frame.rms;
-    s.dipArmed = false;
-    s.candidatePitch = 0.0;
-    s.fastJumpCount = 0;
-    s.nearTargetFrames = 0;
-    s.medianCount = 0;
-    s.renoteConfirm = 0;
-    s.renoteMarker = false;
-    s.previousPitch = s.anchorPitch;
-    s.restartSteadyWindow();
-    s.resetCollection();
+    s.beginHeldNote (raw - transpose, raw - transpose, frame.rms, true);
 }
 
 void VoiceTracker::startPitchedNote (const PitchTracker::Frame& frame, double pitch, int transpose)
@@ -285,20 +270,7 @@ void VoiceTracker::startPitchedNote (const PitchTracker::Frame& frame, double pi
                 break;
             }
 
-    s.anchorPitch = s.heldPitch = anchor;
-    s.previousPitch = pitch;
-    s.framesSinceNoteOn = 0;
-    s.levelPeakHold = frame.rms;
-    s.dipArmed = false;
-    s.candidatePitch = 0.0;
-    s.fastJumpCount = 0;
-    s.nearTargetFrames = 0;
-    s.medianCount = 0;
-    s.renoteConfirm = 0;
-    s.renoteMarker = false;
-    s.noiseNote = false;
-    s.restartSteadyWindow();
-    s.resetCollection();
+    s.beginHeldNote (anchor, pitch, frame.rms, false);
 }
 
 //==============================================================================

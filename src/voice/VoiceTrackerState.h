@@ -78,6 +78,27 @@ struct VoiceTracker::State
         historyWrite = 0;
     }
 
+    /** A note has just started at a pitch (without transpose), its first frame at a level. */
+    void beginHeldNote (double pitch, double firstPitch, float level, bool fromNoise) noexcept
+    {
+        anchorPitch = heldPitch = pitch;
+        previousPitch = firstPitch;
+        noiseNote = fromNoise;
+        noiseConfirm = 0;
+        noiseStartCount = 0;
+        framesSinceNoteOn = 0;
+        levelPeakHold = level;
+        dipArmed = false;
+        candidatePitch = 0.0;
+        fastJumpCount = 0;
+        nearTargetFrames = 0;
+        medianCount = 0;
+        renoteConfirm = 0;
+        renoteMarker = false;
+        restartSteadyWindow();
+        resetCollection();
+    }
+
     void restartSteadyWindow() noexcept
     {
         steadyFrames = 0;

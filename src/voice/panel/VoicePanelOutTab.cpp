@@ -56,13 +56,12 @@ void VoiceSettingsComponent::setUpOutTab()
                outTab);
     semitoneSlider.onValueChange = [this] { tracker().semitoneShift.store ((int) semitoneSlider.getValue()); };
 
-    cc14BitToggle.setButtonText ("14-bit CCs (MSB+LSB pairs)");
-    cc14BitToggle.setTooltip ("Send CC1-31 targets as high-res pairs (CC + CC+32): 16384 steps instead of 128, erasing "
-                              "the staircase that rings resonant filters. Only helps if the synth reads 14-bit CC - "
-                              "try it and listen. CC74 and CCs above 31 have no standard LSB and stay 7-bit.");
-    cc14BitToggle.setToggleState (t.cc14bit.load(), juce::dontSendNotification);
-    cc14BitToggle.onClick = [this] { tracker().cc14bit.store (cc14BitToggle.getToggleState()); };
-    addOnTab (cc14BitToggle, outTab);
+    setUpToggle (
+        cc14BitToggle, "14-bit CCs (MSB+LSB pairs)",
+        "Send CC1-31 targets as high-res pairs (CC + CC+32): 16384 steps instead of 128, erasing the "
+        "staircase that rings resonant filters. Only helps if the synth reads 14-bit CC - try it and listen. "
+        "CC74 and CCs above 31 have no standard LSB and stay 7-bit.",
+        t.cc14bit.load(), [this] (bool on) { tracker().cc14bit.store (on); }, outTab);
 
     makeLabel (printDetailLabel, "Print detail", outTab);
     printDetailLabel.setTooltip ("How densely automation is written when a take PRINTS. It does not affect what you "
@@ -112,18 +111,15 @@ void VoiceSettingsComponent::setUpOutTab()
 
     for (const auto& m : monitors)
     {
-        auto* toggle = &m.toggle;
-        auto* flag = &m.flag;
-        toggle->setButtonText (m.text);
-        toggle->setTooltip (m.tooltip);
-        toggle->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        toggle->setToggleState (*flag, juce::dontSendNotification);
-        toggle->onClick = [this, toggle, flag]
-        {
-            *flag = toggle->getToggleState();
-            applyMonitorSwitches();
-        };
-        addOnTab (*toggle, outTab);
+        setUpToggle (
+            m.toggle, m.text, m.tooltip, m.flag,
+            [this, flag = &m.flag] (bool on)
+            {
+                *flag = on;
+                applyMonitorSwitches();
+            },
+            outTab);
+        m.toggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     }
 
     applyMonitorSwitches();
@@ -147,31 +143,27 @@ void VoiceSettingsComponent::setUpOutTab()
 
     for (const auto& r : records)
     {
-        auto* toggle = &r.toggle;
-        auto* flag = &r.flag;
-        toggle->setButtonText (r.text);
-        toggle->setTooltip (r.tooltip);
-        toggle->setToggleState (*flag, juce::dontSendNotification);
-        toggle->onClick = [this, toggle, flag]
-        {
-            *flag = toggle->getToggleState();
+        const bool notes = &r.toggle == &recordNotesToggle;
+        setUpToggle (
+            r.toggle, r.text, r.tooltip, r.flag,
+            [this, flag = &r.flag, notes] (bool on)
+            {
+                *flag = on;
 
-            if (toggle == &recordNotesToggle)
-                panelState().overdub = ! *flag;
-        };
-        toggle->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        addOnTab (*toggle, outTab);
+                if (notes)
+                    panelState().overdub = ! on;
+            },
+            outTab);
+        r.toggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     }
 
     setUpOutNotes();
 
-    spectrogramToggle.setButtonText ("Record spectrogram overlay");
-    spectrogramToggle.setTooltip ("After a take, analyze the recording into the piano-roll spectrogram overlay. Off by "
-                                  "default - the notes are usually what you want; the WAV is kept either way (drag "
-                                  "it out below).");
-    spectrogramToggle.setToggleState (state.scan, juce::dontSendNotification);
-    spectrogramToggle.onClick = [this] { panelState().scan = spectrogramToggle.getToggleState(); };
-    addOnTab (spectrogramToggle, outTab);
+    setUpToggle (
+        spectrogramToggle, "Record spectrogram overlay",
+        "After a take, analyze the recording into the piano-roll spectrogram overlay. Off by default - the "
+        "notes are usually what you want; the WAV is kept either way (drag it out below).",
+        state.scan, [this] (bool on) { panelState().scan = on; }, outTab);
 }
 
 void VoiceSettingsComponent::setUpOutNotes()
@@ -248,15 +240,8 @@ void VoiceSettingsComponent::setUpOutNotes()
     };
 
     for (const auto& s : switches)
-    {
-        auto* toggle = &s.toggle;
-        auto* flag = &s.flag;
-        toggle->setButtonText (s.text);
-        toggle->setTooltip (s.tooltip);
-        toggle->setToggleState (flag->load(), juce::dontSendNotification);
-        toggle->onClick = [toggle, flag] { flag->store (toggle->getToggleState()); };
-        addOnTab (*toggle, outTab);
-    }
+        setUpToggle (
+            s.toggle, s.text, s.tooltip, s.flag.load(), [flag = &s.flag] (bool on) { flag->store (on); }, outTab);
 
     makeLabel (timingLabel, "Timing", outTab);
     timingBox.addItem ("Free - switch anytime", 1);

@@ -140,15 +140,8 @@ void VoiceSettingsComponent::setUpTrackTab()
     };
 
     for (const auto& s : switches)
-    {
-        auto* toggle = &s.toggle;
-        auto* flag = &s.flag;
-        toggle->setButtonText (s.text);
-        toggle->setTooltip (s.tooltip);
-        toggle->setToggleState (flag->load(), juce::dontSendNotification);
-        toggle->onClick = [toggle, flag] { flag->store (toggle->getToggleState()); };
-        addOnTab (*toggle, trackTab);
-    }
+        setUpToggle (
+            s.toggle, s.text, s.tooltip, s.flag.load(), [flag = &s.flag] (bool on) { flag->store (on); }, trackTab);
 }
 
 void VoiceSettingsComponent::updateNoteEntryTooltip()

@@ -72,6 +72,17 @@ void VoiceSettingsComponent::setupKnob (juce::Slider& knob, double minimum, doub
     addOnTab (knob, tab);
 }
 
+void VoiceSettingsComponent::setUpToggle (juce::ToggleButton& toggle, const juce::String& text,
+                                          const juce::String& tooltip, bool state, std::function<void (bool)> store,
+                                          int tab)
+{
+    toggle.setButtonText (text);
+    toggle.setTooltip (tooltip);
+    toggle.setToggleState (state, juce::dontSendNotification);
+    toggle.onClick = [&toggle, store = std::move (store)] { store (toggle.getToggleState()); };
+    addOnTab (toggle, tab);
+}
+
 void VoiceSettingsComponent::makeLabel (juce::Label& label, const juce::String& text, int tab)
 {
     label.setText (text, juce::dontSendNotification);

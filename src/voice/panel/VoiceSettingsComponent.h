@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,9 @@ private:
     /** The label rule: text and the semi-bold font at 13; added and shown on its tab. */
     void makeLabel (juce::Label& label, const juce::String& text, int tab);
     void addOnTab (juce::Component& control, int tab);
+    /** The toggle rule: text, tooltip, state without notification; a click hands the new state to store. */
+    void setUpToggle (juce::ToggleButton& toggle, const juce::String& text, const juce::String& tooltip, bool state,
+                      std::function<void (bool)> store, int tab);
     int scaled (float v) const noexcept { return juce::roundToInt (v * uiScale); }
 
     void setUpTabs();
