@@ -221,27 +221,17 @@ void VoiceSettingsComponent::setUpOutNotes()
     switchAtSlider.onValueChange = [this] { tracker().renoteCents.store ((float) switchAtSlider.getValue()); };
     switchAtSlider.setEnabled (plain);
 
-    struct Switch
-    {
-        juce::ToggleButton& toggle;
-        std::atomic<bool>& flag;
-        const char* text;
-        const char* tooltip;
-    };
-
-    const Switch switches[] {
-        { keepInKeyToggle, t.noteSnapKey, "Keep notes in key",
-          "Notes commit to the nearest note of the locked key - the roll's key lock or the key picked in mic setup. "
-          "With no key lock this does nothing. TUNE pulls the PITCH; this decides the NOTE." },
-        { legatoSwitchToggle, t.renoteLegato, "Legato switches (mono porta)",
-          "Plain notes only: at a switch the NEW note starts before the old one ends. Mono/porta synths glide across "
-          "the overlap instead of re-attacking - portamento never fires across a gap. Recorded notes overlap by one "
-          "frame for the same reason." },
-    };
-
-    for (const auto& s : switches)
-        setUpToggle (
-            s.toggle, s.text, s.tooltip, s.flag.load(), [flag = &s.flag] (bool on) { flag->store (on); }, outTab);
+    setUpToggle (
+        keepInKeyToggle, "Keep notes in key",
+        "Notes commit to the nearest note of the locked key - the roll's key lock or the key picked in mic setup. "
+        "With no key lock this does nothing. TUNE pulls the PITCH; this decides the NOTE.",
+        t.noteSnapKey, outTab);
+    setUpToggle (
+        legatoSwitchToggle, "Legato switches (mono porta)",
+        "Plain notes only: at a switch the NEW note starts before the old one ends. Mono/porta synths glide across "
+        "the overlap instead of re-attacking - portamento never fires across a gap. Recorded notes overlap by one "
+        "frame for the same reason.",
+        t.renoteLegato, outTab);
 
     makeLabel (timingLabel, "Timing", outTab);
     timingBox.addItem ("Free - switch anytime", 1);

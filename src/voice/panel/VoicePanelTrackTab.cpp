@@ -119,29 +119,19 @@ void VoiceSettingsComponent::setUpTrackTab()
                trackTab);
     velWindowKnob.onValueChange = [this] { tracker().velLookaheadMs.store ((float) velWindowKnob.getValue()); };
 
-    struct Switch
-    {
-        juce::ToggleButton& toggle;
-        std::atomic<bool>& flag;
-        const char* text;
-        const char* tooltip;
-    };
-
-    const Switch switches[] {
-        { holdThroughConsonantsToggle, t.offOnGateOffOnly, "Hold notes through consonants",
-          "Note-off follows Gate OFF alone: voiceless sounds that keep level (/s/ /t/ /f/) sustain the note instead "
-          "of chopping it, and the NOISE route voices them. Turn off for hard staccato gating." },
-        { voicelessStartsNotesToggle, t.noiseStartsNotes, "Voiceless sounds start notes",
-          "A deliberate /sss/ with no pitch fires a note within ~6 ms (at your last sung pitch) so the NOISE route "
-          "can voice it - no more waiting for the tracker to find pitch in pure noise.\n\nNeeds the NOISE route "
-          "switched on in ROUTES: this decides WHEN the note fires, the route is what actually makes the sound.\n\n"
-          "It has its own detector and does not use Clarity or Breath - those guard sung onsets, which is a "
-          "different question. Gate On still applies, so a voiceless sound must be loud enough to count." },
-    };
-
-    for (const auto& s : switches)
-        setUpToggle (
-            s.toggle, s.text, s.tooltip, s.flag.load(), [flag = &s.flag] (bool on) { flag->store (on); }, trackTab);
+    setUpToggle (
+        holdThroughConsonantsToggle, "Hold notes through consonants",
+        "Note-off follows Gate OFF alone: voiceless sounds that keep level (/s/ /t/ /f/) sustain the note instead "
+        "of chopping it, and the NOISE route voices them. Turn off for hard staccato gating.",
+        t.offOnGateOffOnly, trackTab);
+    setUpToggle (
+        voicelessStartsNotesToggle, "Voiceless sounds start notes",
+        "A deliberate /sss/ with no pitch fires a note within ~6 ms (at your last sung pitch) so the NOISE route "
+        "can voice it - no more waiting for the tracker to find pitch in pure noise.\n\nNeeds the NOISE route "
+        "switched on in ROUTES: this decides WHEN the note fires, the route is what actually makes the sound.\n\n"
+        "It has its own detector and does not use Clarity or Breath - those guard sung onsets, which is a "
+        "different question. Gate On still applies, so a voiceless sound must be loud enough to count.",
+        t.noiseStartsNotes, trackTab);
 }
 
 void VoiceSettingsComponent::updateNoteEntryTooltip()

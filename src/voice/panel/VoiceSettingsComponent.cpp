@@ -83,6 +83,13 @@ void VoiceSettingsComponent::setUpToggle (juce::ToggleButton& toggle, const juce
     addOnTab (toggle, tab);
 }
 
+void VoiceSettingsComponent::setUpToggle (juce::ToggleButton& toggle, const juce::String& text,
+                                          const juce::String& tooltip, std::atomic<bool>& flag, int tab)
+{
+    setUpToggle (
+        toggle, text, tooltip, flag.load(), [&flag] (bool on) { flag.store (on); }, tab);
+}
+
 void VoiceSettingsComponent::makeLabel (juce::Label& label, const juce::String& text, int tab)
 {
     label.setText (text, juce::dontSendNotification);

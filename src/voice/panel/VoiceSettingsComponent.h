@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -163,6 +164,9 @@ private:
     /** The toggle rule: text, tooltip, state without notification; a click hands the new state to store. */
     void setUpToggle (juce::ToggleButton& toggle, const juce::String& text, const juce::String& tooltip, bool state,
                       std::function<void (bool)> store, int tab);
+    /** The toggle rule for a toggle that shows and stores one engine flag. */
+    void setUpToggle (juce::ToggleButton& toggle, const juce::String& text, const juce::String& tooltip,
+                      std::atomic<bool>& flag, int tab);
     int scaled (float v) const noexcept { return juce::roundToInt (v * uiScale); }
 
     void setUpTabs();
