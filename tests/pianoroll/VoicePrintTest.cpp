@@ -1,4 +1,6 @@
 #include "pianoroll/VoicePrint.h"
+#include "app/AppSettings.h"
+#include "pianoroll/RecordedCurveCleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +54,15 @@ NoteSequence::NoteList printed (const std::vector<VoiceTakeFrame>& frames, const
     std::sort (notes.begin(), notes.end(), [] (const NoteData& x, const NoteData& y) { return x.start < y.start; });
     return notes;
 }
+/** The prints as the reduction leaves them, unless a test turns the polish pass on. */
+struct VoicePrint : ::testing::Test
+{
+    void SetUp() override { getAppSettings().setBool ("voicePolishPass", false, false); }
+    void TearDown() override { getAppSettings().setBool ("voicePolishPass", true, false); }
+};
 } // namespace
 
-TEST (VoicePrint, TooFewFramesOrFramesOnOneBeatMakeNothingAndNoUndoStep)
+TEST_F (VoicePrint, TooFewFramesOrFramesOnOneBeatMakeNothingAndNoUndoStep)
 {
     int made = -1, steps = -1;
     auto frames = line (0.008, [] (double) { return 60.0; });
@@ -72,7 +80,7 @@ TEST (VoicePrint, TooFewFramesOrFramesOnOneBeatMakeNothingAndNoUndoStep)
     EXPECT_EQ (steps, 0);
 }
 
-TEST (VoicePrint, AHeldVowelIsOneNoteInOneUndoStepWithItsCurveVelocityAndLanes)
+TEST_F (VoicePrint, AHeldVowelIsOneNoteInOneUndoStepWithItsCurveVelocityAndLanes)
 {
     int made = 0, steps = 0;
     const auto notes = printed (line (0.6, [] (double) { return 64.2; }), {}, {}, &made, &steps);
@@ -91,7 +99,7 @@ TEST (VoicePrint, AHeldVowelIsOneNoteInOneUndoStepWithItsCurveVelocityAndLanes)
     EXPECT_EQ (notes[0].slidePoints.back().t, 1.0);
 }
 
-TEST (VoicePrint, AGapShorterThanATenthOfASecondKeepsOneNoteALongerOneMakesTwo)
+TEST_F (VoicePrint, AGapShorterThanATenthOfASecondKeepsOneNoteALongerOneMakesTwo)
 {
     const auto withGap = [] (double gapSeconds)
     { return line (1.0, [gapSeconds] (double t) { return (t > 0.4 && t < 0.4 + gapSeconds) ? 0.0 : 60.0; }); };
@@ -103,7 +111,7 @@ TEST (VoicePrint, AGapShorterThanATenthOfASecondKeepsOneNoteALongerOneMakesTwo)
     EXPECT_EQ (two[1].pitch, 60);
 }
 
-TEST (VoicePrint, ALoudOctaveJumpIsFollowedAndAQuietOneIsIgnored)
+TEST_F (VoicePrint, ALoudOctaveJumpIsFollowedAndAQuietOneIsIgnored)
 {
     // An octave up for 80 ms in the middle of a held A3
     const auto jump = [] (double amplitudeUp)
@@ -131,7 +139,7 @@ TEST (VoicePrint, ALoudOctaveJumpIsFollowedAndAQuietOneIsIgnored)
     EXPECT_NEAR (highest (quiet[0]), 57.0, 0.06) << "quiet frames keep the hold";
 }
 
-TEST (VoicePrint, AScoopFromBelowTakesTheNumberItSettlesOnAndTransposeMovesOnlyTheNumber)
+TEST_F (VoicePrint, AScoopFromBelowTakesTheNumberItSettlesOnAndTransposeMovesOnlyTheNumber)
 {
     const auto scoop = line (0.8, [] (double t) { return t < 0.08 ? 59.0 + t / 0.08 * 3.0 : 62.0; });
     const auto plain = printed (scoop);
@@ -149,7 +157,7 @@ TEST (VoicePrint, AScoopFromBelowTakesTheNumberItSettlesOnAndTransposeMovesOnlyT
         EXPECT_EQ (raised[0].pitchPoints[i].value, plain[0].pitchPoints[i].value);
 }
 
-TEST (VoicePrint, AutoTuneBendsTheCurveTowardTheScaleAndZeroLeavesItAlone)
+TEST_F (VoicePrint, AutoTuneBendsTheCurveTowardTheScaleAndZeroLeavesItAlone)
 {
     const auto sharp = line (1.0, [] (double) { return 60.3; });
     const auto untouched = printed (sharp);
@@ -168,7 +176,7 @@ TEST (VoicePrint, AutoTuneBendsTheCurveTowardTheScaleAndZeroLeavesItAlone)
     EXPECT_TRUE (printed (sharp, flat)[0].pitchPoints.empty());
 }
 
-TEST (VoicePrint, SplittingOnPitchChangeMakesANoteForEachStep)
+TEST_F (VoicePrint, SplittingOnPitchChangeMakesANoteForEachStep)
 {
     VoicePrintSettings split;
     split.splitOnPitchChange = true;
@@ -184,7 +192,7 @@ TEST (VoicePrint, SplittingOnPitchChangeMakesANoteForEachStep)
     EXPECT_EQ (nearestScalePitch (61.4, 0x0AB5, 0, false), 61);
 }
 
-TEST (VoicePrint, BlocksThatContinueALiveTakeStayInItsOneUndoStep)
+TEST_F (VoicePrint, BlocksThatContinueALiveTakeStayInItsOneUndoStep)
 {
     NoteSequence store;
     const auto frames = line (0.6, [] (double) { return 60.0; });
@@ -199,4 +207,25 @@ TEST (VoicePrint, BlocksThatContinueALiveTakeStayInItsOneUndoStep)
     EXPECT_EQ (printVoiceTake (store, later, {}, {}, false), 1);
     EXPECT_EQ (store.undoDepth() - before, 1);
     EXPECT_EQ (store.copyNotes().size(), 2u);
+}
+
+TEST_F (VoicePrint, ThePolishPassCapturesSteadyVibratoAsAPitchLfoInThePrintsOneStep)
+{
+    const auto frames =
+        line (1.6, [] (double t) { return 60.0 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 5.0 * t); });
+    const auto raw = printed (frames);
+    ASSERT_EQ (raw.size(), 1u);
+    EXPECT_TRUE (raw[0].lfos.empty()) << "off: the curve stays as the reduction left it";
+
+    getAppSettings().setBool ("voicePolishPass", true, false);
+    getAppSettings().setBool ("recordCaptureLFOs", true, false);
+    int steps = 0;
+    const auto polished = printed (frames, {}, {}, nullptr, &steps);
+    ASSERT_EQ (polished.size(), 1u);
+    EXPECT_EQ (steps, 1) << "the clean-up is part of the print's one step";
+    EXPECT_FALSE (polished[0].lfos.empty());
+
+    // A note that is gone is left alone
+    NoteSequence store;
+    EXPECT_EQ (cleanNoteCurve (store, 12345, true, true), 0);
 }
