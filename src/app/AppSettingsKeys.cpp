@@ -137,7 +137,6 @@ const KeyDef keyTable[] = {
     numberKey ("recordSimplifyStrengthExpr", 0.75, 0.0, 1.0),
     boolKey ("recordDefaultsV2", true),
     boolKey ("recordCaptureLFOs", true),
-    boolKey ("voicePolishPass", true),
     boolKey ("preserveFineTuning", false),
     intKey ("recordOffsetMs", 0, -150, 150),
     boolKey ("recordCountIn", true),
