@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPluginFixture.h"
-#include "MidiDump.h"
+#include "support/MidiDump.h"
 
 #include "../processor/NoteEngineTestSupport.h"
 #include "support/TestSupport.h"

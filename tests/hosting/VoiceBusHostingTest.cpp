@@ -3,9 +3,9 @@
 // tracker turns what arrives into notes and bends.
 
 #include "HostedPluginFixture.h"
-#include "MidiDump.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "processor/VoiceLiveInput.h"
+#include "support/MidiDump.h"
 #include "support/TestSupport.h"
 #include "voice/VoiceBus.h"
 
