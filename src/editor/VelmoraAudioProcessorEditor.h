@@ -437,6 +437,15 @@ public:
     void releaseVoiceNote();
     /** The header's voice button shows voice input and voice record. */
     void updateVoiceButton();
+    /** Rebuilds the panel in the open voice settings window (nothing when none is open). */
+    void refreshVoiceSettingsWindow();
+    /** The route rows and print spacings as the processor's "VoiceRoutes" texts. */
+    void updateVoiceSettingsStrings();
+    /** Route rows from comma-separated text (0..10, no repeats), then updateVoiceSettingsStrings. */
+    void setRouteSlotsFromText (const juce::String& text);
+    juce::String routeSlotsText() const;
+    /** After a state restore: the processor's route texts back into the panel state, and the panel rebuilt. */
+    void restoreVoicePanelState();
     // ---- end of voice settings window ----
 
 private:

@@ -129,3 +129,81 @@ void VelmoraAudioProcessorEditor::releaseVoiceNote()
     processor.voiceTracker.releaseNote (1024);
     processor.pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
 }
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::refreshVoiceSettingsWindow()
+{
+    auto* window = voicePanelState.voiceSettingsWindow.get();
+
+    if (window == nullptr)
+        return;
+
+    window->setContentOwned (new VoiceSettingsComponent (*this), true);
+    window->setVisible (true);
+    window->toFront (true);
+}
+
+namespace
+{
+/** Route indices from comma-separated text: 0..10, first occurrence only (a non-number reads as 0). */
+std::vector<int> routeSlotsFrom (const juce::String& text)
+{
+    std::vector<int> slots;
+    juce::StringArray parts;
+    parts.addTokens (text, ",", "");
+
+    for (const auto& part : parts)
+    {
+        const int route = part.trim().getIntValue();
+
+        if (route >= 0 && route <= 10 && std::find (slots.begin(), slots.end(), route) == slots.end())
+            slots.push_back (route);
+    }
+
+    return slots;
+}
+} // namespace
+
+juce::String VelmoraAudioProcessorEditor::routeSlotsText() const
+{
+    juce::StringArray parts;
+
+    for (const int route : voicePanelState.routeSlots)
+        parts.add (juce::String (route));
+
+    return parts.joinIntoString (",");
+}
+
+void VelmoraAudioProcessorEditor::updateVoiceSettingsStrings()
+{
+    juce::StringArray spacing;
+
+    for (const int ms : voicePanelState.routeSpacingMs)
+        spacing.add (juce::String (ms));
+
+    processor.setVoiceRouteTexts (routeSlotsText(), spacing.joinIntoString (","));
+}
+
+void VelmoraAudioProcessorEditor::setRouteSlotsFromText (const juce::String& text)
+{
+    voicePanelState.routeSlots = routeSlotsFrom (text);
+    updateVoiceSettingsStrings();
+}
+
+void VelmoraAudioProcessorEditor::restoreVoicePanelState()
+{
+    if (const auto slots = processor.getVoiceRouteSlots(); slots.isNotEmpty())
+        voicePanelState.routeSlots = routeSlotsFrom (slots);
+
+    if (const auto spacing = processor.getVoiceRouteSpacing(); spacing.isNotEmpty())
+    {
+        juce::StringArray parts;
+        parts.addTokens (spacing, ",", "");
+
+        for (int i = 0; i < std::min (parts.size(), (int) voicePanelState.routeSpacingMs.size()); ++i)
+            voicePanelState.routeSpacingMs[(size_t) i] = parts[i].trim().getIntValue();
+    }
+
+    refreshVoiceSettingsWindow();
+    repaint();
+}

@@ -443,3 +443,30 @@ TEST_F (VoicePanel, ThePreviewSwitchesSwitchVoiceInputAndKeepTheEditorsFlags)
     EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
     processor.releaseResources();
 }
+
+TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
+{
+    editor->setRouteSlotsFromText ("2, 2,11,0");
+    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 0 }));
+    EXPECT_EQ (processor.getVoiceRouteSlots(), "2,0");
+    EXPECT_EQ (editor->routeSlotsText(), "2,0");
+
+    // A state restore brings them back, the spacings unclamped and the rest unchanged
+    editor->voicePanelState.routeSpacingMs.fill (15);
+    processor.setVoiceRouteTexts ("5,1", "4,0,80");
+    editor->restoreVoicePanelState();
+    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 5, 1 }));
+    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[0], 4);
+    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[1], 0);
+    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[2], 80);
+    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[3], 15);
+
+    editor->updateVoiceSettingsStrings();
+    EXPECT_EQ (processor.getVoiceRouteSpacing(), "4,0,80,15,15,15,15,15,15,15,15");
+
+    // With the window open, a restore rebuilds its panel
+    editor->showVoiceSettingsDialog();
+    auto* before = editor->voicePanelState.voiceSettingsWindow->getContentComponent();
+    editor->restoreVoicePanelState();
+    EXPECT_NE (editor->voicePanelState.voiceSettingsWindow->getContentComponent(), before);
+}
