@@ -51,3 +51,49 @@ void BM_VoiceAnalysisHop (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_VoiceAnalysisHop)->Arg (0)->Arg (1)->ArgName ("fastShapes")->Unit (benchmark::kMicrosecond);
+
+#include "voice/VoiceTracker.h"
+
+// One live tracker frame (a gliding, wavering sung line that starts, bends, re-notes and ends notes), emitting
+// into a preallocated sink: a frame must stay under 10 µs.
+namespace
+{
+void BM_VoiceTrackerFrame (benchmark::State& state)
+{
+    VoiceTracker tracker;
+    tracker.bendPolicy.store ((int) state.range (0));
+    int sent = 0;
+    tracker.begin (48000.0, 128, 48.0, [&sent] (const juce::MidiMessage& m) { sent += m.getRawDataSize(); });
+
+    std::vector<PitchTracker::Frame> frames (4000);
+
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        auto& f = frames[i];
+        const bool voiced = (i % 400) < 330;
+        f.pitchNote =
+            voiced ? 57.0f + 7.0f * (float) std::sin ((double) i * 0.004) + 0.2f * (float) std::sin ((double) i * 0.3)
+                   : 0.0f;
+        f.pitchConfidence = voiced ? 0.9f : 0.1f;
+        f.rms = voiced ? 0.2f : 0.001f;
+        f.peak = f.rms * 1.4f;
+        f.peakIndex = 512;
+        f.hasShape = true;
+    }
+
+    size_t pos = 0;
+    std::int64_t framePos = 0;
+
+    for (auto _ : state)
+    {
+        framePos += 128;
+        tracker.framePos.store (framePos);
+        tracker.processFrame (frames[pos]);
+        pos = (pos + 1) % frames.size();
+    }
+
+    benchmark::DoNotOptimize (sent);
+}
+} // namespace
+
+BENCHMARK (BM_VoiceTrackerFrame)->Arg (0)->Arg (1)->ArgName ("bendPolicy")->Unit (benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "editor/HeaderButtons.h"
 #include "editor/HeaderDisplays.h"
 #include "editor/PlaybackModeController.h"
+#include "editor/VoicePanelState.h"
 #include "hosting/AutomationSidePanel.h"
 #include "hosting/DetachedSynthWindow.h"
 #include "hosting/FloatContentHost.h"
@@ -450,6 +451,31 @@ public:
 
     PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
     // ---- end of playback mode and edited pattern: public ----
+
+    // ---- voice settings window ----
+    /** Opens the "Voice / Input Settings" window over the editor, or brings the open one to the front. */
+    void showVoiceSettingsDialog();
+    /** The voice panel's state, kept here so that it outlives a rebuilt panel (and its window). */
+    VoicePanelState voicePanelState;
+
+    /** Live voice tracking on or off (inside a host: the analysis, the tracker and its MIDI queue). */
+    void setVoiceInputActive (bool on);
+    /** The user's voice switch: on opens the settings window when asked and hints when no Audio Send is heard. */
+    void switchVoiceInput (bool on, bool openWindow);
+    /** Ends the note voice input holds: note-off, bend to centre and pressure 0 on the voice channel. */
+    void releaseVoiceNote();
+    /** The header's voice button shows voice input and voice record. */
+    void updateVoiceButton();
+    /** Rebuilds the panel in the open voice settings window (nothing when none is open). */
+    void refreshVoiceSettingsWindow();
+    /** The route rows and print spacings as the processor's "VoiceRoutes" texts. */
+    void updateVoiceSettingsStrings();
+    /** Route rows from comma-separated text (0..10, no repeats), then updateVoiceSettingsStrings. */
+    void setRouteSlotsFromText (const juce::String& text);
+    juce::String routeSlotsText() const;
+    /** After a state restore: the processor's route texts back into the panel state, and the panel rebuilt. */
+    void restoreVoicePanelState();
+    // ---- end of voice settings window ----
 
 private:
     //==============================================================================

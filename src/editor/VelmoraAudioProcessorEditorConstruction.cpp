@@ -373,6 +373,8 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     headerScope.processor = &processor;
     addChildComponent (headerScope);
     micButton.setTooltip ("Voice input on/off - right-click for voice settings");
+    micButton.onClick = [this] { switchVoiceInput (! micButton.voiceOn, true); };
+    micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
     addAndMakeVisible (micButton);
     addAndMakeVisible (*statusBar);
     recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));

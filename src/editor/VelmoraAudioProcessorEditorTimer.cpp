@@ -154,6 +154,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateAutomationSidePanel();
     checkPluginCover (state);
 
+    // A state read restored the voice routes: the panel's rows and spacings follow
+    if (processor.voiceRoutesChanged.exchange (false))
+        restoreVoicePanelState();
+
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
     const bool busy = isAnyOverlayShowing();
 

@@ -564,6 +564,7 @@ public:
 
     VoiceTracker voiceTracker;
     std::atomic<bool> voiceRoutesChanged { false };
+    InputRecorder& getInputRecorder() noexcept { return inputRecorder; }
 
     /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
     const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }

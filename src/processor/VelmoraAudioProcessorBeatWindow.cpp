@@ -343,6 +343,11 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     voicePath.voiceBlockBeat.store (pos);
     voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
 
+    // The live voice tracker's transport, for re-notes locked to the beat
+    voiceTracker.tempoBpm.store (w.tempo);
+    voiceTracker.beatPosition.store (pos);
+    voiceTracker.beatPositionValid.store (w.effectivelyPlaying);
+
     w.pos = pos;
 }
 

@@ -13,6 +13,9 @@ InputChain::InputChain()
         identity[(size_t) i] = (float) i / 64.0f;
 
     inputCurve.reset (identity, false);
+
+    for (int i = 0; i < curvePoints; ++i)
+        publishedCurve[(size_t) i].store (identity[(size_t) i]);
 }
 
 void InputChain::reset() noexcept
@@ -183,4 +186,17 @@ void InputChain::publishCurve (const float* values, int count)
     }
 
     inputCurve.publish (curve);
+
+    for (int i = 0; i < curvePoints; ++i)
+        publishedCurve[(size_t) i].store (curve[(size_t) i]);
+}
+
+void InputChain::copyCurveInto (InputChain& target) const
+{
+    Curve curve {};
+
+    for (int i = 0; i < curvePoints; ++i)
+        curve[(size_t) i] = publishedCurve[(size_t) i].load();
+
+    target.publishCurve (curve.data(), curvePoints);
 }

@@ -35,6 +35,9 @@ public:
     float getAutoGainDb() const noexcept { return autoGainDb.load (std::memory_order_relaxed); }
     float getAutoGain() const noexcept { return agcGain; }
 
+    /** Any thread: publishes the curve this chain last published into another chain. */
+    void copyCurveInto (InputChain& target) const;
+
 private:
     struct Biquad
     {
@@ -56,4 +59,5 @@ private:
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> autoGainDb { 0.0f };
     TwoSlot<Curve> inputCurve;
+    std::array<std::atomic<float>, curvePoints> publishedCurve {};
 };

@@ -1,5 +1,7 @@
 #include "voice/InputRecorder.h"
 
+#include "voice/InputRecorderParts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +61,23 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
     if (contributing > 1)
         juce::FloatVectorOperations::multiply (s, 1.0f / (float) contributing, n);
 
+    // A loaded file plays in place of the input; paused, it feeds silence and nothing to the analysis
+    bool feedAnalysis = analyse;
+
+    if (fileInputMode.load (std::memory_order_relaxed))
+    {
+        juce::FloatVectorOperations::clear (s, n);
+        const bool played = playFile (s, n) > 0;
+        feedAnalysis = analyse && played;
+    }
+
+    // A take's start position is the caller's position at its first block
+    if (! takeStartLatched.load (std::memory_order_relaxed) && takeStartSource != nullptr && recordingTake.load())
+    {
+        takeStartPos.store (*takeStartSource);
+        takeStartLatched.store (true);
+    }
+
     chain.process (s, n, rate,
                    { inputGainDb.load (std::memory_order_relaxed), hpfHz.load (std::memory_order_relaxed),
                      lpfHz.load (std::memory_order_relaxed), curveEnabled.load (std::memory_order_relaxed),
@@ -75,6 +94,9 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
     }
 
     historyWritePos.store (write, std::memory_order_release);
+
+    if (recordingTake.load (std::memory_order_relaxed))
+        writeTakeBlock (s, n);
 
     if (rate > 0.0)
         peakHold.store (
@@ -99,7 +121,7 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
     recentWritePos.store (recentWrite, std::memory_order_release);
     recentFilled.fetch_add (n, std::memory_order_release);
 
-    if (analyse)
+    if (feedAnalysis)
     {
         const int toWrite = std::min (n, fifo.getFreeSpace());
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
@@ -121,7 +143,7 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
 //==============================================================================
 bool InputRecorder::startCapture (double rate, bool analyse)
 {
-    if (running.load())
+    if (running.load() || recordingTake.load())
         return true;
 
     if (! (rate > 0.0))
@@ -152,7 +174,11 @@ void InputRecorder::beginCapture (double rate, bool analyse)
 
 bool InputRecorder::restartCapture (double rate)
 {
-    if (armed.load() && running.load() && isAnalysisRunning())
+    // A fed capture whose analyser runs at another hop than the one now asked for (live tracking sets 128)
+    // starts again, so the tracker's timing matches the frames it gets
+    const bool hopMatches = deviceManager != nullptr || pitchTracker.getHop() == (int) hopSize.load();
+
+    if (recordingTake.load() || (armed.load() && running.load() && isAnalysisRunning() && hopMatches))
         return true;
 
     stopAnalysisThread (500);
@@ -163,7 +189,7 @@ bool InputRecorder::restartCapture (double rate)
 
 bool InputRecorder::startWithDevice (juce::AudioDeviceManager& manager, bool analyse)
 {
-    if (running.load())
+    if (running.load() || recordingTake.load())
         return true;
 
     auto* device = manager.getCurrentAudioDevice();

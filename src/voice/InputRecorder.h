@@ -2,6 +2,7 @@
 
 #include "voice/InputChain.h"
 #include "voice/PitchTracker.h"
+#include "voice/VowelTemplateBank.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -67,7 +68,7 @@ public:
     //==============================================================================
     /** Fed mode: arms the recorder at a rate, with or without analysis. */
     bool startCapture (double sampleRate, bool analyse);
-    /** Starts afresh with analysis unless capture with analysis already runs. */
+    /** Starts afresh with analysis unless capture with analysis already runs at the current hopSize. */
     bool restartCapture (double sampleRate);
     /** Device mode: registers with the manager's current device when it has an active input. */
     bool startWithDevice (juce::AudioDeviceManager& manager, bool analyse);
@@ -99,6 +100,62 @@ public:
     void copyRecentInput (float* dst, int count) const noexcept;
 
     PitchTracker& getPitchTracker() noexcept { return pitchTracker; }
+
+    //==============================================================================
+    // File input and background jobs (one job at a time, on a worker thread; results posted to the message
+    // thread). A file is decoded into the slot that is not playing and only then made current.
+    using FrameList = std::shared_ptr<std::vector<PitchTracker::Frame>>;
+
+    /** false (and the job dropped) while another job runs. */
+    bool startBackgroundJob (std::function<void()> job);
+    bool isJobBusy() const noexcept { return jobBusy.load(); }
+    void decodeFileAsync (const juce::File& file, double rate, std::function<void (bool, juce::String)> callback);
+    /** Worker thread: the file as mono samples at rate (44100 when 0) into the idle slot. */
+    bool decodeFile (const juce::File& file, double rate, juce::String& error);
+    void analyseTakeAsync (int hop, std::function<void (FrameList)> callback);
+    /** The loaded audio through the live input chain (without automatic gain) into frames. */
+    void analyseLoadedAudio (std::vector<PitchTracker::Frame>& out, int hop);
+    /** The recorder's analyser settings (ranges, level window, template lock, clip threshold, bank). */
+    void copyAnalyserSettings (PitchTracker& target) const;
+    void seekFileFraction (double fraction);
+    void seekFileSample (std::int64_t index);
+    double getFilePositionSeconds() const noexcept;
+    double getFileLengthSeconds() const noexcept;
+    /** max(count, 1) absolute peaks of the loaded file between two fractions of it (zeros without a file). */
+    void getFileOverview (double from, double to, int count, std::vector<float>& out) const;
+
+    std::atomic<bool> fileInputMode { false }, filePlaying { false }, fileLoop { false };
+    std::atomic<std::int64_t> filePos { 0 }, fileLength { 0 }, loopStart { 0 }, loopEnd { 0 };
+    juce::File loadedFile; ///< message thread
+    VowelTemplateBank pendingVowelBank; ///< message thread: the bank copyAnalyserSettings hands on
+
+    //==============================================================================
+    // Takes: a mono 24-bit WAV of the device input (standalone) and the frames of the take.
+    static constexpr int maxTakeFrames = 262144;
+    static constexpr int takeFifoSamples = 262144;
+
+    struct TakeResult
+    {
+        juce::File file; ///< empty when nothing was kept
+        double startPos = 0.0;
+        double seconds = 0.0;
+    };
+
+    bool startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* takeStartSource,
+                    bool analyse);
+    TakeResult stopTake();
+    bool isRecording() const noexcept { return recordingTake.load(); }
+    /** Fed mode: collects the frames of a take that starts at startPos. */
+    void beginTakeCapture (double startPos);
+    void endTakeCapture() noexcept { capturingTake.store (false); }
+    bool isCapturingTake() const noexcept { return armed.load() && capturingTake.load(); }
+    /** The take's frames (message thread; valid up to the count while the take runs). */
+    int getTakeFrameCount() const noexcept { return takeFrameCount.load(); }
+    const PitchTracker::Frame* getTakeFrames() const noexcept { return takeFrames.data(); }
+    double getTakeStartPos() const noexcept { return takeStartPos.load(); }
+    std::int64_t getTakeStartSample() const noexcept { return takeStartSample.load(); }
+    std::int64_t getTakeSamples() const noexcept { return takeSamples.load(); }
+    const juce::String& getLastError() const noexcept { return lastError; }
 
     //==============================================================================
     // Input settings (read once per block)
@@ -179,6 +236,23 @@ private:
 
     AnalysisCallback analysisCallback;
     std::atomic<bool> callbackSwapping { false }, callbackBusy { false };
+
+    // File input (InputRecorderFiles.cpp) and takes (InputRecorderTakes.cpp)
+    struct FileSlots;
+    struct TakeWriter;
+    int playFile (float* dst, int n) noexcept;
+    void writeTakeBlock (const float* samples, int n) noexcept;
+    void addTakeFrame (const PitchTracker::Frame& frame) noexcept;
+    std::unique_ptr<FileSlots> files;
+    std::unique_ptr<TakeWriter> take;
+    std::atomic<bool> jobBusy { false };
+    std::atomic<bool> capturingTake { false }, recordingTake { false }, takeStartLatched { false };
+    std::atomic<double> takeStartPos { 0.0 };
+    std::atomic<std::int64_t> takeStartSample { 0 }, takeSamples { 0 };
+    std::atomic<int> takeFrameCount { 0 };
+    std::vector<PitchTracker::Frame> takeFrames;
+    const double* takeStartSource = nullptr;
+    juce::String lastError;
 
     JUCE_DECLARE_NON_COPYABLE (InputRecorder)
 };

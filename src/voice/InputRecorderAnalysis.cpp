@@ -1,5 +1,7 @@
 #include "voice/InputRecorder.h"
 
+#include "voice/InputRecorderParts.h"
+
 #include <algorithm>
 
 /** "Velmora Voice Analysis": drains the FIFO and runs the analyser. */
@@ -26,12 +28,15 @@ InputRecorder::InputRecorder()
     : history ((size_t) historySize, 0.0f)
     , recent ((size_t) recentSize, 0.0f)
     , fifoBuffer ((size_t) fifoCapacity, 0.0f)
+    , files (std::make_unique<FileSlots>())
+    , take (std::make_unique<TakeWriter>())
 {
     scratch.clear();
 }
 
 InputRecorder::~InputRecorder()
 {
+    stopTake();
     stopCapture();
     stopAnalysisThread (2000);
 }
@@ -128,6 +133,9 @@ void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)
     // The frame's end on the input's timeline: what arrived, less what still waits in the FIFO and this pass
     lastFrameDevicePos.store (samplesToAnalysis.load() - fifo.getNumReady() - waitingInPass);
     frameCounter.fetch_add (1);
+
+    if (capturingTake.load())
+        addTakeFrame (frame);
 
     // Busy is raised before the swap flag is read: a swap either sees it and waits, or is seen and skipped
     callbackBusy.store (true);

@@ -45,6 +45,16 @@ struct VoiceProfile
     float pitchLoNote = 0.0f;
     float pitchHiNote = 0.0f;
 
+    /** True when every vowel was taught (reps above 0) with both formants measured. */
+    bool hasAllVowels() const noexcept
+    {
+        for (const auto& v : vowels)
+            if (! (v.reps > 0 && v.f1 > 0.0f && v.f2 > 0.0f))
+                return false;
+
+        return true;
+    }
+
     /** "OO", "OH", "AH", "EH", "EE" by index; empty outside 0..4. */
     static juce::String vowelName (int index);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPluginFixture.h"
+#include "support/MidiDump.h"
 
 #include "../processor/NoteEngineTestSupport.h"
 #include "support/TestSupport.h"
@@ -228,20 +229,6 @@ void loadScrivet (juce::AudioPluginInstance& instance, const HostedCase& c)
         testsupport::loadNotesThroughState (instance, PluginFormatKind::vst3, c.rootAttributes, c.notes).isEmpty());
 }
 
-juce::File dumpFolder (testsupport::TemporaryFolder& temporary)
-{
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("VELMORA_MIDI_DUMP_DIR", {});
-
-    if (fromEnvironment.isNotEmpty() && juce::File::isAbsolutePath (fromEnvironment))
-    {
-        juce::File folder (fromEnvironment);
-        folder.createDirectory();
-        return folder;
-    }
-
-    return temporary.folder;
-}
-
 /** Where two streams part, for a readable failure. */
 std::string firstDifference (const std::vector<std::string>& got, const std::vector<std::string>& expected)
 {
@@ -252,25 +239,13 @@ std::string firstDifference (const std::vector<std::string>& got, const std::vec
     return std::to_string (got.size()) + " events, expected " + std::to_string (expected.size());
 }
 
-/** Writes a captured stream as a one-track MIDI file, one tick per sample. */
-void writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& sequence)
-{
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (960);
-    midiFile.addTrack (sequence);
-
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (midiFile.writeTo (stream)) << file.getFullPathName();
-}
 } // namespace
 
 //==============================================================================
 TEST (MidiStreamHosting, ByteExactStreamsThroughTheVst3)
 {
     testsupport::TemporaryFolder temporary;
-    const auto folder = dumpFolder (temporary);
+    const auto folder = mididump::dumpFolder (temporary);
     int caseIndex = 0;
 
     for (const auto& c : hostedCases())
@@ -319,6 +294,7 @@ TEST (MidiStreamHosting, ByteExactStreamsThroughTheVst3)
 
         const auto expected = sortedBySample (c.expected.lines);
         EXPECT_EQ (captured, expected) << firstDifference (captured, expected);
-        writeMidiFile (folder.getChildFile ("vst3-midi-stream-" + juce::String (caseIndex++) + ".mid"), sequence);
+        mididump::writeMidiFile (folder.getChildFile ("vst3-midi-stream-" + juce::String (caseIndex++) + ".mid"),
+                                 sequence);
     }
 }

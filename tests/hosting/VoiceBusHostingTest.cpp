@@ -1,7 +1,11 @@
 // The voice bus between two real processes: a child run of this executable hosts the built Audio Send VST3
-// and plays a sox-made tone through it; this process reads the bus as the main plug-in does.
+// and plays a sox-made tone through it; this process reads the bus as the main plug-in does, and its live
+// tracker turns what arrives into notes and bends.
 
 #include "HostedPluginFixture.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "processor/VoiceLiveInput.h"
+#include "support/MidiDump.h"
 #include "support/TestSupport.h"
 #include "voice/VoiceBus.h"
 
@@ -27,6 +31,45 @@ double estimatedFrequency (const std::vector<float>& s, double rate)
         crossings += (s[i - 1] < 0.0f && s[i] >= 0.0f) ? 1 : 0;
 
     return crossings * rate / (double) s.size();
+}
+
+bool runTool (const juce::StringArray& args, juce::String& output)
+{
+    juce::ChildProcess tool;
+
+    if (! tool.start (args))
+        return false;
+
+    output = tool.readAllProcessOutput();
+    tool.waitForProcessToFinish (30000);
+    return tool.getExitCode() == 0;
+}
+
+/** Starts this executable's child test that plays wav through the built Audio Send. */
+bool startSendChild (juce::ChildProcess& child, const juce::File& wav)
+{
+    setenv (wavVariable, wav.getFullPathName().toRawUTF8(), 1);
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const bool started = child.start (juce::StringArray { self, "--gtest_filter=VoiceBusChild.Send" });
+    unsetenv (wavVariable);
+    return started;
+}
+
+/** The highest of aubiopitch's estimates (MIDI notes) between two times of the file in seconds; 0 for none. */
+double aubioHighestPitch (const juce::String& table, double from, double to)
+{
+    double highest = 0.0;
+
+    for (const auto& line : juce::StringArray::fromLines (table))
+    {
+        const auto parts = juce::StringArray::fromTokens (line, " \t", "");
+        const double t = parts.size() >= 2 ? parts[0].getDoubleValue() : -1.0;
+
+        if (t >= from && t <= to)
+            highest = std::max (highest, parts[1].getDoubleValue());
+    }
+
+    return highest;
 }
 } // namespace
 
@@ -77,12 +120,8 @@ TEST (VoiceBusHosting, TheBuiltAudioSendInAnotherProcessCarriesItsTrackToThisPro
     VoiceBus receiver;
     ASSERT_TRUE (receiver.open (0)) << receiver.getLastError();
 
-    setenv (wavVariable, wav.getFullPathName().toRawUTF8(), 1);
     juce::ChildProcess child;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const bool started = child.start (juce::StringArray { self, "--gtest_filter=VoiceBusChild.Send" });
-    unsetenv (wavVariable);
-    ASSERT_TRUE (started);
+    ASSERT_TRUE (startSendChild (child, wav));
 
     std::vector<float> received;
     std::vector<float> chunk (4096);
@@ -119,4 +158,135 @@ TEST (VoiceBusHosting, TheBuiltAudioSendInAnotherProcessCarriesItsTrackToThisPro
         peak = std::max (peak, std::abs (v));
 
     EXPECT_NEAR (peak, 0.5f, 0.01f);
+}
+
+TEST (VoiceBusHosting, TheTrackerPlaysTheAudioSendsToneAsNote69AGlideAsOneRisingNoteAndAGapAsANoteOff)
+{
+    // 0.3 s of silence, 1 s of A4, a 0.4 s gap, 1 s gliding from 110 to 440 Hz, 0.4 s of silence
+    TemporaryFolder folder;
+    const auto tone = folder.folder.getChildFile ("tone.wav"), glide = folder.folder.getChildFile ("glide.wav");
+    const auto sung = folder.folder.getChildFile ("sung.wav");
+    juce::String output;
+    const juce::StringArray format { "-r", "48000", "-c", "2", "-b", "24" };
+    auto synth = [&] (const juce::File& f, const juce::String& freq, const juce::String& before)
+    {
+        juce::StringArray args { "sox", "-n" };
+        args.addArray (format);
+        args.addArray (juce::StringArray { f.getFullPathName(), "synth", "1.0", "sine", freq, "vol", "0.5", "pad",
+                                           before, "0.4" });
+        return runTool (args, output);
+    };
+    ASSERT_TRUE (synth (tone, "440", "0.3")) << output;
+    ASSERT_TRUE (synth (glide, "110:440", "0")) << output;
+    ASSERT_TRUE (runTool ({ "sox", tone.getFullPathName(), glide.getFullPathName(), sung.getFullPathName() }, output))
+        << output;
+
+    // The main plug-in's processor inside a host, with voice input switched on
+    VelmoraAudioProcessor processor;
+    processor.voiceTracker.autoTuneAmount.store (0.0f); // the glide's bends follow the voice itself
+    processor.prepareToPlay (48000.0, 512);
+    voicelive::switchOnInHost (processor);
+    ASSERT_EQ (processor.getInputRecorder().getPitchTracker().getHop(), voicelive::liveHop);
+    ASSERT_TRUE (processor.getVoiceBusReader().isOpen()) << processor.getVoiceBusReader().getLastError();
+
+    juce::ChildProcess child;
+    ASSERT_TRUE (startSendChild (child, sung));
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    std::vector<juce::MidiMessage> received;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    int blocksAfterChild = 0;
+
+    // Blocks run faster than the sender's, so the reader keeps up; after the child ends, the last frames land
+    while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
+    {
+        if (! child.isRunning())
+            ++blocksAfterChild;
+
+        audio.clear();
+        midi.clear();
+        processor.processBlock (audio, midi);
+
+        for (const auto meta : midi)
+            if (meta.numBytes <= 3)
+                received.push_back (meta.getMessage());
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    voicelive::switchOff (processor);
+    processor.releaseResources();
+
+    // python3-mido reads the stream too (the MIDI stream check)
+    juce::MidiMessageSequence sequence;
+
+    for (size_t i = 0; i < received.size(); ++i)
+        sequence.addEvent (received[i], (double) i);
+
+    mididump::writeMidiFile (mididump::dumpFolder (folder).getChildFile ("voice-tracker-stream.mid"), sequence);
+    output = child.readAllProcessOutput();
+    ASSERT_TRUE (output.contains ("sent")) << output;
+
+    // Notes and bends as the tracker sent them, on the voice channel
+    struct Note
+    {
+        int number = -1;
+        std::vector<double> bends; // semitones
+        bool ended = false;
+    };
+
+    std::vector<Note> notes;
+    const double range = processor.voiceTracker.getBendRange();
+    double bend = 0.0;
+
+    for (const auto& m : received)
+    {
+        if (m.getChannel() != VoiceTracker::midiChannel)
+            continue;
+
+        if (m.isPitchWheel())
+        {
+            bend = (m.getPitchWheelValue() - 8192) / 8192.0 * range;
+
+            if (! notes.empty() && ! notes.back().ended)
+                notes.back().bends.push_back (bend);
+        }
+        else if (m.isNoteOn())
+        {
+            notes.push_back ({ m.getNoteNumber(), {}, false });
+        }
+        else if (m.isNoteOff() && ! notes.empty() && notes.back().number == m.getNoteNumber())
+        {
+            notes.back().ended = true;
+        }
+    }
+
+    ASSERT_EQ (notes.size(), 2u) << "one note for the tone, one for the glide";
+
+    // A4: note 69, its bend stays within 20 cents of the centre, and the gap ends it
+    EXPECT_EQ (notes[0].number, 69);
+    EXPECT_TRUE (notes[0].ended);
+
+    for (const double b : notes[0].bends)
+        EXPECT_NEAR (b, 0.0, 0.2);
+
+    // The glide: one note near A2 whose bends rise to A4, where aubiopitch hears the end of the glide
+    ASSERT_TRUE (runTool ({ "aubiopitch", "-i", glide.getFullPathName(), "-u", "midi", "-p", "yinfft" }, output))
+        << output;
+    const double aubioTop = aubioHighestPitch (output, 0.1, 1.0);
+    ASSERT_GT (aubioTop, 60.0) << output;
+
+    const auto& g = notes[1];
+    EXPECT_NEAR (g.number, 45.0, 3.0);
+    ASSERT_GT (g.bends.size(), 10u);
+    EXPECT_NEAR (g.number + *std::max_element (g.bends.begin(), g.bends.end()), aubioTop, 0.2) << "the glide's top";
+    EXPECT_TRUE (g.ended);
+
+    int falls = 0;
+
+    for (size_t i = 1; i < g.bends.size(); ++i)
+        falls += g.bends[i] < g.bends[i - 1] - 0.05 ? 1 : 0;
+
+    EXPECT_LE (falls, 2) << "the bends rise with the voice";
 }

@@ -1,5 +1,6 @@
 #include "NoteEngineTestSupport.h"
 
+#include "../support/MidiDump.h"
 #include "../support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -255,20 +256,6 @@ std::vector<StreamCase> mpeCases()
     return cases;
 }
 
-juce::File dumpFolder (testsupport::TemporaryFolder& temporary)
-{
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("VELMORA_MIDI_DUMP_DIR", {});
-
-    if (fromEnvironment.isNotEmpty() && juce::File::isAbsolutePath (fromEnvironment))
-    {
-        juce::File folder (fromEnvironment);
-        folder.createDirectory();
-        return folder;
-    }
-
-    return temporary.folder;
-}
-
 /** Writes every render of a case into one MIDI file (one tick per sample) and reads it back. */
 void writeAndCheckMidiFile (const juce::File& file, const std::vector<juce::MidiBuffer>& renders,
                             const std::vector<int>& lengths)
@@ -320,7 +307,7 @@ void writeAndCheckMidiFile (const juce::File& file, const std::vector<juce::Midi
 TEST (NoteEngineMpe, ByteExactStreams)
 {
     testsupport::TemporaryFolder temporary;
-    const auto folder = dumpFolder (temporary);
+    const auto folder = mididump::dumpFolder (temporary);
     int caseIndex = 0;
 
     for (auto& c : mpeCases())

@@ -11,7 +11,7 @@ trap 'rm -rf "$dump"' EXIT
 VELMORA_MIDI_DUMP_DIR="$dump" "$tests_binary" --gtest_filter='NoteEngineMpe.*' >/dev/null
 
 if [[ -n "$hosting_binary" ]]; then
-    VELMORA_MIDI_DUMP_DIR="$dump" "$hosting_binary" --gtest_filter='MidiStreamHosting.*' >/dev/null
+    VELMORA_MIDI_DUMP_DIR="$dump" "$hosting_binary" --gtest_filter='MidiStreamHosting.*:VoiceBusHosting.TheTracker*' >/dev/null
     if ! compgen -G "$dump/vst3-midi-stream-*.mid" >/dev/null; then
         echo "no MIDI files from the hosting tests"
         exit 1

@@ -320,6 +320,19 @@ TEST (InputRecorderAnalysis, RestartKeepsARunningAnalysisAndRevivesAStoppedOne)
     EXPECT_EQ (recorder.getPitchTracker().getSampleRate(), 44100.0);
 }
 
+TEST (InputRecorderAnalysis, RestartForLiveTrackingTakesUpTheNewHop)
+{
+    // The host's prepare starts the analysis at the default hop; switching voice input on asks for 128
+    InputRecorder recorder;
+    ASSERT_TRUE (recorder.startCapture (48000.0, true));
+    EXPECT_EQ (recorder.getPitchTracker().getHop(), 256);
+
+    recorder.hopSize.store (128);
+    EXPECT_TRUE (recorder.restartCapture (48000.0));
+    EXPECT_TRUE (recorder.isAnalysisRunning());
+    EXPECT_EQ (recorder.getPitchTracker().getHop(), 128);
+}
+
 TEST (InputRecorderAnalysis, PitchMedianOfThreeConfidentFrames)
 {
     struct Step

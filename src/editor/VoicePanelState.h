@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/** What the editor keeps for the voice settings panel, so that it outlives a rebuilt panel: the route rows and
+    print spacing, the card sizes, the panel's view choices and switches, the voice input switches, and the
+    open "Voice / Input Settings" window.
+*/
+struct VoicePanelState
+{
+    std::vector<int> routeSlots; ///< route indices 0..10 shown as rows, no repeats
+    std::array<int, 11> routeSpacingMs {}; ///< per route, ms between printed points; 0 follows exprSpacingMs
+    int exprSpacingMs = 15; ///< ms between printed automation points (30, 15, 8 or 4)
+    float cardAudio = 1.75f, cardVowel = 0.7f, cardPitch = 1.05f;
+    int stripExtra = 0;
+    bool stripPinned = false;
+    int style = 1, scale = 1, curvePreset = 1, scaleSel = 1;
+    int keyChoice = 100; ///< 100 follows the roll's key, 1..12 a root C..B
+    bool flatNotes = false, scan = false;
+    bool anchorQuiet = true, recNotes = true, recExpr = true, recTrigs = true;
+    bool monNotes = true, monExpr = true, monTrigs = true, gateSame = true, previewPlayback = true;
+    bool voiceInputOn = false, voiceRecordOn = false, voiceEnabled = false;
+    bool overdub = false; ///< notes are not printed: the voice drives only the routes
+    bool voiceTrace = false; ///< the live trace of the sung note on the roll
+    std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;
+};

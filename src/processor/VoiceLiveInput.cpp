@@ -1,0 +1,38 @@
+#include "VoiceLiveInput.h"
+
+#include "VelmoraAudioProcessor.h"
+
+namespace voicelive
+{
+VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor)
+{
+    return [&processor] (const juce::MidiMessage& message) { processor.pushTimedMidi (message); };
+}
+
+InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, VoiceTracker& tracker)
+{
+    return [&recorder, &tracker] (const PitchTracker::Frame& frame)
+    {
+        tracker.framePos.store (recorder.getLastFrameDevicePos());
+        tracker.processFrame (frame);
+    };
+}
+
+void switchOnInHost (VelmoraAudioProcessor& processor)
+{
+    auto& recorder = processor.getInputRecorder();
+    auto& tracker = processor.voiceTracker;
+    const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : processor.getSampleRate();
+
+    recorder.hopSize.store ((std::uint32_t) liveHop);
+    recorder.restartCapture (rate);
+    tracker.begin (rate, liveHop, (double) processor.effectivePitchBendRange(), makeEmitCallback (processor));
+    recorder.setAnalysisCallback (makeFrameCallback (recorder, tracker));
+}
+
+void switchOff (VelmoraAudioProcessor& processor)
+{
+    processor.voiceTracker.releaseNote (1024);
+    processor.getInputRecorder().setAnalysisCallback ({});
+}
+} // namespace voicelive

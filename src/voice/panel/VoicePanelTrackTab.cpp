@@ -1,0 +1,275 @@
+// The TRACK and TUNE tabs of the voice panel: how the live tracker starts, holds and ends notes, and how it
+// corrects their pitch; each control writes its tracker setting at once.
+
+#include "voice/panel/VoiceSettingsComponent.h"
+
+#include "editor/VelmoraAudioProcessorEditor.h"
+#include "editor/VoicePanelState.h"
+#include "processor/VelmoraAudioProcessor.h"
+#include "tuning/NoteNames.h"
+
+namespace
+{
+struct Style
+{
+    const char* name;
+    float maxSlew, solidClarity;
+};
+
+constexpr Style styles[] { { "Vocal", 45.0f, 0.75f },
+                           { "Instrument", 200.0f, 0.55f },
+                           { "Whistle", 80.0f, 0.85f },
+                           { "Bass / low", 25.0f, 0.7f },
+                           { "Talk (speech)", 120.0f, 0.6f } };
+
+constexpr const char* noteEntryNames[] { "Instant - lowest delay", "Smooth - balanced", "Melody - best pitch",
+                                         "Staccato - one per hit" };
+
+struct TunePreset
+{
+    const char* name;
+    double autoTune, retune, flex, humanize, smooth;
+};
+
+constexpr TunePreset tunePresets[] { { "Natural", 55, 40, 50, 40, 5 },        { "Flat holds", 100, 5, 0, 0, 7 },
+                                     { "Hard tune", 100, 5, 0, 0, 3 },        { "Expressive", 40, 90, 70, 70, 5 },
+                                     { "Smooth glides", 70, 140, 90, 30, 9 }, { "No correction", 0, 40, 50, 40, 5 } };
+
+constexpr const char* scaleNames[] { "Chromatic", "Major",      "Minor",      "Harm Minor",
+                                     "Dorian",    "Mixolydian", "Pent Major", "Pent Minor" };
+
+constexpr const char* keyNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+} // namespace
+
+void VoiceSettingsComponent::setUpTrackTab()
+{
+    auto& t = tracker();
+
+    makeLabel (styleLabel, "Style", trackTab);
+
+    for (int i = 0; i < 5; ++i)
+        styleBox.addItem (styles[i].name, i + 1);
+
+    styleBox.setSelectedId (panelState().style, juce::dontSendNotification);
+    styleBox.setTooltip ("Sets hidden physics assumptions for the source - how fast pitch can legitimately move at a "
+                         "given confidence. Your sliders are never changed. Vocal: breath-sweep protection. "
+                         "Instrument: fast bends allowed. Whistle: demands clean tone. Bass: slow + strong octave "
+                         "guard.");
+    styleBox.onChange = [this]
+    {
+        const int id = styleBox.getSelectedId();
+        panelState().style = id;
+        const auto& style = styles[juce::jlimit (0, 4, id - 1)];
+        tracker().styleMaxSlew.store (style.maxSlew);
+        tracker().styleSolidClarity.store (style.solidClarity);
+
+        if (juce::jlimit (0, 4, id - 1) == 4)
+        {
+            tracker().autoTuneAmount.store (0.0f);
+            autoTuneKnob.setValue (0.0, juce::dontSendNotification);
+        }
+    };
+    addOnTab (styleBox, trackTab);
+
+    setupKnob (splitKnob, 3.0, 24.0, 1.0, t.splitInterval.load(), " st",
+               "Max legato interval: a confirmed pitch LEAP bigger than this retriggers a new note instead of "
+               "bending. Gradual slides are never split - only jumps.",
+               trackTab);
+    splitKnob.onValueChange = [this] { tracker().splitInterval.store ((float) splitKnob.getValue()); };
+
+    setupKnob (releaseKnob, 0.0, 400.0, 5.0, t.releaseMs.load(), " ms",
+               "How long a note holds after dropping below Gate Off before it actually ends. If your level (or "
+               "voicing) comes back inside this window, the SAME note continues - no off/on jitter between "
+               "syllables. Pressure breathes down during it.",
+               trackTab);
+    releaseKnob.onValueChange = [this] { tracker().releaseMs.store ((float) releaseKnob.getValue()); };
+
+    setupKnob (clarityKnob, 20.0, 70.0, 1.0, t.sensitivity.load() * 100.0, " %",
+               "CLARITY - how much pitch confidence a frame needs before it can START a note.\n\nLow lets breathy "
+               "and soft onsets through. High fires only on clean tone. Holding a note on needs 55% of this.\n\n"
+               "TIP: it is a threshold, so higher is STRICTER - the same direction as Gate On, which does this job "
+               "for level.",
+               trackTab);
+    clarityKnob.onValueChange = [this] { tracker().sensitivity.store ((float) (clarityKnob.getValue() / 100.0)); };
+
+    setupKnob (breathKnob, 0.0, 100.0, 1.0, t.breathGuard.load() * 100.0, " %",
+               "Breath/artifact rejection: higher = onsets must hold a stable pitch longer and be cleaner (few ms "
+               "extra onset latency). Lower if soft sung onsets get eaten.",
+               trackTab);
+    breathKnob.onValueChange = [this] { tracker().breathGuard.store ((float) (breathKnob.getValue() / 100.0)); };
+
+    makeLabel (noteEntryLabel, "Note Entry", trackTab);
+
+    for (int i = 0; i < 4; ++i)
+        noteEntryBox.addItem (noteEntryNames[i], i + 1);
+
+    noteEntryBox.setSelectedId (juce::jlimit (0, 3, t.noteEntryMode.load()) + 1, juce::dontSendNotification);
+    updateNoteEntryTooltip();
+    noteEntryBox.onChange = [this]
+    {
+        tracker().noteEntryMode.store (std::max (0, noteEntryBox.getSelectedId() - 1));
+        updateNoteEntryTooltip();
+    };
+    addOnTab (noteEntryBox, trackTab);
+
+    setupKnob (velWindowKnob, 0.0, 60.0, 1.0, t.velLookaheadMs.load(), " ms",
+               "How long the attack is measured before the note fires. Longer reads velocity more accurately (peak "
+               "+ average of the window) but delays the onset by that much. The breath-guard frames are measured "
+               "anyway, so ~10-15 ms is usually free.",
+               trackTab);
+    velWindowKnob.onValueChange = [this] { tracker().velLookaheadMs.store ((float) velWindowKnob.getValue()); };
+
+    setUpToggle (
+        holdThroughConsonantsToggle, "Hold notes through consonants",
+        "Note-off follows Gate OFF alone: voiceless sounds that keep level (/s/ /t/ /f/) sustain the note instead "
+        "of chopping it, and the NOISE route voices them. Turn off for hard staccato gating.",
+        t.offOnGateOffOnly, trackTab);
+    setUpToggle (
+        voicelessStartsNotesToggle, "Voiceless sounds start notes",
+        "A deliberate /sss/ with no pitch fires a note within ~6 ms (at your last sung pitch) so the NOISE route "
+        "can voice it - no more waiting for the tracker to find pitch in pure noise.\n\nNeeds the NOISE route "
+        "switched on in ROUTES: this decides WHEN the note fires, the route is what actually makes the sound.\n\n"
+        "It has its own detector and does not use Clarity or Breath - those guard sung onsets, which is a "
+        "different question. Gate On still applies, so a voiceless sound must be loud enough to count.",
+        t.noiseStartsNotes, trackTab);
+}
+
+void VoiceSettingsComponent::updateNoteEntryTooltip()
+{
+    static const char* const modeTexts[] {
+        "INSTANT - fires the moment it hears you and sends the slide with the note, so the scoop becomes part of "
+        "the performance. The pitch is committed mid-slide, which is why it can land sharp.",
+        "SMOOTH - waits about 46 ms, holds the attack back, and takes the note from where you landed rather than "
+        "where you started. Still feels live.",
+        "MELODY - waits about 93 ms, the longest wait and the most likely to give you the note you actually meant. "
+        "For writing lines rather than playing along.",
+        "STACCATO - a different rule, not a longer wait: one gate is one note, flat, with no bend at all. For "
+        "percussive singing where every hit should be its own clean note.",
+    };
+
+    const int i = juce::jlimit (0, 3, noteEntryBox.getSelectedId() - 1);
+    noteEntryBox.setTooltip (juce::String ("How long to wait before believing your pitch. Humming SLIDES INTO a note, "
+                                           "so the start of one is approach, not intent.")
+                             + "\n\n" + modeTexts[i]
+                             + "\n\nTIP: the Delay readout at the bottom shows what this costs here. Live play "
+                               "only - recorded takes are always re-analysed at full accuracy.");
+}
+
+void VoiceSettingsComponent::setUpTuneTab()
+{
+    auto& t = tracker();
+
+    makeLabel (keyLabel, "Key", tuneTab);
+    keyBox.addItem ("Roll", 100);
+
+    for (int i = 0; i < 12; ++i)
+        keyBox.addItem (keyNames[i], i + 1);
+
+    keyBox.setSelectedId (panelState().keyChoice, juce::dontSendNotification);
+    keyBox.setTooltip ("Auto-tune targets. 'Roll' follows the piano roll's scale highlight (one source of truth). "
+                       "With a key set, targets are ~2 semitones apart, so off-pitch singing still catches the RIGHT "
+                       "note.");
+    keyBox.onChange = [this] { panelState().keyChoice = keyBox.getSelectedId(); };
+    addOnTab (keyBox, tuneTab);
+
+    for (int i = 0; i < 8; ++i)
+        scaleBox.addItem (scaleNames[i], i + 1);
+
+    scaleBox.setSelectedId (panelState().scale, juce::dontSendNotification);
+    scaleBox.setTooltip ("Scale used when a root note is chosen (ignored in Roll mode).");
+    scaleBox.onChange = [this] { panelState().scale = scaleBox.getSelectedId(); };
+    addOnTab (scaleBox, tuneTab);
+
+    makeLabel (tunePresetLabel, "Preset", tuneTab);
+
+    for (int i = 0; i < 6; ++i)
+        tunePresetBox.addItem (tunePresets[i].name, i + 1);
+
+    tunePresetBox.setTextWhenNothingSelected ("Presets...");
+    tunePresetBox.setTooltip ("Starting points for the five correction knobs below. Natural keeps vibrato; Flat "
+                              "holds locks sustains dead steady; Hard tune snaps; Expressive and Smooth glides "
+                              "protect scoops and slides. Tweak anything afterwards - the name clears when you do.");
+    tunePresetBox.onChange = [this]
+    {
+        const int id = tunePresetBox.getSelectedId();
+
+        if (id < 1 || id > 6)
+            return;
+
+        const auto& p = tunePresets[id - 1];
+        autoTuneKnob.setValue (p.autoTune, juce::sendNotificationSync);
+        retuneKnob.setValue (p.retune, juce::sendNotificationSync);
+        flexKnob.setValue (p.flex, juce::sendNotificationSync);
+        humanizeKnob.setValue (p.humanize, juce::sendNotificationSync);
+        pitchSmoothKnob.setValue (p.smooth, juce::sendNotificationSync);
+
+        if (editor->showToast)
+            editor->showToast (juce::String (p.name) + " loaded", "Five correction knobs set. Adjust freely.");
+    };
+    addOnTab (tunePresetBox, tuneTab);
+
+    setupKnob (autoTuneKnob, 0.0, 100.0, 1.0, t.autoTuneAmount.load() * 100.0, " %",
+               "Pull toward the nearest semitone. Works with Retune: slow retune preserves vibrato/slides even at "
+               "100%.",
+               tuneTab);
+    autoTuneKnob.onValueChange = [this] { tracker().autoTuneAmount.store ((float) (autoTuneKnob.getValue() / 100.0)); };
+
+    setupKnob (retuneKnob, 5.0, 400.0, 5.0, t.retuneMs.load(), " ms",
+               "Correction speed. 5-30 ms = hard snap; 100-300 ms = gentle, vibrato passes through.", tuneTab);
+    retuneKnob.onValueChange = [this] { tracker().retuneMs.store ((float) retuneKnob.getValue()); };
+
+    setupKnob (pitchSmoothKnob, 1.0, 13.0, 2.0, t.pitchSmoothWin.load(), {}, "Pitch smoothing.", tuneTab);
+    pitchSmoothKnob.onValueChange = [this] { tracker().pitchSmoothWin.store ((int) pitchSmoothKnob.getValue()); };
+
+    setupKnob (flexKnob, 0.0, 100.0, 1.0, t.flexAmount.load() * 100.0, " %",
+               "Size of the free zone BETWEEN scale notes. 0% = classic hard tune (pulls from anywhere); higher = "
+               "pitch between targets is treated as expression, so glides and scoops survive full correction.",
+               tuneTab);
+    flexKnob.onValueChange = [this] { tracker().flexAmount.store ((float) (flexKnob.getValue() / 100.0)); };
+
+    setupKnob (humanizeKnob, 0.0, 100.0, 1.0, t.humanizeAmt.load() * 100.0, " %",
+               "After a note sits on target ~1/4 second, the correction slows so sustains drift and breathe like a "
+               "human instead of freezing. 0% = machine-steady holds.",
+               tuneTab);
+    humanizeKnob.onValueChange = [this] { tracker().humanizeAmt.store ((float) (humanizeKnob.getValue() / 100.0)); };
+
+    const auto noteText = [] (double v) { return noteNameWithOctave ((int) std::lround (v)); };
+    setupKnob (pitchLowKnob, 24.0, 96.0, 1.0, t.rangeLo.load(), {},
+               "Bottom of the range the tracker trusts. Set by calibration, a profile, or a dropped file - or drag "
+               "it yourself. Notes an octave outside get folded back in as octave errors.",
+               tuneTab);
+    pitchLowKnob.textFromValueFunction = noteText;
+    pitchLowKnob.updateText();
+    pitchLowKnob.onValueChange = [this]
+    {
+        // The range stays at least three semitones wide
+        double v = pitchLowKnob.getValue();
+
+        if (v > tracker().rangeHi.load() - 3.0)
+        {
+            v = tracker().rangeHi.load() - 3.0;
+            pitchLowKnob.setValue (v, juce::dontSendNotification);
+        }
+
+        tracker().rangeLo.store ((float) v);
+    };
+
+    setupKnob (pitchHighKnob, 24.0, 96.0, 1.0, t.rangeHi.load(), {},
+               "Top of the trusted range. The pitch lane dims outside it and flags RANGE when you sing past either "
+               "end.",
+               tuneTab);
+    pitchHighKnob.textFromValueFunction = noteText;
+    pitchHighKnob.updateText();
+    pitchHighKnob.onValueChange = [this]
+    {
+        double v = pitchHighKnob.getValue();
+
+        if (v < tracker().rangeLo.load() + 3.0)
+        {
+            v = tracker().rangeLo.load() + 3.0;
+            pitchHighKnob.setValue (v, juce::dontSendNotification);
+        }
+
+        tracker().rangeHi.store ((float) v);
+    };
+}
