@@ -1,8 +1,8 @@
 #include "editor/VelmoraAudioProcessorEditor.h"
 
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "processor/VoiceLiveInput.h"
-#include "voice/panel/VoiceSettingsComponent.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The OUT tab of the voice panel: transposition, what is heard live and what a take prints, print detail,
 // MPE bends or plain notes with their switching rules, velocity and 14-bit controllers.
 
-#include "voice/panel/VoiceSettingsComponent.h"
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "editor/VelmoraAudioProcessorEditor.h"
 #include "editor/VoicePanelState.h"

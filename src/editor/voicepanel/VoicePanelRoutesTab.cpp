@@ -1,7 +1,7 @@
 // The ROUTES tab of the voice panel: the eleven expression routes (switch, smoothing and target each), the
 // vowel controls, the noise invert and the dynamics of the loudness measurement.
 
-#include "voice/panel/VoiceSettingsComponent.h"
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "app/Fonts.h"
 #include "editor/VelmoraAudioProcessorEditor.h"

@@ -1,7 +1,7 @@
 // The TRACK and TUNE tabs of the voice panel: how the live tracker starts, holds and ends notes, and how it
 // corrects their pitch; each control writes its tracker setting at once.
 
-#include "voice/panel/VoiceSettingsComponent.h"
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "editor/VelmoraAudioProcessorEditor.h"
 #include "editor/VoicePanelState.h"

@@ -1,4 +1,4 @@
-#include "voice/panel/VoiceSettingsComponent.h"
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 #include "editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "voice/panel/VoiceSettingsComponent.h"
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "app/AppSettings.h"
 #include "app/Fonts.h"

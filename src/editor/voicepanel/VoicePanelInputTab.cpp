@@ -1,7 +1,7 @@
 // The INPUT tab of the voice panel: input gain and filters, the curve preset, the note gate and the loudness
 // range, the voice bus, and what each control writes to the recorder, the tracker or the editor.
 
-#include "voice/panel/VoiceSettingsComponent.h"
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "app/Fonts.h"
 #include "editor/VelmoraAudioProcessorEditor.h"
