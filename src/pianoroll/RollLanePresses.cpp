@@ -1030,7 +1030,6 @@ void RollLanePresses::showPointMenu (PianoRollEditor& roll, int target, int kind
 
 void RollLanePresses::showSegmentMenu (PianoRollEditor& roll, int target, int kind, int segment)
 {
-    juce::ignoreUnused (target, kind, segment);
     juce::PopupMenu menu;
     menu.addItem (1, "Add LFO...");
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
@@ -1038,9 +1037,18 @@ void RollLanePresses::showSegmentMenu (PianoRollEditor& roll, int target, int ki
 
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe] (int result)
+        [safe, target, kind, segment] (int result)
         {
-            // The LFO dialog opens on the segment's two points once it exists
-            juce::ignoreUnused (safe, result);
+            if (auto* editor = safe.getComponent(); editor != nullptr && result == 1)
+                openSegmentLfo (*editor, target, kind, segment);
         });
+}
+
+void RollLanePresses::openSegmentLfo (PianoRollEditor& roll, int target, int kind, int segment)
+{
+    // The LFO window on the segment's two points
+    if (kind == 4)
+        roll.showLfoDialogForCcLane (target, segment, segment + 1, -1);
+    else
+        roll.showLfoDialogForExpression (target, kind, segment, segment + 1, -1);
 }
