@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollLfoSpanScale.h"
 #include "RollNoteCommands.h"
 #include "model/LfoRender.h"
 #include "tools/LFODialog.h"
@@ -31,17 +32,7 @@ bool RollLfoDialogSync::rescaleRegions (std::vector<Region>& regions, double old
     const double factor = oldLength / newLength;
 
     for (auto& region : regions)
-    {
-        region.t0 = std::clamp (region.t0 * factor, 0.0, 1.0);
-        region.t1 = std::clamp (region.t1 * factor, 0.0, 1.0);
-
-        for (auto& p : region.points)
-        {
-            p.t *= factor;
-            p.inX *= factor;
-            p.outX *= factor;
-        }
-    }
+        rolllfo::rescaleSpan (region.t0, region.t1, region.points, factor);
 
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "PianoRollEditor.h"
 #include "RollHost.h"
+#include "RollLfoSpanScale.h"
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
 #include "tools/LFODialog.h"
@@ -406,17 +407,7 @@ void RollSpanLfoBinding::syncSpanLfoDialog()
         const double r = e.noteLength / note->length;
 
         for (auto& d : e.displacedExpr)
-        {
-            d.lfo.t0 = std::clamp (d.lfo.t0 * r, 0.0, 1.0);
-            d.lfo.t1 = std::clamp (d.lfo.t1 * r, 0.0, 1.0);
-
-            for (auto& p : d.lfo.renderedPoints)
-            {
-                p.t *= r;
-                p.inX *= r;
-                p.outX *= r;
-            }
-        }
+            rolllfo::rescaleSpan (d.lfo.t0, d.lfo.t1, d.lfo.renderedPoints, r);
 
         e.noteLength = note->length;
         window->setNoteBeats (note->length);
