@@ -411,3 +411,19 @@ TEST_F (RollSpanLfoBindingTest, TheAddLfoMenuItemsOpenTheWindowOnTheirSpans)
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F (RollSpanLfoBindingTest, OpeningThePitchWindowCancelsTheSpanWindowFirst)
+{
+    const auto before = exprLfos();
+    roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    ASSERT_NE (window(), nullptr);
+    ASSERT_NE (exprLfos(), before);
+
+    roll->showLfoDialog (noteId, 0, 1);
+    EXPECT_FALSE (edit().active);
+    EXPECT_EQ (exprLfos(), before) << "the span preview is taken back";
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+} // namespace
