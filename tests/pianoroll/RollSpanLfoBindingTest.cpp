@@ -3,6 +3,7 @@
 #include "model/LfoRender.h"
 #include "pianoroll/RollLanePresses.h"
 #include "pianoroll/RollPointMenus.h"
+#include "pianoroll/RollSpanLfoMenus.h"
 #include "tools/LFODialog.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ protected:
         lfo.ai0 = a;
         lfo.ai1 = b;
         lfo.cycles = 5.0;
+        lfo.shape = makeDefaultSineShape();
         return renderExprLfo (points, lfo);
     }
 
@@ -61,6 +63,7 @@ protected:
         r.ai0 = a;
         r.ai1 = b;
         r.cycles = 5.0;
+        r.shape = makeDefaultSineShape();
         return rebakeLaneLfoRegion (points, r);
     }
 
@@ -425,5 +428,91 @@ TEST_F (RollSpanLfoBindingTest, OpeningThePitchWindowCancelsTheSpanWindowFirst)
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), before) << "the span preview is taken back";
     EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+} // namespace
+
+namespace
+{
+using namespace rollspanlfomenus;
+
+TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
+{
+    for (const bool cc : { false, true })
+        for (const int item : { (int) MenuItem::bake, (int) MenuItem::remove })
+        {
+            SCOPED_TRACE (juce::String (cc ? "lane " : "note ") + juce::String (item));
+            store.clearUndoHistory();
+            const auto before = *store.findNote (noteId);
+            const auto laneBefore = lane();
+            Target target;
+            ASSERT_TRUE (cc ? laneTarget (*roll, laneId, 0, target) : expressionTarget (*roll, noteId, 1, target));
+            EXPECT_FALSE (target.livePreview);
+            handleResult (*roll, target, item);
+            EXPECT_EQ (store.getNumUndoStates(), 1);
+
+            if (cc)
+            {
+                ASSERT_EQ (lane().regions.size(), 1u);
+                // The other region stays on its span (a bake moves its anchors onto the new points)
+                EXPECT_DOUBLE_EQ (lane().regions[0].t0, laneBefore.regions[1].t0);
+                EXPECT_DOUBLE_EQ (lane().regions[0].t1, laneBefore.regions[1].t1);
+                EXPECT_EQ (lane().points.size() > laneBefore.points.size(), item == (int) MenuItem::bake);
+            }
+            else
+            {
+                ASSERT_EQ (exprLfos().size(), 1u);
+                EXPECT_EQ (exprLfos()[0], before.exprLfos[0]);
+                EXPECT_EQ (store.findNote (noteId)->pressurePoints.size() > before.pressurePoints.size(),
+                           item == (int) MenuItem::bake);
+            }
+
+            store.undo();
+            EXPECT_TRUE (*store.findNote (noteId) == before);
+            EXPECT_EQ (lane(), laneBefore);
+        }
+}
+
+TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpensTheWindow)
+{
+    Target target;
+    ASSERT_TRUE (expressionTarget (*roll, noteId, 1, target));
+    auto lfos = exprLfos();
+    lfos[1].t1 = 0.75;
+    store.setExprLfos (noteId, lfos);
+    handleResult (*roll, target, (int) MenuItem::remove);
+    EXPECT_EQ (exprLfos(), lfos) << "the record is not found again";
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    ASSERT_TRUE (laneTarget (*roll, laneId, 1, target));
+    handleResult (*roll, target, (int) MenuItem::edit);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_TRUE (edit().onCcLane);
+    EXPECT_EQ (edit().editIndex, 1);
+    EXPECT_EQ (edit().spanStart, 3);
+    EXPECT_EQ (edit().spanEnd, 4);
+    window()->onCancel();
+}
+
+TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDeletesAnEditedOne)
+{
+    const auto before = exprLfos();
+    roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    ASSERT_NE (window(), nullptr);
+    Target target;
+    ASSERT_TRUE (expressionTarget (*roll, noteId, (int) exprLfos().size() - 1, target));
+    EXPECT_TRUE (target.livePreview);
+    handleResult (*roll, target, (int) MenuItem::remove);
+    EXPECT_FALSE (edit().active);
+    EXPECT_EQ (exprLfos(), before);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+    ASSERT_NE (window(), nullptr);
+    ASSERT_TRUE (expressionTarget (*roll, noteId, (int) exprLfos().size() - 1, target));
+    EXPECT_TRUE (target.livePreview);
+    handleResult (*roll, target, (int) MenuItem::remove);
+    EXPECT_FALSE (edit().active);
+    EXPECT_EQ (exprLfos(), std::vector<ExprLfo> { before[0] });
+    EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 } // namespace
