@@ -210,3 +210,28 @@ TEST_F (LfoEditPressTest, APressOffTheLfoClosesTheEditor)
     EXPECT_EQ (store.copyNotes().size(), 1u) << "the press only closed the editor";
 }
 } // namespace
+
+namespace
+{
+TEST_F (LfoEditPressTest, AMiddlePressOnTheBandSeedsAnEmptyEnvelopeFirst)
+{
+    setDepthPoints ({});
+    roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
+    const auto* note = roll.findWorkingNote (id);
+    const float x =
+        roll.noteScreenX (roll.getViewport(), *note) + roll.noteScreenWidth (roll.getViewport(), *note) * 0.75f;
+    const float y = roll.lfoBandEdgeY (roll.getViewport(), *note, 0, x);
+    ASSERT_EQ (roll.activePitchLfoAt (x, y), std::make_pair (id, 0));
+    press ({ x, y }, middleButton);
+    releaseAt ({ x, y });
+
+    const auto points = lfo().depthEnv;
+    ASSERT_EQ (points.size(), 3u) << "the two ends, then the new point";
+    EXPECT_DOUBLE_EQ (points[0].t, 0.0);
+    EXPECT_NEAR (points[1].t, 0.75, 0.02);
+    EXPECT_DOUBLE_EQ (points[1].value, 1.0);
+    EXPECT_DOUBLE_EQ (points[2].t, 1.0);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_TRUE (roll.getLfoEdit().isOpen());
+}
+} // namespace
