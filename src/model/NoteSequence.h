@@ -659,6 +659,7 @@ private:
     //==============================================================================
     mutable Mutex mutex;
     SharedNoteList notes;
+    notestore::NoteRecycler replacedNotes; ///< the storage of notes replaced by id, used again
     LaneList lanes;
 
     int nextNoteId = 1;
