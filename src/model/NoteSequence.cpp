@@ -444,8 +444,9 @@ int NoteSequence::replaceNotesById (const NoteList& replacements)
         if (found == indexOf.end())
             continue;
 
-        // A fresh copy in place of the old note (editing it would first copy a note a snapshot still shares)
-        notes.set (found->second, note);
+        // A fresh copy in place of the old note (editing it would first copy a note a snapshot still shares), in
+        // the storage of a note replaced before once no snapshot shows it any more
+        notes.set (found->second, note, replacedNotes);
         const auto& live = notes[found->second];
         nextStackGroupId = std::max (nextStackGroupId, idAfter (live.stackGroup));
         queueStackRefreshLocked (live);

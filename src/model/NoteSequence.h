@@ -437,6 +437,17 @@ public:
     /** Lays every lane LFO on its lane again (span from the anchors, end values, rendered wave). */
     bool refreshExprLfos (int id);
 
+    /** Replaces the note's lane LFOs; publishes when the list changed. False for a missing note. */
+    bool setExprLfos (int id, std::vector<ExprLfo> lfos);
+
+    /** Removes one lane LFO without writing its wave; false when the note or the LFO is missing. */
+    bool deleteExprLfo (int id, int index);
+
+    /** Writes one lane LFO's wave into its lane's points over its span (they replace the curve there), marks the
+        lane edited and removes the LFO; an LFO with no wave is only removed. False when the LFO is missing.
+    */
+    bool bakeExprLfo (int id, int index);
+
     //==============================================================================
     // Linked (smart copy) and attached notes
     /** Copies the note's length, curves with their edited flags, LFOs, layers and chop to every other
@@ -648,6 +659,7 @@ private:
     //==============================================================================
     mutable Mutex mutex;
     SharedNoteList notes;
+    notestore::NoteRecycler replacedNotes; ///< the storage of notes replaced by id, used again
     LaneList lanes;
 
     int nextNoteId = 1;

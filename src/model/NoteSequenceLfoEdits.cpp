@@ -226,3 +226,82 @@ bool NoteSequence::refreshExprLfos (int id)
                          return changed;
                      });
 }
+
+bool NoteSequence::setExprLfos (int id, std::vector<ExprLfo> lfos)
+{
+    return editNote (id,
+                     [&] (NoteData& n)
+                     {
+                         if (n.exprLfos == lfos)
+                             return false;
+
+                         n.exprLfos = std::move (lfos);
+                         return true;
+                     });
+}
+
+bool NoteSequence::deleteExprLfo (int id, int index)
+{
+    bool found = false;
+
+    editNote (id,
+              [&] (NoteData& n)
+              {
+                  if (index < 0 || index >= (int) n.exprLfos.size())
+                      return false;
+
+                  n.exprLfos.erase (n.exprLfos.begin() + index);
+                  found = true;
+                  return true;
+              });
+
+    return found;
+}
+
+bool NoteSequence::bakeExprLfo (int id, int index)
+{
+    bool found = false;
+
+    editNote (id,
+              [&] (NoteData& n)
+              {
+                  if (index < 0 || index >= (int) n.exprLfos.size())
+                      return false;
+
+                  const ExprLfo lfo = n.exprLfos[(size_t) index];
+                  n.exprLfos.erase (n.exprLfos.begin() + index);
+                  found = true;
+
+                  if (lfo.type < toIndex (ExprLane::pressure) || lfo.type > toIndex (ExprLane::pan)
+                      || lfo.renderedPoints.empty())
+                      return true;
+
+                  // The wave's points replace the lane inside the span
+                  constexpr double eps = 1.0e-9;
+                  CurvePointList points;
+
+                  for (const auto& p : n.lanePoints (lfo.type))
+                      if (p.t < lfo.t0 - eps || p.t > lfo.t1 + eps)
+                          points.push_back (p);
+
+                  for (auto p : lfo.renderedPoints)
+                  {
+                      if (! std::isfinite (p.t) || ! std::isfinite (p.value))
+                          continue;
+
+                      p.t = std::clamp (p.t, 0.0, 1.0);
+                      p.value = std::clamp (p.value, 0.0, 1.0);
+                      p.isAuto = false;
+                      points.push_back (p);
+                  }
+
+                  std::stable_sort (points.begin(), points.end(),
+                                    [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+                  n.lanePoints (lfo.type) = std::move (points);
+                  laneEdited (n, lfo.type) = true;
+                  n.reanchorLfos (lfo.type + 1);
+                  return true;
+              });
+
+    return found;
+}

@@ -52,6 +52,40 @@ NoteData& SharedNoteList::edit (size_type index)
 
 void SharedNoteList::set (size_type index, NoteData note) { items[index] = makeNote (std::move (note)); }
 
+void SharedNoteList::set (size_type index, const NoteData& note, NoteRecycler& recycler)
+{
+    recycler.keep (std::move (items[index]));
+    items[index] = recycler.make (note);
+}
+
+//==============================================================================
+std::shared_ptr<const NoteData> NoteRecycler::make (const NoteData& note)
+{
+    // The oldest kept note is the first to be let go by the snapshots and states that held it
+    if (! spare.empty() && spare.front().use_count() == 1)
+    {
+        auto reused = std::move (spare.front());
+        spare.pop_front();
+
+        // Made writable by makeNote, and this is its only holder: nothing can see it change
+        const_cast<NoteData&> (*reused) = note;
+        return reused;
+    }
+
+    return std::make_shared<NoteData> (note);
+}
+
+void NoteRecycler::keep (std::shared_ptr<const NoteData> note)
+{
+    if (note == nullptr)
+        return;
+
+    spare.push_back (std::move (note));
+
+    if (spare.size() > maxSpare)
+        spare.pop_front();
+}
+
 void SharedNoteList::push_back (NoteData note) { items.push_back (makeNote (std::move (note))); }
 
 void SharedNoteList::insert (size_type index, NoteData note)

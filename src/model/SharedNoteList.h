@@ -3,6 +3,7 @@
 #include "NoteData.h"
 
 #include <cstddef>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -113,6 +114,28 @@ private:
 };
 
 //==============================================================================
+/** Notes a list no longer holds, kept so that their storage (the note and its curves' capacity) is used again
+    once nothing else holds them: a preview that replaces the same notes on every step then neither allocates
+    new notes nor frees the ones the last snapshot but one still showed. Lives with its lists under their
+    owner's lock; a note is written again only while this is its one holder.
+*/
+class NoteRecycler
+{
+public:
+    /** A shared copy of note: in the oldest kept note's storage when nothing else holds it, else a new one. */
+    std::shared_ptr<const NoteData> make (const NoteData& note);
+
+    /** Keeps a replaced note (at most maxSpare, the oldest let go first). */
+    void keep (std::shared_ptr<const NoteData> note);
+
+    std::size_t size() const noexcept { return spare.size(); }
+    static constexpr std::size_t maxSpare = 4096;
+
+private:
+    std::deque<std::shared_ptr<const NoteData>> spare;
+};
+
+//==============================================================================
 /** A list of shared, immutable notes that reads like a std::vector<NoteData> (size, operator[], iteration
     yielding const NoteData&). Copying it copies pointers, not notes.
 
@@ -166,6 +189,8 @@ public:
 
     /** Replaces the note at index. */
     void set (size_type index, NoteData note);
+    /** Replaces the note at index with a copy of note made by the recycler, which keeps the old one. */
+    void set (size_type index, const NoteData& note, NoteRecycler& recycler);
 
     void push_back (NoteData note);
     void push_back (NotePtr note) { items.push_back (std::move (note)); }

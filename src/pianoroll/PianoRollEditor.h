@@ -651,6 +651,17 @@ public:
     {
         toolLaunchers.getPitchLfo().followNoteInLfoDialog (noteId, newLength);
     }
+    /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
+        editIndex names the LFO being edited, -1 for a new one.
+    */
+    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
+    {
+        toolLaunchers.getSpanLfo().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+    }
+    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
+    {
+        toolLaunchers.getSpanLfo().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+    }
 
 private:
     RollToolWindows toolWindows;
@@ -1261,7 +1272,6 @@ public:
     void expressionEdited (int noteId);
     void laneEdited (int laneId);
     void syncLfoDialogToNote();
-    void pollExprLfoDialog();
     RollLfoDialogSync lfoDialogSync;
 
 private:

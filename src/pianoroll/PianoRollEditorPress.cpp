@@ -144,9 +144,12 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (laneStrip.pressHeaderAndLanes (e))
         return;
 
-    // The middle button always ends the press
+    // The middle button always ends the press (on the edited pitch LFO it edits depth points)
     if (mods.isMiddleButtonDown())
     {
+        if (x >= area.getX() && y >= area.getY() && lfoOverlay.pressLfoWidgets (e, x, y))
+            return;
+
         canvasPresses.pressMiddleButton (x, y, mods.isShiftDown());
         return;
     }

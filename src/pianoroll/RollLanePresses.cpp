@@ -1,5 +1,6 @@
 #include "RollLanePresses.h"
 #include "RollNoteLanes.h"
+#include "RollSpanLfoMenus.h"
 
 #include "KeyMap.h"
 #include "PianoRollEditor.h"
@@ -493,9 +494,13 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
         {
             const double t = noteFrame (viewport, *primary, view.body).positionAt (p.x);
 
-            for (const auto& lfo : primary->exprLfos)
-                if (lfo.type == laneOfKind (kind) && t >= lfo.t0 && t <= lfo.t1)
-                    return; // the lane LFO's region menu opens here once the LFO dialog exists
+            for (int i = 0; i < (int) primary->exprLfos.size(); ++i)
+                if (const auto& lfo = primary->exprLfos[(size_t) i];
+                    lfo.type == laneOfKind (kind) && t >= lfo.t0 && t <= lfo.t1)
+                {
+                    rollspanlfomenus::showExprLfoMenu (roll, primary->id, i, juce::Desktop::getMousePosition());
+                    return;
+                }
         }
 
         if (segment >= 0)
@@ -774,9 +779,12 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
 
         const double beat = roll.getViewport().xToBeat (p.x);
 
-        for (const auto& region : copy.regions)
-            if (beat >= region.t0 && beat <= region.t1)
-                return; // the region's LFO menu opens here once the LFO dialog exists
+        for (int i = 0; i < (int) copy.regions.size(); ++i)
+            if (beat >= copy.regions[(size_t) i].t0 && beat <= copy.regions[(size_t) i].t1)
+            {
+                rollspanlfomenus::showCcLaneLfoMenu (roll, laneId, i, juce::Desktop::getMousePosition());
+                return;
+            }
 
         if (segment >= 0)
         {
@@ -1030,7 +1038,6 @@ void RollLanePresses::showPointMenu (PianoRollEditor& roll, int target, int kind
 
 void RollLanePresses::showSegmentMenu (PianoRollEditor& roll, int target, int kind, int segment)
 {
-    juce::ignoreUnused (target, kind, segment);
     juce::PopupMenu menu;
     menu.addItem (1, "Add LFO...");
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
@@ -1038,9 +1045,18 @@ void RollLanePresses::showSegmentMenu (PianoRollEditor& roll, int target, int ki
 
     menu.showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe] (int result)
+        [safe, target, kind, segment] (int result)
         {
-            // The LFO dialog opens on the segment's two points once it exists
-            juce::ignoreUnused (safe, result);
+            if (auto* editor = safe.getComponent(); editor != nullptr && result == 1)
+                openSegmentLfo (*editor, target, kind, segment);
         });
+}
+
+void RollLanePresses::openSegmentLfo (PianoRollEditor& roll, int target, int kind, int segment)
+{
+    // The LFO window on the segment's two points
+    if (kind == 4)
+        roll.showLfoDialogForCcLane (target, segment, segment + 1, -1);
+    else
+        roll.showLfoDialogForExpression (target, kind, segment, segment + 1, -1);
 }

@@ -133,6 +133,8 @@ public:
 
     /** The segment menu ("Add LFO...") of a curve's segment. */
     static void showSegmentMenu (PianoRollEditor& roll, int target, int kind, int segment);
+    /** The segment menu's "Add LFO...": the LFO window on segment's two points (kind 4: a CC lane). */
+    static void openSegmentLfo (PianoRollEditor& roll, int target, int kind, int segment);
 
     /** The point menu's model for N selected points; note lanes get items 5 and 6. */
     static juce::PopupMenu buildPointMenu (int selected, bool noteLane, double value, double clipboard);

@@ -7,8 +7,8 @@
 
 /**
     What the roll remembers of the curve the open LFO dialog shows, so that an edit elsewhere can tell whether the
-    dialog has to follow: the note's pitch points and length as the dialog last saw them, or, for a lane LFO, the
-    lane curve, the lane version and the preview regions.
+    dialog has to follow: the note's pitch points and length as the dialog last saw them. (A span of an expression
+    curve or a CC lane is followed by RollSpanLfoBinding.)
 */
 struct RollLfoDialogSync
 {
@@ -21,16 +21,6 @@ struct RollLfoDialogSync
 
     CurvePointList notePoints;
     double noteLength = 0.0;
-
-    bool editsLaneLfo = false;
-    bool onCcLane = false;
-    int laneNoteId = -1;
-    int laneCurve = 0; ///< 0 pressure, 1 slide, 2 pan
-    int ccLaneId = -1;
-    double laneNoteLength = 0.0;
-    std::uint64_t laneVersion = 0;
-    std::vector<Region> regions;
-    CurvePointList laneCurveCopy;
 
     /** True when both lists hold the same points: t, value, the four handle values and both flags. */
     static bool samePoints (const CurvePointList& a, const CurvePointList& b) noexcept;

@@ -56,7 +56,23 @@ public:
     */
     bool pressLfoWidgets (const juce::MouseEvent& e, float x, float y);
 
+    /** Where the in-handle (side -1) or out-handle (side 1) of one of the LFO's depth points is drawn. */
+    bool depthHandleEnd (const NoteData& note, int index, int point, int side, juce::Point<float>& end) const;
+
 private:
+    // The presses on the edited LFO, in the order pressLfoWidgets tries them; each true when it took the press
+    bool pressDepthHandles (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at);
+    bool pressDepthPoints (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at);
+    bool pressFixedWidgets (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at);
+    bool pressSpanGrips (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at);
+    bool pressSpeedBox (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at);
+    bool pressBand (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at);
+    /** A span drag of the LFO (part 0: the region, which becomes the depth drag; 2: the cycles). */
+    void armSpanDrag (const NoteData& note, int index, int part, juce::Point<float> at);
+    /** The changed depth or speed points written back as one undo step. */
+    void writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo);
+    void writeSpeedPoints (int noteId, int index, CurvePointList points, bool pushUndo);
+
     PianoRollEditor& roll;
 
     JUCE_DECLARE_NON_COPYABLE (RollLfoOverlay)

@@ -526,7 +526,6 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
     const auto& lfo = note.lfos[(size_t) index];
     const float spanWidth = roll.noteScreenWidth (roll.viewport, note) * (float) (lfo.t1 - lfo.t0);
     const bool inverted = roll.isLfoRailBelow (note, index);
-    const float direction = inverted ? -1.0f : 1.0f;
     const auto& drag = roll.gesture.lfoPointDrag();
     const int last = (int) lfo.depthEnv.size() - 1;
     const float s = uiScale();
@@ -548,13 +547,9 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
                 if ((side < 0 && k == 0) || (side > 0 && k == last))
                     continue;
 
-                const double hx = side < 0 ? p.inX : p.outX, hy = side < 0 ? p.inY : p.outY;
-                const juce::Point<float> end {
-                    at.x + (float) hx * spanWidth,
-                    at.y - direction * (float) (hy * lfo.depth) * roll.viewport.getRowHeight()
-                };
+                juce::Point<float> end;
 
-                if (! std::isfinite (end.x) || ! std::isfinite (end.y))
+                if (! depthHandleEnd (note, index, k, side, end))
                     continue;
 
                 g.setColour (handleOrange.withAlpha (0.6f));

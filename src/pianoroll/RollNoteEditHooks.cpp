@@ -1,4 +1,5 @@
 #include "PianoRollEditor.h"
+#include "RollLfoSpanScale.h"
 #include "RollNoteCommands.h"
 #include "model/LfoRender.h"
 #include "tools/LFODialog.h"
@@ -31,17 +32,7 @@ bool RollLfoDialogSync::rescaleRegions (std::vector<Region>& regions, double old
     const double factor = oldLength / newLength;
 
     for (auto& region : regions)
-    {
-        region.t0 = std::clamp (region.t0 * factor, 0.0, 1.0);
-        region.t1 = std::clamp (region.t1 * factor, 0.0, 1.0);
-
-        for (auto& p : region.points)
-        {
-            p.t *= factor;
-            p.inX *= factor;
-            p.outX *= factor;
-        }
-    }
+        rolllfo::rescaleSpan (region.t0, region.t1, region.points, factor);
 
     return true;
 }
@@ -65,6 +56,8 @@ void PianoRollEditor::noteEdited (int noteId)
 
     if (toolWindows.lfoDialog != nullptr && toolWindows.lfoDialogNoteId == noteId)
         syncLfoDialogToNote();
+
+    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::expressionEdited (int noteId)
@@ -73,6 +66,8 @@ void PianoRollEditor::expressionEdited (int noteId)
 
     if (noteStore != nullptr)
         noteStore->refreshExprLfos (noteId);
+
+    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::laneEdited (int laneId)
@@ -80,6 +75,8 @@ void PianoRollEditor::laneEdited (int laneId)
     if (noteStore != nullptr)
         if (noteStore->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeNoteLfoRegions (lane); }))
             noteStore->publishLanesIfChanged();
+
+    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::syncLfoDialogToNote()
@@ -111,52 +108,5 @@ void PianoRollEditor::syncLfoDialogToNote()
     // The dialog re-reads its anchors, span values and curve function from these points once it can
     sync.notePoints = note->pitchPoints;
     syncNotesFromStore();
-    repaint();
-}
-
-void PianoRollEditor::pollExprLfoDialog()
-{
-    auto& sync = lfoDialogSync;
-
-    if (toolWindows.lfoDialog == nullptr || ! sync.editsLaneLfo || noteStore == nullptr)
-        return;
-
-    CurvePointList curve;
-
-    if (sync.onCcLane)
-    {
-        if (noteStore->getLaneVersion() == sync.laneVersion)
-            return;
-
-        sync.laneVersion = noteStore->getLaneVersion();
-        CCAutomationLane lane;
-
-        if (! noteStore->getLane (sync.ccLaneId, lane))
-            return;
-
-        curve = lane.points;
-    }
-    else
-    {
-        const auto note = noteStore->findNote (sync.laneNoteId);
-
-        if (! note)
-            return;
-
-        if (RollLfoDialogSync::rescaleRegions (sync.regions, sync.laneNoteLength, note->length))
-            sync.laneNoteLength = note->length;
-
-        curve = sync.laneCurve == 0 ? note->pressurePoints : sync.laneCurve == 1 ? note->slidePoints : note->panPoints;
-    }
-
-    if (RollLfoDialogSync::samePoints (curve, sync.laneCurveCopy))
-        return;
-
-    // The dialog's span, curve function and preview follow the new curve once the dialog can take them
-    sync.laneCurveCopy = std::move (curve);
-
-    if (! sync.onCcLane)
-        syncNotesFromStore();
-
     repaint();
 }

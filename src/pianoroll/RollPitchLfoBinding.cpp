@@ -3,6 +3,7 @@
 #include "KeyMap.h"
 #include "PianoRollEditor.h"
 #include "RollLfoEdit.h"
+#include "RollLfoSpanScale.h"
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
 #include "tools/LFODialog.h"
@@ -508,17 +509,7 @@ void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
     lfoNoteLength = newLength;
 
     for (auto& d : lfoDisplaced)
-    {
-        d.lfo.t0 = std::clamp (d.lfo.t0 * r, 0.0, 1.0);
-        d.lfo.t1 = std::clamp (d.lfo.t1 * r, 0.0, 1.0);
-
-        for (auto& p : d.lfo.renderedPoints)
-        {
-            p.t *= r;
-            p.inX *= r;
-            p.outX *= r;
-        }
-    }
+        rolllfo::rescaleSpan (d.lfo.t0, d.lfo.t1, d.lfo.renderedPoints, r);
 
     roll.getToolWindows().lfoDialog->setNoteBeats (newLength);
 }

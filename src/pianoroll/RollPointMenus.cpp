@@ -84,8 +84,18 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
             roll.getExpressionPanel().showNoteLane (kind);
             // Adjust Timing opens on the points once its panel exists
             break;
+        case 4:
+        {
+            // The LFO window on the span from the lowest to the highest selected point
+            const auto [low, high] = std::minmax_element (indices.begin(), indices.end());
+
+            if (indices.size() >= 2)
+                roll.showLfoDialogForExpression (noteId, kind, *low, *high, -1);
+
+            break;
+        }
         default:
-            // Add LFO and Simplify open their dialogs once those exist
+            // Simplify opens its dialog once it exists
             break;
     }
 }
@@ -168,7 +178,12 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
         roll.repaint();
     }
 
-    // Add LFO opens the LFO dialog on the lane once the dialog exists
+    else if (result == 4 && indices.size() >= 2)
+    {
+        // The LFO window on the span from the lowest to the highest selected point
+        const auto [low, high] = std::minmax_element (indices.begin(), indices.end());
+        roll.showLfoDialogForCcLane (laneId, *low, *high, -1);
+    }
 }
 
 void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, int result)

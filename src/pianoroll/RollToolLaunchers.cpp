@@ -147,6 +147,9 @@ void RollToolLaunchers::cancelOpenTools()
 
     if (pitchLfo.isOpenOnPitch())
         pitchLfo.cancel();
+
+    if (spanLfo.isActive())
+        spanLfo.cancel();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RollPitchLfoBinding.h"
+#include "RollSpanLfoBinding.h"
 #include "model/GrooveSettings.h"
 #include "model/NoteData.h"
 #include "tools/QuantizeEngine.h"
@@ -29,6 +30,7 @@ public:
     explicit RollToolLaunchers (PianoRollEditor& owner)
         : roll (owner)
         , pitchLfo (owner)
+        , spanLfo (owner)
     {
     }
 
@@ -59,6 +61,8 @@ public:
 
     /** The LFO window on a span of a note's pitch. */
     RollPitchLfoBinding& getPitchLfo() noexcept { return pitchLfo; }
+    /** The LFO window on a span of an expression curve or a CC lane. */
+    RollSpanLfoBinding& getSpanLfo() noexcept { return spanLfo; }
 
     /** Cancels every open tool of this part: previews taken back, kept notes written back, windows closed. */
     void cancelOpenTools();
@@ -124,6 +128,7 @@ private:
 
     PianoRollEditor& roll;
     RollPitchLfoBinding pitchLfo;
+    RollSpanLfoBinding spanLfo;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;

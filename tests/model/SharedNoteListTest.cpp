@@ -92,3 +92,44 @@ TEST (SharedNoteList, SavedNotesComeBackTheSameAndShared)
         EXPECT_EQ (sharedInPlace (back, changed), (int) changed.size());
     }
 }
+
+TEST (SharedNoteList, ReplacedNotesLendTheirStorageOnlyOnceNothingElseHoldsThem)
+{
+    auto notes = makeNotes (2);
+    notestore::SharedNoteList list (notes);
+    notestore::NoteRecycler recycler;
+    const auto* first = &list[0];
+
+    // A snapshot still shows the old note: the replacement is a new note and the old one stays as it was
+    auto snapshot = list;
+    auto changed = notes[0];
+    changed.velocity = 17;
+    list.set (0, changed, recycler);
+    EXPECT_NE (&list[0], first);
+    EXPECT_EQ (snapshot[0], notes[0]);
+    EXPECT_EQ (list[0], changed);
+    EXPECT_EQ (recycler.size(), 1u);
+
+    // The next replacement would take the kept note, but the snapshot still holds it
+    changed.velocity = 18;
+    list.set (1, changed, recycler);
+    EXPECT_NE (&list[1], first);
+    EXPECT_EQ (snapshot[0], notes[0]);
+
+    // Once the snapshot is gone, the oldest kept note's storage is used again, with the new contents
+    snapshot = {};
+    changed.velocity = 19;
+    list.set (0, changed, recycler);
+    EXPECT_EQ (&list[0], first);
+    EXPECT_EQ (list[0], changed);
+}
+
+TEST (SharedNoteList, TheRecyclerKeepsABoundedNumberOfNotes)
+{
+    notestore::NoteRecycler recycler;
+
+    for (std::size_t i = 0; i < notestore::NoteRecycler::maxSpare + 10; ++i)
+        recycler.keep (std::make_shared<const NoteData>());
+
+    EXPECT_EQ (recycler.size(), notestore::NoteRecycler::maxSpare);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class PianoRollEditor;
+
+/**
+    The right-click menus of an LFO that already lies on a span of a note's expression curve or of a CC lane:
+    "Edit LFO" (the LFO window on it), "Bake LFO to Points" and "Delete LFO", each one undo step. The record is
+    found again by its curve and span when the choice arrives, so a record changed meanwhile is left alone; on the
+    record the open LFO window is previewing, Bake and Delete run the window's own BAKE and DELETE (CANCEL for a
+    new record).
+*/
+namespace rollspanlfomenus
+{
+/** What identifies the record when the menu's choice arrives. */
+struct Target
+{
+    bool onCcLane = false;
+    int id = -1; ///< note id or lane id
+    int type = 0; ///< the expression curve (ExprLfo type)
+    double t0 = 0.0, t1 = 1.0;
+    bool livePreview = false; ///< the record is the open LFO window's preview
+};
+
+/** The menus' item ids. */
+enum class MenuItem
+{
+    edit = 1,
+    bake = 2,
+    remove = 3
+};
+
+/** The target of a note's lane LFO index or a lane's region index; false when the index addresses none. */
+bool expressionTarget (PianoRollEditor& roll, int noteId, int index, Target& out);
+bool laneTarget (PianoRollEditor& roll, int laneId, int index, Target& out);
+
+/** Shows the menu at a screen point; nothing shows when the index addresses no record. */
+void showExprLfoMenu (PianoRollEditor& roll, int noteId, int index, juce::Point<int> screen);
+void showCcLaneLfoMenu (PianoRollEditor& roll, int laneId, int index, juce::Point<int> screen);
+
+/** The menu's choice (0: dismissed, nothing happens). */
+void handleResult (PianoRollEditor& roll, const Target& target, int result);
+} // namespace rollspanlfomenus
