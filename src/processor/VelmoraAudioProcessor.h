@@ -11,6 +11,7 @@
 #include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
 #include "ProcessorMidiInputs.h"
+#include "ProcessorPreview.h"
 #include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
 #include "ProcessorSharedState.h"
@@ -642,6 +643,25 @@ public:
     */
     void togglePreviewPlayback (double beat);
 
+    /** Previews on the processor's own clock and the merged overlay (ProcessorPreview; message thread). */
+    bool startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, bool loops, int kind)
+    {
+        return previewControl.startPreview (notes, startBeat, lengthBeats, loops, kind);
+    }
+    void stopPreview (int kind) { previewControl.stopPreview (kind); }
+    bool updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, int kind)
+    {
+        return previewControl.updatePreviewNotes (notes, startBeat, lengthBeats, kind);
+    }
+    void stopLocalPlayback() { previewControl.stopLocalPlayback(); }
+    void setMergedPreviewNotes (const NoteSequence::NoteList& overlay)
+    {
+        previewControl.setMergedPreviewNotes (overlay);
+    }
+    void refreshMergedPreview() { previewControl.refreshMergedPreview(); }
+    void clearPendingPreviewNotes() { previewControl.clearPendingPreviewNotes(); }
+    ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
+
 private:
     //==============================================================================
     class StateSwitchAsync;
@@ -875,6 +895,10 @@ private:
     LoadGenerations loadGenerations;
 
     ProcessorRollHost rollHost { *this };
+
+    ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
+                                        host.playing, arrangementPlay.arrangementPlaybackActive,
+                                        triggerSwitch.clockStartedByTrigger, internalPlayStart } };
 
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

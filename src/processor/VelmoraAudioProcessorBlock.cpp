@@ -194,10 +194,7 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
         return;
     }
 
-    if (preview.started.exchange (false))
-        preview.stopped.store (true);
-
-    preview.active.store (false);
+    previewControl.stopLocalPlayback();
     requests.fadeOutPending.store (true);
 }
 

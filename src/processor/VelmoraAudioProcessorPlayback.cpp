@@ -382,7 +382,7 @@ void VelmoraAudioProcessor::applyRequestedState()
     const auto index = triggerSwitch.requestedStateIndex.exchange (0);
 
     if (index <= 0 || playbackRebuild.stateSwitchingPaused || arrangementPlay.arrangementPlaybackActive.load()
-        || preview.active.load())
+        || previewControl.isPreviewActive())
         return;
 
     if (playbackRebuild.links.stateSwitchBlocker && playbackRebuild.links.stateSwitchBlocker().isNotEmpty())
@@ -415,18 +415,4 @@ void VelmoraAudioProcessor::adoptReadPlayback()
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::togglePreviewPlayback (double beat)
-{
-    if (preview.started.exchange (false))
-    {
-        preview.active.store (false);
-        preview.stopped.store (true);
-        return;
-    }
-
-    const auto start = std::isfinite (beat) ? juce::jmax (0.0, beat) : 0.0;
-    internalPlayStart.store (start);
-    preview.position.store (start);
-    preview.stopped.store (false);
-    preview.started.store (true);
-}
+void VelmoraAudioProcessor::togglePreviewPlayback (double beat) { previewControl.togglePlayback (beat); }
