@@ -65,6 +65,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     settingsButton.onClick = [this] { showSettingsMenu(); };
 
     followButton.onClick = [this] { setFollowPlayback (followButton.followMode == 0); };
+    playButton.onClick = [this] { pianoRoll.togglePlayback(); };
     followButton.onRightClick = [this] { showFollowMenu(); };
 
     mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
@@ -85,7 +86,7 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
     for (auto* callback :
          { &fileButton.onClick, &settingsButton.onClick, &followButton.onClick, &followButton.onRightClick,
-           &mixerNavButton.onClick, &playlistNavButton.onClick, &fullscreenButton.onClick })
+           &mixerNavButton.onClick, &playlistNavButton.onClick, &fullscreenButton.onClick, &playButton.onClick })
         *callback = nullptr;
 
     mixerNavButton.isActive = nullptr;
