@@ -89,6 +89,12 @@ public:
     bool isPreviewActive() const noexcept { return links.preview.record.current().active; }
     bool isMergedPreviewActive() const noexcept { return links.preview.mergedActive.load(); }
     int getPreviewKind() const noexcept { return previewKind; }
+
+    /** A preview plays on the internal clock and its kind is 2 or 3 (isPreviewPlayingOfKind2or3), or 1 to 3
+        (isOtherPreviewPlaying): another owner than the editor plays one.
+    */
+    bool isPreviewPlayingOfKind2or3() const noexcept { return isPlayingOfKinds (2, 3); }
+    bool isOtherPreviewPlaying() const noexcept { return isPlayingOfKinds (1, 3); }
     PreviewRecord getRecord() const noexcept { return links.preview.record.current(); }
 
     /** Audio recording blocks new previews; turning it on ends the running one. */
@@ -103,6 +109,10 @@ public:
 
 private:
     void publish (bool active);
+    bool isPlayingOfKinds (int lowest, int highest) const noexcept
+    {
+        return isPreviewActive() && links.preview.started.load() && previewKind >= lowest && previewKind <= highest;
+    }
     NoteList previewCopies (const NoteList& notes) const;
     NoteSequence& mergeSource() const noexcept;
 

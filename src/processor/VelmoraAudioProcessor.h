@@ -11,6 +11,7 @@
 #include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
 #include "ProcessorMidiInputs.h"
+#include "ProcessorParameterMapping.h"
 #include "ProcessorPreview.h"
 #include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
@@ -662,6 +663,16 @@ public:
     void clearPendingPreviewNotes() { previewControl.clearPendingPreviewNotes(); }
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
+    /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
+    ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
+    void mapParameter (int slot, int index, const juce::String& name, int fxSlot)
+    {
+        parameterMapping.mapParameter (slot, index, name, fxSlot);
+    }
+    void unmapParameter (int slot) { parameterMapping.unmapParameter (slot); }
+    void clearParameterMappings() { parameterMapping.clearParameterMappings(); }
+    juce::String mappedParameterName (int slot) const { return parameterMapping.mappedParameterName (slot); }
+
 private:
     //==============================================================================
     class StateSwitchAsync;
@@ -899,6 +910,11 @@ private:
     ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
                                         host.playing, arrangementPlay.arrangementPlaybackActive,
                                         triggerSwitch.clockStartedByTrigger, internalPlayStart } };
+
+    ProcessorParameterMapping parameterMapping {
+        { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
+          [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }
+    };
 
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

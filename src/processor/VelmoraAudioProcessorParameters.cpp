@@ -33,8 +33,7 @@ void VelmoraAudioProcessor::createHostParameters()
 
 void VelmoraAudioProcessor::mappableParameterChanged (int index, float value)
 {
-    // The slot's mapping target is applied by the parameter-mapping code; an unmapped slot does nothing.
-    juce::ignoreUnused (index, value);
+    parameterMapping.slotValueChanged (index, value);
 }
 
 MappableParameter* VelmoraAudioProcessor::getMappableParameter (int index) const noexcept

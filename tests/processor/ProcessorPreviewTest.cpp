@@ -125,6 +125,8 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
 
     p.stopPreview (2);
     EXPECT_TRUE (p.getPreviewControl().isPreviewActive());
+    EXPECT_TRUE (p.getPreviewControl().isPreviewPlayingOfKind2or3());
+    EXPECT_TRUE (p.getPreviewControl().isOtherPreviewPlaying());
 
     EXPECT_FALSE (p.updatePreviewNotes ({ noteAt (64, 0.0) }, 0.0, 1.0, 1));
     EXPECT_FALSE (p.updatePreviewNotes ({}, 0.0, 1.0, 3));
@@ -134,7 +136,12 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
 
     p.stopPreview (-1);
     EXPECT_FALSE (p.getPreviewControl().isPreviewActive());
+    EXPECT_FALSE (p.getPreviewControl().isOtherPreviewPlaying());
     EXPECT_FALSE (p.isInternalClockRunning());
+
+    ASSERT_TRUE (p.startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 1));
+    EXPECT_FALSE (p.getPreviewControl().isPreviewPlayingOfKind2or3());
+    EXPECT_TRUE (p.getPreviewControl().isOtherPreviewPlaying());
 }
 
 TEST (ProcessorPreview, PreviewCopiesAlwaysSound)
