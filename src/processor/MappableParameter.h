@@ -63,9 +63,9 @@ public:
     /** Binds the slot to a parameter (or, with index -2, an effect slot's mix); shows the name, or
         "Param n" when it is empty. Message thread.
     */
-    void setMapping (int mappedIndex, const juce::String& name, int fxSlot)
+    void setMapping (int mappedIndex, const juce::String& mappedName, int fxSlot)
     {
-        store ({ mappedIndex, fxSlot, -1 }, name, name.isNotEmpty() ? name : defaultName());
+        store ({ mappedIndex, fxSlot, -1 }, mappedName, mappedName.isNotEmpty() ? mappedName : defaultName());
     }
 
     void clearMapping() { store ({}, {}, defaultName()); }

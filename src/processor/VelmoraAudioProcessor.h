@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockStatistics.h"
+#include "ChannelRotator.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
 #include "NoteEngine.h"
@@ -910,6 +911,9 @@ private:
     ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
                                         host.playing, arrangementPlay.arrangementPlaybackActive,
                                         triggerSwitch.clockStartedByTrigger, internalPlayStart } };
+
+    // The output channel rotation of multi-channel output (audio thread).
+    ChannelRotationStage channelRotation;
 
     ProcessorParameterMapping parameterMapping {
         { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
