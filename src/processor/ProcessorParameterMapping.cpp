@@ -36,6 +36,12 @@ juce::String macroName (const juce::String& text) { return text.trim().substring
 void setParameterValue (juce::AudioProcessorParameter& parameter, float v) { parameter.setValue (v); }
 
 float valueOf (const juce::AudioProcessorParameter& parameter) { return parameter.getValue(); }
+
+/** A slot with no binding of any kind (an effect slot's mix counts as one: it is saved like the others). */
+bool isFree (const MappableParameter* slot) noexcept
+{
+    return slot != nullptr && slot->getBinding().mappedIndex == MappableParameter::noMapping && ! slot->isMacro();
+}
 } // namespace
 
 //==============================================================================
@@ -373,12 +379,11 @@ int ProcessorParameterMapping::mapEffectMix (int fxSlot, const juce::String& lab
             if (const auto b = slot->getBinding(); b.mappedIndex == MappableParameter::effectMix && b.fxSlot == fxSlot)
                 return i;
 
-    // A free slot: no binding of any kind (an effect mix counts as taken).
     for (int i = 0; i < numSlots; ++i)
     {
         auto* slot = slotAt (i);
 
-        if (slot == nullptr || slot->getBinding().mappedIndex != MappableParameter::noMapping || slot->isMacro())
+        if (! isFree (slot))
             continue;
 
         const auto name = (label.isNotEmpty() ? label : "FX " + juce::String (fxSlot + 1)) + " Mix";
@@ -410,8 +415,7 @@ int ProcessorParameterMapping::assignSynthMacro (const juce::String& name, const
     int hostSlot = -1;
 
     for (int i = numSlots - 1; i >= 0 && hostSlot < 0; --i)
-        if (auto* slot = slotAt (i);
-            slot != nullptr && slot->getBinding().mappedIndex == MappableParameter::noMapping && ! slot->isMacro())
+        if (isFree (slotAt (i)))
             hostSlot = i;
 
     if (hostSlot < 0)
