@@ -174,3 +174,55 @@ TEST (ChannelRotationStage, SwitchingOnOrChangingTheRangeResetsTheChannelsFirst)
     stage.run (b, true, 5, 6, false, 48);
     EXPECT_EQ (describe (b).size(), 30u);
 }
+
+#include "AllocationCounter.h"
+#include "ProcessorTestSupport.h"
+
+// Multi-channel output on the processor's own clock, with the Cutoff slot automated every block: the blocks
+// allocate nothing.
+TEST (ChannelRotationStage, TheProcessorsBlocksRotateChannelsWithoutAllocating)
+{
+    proctest::ProcessorRig rig;
+    rig.head.hasPosition = false;
+    auto& p = *rig.processor;
+    p.getSettings().multiChannelOut.store (true);
+    p.getSettings().multiChLo.store (3);
+    p.getSettings().multiChHi.store (6);
+    p.setLoopRange (0.0, 4.0);
+    p.clearParameterMappings();
+
+    for (int i = 0; i < 8; ++i)
+    {
+        NoteData note;
+        note.pitch = 60 + i;
+        note.start = i * 0.5;
+        note.length = 0.4;
+        p.getMainSequence().addNote (note);
+    }
+
+    p.togglePreviewPlayback (0.0);
+
+    for (int i = 0; i < 50; ++i)
+        rig.run();
+
+    std::uint64_t allocations = 0;
+    int rotatedNotes = 0;
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        rig.midi.clear();
+        rig.audio.clear();
+
+        testsupport::ScopedAllocationCounter counter;
+        p.getMappableParameter (0)->setValueNotifyingHost ((float) (block % 100) / 100.0f);
+        p.processBlock (rig.audio, rig.midi);
+        allocations += counter.count();
+
+        for (const auto meta : rig.midi)
+            if (const auto m = meta.getMessage(); m.isNoteOn())
+                rotatedNotes += m.getChannel() >= 3 && m.getChannel() <= 6 ? 1 : -1000;
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (rotatedNotes, 0);
+}
