@@ -646,33 +646,21 @@ public:
     void togglePreviewPlayback (double beat);
 
     /** Previews on the processor's own clock and the merged overlay (ProcessorPreview; message thread). */
-    bool startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, bool loops, int kind)
-    {
-        return previewControl.startPreview (notes, startBeat, lengthBeats, loops, kind);
-    }
-    void stopPreview (int kind) { previewControl.stopPreview (kind); }
-    bool updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, int kind)
-    {
-        return previewControl.updatePreviewNotes (notes, startBeat, lengthBeats, kind);
-    }
-    void stopLocalPlayback() { previewControl.stopLocalPlayback(); }
-    void setMergedPreviewNotes (const NoteSequence::NoteList& overlay)
-    {
-        previewControl.setMergedPreviewNotes (overlay);
-    }
-    void refreshMergedPreview() { previewControl.refreshMergedPreview(); }
-    void clearPendingPreviewNotes() { previewControl.clearPendingPreviewNotes(); }
+    bool startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, bool loops, int kind);
+    void stopPreview (int kind);
+    bool updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, int kind);
+    void stopLocalPlayback();
+    void setMergedPreviewNotes (const NoteSequence::NoteList& overlay);
+    void refreshMergedPreview();
+    void clearPendingPreviewNotes();
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
     /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
     ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
-    void mapParameter (int slot, int index, const juce::String& name, int fxSlot)
-    {
-        parameterMapping.mapParameter (slot, index, name, fxSlot);
-    }
-    void unmapParameter (int slot) { parameterMapping.unmapParameter (slot); }
-    void clearParameterMappings() { parameterMapping.clearParameterMappings(); }
-    juce::String mappedParameterName (int slot) const { return parameterMapping.mappedParameterName (slot); }
+    void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
+    void unmapParameter (int slot);
+    void clearParameterMappings();
+    juce::String mappedParameterName (int slot) const;
 
 private:
     //==============================================================================
