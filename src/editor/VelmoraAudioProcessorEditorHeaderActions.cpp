@@ -83,6 +83,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     settingsButton.onClick = [this] { showSettingsMenu(); };
 
     followButton.onClick = [this] { setFollowPlayback (followButton.followMode == 0); };
+    playButton.onClick = [this] { pianoRoll.togglePlayback(); };
     followButton.onRightClick = [this] { showFollowMenu(); };
 
     mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
@@ -103,7 +104,7 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
     for (auto* callback :
          { &fileButton.onClick, &settingsButton.onClick, &followButton.onClick, &followButton.onRightClick,
-           &mixerNavButton.onClick, &playlistNavButton.onClick, &fullscreenButton.onClick })
+           &mixerNavButton.onClick, &playlistNavButton.onClick, &fullscreenButton.onClick, &playButton.onClick })
         *callback = nullptr;
 
     mixerNavButton.isActive = nullptr;

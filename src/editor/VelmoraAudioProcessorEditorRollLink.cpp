@@ -83,7 +83,14 @@ void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owne
 
 bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return false; }
 
-void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double) {}
+void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
+{
+    // The own clock stops when it runs; while the host plays, the host's transport is in charge.
+    if (owner.processor.isInternalClockRunning())
+        owner.processor.togglePreviewPlayback (0.0);
+    else if (! owner.processor.isHostPlaying())
+        owner.processor.togglePreviewPlayback (beat);
+}
 
 void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
 {

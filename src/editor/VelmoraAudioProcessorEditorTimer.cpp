@@ -206,6 +206,14 @@ void VelmoraAudioProcessorEditor::timerCallback()
         pianoRoll.setPlaybackRunning (playing);
     }
 
+    // The roll's playhead follows the block's beat while anything plays.
+    if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
+        playing && beat != pianoRoll.getPlayheadBeat())
+    {
+        pianoRoll.setPlayheadBeat (beat);
+        pianoRoll.repaint();
+    }
+
     updateTimerRate();
 }
 

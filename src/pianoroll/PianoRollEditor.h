@@ -1218,6 +1218,10 @@ public:
     bool undoOrRedo (bool redo);
     /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
     void forgetSoundingPreviews();
+    /** Play/stop (the header's Play button, Space): stops while the transport runs, else plays from the play
+        start beat through the owner (PianoRollEditorTransport.cpp).
+    */
+    void togglePlayback();
 
     //==============================================================================
     // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks

@@ -109,6 +109,13 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
 
     // The Stamp tool's audition key, computer-keyboard notes and hold to erase come here.
 
+    // Space, with any modifiers, plays and stops.
+    if (code == juce::KeyPress::spaceKey)
+    {
+        roll.togglePlayback();
+        return true;
+    }
+
     if (isCtrl (key, 'S') && onSaveShortcut)
     {
         onSaveShortcut();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessorPreviewRecord.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -15,14 +17,10 @@
 */
 struct PreviewPlayback
 {
-    std::atomic<bool> active { false };
+    PublishedPreview record; // whether a preview plays, its range, whether it wraps, its generation
     std::atomic<bool> started { false };
     std::atomic<bool> stopped { false };
     std::atomic<double> position { 0.0 };
-    std::atomic<double> start { 0.0 };
-    std::atomic<double> end { 0.0 };
-    std::atomic<bool> loops { false };
-    std::atomic<int> generation { 0 };
     std::atomic<int> timelineMode { 0 };
     std::atomic<std::uint64_t> awaitVersion { 0 };
     std::atomic<bool> mergedActive { false };

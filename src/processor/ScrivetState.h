@@ -198,7 +198,9 @@ public:
         hostedPlugin,
         fxChain,
         midiGenerator,
-        voiceRoutes
+        voiceRoutes,
+        paramMappings,
+        synthMacros
     };
 
     /** When set, a write asks it for each live element (in its place among the owners' elements); when it gives

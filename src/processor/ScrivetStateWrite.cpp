@@ -383,15 +383,32 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     // Owners' elements, notes and states
     writeLiveOrCarried (*root, LiveElement::hostedPlugin, Slot::hostedPlugin);
 
+    if (auto mappings = liveElementSource ? liveElementSource (LiveElement::paramMappings) : nullptr)
     {
-        const juce::ScopedLock sl (carriedLock);
+        root->addChildElement (mappings.release());
+    }
+    else
+    {
+        {
+            const juce::ScopedLock sl (carriedLock);
 
-        if (carried[(size_t) Slot::paramMappings].empty())
-            root->createNewChildElement ("ParamMappings");
+            if (carried[(size_t) Slot::paramMappings].empty())
+                root->createNewChildElement ("ParamMappings");
+        }
+
+        writeCarried (*root, Slot::paramMappings);
     }
 
-    writeCarried (*root, Slot::paramMappings);
-    writeCarried (*root, Slot::synthMacros);
+    // The macros' element is written only while a macro is in use.
+    if (auto macros = liveElementSource ? liveElementSource (LiveElement::synthMacros) : nullptr)
+    {
+        if (macros->getNumChildElements() > 0)
+            root->addChildElement (macros.release());
+    }
+    else
+    {
+        writeCarried (*root, Slot::synthMacros);
+    }
     writeLiveOrCarried (*root, LiveElement::fxChain, Slot::fxChain);
     writeLiveOrCarried (*root, LiveElement::midiGenerator, Slot::midiGenerator);
     writeLiveOrCarried (*root, LiveElement::voiceRoutes, Slot::voiceRoutes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockStatistics.h"
+#include "ChannelRotator.h"
 #include "ClapNoteOutput.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
@@ -12,6 +13,8 @@
 #include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
 #include "ProcessorMidiInputs.h"
+#include "ProcessorParameterMapping.h"
+#include "ProcessorPreview.h"
 #include "ProcessorRacks.h"
 #include "ProcessorRollHost.h"
 #include "ProcessorSharedState.h"
@@ -660,6 +663,23 @@ public:
     */
     void togglePreviewPlayback (double beat);
 
+    /** Previews on the processor's own clock and the merged overlay (ProcessorPreview; message thread). */
+    bool startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, bool loops, int kind);
+    void stopPreview (int kind);
+    bool updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, int kind);
+    void stopLocalPlayback();
+    void setMergedPreviewNotes (const NoteSequence::NoteList& overlay);
+    void refreshMergedPreview();
+    void clearPendingPreviewNotes();
+    ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
+
+    /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
+    ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
+    void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
+    void unmapParameter (int slot);
+    void clearParameterMappings();
+    juce::String mappedParameterName (int slot) const;
+
 private:
     //==============================================================================
     class StateSwitchAsync;
@@ -895,6 +915,18 @@ private:
     LoadGenerations loadGenerations;
 
     ProcessorRollHost rollHost { *this };
+
+    ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
+                                        host.playing, arrangementPlay.arrangementPlaybackActive,
+                                        triggerSwitch.clockStartedByTrigger, internalPlayStart } };
+
+    // The output channel rotation of multi-channel output (audio thread).
+    ChannelRotationStage channelRotation;
+
+    ProcessorParameterMapping parameterMapping {
+        { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
+          [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }
+    };
 
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

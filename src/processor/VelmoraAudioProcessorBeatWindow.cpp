@@ -44,7 +44,9 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     NoteSequence* chosen = &mainSequence;
     std::atomic<std::uint64_t>* awaited = nullptr;
 
-    if (preview.active.load())
+    w.preview = preview.record.read();
+
+    if (w.preview.active)
     {
         chosen = &previewSequence;
         awaited = &preview.awaitVersion;
@@ -243,7 +245,8 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         if (w.hostIsPlaying && preview.started.load())
         {
             preview.started.store (false);
-            preview.active.store (false);
+            preview.record.endGeneration (w.preview.generation);
+            w.preview.active = false;
             preview.stopped.store (true);
             playStartBeat.store (pos);
         }
@@ -270,26 +273,24 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     if (w.clockRunning && (w.playbackMode == PlaybackMode::trigger || ! w.hostIsPlaying))
     {
         auto next = pos + w.blockBeats;
-        const auto pStart = preview.start.load();
-        const auto pEnd = preview.end.load();
+        const auto pStart = w.preview.start;
+        const auto pEnd = w.preview.end;
 
-        if (preview.active.load())
+        if (w.preview.active)
         {
             if (pStart + 1.0e-9 < pEnd && next >= pEnd)
             {
-                if (preview.loops.load())
+                if (w.preview.loops)
                 {
                     next = pStart + std::fmod (next - pStart, pEnd - pStart);
                 }
                 else
                 {
-                    auto expected = true;
-
-                    if (preview.active.compare_exchange_strong (expected, false))
-                    {
-                        preview.started.store (false);
-                        preview.stopped.store (true);
-                    }
+                    // Ends only the preview this block read: one started meanwhile has a newer generation.
+                    preview.record.endGeneration (w.preview.generation);
+                    w.preview.active = false;
+                    preview.started.store (false);
+                    preview.stopped.store (true);
                 }
             }
         }

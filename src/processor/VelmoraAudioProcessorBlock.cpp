@@ -207,10 +207,7 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
         return;
     }
 
-    if (preview.started.exchange (false))
-        preview.stopped.store (true);
-
-    preview.active.store (false);
+    previewControl.stopLocalPlayback();
     requests.fadeOutPending.store (true);
 }
 
@@ -483,6 +480,12 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     {
         const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());
         renderNoteWindow (w, notes, numSamples);
+
+        // Member-channel notes spread over the multi-channel output range.
+        const auto& s = scrivetState.settings;
+        channelRotation.run (buffers.outMidi, s.midiOutputMode.load() == 0 && s.multiChannelOut.load(),
+                             s.multiChLo.load(), s.multiChHi.load(), s.bendSetup.load() != 2,
+                             s.mpePitchBendRange.load());
 
         // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
         while (uiMidiRing.pop (ring))

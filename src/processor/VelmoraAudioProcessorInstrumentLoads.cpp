@@ -231,6 +231,10 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
             return midiGenerator.writeState();
         case Live::voiceRoutes:
             return writeVoiceRoutes();
+        case Live::paramMappings:
+            return parameterMapping.writeParamMappings();
+        case Live::synthMacros:
+            return parameterMapping.writeSynthMacros();
     }
 
     return {};

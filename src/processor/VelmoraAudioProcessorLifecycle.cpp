@@ -134,6 +134,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // MIDI work buffers, so that the audio thread does not allocate.
     buffers.outMidi.ensureSize (64 * 1024);
+    channelRotation.prepare (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
     echoPrefix.ensureSize (4 * 1024);
     echoConsumed.ensureSize (4 * 1024);

@@ -98,6 +98,7 @@ struct VelmoraAudioProcessor::BlockWindow
     bool rangeValid = false;
     bool playRangeApplies = false;
 
+    PreviewRecord preview; // as the block read it
     NoteSequence* sequence = nullptr;
     bool sequenceIsPreview = false;
     bool sequenceTakesStates = false;

@@ -33,8 +33,21 @@ void VelmoraAudioProcessor::createHostParameters()
 
 void VelmoraAudioProcessor::mappableParameterChanged (int index, float value)
 {
-    // The slot's mapping target is applied by the parameter-mapping code; an unmapped slot does nothing.
-    juce::ignoreUnused (index, value);
+    parameterMapping.slotValueChanged (index, value);
+}
+
+void VelmoraAudioProcessor::mapParameter (int slot, int index, const juce::String& name, int fxSlot)
+{
+    parameterMapping.mapParameter (slot, index, name, fxSlot);
+}
+
+void VelmoraAudioProcessor::unmapParameter (int slot) { parameterMapping.unmapParameter (slot); }
+
+void VelmoraAudioProcessor::clearParameterMappings() { parameterMapping.clearParameterMappings(); }
+
+juce::String VelmoraAudioProcessor::mappedParameterName (int slot) const
+{
+    return parameterMapping.mappedParameterName (slot);
 }
 
 MappableParameter* VelmoraAudioProcessor::getMappableParameter (int index) const noexcept

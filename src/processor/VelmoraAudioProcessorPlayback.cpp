@@ -382,7 +382,7 @@ void VelmoraAudioProcessor::applyRequestedState()
     const auto index = triggerSwitch.requestedStateIndex.exchange (0);
 
     if (index <= 0 || playbackRebuild.stateSwitchingPaused || arrangementPlay.arrangementPlaybackActive.load()
-        || preview.active.load())
+        || previewControl.isPreviewActive())
         return;
 
     if (playbackRebuild.links.stateSwitchBlocker && playbackRebuild.links.stateSwitchBlocker().isNotEmpty())
@@ -415,18 +415,29 @@ void VelmoraAudioProcessor::adoptReadPlayback()
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::togglePreviewPlayback (double beat)
-{
-    if (preview.started.exchange (false))
-    {
-        preview.active.store (false);
-        preview.stopped.store (true);
-        return;
-    }
+void VelmoraAudioProcessor::togglePreviewPlayback (double beat) { previewControl.togglePlayback (beat); }
 
-    const auto start = std::isfinite (beat) ? juce::jmax (0.0, beat) : 0.0;
-    internalPlayStart.store (start);
-    preview.position.store (start);
-    preview.stopped.store (false);
-    preview.started.store (true);
+bool VelmoraAudioProcessor::startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats,
+                                          bool loops, int kind)
+{
+    return previewControl.startPreview (notes, startBeat, lengthBeats, loops, kind);
 }
+
+void VelmoraAudioProcessor::stopPreview (int kind) { previewControl.stopPreview (kind); }
+
+bool VelmoraAudioProcessor::updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat,
+                                                double lengthBeats, int kind)
+{
+    return previewControl.updatePreviewNotes (notes, startBeat, lengthBeats, kind);
+}
+
+void VelmoraAudioProcessor::stopLocalPlayback() { previewControl.stopLocalPlayback(); }
+
+void VelmoraAudioProcessor::setMergedPreviewNotes (const NoteSequence::NoteList& overlay)
+{
+    previewControl.setMergedPreviewNotes (overlay);
+}
+
+void VelmoraAudioProcessor::refreshMergedPreview() { previewControl.refreshMergedPreview(); }
+
+void VelmoraAudioProcessor::clearPendingPreviewNotes() { previewControl.clearPendingPreviewNotes(); }

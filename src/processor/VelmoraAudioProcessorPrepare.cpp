@@ -97,6 +97,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     // Everything the block fills is sized here, so that a block never allocates.
     buffers.outMidi.ensureSize (64 * 1024);
+    channelRotation.prepare (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
     buffers.allocEcho.ensureSize (64 * 1024);
     buffers.splitScratch.ensureSize (64 * 1024);

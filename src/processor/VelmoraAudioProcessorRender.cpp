@@ -69,7 +69,7 @@ void VelmoraAudioProcessor::runMetronome (const BlockWindow& w, int numSamples) 
         return;
     }
 
-    if (preview.active.load() && preview.timelineMode.load() == 1)
+    if (w.preview.active && preview.timelineMode.load() == 1)
         return;
 
     const auto [num, den] = getTimeSignature();
@@ -271,7 +271,10 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     beatWindow.discontinuity = false;
 
     if (preview.started.load())
-        preview.position.store (preview.active.load() ? preview.start.load() : internalPlayStart.load());
+    {
+        const auto record = preview.record.read();
+        preview.position.store (record.active ? record.start : internalPlayStart.load());
+    }
 
     soundingNotes.releaseAll (buffers.outMidi);
     mpeAllocator.reset();

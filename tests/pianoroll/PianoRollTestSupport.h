@@ -61,8 +61,9 @@ inline void setKnownView (PianoRollEditor& roll)
 struct StubRollHost : RollHost
 {
     double tempo = 120.0;
+    bool running = false;
     double getCurrentTempo() const override { return tempo; }
-    bool isTransportRunning() const override { return false; }
+    bool isTransportRunning() const override { return running; }
     double getLastHostBeat() const override { return -1.0; }
     int getHostTimeSignaturePacked() const override { return 0; }
     bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }

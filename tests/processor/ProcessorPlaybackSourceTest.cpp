@@ -510,7 +510,7 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
         }
 
         ASSERT_TRUE (main.switchToState (ids.front()));
-        VelmoraAudioProcessorTestAccess::previewActive (processor).store (c.previewActive);
+        VelmoraAudioProcessorTestAccess::setPreviewActive (processor, c.previewActive);
         processor.setStateSwitchingPaused (c.paused);
 
         if (c.blocked)
@@ -524,7 +524,7 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
         EXPECT_EQ (processor.getLastAppliedState(), c.expectedState == 3 ? ids[2] : 0);
 
         // The request was taken either way.
-        VelmoraAudioProcessorTestAccess::previewActive (processor).store (false);
+        VelmoraAudioProcessorTestAccess::setPreviewActive (processor, false);
         processor.setStateSwitchingPaused (false);
         processor.getPlaybackLinks().stateSwitchBlocker = nullptr;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (250);

@@ -15,7 +15,13 @@ class VelmoraAudioProcessorTestAccess
 public:
     static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
-    static std::atomic<bool>& previewActive (VelmoraAudioProcessor& p) { return p.preview.active; }
+    static void setPreviewActive (VelmoraAudioProcessor& p, bool active)
+    {
+        auto record = p.preview.record.current();
+        record.active = active;
+        ++record.generation;
+        p.preview.record.publish (record);
+    }
     static rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n) { return p.rackSet.racks[(size_t) n]; }
     static rack::RoutingCompiler& routingCompiler (VelmoraAudioProcessor& p) { return p.rackSet.routingCompiler; }
     static const std::map<juce::String, rack::ModuleEffect>& moduleEffects (VelmoraAudioProcessor& p)
