@@ -28,9 +28,6 @@ double evalLaneCurve (const CurvePointList& points, double t);
 */
 double evaluatePointCurve (const CurvePointList& points, double x);
 
-/** Another name of evaluatePointCurve. */
-inline double evalCurvePoints (const CurvePointList& points, double x) { return evaluatePointCurve (points, x); }
-
 /** The index of the point at x (within 1e-6), inserting one there without changing the curve's
     shape when none is there. -1 with fewer than 2 points, at or outside either end, or when no
     segment holds x.

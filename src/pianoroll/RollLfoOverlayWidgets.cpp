@@ -295,7 +295,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
     for (int step = 1; step <= 96 && m < 513; ++step)
     {
         const double speed =
-            lfo.speedEnv.empty() ? 1.0 : std::clamp (evalCurvePoints (lfo.speedEnv, (step - 0.5) / 96.0), 0.01, 4.0);
+            lfo.speedEnv.empty() ? 1.0 : std::clamp (evaluatePointCurve (lfo.speedEnv, (step - 0.5) / 96.0), 0.01, 4.0);
         sum += speed / 96.0;
 
         while (m < 513 && sum * plan.baseCycles + plan.endPhaseOffset >= m - 1.0e-6)
