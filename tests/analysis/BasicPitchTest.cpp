@@ -112,16 +112,39 @@ TEST (BasicPitchRunner, StitchesEachWindowsMiddleFramesInOrder)
     EXPECT_EQ (one.contour, many.contour);
     ASSERT_EQ (one.contour.size(), 861u * contourBins);
 
-    // Frame f = w·142 + i comes from the window's model frame 15 + i, whose audio starts at w·36164 + 256·i...
-    // in this stand-in, the window's input sample 15 + i.
+    // Frame f comes from the window and kept model frame whose audio starts nearest f * 256; in this stand-in
+    // model frame 15 + i of window w echoes the window's input sample 15 + i.
     for (int f : { 0, 141, 142, 500, 852, 860 })
     {
-        const int w = f / framesTakenPerWindow, i = f % framesTakenPerWindow;
-        const std::int64_t sample = (std::int64_t) w * windowHop - leadingZeros + droppedEdgeFrames + i;
+        const auto source = sourceOfFrame (f, windowCountFor (clip.size()));
+        const std::int64_t sample =
+            (std::int64_t) source.window * windowHop - leadingZeros + droppedEdgeFrames + source.modelFrame;
         const float expected = sample >= 0 ? clip[(size_t) sample] : 0.0f;
         EXPECT_EQ (one.notes[(size_t) f * keyBins + 5], quantiseProbability (expected)) << f;
         EXPECT_EQ (one.contour[(size_t) f * contourBins + 263], quantiseProbability (expected)) << f;
     }
+}
+
+TEST (BasicPitchRunner, FramesStayOnTheirAudioToTheEndOfLongClips)
+{
+    // Ten minutes at 22050 Hz: every frame's audio lies within half a frame of f * 256, the last one included
+    // (laying the windows' frames end to end would drift 188 samples a window, 3 s after ten minutes).
+    const std::uint64_t samples = 600 * 22050;
+    const auto windows = windowCountFor (samples);
+    const auto frames = (std::int64_t) (samples / 256);
+    std::int64_t worst = 0;
+
+    for (std::int64_t f = 0; f < frames; ++f)
+    {
+        const auto source = sourceOfFrame (f, windows);
+        ASSERT_LT (source.window, windows);
+        ASSERT_GE (source.modelFrame, 0);
+        ASSERT_LT (source.modelFrame, framesTakenPerWindow);
+        worst =
+            std::max (worst, std::abs ((std::int64_t) source.window * windowHop + source.modelFrame * 256 - f * 256));
+    }
+
+    EXPECT_LE (worst, 128);
 }
 
 TEST (BasicPitchRunner, FailuresAndCancelStopTheRun)

@@ -69,8 +69,7 @@ TEST (PolyphonicDecoder, AHeldNoteBecomesOneNoteWithItsCurves)
     EXPECT_NEAR (n.levelCurve.front().levelDb, (0.8 - 1.0) * 36.0, 0.01);
     EXPECT_EQ (n.pitchCurve.size(), n.levelCurve.size());
 
-    EXPECT_NEAR (polyFrameSeconds (142), 36164.0 / 22050.0, 1e-12);
-    EXPECT_NEAR (polyFrameSeconds (141), 141.0 * 256.0 / 22050.0, 1e-12);
+    EXPECT_NEAR (polyFrameSeconds (142), 142.0 * 256.0 / 22050.0, 1e-12);
 }
 
 TEST (PolyphonicDecoder, QuietNotesAndBassGhostsAreDropped)

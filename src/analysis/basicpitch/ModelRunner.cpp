@@ -120,17 +120,47 @@ void Worker::stitchOutput (const std::map<std::string, onnxlite::Tensor>& output
 
     const auto& values = it->second.floats;
 
-    for (int i = 0; i < framesTakenPerWindow; ++i)
-    {
-        const auto frame = (std::int64_t) window * framesTakenPerWindow + i;
+    // Frame f stands for the audio from f * 256 on: it is taken from the window whose kept model frame starts
+    // nearest there. Windows start 36164 samples apart, so laying their 142 frames end to end would drift 188
+    // samples a window and leave the clip's tail undecoded.
+    const auto firstFrame = std::max<std::int64_t> (0, ((std::int64_t) window * windowHop) / 256 - 1);
+    const auto lastFrame = std::min<std::int64_t> (
+        posteriors.frames - 1, ((std::int64_t) window * windowHop + (framesTakenPerWindow - 1) * 256) / 256 + 1);
 
-        if (frame >= posteriors.frames)
-            break;
+    for (auto frame = firstFrame; frame <= lastFrame; ++frame)
+    {
+        const auto source = sourceOfFrame (frame, windowCount);
+
+        if (source.window != window)
+            continue;
 
         for (int j = 0; j < bins; ++j)
             target[(size_t) (frame * bins + j)] =
-                quantiseProbability (values[(size_t) ((i + droppedEdgeFrames) * bins + j)]);
+                quantiseProbability (values[(size_t) ((source.modelFrame + droppedEdgeFrames) * bins + j)]);
     }
+}
+
+FrameSource sourceOfFrame (std::int64_t frame, std::int32_t windowCount) noexcept
+{
+    const auto start = frame * 256;
+    FrameSource best;
+    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+    const auto around = start / windowHop;
+
+    for (auto w = std::max<std::int64_t> (0, around - 1); w <= std::min<std::int64_t> (around + 1, windowCount - 1);
+         ++w)
+    {
+        const auto i = std::clamp<std::int64_t> ((start - w * windowHop + 128) / 256, 0, framesTakenPerWindow - 1);
+        const auto distance = std::abs (w * windowHop + i * 256 - start);
+
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = { (std::int32_t) w, (std::int32_t) i };
+        }
+    }
+
+    return best;
 }
 
 void Worker::run()

@@ -39,6 +39,17 @@ std::uint16_t quantiseProbability (float p) noexcept;
 /** Windows a clip of this many 22050 Hz samples is cut into. */
 std::int32_t windowCountFor (std::uint64_t sampleCount) noexcept;
 
+/** Where frame f of the posteriors comes from: the window and kept model frame (0..141) whose audio starts
+    nearest f * 256 samples.
+*/
+struct FrameSource
+{
+    std::int32_t window = 0;
+    std::int32_t modelFrame = 0;
+};
+
+FrameSource sourceOfFrame (std::int64_t frame, std::int32_t windowCount) noexcept;
+
 /** The process-wide model registry. */
 struct ModelRegistry
 {

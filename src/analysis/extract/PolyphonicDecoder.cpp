@@ -589,9 +589,8 @@ std::vector<float> pitchCurveOf (const PolyNoteCandidate& c, const std::vector<P
 
 double polyFrameSeconds (std::int32_t frame) noexcept
 {
-    const auto w = (std::int64_t) std::floor ((double) frame / basicpitch::framesTakenPerWindow);
-    return ((double) (frame - basicpitch::framesTakenPerWindow * w) * 256.0 + (double) w * basicpitch::windowHop)
-           / 22050.0;
+    // The runner stitches every frame from the audio nearest its nominal start, so frames sit on the 256-sample grid.
+    return frame * 256.0 / 22050.0;
 }
 
 std::vector<PolyNoteEvent> buildPolyEvents (const basicpitch::Posteriors& posteriors, const ExtractSettings& settings)

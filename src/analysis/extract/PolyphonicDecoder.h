@@ -31,7 +31,7 @@ struct PolyNoteEvent
     std::vector<float> activation;
 };
 
-/** Seconds of model frame f: 256 samples per frame inside a window, windows 36164 samples apart. */
+/** Seconds of posterior frame f: 256 samples at 22050 Hz per frame. */
 double polyFrameSeconds (std::int32_t frame) noexcept;
 
 /** The events of the posteriorgrams, sorted by start then pitch. */
