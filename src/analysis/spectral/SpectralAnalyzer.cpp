@@ -60,11 +60,6 @@ int SpectralAnalyzer::getFftSize() const noexcept
     }
 }
 
-void SpectralAnalyzer::requestRender()
-{
-    // The images are drawn by the render worker, which picks up the settings of its next request.
-}
-
 void SpectralAnalyzer::setColourMap (int map)
 {
     colourMap = std::clamp (map, 0, 4);

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "analysis/spectral/SpectralRecords.h"
+#include "analysis/spectral/SpectralRenderWorker.h"
+
+#include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace velmora::spectral
@@ -43,6 +49,7 @@ class SpectralAnalyzer
 {
 public:
     SpectralAnalyzer();
+    ~SpectralAnalyzer();
     SpectralAnalyzer (const SpectralAnalyzer&) = delete;
     SpectralAnalyzer& operator= (const SpectralAnalyzer&) = delete;
 
@@ -103,10 +110,72 @@ public:
     int getBuiltColourMap() const noexcept { return builtColourMap; }
     const std::vector<std::uint32_t>& getColourTable() const noexcept { return colourTable; }
 
-    /** Asks for new images after a look change (the render worker picks them up). */
+    /** Applies the current look: new settings for the next request, and a spectrum request for the snapshot. */
     void requestRender();
+    void updateRenderSettings();
+    SpectralRenderSettings takeRenderSettings();
+
+    // The analysis run and what it publishes.
+    double sectionStartSeconds = -1.0, sectionEndSeconds = -1.0;
+    std::function<void()> analysisCallback;
+
+    /** Starts a new analysis of the file on a thread of its own, cancelling a running one first. */
+    void startAnalysis (const juce::String& path, double tempo, double anchor);
+    void reloadSource();
+    bool isAnalysing() const noexcept { return analysing.load(); }
+    bool cancelAnalysis();
+
+    /** Cancels the analysis, joins its thread and stops the render worker (before the analyser is released). */
+    void stop();
+
+    std::shared_ptr<const SpectralAnalysisSnapshot> getSnapshot() const;
+    std::shared_ptr<const SpectralAnalysisSnapshot> getRenderedSnapshot() const;
+    SpectralImageInfo getImageInfo() const;
+    bool hasPeakRecords() const;
+    SpectralRenderWorker& getRenderWorker() noexcept { return renderWorker; }
+
+    /** The body of an analysis run (the analysis thread); true when a snapshot was published. */
+    bool runAnalysisJob (const juce::String& path, double tempo, double anchor,
+                         std::shared_ptr<SpectralSourceContext> context);
+
+    juce::String getSourcePath() const;
+    juce::String getSourceName() const;
+    double getMedianPitch() const noexcept { return medianPitch.load(); }
+    int getPublishCount() const noexcept { return publishCount.load(); }
+    double getAnalysedDuration() const noexcept { return analysedDuration.load(); }
+
+    /** The buffer the scan's playback reads (stretched when the run stretched it), and its rate. */
+    std::shared_ptr<const std::vector<float>> getPlaybackSamples() const;
+    double getPlaybackSampleRate() const noexcept { return playbackSampleRate.load(); }
+    bool isStretched() const noexcept { return stretched.load(); }
 
 private:
+    std::shared_ptr<SpectralSourceContext> makeSourceContext (double tempo, double anchor) const;
+    void installPlaybackSamples (std::shared_ptr<const std::vector<float>> samples, double rate, bool isStretchedCopy);
+    void publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double anchor, double tempo);
+
+    mutable std::mutex pathMutex;
+    juce::String sourcePath, sourceName;
+    double analysisTempo = 120.0, anchorBeat = 0.0;
+    std::thread analysisThread;
+
+    mutable std::mutex samplesMutex;
+    std::shared_ptr<const std::vector<float>> playbackSamples;
+    std::vector<std::shared_ptr<const std::vector<float>>> retiredSamples;
+    std::atomic<const std::vector<float>*> publishedSamples { nullptr };
+    std::atomic<int> playedSampleCount { 0 };
+    std::atomic<double> playbackSampleRate { 44100.0 };
+    std::atomic<bool> stretched { false };
+    std::atomic<double> duration { 0.0 }, analysedDuration { 0.0 };
+
+    mutable std::mutex snapshotMutex;
+    std::shared_ptr<const SpectralAnalysisSnapshot> currentSnapshot;
+    SpectralRenderWorker renderWorker;
+    std::mutex settingsMutex;
+    SpectralRenderSettings cachedSettings;
+    std::atomic<int> generationCounter { 0 }, sequenceCounter { 0 }, publishCount { 0 };
+    std::atomic<double> medianPitch { -1.0 };
+
     int builtColourMap = 0;
     std::vector<SpectralGradientStop> builtStops;
     std::vector<std::uint32_t> colourTable;
