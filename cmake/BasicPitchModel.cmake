@@ -3,13 +3,7 @@
 # against the original graph in numpy and writes a C++ source that embeds it (never committed).
 set(basic_pitch_folder "${VELMORA_DEPS_DIR}/spotify__basic-pitch/model")
 
-if(NOT EXISTS "${basic_pitch_folder}/model.json")
-    execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/fetch-npm-deps.sh" "${VELMORA_DEPS_DIR}"
-                    RESULT_VARIABLE fetch_result)
-    if(NOT fetch_result EQUAL 0)
-        message(FATAL_ERROR "Could not fetch the npm packages; run scripts/setup.sh first.")
-    endif()
-endif()
+velmora_require_npm_file("${basic_pitch_folder}/model.json" "the polyphonic note model (npm @spotify/basic-pitch)")
 
 set(basic_pitch_onnx "${CMAKE_BINARY_DIR}/generated/basic-pitch.onnx")
 set(basic_pitch_source "${CMAKE_BINARY_DIR}/generated/BasicPitchModelData.cpp")

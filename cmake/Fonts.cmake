@@ -4,13 +4,19 @@ set(VELMORA_DEPS_DIR "${CMAKE_SOURCE_DIR}/build/deps" CACHE PATH "Where the pinn
 
 set(saira_folder "${VELMORA_DEPS_DIR}/fontsource__saira-semi-condensed/files")
 
-if(NOT EXISTS "${saira_folder}/saira-semi-condensed-latin-400-normal.woff")
-    execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/fetch-npm-deps.sh" "${VELMORA_DEPS_DIR}"
-                    RESULT_VARIABLE fetch_result)
-    if(NOT fetch_result EQUAL 0)
-        message(FATAL_ERROR "Could not fetch the npm packages; run scripts/setup.sh first.")
+# Fetches the pinned npm packages (scripts/npm-deps.txt) when a file one of them provides is missing; stops the
+# configure with what_missing in its message when the fetch does not bring it.
+function(velmora_require_npm_file path what_missing)
+    if(NOT EXISTS "${path}")
+        execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/fetch-npm-deps.sh" "${VELMORA_DEPS_DIR}"
+                        RESULT_VARIABLE fetch_result)
+        if(NOT fetch_result EQUAL 0 OR NOT EXISTS "${path}")
+            message(FATAL_ERROR "Could not fetch ${what_missing}; run scripts/setup.sh first.")
+        endif()
     endif()
-endif()
+endfunction()
+
+velmora_require_npm_file("${saira_folder}/saira-semi-condensed-latin-400-normal.woff" "the npm packages")
 
 set(font_sources
     "/usr/share/fonts/opentype/jura/Jura-Medium.otf=JuraMedium.otf"

@@ -11,13 +11,7 @@ set(quickjs_patch "${CMAKE_SOURCE_DIR}/cmake/quickjs/regexp-interrupt.patch")
 set(quickjs_files cutils.c cutils.h libbf.c libbf.h libregexp.c libregexp.h libregexp-opcode.h libunicode.c
     libunicode.h libunicode-table.h list.h quickjs.c quickjs.h quickjs-atom.h quickjs-opcode.h VERSION LICENSE)
 
-if(NOT EXISTS "${quickjs_package}/quickjs.c")
-    execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/fetch-npm-deps.sh" "${VELMORA_DEPS_DIR}"
-                    RESULT_VARIABLE fetch_result)
-    if(NOT fetch_result EQUAL 0 OR NOT EXISTS "${quickjs_package}/quickjs.c")
-        message(FATAL_ERROR "Could not fetch the QuickJS sources (npm qjsc); run scripts/setup.sh first.")
-    endif()
-endif()
+velmora_require_npm_file("${quickjs_package}/quickjs.c" "the QuickJS sources (npm qjsc)")
 
 file(STRINGS "${quickjs_package}/VERSION" quickjs_version LIMIT_COUNT 1)
 if(NOT quickjs_version STREQUAL "2021-03-27")

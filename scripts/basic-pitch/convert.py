@@ -346,11 +346,11 @@ def convert(folder):
 
 
 def emit_strided_slice(b, node, x, args, result_shape, out):
-    spec = strided_slice_spec(node, args[0].shape, args[1], args[2], args[3])
+    plan = strided_slice_spec(node, args[0].shape, args[1], args[2], args[3])
     starts, ends, axes = [], [], []
     in_axis = 0
 
-    for item in spec:
+    for item in plan:
         if item is None:
             continue
 
