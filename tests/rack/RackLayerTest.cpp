@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using racktest::NoteRecorder;
@@ -269,8 +270,13 @@ TEST (RackRender, CopiesRenderOnTheWorkers)
     TwoLayerRack r;
     r.workers.start (3);
 
-    for (int i = 0; i < 50; ++i)
+    // The calling thread takes tasks too, so on a busy machine it may finish whole blocks alone: the copies keep
+    // rendering until a worker has taken one (they always do within a few blocks when they are free).
+    for (int i = 0; i < 2000 && r.workers.getTasksRunByWorkers() == 0; ++i)
+    {
         r.block (i == 0 ? chord ({ 60, 62, 64, 65 }) : juce::MidiBuffer(), true);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
 
     EXPECT_GT (r.workers.getTasksRunByWorkers(), 0u);
 }
