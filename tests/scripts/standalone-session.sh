@@ -198,8 +198,12 @@ w=$(window_of)
 if [ -n "$w" ]; then
     sleep 1
     xdotool windowsize "$w" 300 200
-    sleep 1
-    got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+    # The window puts its limits back on its own message loop: on a busy machine that can take a while.
+    for _ in $(seq 1 40); do
+        sleep 0.25
+        got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+        [ "$got" = 750x500 ] && break
+    done
     echo "window shrunk to 300x200 is $got"
     [ "$got" = 750x500 ] || fail "the window shrank to $got, below the editor minimum 750x500"
     close_window
