@@ -1,5 +1,7 @@
 #include "SampleFileLoading.h"
 
+#include "io/AudioFileLength.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -59,7 +61,7 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
     }
 
     const double rate = reader->sampleRate;
-    int64_t length = reader->lengthInSamples;
+    int64_t length = framesHeldInFile (*reader, file);
     int channels = (int) reader->numChannels;
 
     if (limits.maxChannels > 0)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** The number of frames a reader can really give from its file. A WAV file's data chunk states its own length,
+    and a truncated or damaged file can state far more than it holds (up to 4 GiB in a few bytes); JUCE reads the
+    missing part as silence. For WAV files this is the stated length cut to what the file's bytes can hold;
+    other formats keep their stated length.
+*/
+juce::int64 framesHeldInFile (const juce::AudioFormatReader& reader, const juce::File& file);
