@@ -60,8 +60,14 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
         return nullptr;
     }
 
+    if (reader->numChannels > maxAudioFileChannels)
+    {
+        error = "too many channels";
+        return nullptr;
+    }
+
     const double rate = reader->sampleRate;
-    int64_t length = framesHeldInFile (*reader, file);
+    int64_t length = readableFrames (*reader, file);
     int channels = (int) reader->numChannels;
 
     if (limits.maxChannels > 0)

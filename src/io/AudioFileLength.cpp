@@ -36,11 +36,14 @@ juce::int64 wavDataStart (const juce::File& file)
 }
 } // namespace
 
-juce::int64 framesHeldInFile (const juce::AudioFormatReader& reader, const juce::File& file)
+juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::File& file)
 {
+    if (reader.numChannels == 0 || reader.numChannels > maxAudioFileChannels)
+        return 0;
+
     const auto stated = std::max<juce::int64> (0, reader.lengthInSamples);
 
-    if (reader.getFormatName() != "WAV file" || reader.bitsPerSample <= 0 || reader.numChannels == 0)
+    if (reader.getFormatName() != "WAV file" || reader.bitsPerSample <= 0)
         return stated;
 
     const auto dataStart = wavDataStart (file);

@@ -52,7 +52,7 @@ bool InputRecorder::decodeFile (const juce::File& file, double rate, juce::Strin
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-    const auto held = reader != nullptr ? framesHeldInFile (*reader, file) : 0;
+    const auto held = reader != nullptr ? readableFrames (*reader, file) : 0;
 
     if (reader == nullptr || held <= 0 || reader->numChannels == 0)
     {

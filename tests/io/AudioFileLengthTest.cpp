@@ -14,10 +14,26 @@ using iotest::Folder;
 
 namespace
 {
-/** A 16-bit stereo WAV of the given frames whose data chunk then claims nearly 2 GiB. */
-juce::File writeOverclaimingWav (const juce::File& folder, int frames)
+/** Overwrites the 32-bit or 16-bit little-endian field at the given distance past a chunk's id. */
+void patchChunkField (juce::MemoryBlock& bytes, const char* chunkId, size_t offset, juce::uint32 value, size_t size)
 {
-    const auto file = folder.getChildFile ("cut.wav");
+    auto* data = static_cast<char*> (bytes.getData());
+
+    for (size_t k = 12; k + offset + size <= bytes.getSize(); ++k)
+        if (std::memcmp (data + k, chunkId, 4) == 0)
+        {
+            const auto little = juce::ByteOrder::swapIfBigEndian (value);
+            std::memcpy (data + k + offset, &little, size); // the low bytes on a little-endian machine
+            return;
+        }
+}
+
+/** A 16-bit stereo WAV of the given frames, with its data chunk claiming nearly 2 GiB or its format chunk
+    claiming thousands of channels.
+*/
+juce::File writeOverclaimingWav (const juce::File& folder, int frames, bool claimChannels = false)
+{
+    const auto file = folder.getChildFile (claimChannels ? "wide.wav" : "cut.wav");
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -33,15 +49,11 @@ juce::File writeOverclaimingWav (const juce::File& folder, int frames)
 
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    auto* data = static_cast<char*> (bytes.getData());
 
-    for (size_t k = 12; k + 8 <= bytes.getSize(); ++k)
-        if (std::memcmp (data + k, "data", 4) == 0)
-        {
-            const juce::uint32 claimed = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x7ffffff0);
-            std::memcpy (data + k + 4, &claimed, 4);
-            break;
-        }
+    if (claimChannels)
+        patchChunkField (bytes, "fmt ", 10, 0xfe01, 2);
+    else
+        patchChunkField (bytes, "data", 4, 0x7ffffff0, 4);
 
     file.replaceWithData (bytes.getData(), bytes.getSize());
     return file;
@@ -58,7 +70,7 @@ TEST (AudioFileLength, DecodersStopWhereAWavFilesDataEnds)
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     ASSERT_NE (reader, nullptr);
     EXPECT_GT (reader->lengthInSamples, 100'000'000);
-    EXPECT_EQ (framesHeldInFile (*reader, file), 1000);
+    EXPECT_EQ (readableFrames (*reader, file), 1000);
 
     juce::String error;
     const auto sample = decodeSampleFile (file, {}, error);
@@ -68,4 +80,25 @@ TEST (AudioFileLength, DecodersStopWhereAWavFilesDataEnds)
     InputRecorder recorder;
     ASSERT_TRUE (recorder.decodeFile (file, 44100.0, error)) << error;
     EXPECT_NEAR ((double) recorder.fileLength.load(), 1000.0, 2.0);
+}
+
+TEST (AudioFileLength, AHeaderClaimingThousandsOfChannelsIsRefused)
+{
+    Folder f;
+    const auto file = writeOverclaimingWav (f.dir, 1000, true);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_GT (reader->numChannels, maxAudioFileChannels);
+    EXPECT_EQ (readableFrames (*reader, file), 0);
+
+    juce::String error;
+    EXPECT_EQ (decodeSampleFile (file, {}, error), nullptr);
+    EXPECT_EQ (error, "too many channels");
+
+    InputRecorder recorder;
+    EXPECT_FALSE (recorder.decodeFile (file, 44100.0, error));
+    EXPECT_EQ (recorder.fileLength.load(), 0);
 }

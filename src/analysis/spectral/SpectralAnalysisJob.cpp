@@ -246,14 +246,14 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     const juce::File file (path);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-    if (reader == nullptr || framesHeldInFile (*reader, file) < 1 || ! (reader->sampleRate > 0.0))
+    if (reader == nullptr || readableFrames (*reader, file) < 1 || ! (reader->sampleRate > 0.0))
     {
         progress = 0.0f;
         return false;
     }
 
     const double rate = reader->sampleRate;
-    const auto length = framesHeldInFile (*reader, file);
+    const auto length = readableFrames (*reader, file);
     std::int64_t start = 0, count = length;
 
     if (sectionStartSeconds >= 0.0 && sectionStartSeconds < sectionEndSeconds)
