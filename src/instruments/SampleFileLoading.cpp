@@ -52,7 +52,7 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
     juce::AudioFormatManager formats;
     registerSampleFormats (formats);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = createAudioFileReader (formats, file);
 
     if (reader == nullptr)
     {

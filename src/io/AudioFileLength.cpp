@@ -4,37 +4,65 @@
 
 namespace
 {
-/** Where a RIFF or RF64 file's "data" chunk begins, or -1 when the chunks don't lead to one. */
-juce::int64 wavDataStart (const juce::File& file)
+/** A RIFF or RF64 file's chunks: where its "data" chunk begins (-1 when none is found), and whether every other
+    chunk fits inside the file. The data chunk alone may run past the end (a truncated recording).
+*/
+struct WavLayout
 {
+    bool isWav = false;
+    bool chunksFit = true;
+    juce::int64 dataStart = -1;
+};
+
+WavLayout readWavLayout (const juce::File& file)
+{
+    WavLayout layout;
     juce::FileInputStream in (file);
 
     if (! in.openedOk())
-        return -1;
+        return layout;
 
     const auto riff = in.readInt();
+    layout.isWav = riff == (int) juce::ByteOrder::littleEndianInt ("RIFF")
+                   || riff == (int) juce::ByteOrder::littleEndianInt ("RF64");
 
-    if (riff != (int) juce::ByteOrder::littleEndianInt ("RIFF")
-        && riff != (int) juce::ByteOrder::littleEndianInt ("RF64"))
-        return -1;
+    if (! layout.isWav)
+        return layout;
 
+    const auto fileSize = in.getTotalLength();
     in.setPosition (12);
 
-    for (int chunk = 0; chunk < 10'000 && ! in.isExhausted(); ++chunk)
+    for (int chunk = 0; chunk < 10'000 && in.getPosition() + 8 <= fileSize; ++chunk)
     {
         const auto id = in.readInt();
         const auto size = (juce::int64) (juce::uint32) in.readInt();
+        const auto start = in.getPosition();
+        const bool isData = id == (int) juce::ByteOrder::littleEndianInt ("data");
 
-        if (id == (int) juce::ByteOrder::littleEndianInt ("data"))
-            return in.getPosition();
+        if (isData && layout.dataStart < 0)
+            layout.dataStart = start;
 
-        if (! in.setPosition (in.getPosition() + size + (size & 1)))
-            return -1;
+        if (start + size > fileSize)
+        {
+            layout.chunksFit = isData;
+            break;
+        }
+
+        in.setPosition (start + size + (size & 1));
     }
 
-    return -1;
+    return layout;
 }
 } // namespace
+
+std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (juce::AudioFormatManager& formats,
+                                                                const juce::File& file)
+{
+    if (const auto layout = readWavLayout (file); layout.isWav && ! layout.chunksFit)
+        return nullptr;
+
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+}
 
 juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::File& file)
 {
@@ -46,7 +74,7 @@ juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::F
     if (reader.getFormatName() != "WAV file" || reader.bitsPerSample <= 0)
         return stated;
 
-    const auto dataStart = wavDataStart (file);
+    const auto dataStart = readWavLayout (file).dataStart;
 
     if (dataStart < 0)
         return stated;

@@ -50,7 +50,7 @@ bool InputRecorder::decodeFile (const juce::File& file, double rate, juce::Strin
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = createAudioFileReader (formats, file);
 
     const auto held = reader != nullptr ? readableFrames (*reader, file) : 0;
 

@@ -102,3 +102,37 @@ TEST (AudioFileLength, AHeaderClaimingThousandsOfChannelsIsRefused)
     EXPECT_FALSE (recorder.decodeFile (file, 44100.0, error));
     EXPECT_EQ (recorder.fileLength.load(), 0);
 }
+
+TEST (AudioFileLength, AChunkClaimingMoreThanTheFileIsRefusedBeforeReading)
+{
+    Folder f;
+    const auto good = writeOverclaimingWav (f.dir, 100);
+    juce::MemoryBlock bytes;
+    good.loadFileAsData (bytes);
+
+    // A broadcast-extension chunk that claims 4 GiB, between the format and the data chunks.
+    const auto* data = static_cast<const char*> (bytes.getData());
+    size_t dataAt = 12;
+
+    while (dataAt + 4 <= bytes.getSize() && std::memcmp (data + dataAt, "data", 4) != 0)
+        ++dataAt;
+
+    juce::MemoryOutputStream out;
+    out.write (data, dataAt);
+    out.write ("bext", 4);
+    out.writeInt ((int) 0xfffffff0);
+    out.writeRepeatedByte (0, 64);
+    out.write (data + dataAt, bytes.getSize() - dataAt);
+    const auto file = f.dir.getChildFile ("bext.wav");
+    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    EXPECT_EQ (createAudioFileReader (formats, file), nullptr);
+    EXPECT_NE (createAudioFileReader (formats, good), nullptr);
+
+    juce::String error;
+    EXPECT_EQ (decodeSampleFile (file, {}, error), nullptr);
+    InputRecorder recorder;
+    EXPECT_FALSE (recorder.decodeFile (file, 44100.0, error));
+}

@@ -244,7 +244,7 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const juce::File file (path);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = createAudioFileReader (formats, file);
 
     if (reader == nullptr || readableFrames (*reader, file) < 1 || ! (reader->sampleRate > 0.0))
     {
