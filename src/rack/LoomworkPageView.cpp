@@ -172,8 +172,7 @@ void LoomworkPage::paint (juce::Graphics& g)
     const auto& style = getRackStyle();
     const float s = getAppSettings().getUiScale();
     const float h = headerHeight();
-    g.fillAll (style.canvasBackground);
-    g.setColour (style.panelFill);
+    g.setColour (style.panelFill); // the canvas, opaque, covers the rest
     g.fillRect (0.0f, 0.0f, (float) getWidth(), h);
     g.setColour (style.panelOutline);
     g.fillRect (0.0f, h - 1.0f, (float) getWidth(), 1.0f);
