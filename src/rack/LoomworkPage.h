@@ -27,8 +27,6 @@ class LoomworkPage
     , private juce::Timer
 {
 public:
-    using ModulePath = std::vector<std::pair<juce::String, juce::String>>;
-
     LoomworkPage();
     ~LoomworkPage() override;
 

@@ -54,9 +54,10 @@ LoomworkCardBuilder::LoomworkCardBuilder (const Snapshot& s, LoomworkPortTables&
 {
 }
 
-LoomworkCardBuilder::ModulePath LoomworkCardBuilder::validModulePath (const Snapshot& s, const ModulePath& path)
+LoomworkPageTypes::ModulePath LoomworkCardBuilder::validModulePath (const Snapshot& s,
+                                                                    const LoomworkPageTypes::ModulePath& path)
 {
-    ModulePath valid;
+    LoomworkPageTypes::ModulePath valid;
     const std::vector<Snapshot::Node>* nodes = &s.nodes;
 
     for (const auto& [nodeId, defId] : path)
@@ -77,7 +78,8 @@ LoomworkCardBuilder::ModulePath LoomworkCardBuilder::validModulePath (const Snap
     return valid;
 }
 
-const Snapshot::ModuleDef* LoomworkCardBuilder::moduleDefOf (const Snapshot& s, const ModulePath& path)
+const Snapshot::ModuleDef* LoomworkCardBuilder::moduleDefOf (const Snapshot& s,
+                                                             const LoomworkPageTypes::ModulePath& path)
 {
     const juce::String id = path.empty() ? juce::String() : path.back().second;
 

@@ -13,8 +13,6 @@
 class LoomworkCardBuilder
 {
 public:
-    using ModulePath = std::vector<std::pair<juce::String, juce::String>>;
-
     LoomworkCardBuilder (const LoomworkPageTypes::Snapshot&, LoomworkPortTables&,
                          const std::map<int, bool>& padsCollapsed, const LoomworkMonitors&);
 
@@ -22,14 +20,15 @@ public:
     std::vector<LoomworkCanvas::Link> links;
 
     void buildTopLevel();
-    void buildModuleView (const LoomworkPageTypes::Snapshot::ModuleDef&, const ModulePath& path);
+    void buildModuleView (const LoomworkPageTypes::Snapshot::ModuleDef&, const LoomworkPageTypes::ModulePath& path);
 
     /** The path cut before its first entry that no longer names a module of the snapshot. */
-    static ModulePath validModulePath (const LoomworkPageTypes::Snapshot&, const ModulePath&);
+    static LoomworkPageTypes::ModulePath validModulePath (const LoomworkPageTypes::Snapshot&,
+                                                          const LoomworkPageTypes::ModulePath&);
 
     /** The module definition a path ends in, or null. */
     static const LoomworkPageTypes::Snapshot::ModuleDef* moduleDefOf (const LoomworkPageTypes::Snapshot&,
-                                                                      const ModulePath&);
+                                                                      const LoomworkPageTypes::ModulePath&);
 
     /** Knobs of a module node's controls; nested instances read their values by path. */
     std::vector<LoomworkCanvas::Row> makeModuleControls (const LoomworkPageTypes::Snapshot::Node&,

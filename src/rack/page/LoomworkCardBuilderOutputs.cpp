@@ -392,7 +392,9 @@ void LoomworkCardBuilder::buildGraphNodeCards()
     std::map<juce::String, int> depth;
     graphDepthColumns (
         snapshot.nodes, snapshot.edges,
-        [] (const LoomworkNode& n) { return n.type != "lane" && n.type != "ccin" && n.type != "devin"; }, &depth);
+        [] (const LoomworkPageTypes::Snapshot::Node& n)
+        { return n.type != "lane" && n.type != "ccin" && n.type != "devin"; },
+        &depth);
 
     std::map<int, int> perDepth, placed;
 
@@ -665,7 +667,7 @@ void LoomworkCardBuilder::addCcGuideLines()
 }
 
 //==============================================================================
-void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const ModulePath& path)
+void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const LoomworkPageTypes::ModulePath& path)
 {
     const auto& style = getRackStyle();
     cards.clear();
@@ -703,7 +705,7 @@ void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const
     if (path.size() == 1)
         viewed = findTopNode (snapshot, path.back().first);
     else if (path.size() > 1)
-        if (const auto* outer = moduleDefOf (snapshot, ModulePath (path.begin(), path.end() - 1)))
+        if (const auto* outer = moduleDefOf (snapshot, LoomworkPageTypes::ModulePath (path.begin(), path.end() - 1)))
             viewed = findNodeIn (outer->nodes, path.back().first);
 
     std::map<int, int> placed;

@@ -8,7 +8,8 @@ bool isNoteModuleType (const juce::String& type)
     return type == "scalelock" || type == "nfilter" || type == "ntranspose" || type == "nvelocity";
 }
 
-const LoomworkNode* findNodeIn (const std::vector<LoomworkNode>& nodes, const juce::String& id)
+const LoomworkPageTypes::Snapshot::Node* findNodeIn (const std::vector<LoomworkPageTypes::Snapshot::Node>& nodes,
+                                                     const juce::String& id)
 {
     for (const auto& n : nodes)
         if (n.id == id)
@@ -17,7 +18,7 @@ const LoomworkNode* findNodeIn (const std::vector<LoomworkNode>& nodes, const ju
     return nullptr;
 }
 
-const LoomworkNode* findTopNode (const LoomworkPageTypes::Snapshot& s, const juce::String& id)
+const LoomworkPageTypes::Snapshot::Node* findTopNode (const LoomworkPageTypes::Snapshot& s, const juce::String& id)
 {
     return findNodeIn (s.nodes, id);
 }
@@ -75,7 +76,7 @@ int topNodePortIndex (const LoomworkPageTypes::Snapshot& s, const juce::String& 
     return isInput && portName == "side" ? 1 : 0;
 }
 
-juce::String graphPortName (const LoomworkNode* n, int port, bool isInput)
+juce::String graphPortName (const LoomworkPageTypes::Snapshot::Node* n, int port, bool isInput)
 {
     if (n == nullptr)
         return {};
@@ -112,9 +113,10 @@ bool layerNotesFromGraph (const LoomworkPageTypes::Snapshot& s, int layer)
     return false;
 }
 
-int graphDepthColumns (const std::vector<LoomworkNode>& nodes,
+int graphDepthColumns (const std::vector<LoomworkPageTypes::Snapshot::Node>& nodes,
                        const std::vector<LoomworkPageTypes::Snapshot::Edge>& edges,
-                       const std::function<bool (const LoomworkNode&)>& accepts, std::map<juce::String, int>* out)
+                       const std::function<bool (const LoomworkPageTypes::Snapshot::Node&)>& accepts,
+                       std::map<juce::String, int>* out)
 {
     std::map<juce::String, int> depth;
 
@@ -158,7 +160,8 @@ int graphDepthColumns (const std::vector<LoomworkNode>& nodes,
 int noteModuleChainLength (const LoomworkPageTypes::Snapshot& s)
 {
     return graphDepthColumns (
-        s.nodes, s.edges, [] (const LoomworkNode& n) { return isNoteModuleType (n.type); }, nullptr);
+        s.nodes, s.edges, [] (const LoomworkPageTypes::Snapshot::Node& n) { return isNoteModuleType (n.type); },
+        nullptr);
 }
 
 std::vector<LoomworkCanvas::Port> makeModulePorts (const juce::StringArray& specs)
@@ -191,7 +194,7 @@ LoomworkCanvas::Stepper option (const juce::String& label, const juce::String& v
 }
 } // namespace
 
-std::vector<LoomworkCanvas::Stepper> velocityCurveOptions (const LoomworkNode& n)
+std::vector<LoomworkCanvas::Stepper> velocityCurveOptions (const LoomworkPageTypes::Snapshot::Node& n)
 {
     const juce::String range =
         "RANGE\nThe velocities it plays into. Lowest = highest: every note at that one velocity.";
@@ -205,7 +208,7 @@ std::vector<LoomworkCanvas::Stepper> velocityCurveOptions (const LoomworkNode& n
              option ("HIGHEST", juce::String (n.ohi), true, false, range) };
 }
 
-std::vector<LoomworkCanvas::Stepper> noteModuleOptions (const LoomworkNode& n)
+std::vector<LoomworkCanvas::Stepper> noteModuleOptions (const LoomworkPageTypes::Snapshot::Node& n)
 {
     if (n.type == "ntranspose")
         return { option ("SEMITONES", n.semis >= 1 ? "+" + juce::String (n.semis) : juce::String (n.semis)) };
@@ -223,7 +226,7 @@ std::vector<LoomworkCanvas::Stepper> noteModuleOptions (const LoomworkNode& n)
     return {};
 }
 
-void fillNoteModuleCard (LoomworkCanvas::Card& card, const LoomworkNode& n)
+void fillNoteModuleCard (LoomworkCanvas::Card& card, const LoomworkPageTypes::Snapshot::Node& n)
 {
     static const std::pair<const char*, const char*> texts[] = { { "NOTES  -  SCALE LOCK", "Scale lock" },
                                                                  { "NOTES  -  VELOCITY", "Velocity curve" },

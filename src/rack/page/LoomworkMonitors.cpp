@@ -326,9 +326,11 @@ bool LoomworkMonitors::feedMidiLogs (const Snapshot& s)
             log.lines.push_back ({ e, formatMidiLogLine (s, e, log.startTime, range), lineColour (e) });
         }
 
-        if (log.lines.size() > (size_t) MidiLogState::maxLines)
-            log.lines.erase (log.lines.begin(),
-                             log.lines.begin() + (std::ptrdiff_t) (log.lines.size() - (size_t) MidiLogState::maxLines));
+        if (log.lines.size() > (size_t) LoomworkPageTypes::MidiLogState::maxLines)
+            log.lines.erase (
+                log.lines.begin(),
+                log.lines.begin()
+                    + (std::ptrdiff_t) (log.lines.size() - (size_t) LoomworkPageTypes::MidiLogState::maxLines));
 
         changed = changed || log.lines.size() != before;
     }
@@ -363,7 +365,7 @@ void LoomworkMonitors::updateWatchHistories (const Snapshot& s, const LoomworkPo
     }
 }
 
-const LoomworkMonitors::MidiLogState* LoomworkMonitors::findLog (int id) const
+const LoomworkPageTypes::MidiLogState* LoomworkMonitors::findLog (int id) const
 {
     const auto it = midiLogs.find (id);
     return it != midiLogs.end() ? &it->second : nullptr;
@@ -584,7 +586,7 @@ LoomworkCanvas::Monitor LoomworkMonitors::buildWatchPanel (const LoomworkPageTyp
     return panel;
 }
 
-juce::String LoomworkMonitors::logAsText (const juce::String& title, const MidiLogState& log)
+juce::String LoomworkMonitors::logAsText (const juce::String& title, const LoomworkPageTypes::MidiLogState& log)
 {
     juce::String text = title + "\n" + "time     copy set  mpe   message   value                     bytes\n";
 

@@ -10,8 +10,6 @@
 class LoomworkMonitors
 {
 public:
-    using MidiLogState = LoomworkPageTypes::MidiLogState;
-
     /** Appends the snapshot's MIDI events to every log that takes them; drops every log when none is left.
         True when some log's line count changed.
     */
@@ -20,8 +18,8 @@ public:
     /** Appends every watch's current values to its history (the newest 60 each). */
     void updateWatchHistories (const LoomworkPageTypes::Snapshot&, const LoomworkPortTables&);
 
-    MidiLogState& logState (int monitorId) { return midiLogs[monitorId]; }
-    const MidiLogState* findLog (int monitorId) const;
+    LoomworkPageTypes::MidiLogState& logState (int monitorId) { return midiLogs[monitorId]; }
+    const LoomworkPageTypes::MidiLogState* findLog (int monitorId) const;
     void removeLog (int monitorId) { midiLogs.erase (monitorId); }
     const std::vector<std::vector<float>>* findHistory (int monitorId) const;
 
@@ -36,13 +34,13 @@ public:
     LoomworkCanvas::Monitor buildWatchPanel (const LoomworkPageTypes::MonitorReadout&, int monitorId) const;
 
     /** The log's lines as text, for the clipboard. */
-    static juce::String logAsText (const juce::String& title, const MidiLogState&);
+    static juce::String logAsText (const juce::String& title, const LoomworkPageTypes::MidiLogState&);
 
     /** Whether a monitor takes an event (by its source card and port key). */
     static bool takesEvent (const LoomworkPageTypes::Snapshot::Monitor&, const LoomworkPageTypes::Snapshot::MidiEvent&);
 
 private:
-    std::map<int, MidiLogState> midiLogs;
+    std::map<int, LoomworkPageTypes::MidiLogState> midiLogs;
     std::map<int, std::vector<std::vector<float>>> watchHistories;
 };
 

@@ -284,6 +284,9 @@ struct LoomworkPageTypes
         std::int64_t startTime = -1;
     };
 
+    /** The module levels the page is inside, outermost first: (module node id, module definition id). */
+    using ModulePath = std::vector<std::pair<juce::String, juce::String>>;
+
     /** The source of a new layer input, picked in the editor and handed to the page. */
     struct PendingDest
     {
