@@ -14,26 +14,6 @@ using Port = LoomworkCanvas::Port;
 
 namespace
 {
-Port makePort (const juce::String& label, int kind, bool clickable = false)
-{
-    Port p;
-    p.name = label;
-    p.kind = kind;
-    p.hasMenu = clickable;
-    return p;
-}
-
-Link makeLink (const juce::String& from, int fromPort, const juce::String& to, int toPort, int kind)
-{
-    Link link;
-    link.fromCard = from;
-    link.fromPort = fromPort;
-    link.toCard = to;
-    link.toPort = toPort;
-    link.kind = kind;
-    return link;
-}
-
 juce::String layerCardId (int layer) { return "L" + juce::String (layer); }
 
 int middleCOctave()
@@ -229,7 +209,7 @@ void LoomworkCardBuilder::addEffectNotesPort (Card& card, const Snapshot::Effect
     if (slot.perNote)
         return;
 
-    auto port = makePort ("NOTES", LoomworkCanvas::notesKind, true);
+    auto port = makeCardPort ("NOTES", LoomworkCanvas::notesKind, true);
     const bool routed = slot.takesNotes && slot.notesSource != -1;
 
     if (routed)
@@ -251,7 +231,7 @@ void LoomworkCardBuilder::addEffectNotesPort (Card& card, const Snapshot::Effect
                 break;
             }
 
-        links.push_back (makeLink ("in", from, card.id, 1, LoomworkCanvas::notesKind));
+        links.push_back (makeCardLink ("in", from, card.id, 1, LoomworkCanvas::notesKind));
     }
 }
 
@@ -271,13 +251,13 @@ void LoomworkCardBuilder::addLayerNoteLinks (const Snapshot::Layer& l, const juc
                     if (tables.inputsCardPorts[i] == std::make_pair (0, n))
                         from = (int) i;
 
-                links.push_back (makeLink ("in", from, cardId, 0, LoomworkCanvas::notesKind));
+                links.push_back (makeCardLink ("in", from, cardId, 0, LoomworkCanvas::notesKind));
             }
 
         return;
     }
 
-    links.push_back (makeLink ("in", tables.inputsPortForChannel (-1), cardId, 0, LoomworkCanvas::notesKind));
+    links.push_back (makeCardLink ("in", tables.inputsPortForChannel (-1), cardId, 0, LoomworkCanvas::notesKind));
 }
 
 //==============================================================================
@@ -315,7 +295,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
 
     // Inputs
     auto& roles = tables.inputPortRoles[card.id];
-    auto notes = makePort ("NOTES", LoomworkCanvas::notesKind, live);
+    auto notes = makeCardPort ("NOTES", LoomworkCanvas::notesKind, live);
 
     if (l.channelMask != 0xffff)
         notes.choice = channelMaskText (l.channelMask);
@@ -336,7 +316,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
             if ((l.expressionPortBits & (1 << slot)) == 0)
                 continue;
 
-            auto port = makePort (labels[slot], LoomworkCanvas::expressionKind, live);
+            auto port = makeCardPort (labels[slot], LoomworkCanvas::expressionKind, live);
             int source = 0, route = -1;
             bool shaped = false;
 
@@ -380,7 +360,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
             if ((l.expressionMask & (1 << b)) != 0)
                 set.add (names[b]);
 
-        auto port = makePort ("EXPRESSION", LoomworkCanvas::expressionKind, live);
+        auto port = makeCardPort ("EXPRESSION", LoomworkCanvas::expressionKind, live);
         port.choice = set.isEmpty()     ? juce::String ("OFF")
                       : set.size() == 4 ? juce::String()
                                         : set.joinIntoString (" + ");
@@ -394,7 +374,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
             continue;
 
         const auto& route = l.routes[r];
-        auto port = makePort (route.name.toUpperCase(), LoomworkCanvas::expressionKind, live);
+        auto port = makeCardPort (route.name.toUpperCase(), LoomworkCanvas::expressionKind, live);
         port.choice = route.source < 0 ? juce::String ("DRAG A LINE IN")
                                        : expressionCodeName (route.source) + (route.curveOn ? "  ~" : "");
 
@@ -407,7 +387,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
 
     if (live)
     {
-        card.inputs.push_back (makePort ("+ ADD INPUT", LoomworkCanvas::expressionKind, true));
+        card.inputs.push_back (makeCardPort ("+ ADD INPUT", LoomworkCanvas::expressionKind, true));
         roles.push_back ({ 5, 0, 0, -1 });
     }
 
@@ -419,7 +399,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
     {
         for (int i = 1; i <= l.copies; ++i)
         {
-            auto port = makePort ("AUDIO " + juce::String (i), LoomworkCanvas::audioKind, live);
+            auto port = makeCardPort ("AUDIO " + juce::String (i), LoomworkCanvas::audioKind, live);
 
             if (i == 1)
                 port.badge = "JOIN";
@@ -430,7 +410,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
     }
     else
     {
-        auto port = makePort ("AUDIO", LoomworkCanvas::audioKind, live);
+        auto port = makeCardPort ("AUDIO", LoomworkCanvas::audioKind, live);
 
         if (live && l.copies > 1)
             port.badge = "SPLIT";
@@ -451,13 +431,13 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
                 continue;
             }
 
-            card.outputs.push_back (makePort (l.outputs[b].name.toUpperCase(), LoomworkCanvas::audioKind, true));
+            card.outputs.push_back (makeCardPort (l.outputs[b].name.toUpperCase(), LoomworkCanvas::audioKind, true));
             outRoles.push_back (-1000 - (int) b);
         }
 
         if (anyHidden)
         {
-            auto more = makePort (moreOutputsLabel (l), LoomworkCanvas::audioKind, true);
+            auto more = makeCardPort (moreOutputsLabel (l), LoomworkCanvas::audioKind, true);
             more.info = "MORE OUTPUTS\nThis instrument has more outputs (a multi-out drum kit, Kontakt's parts...). "
                         "Hidden ones play through AUDIO. Click to give one its own port - then wire it to an output "
                         "on its own. ACTIVE = sound on it now.";
@@ -466,12 +446,12 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
         }
     }
 
-    card.outputs.push_back (makePort ("MIDI", LoomworkCanvas::notesKind, live));
+    card.outputs.push_back (makeCardPort ("MIDI", LoomworkCanvas::notesKind, live));
     outRoles.push_back (-2);
 
     if (live && snapshot.fxReturnOn && l.midiOutChannel < 1)
     {
-        card.outputs.push_back (makePort ("SEND", LoomworkCanvas::audioKind, true));
+        card.outputs.push_back (makeCardPort ("SEND", LoomworkCanvas::audioKind, true));
         outRoles.push_back (-4);
     }
 
@@ -558,7 +538,7 @@ void LoomworkCardBuilder::addLayerLinks (const Snapshot::Layer& l, const Card& c
             if (tables.inputsCardPorts[i] == std::make_pair (1, 0))
                 from = (int) i;
 
-        auto link = makeLink ("in", from, card.id, 1, LoomworkCanvas::expressionKind);
+        auto link = makeCardLink ("in", from, card.id, 1, LoomworkCanvas::expressionKind);
 
         for (int s = 1; s <= 4; ++s)
         {
@@ -608,13 +588,13 @@ void LoomworkCardBuilder::addLayerLinks (const Snapshot::Layer& l, const Card& c
     if (l.midiOutChannel < 1)
         for (size_t b = 1; b < l.outputs.size(); ++b)
             if (l.outputs[b].bus >= 0)
-                links.push_back (makeLink (card.id, tables.outputPortForRole (card.id, -1000 - (int) b),
-                                           rack::outputNodeId (l.outputs[b].bus, 0), 0, LoomworkCanvas::audioKind));
+                links.push_back (makeCardLink (card.id, tables.outputPortForRole (card.id, -1000 - (int) b),
+                                               rack::outputNodeId (l.outputs[b].bus, 0), 0, LoomworkCanvas::audioKind));
 
     if (l.midiOutChannel > 0)
     {
-        links.push_back (makeLink (card.id, tables.outputPortForRole (card.id, -2),
-                                   rack::outputNodeId (0, l.midiOutChannel), 0, LoomworkCanvas::notesKind));
+        links.push_back (makeCardLink (card.id, tables.outputPortForRole (card.id, -2),
+                                       rack::outputNodeId (0, l.midiOutChannel), 0, LoomworkCanvas::notesKind));
         return;
     }
 
@@ -635,7 +615,7 @@ void LoomworkCardBuilder::addLayerLinks (const Snapshot::Layer& l, const Card& c
             if (c < 32 && (l.copyMixMask & (1 << c)) != 0)
             {
                 const auto utility = "U" + juce::String (l.index) + "_" + juce::String (c);
-                links.push_back (makeLink (card.id, c, utility, 0, LoomworkCanvas::audioKind));
+                links.push_back (makeCardLink (card.id, c, utility, 0, LoomworkCanvas::audioKind));
                 from = utility;
                 fromPort = 0;
             }
@@ -644,14 +624,15 @@ void LoomworkCardBuilder::addLayerLinks (const Snapshot::Layer& l, const Card& c
                 continue;
 
             if (r == -1 && target != -1 && firstMix >= 0)
-                links.push_back (makeLink (from, fromPort, effectId ((size_t) firstMix), 0, LoomworkCanvas::audioKind));
+                links.push_back (
+                    makeCardLink (from, fromPort, effectId ((size_t) firstMix), 0, LoomworkCanvas::audioKind));
             else
-                links.push_back (makeLink (from, fromPort,
-                                           rack::outputNodeId (r >= 0        ? r
-                                                               : target >= 0 ? target
-                                                                             : c + 1,
-                                                               0),
-                                           0, LoomworkCanvas::audioKind));
+                links.push_back (makeCardLink (from, fromPort,
+                                               rack::outputNodeId (r >= 0        ? r
+                                                                   : target >= 0 ? target
+                                                                                 : c + 1,
+                                                                   0),
+                                               0, LoomworkCanvas::audioKind));
         }
 
         if (target != -1 && firstMix >= 0)
@@ -662,12 +643,12 @@ void LoomworkCardBuilder::addLayerLinks (const Snapshot::Layer& l, const Card& c
                 if (! l.effects[s].perNote)
                 {
                     if (end.isNotEmpty())
-                        links.push_back (makeLink (end, 0, effectId (s), 0, LoomworkCanvas::audioKind));
+                        links.push_back (makeCardLink (end, 0, effectId (s), 0, LoomworkCanvas::audioKind));
 
                     end = effectId (s);
                 }
 
-            links.push_back (makeLink (end, 0, rack::outputNodeId (target, 0), 0, LoomworkCanvas::audioKind));
+            links.push_back (makeCardLink (end, 0, rack::outputNodeId (target, 0), 0, LoomworkCanvas::audioKind));
         }
 
         return;
@@ -676,7 +657,7 @@ void LoomworkCardBuilder::addLayerLinks (const Snapshot::Layer& l, const Card& c
     juce::String end = card.id;
     const auto chainIn = [&] (const juce::String& id)
     {
-        links.push_back (makeLink (end, 0, id, 0, LoomworkCanvas::audioKind));
+        links.push_back (makeCardLink (end, 0, id, 0, LoomworkCanvas::audioKind));
         end = id;
     };
 
@@ -693,7 +674,7 @@ void LoomworkCardBuilder::addLayerLinks (const Snapshot::Layer& l, const Card& c
                 chainIn (effectId (s));
 
     if (target < 32)
-        links.push_back (makeLink (end, 0, rack::outputNodeId (target, 0), 0, LoomworkCanvas::audioKind));
+        links.push_back (makeCardLink (end, 0, rack::outputNodeId (target, 0), 0, LoomworkCanvas::audioKind));
     else
         tables.layerChainEnds[l.index] = end;
 }
@@ -725,8 +706,8 @@ void LoomworkCardBuilder::buildRouteCards (const Snapshot::Layer& l, const Card&
             curve.x = left - 190.0f;
             curve.y = rowY;
             curve.placeClear = curve.placeNear = true;
-            curve.inputs.push_back (makePort ("IN", LoomworkCanvas::expressionKind));
-            curve.outputs.push_back (makePort ("OUT", LoomworkCanvas::expressionKind));
+            curve.inputs.push_back (makeCardPort ("IN", LoomworkCanvas::expressionKind));
+            curve.outputs.push_back (makeCardPort ("OUT", LoomworkCanvas::expressionKind));
             curve.inputs.back().colour = curve.outputs.back().colour = c;
             curve.monitor.kind = 5;
             curve.monitor.traces.push_back (route.curve);
@@ -748,20 +729,20 @@ void LoomworkCardBuilder::buildRouteCards (const Snapshot::Layer& l, const Card&
             math.x = left - 220.0f;
             math.y = rowY;
             math.placeClear = math.placeNear = true;
-            auto a = makePort ("A", LoomworkCanvas::expressionKind);
+            auto a = makeCardPort ("A", LoomworkCanvas::expressionKind);
             a.choice = route.source < 0 ? juce::String ("DRAG A LINE IN") : expressionCodeName (route.source);
 
             if (source > 0)
                 a.colour = c;
 
-            auto b = makePort ("B", LoomworkCanvas::expressionKind);
+            auto b = makeCardPort ("B", LoomworkCanvas::expressionKind);
             b.choice = route.bSource < 0 ? juce::String ("DRAG A LINE IN") : expressionCodeName (route.bSource);
 
             if (route.bSource >= 0)
                 b.colour = expressionSourceColour (expressionCodeToSource (route.bSource));
 
             math.inputs = { a, b };
-            math.outputs.push_back (makePort ("OUT", LoomworkCanvas::expressionKind));
+            math.outputs.push_back (makeCardPort ("OUT", LoomworkCanvas::expressionKind));
             math.outputs.back().colour = c;
 
             LoomworkCanvas::Stepper op;
@@ -831,8 +812,8 @@ void LoomworkCardBuilder::buildLayerSideCards (const Snapshot::Layer& l, LayerPl
         u.placeClear = true;
         u.x = t + 380.0f + 240.0f * (float) maxPerNote;
         u.y = plan.y + 178.0f * (float) k;
-        u.inputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
-        u.outputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+        u.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
+        u.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
         u.rows = makeUtilityControls (l.index, p);
         plan.extraCards.push_back (u);
     }
@@ -872,8 +853,8 @@ void LoomworkCardBuilder::buildLayerSideCards (const Snapshot::Layer& l, LayerPl
                                : t + 380.0f + 240.0f * (float) maxPerNote + (utilitiesPresent ? 208.0f : 0.0f)
                                      + 240.0f * (float) mixCount++;
             e.y = plan.y;
-            e.inputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
-            e.outputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+            e.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
+            e.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
             e.rows = makeEffectControls (slot);
             addEffectNotesPort (e, slot);
             e.footerButtons = slot.loaded;
@@ -898,8 +879,8 @@ void LoomworkCardBuilder::buildLayerSideCards (const Snapshot::Layer& l, LayerPl
         tr.x = t - 240.0f;
         tr.y = plan.y - 90.0f;
         tr.placeClear = tr.placeNear = true;
-        tr.inputs.push_back (makePort ("NOTES", LoomworkCanvas::notesKind));
-        tr.outputs.push_back (makePort ("NOTES", LoomworkCanvas::notesKind));
+        tr.inputs.push_back (makeCardPort ("NOTES", LoomworkCanvas::notesKind));
+        tr.outputs.push_back (makeCardPort ("NOTES", LoomworkCanvas::notesKind));
         LoomworkCanvas::Stepper octave, semitone;
         octave.label = "OCTAVE";
         octave.value = signedNumberText (s / 12);
@@ -909,7 +890,7 @@ void LoomworkCardBuilder::buildLayerSideCards (const Snapshot::Layer& l, LayerPl
         plan.extraCards.push_back (tr);
 
         if (l.notesIn)
-            links.push_back (makeLink (tr.id, 0, layerCardId (l.index), 0, LoomworkCanvas::notesKind));
+            links.push_back (makeCardLink (tr.id, 0, layerCardId (l.index), 0, LoomworkCanvas::notesKind));
     }
 }
 
@@ -935,7 +916,7 @@ Card LoomworkCardBuilder::buildInputCard() const
     for (const auto& n : snapshot.nodes)
         if (n.type == "devin")
         {
-            card.inputs.push_back (makePort ("INPUTS", LoomworkCanvas::notesKind));
+            card.inputs.push_back (makeCardPort ("INPUTS", LoomworkCanvas::notesKind));
             break;
         }
 
@@ -945,22 +926,22 @@ Card LoomworkCardBuilder::buildInputCard() const
 
         if (kind == 0)
         {
-            p = makePort (value < 0    ? (tables.notesSplitByChannel ? "ALL NOTES" : "NOTES")
-                          : value == 0 ? juce::String ("AUTO")
-                                       : "CH " + juce::String (value),
-                          LoomworkCanvas::notesKind);
+            p = makeCardPort (value < 0    ? (tables.notesSplitByChannel ? "ALL NOTES" : "NOTES")
+                              : value == 0 ? juce::String ("AUTO")
+                                           : "CH " + juce::String (value),
+                              LoomworkCanvas::notesKind);
 
             if (value < 0)
                 p.badge = tables.notesSplitByChannel ? "JOIN" : "SPLIT";
         }
         else if (kind == 1)
         {
-            p = makePort ("EXPRESSION", LoomworkCanvas::expressionKind);
+            p = makeCardPort ("EXPRESSION", LoomworkCanvas::expressionKind);
             p.badge = tables.expressionSplit ? "JOIN" : "SPLIT";
         }
         else
         {
-            p = makePort (sourceNames[juce::jlimit (1, 6, value)], LoomworkCanvas::expressionKind);
+            p = makeCardPort (sourceNames[juce::jlimit (1, 6, value)], LoomworkCanvas::expressionKind);
             p.colour = expressionSourceColour (value);
             p.flowFlag = value == 5 || value == 6;
 
@@ -979,7 +960,7 @@ Card LoomworkCardBuilder::buildInputCard() const
 
     if (! snapshot.ccLanes.empty())
     {
-        auto lanes = makePort ("CC LANES", LoomworkCanvas::notesKind);
+        auto lanes = makeCardPort ("CC LANES", LoomworkCanvas::notesKind);
         lanes.socketHidden = true;
         lanes.colour = style.specialLinkColour;
         card.outputs.push_back (lanes);
@@ -1119,7 +1100,7 @@ void LoomworkCardBuilder::buildTopLevel()
         if (l.linkedLayer >= 0)
         {
             auto link =
-                makeLink (layerCardId (l.linkedLayer), 0, layerCardId (l.index), 0, LoomworkCanvas::expressionKind);
+                makeCardLink (layerCardId (l.linkedLayer), 0, layerCardId (l.index), 0, LoomworkCanvas::expressionKind);
             link.sharedVoices = true;
             links.push_back (link);
         }

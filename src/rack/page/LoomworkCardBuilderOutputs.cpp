@@ -16,25 +16,6 @@ using Port = LoomworkCanvas::Port;
 
 namespace
 {
-Port makePort (const juce::String& label, int kind)
-{
-    Port p;
-    p.name = label;
-    p.kind = kind;
-    return p;
-}
-
-Link makeLink (const juce::String& from, int fromPort, const juce::String& to, int toPort, int kind)
-{
-    Link link;
-    link.fromCard = from;
-    link.fromPort = fromPort;
-    link.toCard = to;
-    link.toPort = toPort;
-    link.kind = kind;
-    return link;
-}
-
 const Card* findCardIn (const std::vector<Card>& cards, const juce::String& id)
 {
     for (const auto& c : cards)
@@ -73,12 +54,12 @@ void LoomworkCardBuilder::buildZoneCards()
         card.noteModule.kind = 3;
         card.noteModule.layout = group;
         card.noteModule.soundingNotes = heldNotesList (snapshot);
-        card.inputs.push_back (makePort ("NOTES", LoomworkCanvas::notesKind));
+        card.inputs.push_back (makeCardPort ("NOTES", LoomworkCanvas::notesKind));
 
         for (int k = 0; k < z; ++k)
         {
-            auto port =
-                makePort (z > 1 ? "ZONE " + juce::String (k + 1) : juce::String ("NOTES"), LoomworkCanvas::notesKind);
+            auto port = makeCardPort (z > 1 ? "ZONE " + juce::String (k + 1) : juce::String ("NOTES"),
+                                      LoomworkCanvas::notesKind);
             port.choice = zoneRangeText (group.zoneBounds (k));
 
             if (z > 1)
@@ -108,14 +89,14 @@ void LoomworkCardBuilder::buildZoneCards()
             card.y = 40.0f;
         }
 
-        links.push_back (makeLink ("in", tables.inputsPortForChannel (-1), card.id, 0, LoomworkCanvas::notesKind));
+        links.push_back (makeCardLink ("in", tables.inputsPortForChannel (-1), card.id, 0, LoomworkCanvas::notesKind));
 
         for (int k = 0; k < z; ++k)
             for (int n : group.zones[(size_t) k])
                 if (const auto* l = findSnapshotLayer (snapshot, n); l != nullptr && l->notesIn)
                 {
-                    auto link = makeLink (card.id, k, (showsTransposeCard (*l) ? "T" : "L") + juce::String (n), 0,
-                                          LoomworkCanvas::notesKind);
+                    auto link = makeCardLink (card.id, k, (showsTransposeCard (*l) ? "T" : "L") + juce::String (n), 0,
+                                              LoomworkCanvas::notesKind);
 
                     if (z > 1)
                         link.colour = cardAccentColour (k);
@@ -139,7 +120,7 @@ void LoomworkCardBuilder::buildWatchCards()
         card.placeClear = true;
         card.x = 300.0f;
         card.y = 40.0f;
-        card.inputs.push_back (makePort ("WATCH", LoomworkCanvas::anyKind));
+        card.inputs.push_back (makeCardPort ("WATCH", LoomworkCanvas::anyKind));
 
         if (m.kind == 1)
         {
@@ -184,7 +165,7 @@ void LoomworkCardBuilder::buildWatchCards()
             if (p >= 0 && p < (int) source->outputs.size())
             {
                 card.x = source->x + source->width + 60.0f;
-                auto link = makeLink (source->id, p, card.id, 0, source->outputs[(size_t) p].kind);
+                auto link = makeCardLink (source->id, p, card.id, 0, source->outputs[(size_t) p].kind);
                 link.colour = source->outputs[(size_t) p].colour;
                 links.push_back (link);
                 attached.emplace_back (cards.size(), source->y + 78.0f + 25.0f * (float) p - 40.0f);
@@ -289,7 +270,7 @@ void LoomworkCardBuilder::buildOutputCards()
             card.subtitle = snapshot.midiOutputOn ? "COPY 1 " + arrow + " CH " + juce::String (channel) + ", COPY 2 "
                                                         + arrow + " CH " + juce::String ((channel % 16) + 1) + " ..."
                                                   : juce::String ("VELMORA'S MIDI OUTPUT IS OFF");
-            card.inputs.push_back (makePort ("MIDI", LoomworkCanvas::notesKind));
+            card.inputs.push_back (makeCardPort ("MIDI", LoomworkCanvas::notesKind));
             cards.push_back (std::move (card));
             continue;
         }
@@ -309,7 +290,7 @@ void LoomworkCardBuilder::buildOutputCards()
             card.subtitle = (snapshot.enabledOutputBuses & (1 << n)) != 0 ? "ITS OWN TRACK IN THE DAW"
                                                                           : "OFF IN THE DAW - PLAYS ON MAIN";
 
-        card.inputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+        card.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
 
         if (n >= 0 && n < 17 && ! snapshot.busEffects[(size_t) n].empty())
         {
@@ -324,9 +305,9 @@ void LoomworkCardBuilder::buildOutputCards()
                 fx.x = x0 + 240.0f * (float) e;
                 fx.y = card.y;
                 addEffectNotesPort (fx, effects[e]);
-                links.push_back (makeLink (fx.id, 0,
-                                           e + 1 < effects.size() ? rack::busEffectCardId (n, (int) e + 1) : id, 0,
-                                           LoomworkCanvas::audioKind));
+                links.push_back (makeCardLink (fx.id, 0,
+                                               e + 1 < effects.size() ? rack::busEffectCardId (n, (int) e + 1) : id, 0,
+                                               LoomworkCanvas::audioKind));
                 cards.push_back (std::move (fx));
             }
 
@@ -352,8 +333,8 @@ void LoomworkCardBuilder::buildReturnCard()
     card.subtitle = "EACH LAYER'S SEND, AFTER ITS EFFECTS";
     card.colour = style.effectColour;
     card.width = 220.0f;
-    card.inputs.push_back (makePort ("SENDS", LoomworkCanvas::audioKind));
-    card.outputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+    card.inputs.push_back (makeCardPort ("SENDS", LoomworkCanvas::audioKind));
+    card.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
     card.x = t + 480.0f;
     card.y = columnEnd + 20.0f;
 
@@ -361,9 +342,9 @@ void LoomworkCardBuilder::buildReturnCard()
         if (l.synthName.isNotEmpty() && l.sendLevel > 0.0001f)
         {
             tables.sendingLayers.push_back (l.index);
-            links.push_back (makeLink ("L" + juce::String (l.index),
-                                       tables.outputPortForRole ("L" + juce::String (l.index), -4), "ret", 0,
-                                       LoomworkCanvas::audioKind));
+            links.push_back (makeCardLink ("L" + juce::String (l.index),
+                                           tables.outputPortForRole ("L" + juce::String (l.index), -4), "ret", 0,
+                                           LoomworkCanvas::audioKind));
             card.rows.push_back (
                 makeKnob ("LAYER " + juce::String (l.index + 1), percentText (l.sendLevel), l.sendLevel));
         }
@@ -377,12 +358,12 @@ void LoomworkCardBuilder::buildReturnCard()
         fx.x = card.x + 280.0f + 240.0f * (float) e;
         fx.y = card.y;
         addEffectNotesPort (fx, effects[e]);
-        links.push_back (makeLink (end, 0, fx.id, 0, LoomworkCanvas::audioKind));
+        links.push_back (makeCardLink (end, 0, fx.id, 0, LoomworkCanvas::audioKind));
         end = fx.id;
         cards.push_back (std::move (fx));
     }
 
-    links.push_back (makeLink (end, 0, "out", 0, LoomworkCanvas::audioKind));
+    links.push_back (makeCardLink (end, 0, "out", 0, LoomworkCanvas::audioKind));
     cards.push_back (std::move (card));
 }
 
@@ -453,12 +434,12 @@ void LoomworkCardBuilder::buildGraphNodeCards()
                         if ("ctl_" + c.name == name || c.name == name.fromFirstOccurrenceOf ("ctl_", false, false))
                             label = c.label.isNotEmpty() ? c.label : c.name;
 
-                    p = makePort (label.toUpperCase(), LoomworkCanvas::expressionKind);
+                    p = makeCardPort (label.toUpperCase(), LoomworkCanvas::expressionKind);
                 }
                 else
                 {
-                    p = makePort (name.toUpperCase(),
-                                  spec.endsWith (":notes") ? LoomworkCanvas::notesKind : LoomworkCanvas::audioKind);
+                    p = makeCardPort (name.toUpperCase(),
+                                      spec.endsWith (":notes") ? LoomworkCanvas::notesKind : LoomworkCanvas::audioKind);
                 }
 
                 card.inputs.push_back (p);
@@ -476,8 +457,8 @@ void LoomworkCardBuilder::buildGraphNodeCards()
             card.name = "Mix";
             card.subtitle = "EVERYTHING WIRED IN, SUMMED";
             card.colour = style.expressionColour;
-            card.inputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
-            card.outputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+            card.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
+            card.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
 
             for (const auto& e : snapshot.edges)
                 if (e.to == n.id && e.toPort != "side")
@@ -501,7 +482,7 @@ void LoomworkCardBuilder::buildGraphNodeCards()
             card.name = n.name;
             card.subtitle = lane ? "DRAW IT IN THE ROLL'S LANES" : "RIGHT-CLICK: USE THE LAST CC YOU MOVED";
             card.colour = style.expressionColour;
-            card.outputs.push_back (makePort ("VALUE", LoomworkCanvas::expressionKind));
+            card.outputs.push_back (makeCardPort ("VALUE", LoomworkCanvas::expressionKind));
 
             if (! lane)
             {
@@ -528,8 +509,9 @@ void LoomworkCardBuilder::buildGraphNodeCards()
             for (const auto& spec : n.outputs)
             {
                 const auto name = portSpecName (spec);
-                auto p = makePort (name == "notes" ? (n.byChannel ? "ALL NOTES" : "NOTES") : "CH " + name.substring (7),
-                                   LoomworkCanvas::notesKind);
+                auto p =
+                    makeCardPort (name == "notes" ? (n.byChannel ? "ALL NOTES" : "NOTES") : "CH " + name.substring (7),
+                                  LoomworkCanvas::notesKind);
 
                 if (name == "notes")
                     p.badge = n.byChannel ? "JOIN" : "SPLIT";
@@ -547,12 +529,12 @@ void LoomworkCardBuilder::buildGraphNodeCards()
             card.name = n.name;
             card.subtitle = n.takesSidechain ? juce::String ("SIDECHAIN: WIRE A SECOND SOURCE IN") : juce::String();
             card.colour = style.effectColour;
-            card.inputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+            card.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
 
             if (n.takesSidechain)
-                card.inputs.push_back (makePort ("SIDECHAIN", LoomworkCanvas::audioKind));
+                card.inputs.push_back (makeCardPort ("SIDECHAIN", LoomworkCanvas::audioKind));
 
-            card.outputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+            card.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
             card.rows.push_back (makePowerToggle (n.bypass));
             card.bypassed = n.bypass;
             card.footerButtons = true;
@@ -609,16 +591,16 @@ void LoomworkCardBuilder::addGraphEdgeLinks()
                                  : isTopNodeOfType (snapshot, e.from, "devin")
                                      ? topNodePortIndex (snapshot, e.from, e.fromPort, false)
                                      : 0;
-            links.push_back (makeLink (e.from, fromPort, to, 0, LoomworkCanvas::notesKind));
+            links.push_back (makeCardLink (e.from, fromPort, to, 0, LoomworkCanvas::notesKind));
             continue;
         }
 
         const int kind = e.fromPort.startsWith ("notes") ? LoomworkCanvas::notesKind
                          : e.fromPort.startsWith ("ctl") ? LoomworkCanvas::expressionKind
                                                          : LoomworkCanvas::audioKind;
-        links.push_back (makeLink (tables.audioSourceCardId (e.from),
-                                   topNodePortIndex (snapshot, e.from, e.fromPort, false), e.to,
-                                   topNodePortIndex (snapshot, e.to, e.toPort, true), kind));
+        links.push_back (makeCardLink (tables.audioSourceCardId (e.from),
+                                       topNodePortIndex (snapshot, e.from, e.fromPort, false), e.to,
+                                       topNodePortIndex (snapshot, e.to, e.toPort, true), kind));
     }
 }
 
@@ -659,7 +641,7 @@ void LoomworkCardBuilder::addCcGuideLines()
     for (const auto& l : snapshot.layers)
         if (l.notesIn)
         {
-            auto link = makeLink ("in", ccLanesPort, "L" + juce::String (l.index), 0, LoomworkCanvas::notesKind);
+            auto link = makeCardLink ("in", ccLanesPort, "L" + juce::String (l.index), 0, LoomworkCanvas::notesKind);
             link.colour = getRackStyle().specialLinkColour;
             link.special = true;
             links.push_back (link);
@@ -752,8 +734,8 @@ void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const
             card.title = "MIX";
             card.name = "Mix";
             card.colour = style.expressionColour;
-            card.inputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
-            card.outputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+            card.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
+            card.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
         }
         else if (isNoteModuleType (n.type))
         {
@@ -764,9 +746,9 @@ void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const
             card.title = "EFFECT";
             card.name = n.name;
             card.colour = style.effectColour;
-            card.inputs = { makePort ("AUDIO", LoomworkCanvas::audioKind),
-                            makePort ("SIDECHAIN", LoomworkCanvas::audioKind) };
-            card.outputs.push_back (makePort ("AUDIO", LoomworkCanvas::audioKind));
+            card.inputs = { makeCardPort ("AUDIO", LoomworkCanvas::audioKind),
+                            makeCardPort ("SIDECHAIN", LoomworkCanvas::audioKind) };
+            card.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
             card.footerButtons = true;
             card.bypassed = n.bypass;
             card.rows.push_back (makePowerToggle (n.bypass));
@@ -802,7 +784,7 @@ void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const
 
     for (const auto& e : def.edges)
         links.push_back (
-            makeLink (def.id + "/" + e.from, portOf (e.from, e.fromPort, true), def.id + "/" + e.to,
-                      portOf (e.to, e.toPort, false),
-                      e.fromPort.startsWith ("notes") ? LoomworkCanvas::notesKind : LoomworkCanvas::audioKind));
+            makeCardLink (def.id + "/" + e.from, portOf (e.from, e.fromPort, true), def.id + "/" + e.to,
+                          portOf (e.to, e.toPort, false),
+                          e.fromPort.startsWith ("notes") ? LoomworkCanvas::notesKind : LoomworkCanvas::audioKind));
 }

@@ -122,6 +122,27 @@ juce::String effectLatencyTooltip (int samples)
              "compensation).";
 }
 
+LoomworkCanvas::Port makeCardPort (const juce::String& label, int kind, bool clickable)
+{
+    LoomworkCanvas::Port p;
+    p.name = label;
+    p.kind = kind;
+    p.hasMenu = clickable;
+    return p;
+}
+
+LoomworkCanvas::Link makeCardLink (const juce::String& fromCard, int fromPort, const juce::String& toCard, int toPort,
+                                   int kind)
+{
+    LoomworkCanvas::Link link;
+    link.fromCard = fromCard;
+    link.fromPort = fromPort;
+    link.toCard = toCard;
+    link.toPort = toPort;
+    link.kind = kind;
+    return link;
+}
+
 LoomworkCanvas::Row makePowerToggle (bool off)
 {
     LoomworkCanvas::Row row;

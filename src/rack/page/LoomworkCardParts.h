@@ -35,6 +35,13 @@ LoomworkCanvas::Card fillEffectCard (const juce::String& id, const LoomworkPageT
                                      const juce::String& kindLine, const juce::String& defaultStatus);
 juce::String moreOutputsLabel (const LoomworkPageTypes::Snapshot::Layer&);
 
+/** A port row; clickable ports react to clicks. */
+LoomworkCanvas::Port makeCardPort (const juce::String& label, int kind, bool clickable = false);
+
+/** A wire from an output port of one card to an input port of another. */
+LoomworkCanvas::Link makeCardLink (const juce::String& fromCard, int fromPort, const juce::String& toCard, int toPort,
+                                   int kind);
+
 /** The power switch in a card's header: lit while on. */
 LoomworkCanvas::Row makePowerToggle (bool off);
 
