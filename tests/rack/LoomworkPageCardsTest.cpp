@@ -295,3 +295,19 @@ TEST (LoomworkPagePolling, PaintsTheWholeRack)
 
     EXPECT_GT (colours.size(), 20u);
 }
+
+TEST (LoomworkPagePolling, WiresDrawnOnThePageReachTheHost)
+{
+    SnapshotHost host;
+    LoomworkPage page;
+    page.setHost (&host);
+    host.next = makeSampleRack (1, 2, 4);
+    page.pollSnapshot();
+
+    page.connectPorts ("G3", 0, "G4", 0); // a mix into an effect node
+    ASSERT_EQ (host.connected.size(), 1u);
+    EXPECT_EQ (host.connected[0], "G3:audio>G4:in");
+
+    page.connectPorts ("L0", 0, "in", 0); // nothing goes into the INPUT card
+    EXPECT_EQ (host.connected.size(), 1u);
+}
