@@ -272,6 +272,8 @@ void LoomworkPage::pollSnapshot()
 
     const bool logChanged = monitors.feedMidiLogs (snapshot);
 
+    bool rebuilt = false;
+
     if (const int hash = computeStyleHash(); hash != styleHash)
     {
         styleHash = hash;
@@ -281,6 +283,7 @@ void LoomworkPage::pollSnapshot()
             rebuildCards();
             repaint();
             rebuildPending = false;
+            rebuilt = true;
         }
     }
 
@@ -288,14 +291,14 @@ void LoomworkPage::pollSnapshot()
 
     if (sameStructure && ! rebuildPending)
     {
-        if ((valuesChanged || ! snapshot.monitors.empty() || logChanged) && ! refreshCardsInPlace())
+        if ((valuesChanged || ! snapshot.monitors.empty() || logChanged) && ! rebuilt && ! refreshCardsInPlace())
             rebuildCards();
     }
     else if (canvas.isMouseButtonDown())
     {
         rebuildPending = true;
     }
-    else
+    else if (! rebuilt)
     {
         rebuildPending = false;
         rebuildCards();
