@@ -1,8 +1,8 @@
 #include "LoomworkPageBridge.h"
 
 #include "VelmoraAudioProcessorEditor.h"
+#include "editor/loomwork/LoomworkSnapshotBuilder.h"
 #include "processor/VelmoraAudioProcessor.h"
-#include "rack/actions/LoomworkSnapshotBuilder.h"
 
 LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e)
     : editor (e)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "LoomworkPageBridge.h"
 #include "editor/AudioExportState.h"
 #include "editor/DesignHostPanel.h"
 #include "editor/HeaderButtons.h"
@@ -24,7 +25,6 @@
 #include "playlist/PlaylistArrangementSource.h"
 #include "playlist/PlaylistView.h"
 #include "rack/LoomworkGuideCard.h"
-#include "LoomworkPageBridge.h"
 #include "rack/LoomworkPage.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
+#include "editor/loomwork/LoomworkSnapshotBuilder.h"
 #include "processor/VelmoraAudioProcessor.h"
-#include "rack/actions/LoomworkSnapshotBuilder.h"
 
 #include <gtest/gtest.h>
 
