@@ -475,16 +475,7 @@ void RollScan::acceptExtractPreview()
         if (first >= 0)
             selection.setPrimaryId (first);
 
-        ++extractGeneration;
-
-        if (extractJob != nullptr)
-        {
-            extractJob->setGeneration (extractGeneration);
-            extractJob->cancel();
-        }
-
-        extractRunning = false;
-        dropPreview();
+        endConversion();
         extractStatus = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
         roll.syncNotesFromStore();
     }
@@ -499,8 +490,9 @@ void RollScan::acceptExtractPreview()
     roll.repaint();
 }
 
-void RollScan::clearExtractPreview()
+void RollScan::endConversion()
 {
+    // A new generation: every answer still on its way is stale
     ++extractGeneration;
 
     if (extractJob != nullptr)
@@ -511,6 +503,11 @@ void RollScan::clearExtractPreview()
 
     extractRunning = false;
     dropPreview();
+}
+
+void RollScan::clearExtractPreview()
+{
+    endConversion();
     extractStatus.clear();
     roll.repaint();
 }

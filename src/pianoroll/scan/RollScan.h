@@ -107,6 +107,8 @@ private:
     /** The active layer's current snapshot, or none. */
     std::shared_ptr<const velmora::spectral::SpectralAnalysisSnapshot> activeSnapshot() const;
     void dropPreview();
+    /** Raises the generation, cancels the job and drops the result and preview. */
+    void endConversion();
 
     PianoRollEditor& roll;
 
