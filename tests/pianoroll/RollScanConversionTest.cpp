@@ -332,3 +332,42 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
     EXPECT_EQ (scan().getPreviewNotes().size(), 3u);
     roll.setRollHost (nullptr);
 }
+
+TEST (RollScanFileTempo, AFileNameGivesTheAudiosTempo)
+{
+    const struct
+    {
+        const char* name;
+        double tempo;
+    } cases[] = { { "Riff 128bpm.wav", 128.0 },  { "Loop_92.5_Am.wav", 92.5 }, { "take 240.wav", 0.0 },
+                  { "x120y.wav", 0.0 },          { "Song 2024 mix.wav", 0.0 }, { "Beat 90 bpm 120.wav", 90.0 },
+                  { "lead 100 bpm.mp3", 100.0 }, { "090 groove.wav", 0.0 },    { "noise.wav", 0.0 } };
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (
+            RollScan::guessTempoFromFileName (juce::File::getCurrentWorkingDirectory().getChildFile (c.name)), c.tempo)
+            << c.name;
+}
+
+TEST_F (RollScanConversionTest, TheAbPairSwapsTheShownLayer)
+{
+    const auto file = writeWav (temp.folder, "steps.wav", threeSteps());
+    EXPECT_FALSE (roll.getScan().swapScanLayerAB()) << "no layers";
+    scanFile (file);
+    EXPECT_FALSE (layers.hasComparePair());
+    EXPECT_FALSE (roll.getScan().swapScanLayerAB()) << "one visible layer";
+    EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 1) << "a first layer opens the view page";
+    scanFile (file);
+    ASSERT_TRUE (layers.hasComparePair());
+    const int a = layers.getLayers()[1].id, b = layers.getLayers()[0].id;
+
+    ASSERT_TRUE (roll.getScan().swapScanLayerAB());
+    EXPECT_EQ (scan().getActiveLayerId(), b);
+    EXPECT_EQ (scan().getActiveAnalyser(), layers.getLayers()[0].analyser);
+    EXPECT_FALSE (layers.getLayers()[1].visible);
+
+    ASSERT_TRUE (roll.getScan().swapScanLayerAB());
+    EXPECT_EQ (scan().getActiveLayerId(), a);
+    EXPECT_TRUE (layers.getLayers()[1].visible);
+    EXPECT_FALSE (layers.getLayers()[0].visible);
+}

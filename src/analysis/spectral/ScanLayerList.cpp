@@ -185,4 +185,48 @@ void ScanLayerList::setSolo (int id, bool on)
             layer.visible = true;
     }
 }
+
+bool ScanLayerList::hasComparePair() const
+{
+    if (indexOf (abFirstId) >= 0 && indexOf (abSecondId) >= 0)
+        return true;
+
+    return std::count_if (layers.begin(), layers.end(), [] (const ScanLayer& l) { return l.visible; }) >= 2;
+}
+
+bool ScanLayerList::swapCompare()
+{
+    if (indexOf (abFirstId) < 0 || indexOf (abSecondId) < 0)
+    {
+        std::vector<int> visible;
+
+        for (auto it = layers.rbegin(); it != layers.rend() && visible.size() < 2; ++it)
+            if (it->visible)
+                visible.push_back (it->id);
+
+        if (visible.size() < 2)
+        {
+            abFirstId = -1;
+            return false;
+        }
+
+        abFirstId = visible[0];
+        abSecondId = visible[1];
+        abShowsSecond = false;
+    }
+
+    abShowsSecond = ! abShowsSecond;
+    const int shown = abShowsSecond ? abSecondId : abFirstId, hidden = abShowsSecond ? abFirstId : abSecondId;
+    auto& on = layers[(size_t) indexOf (shown)];
+    auto& off = layers[(size_t) indexOf (hidden)];
+    on.visible = true;
+    off.visible = false;
+    on.solo = off.solo = false;
+    activeId = shown;
+
+    if (on.analyser != activeAnalyzer)
+        setActiveAnalyser (on.analyser);
+
+    return true;
+}
 } // namespace velmora::spectral

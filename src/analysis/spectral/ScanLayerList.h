@@ -44,6 +44,13 @@ public:
     bool moveLayer (int id, int delta);
     void setSolo (int id, bool on);
 
+    /** Both remembered ids of the A/B pair name layers, or at least two layers are visible. */
+    bool hasComparePair() const;
+    /** Shows the other layer of the A/B pair (taken from the last two visible layers when it names no
+        layers) and makes it the active one; false without two such layers.
+    */
+    bool swapCompare();
+
     /** The A/B pair: two remembered layer ids and which of them shows. */
     int abFirstId = -1, abSecondId = -1;
     bool abShowsSecond = false;

@@ -3,6 +3,7 @@
 #include "PreviewShaping.h"
 #include "analysis/basicpitch/ModelRunner.h"
 #include "analysis/extract/ExtractJob.h"
+#include "app/AppSettings.h"
 #include "model/NoteSequence.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollHost.h"
@@ -79,6 +80,8 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     if (replaceActive && scanLayers->getActiveId() >= 0)
         scanLayers->removeLayer (scanLayers->getActiveId());
 
+    const bool firstLayer = scanLayers->getLayers().empty();
+
     if ((int) scanLayers->getLayers().size() >= maxScanLayers)
     {
         if (! replaceActive)
@@ -101,6 +104,10 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     auto analyser = layer.analyser;
     scanLayers->appendLayer (std::move (layer));
     scanLayers->selectLayer (id);
+
+    // The scan panel opens on its view page for a first layer
+    if (firstLayer)
+        getAppSettings().setInt ("scanPanelTab", 1);
 
     analyser->setColourMap (0);
     wireScanLayerCallbacks();
@@ -177,6 +184,60 @@ void RollScan::wireScanLayerCallbacks()
                                 safe->repaint();
                         });
                 });
+}
+
+bool RollScan::swapScanLayerAB()
+{
+    if (scanLayers == nullptr || ! scanLayers->swapCompare())
+        return false;
+
+    selectActiveScanLayer();
+    roll.repaint();
+    return true;
+}
+
+double RollScan::guessTempoFromFileName (const juce::File& file)
+{
+    const auto name = file.getFileNameWithoutExtension();
+    const int length = name.length();
+    double best = 0.0;
+
+    for (int i = 0; i < length;)
+    {
+        if (! juce::CharacterFunctions::isDigit (name[i]))
+        {
+            ++i;
+            continue;
+        }
+
+        int end = i;
+
+        while (end < length && (juce::CharacterFunctions::isDigit (name[end]) || name[end] == '.'))
+            ++end;
+
+        const auto token = name.substring (i, end);
+        const double value = token.getDoubleValue();
+        const bool standalone = i == 0 || ! juce::CharacterFunctions::isLetterOrDigit (name[i - 1]);
+        int after = end;
+
+        while (after < length && name[after] == ' ')
+            ++after;
+
+        if (name.substring (after, after + 3) == "bpm" && value >= 40.0 && value <= 300.0)
+            return value;
+
+        const auto whole = token.upToFirstOccurrenceOf (".", false, false);
+        const bool nextFits =
+            end >= length || ! juce::CharacterFunctions::isLetter (name[end]) || name.substring (end, end + 3) == "bpm";
+
+        if (best == 0.0 && standalone && (whole.length() == 2 || whole.length() == 3) && ! whole.startsWith ("0")
+            && value >= 60.0 && value <= 200.0 && nextFits)
+            best = value;
+
+        i = end;
+    }
+
+    return best;
 }
 
 //==============================================================================

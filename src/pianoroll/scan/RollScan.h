@@ -53,6 +53,11 @@ public:
     void clearScanLayers();
     /** Every analyser's changes repaint the roll (posted to the message thread). */
     void wireScanLayerCallbacks();
+    /** Shows the other layer of the A/B pair and follows it; false without a pair. */
+    bool swapScanLayerAB();
+
+    /** The audio's own tempo as a file's name gives it ("Riff 128bpm", "Loop_92.5_Am"), 0 when none. */
+    static double guessTempoFromFileName (const juce::File& file);
 
     //==============================================================================
     // Conversion
