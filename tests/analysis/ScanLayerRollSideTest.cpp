@@ -202,3 +202,20 @@ TEST (ScanLayerRollSide, LabelsAndTempoRestarts)
     analyser.restretchToTempo (90.0);
     EXPECT_FALSE (analyser.isAnalysing());
 }
+
+TEST (ScanLayerRollSide, ARestretchKeepsTheLayerWhereItWasPlaced)
+{
+    testsupport::TemporaryFolder temp;
+    SpectralAnalyzer analyser;
+    analyser.startAnalysis (writeTone (temp.folder).getFullPathName(), 120.0, 4.0);
+    ASSERT_TRUE (waitFor ([&] { return ! analyser.isAnalysing(); }));
+    ASSERT_NEAR (analyser.getSnapshot()->sourceEndBeat, 7.0, 1.0e-6);
+
+    analyser.restretchToTempo (60.0);
+    ASSERT_TRUE (waitFor ([&] { return ! analyser.isAnalysing(); }));
+    const auto snapshot = analyser.getSnapshot();
+    EXPECT_EQ (snapshot->generation, 2);
+    EXPECT_NEAR (snapshot->sourceStartBeat, 4.0, 1.0e-9);
+    EXPECT_NEAR (snapshot->sourceEndBeat, 4.0 + 1.5, 1.0e-6) << "1.5 s at 60 BPM";
+    analyser.stop();
+}

@@ -73,7 +73,8 @@ void SpectralAnalyzer::restretchToTempo (double bpm)
     if (path.isEmpty() || ! (bpm > 0.0) || ! juce::File (path).existsAsFile())
         return;
 
-    startAnalysis (path, bpm, startOffsetBeats);
+    // At the beat the layer was placed on when it was added
+    startAnalysis (path, bpm, anchorBeat);
 }
 
 //==============================================================================
