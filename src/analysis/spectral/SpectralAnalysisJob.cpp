@@ -116,6 +116,7 @@ void SpectralAnalyzer::stop()
         analysisThread.join();
 
     analysing = false;
+    stopDetailThread();
     renderWorker.stop();
 }
 
@@ -225,10 +226,7 @@ void SpectralAnalyzer::installPlaybackSamples (std::shared_ptr<const std::vector
     playbackSamples = std::move (samples);
     publishedSamples = playbackSamples.get();
 
-    // Buffers the audio side no longer reads (it only ever reads the published one) are freed here.
-    retiredSamples.erase (std::remove_if (retiredSamples.begin(), retiredSamples.end(),
-                                          [this] (const auto& b) { return b.get() != publishedSamples.load(); }),
-                          retiredSamples.end());
+    purgeRetiredSamples();
 
     playedSampleCount = (int) playbackSamples->size();
     playbackSampleRate = rate;
@@ -640,9 +638,15 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
 
 void SpectralAnalyzer::publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double, double)
 {
-    std::lock_guard<std::mutex> guard (snapshotMutex);
-    currentSnapshot = std::move (snapshot);
-    ++publishCount;
-    renderWorker.requestSpectrum (currentSnapshot, takeRenderSettings());
+    {
+        std::lock_guard<std::mutex> guard (snapshotMutex);
+        currentSnapshot = std::move (snapshot);
+        detailSnapshot.reset();
+        detailGeneration = -1;
+        ++publishCount;
+        renderWorker.requestSpectrum (currentSnapshot, takeRenderSettings());
+    }
+
+    notifyChange();
 }
 } // namespace velmora::spectral
