@@ -1,0 +1,45 @@
+// Feeds arbitrary JSON to the reader of a script's note fields, as a command's result hands them back, and
+// writes the note out again: every field must stay inside the ranges a note holds.
+
+#include "FuzzRequire.h"
+#include "extensions/ScriptNotes.h"
+#include "platform/SafeJson.h"
+
+#include <cmath>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size > 64 * 1024)
+        return 0;
+
+    juce::var fields;
+
+    if (! parseJsonSafely (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size), fields, 80)
+              .wasOk())
+        return 0;
+
+    NoteData note;
+    note.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+    note.lfos.push_back ({});
+    extensions::applyScriptNoteFields (note, fields);
+
+    require (note.pitch >= 0 && note.pitch <= 127);
+    require (note.velocity >= 1 && note.velocity <= 127);
+    require (note.releaseVelocity >= 0 && note.releaseVelocity <= 127);
+    require (note.channel >= 0 && note.channel <= 15);
+    require (std::isfinite (note.start) && note.start >= 0.0 && note.start <= 100000.0);
+    require (std::isfinite (note.length) && note.length >= minimumNoteLength && note.length <= 10000.0);
+    require (note.pitchPoints.size() <= 4096 && note.pressurePoints.size() <= 4096);
+
+    for (const auto& point : note.pitchPoints)
+        require (std::isfinite (point.value) && point.t >= 0.0 && point.t <= 1.0);
+
+    for (const auto& point : note.pressurePoints)
+        require (point.value >= 0.0 && point.value <= 1.0);
+
+    // The note object of the result goes back to a script through JSON.
+    juce::var again;
+    require (parseJsonSafely (juce::JSON::toString (extensions::noteToScript (note, true), true), again, 80).wasOk());
+    return 0;
+}
