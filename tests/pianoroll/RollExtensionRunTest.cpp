@@ -369,3 +369,17 @@ TEST (RollExtensionHooks, AnswerNeutrallyOnceTheRollHasGone)
     EXPECT_EQ ((int) hooks.keyOf ({ 62, 66, 69 })["root"], 2);
     hooks.toast ("t", "x");
 }
+
+TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
+{
+    install ("return {update: ctx.notes.map(function(n){ return {id: n.id, pitch: n.pitch + 12}; })};");
+    const int a = addNote (48, 0.0);
+    const int undoBefore = store.getNumUndoStates();
+
+    const auto menu = roll.buildExtensionsMenu (true);
+    ASSERT_EQ (menu.getItems().front().id, 30000);
+    EXPECT_TRUE (roll.handleExtensionMenuResult (30000));
+
+    EXPECT_EQ (store.findNote (a)->pitch, 60);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+}
