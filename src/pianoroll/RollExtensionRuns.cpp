@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "extensions/ExtensionFiles.h"
+#include "extensions/ScriptModulation.h"
 #include "extensions/ScriptNotes.h"
 #include "io/SafeFileCopy.h"
 #include "model/NoteLinks.h"
@@ -16,6 +17,7 @@ namespace
 constexpr int maxNoteEntries = 20000;
 constexpr int maxSelectEntries = 100000;
 constexpr int errorToastChars = 160;
+constexpr int maxSkippedTexts = 5;
 
 using Object = juce::DynamicObject;
 
@@ -171,6 +173,18 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
     auto& store = *roll.getNoteSequence();
     const NoteSequence::ScopedBatch batch (store);
     int count = 0;
+    // (note id, the entry's LFOs and chop still to write), in the order the notes were handled
+    std::vector<std::pair<int, juce::var>> carry;
+    const auto carryFrom = [&carry] (int id, const juce::var& entry, const NoteData* before)
+    {
+        if (! extensions::hasModulationKeys (entry))
+            return;
+
+        const auto remaining = before != nullptr ? extensions::stripUnchangedModulation (entry, *before) : entry;
+
+        if (extensions::hasModulationKeys (remaining))
+            carry.emplace_back (id, remaining);
+    };
 
     if (const auto* updates = listOf (result, "update"))
     {
@@ -185,6 +199,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
             auto edited = *live;
             extensions::applyScriptNoteFields (edited, entry);
             store.replaceNoteById (live->id, edited);
+            carryFrom (live->id, entry, &*live);
 
             if (changed != nullptr)
                 changed->insert (live->id);
@@ -198,6 +213,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
         NoteRemapContext remap;
         remap.store = &store;
         NoteSequence::NoteList batchToAdd;
+        std::vector<juce::var> batchCarry;
         std::optional<NoteData> firstPlain;
 
         for (int i = 0; i < juce::jmin (additions->size(), maxNoteEntries); ++i)
@@ -238,6 +254,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
                     if (added != nullptr)
                         added->push_back (id);
 
+                    carryFrom (id, entry, nullptr);
                     ++count;
                     continue;
                 }
@@ -246,14 +263,23 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
             }
 
             batchToAdd.push_back (std::move (note));
+            batchCarry.push_back (source.has_value() && extensions::hasModulationKeys (entry)
+                                      ? extensions::stripUnchangedModulation (entry, *source)
+                                      : entry);
         }
 
         if (! batchToAdd.empty())
         {
+            // The new ids come back in the order of the batch: ids only grow
+            size_t k = 0;
+
             for (const int id : store.removeAndAddNotes ({}, batchToAdd))
             {
                 if (added != nullptr)
                     added->push_back (id);
+
+                if (k < batchCarry.size())
+                    carryFrom (id, batchCarry[k++], nullptr);
 
                 ++count;
             }
@@ -264,6 +290,26 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
         for (int i = 0; i < juce::jmin (removals->size(), maxNoteEntries); ++i)
             if (store.removeNoteById (wholeNumberOf (removals->getReference (i))))
                 ++count;
+
+    juce::StringArray skipped;
+    double budget = extensions::scriptModulationBudget;
+
+    for (const auto& [id, entry] : carry)
+    {
+        if (! store.hasNote (id))
+            continue;
+
+        const auto error = extensions::applyScriptModulation (store, id, entry, budget);
+
+        if (error.isNotEmpty() && skipped.size() < maxSkippedTexts)
+            skipped.add ("note " + juce::String (id) + ": " + error);
+    }
+
+    for (const auto& text : skipped)
+        extensions::appendExtensionLog ("SKIPPED " + text);
+
+    if (auto* state = roll.getExtensionState(); state != nullptr && ! skipped.isEmpty())
+        state->lastMessage = "skipped: " + skipped[0];
 
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionLibrary.h"
+#include "extensions/ScriptNotes.h"
 #include "pianoroll/RollExtensionState.h"
 #include "support/TestSupport.h"
 
@@ -382,4 +383,36 @@ TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
 
     EXPECT_EQ (store.findNote (a)->pitch, 60);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+}
+
+TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)
+{
+    const int a = addNote (60, 0.0);
+    const int b = addNote (62, 1.0);
+    const auto result =
+        json ("{\"update\":[{\"id\":" + juce::String (a) + ",\"lfos\":[{\"depth\":2}]},{\"id\":" + juce::String (b)
+              + ",\"lfos\":[{\"depth\":0}]}],\"add\":[{\"pitch\":70,"
+                "\"chop\":{\"slices\":3}}]}");
+    roll.loadExtensions (false);
+    std::vector<int> added;
+
+    EXPECT_EQ (applyToolResult (roll, result, true, nullptr, &added), 3);
+    EXPECT_EQ (store.findNote (a)->lfos.size(), 1u);
+    EXPECT_TRUE (store.findNote (b)->lfos.empty());
+    ASSERT_EQ (added.size(), 1u);
+    EXPECT_TRUE (store.findNote (added[0])->hasChop);
+    EXPECT_EQ (roll.getExtensionState()->lastMessage,
+               "skipped: note " + juce::String (b) + ": an LFO: depth is in semitones, 0..48");
+    EXPECT_TRUE (extensions::getExtensionLogFile().loadFileAsString().contains ("SKIPPED note " + juce::String (b)));
+
+    // Handing a note back as it was read leaves its LFOs untouched
+    const auto lfosBefore = store.findNote (a)->lfos;
+    auto entry = extensions::noteToScript (*store.findNote (a), false);
+    entry.getDynamicObject()->setProperty ("velocity", 90);
+    juce::Array<juce::var> updates { juce::JSON::parse (juce::JSON::toString (entry)) };
+    auto* again = new juce::DynamicObject();
+    again->setProperty ("update", updates);
+    applyToolResult (roll, juce::var (again), true, nullptr, nullptr);
+    EXPECT_EQ (store.findNote (a)->velocity, 90);
+    EXPECT_EQ (store.findNote (a)->lfos, lfosBefore);
 }
