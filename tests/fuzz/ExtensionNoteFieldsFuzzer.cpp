@@ -1,8 +1,11 @@
-// Feeds arbitrary JSON to the reader of a script's note fields, as a command's result hands them back, and
-// writes the note out again: every field must stay inside the ranges a note holds.
+// Feeds arbitrary JSON to the readers of a script's note fields, as a command's result hands them back, and
+// writes the note out again: every field must stay inside the ranges a note holds. The same entry's LFOs, lane
+// LFOs and chop are then anchored on a stored note within the result's work budget.
 
 #include "FuzzRequire.h"
+#include "extensions/ScriptModulation.h"
 #include "extensions/ScriptNotes.h"
+#include "model/NoteSequence.h"
 #include "platform/SafeJson.h"
 
 #include <cmath>
@@ -37,6 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     for (const auto& point : note.pressurePoints)
         require (point.value >= 0.0 && point.value <= 1.0);
+
+    NoteSequence store;
+    const int id = store.addNote (note);
+    double budget = extensions::scriptModulationBudget;
+    const auto error = extensions::applyScriptModulation (store, id, fields, budget);
+    require (budget >= 0.0 && store.hasNote (id));
+
+    // Every pitch LFO a script wrote sits on two points of the curve, in order
+    if (error.isEmpty() && extensions::scriptHasKey (fields, "lfos"))
+        for (const auto& lfo : store.findNote (id)->lfos)
+            require (lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1);
 
     // The note object of the result goes back to a script through JSON.
     juce::var again;
