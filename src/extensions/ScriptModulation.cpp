@@ -341,14 +341,31 @@ int ensureLanePointAt (NoteSequence& store, int noteId, int lane, double t)
     return live.has_value() ? findPointNear (live->lanePoints (laneIndex), t) : -1;
 }
 
-bool applyNoteLfo (NoteSequence& store, int noteId, const LfoSpec& spec, juce::String& error)
+namespace
+{
+/** Gives the note's pitch curve its start point and points at t0 and t1; the note after that when both resolve
+    in order (their indices in i0 and i1), else nothing.
+*/
+std::optional<NoteData> anchorOnPitchCurve (NoteSequence& store, int noteId, double t0, double t1, int& i0, int& i1)
 {
     store.addPitchStartPoint (noteId);
-    const int i0 = ensurePitchPointAt (store, noteId, spec.t0);
-    const int i1 = ensurePitchPointAt (store, noteId, spec.t1);
+    i0 = ensurePitchPointAt (store, noteId, t0);
+    i1 = ensurePitchPointAt (store, noteId, t1);
     auto note = store.findNote (noteId);
 
     if (! note.has_value() || i0 < 0 || i1 < 0 || i1 >= (int) note->pitchPoints.size() || i0 >= i1)
+        return std::nullopt;
+
+    return note;
+}
+} // namespace
+
+bool applyNoteLfo (NoteSequence& store, int noteId, const LfoSpec& spec, juce::String& error)
+{
+    int i0 = -1, i1 = -1;
+    auto note = anchorOnPitchCurve (store, noteId, spec.t0, spec.t1, i0, i1);
+
+    if (! note.has_value())
     {
         error = "lfo anchors did not resolve on note " + juce::String (noteId);
         return false;
@@ -437,12 +454,10 @@ bool applyNoteExprLfo (NoteSequence& store, int noteId, int lane, const LfoSpec&
 
 bool applyNoteChop (NoteSequence& store, int noteId, const ChopSpec& spec, juce::String& error)
 {
-    store.addPitchStartPoint (noteId);
-    const int i0 = ensurePitchPointAt (store, noteId, spec.t0);
-    const int i1 = ensurePitchPointAt (store, noteId, spec.t1);
-    auto note = store.findNote (noteId);
+    int i0 = -1, i1 = -1;
+    auto note = anchorOnPitchCurve (store, noteId, spec.t0, spec.t1, i0, i1);
 
-    if (! note.has_value() || i0 < 0 || i1 < 0 || i1 >= (int) note->pitchPoints.size() || i0 >= i1)
+    if (! note.has_value())
     {
         error = "chop anchors did not resolve on note " + juce::String (noteId);
         return false;

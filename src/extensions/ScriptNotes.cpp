@@ -69,6 +69,20 @@ juce::var pitchPointsToScript (const CurvePointList& points)
     return list;
 }
 
+/** The members a pitch LFO and a lane LFO share, in their order: span, cycles, depth, the three curves, tied. */
+template <typename Lfo>
+void addLfoMembers (Object& object, const Lfo& lfo, double depth)
+{
+    object.setProperty ("t0", lfo.t0);
+    object.setProperty ("t1", lfo.t1);
+    object.setProperty ("cycles", lfo.cycles);
+    object.setProperty ("depth", depth);
+    object.setProperty ("shape", curvePointsToScript (lfo.shape));
+    object.setProperty ("depthEnv", curvePointsToScript (lfo.depthEnv));
+    object.setProperty ("speedEnv", curvePointsToScript (lfo.speedEnv));
+    object.setProperty ("tied", lfo.tied);
+}
+
 juce::var lfosToScript (const std::vector<NoteLfo>& lfos)
 {
     juce::Array<juce::var> list;
@@ -76,14 +90,7 @@ juce::var lfosToScript (const std::vector<NoteLfo>& lfos)
     for (const auto& lfo : lfos)
     {
         auto* object = new Object();
-        object->setProperty ("t0", lfo.t0);
-        object->setProperty ("t1", lfo.t1);
-        object->setProperty ("cycles", lfo.cycles);
-        object->setProperty ("depth", lfo.depth);
-        object->setProperty ("shape", curvePointsToScript (lfo.shape));
-        object->setProperty ("depthEnv", curvePointsToScript (lfo.depthEnv));
-        object->setProperty ("speedEnv", curvePointsToScript (lfo.speedEnv));
-        object->setProperty ("tied", lfo.tied);
+        addLfoMembers (*object, lfo, lfo.depth);
         object->setProperty ("speedAnchor", pick (lfo.speedAnchor, { "start", "end", "both" }));
         list.add (juce::var (object));
     }
@@ -99,15 +106,8 @@ juce::var laneLfosToScript (const std::vector<ExprLfo>& lfos)
     {
         auto* object = new Object();
         object->setProperty ("lane", pick (lfo.type, { "pressure", "slide", "pan" }));
-        object->setProperty ("t0", lfo.t0);
-        object->setProperty ("t1", lfo.t1);
-        object->setProperty ("cycles", lfo.cycles);
         // Lane LFO depths are stored on the pitch scale of 12 per full lane
-        object->setProperty ("depth", lfo.depth / 12.0);
-        object->setProperty ("shape", curvePointsToScript (lfo.shape));
-        object->setProperty ("depthEnv", curvePointsToScript (lfo.depthEnv));
-        object->setProperty ("speedEnv", curvePointsToScript (lfo.speedEnv));
-        object->setProperty ("tied", lfo.tied);
+        addLfoMembers (*object, lfo, lfo.depth / 12.0);
         list.add (juce::var (object));
     }
 
