@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > 64 * 1024)
+    // Text from outside reaches the readers as valid UTF-8 (a script engine's JSON always is)
+    if (size > 64 * 1024 || ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
         return 0;
 
     juce::var fields;
@@ -48,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     require (budget >= 0.0 && store.hasNote (id));
 
     // Every pitch LFO a script wrote sits on two points of the curve, in order
+    const auto stored = store.findNote (id).value();
+
     if (error.isEmpty() && extensions::scriptHasKey (fields, "lfos"))
-        for (const auto& lfo : store.findNote (id)->lfos)
+        for (const auto& lfo : stored.lfos)
             require (lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1);
 
     // The note object of the result goes back to a script through JSON.

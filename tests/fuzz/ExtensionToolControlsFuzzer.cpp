@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > 64 * 1024)
+    // Text from outside reaches the readers as valid UTF-8 (a script engine's JSON always is)
+    if (size > 64 * 1024 || ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
         return 0;
 
     juce::var controls;
