@@ -4,9 +4,9 @@
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ScriptModulation.h"
 #include "extensions/ScriptNotes.h"
-#include "io/SafeFileCopy.h"
 #include "model/NoteLinks.h"
 #include "pianoroll/RollHost.h"
+#include "platform/SafeFileCopy.h"
 #include "tuning/ScaleType.h"
 
 #include <algorithm>
