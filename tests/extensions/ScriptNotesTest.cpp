@@ -203,3 +203,26 @@ TEST (ScriptNotes, CommandFilesAreCapped)
     EXPECT_TRUE (readCommandFile (big, false, error).hasProperty ("text"));
     EXPECT_TRUE (error.isEmpty());
 }
+
+TEST (ScriptNotes, SavedBytesAndNames)
+{
+    juce::MemoryBlock bytes;
+    juce::String error;
+
+    EXPECT_TRUE (commandSaveBytes (juce::JSON::parse (R"({"data":[65, 256, -1, 1e300]})"), bytes, error));
+    ASSERT_EQ (bytes.getSize(), 4u);
+    EXPECT_EQ ((int) static_cast<const std::uint8_t*> (bytes.getData())[0], 65);
+    EXPECT_EQ ((int) static_cast<const std::uint8_t*> (bytes.getData())[1], 0);
+    EXPECT_EQ ((int) static_cast<const std::uint8_t*> (bytes.getData())[2], 255);
+
+    auto* text = new juce::DynamicObject();
+    text->setProperty ("data", juce::String::fromUTF8 ("caf\xc3\xa9"));
+    EXPECT_TRUE (commandSaveBytes (juce::var (text), bytes, error));
+    EXPECT_EQ (bytes.getSize(), 5u);
+    EXPECT_TRUE (error.isEmpty());
+
+    EXPECT_EQ (commandSaveName (juce::JSON::parse ("{}")), "export.txt");
+    EXPECT_EQ (
+        commandSaveName (juce::JSON::parse (R"({"name":"a/b:c.json"})")).fromLastOccurrenceOf (".", false, false),
+        "json");
+}
