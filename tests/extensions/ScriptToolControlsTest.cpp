@@ -110,7 +110,8 @@ TEST (ToolControls, UnitValues)
     };
 
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (controlUnitValue (json (c.control), juce::JSON::fromString (c.value), c.axis), c.expected) << c.control;
+        EXPECT_FLOAT_EQ (controlUnitValue (json (c.control), juce::JSON::fromString (c.value), c.axis), c.expected)
+            << c.control;
 }
 
 TEST (ToolControls, BoundAndFoundInsideRows)
