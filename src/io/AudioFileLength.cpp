@@ -71,14 +71,14 @@ juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::F
 
     const auto stated = std::max<juce::int64> (0, reader.lengthInSamples);
 
-    if (reader.getFormatName() != "WAV file" || reader.bitsPerSample <= 0)
+    if (reader.getFormatName() != "WAV file")
         return stated;
 
-    const auto dataStart = readWavLayout (file).dataStart;
+    // Where the chunks don't lead to the data the framework found, the whole file bounds it.
+    const auto dataStart = std::max<juce::int64> (0, readWavLayout (file).dataStart);
 
-    if (dataStart < 0)
-        return stated;
-
-    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+    // Every frame takes at least a byte, even where a damaged header leaves the sample size at 0.
+    const auto bytesPerFrame =
+        std::max<juce::int64> (1, (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8));
     return std::clamp<juce::int64> ((file.getSize() - dataStart) / bytesPerFrame, 0, stated);
 }

@@ -136,3 +136,33 @@ TEST (AudioFileLength, AChunkClaimingMoreThanTheFileIsRefusedBeforeReading)
     InputRecorder recorder;
     EXPECT_FALSE (recorder.decodeFile (file, 44100.0, error));
 }
+
+TEST (AudioFileLength, AHeaderWithoutASampleSizeStillEndsWithTheFile)
+{
+    // Ten channels of 190-bit samples: the framework falls back to one byte a frame and a sample size of 0.
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (0x7ffffff0);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (10);
+    out.writeInt (8000);
+    out.writeInt (8000);
+    out.writeShort (1);
+    out.writeShort (190);
+    out.write ("data", 4);
+    out.writeInt (0x7ffffff0);
+    out.writeRepeatedByte (0x40, 300);
+
+    Folder f;
+    const auto file = f.dir.getChildFile ("odd.wav");
+    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto reader = createAudioFileReader (formats, file);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_GT (reader->lengthInSamples, 1'000'000);
+    EXPECT_LE (readableFrames (*reader, file), 300);
+}
