@@ -150,8 +150,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The octave name of middle C for this host.
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
-    // Host parameters.
+    // Host parameters; a new instance shows the default mappings' names from the start.
     createHostParameters();
+    parameterMapping.clearParameterMappings();
 
     if (isStandalone (wrapperType))
     {

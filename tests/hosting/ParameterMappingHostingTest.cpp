@@ -66,3 +66,18 @@ TEST (ParameterMappingHosting, RenamedSlotsShowInTheHostAndSurviveASaveVst3)
     ASSERT_NE (written, nullptr);
     EXPECT_TRUE (written->isEquivalentTo (mappings.get(), false)) << written->toString();
 }
+
+// A new instance shows the default mappings' names to the host before any state reaches it.
+TEST (ParameterMappingHosting, ANewInstanceShowsTheDefaultNamesVst3)
+{
+    juce::String error;
+    auto instance = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE (parameters.size(), 128);
+    EXPECT_EQ (parameters[0]->getName (64), "Cutoff");
+    EXPECT_EQ (parameters[7]->getName (64), "Level");
+    EXPECT_EQ (parameters[14]->getName (64), "Vel > Cutoff");
+    EXPECT_EQ (parameters[15]->getName (64), "Param 16");
+}

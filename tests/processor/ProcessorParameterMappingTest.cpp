@@ -43,19 +43,44 @@ struct NamedParameters : juce::AudioProcessor
 } // namespace
 
 //==============================================================================
-TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
+const char* const defaultNames[] = { "Cutoff",  "Resonance", "Attack", "Decay",     "Sustain",
+                                     "Release", "Detune",    "Level",  "Macro 1",   "Macro 2",
+                                     "Macro 3", "Macro 4",   "Glide",  "Vel Range", "Vel > Cutoff" };
+
+TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouchingTheSynth)
 {
-    VelmoraAudioProcessor p;
-    EXPECT_EQ (slotOf (p, 0).getName (100), "Param 1");
-    p.clearParameterMappings();
-    const char* names[] = { "Cutoff",  "Resonance", "Attack", "Decay",     "Sustain",
-                            "Release", "Detune",    "Level",  "Macro 1",   "Macro 2",
-                            "Macro 3", "Macro 4",   "Glide",  "Vel Range", "Vel > Cutoff" };
+    VelmoraAudioProcessor fresh, reference;
+    fresh.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 
     for (int i = 0; i < 15; ++i)
     {
-        EXPECT_EQ (slotOf (p, i).getName (100), names[i]);
-        EXPECT_EQ (p.mappedParameterName (i), names[i]);
+        EXPECT_EQ (slotOf (fresh, i).getName (100), defaultNames[i]) << i;
+        EXPECT_EQ (fresh.mappedParameterName (i), defaultNames[i]) << i;
+    }
+
+    EXPECT_EQ (slotOf (fresh, 15).getName (100), "Param 16");
+    fresh.getParameterMapping().applyPendingValues();
+    EXPECT_DOUBLE_EQ (fresh.getBuiltInSynth().getSettings().cutoff, reference.getBuiltInSynth().getSettings().cutoff);
+
+    // The defaults are saved like any other mapping, so a reload shows the same names.
+    juce::MemoryBlock saved;
+    fresh.getStateInformation (saved);
+    VelmoraAudioProcessor again;
+    again.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (slotOf (again, 14).getName (100), "Vel > Cutoff");
+}
+
+TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
+{
+    VelmoraAudioProcessor p;
+    p.unmapParameter (3);
+    EXPECT_EQ (slotOf (p, 3).getName (100), "Param 4");
+    p.clearParameterMappings();
+
+    for (int i = 0; i < 15; ++i)
+    {
+        EXPECT_EQ (slotOf (p, i).getName (100), defaultNames[i]);
+        EXPECT_EQ (p.mappedParameterName (i), defaultNames[i]);
     }
 
     EXPECT_EQ (slotOf (p, 13).getMappedIndex(), 18);
