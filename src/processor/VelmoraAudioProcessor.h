@@ -21,6 +21,7 @@
 #include "ProcessorSoundingNotes.h"
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
+#include "ProcessorTriggerCues.h"
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
@@ -673,6 +674,20 @@ public:
     void clearPendingPreviewNotes();
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
+    /** The trigger cues and routes, their snapshots and key learn (ProcessorTriggerCues); the editor's timer
+        polls the recorded notes and the learn (VelmoraAudioProcessorEditorAccess.cpp).
+    */
+    ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
+    void publishTriggerState();
+    int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
+    bool pollAudioToUi (NoteData& note);
+    bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }
+    void setNoteCaptureDelivery (bool on) noexcept { liveRings.noteCaptureDelivery.store (on); }
+    bool hasArrangementClips() const noexcept;
+    void setGhostHiddenPatterns (const std::set<int>& ids);
+    std::set<int> getGhostHiddenPatterns() const { return playlistView.hiddenGhostPatterns; }
+    void setPlaylistWindowBounds (juce::Rectangle<int> bounds);
+
     /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
     ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
     void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
@@ -927,6 +942,8 @@ private:
         { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
           [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }
     };
+
+    ProcessorTriggerCues triggerCues;
 
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

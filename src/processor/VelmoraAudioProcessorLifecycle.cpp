@@ -154,6 +154,15 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     createHostParameters();
     parameterMapping.clearParameterMappings();
 
+    // The arrangement playback reads and publishes the trigger cues through these.
+    playbackRebuild.links.triggerConfiguration = [this] (TriggerConfiguration& configuration)
+    { return triggerCues.fillTriggerConfiguration (configuration); };
+    playbackRebuild.links.publishTriggerCues = [this]
+    {
+        const auto prepared = cuesForPlayback();
+        triggerCues.publishTriggerCues (&prepared);
+    };
+
     if (isStandalone (wrapperType))
     {
         static std::once_flag priorityRaised;

@@ -2,6 +2,8 @@
 
 #include "HostedPluginFixture.h"
 
+#include <map>
+
 using testsupport::PluginFormatKind;
 
 namespace
@@ -64,7 +66,23 @@ TEST (ParameterMappingHosting, RenamedSlotsShowInTheHostAndSurviveASaveVst3)
     ASSERT_NE (inner, nullptr);
     auto* written = inner->getChildByName ("ParamMappings");
     ASSERT_NE (written, nullptr);
-    EXPECT_TRUE (written->isEquivalentTo (mappings.get(), false)) << written->toString();
+
+    // The named slots come back as they were; the default mappings the state did not name are kept.
+    std::map<int, const juce::XmlElement*> byIndex;
+
+    for (auto* e : written->getChildIterator())
+        byIndex[e->getIntAttribute ("index")] = e;
+
+    for (auto* e : mappings->getChildIterator())
+    {
+        const auto index = e->getIntAttribute ("index");
+        ASSERT_EQ (byIndex.count (index), 1u) << index;
+        EXPECT_TRUE (byIndex[index]->isEquivalentTo (e, false)) << byIndex[index]->toString();
+    }
+
+    ASSERT_EQ (byIndex.count (14), 1u);
+    EXPECT_EQ (byIndex[14]->getStringAttribute ("name"), "Vel > Cutoff");
+    EXPECT_EQ (parameters[14]->getName (64), "Vel > Cutoff");
 }
 
 // A new instance shows the default mappings' names to the host before any state reaches it.
