@@ -9,6 +9,7 @@
 #include "NoteOnTable.h"
 #include "ProcessorBlockState.h"
 #include "ProcessorKeyTables.h"
+#include "ProcessorLatency.h"
 #include "ProcessorLifetime.h"
 #include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
@@ -487,8 +488,11 @@ public:
     FxChain& getFxChain() noexcept { return fxChain; }
     BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
 
-    /** Reports the effect chain's latency (its loaded, unbypassed slots) plus the rack's to the host. */
+    /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
     void updateLatency();
+    /** The editor's timer: reports the total without waiting for the effect chain; true when the host was told. */
+    bool reportLatency();
+    int instrumentLatencySamples() const;
 
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
     PluginCatalog& getPluginCatalog();
@@ -944,6 +948,13 @@ private:
     };
 
     ProcessorTriggerCues triggerCues;
+
+    ProcessorLatency latency {
+        { [this] (int& total) { return fxChain.tryGetLatencySamples (total); },
+          [this] { return fxChain.getLatencySamples(); }, [this] { return instrumentLatencySamples(); },
+          [this] { return rackSet.rackEffects.getTotalRackLatency(); }, [this] { return getLatencySamples(); },
+          [this] (int total) { setLatencySamples (total); } }
+    };
 
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

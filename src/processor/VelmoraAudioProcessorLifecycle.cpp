@@ -1,5 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "ProcessorSelfTest.h"
+
 #include "MappableParameter.h"
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
@@ -150,6 +152,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The octave name of middle C for this host.
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
+    // The metronome's tones at 44100 Hz and its click samples.
+    metronome.sounds.load();
+
     // Host parameters; a new instance shows the default mappings' names from the start.
     createHostParameters();
     parameterMapping.clearParameterMappings();
@@ -213,6 +218,14 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         arrSaveTimer->startTimer (100);
         rackSet.mirrorTimer.startTimer (33);
     }
+
+    // "--selftest" in the standalone program: the checks run once the message loop runs, then the process ends.
+    const auto arguments =
+        isStandalone (wrapperType) ? juce::JUCEApplicationBase::getCommandLineParameterArray() : juce::StringArray();
+
+    if (selftest::wantsSelfTest (arguments, isStandalone (wrapperType)))
+        juce::MessageManager::callAsync (
+            ProcessorLifetime::guard (lifetimeHandle, [this, arguments] { selftest::runSelfTest (*this, arguments); }));
 }
 
 PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()

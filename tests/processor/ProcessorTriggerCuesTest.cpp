@@ -1,4 +1,5 @@
 #include "processor/ProcessorTriggerCues.h"
+#include "ProcessorTestSupport.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -280,4 +281,34 @@ TEST (ProcessorEditorAccess, PlaylistViewRowsAndClips)
     p.setPlaylistWindowBounds ({ 10, 20, 300, 200 });
     EXPECT_EQ (p.getPlaylistViewState().windowWidth, 300);
     EXPECT_EQ (p.getPlaylistViewState().windowY, 20);
+}
+
+// The block hands the learn its first note-on; without one it looks at the roll's keys waiting in the UI ring.
+TEST (ProcessorEditorAccess, TheBlockLearnsATriggerKeyFromItsInputOrTheRollsKeys)
+{
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    auto& cues = p.getTriggerCues();
+    cues.getCues().resize (2);
+    p.publishTriggerState();
+    NoteData out;
+
+    cues.beginTriggerLearn (0);
+    rig.run (proctest::messages (
+        { juce::MidiMessage::controllerEvent (1, 7, 100), juce::MidiMessage::noteOn (1, 65, 0.8f) }));
+    p.pollAudioToUi (out);
+    EXPECT_EQ (cues.getCues()[0].note, 65);
+
+    cues.beginTriggerLearn (1);
+    p.pushUiMidi (juce::MidiMessage::noteOff (16, 50));
+    p.pushUiMidi (juce::MidiMessage::noteOn (16, 52, 0.5f));
+    rig.run();
+    p.pollAudioToUi (out);
+    EXPECT_EQ (cues.getCues()[1].note, 52);
+
+    // No learn running: keys change nothing.
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 70, 0.8f) }));
+    p.pollAudioToUi (out);
+    EXPECT_EQ (cues.getCues()[0].note, 65);
+    EXPECT_EQ (cues.getCues()[1].note, 52);
 }
