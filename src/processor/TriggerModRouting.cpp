@@ -127,10 +127,10 @@ void applyTriggerModRoute (const TriggerModRoute& route, int value, RouteTargets
     }
 }
 
-bool addTriggerRouteController (const TriggerModRoute& route, int value, std::array<ExtraController, 8>& list,
+bool addTriggerRouteController (const TriggerModRoute& route, int value, ExtraController (&list)[8],
                                 int& count) noexcept
 {
-    if (route.target != controllerTarget || count < 0 || count >= (int) list.size())
+    if (route.target != controllerTarget || count < 0 || count >= 8)
         return false;
 
     const auto x = triggerRouteInput (route, value), a = triggerRouteAnchor (route);
@@ -145,4 +145,52 @@ bool addTriggerRouteController (const TriggerModRoute& route, int value, std::ar
     c.absolute = route.override;
     c.rest = toController (route.outMin + a * span);
     return true;
+}
+
+void evaluateTriggerModRoutes (NoteEngine& engine, const std::vector<TriggerModRoute>* routes, bool triggerLatched,
+                               bool poly, const TriggerRouteSources& live,
+                               const std::array<TriggerRouteSlot, 8>& slots) noexcept
+{
+    engine.numExtraControllers = 0;
+    engine.globalRoutes = {};
+
+    for (auto& r : engine.cueRoutes)
+        r = {};
+
+    engine.perCueRoutes = false;
+
+    if (! triggerLatched || routes == nullptr)
+        return;
+
+    engine.perCueRoutes = poly;
+
+    for (const auto& route : *routes)
+    {
+        if (! route.enabled || route.target == 0 || route.source == 0)
+            continue;
+
+        if (route.binding == 1)
+        {
+            for (size_t i = 0; i < slots.size(); ++i)
+            {
+                if (slots[i].active && slots[i].cueIndex == route.boundCue)
+                {
+                    applyTriggerModRoute (route, liveRouteSource (route, live), engine.cueRoutes[i]);
+                    break;
+                }
+            }
+        }
+        else if (route.binding == 2)
+        {
+            for (size_t i = 0; i < slots.size(); ++i)
+                if (slots[i].active)
+                    applyTriggerModRoute (route, cueRouteSource (route, slots[i].sources, live), engine.cueRoutes[i]);
+        }
+        else
+        {
+            const auto value = liveRouteSource (route, live);
+            applyTriggerModRoute (route, value, engine.globalRoutes);
+            addTriggerRouteController (route, value, engine.extraControllers, engine.numExtraControllers);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "TriggerRecords.h"
 
 #include <array>
+#include <vector>
 
 /** The live values the trigger modulation routes read: the trigger channel's pitch wheel (note bend, 14-bit),
     channel pressure and CC74 (slide), the pitch wheel on channel 1 (14-bit), the 128 controllers and the last
@@ -44,5 +45,22 @@ void applyTriggerModRoute (const TriggerModRoute& route, int value, RouteTargets
 /** A global route with a controller target: appends its controller while fewer than 8 are listed; false when the
     route has another target or the list is full.
 */
-bool addTriggerRouteController (const TriggerModRoute& route, int value, std::array<ExtraController, 8>& list,
+bool addTriggerRouteController (const TriggerModRoute& route, int value, ExtraController (&list)[8],
                                 int& count) noexcept;
+
+/** One play slot as the route stage sees it: whether it runs, its cue and what it captured of its key. */
+struct TriggerRouteSlot
+{
+    bool active = false;
+    int cueIndex = -1;
+    TriggerPlayheadSources sources;
+};
+
+/** The block's route stage: the engine's route inputs become neutral (no controllers, neutral global and per-slot
+    targets, no per-cue routes); while a trigger is latched in TRIGGER mode, each enabled route with a source and
+    a target is applied by its binding: 0 to the global targets (a controller target also lists its controller),
+    1 to the first running slot of its bound cue, 2 to every running slot with that slot's own capture.
+*/
+void evaluateTriggerModRoutes (NoteEngine& engine, const std::vector<TriggerModRoute>* routes, bool triggerLatched,
+                               bool poly, const TriggerRouteSources& live,
+                               const std::array<TriggerRouteSlot, 8>& slots) noexcept;

@@ -156,7 +156,7 @@ TEST (TriggerModRouting, AControllerTargetListsAtMostEightControllers)
     r.outMax = 200.0; // beyond the controller range: clamped
     r.anchor = 0.25;
 
-    std::array<ExtraController, 8> list {};
+    ExtraController list[8] {};
     int count = 0;
 
     for (int i = 0; i < 8; ++i)
@@ -172,4 +172,97 @@ TEST (TriggerModRouting, AControllerTargetListsAtMostEightControllers)
     r.target = 1;
     count = 0;
     EXPECT_FALSE (addTriggerRouteController (r, 127, list, count));
+}
+
+//==============================================================================
+namespace
+{
+TriggerModRoute pressureToPitch (int binding, int boundCue = -1)
+{
+    TriggerModRoute r;
+    r.source = 2;
+    r.target = 1;
+    r.override = true;
+    r.outMin = 0.0;
+    r.outMax = 127.0;
+    r.binding = binding;
+    r.boundCue = boundCue;
+    return r;
+}
+} // namespace
+
+TEST (TriggerModRouteStage, BindingsChooseTheTargetsTheyMove)
+{
+    NoteEngine engine;
+    TriggerRouteSources live;
+    live.pressure = 100;
+    std::array<TriggerRouteSlot, 8> slots {};
+
+    for (int i : { 1, 4, 6 })
+    {
+        slots[(size_t) i].active = true;
+        slots[(size_t) i].cueIndex = 3;
+        slots[(size_t) i].sources.pressure = 10 * i;
+    }
+
+    // A bound route moves only the first slot that plays its cue; one bound to a cue no slot plays does nothing.
+    std::vector<TriggerModRoute> routes { pressureToPitch (1, 3), pressureToPitch (1, 7) };
+    evaluateTriggerModRoutes (engine, &routes, true, true, live, slots);
+    EXPECT_TRUE (engine.perCueRoutes);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[1].pitchOffset, 100.0f);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[4].pitchOffset, 0.0f);
+    EXPECT_FLOAT_EQ (engine.globalRoutes.pitchOffset, 0.0f);
+
+    // A following route gives each running slot its own capture.
+    routes = { pressureToPitch (2) };
+    evaluateTriggerModRoutes (engine, &routes, true, true, live, slots);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[1].pitchOffset, 10.0f);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[4].pitchOffset, 40.0f);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[6].pitchOffset, 60.0f);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[0].pitchOffset, 0.0f);
+
+    // Disabled routes and routes without a source or target are skipped.
+    auto off = pressureToPitch (0);
+    off.enabled = false;
+    auto noSource = pressureToPitch (0);
+    noSource.source = 0;
+    routes = { off, noSource };
+    evaluateTriggerModRoutes (engine, &routes, true, false, live, slots);
+    EXPECT_FLOAT_EQ (engine.globalRoutes.pitchOffset, 0.0f);
+    EXPECT_FALSE (engine.perCueRoutes);
+}
+
+TEST (TriggerModRouteStage, ANinthControllerRouteStillMovesItsOtherTargetsAndLeavingResetsEverything)
+{
+    NoteEngine engine;
+    TriggerRouteSources live;
+    live.pressure = 127;
+    std::array<TriggerRouteSlot, 8> slots {};
+    slots[0].active = true;
+    slots[0].cueIndex = 0;
+
+    std::vector<TriggerModRoute> routes;
+
+    for (int i = 0; i < 9; ++i)
+    {
+        auto r = pressureToPitch (0);
+        r.target = 4;
+        r.targetCc = 20 + i;
+        routes.push_back (r);
+    }
+
+    routes.push_back (pressureToPitch (0));
+    routes.push_back (pressureToPitch (1, 0));
+    evaluateTriggerModRoutes (engine, &routes, true, false, live, slots);
+    EXPECT_EQ (engine.numExtraControllers, 8);
+    EXPECT_EQ (engine.extraControllers[7].controller, 27);
+    EXPECT_FLOAT_EQ (engine.globalRoutes.pitchOffset, 127.0f);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[0].pitchOffset, 127.0f);
+
+    // Not latched (or not in TRIGGER mode): every route input is neutral again.
+    evaluateTriggerModRoutes (engine, &routes, false, true, live, slots);
+    EXPECT_EQ (engine.numExtraControllers, 0);
+    EXPECT_FLOAT_EQ (engine.globalRoutes.pitchOffset, 0.0f);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[0].pitchOffset, 0.0f);
+    EXPECT_FALSE (engine.perCueRoutes);
 }
