@@ -365,8 +365,8 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         if (kind == 1)
             loadFactoryWavetable (r.i (tableKey (osc, "WtFactory"), 0), osc);
         else if (kind == 2)
-            loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))),
-                                 r.s (tableKey (osc, "WtName")), osc);
+            loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))), r.s (tableKey (osc, "WtName")),
+                                 osc);
     };
 
     readTable (0);

@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "InstanceRegistry.h"
 #include "ProcessorSelfTest.h"
 
 #include "MappableParameter.h"
@@ -219,6 +220,11 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         rackSet.mirrorTimer.startTimer (33);
     }
 
+    // The process-wide list of instances: the others read this one's main notes as ghost notes.
+    getInstanceRegistry().registerInstance (
+        this, [this] { return mainSequence.getVersion(); }, [this] { return mainSequence.copyNotes(); });
+    getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
+
     // "--selftest" in the standalone program: the checks run once the message loop runs, then the process ends.
     const auto arguments =
         isStandalone (wrapperType) ? juce::JUCEApplicationBase::getCommandLineParameterArray() : juce::StringArray();
@@ -243,6 +249,9 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     // First of all: wait for a posted job that is running on a message thread of the plug-in's own, and let
     // none start after this.
     lifetimeHandle->end();
+
+    // The other instances forget this one before anything of it goes.
+    getInstanceRegistry().unregisterInstance (this);
 
     // The arrangement-snapshot timer and the rack's mirror stop.
     arrSaveTimer.reset();
