@@ -162,3 +162,23 @@ TEST (InstanceRegistry, ProcessorsJoinAndLeaveTheProcessList)
     EXPECT_FALSE (registry.isRegistered (id));
     EXPECT_EQ (registry.countOthers (nullptr), before);
 }
+
+TEST (InstanceRegistry, AStateReadNamesAndTintsTheInstance)
+{
+    juce::MemoryBlock saved;
+
+    {
+        VelmoraAudioProcessor p;
+        p.getScrivetState().setInstanceName ("Bass");
+        p.getScrivetState().setInstanceTint (0xFF102030u);
+        p.getStateInformation (saved);
+    }
+
+    VelmoraAudioProcessor q;
+    std::uint32_t heard = 0;
+    getInstanceRegistry().setTintCallback (&q, [&] (std::uint32_t tint) { heard = tint; });
+    q.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (getInstanceRegistry().getInstanceName (&q), "Bass");
+    EXPECT_EQ (getInstanceRegistry().getInstanceTint (&q), 0xFF102030u);
+    EXPECT_EQ (heard, 0u); // stored without telling the instance
+}
