@@ -1,4 +1,5 @@
 #include "processor/MetronomeSounds.h"
+#include "AllocationCounter.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,40 @@ TEST (MetronomeSounds, TheBlockPlaysTheChosenSet)
     EXPECT_NEAR (loudness (1, 1.0f), 1.5f * 0.55f, 0.05f);
     EXPECT_NEAR (loudness (1, 0.5f), 0.75f * 0.55f, 0.05f);
     EXPECT_EQ (loudness (1, 0.0f), 0.0f);
+}
+
+// The metronome's samples, a running key learn and the roll's keys waiting in the UI ring cost no allocation.
+TEST (MetronomeSounds, TheBlockMixesClicksAndWatchesALearnWithoutAllocating)
+{
+    proctest::ProcessorRig rig (64);
+    auto& p = *rig.processor;
+    p.getSettings().metroSound.store (0);
+    p.setMetronomeOn (true);
+    p.getTriggerCues().getCues().resize (2);
+    p.publishTriggerState();
+    rig.head.playing = true;
+
+    for (int i = 0; i < 20; ++i)
+        rig.run();
+
+    std::uint64_t allocations = 0;
+    float peak = 0.0f;
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        if (block % 500 == 0)
+            p.getTriggerCues().beginTriggerLearn (block % 1000 == 0 ? 0 : 1); // the message thread's side
+
+        rig.midi.clear();
+        rig.audio.clear();
+        rig.head.ppq += 2.0 * 64.0 / 48000.0;
+
+        testsupport::ScopedAllocationCounter counter;
+        p.processBlock (rig.audio, rig.midi);
+        allocations += counter.count();
+        peak = juce::jmax (peak, rig.audio.getMagnitude (0, 0, 64));
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (peak, 0.1f);
 }
