@@ -437,6 +437,9 @@ public:
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
         chain's, to the host (message thread). Runs after every change that can move a latency. */
     void updateRackLatencyCompensation();
+
+    /** Bits 0..31: the copies of a rack layer (0..7) that keep a saved state of their own (under rackLock). */
+    std::uint32_t copyStateMaskOf (int layer) const;
     int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
 
     /** The rack's records (message thread, under getRackLock()). */
