@@ -151,6 +151,9 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
     processor.getRackEffects().checkRackLatency();
 
+    // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
+    processor.reportLatency();
+
     updateAutomationSidePanel();
     checkPluginCover (state);
 

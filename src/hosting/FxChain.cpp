@@ -283,9 +283,10 @@ void FxChain::clearSlot (int slot)
     ++revision;
 }
 
-int FxChain::getLatencySamples()
+namespace
 {
-    fxslots::ScopedTake taken (lock);
+int sumSlotLatencies (const std::array<FxChain::FxSlot, FxChain::numSlots>& slots)
+{
     int total = 0;
 
     for (auto& slot : slots)
@@ -293,6 +294,23 @@ int FxChain::getLatencySamples()
             total += juce::jmax (0, slot.plugin->getLatencySamples());
 
     return total;
+}
+} // namespace
+
+int FxChain::getLatencySamples()
+{
+    fxslots::ScopedTake taken (lock);
+    return sumSlotLatencies (slots);
+}
+
+bool FxChain::tryGetLatencySamples (int& total)
+{
+    if (! fxslots::tryTake (lock))
+        return false;
+
+    total = sumSlotLatencies (slots);
+    fxslots::release (lock);
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> FxChain::writeState()

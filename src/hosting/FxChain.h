@@ -69,6 +69,9 @@ public:
 
     /** The sum of the latencies of loaded, unbypassed slots. */
     int getLatencySamples();
+
+    /** The same when the slots' lock is free at once (true); false, leaving total alone, when it is busy. */
+    bool tryGetLatencySamples (int& total);
     bool isPrepared() const noexcept { return prepared; }
 
     const FxSlot& getSlot (int slot) const { return slots[(size_t) slot]; }

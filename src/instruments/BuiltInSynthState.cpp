@@ -116,7 +116,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         child->setAttribute ("e", route.enabled ? 1 : 0);
 
         if (getModRouteShape (r).size() > 1)
-            child->setAttribute ("c", curvePointsToString (getModRouteShape (r)));
+            child->setAttribute ("c", curvePointsToText (getModRouteShape (r)));
     }
 
     if (! effectLists.lists[0].empty() || ! effectLists.lists[1].empty())
@@ -133,7 +133,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
                 child->setAttribute ("p", effectParamsText (item));
 
                 if (item.curve.size() > 1 || readsBackAsTheDefaultCurve (item))
-                    child->setAttribute ("c", curvePointsToString (item.curve));
+                    child->setAttribute ("c", curvePointsToText (item.curve));
 
                 child->setAttribute ("sh", item.mode);
             }
@@ -167,11 +167,11 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         if (lfo.smoothing > 0.0)
             root.setAttribute (prefix + "Smooth", lfo.smoothing);
 
-        root.setAttribute (prefix + "Pts", curvePointsToString (lfoPoints[(size_t) l]));
+        root.setAttribute (prefix + "Pts", curvePointsToText (lfoPoints[(size_t) l]));
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToString (expressionPoints[(size_t) x]));
+        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (expressionPoints[(size_t) x]));
 
     for (int o = 0; o < 2; ++o)
     {
@@ -213,7 +213,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     if (getOscillatorMode (1) == 2)
     {
         root.setAttribute ("bisBWtName", getOscillatorName (1));
-        root.setAttribute ("bisBWtData", encodeWavetableSamples (getWavetableFrames (1)));
+        root.setAttribute ("bisBWtData", encodeSampleArray (getWavetableFrames (1)));
     }
 
     root.setAttribute ("bisSubOn", s.subEnabled ? 1 : 0);
@@ -233,7 +233,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     if (getOscillatorMode (0) == 2)
     {
         root.setAttribute ("bisWtName", getOscillatorName (0));
-        root.setAttribute ("bisWtData", encodeWavetableSamples (getWavetableFrames (0)));
+        root.setAttribute ("bisWtData", encodeSampleArray (getWavetableFrames (0)));
     }
 }
 
@@ -314,7 +314,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
             setModRouteEnabled (index, c.b ("e", true));
 
             if (c.has ("c"))
-                setModRouteCurve (index, curvePointsFromString (c.s ("c")));
+                setModRouteCurve (index, curvePointsFromText (c.s ("c")));
         }
     }
 
@@ -340,7 +340,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
                     item.p[(size_t) k] = (float) v;
 
             if (c.has ("c"))
-                item.curve = curvePointsFromString (c.s ("c"));
+                item.curve = curvePointsFromText (c.s ("c"));
 
             if (c.has ("sh"))
                 item.mode = c.i ("sh", 0);
@@ -365,8 +365,8 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         if (kind == 1)
             loadFactoryWavetable (r.i (tableKey (osc, "WtFactory"), 0), osc);
         else if (kind == 2)
-            loadCustomWavetable (decodeWavetableSamples (r.s (tableKey (osc, "WtData"))),
-                                 r.s (tableKey (osc, "WtName")), osc);
+            loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))), r.s (tableKey (osc, "WtName")),
+                                 osc);
     };
 
     readTable (0);
@@ -385,14 +385,14 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         setLfoPhase (r.d (prefix + "Phase", 0.0), l);
         setLfoMode (r.i (prefix + "Mode", 0), l);
         setLfoSmoothing (r.d (prefix + "Smooth", 0.0), l);
-        const auto points = curvePointsFromString (r.s (prefix + "Pts"));
+        const auto points = curvePointsFromText (r.s (prefix + "Pts"));
 
         if (points.size() > 1)
             setLfoShapePoints (points, l);
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        setExpressionCurve (x, curvePointsFromString (r.s ("bisExpr" + juce::String (x))));
+        setExpressionCurve (x, curvePointsFromText (r.s ("bisExpr" + juce::String (x))));
 
     for (int o = 0; o < 2; ++o)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpscRing.h"
+#include "model/NoteData.h"
 #include "platform/HighResClock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -9,7 +10,7 @@
 #include <cstdint>
 
 /** The rings of timed live MIDI (voice and other live inputs, stamped with the high-resolution clock at the push)
-    and of the recorded lane points the block hands back to the editor.
+    and of the recorded notes and lane points the block hands back to the editor.
 
     Each ring keeps one producer: the message thread's timed pushes (note releases, sweeps) have a ring of their
     own beside the one of the voice analysis thread. The block drains both.
@@ -76,8 +77,24 @@ struct ProcessorLiveRings
         }
     }
 
+    /** Audio thread: hands a finished recorded note to the editor while note capture is delivered (false when
+        delivery is off or the ring is full). The block records plain notes (no curves or lists), so the copy
+        into the ring allocates nothing.
+    */
+    bool pushRecordedNote (const NoteData& note) noexcept
+    {
+        if (! noteCaptureDelivery.load (std::memory_order_relaxed))
+            return false;
+
+        capturedNotes.fetch_add (1, std::memory_order_relaxed);
+        return recordedNotes.push (note);
+    }
+
     SpscRing<TimedMidi, 256> timedRing; // one non-message thread at a time (the voice analysis)
     SpscRing<TimedMidi, 256> messageTimedRing; // the message thread
     SpscRing<LanePoint, 4096> lanePoints; // audio thread to the message thread
+    SpscRing<NoteData, 256> recordedNotes; // audio thread to the message thread
+    std::atomic<bool> noteCaptureDelivery { true }; // the roll's capture switch
+    std::atomic<std::uint32_t> capturedNotes { 0 };
     std::atomic<double> queueLatencyMs { 0.0 };
 };

@@ -106,3 +106,33 @@ void ProcessorMetronome::run (const BlockBeats& block, int numSamples, double sa
         clickStart = offset;
     }
 }
+
+void ProcessorMetronome::mixSamples (juce::AudioBuffer<float>& audio, int numSamples, const MetronomeSounds& set,
+                                     int metroSound, float volume) noexcept
+{
+    const bool tones = metroSound == 1;
+    const auto gain = 1.5f * volume;
+
+    const auto addClick = [&] (int& pos, int& start, const juce::AudioBuffer<float>& sample)
+    {
+        if (pos < 0)
+            return;
+
+        const int length = sample.getNumChannels() > 0 ? sample.getNumSamples() : 0;
+        const int from = juce::jlimit (0, juce::jmax (0, numSamples), start);
+        const int count = juce::jmin (numSamples - from, length - pos);
+
+        if (count > 0)
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                audio.addFrom (ch, from, sample, 0, pos, count, gain);
+
+        pos += juce::jmax (0, count);
+        start = 0;
+
+        if (pos >= length)
+            pos = -1;
+    };
+
+    addClick (clickPos, clickStart, tones ? set.beatTone : set.beatClick);
+    addClick (accentPos, accentStart, tones ? set.accentTone : set.accentClick);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MetronomeSounds.h"
+
 #include "ScrivetSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -60,6 +62,15 @@ public:
         numSamples (else counts the block down).
     */
     void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos, int numSamples) noexcept;
+
+    /** Audio thread: adds the running clicks of the set "metroSound" picks (1 the tones, else the click samples)
+        to every channel at gain 1.5 x volume, from where each started; a finished click goes idle.
+    */
+    void mixSamples (juce::AudioBuffer<float>& audio, int numSamples, const MetronomeSounds& sounds, int metroSound,
+                     float volume) noexcept;
+
+    /** The sounds the metronome plays (message thread: built with the processor, tones again in prepareToPlay). */
+    MetronomeSounds sounds;
 
 private:
     std::atomic<bool> on { false };

@@ -21,6 +21,15 @@ constexpr DefaultMapping defaultMappings[] = {
     { 12, 12, "Glide" }, { 13, 18, "Vel Range" }, { 14, 19, "Vel > Cutoff" },
 };
 
+bool isDefaultMappingSlot (int slot) noexcept
+{
+    for (const auto& d : defaultMappings)
+        if (d.slot == slot)
+            return true;
+
+    return false;
+}
+
 constexpr int maxMacroNameLength = 40;
 
 bool isMessageThread() noexcept
@@ -640,6 +649,16 @@ std::unique_ptr<juce::XmlElement> ProcessorParameterMapping::writeParamMappings(
 
         const auto b = slot->getBinding();
 
+        // A slot of the default mappings that carries none of its own is written as unbound, so that a read
+        // into a new instance (which starts with the defaults) leaves it unbound.
+        if (b.mappedIndex == MappableParameter::noMapping && isDefaultMappingSlot (i))
+        {
+            auto* e = element->createNewChildElement ("Slot");
+            e->setAttribute ("index", i);
+            e->setAttribute ("hostedParam", MappableParameter::noMapping);
+            continue;
+        }
+
         if (b.macroIndex >= 0 || (b.mappedIndex < 0 && b.mappedIndex != MappableParameter::effectMix))
             continue;
 
@@ -717,6 +736,13 @@ void ProcessorParameterMapping::readState (const juce::XmlElement* paramMappings
             auto* slot = slotAt (e->getIntAttribute ("index", -1));
             const auto index = e->getIntAttribute ("hostedParam", -1);
             const auto fxSlot = juce::jlimit (-1, FxChain::numSlots - 1, e->getIntAttribute ("fxSlot", -1));
+
+            if (slot != nullptr && index == MappableParameter::noMapping && e->hasAttribute ("hostedParam")
+                && ! slot->isMacro())
+            {
+                slot->clearMapping(); // written unbound
+                continue;
+            }
 
             if (slot == nullptr || (index < 0 && ! (index == MappableParameter::effectMix && fxSlot >= 0)))
                 continue;

@@ -43,6 +43,17 @@ public:
         return true;
     }
 
+    /** Consumer side: shows the waiting entries, oldest first, without taking them, until visit returns true. */
+    template <typename Visit>
+    void peekEach (Visit&& visit) const noexcept
+    {
+        const auto w = writeIndex.load (std::memory_order_acquire);
+
+        for (auto r = readIndex.load (std::memory_order_relaxed); r != w; r = (r + 1) & (N - 1))
+            if (visit (slots[r]))
+                return;
+    }
+
     /** Consumer side: drops everything waiting. */
     void clear() noexcept { readIndex.store (writeIndex.load (std::memory_order_acquire), std::memory_order_release); }
 

@@ -9,6 +9,7 @@
 #include "NoteOnTable.h"
 #include "ProcessorBlockState.h"
 #include "ProcessorKeyTables.h"
+#include "ProcessorLatency.h"
 #include "ProcessorLifetime.h"
 #include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
@@ -21,6 +22,7 @@
 #include "ProcessorSoundingNotes.h"
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
+#include "ProcessorTriggerCues.h"
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
@@ -440,6 +442,9 @@ public:
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
         chain's, to the host (message thread). Runs after every change that can move a latency. */
     void updateRackLatencyCompensation();
+
+    /** Bits 0..31: the copies of a rack layer (0..7) that keep a saved state of their own (under rackLock). */
+    std::uint32_t copyStateMaskOf (int layer) const;
     int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
 
     /** The rack's records (message thread, under getRackLock()). */
@@ -491,8 +496,11 @@ public:
     FxChain& getFxChain() noexcept { return fxChain; }
     BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
 
-    /** Reports the effect chain's latency (its loaded, unbypassed slots) plus the rack's to the host. */
+    /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
     void updateLatency();
+    /** The editor's timer: reports the total without waiting for the effect chain; true when the host was told. */
+    bool reportLatency();
+    int instrumentLatencySamples() const;
 
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
     PluginCatalog& getPluginCatalog();
@@ -677,6 +685,20 @@ public:
     void refreshMergedPreview();
     void clearPendingPreviewNotes();
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
+
+    /** The trigger cues and routes, their snapshots and key learn (ProcessorTriggerCues); the editor's timer
+        polls the recorded notes and the learn (VelmoraAudioProcessorEditorAccess.cpp).
+    */
+    ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
+    void publishTriggerState();
+    int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
+    bool pollAudioToUi (NoteData& note);
+    bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }
+    void setNoteCaptureDelivery (bool on) noexcept { liveRings.noteCaptureDelivery.store (on); }
+    bool hasArrangementClips() const noexcept;
+    void setGhostHiddenPatterns (const std::set<int>& ids);
+    std::set<int> getGhostHiddenPatterns() const { return playlistView.hiddenGhostPatterns; }
+    void setPlaylistWindowBounds (juce::Rectangle<int> bounds);
 
     /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
     ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
@@ -931,6 +953,15 @@ private:
     ProcessorParameterMapping parameterMapping {
         { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
           [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }
+    };
+
+    ProcessorTriggerCues triggerCues;
+
+    ProcessorLatency latency {
+        { [this] (int& total) { return fxChain.tryGetLatencySamples (total); },
+          [this] { return fxChain.getLatencySamples(); }, [this] { return instrumentLatencySamples(); },
+          [this] { return rackSet.rackEffects.getTotalRackLatency(); }, [this] { return getLatencySamples(); },
+          [this] (int total) { setLatencySamples (total); } }
     };
 
     friend class VelmoraAudioProcessorTestAccess;

@@ -470,6 +470,22 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         midiInputs.markNote (ring.bytes, ring.size, 1);
     }
 
+    // The learn of a trigger key takes the block's first note-on, else the first the roll's keys queued.
+    triggerCues.captureTriggerLearn (hostMidi,
+                                     [this] (int& note, int& channel)
+                                     {
+                                         bool found = false;
+                                         uiMidiRing.peekEach (
+                                             [&] (const ShortMidi& m)
+                                             {
+                                                 found = m.size == 3 && (m.bytes[0] & 0xf0) == 0x90 && m.bytes[2] > 0;
+                                                 note = m.bytes[1];
+                                                 channel = (m.bytes[0] & 0x0f) + 1;
+                                                 return found;
+                                             });
+                                         return found;
+                                     });
+
     // The block's span in beats.
     computeBeatWindow (w, numSamples);
 

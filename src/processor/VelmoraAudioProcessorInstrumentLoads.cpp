@@ -240,16 +240,17 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
     return {};
 }
 
-void VelmoraAudioProcessor::updateLatency()
+void VelmoraAudioProcessor::updateLatency() { latency.update(); }
+
+bool VelmoraAudioProcessor::reportLatency() { return latency.report(); }
+
+int VelmoraAudioProcessor::instrumentLatencySamples() const
 {
     // The hosted synth's own latency counts while its sound is heard.
     const auto* hosted = synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr;
-    const auto synthLatency = hosted != nullptr && scrivetState.settings.internalAudioEnabled.load()
-                                  ? juce::jmax (0, hosted->getLatencySamples())
-                                  : 0;
-    const auto total = (juce::int64) juce::jmax (0, fxChain.getLatencySamples()) + synthLatency
-                       + rackSet.rackEffects.getTotalRackLatency();
-    setLatencySamples ((int) juce::jmin (total, (juce::int64) std::numeric_limits<int>::max()));
+    return hosted != nullptr && scrivetState.settings.internalAudioEnabled.load()
+               ? juce::jmax (0, hosted->getLatencySamples())
+               : 0;
 }
 
 //==============================================================================

@@ -1,5 +1,8 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "InstanceRegistry.h"
+#include "ProcessorSelfTest.h"
+
 #include "MappableParameter.h"
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
@@ -150,8 +153,21 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The octave name of middle C for this host.
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
-    // Host parameters.
+    // The metronome's tones at 44100 Hz and its click samples.
+    metronome.sounds.load();
+
+    // Host parameters; a new instance shows the default mappings' names from the start.
     createHostParameters();
+    parameterMapping.clearParameterMappings();
+
+    // The arrangement playback reads and publishes the trigger cues through these.
+    playbackRebuild.links.triggerConfiguration = [this] (TriggerConfiguration& configuration)
+    { return triggerCues.fillTriggerConfiguration (configuration); };
+    playbackRebuild.links.publishTriggerCues = [this]
+    {
+        const auto prepared = cuesForPlayback();
+        triggerCues.publishTriggerCues (&prepared);
+    };
 
     if (isStandalone (wrapperType))
     {
@@ -203,6 +219,19 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         arrSaveTimer->startTimer (100);
         rackSet.mirrorTimer.startTimer (33);
     }
+
+    // The process-wide list of instances: the others read this one's main notes as ghost notes.
+    getInstanceRegistry().registerInstance (
+        this, [this] { return mainSequence.getVersion(); }, [this] { return mainSequence.copyNotes(); });
+    getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
+
+    // "--selftest" in the standalone program: the checks run once the message loop runs, then the process ends.
+    const auto arguments =
+        isStandalone (wrapperType) ? juce::JUCEApplicationBase::getCommandLineParameterArray() : juce::StringArray();
+
+    if (selftest::wantsSelfTest (arguments, isStandalone (wrapperType)))
+        juce::MessageManager::callAsync (
+            ProcessorLifetime::guard (lifetimeHandle, [this, arguments] { selftest::runSelfTest (*this, arguments); }));
 }
 
 PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()
@@ -220,6 +249,9 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     // First of all: wait for a posted job that is running on a message thread of the plug-in's own, and let
     // none start after this.
     lifetimeHandle->end();
+
+    // The other instances forget this one before anything of it goes.
+    getInstanceRegistry().unregisterInstance (this);
 
     // The arrangement-snapshot timer and the rack's mirror stop.
     arrSaveTimer.reset();

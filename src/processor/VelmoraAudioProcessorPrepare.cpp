@@ -62,6 +62,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     }
 
     synthHost.prepareToPlay (sampleRate, samplesPerBlock);
+    metronome.sounds.renderTones (sampleRate);
     fxChain.prepareToPlay (sampleRate, samplesPerBlock);
     midiGenerator.prepareToPlay (sampleRate, samplesPerBlock);
 

@@ -206,6 +206,21 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
     return false;
 }
 
+std::uint32_t VelmoraAudioProcessor::copyStateMaskOf (int layer) const
+{
+    if (! juce::isPositiveAndBelow (layer, numRackLayers))
+        return 0;
+
+    const juce::ScopedLock sl (rackSet.rackLock);
+    std::uint32_t mask = 0;
+
+    for (const auto& [copy, state] : rackSet.rackDocument.layers[(size_t) layer].copyStates)
+        if (juce::isPositiveAndBelow (copy, 32))
+            mask |= 1u << (unsigned) copy;
+
+    return mask;
+}
+
 void VelmoraAudioProcessor::updateRackLatencyCompensation()
 {
     rackSet.rackEffects.rebuildCompensation();

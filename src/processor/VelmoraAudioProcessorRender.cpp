@@ -418,6 +418,10 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
                                                            : display.outPeakLeft.load());
 
+    // The metronome's samples (the MIDI clicks went out with the notes).
+    metronome.mixSamples (audio, numSamples, metronome.sounds, scrivetState.settings.metroSound.load(),
+                          scrivetState.settings.metroVol.load());
+
     // Muted output keeps its MIDI.
     if (requests.muteOutput.load())
         silenceBlock (audio);

@@ -1,5 +1,7 @@
 #include "ScrivetSettingsTable.h"
 #include "VelmoraAudioProcessor.h"
+
+#include "InstanceRegistry.h"
 #include "VelmoraAudioProcessorNested.h"
 
 namespace
@@ -131,6 +133,13 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
         adoptReadPlayback();
     else if (playbackSourceAsync != nullptr)
         playbackSourceAsync->triggerAsyncUpdate();
+
+    // The other instances see this one under the name and tint the state carries.
+    if (root->hasAttribute ("instanceName"))
+        getInstanceRegistry().setInstanceName (this, scrivetState.getInstanceName());
+
+    if (root->hasAttribute ("instanceTint") && scrivetState.getInstanceTint() != 0)
+        getInstanceRegistry().setInstanceValue (this, scrivetState.getInstanceTint(), false);
 
     setSoloCount (mainSequence.countSoloedNotes(), false);
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));

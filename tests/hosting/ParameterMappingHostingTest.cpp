@@ -2,6 +2,8 @@
 
 #include "HostedPluginFixture.h"
 
+#include <map>
+
 using testsupport::PluginFormatKind;
 
 namespace
@@ -64,5 +66,36 @@ TEST (ParameterMappingHosting, RenamedSlotsShowInTheHostAndSurviveASaveVst3)
     ASSERT_NE (inner, nullptr);
     auto* written = inner->getChildByName ("ParamMappings");
     ASSERT_NE (written, nullptr);
-    EXPECT_TRUE (written->isEquivalentTo (mappings.get(), false)) << written->toString();
+
+    // The named slots come back as they were; the default mappings the state did not name are kept.
+    std::map<int, const juce::XmlElement*> byIndex;
+
+    for (auto* e : written->getChildIterator())
+        byIndex[e->getIntAttribute ("index")] = e;
+
+    for (auto* e : mappings->getChildIterator())
+    {
+        const auto index = e->getIntAttribute ("index");
+        ASSERT_EQ (byIndex.count (index), 1u) << index;
+        EXPECT_TRUE (byIndex[index]->isEquivalentTo (e, false)) << byIndex[index]->toString();
+    }
+
+    ASSERT_EQ (byIndex.count (14), 1u);
+    EXPECT_EQ (byIndex[14]->getStringAttribute ("name"), "Vel > Cutoff");
+    EXPECT_EQ (parameters[14]->getName (64), "Vel > Cutoff");
+}
+
+// A new instance shows the default mappings' names to the host before any state reaches it.
+TEST (ParameterMappingHosting, ANewInstanceShowsTheDefaultNamesVst3)
+{
+    juce::String error;
+    auto instance = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE (parameters.size(), 128);
+    EXPECT_EQ (parameters[0]->getName (64), "Cutoff");
+    EXPECT_EQ (parameters[7]->getName (64), "Level");
+    EXPECT_EQ (parameters[14]->getName (64), "Vel > Cutoff");
+    EXPECT_EQ (parameters[15]->getName (64), "Param 16");
 }

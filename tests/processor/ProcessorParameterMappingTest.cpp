@@ -43,19 +43,77 @@ struct NamedParameters : juce::AudioProcessor
 } // namespace
 
 //==============================================================================
-TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
+const char* const defaultNames[] = { "Cutoff",  "Resonance", "Attack", "Decay",     "Sustain",
+                                     "Release", "Detune",    "Level",  "Macro 1",   "Macro 2",
+                                     "Macro 3", "Macro 4",   "Glide",  "Vel Range", "Vel > Cutoff" };
+
+TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouchingTheSynth)
 {
-    VelmoraAudioProcessor p;
-    EXPECT_EQ (slotOf (p, 0).getName (100), "Param 1");
-    p.clearParameterMappings();
-    const char* names[] = { "Cutoff",  "Resonance", "Attack", "Decay",     "Sustain",
-                            "Release", "Detune",    "Level",  "Macro 1",   "Macro 2",
-                            "Macro 3", "Macro 4",   "Glide",  "Vel Range", "Vel > Cutoff" };
+    VelmoraAudioProcessor fresh, reference;
+    fresh.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 
     for (int i = 0; i < 15; ++i)
     {
-        EXPECT_EQ (slotOf (p, i).getName (100), names[i]);
-        EXPECT_EQ (p.mappedParameterName (i), names[i]);
+        EXPECT_EQ (slotOf (fresh, i).getName (100), defaultNames[i]) << i;
+        EXPECT_EQ (fresh.mappedParameterName (i), defaultNames[i]) << i;
+    }
+
+    EXPECT_EQ (slotOf (fresh, 15).getName (100), "Param 16");
+    fresh.getParameterMapping().applyPendingValues();
+    EXPECT_DOUBLE_EQ (fresh.getBuiltInSynth().getSettings().cutoff, reference.getBuiltInSynth().getSettings().cutoff);
+
+    // The defaults are saved like any other mapping, so a reload shows the same names.
+    juce::MemoryBlock saved;
+    fresh.getStateInformation (saved);
+    VelmoraAudioProcessor again;
+    again.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (slotOf (again, 14).getName (100), "Vel > Cutoff");
+}
+
+// A default slot the user unbound stays unbound when the state is read into a new instance, which starts with
+// the defaults; a macro given to such a slot survives as well.
+TEST (ProcessorParameterMapping, AnUnboundDefaultSlotStaysUnboundAfterAReload)
+{
+    VelmoraAudioProcessor p;
+    p.unmapParameter (3);
+    p.unmapParameter (5);
+    p.getParameterMapping().assignSynthMacro ("Bright", {}, { { "cut", "Cutoff", 0.0f, 1.0f, MacroCurve::linear } },
+                                              0.5f);
+    const auto macroSlot = [] (VelmoraAudioProcessor& q)
+    {
+        for (int i = 0; i < 128; ++i)
+            if (slotOf (q, i).isMacro())
+                return i;
+        return -1;
+    };
+    const auto before = macroSlot (p);
+    ASSERT_GE (before, 0);
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    VelmoraAudioProcessor again;
+    again.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (slotOf (again, 3).getName (100), "Param 4");
+    EXPECT_FALSE (slotOf (again, 3).isMapped());
+    EXPECT_EQ (slotOf (again, 4).getName (100), "Sustain");
+    EXPECT_EQ (slotOf (again, 5).getName (100), "Param 6");
+    EXPECT_EQ (macroSlot (again), before);
+    EXPECT_TRUE (again.getParameterMapping().writeParamMappings()->isEquivalentTo (
+        p.getParameterMapping().writeParamMappings().get(), false));
+}
+
+TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
+{
+    VelmoraAudioProcessor p;
+    p.unmapParameter (3);
+    EXPECT_EQ (slotOf (p, 3).getName (100), "Param 4");
+    p.clearParameterMappings();
+
+    for (int i = 0; i < 15; ++i)
+    {
+        EXPECT_EQ (slotOf (p, i).getName (100), defaultNames[i]);
+        EXPECT_EQ (p.mappedParameterName (i), defaultNames[i]);
     }
 
     EXPECT_EQ (slotOf (p, 13).getMappedIndex(), 18);
@@ -225,14 +283,16 @@ TEST (ProcessorParameterMapping, SaveAndReloadKeepEveryMapping)
     }
 
     VelmoraAudioProcessor q;
-    q.mapParameter (3, 9, "Kept", -1); // a slot the state does not name keeps its binding
+    q.mapParameter (40, 9, "Kept", -1); // a slot the state does not name keeps its binding
+    q.mapParameter (3, 9, "Decay Too", -1); // the state names the default slot it unbound
     q.setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (slotOf (q, 20).getName (100), "Body");
     EXPECT_EQ (slotOf (q, 20).getMappedIndex(), 5);
     EXPECT_NEAR (static_cast<juce::AudioProcessorParameter&> (slotOf (q, 20)).getValue(), 0.7f, 1.0e-4);
     EXPECT_EQ (slotOf (q, 21).getFxSlot(), 3);
-    EXPECT_EQ (slotOf (q, 3).getName (100), "Kept");
+    EXPECT_EQ (slotOf (q, 40).getName (100), "Kept");
+    EXPECT_EQ (slotOf (q, 3).getName (100), "Param 4");
     EXPECT_NEAR (q.getBuiltInSynth().getSettings().velocityAmount, 0.3, 1.0e-4); // not overwritten by slot values
     EXPECT_EQ (slotOf (q, 0).getName (100), "Cutoff");
 

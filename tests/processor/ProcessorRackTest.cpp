@@ -287,3 +287,20 @@ TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
 
     p.setRackPluginFactory (nullptr);
 }
+
+TEST (ProcessorRack, TheCopyStateMaskMarksCopiesWithASavedStateOfTheirOwn)
+{
+    VelmoraAudioProcessor p;
+    EXPECT_EQ (p.copyStateMaskOf (2), 0u);
+
+    auto& states = p.getRackDocument().layers[2].copyStates;
+    states[0] = juce::MemoryBlock (4);
+    states[5] = juce::MemoryBlock (4);
+    states[31] = juce::MemoryBlock (4);
+    states[40] = juce::MemoryBlock (4); // beyond the mask
+
+    EXPECT_EQ (p.copyStateMaskOf (2), (1u << 0) | (1u << 5) | (1u << 31));
+    EXPECT_EQ (p.copyStateMaskOf (3), 0u);
+    EXPECT_EQ (p.copyStateMaskOf (-1), 0u);
+    EXPECT_EQ (p.copyStateMaskOf (8), 0u);
+}
