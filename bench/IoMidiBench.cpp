@@ -75,3 +75,30 @@ static void BM_IoMpeImportOf10000CurvedNotes (benchmark::State& state)
     }
 }
 BENCHMARK (BM_IoMpeImportOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
+
+// The framework's reading of that file alone, and the conversion of the read file alone.
+static void BM_IoMpeFileReadOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto bytes = writtenFile (curvedNotes());
+
+    for (auto _ : state)
+    {
+        juce::MemoryInputStream in (bytes, false);
+        juce::MidiFile midi;
+        midi.readFrom (in, true);
+        benchmark::DoNotOptimize (midi.getNumTracks());
+    }
+}
+BENCHMARK (BM_IoMpeFileReadOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
+
+static void BM_IoMpeConversionOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto bytes = writtenFile (curvedNotes());
+    juce::MemoryInputStream in (bytes, false);
+    juce::MidiFile midi;
+    midi.readFrom (in, true);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (importMidiFile (midi).notes.size());
+}
+BENCHMARK (BM_IoMpeConversionOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
