@@ -24,6 +24,7 @@
 #include "playlist/PlaylistArrangementSource.h"
 #include "playlist/PlaylistView.h"
 #include "rack/LoomworkGuideCard.h"
+#include "LoomworkPageBridge.h"
 #include "rack/LoomworkPage.h"
 
 #include <cstdint>
@@ -609,6 +610,7 @@ private:
     DesignHostPanel designHostPanel;
     HostedPluginEditor hostedPluginEditor;
     LoomworkPage loomworkPage;
+    std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
     BuiltInSynthPanel builtInSynthPanel;
     BuiltInSamplerPanel builtInSamplerPanel;
     BuiltInSoundFontPanel builtInSoundFontPanel;

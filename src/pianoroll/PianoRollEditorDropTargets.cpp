@@ -1,8 +1,8 @@
 #include "PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "io/SafeFileCopy.h"
 #include "pianoroll/RollHost.h"
+#include "platform/SafeFileCopy.h"
 
 //==============================================================================
 // What dropped audio and pictures open: a scan layer for an audio file, the playhead picture for a picture
