@@ -4,6 +4,7 @@
 #include "io/MidiImport.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -49,6 +50,15 @@ juce::MemoryBlock writtenFile (const std::vector<NoteData>& notes)
 {
     return exportMidiFileBytes (notes, {}, mpeOptions());
 }
+
+/** The file's bytes read by the framework's reader, as the import reads them. */
+std::unique_ptr<juce::MidiFile> readBack (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream in (bytes, false);
+    auto midi = std::make_unique<juce::MidiFile>();
+    midi->readFrom (in, true);
+    return midi;
+}
 } // namespace
 
 // The MPE export of 10,000 curved notes into the bytes of a file.
@@ -67,11 +77,25 @@ static void BM_IoMpeImportOf10000CurvedNotes (benchmark::State& state)
     const auto bytes = writtenFile (curvedNotes());
 
     for (auto _ : state)
-    {
-        juce::MemoryInputStream in (bytes, false);
-        juce::MidiFile midi;
-        midi.readFrom (in, true);
-        benchmark::DoNotOptimize (importMidiFile (midi).notes.size());
-    }
+        benchmark::DoNotOptimize (importMidiFile (*readBack (bytes)).notes.size());
 }
 BENCHMARK (BM_IoMpeImportOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
+
+// The framework's reading of that file alone, and the conversion of the read file alone.
+static void BM_IoMpeFileReadOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto bytes = writtenFile (curvedNotes());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (readBack (bytes)->getNumTracks());
+}
+BENCHMARK (BM_IoMpeFileReadOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
+
+static void BM_IoMpeConversionOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto midi = readBack (writtenFile (curvedNotes()));
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (importMidiFile (*midi).notes.size());
+}
+BENCHMARK (BM_IoMpeConversionOf10000CurvedNotes)->Unit (benchmark::kMillisecond);

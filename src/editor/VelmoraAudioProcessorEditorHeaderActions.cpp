@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "extensions/ExtensionReload.h"
 
 namespace
 {
@@ -147,7 +148,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
     templates.addItem (openTemplate, "Open Template...", false);
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
-    menu.addItem (showFolder, "Show Velmora Folder", false);
+    menu.addItem (showFolder, "Show Velmora Folder");
     menu.addSeparator();
 
     juce::PopupMenu imports;
@@ -235,6 +236,13 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     else if (result == filemenu::importImage)
     {
         showOverlayImageChooser();
+    }
+    else if (result == filemenu::showFolder)
+    {
+        const auto folder = getUserDocumentsFolder();
+
+        if (folder.isDirectory() || folder.createDirectory())
+            extensions::openWithDesktop (folder);
     }
     else if (result == filemenu::clearImage)
     {

@@ -1,5 +1,6 @@
 #include "BuiltInPluginFormat.h"
 
+#include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
 namespace builtin
@@ -337,7 +338,7 @@ void Plugin::setStateInformation (const void* data, int sizeInBytes)
             return;
     }
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
+    const auto text = stringFromUtf8Strictly (static_cast<const char*> (data), (size_t) sizeInBytes);
     const auto root = parseXmlSafely (text);
 
     if (root == nullptr || ! root->hasTagName ("BuiltIn"))

@@ -114,17 +114,16 @@ namespace
 {
 using OrderedTrack = std::vector<juce::MidiMessage>;
 
-/** The tracks of an export, each sorted with its note-offs matched; empty when no note is exported. */
-std::vector<OrderedTrack> orderedExportTracks (const std::vector<NoteData>& input,
-                                               const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& o)
+/** The unordered events of an export; false when no note is exported. */
+bool collectExportEvents (const std::vector<NoteData>& input, const std::vector<CCAutomationLane>& lanes,
+                          const MidiExportOptions& o, ExportEvents& events)
 {
     std::vector<NoteData> pieces;
     auto notes = collectExportNotes (input, o, pieces);
 
     if (notes.empty())
-        return {};
+        return false;
 
-    ExportEvents events;
     events.list.reserve (notes.size() * 128 + 64);
     events.addEvent (tempoEvent (o.tempoBpm), 0.0);
     events.addEvent (exportTimeSignatureEvent (o.timeSigNumerator, o.timeSigDenominator), 0.0);
@@ -151,6 +150,17 @@ std::vector<OrderedTrack> orderedExportTracks (const std::vector<NoteData>& inpu
     }
 
     midiexport::addLaneEvents (events, lanes, o, noteChannels);
+    return true;
+}
+
+/** The tracks of an export, each sorted with its note-offs matched; empty when no note is exported. */
+std::vector<OrderedTrack> orderedExportTracks (const std::vector<NoteData>& input,
+                                               const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& o)
+{
+    ExportEvents events;
+
+    if (! collectExportEvents (input, lanes, o, events))
+        return {};
 
     std::vector<OrderedTrack> tracks;
     tracks.push_back (midiexport::orderedEvents (events));
@@ -243,6 +253,16 @@ bool writeMidiFile (const juce::MidiFile& file, const juce::File& destination)
 juce::MemoryBlock exportMidiFileBytes (const std::vector<NoteData>& notes, const std::vector<CCAutomationLane>& lanes,
                                        const MidiExportOptions& options)
 {
+    if (! options.oneTrackPerChannel)
+    {
+        ExportEvents events;
+
+        if (! collectExportEvents (notes, lanes, options, events))
+            return {};
+
+        return midiexport::midiFileBytesOfOneTrack (events, options.ppq);
+    }
+
     const auto tracks = orderedExportTracks (notes, lanes, options);
     return tracks.empty() ? juce::MemoryBlock() : midiexport::midiFileBytes (tracks, options.ppq);
 }

@@ -1,5 +1,7 @@
 #include "MidiExportModes.h"
 
+#include "model/CurveEval.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -68,6 +70,58 @@ NoteQuantities quantitiesAt (const ExportNote& n, double beat, const MidiExportO
     return q;
 }
 
+/** A note's quantities at rising beats, as quantitiesAt gives them: the curves of a note without LFOs or
+    layers are swept (each search goes on from the last), any other note is asked beat by beat.
+*/
+class NoteSampler
+{
+public:
+    NoteSampler (const ExportNote& noteIn, const MidiExportOptions& optionsIn)
+        : n (noteIn)
+        , o (optionsIn)
+        , plain (n.note->lfos.empty() && n.note->exprLfos.empty() && n.note->exprLayers.empty())
+        , pitch (n.note->pitchPoints, true)
+        , slide (n.note->lanePoints (toIndex (ExprLane::slide)), false)
+        , pressure (n.note->lanePoints (toIndex (ExprLane::pressure)), false)
+        , pan (n.note->lanePoints (toIndex (ExprLane::pan)), false)
+    {
+    }
+
+    NoteQuantities at (double beat)
+    {
+        if (! plain)
+            return quantitiesAt (n, beat, o);
+
+        const auto& note = *n.note;
+        const double t = note.tAtBeat (beat);
+        NoteQuantities q;
+        q.bend = bendValue ((note.length >= 1e-4 ? pitch.at (t) : 0.0) + note.micro, o.bendRange);
+
+        if (o.includeSlide)
+            q.slide = laneValue (slide, ExprLane::slide, t, 0.5);
+
+        if (o.includePressure)
+            q.pressure = laneValue (pressure, ExprLane::pressure, t, 1.0);
+
+        if (o.includePan)
+            q.pan = laneValue (pan, ExprLane::pan, t, 0.5);
+
+        return q;
+    }
+
+private:
+    int laneValue (CurveSweep& sweep, ExprLane lane, double t, double fallback) const
+    {
+        const double v = n.note->lanePoints (toIndex (lane)).empty() ? fallback : sweep.at (t);
+        return clamp7 (roundEven (v * 127.0));
+    }
+
+    const ExportNote& n;
+    const MidiExportOptions& o;
+    const bool plain;
+    CurveSweep pitch, slide, pressure, pan;
+};
+
 /** Emits each enabled quantity of now that differs from last (all of them with force), and remembers it. */
 void emitQuantities (ExportEvents& seq, int channel, const NoteQuantities& now, NoteQuantities& last, double tick,
                      bool force)
@@ -93,7 +147,8 @@ void addPerNoteOn (ExportEvents& seq, const ExportNote& n, const MidiExportOptio
     const double tick = 1.0 / (double) std::max (1, o.ppq);
     NoteQuantities none;
 
-    emitQuantities (seq, n.channel, quantitiesAt (n, n.note->start, o), none, n.start * ppq, true);
+    NoteSampler sampler (n, o);
+    emitQuantities (seq, n.channel, sampler.at (n.note->start), none, n.start * ppq, true);
     seq.addEvent (
         juce::MidiMessage::noteOn (n.channel, clampKey (n.note->pitch), (juce::uint8) clampVelocity (n.note->velocity)),
         n.start * ppq);
@@ -111,7 +166,7 @@ void addPerNoteOn (ExportEvents& seq, const ExportNote& n, const MidiExportOptio
         if (! (t < n.end()))
             break;
 
-        NoteQuantities now = quantitiesAt (n, noteBeat (n, t), o);
+        NoteQuantities now = sampler.at (noteBeat (n, t));
         emitQuantities (seq, n.channel, now, last, t * ppq, first);
         first = false;
         lastTime = t;
@@ -121,7 +176,7 @@ void addPerNoteOn (ExportEvents& seq, const ExportNote& n, const MidiExportOptio
 
     if (closing > lastTime + tick * 0.5)
     {
-        NoteQuantities now = quantitiesAt (n, n.note->start + n.length, o);
+        NoteQuantities now = sampler.at (n.note->start + n.length);
         emitQuantities (seq, n.channel, now, last, closing * ppq, first);
     }
 }
@@ -487,7 +542,7 @@ std::set<int> addPerNoteChannelEvents (ExportEvents& seq, std::vector<ExportNote
     return used;
 }
 
-std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events)
+std::vector<std::uint32_t> orderedEventIndices (const ExportEvents& events)
 {
     const auto& list = events.list;
     const size_t n = list.size();
@@ -536,13 +591,22 @@ std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events)
                           [&] (auto a, auto b) { return list[a].getTimeStamp() < list[b].getTimeStamp(); });
     }
 
-    std::vector<juce::MidiMessage> out;
-    out.reserve (n + n / 16);
+    return order;
+}
+
+namespace
+{
+/** Calls emit with each event in the given order, a note-off (velocity 0) first before each note-on whose key
+    still sounds on its channel.
+*/
+template <typename Emit>
+void forEachOrderedEvent (const ExportEvents& events, const std::vector<std::uint32_t>& order, Emit&& emit)
+{
     std::array<bool, 16 * 128> sounding {};
 
     for (auto index : order)
     {
-        const auto& m = list[index];
+        const auto& m = events.list[index];
 
         if (m.isNoteOnOrOff())
         {
@@ -551,8 +615,8 @@ std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events)
             if (m.isNoteOn())
             {
                 if (on)
-                    out.push_back (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber())
-                                       .withTimeStamp (m.getTimeStamp()));
+                    emit (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber())
+                              .withTimeStamp (m.getTimeStamp()));
 
                 on = true;
             }
@@ -560,25 +624,8 @@ std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events)
                 on = false;
         }
 
-        out.push_back (m);
+        emit (m);
     }
-
-    return out;
-}
-
-namespace
-{
-void writeVariableLength (std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    std::uint8_t bytes[5];
-    int n = 0;
-    bytes[n++] = (std::uint8_t) (v & 0x7f);
-
-    while ((v >>= 7) != 0)
-        bytes[n++] = (std::uint8_t) ((v & 0x7f) | 0x80);
-
-    while (n > 0)
-        out.push_back (bytes[--n]);
 }
 
 void writeBigEndian (std::vector<std::uint8_t>& out, std::uint32_t v, int bytes)
@@ -592,64 +639,67 @@ void writeBytes (std::vector<std::uint8_t>& out, const void* data, size_t size)
     const auto* p = static_cast<const std::uint8_t*> (data);
     out.insert (out.end(), p, p + size);
 }
-} // namespace
 
-juce::MemoryBlock midiFileBytes (const std::vector<std::vector<juce::MidiMessage>>& tracks, int ppq)
+/** Lays out a format 1 Standard MIDI File as the framework's writer does, one track after another. */
+class MidiFileWriter
 {
-    std::vector<std::uint8_t> out;
-    size_t total = 32;
+public:
+    MidiFileWriter (size_t trackCount, size_t eventCount, int ppq)
+    {
+        out.reserve (32 + trackCount * 16 + eventCount * 4);
+        writeBytes (out, "MThd", 4);
+        writeBigEndian (out, 6, 4);
+        writeBigEndian (out, 1, 2);
+        writeBigEndian (out, (std::uint32_t) trackCount, 2);
+        writeBigEndian (out, (std::uint32_t) std::clamp (ppq, 1, 0x7fff), 2);
+    }
 
-    for (auto& t : tracks)
-        total += t.size() * 4 + 16;
-
-    out.reserve (total);
-    writeBytes (out, "MThd", 4);
-    writeBigEndian (out, 6, 4);
-    writeBigEndian (out, 1, 2);
-    writeBigEndian (out, (std::uint32_t) tracks.size(), 2);
-    writeBigEndian (out, (std::uint32_t) std::clamp (ppq, 1, 0x7fff), 2);
-
-    for (auto& track : tracks)
+    void beginTrack()
     {
         writeBytes (out, "MTrk", 4);
-        const auto lengthAt = out.size();
+        lengthAt = out.size();
         writeBigEndian (out, 0, 4);
+        lastTick = 0;
+        lastStatus = 0;
+        ended = false;
+        first = true;
+    }
 
-        int lastTick = 0;
-        std::uint8_t lastStatus = 0;
-        bool ended = false;
+    void add (const juce::MidiMessage& m)
+    {
+        ended = ended || m.isEndOfTrackMetaEvent();
 
-        for (size_t i = 0; i < track.size(); ++i)
+        const int tick = juce::roundToInt (m.getTimeStamp());
+        writeVariableLength ((std::uint32_t) std::max (0, tick - lastTick));
+        lastTick = tick;
+
+        const auto* data = m.getRawData();
+        auto size = m.getRawDataSize();
+        const auto status = data[0];
+
+        // Running status for channel messages; system exclusive carries its length.
+        if (status == lastStatus && (status & 0xf0) != 0xf0 && size > 1 && ! first)
         {
-            const auto& m = track[i];
-            ended = ended || m.isEndOfTrackMetaEvent();
-
-            const int tick = juce::roundToInt (m.getTimeStamp());
-            writeVariableLength (out, (std::uint32_t) std::max (0, tick - lastTick));
-            lastTick = tick;
-
-            const auto* data = m.getRawData();
-            auto size = m.getRawDataSize();
-            const auto status = data[0];
-
-            // Running status for channel messages; system exclusive carries its length.
-            if (status == lastStatus && (status & 0xf0) != 0xf0 && size > 1 && i > 0)
-            {
-                ++data;
-                --size;
-            }
-            else if (status == 0xf0)
-            {
-                out.push_back (status);
-                ++data;
-                --size;
-                writeVariableLength (out, (std::uint32_t) size);
-            }
-
-            writeBytes (out, data, (size_t) size);
-            lastStatus = status;
+            ++data;
+            --size;
+        }
+        else if (status == 0xf0)
+        {
+            out.push_back (status);
+            ++data;
+            --size;
+            writeVariableLength ((std::uint32_t) size);
         }
 
+        for (int i = 0; i < size; ++i)
+            out.push_back (data[i]);
+
+        lastStatus = status;
+        first = false;
+    }
+
+    void endTrack()
+    {
         if (! ended)
         {
             const std::uint8_t end[] { 0, 0xff, 0x2f, 0 };
@@ -662,7 +712,69 @@ juce::MemoryBlock midiFileBytes (const std::vector<std::vector<juce::MidiMessage
             out[lengthAt + (size_t) i] = (std::uint8_t) ((length >> (8 * (3 - i))) & 0xff);
     }
 
-    return juce::MemoryBlock (out.data(), out.size());
+    juce::MemoryBlock bytes() const { return juce::MemoryBlock (out.data(), out.size()); }
+
+private:
+    void writeVariableLength (std::uint32_t v)
+    {
+        std::uint8_t bytes[5];
+        int n = 0;
+        bytes[n++] = (std::uint8_t) (v & 0x7f);
+
+        while ((v >>= 7) != 0)
+            bytes[n++] = (std::uint8_t) ((v & 0x7f) | 0x80);
+
+        while (n > 0)
+            out.push_back (bytes[--n]);
+    }
+
+    std::vector<std::uint8_t> out;
+    size_t lengthAt = 0;
+    int lastTick = 0;
+    std::uint8_t lastStatus = 0;
+    bool ended = false, first = true;
+};
+} // namespace
+
+std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events)
+{
+    const auto order = orderedEventIndices (events);
+    std::vector<juce::MidiMessage> out;
+    out.reserve (order.size() + order.size() / 16);
+    forEachOrderedEvent (events, order, [&] (const juce::MidiMessage& m) { out.push_back (m); });
+    return out;
+}
+
+juce::MemoryBlock midiFileBytes (const std::vector<std::vector<juce::MidiMessage>>& tracks, int ppq)
+{
+    size_t events = 0;
+
+    for (auto& t : tracks)
+        events += t.size();
+
+    MidiFileWriter writer (tracks.size(), events, ppq);
+
+    for (auto& track : tracks)
+    {
+        writer.beginTrack();
+
+        for (auto& m : track)
+            writer.add (m);
+
+        writer.endTrack();
+    }
+
+    return writer.bytes();
+}
+
+juce::MemoryBlock midiFileBytesOfOneTrack (const ExportEvents& events, int ppq)
+{
+    const auto order = orderedEventIndices (events);
+    MidiFileWriter writer (1, order.size(), ppq);
+    writer.beginTrack();
+    forEachOrderedEvent (events, order, [&] (const juce::MidiMessage& m) { writer.add (m); });
+    writer.endTrack();
+    return writer.bytes();
 }
 
 void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& o,

@@ -32,8 +32,14 @@ std::set<int> addPerNoteChannelEvents (ExportEvents& seq, std::vector<ExportNote
 */
 std::vector<juce::MidiMessage> orderedEvents (const ExportEvents& events);
 
+/** The indices of the events sorted stably by tick. */
+std::vector<std::uint32_t> orderedEventIndices (const ExportEvents& events);
+
 /** The bytes of a format 1 Standard MIDI File of ordered tracks, as the framework's writer lays them out. */
 juce::MemoryBlock midiFileBytes (const std::vector<std::vector<juce::MidiMessage>>& tracks, int ppq);
+
+/** The same file of the events as one ordered track, without a copy of the ordered events. */
+juce::MemoryBlock midiFileBytesOfOneTrack (const ExportEvents& events, int ppq);
 
 void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& options,
                     const std::set<int>& noteChannels);

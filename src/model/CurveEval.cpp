@@ -99,8 +99,28 @@ size_t countWithoutAutoTail (const CurvePointList& pts) noexcept
     return n;
 }
 
-/** Shared evaluator of the note curves; withRise adds the rise from 0 at t 0 of pitch curves. */
-double evalNoteCurve (const CurvePointList& pts, double t, bool withRise) noexcept
+/** The first segment holding x, as findSegment finds it, starting the search at hint: the points up to hint are
+    in order, so no earlier segment holds an x beyond the hint's point. The hint moves on over ordered points.
+*/
+int findSegmentFrom (const CurvePointList& pts, size_t count, double x, size_t& hint) noexcept
+{
+    size_t i = std::min (hint, count - 1);
+
+    while (i + 1 < count && pts[i + 1].t < x && pts[i].t <= pts[i + 1].t)
+        ++i;
+
+    hint = i;
+
+    if (i + 1 < count && pts[i].t <= x && x <= pts[i + 1].t && (i == 0 || pts[i].t < x))
+        return (int) i;
+
+    return findSegment (pts, count, x);
+}
+
+/** Shared evaluator of the note curves; withRise adds the rise from 0 at t 0 of pitch curves. With a hint,
+    the segment search starts there (findSegmentFrom).
+*/
+double evalNoteCurve (const CurvePointList& pts, double t, bool withRise, size_t* hint = nullptr) noexcept
 {
     const size_t n = countWithoutAutoTail (pts);
     const auto& first = pts.front();
@@ -122,7 +142,7 @@ double evalNoteCurve (const CurvePointList& pts, double t, bool withRise) noexce
     if (t >= last.t)
         return finiteOr (last.value, 0.0);
 
-    const int i = findSegment (pts, n, t);
+    const int i = hint != nullptr ? findSegmentFrom (pts, n, t, *hint) : findSegment (pts, n, t);
 
     if (i < 0)
         return 0.0;
@@ -151,6 +171,15 @@ double evalLaneCurve (const CurvePointList& points, double t)
         return 0.5;
 
     return clamp01 (evalNoteCurve (points, t, false));
+}
+
+double CurveSweep::at (double t) noexcept
+{
+    if (points.empty())
+        return pitch ? 0.0 : 0.5;
+
+    const double v = evalNoteCurve (points, t, pitch, &segment);
+    return pitch ? v : clamp01 (v);
 }
 
 double evaluatePointCurve (const CurvePointList& points, double x)

@@ -2,6 +2,7 @@
 
 #include "CurvePoint.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,27 @@ double evalPitchCurve (const CurvePointList& points, double t);
     the first point its value, after the last point its value. t is a beat on CC lanes.
 */
 double evalLaneCurve (const CurvePointList& points, double t);
+
+/** Evaluates one curve as evalPitchCurve (pitch) or evalLaneCurve does, for positions asked for in rising
+    order: each search for the segment starts where the last one ended. Any order gives the same values, only
+    more slowly. The points must outlive the sweep and stay unchanged.
+*/
+class CurveSweep
+{
+public:
+    CurveSweep (const CurvePointList& curvePoints, bool pitchCurve) noexcept
+        : points (curvePoints)
+        , pitch (pitchCurve)
+    {
+    }
+
+    double at (double t) noexcept;
+
+private:
+    const CurvePointList& points;
+    bool pitch;
+    std::size_t segment = 0; ///< the points up to and including this one are known to be in order
+};
 
 /** The value of a point curve at x: 0 when empty, the first value at or before the first point, the
     last value at or after the last point, linear or Bezier in between; 0 when no segment holds x

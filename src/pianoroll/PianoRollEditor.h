@@ -17,6 +17,7 @@
 #include "RollExpressionPanel.h"
 #include "RollExpressionTool.h"
 #include "RollFileDrop.h"
+#include "RollScanAudio.h"
 #include "RollFollow.h"
 #include "RollFreeCurve.h"
 #include "RollGesture.h"
@@ -863,6 +864,20 @@ public:
     std::function<void (const juce::File&)> onScrivetFileDropped, onNotesFileDropped;
     const RollFileDrop& getFileDrop() const noexcept { return fileDrop; }
     RollImageOverlay imageOverlay;
+
+    /** Opens the audio file for scanning: a new scan layer of the attached list, its analysis started at the
+        project tempo. False without an attached list, for a missing file, or with every layer in use (a toast).
+    */
+    bool openScanAudio (const juce::File& audio);
+    RollScanAudio scanAudio;
+
+    /** Makes the picture (PNG, JPG, GIF or SVG) the playhead picture: copied into the Playhead folder as "head"
+        with its extension and remembered in the settings. False, with playheadPictureLoadFailed set, when it
+        cannot be read or copied.
+    */
+    bool loadPlayheadImage (const juce::File& picture);
+    bool playheadPictureLoadFailed = false;
+    juce::Rectangle<int> playheadPictureDropArea; ///< the Design modal's picture box while the modal is open
 
     /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
         path, or empty when nothing was written.

@@ -5,7 +5,8 @@
 
 //==============================================================================
 // Files dragged onto the roll: a MIDI or ".mpe" file previews its notes where they would land and adds
-// them in one undo step; Scrivet and notes files go to the main editor, pictures to the image overlay.
+// them in one undo step; Scrivet and notes files go to the main editor, pictures to the playhead or the image
+// overlay, audio to a new scan layer.
 namespace
 {
 RollFileDrop::Placement placementAt (const PianoRollEditor& roll, int x, int y, int lowestPitch)
@@ -118,14 +119,36 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
         }
     }
 
-    // (The Design modal's playhead picture takes its drops once the modal has its picture area.)
+    // A picture dropped on the open Design modal's picture box becomes the playhead picture
+    if (designModalOpen && playheadPictureDropArea.contains (x, y))
+    {
+        for (auto& f : files)
+        {
+            if (RollFileDrop::hasExtension (f, { ".svg", ".png", ".jpg", ".jpeg", ".gif" }))
+            {
+                loadPlayheadImage (juce::File (f));
+                return;
+            }
+        }
+    }
 
     for (auto& f : files)
         if (RollFileDrop::hasExtension (f, { ".png", ".jpg", ".jpeg", ".bmp", ".gif" })
             && placeOverlayPicture (*this, juce::File (f)))
             return;
 
-    // (Audio files open in the Scan Audio panel once the roll has its scan layers attached.)
+    // Audio opens for scanning when the roll has its scan layers
+    if (scanAudio.getLayers() != nullptr)
+    {
+        for (auto& f : files)
+        {
+            if (RollFileDrop::hasExtension (f, { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif" }))
+            {
+                openScanAudio (juce::File (f));
+                return;
+            }
+        }
+    }
 
     const auto notesFile = std::find_if (files.begin(), files.end(),
                                          [] (const juce::String& f) {

@@ -1,4 +1,5 @@
 #include "SafeJson.h"
+#include "SafeText.h"
 
 #include <charconv>
 #include <cmath>
@@ -405,7 +406,8 @@ juce::Result parseJsonSafely (const juce::String& text, juce::var& result, int m
 {
     result = juce::var();
     juce::var parsed;
-    auto outcome = CappedJsonParser (text, maxDepth).parse (parsed);
+    const auto wellFormed = withWellFormedUtf8 (text);
+    auto outcome = CappedJsonParser (wellFormed, maxDepth).parse (parsed);
 
     if (outcome.wasOk())
         result = std::move (parsed);

@@ -114,6 +114,17 @@ juce::String stringFromUtf8Strictly (const char* data, size_t numBytes)
     return juce::String::fromUTF8 (static_cast<const char*> (repaired.getData()), (int) repaired.getDataSize());
 }
 
+juce::String withWellFormedUtf8 (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto size = std::strlen (bytes); // the framework counts by decoding, which malformed bytes mislead
+
+    if (isStrictUtf8 (bytes, size))
+        return text;
+
+    return stringFromUtf8Strictly (bytes, size);
+}
+
 juce::String loadTextFileStrictly (const juce::File& file, juce::int64 maxBytes)
 {
     if (! file.existsAsFile() || file.getSize() > maxBytes)

@@ -13,6 +13,12 @@ bool isStrictUtf8 (const char* data, size_t numBytes) noexcept;
 */
 juce::String stringFromUtf8Strictly (const char* data, size_t numBytes);
 
+/** The text itself when its bytes are well-formed UTF-8, otherwise its bytes decoded by stringFromUtf8Strictly.
+    A string made with fromUTF8 from outside bytes keeps them as they came, and the framework's parsers step past
+    the end of a malformed character; our safe readers pass their text through this first.
+*/
+juce::String withWellFormedUtf8 (const juce::String& text);
+
 /** Reads a text file (UTF-8 with or without a byte-order mark, or UTF-16 with one) through
     stringFromUtf8Strictly. Gives an empty string when the file can't be read or is larger than maxBytes.
 */

@@ -331,8 +331,10 @@ bool isXmlTextSafeToParse (const char* text, int maxDepth, bool allowDocumentTyp
     return text != nullptr && StrictXmlScanner (text, maxDepth, allowDocumentType).scan();
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth, bool allowDocumentType)
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& outsideText, int maxDepth, bool allowDocumentType)
 {
+    const auto text = withWellFormedUtf8 (outsideText);
+
     if (! isXmlTextSafeToParse (text, maxDepth, allowDocumentType))
         return nullptr;
 

@@ -339,6 +339,9 @@ public:
         restore is posted to the message thread, and does nothing once the processor is gone. */
     void loadRackState (const juce::XmlElement& stateRoot);
 
+    /** Empties the document sections the processor owns, for a new Scrivet (message thread). */
+    void resetDocumentSections();
+
     /** The restore step itself (message thread). */
     void applyRackStateElement (const juce::XmlElement& element);
     /** Runs a read rack state's restore now when it still waits (only the one read as expected, when given): the

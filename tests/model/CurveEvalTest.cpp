@@ -80,6 +80,39 @@ INSTANTIATE_TEST_SUITE_P (
                    0.3,
                    0.6 }));
 
+TEST (CurveEvaluation, ASweepGivesWhatTheEvaluatorsGiveInAnyOrder)
+{
+    // ordered, with a step (two points at one t), unsorted, a trailing auto point, handles, one point, empty
+    const CurvePointList curves[] = {
+        { pt (0.0, 0.1), pt (0.25, 0.9), pt (0.5, 0.2), pt (1.0, 0.6) },
+        { pt (0.1, 0.2), pt (0.4, 0.2), pt (0.4, 0.8), pt (0.4, 0.3), pt (0.9, 1.0) },
+        { pt (0.0, 0.5), pt (0.7, 0.1), pt (0.3, 0.9), pt (1.0, 0.4) },
+        { pt (0.2, 0.3), pt (0.6, 0.7), autoPt (0.9, 0.1) },
+        { handled (0.0, 0.0, 0.0, 0.0, 0.2, 0.5), handled (1.0, 1.0, -0.3, 0.2, 0.0, 0.0) },
+        { pt (0.5, 0.4) },
+        {},
+    };
+
+    for (const auto& points : curves)
+    {
+        for (bool pitch : { true, false })
+        {
+            CurveSweep rising (points, pitch), jumping (points, pitch);
+            const auto expected = [&] (double t)
+            { return pitch ? evalPitchCurve (points, t) : evalLaneCurve (points, t); };
+
+            for (int k = -2; k <= 42; ++k)
+            {
+                const double t = k / 40.0;
+                EXPECT_DOUBLE_EQ (rising.at (t), expected (t)) << t;
+            }
+
+            for (double t : { 0.9, 0.1, 0.4, 0.4, 0.05, 1.0, 0.3, 0.7 })
+                EXPECT_DOUBLE_EQ (jumping.at (t), expected (t)) << t;
+        }
+    }
+}
+
 TEST (CurveEvaluation, BezierSegmentIsSymmetricAndBoundedByItsControlPolygon)
 {
     // An S-curve with flat handles: symmetric about the middle, monotonic, within the end values.

@@ -7,6 +7,8 @@
 #include "io/GifDecoder.h"
 #include "pianoroll/RollFileDropPaint.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 namespace
 {
 struct DropFolder
@@ -322,4 +324,105 @@ TEST_F (RollFileDropTest, TheOverlayShowsTheDraggedNotesWhereTheyWouldLand)
 
     roll.fileDragExit ({ path });
     EXPECT_EQ (paintOverlay().getPixelAt (xOfBeat (5.0), yOfPitch (60)).getAlpha(), 0);
+}
+
+TEST_F (RollFileDropTest, AudioOpensAsANewScanLayerOnlyWhenTheRollHasItsLayers)
+{
+    const auto wav = files.file ("groove 96bpm.wav");
+    {
+        juce::AudioBuffer<float> tone (1, 4800);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.5f * std::sin (i * 0.06f));
+
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (wav), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+
+    const auto midi = files.midi ("take.mid", { { 60, 0.0, 1.0, 1 } });
+
+    // Without scan layers the audio is passed over and the MIDI file beside it is imported
+    drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+
+    velmora::spectral::ScanLayerList layers;
+    roll.scanAudio.attach (&layers);
+    drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
+    drop ({ wav.getFullPathName() }, xOfBeat (2.0), yOfPitch (60));
+    EXPECT_EQ (store.copyNotes().size(), 1u) << "the audio ends the drop";
+
+    ASSERT_EQ (layers.getLayers().size(), 2u);
+    EXPECT_EQ (layers.getLayers()[0].id, 1);
+    EXPECT_EQ (layers.getLayers()[1].id, 2);
+    EXPECT_EQ (layers.getActiveId(), 2);
+    EXPECT_EQ (layers.getLayers()[1].sourcePath, wav.getFullPathName());
+    EXPECT_FALSE (layers.getLayers()[1].ownsFile);
+    EXPECT_DOUBLE_EQ (layers.getLayers()[1].analyser->audioTempo, 96.0);
+
+    for (int i = 2; i < RollScanAudio::maxLayers; ++i)
+        EXPECT_TRUE (roll.openScanAudio (wav));
+
+    EXPECT_FALSE (roll.openScanAudio (wav)) << "every layer is in use";
+    EXPECT_FALSE (roll.openScanAudio (files.file ("missing.wav")));
+    EXPECT_EQ ((int) layers.getLayers().size(), RollScanAudio::maxLayers);
+
+    for (const auto& layer : layers.getLayers())
+        layer.analyser->stop();
+
+    roll.scanAudio.attach (nullptr);
+}
+
+TEST (RollScanAudio, TempoFromTheFileName)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "loop 128bpm.wav", 128.0 }, { "Beat_90BPM_take2.wav", 90.0 }, { "drums 140 bpm.flac", 140.0 },
+        { "pad 400bpm.wav", 0.0 },    { "take 120.wav", 120.0 },        { "song 2024 95.wav", 95.0 },
+        { "voice 7.wav", 0.0 },       { "take 250.wav", 0.0 },          { "hum.wav", 0.0 },
+    };
+
+    for (auto [name, tempo] : cases)
+        EXPECT_DOUBLE_EQ (RollScanAudio::tempoFromFileName (juce::File ("/tmp").getChildFile (name)), tempo) << name;
+}
+
+TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead)
+{
+    PrivateFolders folders (files.file ("home"));
+    juce::Image picture (juce::Image::ARGB, 8, 8, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    const auto png = files.file ("head shape.png");
+    {
+        juce::FileOutputStream out (png);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+
+    const auto svg = files.text ("arrow.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                                              "<path d=\"M0 0 L10 0 L5 10 Z\"/></svg>");
+    roll.designModalOpen = true;
+    roll.playheadPictureDropArea = { 200, 200, 92, 92 };
+
+    // Outside the picture box an SVG does nothing
+    drop ({ svg }, 100, 100);
+    EXPECT_FALSE (roll.playheadPicture.isValid());
+    EXPECT_FALSE (roll.imageOverlay.shown);
+
+    drop ({ svg, png.getFullPathName() }, 240, 240);
+    const auto folder = getAppSettings().getPlayheadFolder();
+    EXPECT_TRUE (roll.playheadPicture.isValid());
+    EXPECT_TRUE (folder.getChildFile ("head.svg").existsAsFile());
+    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.svg"));
+    EXPECT_TRUE (getAppSettings().getBool ("playheadImageTint"));
+
+    // A bitmap replaces it, and the old picture leaves the folder
+    drop ({ png.getFullPathName() }, 240, 240);
+    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
+    EXPECT_FALSE (folder.getChildFile ("head.svg").existsAsFile());
+    EXPECT_FALSE (getAppSettings().getBool ("playheadImageTint"));
+    EXPECT_FALSE (roll.playheadPictureLoadFailed);
+    EXPECT_FALSE (roll.imageOverlay.shown);
+
+    drop ({ files.text ("broken.png", "not a picture") }, 240, 240);
+    EXPECT_TRUE (roll.playheadPictureLoadFailed);
+    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
+    roll.designModalOpen = false;
 }

@@ -1,4 +1,5 @@
 #include "platform/SafeJson.h"
+#include "platform/SafeText.h"
 
 #include <gtest/gtest.h>
 
@@ -71,5 +72,27 @@ TEST (SafeJson, CapsTheNesting)
     EXPECT_TRUE (parseJsonSafely (nested (200000), result).failed());
     EXPECT_TRUE (parseJsonSafely (juce::String::repeatedString ("{\"a\":", 100000), result).failed());
     EXPECT_TRUE (parseJsonSafely (nested (3), result, 2).failed());
+}
+TEST (SafeJson, TextOfMalformedBytesReadsAsReplacementCharacters)
+{
+    // fromUTF8 keeps outside bytes as they came; each malformed character sits just before a quote or the end.
+    const char* const malformed[] = { "{\"a\":\"x\xe2\x82\"}", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\x80\"]",
+                                      "{\"\xf0\x9f\x98\":1}",  "[1]\xe2" };
+
+    for (auto* bytes : malformed)
+    {
+        juce::var fromOutside, fromStrict;
+        const auto outside = parseJsonSafely (juce::String::fromUTF8 (bytes, (int) std::strlen (bytes)), fromOutside);
+        const auto strict = parseJsonSafely (stringFromUtf8Strictly (bytes, std::strlen (bytes)), fromStrict);
+
+        EXPECT_EQ (outside.wasOk(), strict.wasOk()) << bytes;
+        EXPECT_EQ (juce::JSON::toString (fromOutside), juce::JSON::toString (fromStrict)) << bytes;
+    }
+
+    const char cutShort[] = "{\"a\":\"x\xe2\x82\"}";
+    juce::var object;
+    ASSERT_TRUE (parseJsonSafely (juce::String::fromUTF8 (cutShort, (int) sizeof (cutShort) - 1), object).wasOk());
+    EXPECT_EQ (object["a"].toString(),
+               juce::String ("x") + juce::String::charToString (0xfffd) + juce::String::charToString (0xfffd));
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -102,4 +103,31 @@ TEST (SafeXml, AcceptsOnlyWellFormedPlainXml)
 
     for (const auto& c : cases)
         EXPECT_EQ (isXmlTextSafeToParse (juce::String::fromUTF8 (c.text), maxSafeXmlDepth), c.safe) << c.text;
+}
+
+TEST (SafeXml, TextOfMalformedBytesReadsAsReplacementCharacters)
+{
+    // Strings made with fromUTF8 keep outside bytes as they came: a cut-short character, an overlong form, a
+    // surrogate and a stray continuation byte, each just before a quote, a tag's end or the text's end.
+    const char* const malformed[] = { "<a b=\"x\xe2\x82\"/>", "<a b=\"\xc0\xaf\"/>",     "<a>\xed\xa0\x80</a>",
+                                      "<a>\x80</a>",          "<a b=\"\xf0\x9f\x98\"/>", "<a/>\xe2" };
+
+    for (auto* bytes : malformed)
+    {
+        const auto outside = juce::String::fromUTF8 (bytes, (int) std::strlen (bytes));
+        const auto strict = stringFromUtf8Strictly (bytes, std::strlen (bytes));
+        const auto fromOutside = parseXmlSafely (outside);
+        const auto fromStrict = parseXmlSafely (strict);
+
+        ASSERT_EQ (fromOutside != nullptr, fromStrict != nullptr) << bytes;
+
+        if (fromStrict != nullptr)
+            EXPECT_TRUE (fromOutside->isEquivalentTo (fromStrict.get(), false)) << bytes;
+    }
+
+    const char cutShort[] = "<a b=\"x\xe2\x82\"/>";
+    const auto attribute = parseXmlSafely (juce::String::fromUTF8 (cutShort, (int) sizeof (cutShort) - 1));
+    ASSERT_NE (attribute, nullptr);
+    EXPECT_EQ (attribute->getStringAttribute ("b"),
+               juce::String ("x") + juce::String::charToString (0xfffd) + juce::String::charToString (0xfffd));
 }

@@ -1,4 +1,5 @@
 #include "rack/layers/RackPresets.h"
+#include "rack/graph/RackFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,20 @@ TEST (RackPresets, OnlyPresetRootsAreRead)
     EXPECT_EQ (rack::parsePresetText ("<VelmoraModule/>"), nullptr);
     EXPECT_EQ (rack::parsePresetText ("<LoomworkPreset"), nullptr);
     EXPECT_EQ (rack::parsePresetText (juce::String::repeatedString ("<a>", 10000)), nullptr);
+}
+
+TEST (RackPresets, AFileOfMalformedBytesReadsWithReplacementCharacters)
+{
+    const auto file = juce::File::createTempFile (".vlrack");
+    const char bytes[] = "<LoomworkPreset name=\"a\xe2\x82\"/>";
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+
+    const auto root = rack::readRackFile (file);
+    file.deleteFile();
+
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("name"),
+               "a" + juce::String::repeatedString (juce::String::charToString (0xfffd), 2));
 }
 
 TEST (RackPresets, APromotedLayerLosesEveryCopyOfItsSynthShareAndState)

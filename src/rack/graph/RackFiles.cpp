@@ -1,5 +1,6 @@
 #include "RackFiles.h"
 
+#include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 #include "rack/graph/EditLanguage.h"
 #include "rack/graph/ModuleDefinitions.h"
@@ -16,7 +17,7 @@ std::unique_ptr<juce::XmlElement> readRackFile (const juce::File& file)
     if (! file.existsAsFile() || file.getSize() > maxRackFileSize)
         return nullptr;
 
-    return parseXmlSafely (file.loadFileAsString());
+    return parseXmlSafely (loadTextFileStrictly (file, maxRackFileSize));
 }
 
 std::unique_ptr<juce::XmlElement> parseModuleFileText (const juce::String& text)

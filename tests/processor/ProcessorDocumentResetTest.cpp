@@ -1,0 +1,44 @@
+// A new Scrivet empties the sections of the document the processor owns.
+
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTriggersMacrosOrInstruments)
+{
+    VelmoraAudioProcessor p;
+    auto& main = p.getMainSequence();
+    main.addNote (NoteData {});
+    ASSERT_GT (main.logState ("Verse"), 0);
+
+    PlaylistViewState view;
+    view.open = 1;
+    view.source = 1;
+    view.pick = true;
+    view.height = 300;
+    view.undocked = true;
+    view.loopOn = true;
+    view.loopStart = 4.0;
+    view.loopEnd = 8.0;
+    view.windowX = view.windowY = 10;
+    view.windowWidth = view.windowHeight = 400;
+    view.ghostMode = 2;
+    view.hiddenGhostPatterns = { 1, 3 };
+    p.setPlaylistViewState (view);
+    p.getSettings().triggerEnabled.store (true);
+    ASSERT_EQ (p.getParameterMapping().assignSynthMacro ("Bright", "", { { "cut", "Cutoff" } }, 0.5f), 0);
+
+    p.resetDocumentSections();
+
+    const auto states = main.getStates();
+    EXPECT_TRUE (states == nullptr || states->empty());
+    EXPECT_EQ (main.copyNotes().size(), 1u) << "the notes themselves are the editor's to clear";
+    EXPECT_TRUE (p.getPlaylistViewState() == PlaylistViewState {});
+    EXPECT_FALSE (p.getSettings().triggerEnabled.load());
+
+    for (int m = 0; m < 8; ++m)
+        EXPECT_EQ (p.getParameterMapping().getMacro (m).hostSlot, -1) << m;
+
+    EXPECT_FALSE (p.getSampler().hasSample());
+    EXPECT_FALSE (p.getSoundFontPlayer().isLoaded());
+}
