@@ -440,6 +440,10 @@ public:
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
     juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
+    /** A layer's runtime (its settings and copies); a number outside 0 to 7 gives layer 0. */
+    rack::Rack& getRackLayer (int layer) noexcept { return rackSet.racks[(size_t) juce::jlimit (0, 7, layer)]; }
+    /** Turns the layers' share links into their share groups again (after a link changed). */
+    void updateLayerStacks();
 
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;
