@@ -95,6 +95,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     { return synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr; };
     rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
     rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
+    rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
+    { return synthHost.isTrustedRestorePath (path); };
 
     // A saved plug-in the catalogue lists may be restored, as may one in a scan folder.
     synthHost.isInCatalogue = [this] (const juce::String& path) { return getPluginCatalog().listsPath (path); };

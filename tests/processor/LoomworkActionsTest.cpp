@@ -248,6 +248,8 @@ TEST (LoomworkLayerMenu, RemovingTheMainLayerPassesThroughAFileOfItsOwnAndNeverR
     const auto path = synthFile.getFile().getFullPathName();
     r.factory.known.add (path);
     r.factory.typesByFile[path] = { racktest::describe ("Recorder", path) };
+    const auto synthFolder = synthFile.getFile().getParentDirectory();
+    r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
     ASSERT_TRUE (loadSoundFontSynth (r.p));
     juce::String message;
     ASSERT_EQ (r.p.addLayer (path, message), 1) << message;

@@ -420,6 +420,14 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     auto* plugin = saved->getChildByName ("Layer1Synth")->getChildByName ("PLUGIN");
     plugin->setAttribute ("file", otherSynth.getFile().getFullPathName());
     ASSERT_TRUE (file.replaceWithText (saved->toString()));
+
+    // Only a synth file that a scan folder or the catalogue holds is handed on to be loaded.
+    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::failed);
+    EXPECT_EQ (error, "SoundFont is not in a scan folder or the catalogue - scan it first");
+    EXPECT_FALSE (r.p.getRackPresets().hasPendingPreset());
+    const auto synthFolder = otherSynth.getFile().getParentDirectory();
+    r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
+
     EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::needsSynth);
     EXPECT_EQ (synthPath, otherSynth.getFile().getFullPathName());
     EXPECT_TRUE (r.p.getRackPresets().hasPendingPreset());
