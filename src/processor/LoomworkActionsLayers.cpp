@@ -356,7 +356,6 @@ juce::String LoomworkActions::getOutputsGuideText()
 
 void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int b)
 {
-    juce::ignoreUnused (b);
     const Gesture gesture (processor);
     const juce::ScopedLock sl (processor.getRackLock());
     auto& doc = processor.getRackDocument();
@@ -421,9 +420,35 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
         layout.zones[(size_t) index].push_back (a);
         processor.getRackLayer (juce::jlimit (0, 7, a)).settings.notes.store (true);
     }
+    else if (op == 0)
+    {
+        // The canvas cut the leaves across a velocity line down to this segment when the drag began.
+        layout.isolateSegment ({ index, a });
+        layout.moveLine (index, a, b);
+    }
+    else if (op == 1)
+    {
+        layout.splitZone (index, a != 0, b);
+    }
+    else if (op == 2 || op == 7)
+    {
+        layout.removeLine (index, a);
+    }
     else if (op == 8)
     {
         rack::compactZones (layout);
+    }
+    else if (op == 9)
+    {
+        layout.unlinkLine (index, a);
+    }
+    else if (op == 10)
+    {
+        layout.relinkLine (index, a);
+    }
+    else if (op == 11)
+    {
+        layout.moveSegment (index, a, b);
     }
 
     std::string message;

@@ -699,3 +699,32 @@ TEST (LoomworkZoneCards, CardsAreMadeMovedBetweenAndDeleted)
         EXPECT_EQ (r.settings (layer).vhi.load(), 127) << layer;
     }
 }
+
+TEST (LoomworkZoneCards, LineEditsReachTheLayersFilters)
+{
+    ActionRack r;
+    auto& doc = r.p.getRackDocument();
+    r.actions.applyZoneCommand (0, 5, 0, 1, 0); // card 0, layer 1 over every key
+    r.actions.applyZoneCommand (0, 1, 0, 0, 60); // split at key 60
+    r.actions.applyZoneCommand (0, 3, 1, 2, 0); // layer 2 plays the upper zone
+    EXPECT_EQ (r.settings (1).zhi.load(), 59);
+    EXPECT_EQ (r.settings (2).zlo.load(), 60);
+
+    r.actions.applyZoneCommand (0, 0, 0, 1, 70);
+    EXPECT_EQ (r.settings (1).zhi.load(), 69);
+    EXPECT_EQ (r.settings (2).zlo.load(), 70);
+
+    r.actions.applyZoneCommand (0, 9, 0, 1, 0); // unlinked: only the left side moves
+    r.actions.applyZoneCommand (0, 0, 0, 1, 50);
+    EXPECT_EQ (r.settings (1).zhi.load(), 49);
+    EXPECT_EQ (r.settings (2).zlo.load(), 70);
+    r.actions.applyZoneCommand (0, 10, 0, 1, 0);
+    EXPECT_EQ (r.settings (1).zhi.load(), 59);
+    EXPECT_EQ (r.settings (2).zlo.load(), 60);
+
+    r.actions.applyZoneCommand (0, 2, 0, 1, 0);
+    ASSERT_EQ (doc.zoneCards[0].zones.size(), 1u);
+    EXPECT_EQ (doc.zoneCards[0].zones[0], std::vector<int> ({ 1, 2 }));
+    EXPECT_EQ (r.settings (2).zlo.load(), 0);
+    EXPECT_EQ (r.settings (1).zhi.load(), 127);
+}
