@@ -491,47 +491,73 @@ void LoomworkActions::cancelLearn (int layer)
     learn.target = -1;
 }
 
-void LoomworkActions::runRackStep (double nowMs)
+void LoomworkActions::runLearnStep (double nowMs)
 {
-    // A learn on layers 1 to 7 (the hosted synth's own learn is the synth view's).
-    if (learn.target >= 0 && learn.layer >= 1)
+    int moved = -1;
+    juce::String name;
+
+    if (learn.layer < 1)
     {
-        const auto moved = learnedParamIndex.exchange (-1);
-        const bool usable = validLayer (learn.layer) && isLayerInUse (learn.layer);
+        // The hosted synth's own learn: it waits as long as that learn runs.
+        auto& host = processor.getSynthHost();
+        moved = host.pollParamLearn (name);
 
-        if (moved >= 0 && usable)
+        if (moved < 0)
         {
-            if (learn.target == 99)
-            {
-                if (hooks.learnedPendingSource)
-                    hooks.learnedPendingSource (learn.layer, moved,
-                                                hooks.layerParameterName ? hooks.layerParameterName (learn.layer, moved)
-                                                                         : "");
-            }
-            else if (learn.target <= 10)
-            {
-                const Gesture gesture (processor);
-                auto& layer = processor.getRackLayer (learn.layer);
-                rack::RouteSet routes;
-                layer.readRouteSet (routes);
-                auto& route = routes[(size_t) learn.target];
-                route.dest = rack::Route::parameter;
-                route.param = moved;
-                route.fx = -1;
+            if (! host.isParamLearnActive())
+                learn.target = -1;
 
-                if (learn.target >= 3 && learn.source >= 0)
-                    route.src = learn.source;
-
-                layer.storeRouteSet (routes);
-            }
-
-            cancelLearn (learn.layer);
-        }
-        else if (! usable || nowMs - learn.startMs > 60000.0)
-        {
-            cancelLearn (learn.layer);
+            return;
         }
     }
+    else
+    {
+        moved = learnedParamIndex.exchange (-1);
+        const bool usable = isLayerInUse (learn.layer);
+
+        if (moved < 0 || ! usable)
+        {
+            if (! usable || nowMs - learn.startMs > 60000.0)
+                cancelLearn (learn.layer);
+
+            return;
+        }
+
+        if (hooks.layerParameterName)
+            name = hooks.layerParameterName (learn.layer, moved);
+    }
+
+    const auto layer = juce::jmax (0, learn.layer);
+
+    if (learn.target == 99)
+    {
+        if (hooks.learnedPendingSource)
+            hooks.learnedPendingSource (layer, moved, name.substring (0, 128));
+    }
+    else if (learn.target <= 10)
+    {
+        const Gesture gesture (processor);
+        auto& rack = processor.getRackLayer (layer);
+        rack::RouteSet routes;
+        rack.readRouteSet (routes);
+        auto& route = routes[(size_t) learn.target];
+        route.dest = rack::Route::parameter;
+        route.param = moved;
+        route.fx = -1;
+
+        if (learn.target >= 3 && learn.source >= 0)
+            route.src = learn.source;
+
+        rack.storeRouteSet (routes);
+    }
+
+    cancelLearn (learn.layer); // closes a layer synth's editor; the hosted synth's view stays
+}
+
+void LoomworkActions::runRackStep (double nowMs)
+{
+    if (learn.target >= 0)
+        runLearnStep (nowMs);
 
     // A new synth on a layer that the catalogue does not know as MPE-ready starts with a bend range of 2.
     for (int i = 0; i < numLayers; ++i)
@@ -554,9 +580,8 @@ void LoomworkActions::runRackStep (double nowMs)
         skipped.swapWith (processor.getRackDocument().skippedRackPlugins);
     }
 
-    if (! skipped.isEmpty())
-        status ("Loomwork skipped " + skipped.joinIntoString (", ")
-                    + ": it closed Velmora the last time it loaded, so this scrivet opened without it (it is kept in "
-                      "the rack - saving is safe). Reopen the scrivet, or load it again, to retry.",
-                5000);
+    if (! skipped.isEmpty() && hooks.showToast)
+        hooks.showToast ("Loomwork skipped " + skipped.joinIntoString (", "),
+                         "It closed Velmora the last time it loaded, so this scrivet opened without it (it is kept in "
+                         "the rack - saving is safe). Reopen the scrivet, or load it again, to retry.");
 }

@@ -29,6 +29,8 @@ public:
     struct Hooks
     {
         std::function<void (const juce::String& text, int milliseconds)> showStatus;
+        /** A toast in the roll (a title and its text). */
+        std::function<void (const juce::String& title, const juce::String& text)> showToast;
         std::function<void()> repaintPage;
         /** Closes every window of a layer (its master window and its copies' windows); -1: of all layers. */
         std::function<void (int layer)> closeLayerWindows;
@@ -200,6 +202,7 @@ private:
     juce::AudioProcessor* layerSynth (int layer) const;
     void status (const juce::String& text, int ms) const;
     void repaint() const;
+    void runLearnStep (double nowMs);
     void reportLayer (int result, const juce::String& message, int ms);
     int duplicateLayer (int layer, bool withMappings, juce::String& message);
     void removeMainLayer();

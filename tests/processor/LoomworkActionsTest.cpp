@@ -337,6 +337,27 @@ TEST (LoomworkRackStep, ALearnFillsTheRouteSlotOrEndsAfterAMinute)
     EXPECT_EQ (r.calls, juce::StringArray ({ "editor 1" }));
 }
 
+TEST (LoomworkRackStep, ALearnOnTheHostedSynthWaitsAsLongAsItsOwnLearnRuns)
+{
+    ActionRack r;
+    r.actions.startLayerParamLearn (0, 99, -1, 0.0);
+    r.actions.runRackStep (1.0); // the hosted synth learns nothing
+    EXPECT_FALSE (r.actions.isLearning());
+
+    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    auto& host = r.p.getSynthHost();
+    host.startParamLearn();
+    r.actions.startLayerParamLearn (0, 99, -1, 0.0);
+    r.actions.runRackStep (1.0e7); // no time limit
+    EXPECT_TRUE (r.actions.isLearning());
+
+    juce::String name;
+    host.stopParamLearn (name);
+    r.actions.runRackStep (1.0e7);
+    EXPECT_FALSE (r.actions.isLearning());
+    EXPECT_TRUE (r.calls.isEmpty()); // the synth's view stays
+}
+
 TEST (LoomworkRackStep, ANewSynthUnknownAsMpeReadyGetsABendRangeOfTwoAndSkippedPluginsAreToldOnce)
 {
     ActionRack r;
@@ -349,11 +370,13 @@ TEST (LoomworkRackStep, ANewSynthUnknownAsMpeReadyGetsABendRangeOfTwoAndSkippedP
     r.actions.runRackStep (0.0); // the same synth: left alone
     EXPECT_EQ (r.settings (layer).bend.load(), 0);
 
+    juce::StringArray toasts;
+    r.actions.hooks.showToast = [&toasts] (const juce::String& title, const juce::String& text)
+    { toasts.add (title + "|" + text.upToFirstOccurrenceOf (" ", false, false)); };
     r.p.getRackDocument().skippedRackPlugins = { "A", "B" };
     r.actions.runRackStep (0.0);
     r.actions.runRackStep (0.0);
-    ASSERT_EQ (r.statuses.size(), 1);
-    EXPECT_TRUE (r.statuses[0].startsWith ("Loomwork skipped A, B")) << r.statuses[0];
+    EXPECT_EQ (toasts, juce::StringArray ({ "Loomwork skipped A, B|It" }));
 }
 
 //==================================================================================================================
