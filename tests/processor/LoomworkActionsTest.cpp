@@ -67,18 +67,6 @@ struct ActionRack
         return n;
     }
 };
-
-bool loadSoundFontSynth (VelmoraAudioProcessor& p)
-{
-    bool finished = false;
-    p.getSynthHost().loadPluginFromFile (builtin::Format::soundFontIdentifier,
-                                         [&finished] (bool, const juce::String&) { finished = true; });
-
-    for (int i = 0; i < 2000 && ! finished; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return p.getSynthHost().isPluginReady();
-}
 } // namespace
 
 //==================================================================================================================
@@ -250,7 +238,7 @@ TEST (LoomworkLayerMenu, RemovingTheMainLayerPassesThroughAFileOfItsOwnAndNeverR
     r.factory.typesByFile[path] = { racktest::describe ("Recorder", path) };
     const auto synthFolder = synthFile.getFile().getParentDirectory();
     r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
-    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     juce::String message;
     ASSERT_EQ (r.p.addLayer (path, message), 1) << message;
 
@@ -344,7 +332,7 @@ TEST (LoomworkRackStep, ALearnOnTheHostedSynthWaitsAsLongAsItsOwnLearnRuns)
     r.actions.runRackStep (1.0); // the hosted synth learns nothing
     EXPECT_FALSE (r.actions.isLearning());
 
-    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     auto& host = r.p.getSynthHost();
     host.startParamLearn();
     r.actions.startLayerParamLearn (0, 99, -1, 0.0);
@@ -494,7 +482,7 @@ TEST (LoomworkAddMenu, TurningTheRackOnMakesOneCopyOfTheHostedSynthAndReportsThe
     r.actions.useSingleSynthInstance(); // no synth: nothing
     EXPECT_EQ (shown, 0);
 
-    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     r.factory.known.add (builtin::Format::soundFontIdentifier);
     r.p.getSettings().midiOutputMode.store (1);
     r.p.getSettings().multiChannelOut.store (true);

@@ -374,21 +374,6 @@ TEST (ProcessorRackCommands, DeviceInputCardsSetTheLayersInputMasks)
     EXPECT_EQ (settings.removedSources.load(), 1u << 3); // G2 (source 1) feeds the main input
 }
 
-namespace
-{
-bool loadSoundFontSynth (VelmoraAudioProcessor& p)
-{
-    bool finished = false;
-    p.getSynthHost().loadPluginFromFile (builtin::Format::soundFontIdentifier,
-                                         [&finished] (bool, const juce::String&) { finished = true; });
-
-    for (int i = 0; i < 2000 && ! finished; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return p.getSynthHost().isPluginReady();
-}
-} // namespace
-
 TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthWaits)
 {
     CommandRack r;
@@ -399,7 +384,7 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     EXPECT_FALSE (r.p.getRackPresets().saveRackPreset (file, error));
     EXPECT_EQ (error, "nothing to save - load a synth in Loomwork first");
 
-    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     ASSERT_TRUE (r.p.getRackPresets().saveRackPreset (file, error)) << error;
     auto saved = juce::parseXML (file);
     ASSERT_NE (saved, nullptr);
@@ -461,7 +446,7 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
 TEST (ProcessorRackPresets, WritingWithoutTheMainLayerPromotesLayerTwoAndTouchesNoOtherFile)
 {
     CommandRack r;
-    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     const auto folder = juce::File::createTempFile ("presets");
     ASSERT_TRUE (folder.createDirectory());
     const auto destination = folder.getChildFile ("Mine.loomwork");
@@ -561,7 +546,7 @@ TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
 
     {
         CommandRack a;
-        ASSERT_TRUE (loadSoundFontSynth (a.p));
+        ASSERT_TRUE (proctest::loadSoundFontSynth (a.p));
         ASSERT_TRUE (a.addTwoWiredMixes (error)) << error;
         const auto module = a.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", error);
         ASSERT_FALSE (module.isEmpty()) << error;
@@ -573,7 +558,7 @@ TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
     }
 
     CommandRack b;
-    ASSERT_TRUE (loadSoundFontSynth (b.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (b.p));
     ASSERT_EQ (b.p.getRackPresets().loadRackPreset (presetFile.getFile(), synthPath, error),
                rack::RackPresets::LoadResult::applied)
         << error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -153,5 +154,18 @@ inline int countNoteOns (const juce::MidiBuffer& b, int note)
     }
 
     return n;
+}
+
+/** Loads the built-in SoundFont player as the hosted synth and waits for it; true when it is ready. */
+inline bool loadSoundFontSynth (VelmoraAudioProcessor& p)
+{
+    bool finished = false;
+    p.getSynthHost().loadPluginFromFile (builtin::Format::soundFontIdentifier,
+                                         [&finished] (bool, const juce::String&) { finished = true; });
+
+    for (int i = 0; i < 2000 && ! finished; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return p.getSynthHost().isPluginReady();
 }
 } // namespace proctest
