@@ -444,6 +444,10 @@ public:
     rack::Rack& getRackLayer (int layer) noexcept { return rackSet.racks[(size_t) juce::jlimit (0, 7, layer)]; }
     /** Turns the layers' share links into their share groups again (after a link changed). */
     void updateLayerStacks();
+    /** Called before a target's effects (layer 0 to 7, bus 100 to 116) are removed, and before the rack's routing
+        drops an effect instance: the editor closes the windows of those effects. Message thread. */
+    std::function<void (int target)> onEffectsRemoving;
+    std::function<void (juce::AudioProcessor* instance)> onEffectInstanceRemoving;
 
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;

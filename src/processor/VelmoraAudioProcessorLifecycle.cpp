@@ -70,6 +70,18 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The UI-scale defaults need the displays, so they are set when the first editor opens
     // (a processor may be built where there is no display at all).
 
+    // The editor hears of effects about to go, so that no window shows a removed effect.
+    rackSet.rackEffects.onEffectsChanging = [this] (int target)
+    {
+        if (onEffectsRemoving)
+            onEffectsRemoving (target);
+    };
+    rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
+    {
+        if (onEffectInstanceRemoving)
+            onEffectInstanceRemoving (&instance);
+    };
+
     // Callbacks of the hosted synth and the rack layers.
     synthHost.onPluginLoaded = [this, handle = lifetimeHandle]
     {

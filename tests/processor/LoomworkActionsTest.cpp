@@ -739,3 +739,29 @@ TEST (LoomworkZoneCards, LineEditsReachTheLayersFilters)
     EXPECT_EQ (r.settings (2).zlo.load(), 0);
     EXPECT_EQ (r.settings (1).zhi.load(), 127);
 }
+
+TEST (LoomworkLayerHooks, TheEditorHearsOfEffectsBeforeTheyGo)
+{
+    ActionRack r;
+    juce::StringArray heard;
+    r.p.onEffectsRemoving = [&heard] (int target) { heard.add ("target " + juce::String (target)); };
+    r.p.onEffectInstanceRemoving = [&heard] (juce::AudioProcessor* instance)
+    { heard.add (instance != nullptr ? "instance" : "null"); };
+
+    const auto layer = r.addLayer (1);
+    rack::EffectSlot slot;
+    slot.instance = std::make_shared<racktest::TestEffect>();
+    r.p.getRackDocument().layers[(size_t) layer].effects.push_back (std::move (slot));
+    r.p.getRackEffects().removeEffect (layer, 0);
+    EXPECT_EQ (heard, juce::StringArray ({ "target 1" }));
+
+    auto echo = racktest::describe ("Echo");
+    echo.isInstrument = false;
+    r.factory.typesByFile["/plugins/Echo.vst3"] = { echo };
+    juce::String message;
+    const auto card = r.p.getRackCommands().addRackNode ("fx", "/plugins/Echo.vst3", message);
+    ASSERT_TRUE (card.isNotEmpty()) << message;
+    heard.clear();
+    r.p.getRackCommands().removeRackNode (card);
+    EXPECT_EQ (heard, juce::StringArray ({ "instance" }));
+}
