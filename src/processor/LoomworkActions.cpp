@@ -79,12 +79,12 @@ void LoomworkActions::repaint() const
         hooks.repaintPage();
 }
 
-void LoomworkActions::reportLayer (int result, const juce::String& message, int ms)
+void LoomworkActions::reportLayer (int result, const juce::String& message, int addedMs, int refusedMs)
 {
     if (result < 0)
-        status ("Loomwork: " + message, 3000);
+        status ("Loomwork: " + message, refusedMs);
     else
-        status ("Loomwork: layer " + juce::String (result + 1) + " added", ms);
+        status ("Loomwork: layer " + juce::String (result + 1) + " added", addedMs);
 }
 
 //==================================================================================================================
@@ -284,7 +284,7 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
     if (id == 1 || id == 2 || (id >= 12 && id <= 29))
     {
         const auto result = processor.unlinkCopies (layer, id == 1 ? 1 : id == 2 ? -1 : id - 10, message);
-        reportLayer (result, message, 2000);
+        reportLayer (result, message, 2000, 3000);
     }
     else if (id == 3)
     {
@@ -317,7 +317,7 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
     }
     else if (id == 70 || id == 71)
     {
-        reportLayer (duplicateLayer (layer, id == 70, message), message, 2000);
+        reportLayer (duplicateLayer (layer, id == 70, message), message, 2000, 3000);
     }
     else if (id == 80)
     {

@@ -152,6 +152,7 @@ public:
     void handleOutputsResult (int layer, int id);
     void setChannelTarget (int layer, int output, int target);
     void setFxReturn (bool on);
+    /** Sends and gains move with a drag: the rack records them at its next refresh, a drag's values as one step. */
     void setLayerSend (int layer, float send);
     void setLayerEnabled (int layer, bool on);
     void setLayerGain (int layer, float gain);
@@ -203,7 +204,7 @@ private:
     void status (const juce::String& text, int ms) const;
     void repaint() const;
     void runLearnStep (double nowMs);
-    void reportLayer (int result, const juce::String& message, int ms);
+    void reportLayer (int result, const juce::String& message, int addedMs, int refusedMs);
     int duplicateLayer (int layer, bool withMappings, juce::String& message);
     void removeMainLayer();
     int addSameSound (juce::String& message);

@@ -94,12 +94,12 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
             processor.getRackLayer (result).settings.tr.exchange (12);
         }
 
-        reportLayer (result, message, 2600);
+        reportLayer (result, message, 2600, 2600);
     }
     else if (id == 4)
     {
         result = processor.unlinkCopies (0, 1, message);
-        reportLayer (result, message, 2600);
+        reportLayer (result, message, 2600, 2600);
     }
     else if (id == 7420 || inRange (id, 7430, 7433))
     {

@@ -147,7 +147,6 @@ void LoomworkActions::setLayerSend (int layer, float send)
     if (! validLayer (layer))
         return;
 
-    const Gesture gesture (processor);
     auto& field = processor.getRackLayer (layer).settings.send;
     const auto before = field.load();
     const auto after = juce::jlimit (0.0f, 1.0f, send);
@@ -172,7 +171,6 @@ void LoomworkActions::setLayerGain (int layer, float gain)
     if (! validLayer (layer))
         return;
 
-    const Gesture gesture (processor);
     processor.getRackLayer (layer).settings.gain.exchange (juce::jlimit (0.0f, 4.0f, gain));
 }
 

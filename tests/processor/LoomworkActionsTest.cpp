@@ -765,3 +765,20 @@ TEST (LoomworkLayerHooks, TheEditorHearsOfEffectsBeforeTheyGo)
     r.p.getRackCommands().removeRackNode (card);
     EXPECT_EQ (heard, juce::StringArray ({ "instance" }));
 }
+
+TEST (LoomworkLayerHooks, AGainDragIsOneUndoStep)
+{
+    ActionRack r;
+    const auto layer = r.addLayer (1);
+    r.p.resetRackGraph();
+
+    for (const auto gain : { 0.9f, 0.7f, 0.5f })
+    {
+        r.actions.setLayerGain (layer, gain);
+        r.p.refreshRackGraph();
+    }
+
+    EXPECT_EQ (r.undoSteps(), 1);
+    ASSERT_TRUE (r.p.undoRackEdit (false));
+    EXPECT_EQ (r.settings (layer).gain.load(), 1.0f);
+}
