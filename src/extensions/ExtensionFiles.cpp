@@ -2,7 +2,7 @@
 #include "extensions/ExtensionPackage.h"
 
 #include "app/AppFolders.h"
-#include "io/SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 

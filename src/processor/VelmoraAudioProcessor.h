@@ -413,6 +413,16 @@ public:
     void resetLayerSettings (int layer);
     juce::String getLayerSynthName (int layer) const { return rackSet.rackIO.getLayerSynthName (layer); }
     juce::AudioPluginInstance* getLayerPlugin (int layer) const { return rackSet.rackIO.getLayerPlugin (layer); }
+    /** A layer's runtime (0..7, clamped), for reading its settings and meters (message thread). */
+    const rack::Rack& getRackLayer (int layer) const noexcept
+    {
+        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
+    }
+    /** The same for the rack's actions, which write its settings. */
+    rack::Rack& getRackLayer (int layer) noexcept
+    {
+        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
+    }
     void copyLayerState (int layer, juce::AudioProcessor& newSynth) { rackSet.rackIO.copyLayerState (layer, newSynth); }
     void applyCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
     {
@@ -440,8 +450,6 @@ public:
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
     juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
-    /** A layer's runtime (its settings and copies); a number outside 0 to 7 gives layer 0. */
-    rack::Rack& getRackLayer (int layer) noexcept { return rackSet.racks[(size_t) juce::jlimit (0, 7, layer)]; }
     /** Turns the layers' share links into their share groups again (after a link changed). */
     void updateLayerStacks();
     /** Called before a target's effects (layer 0 to 7, bus 100 to 116) are removed, and before the rack's routing
