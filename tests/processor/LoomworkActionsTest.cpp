@@ -53,19 +53,7 @@ struct ActionRack
 
     rack::LayerSettings& settings (int layer) { return p.getRackLayer (layer).settings; }
 
-    int undoSteps()
-    {
-        auto& um = p.getRackUndoManager();
-        int n = 0;
-
-        while (um.canUndo() && p.undoRackEdit (false))
-            ++n;
-
-        for (int i = 0; i < n; ++i)
-            p.undoRackEdit (true);
-
-        return n;
-    }
+    int undoSteps() { return proctest::countRackUndoSteps (p); }
 };
 } // namespace
 

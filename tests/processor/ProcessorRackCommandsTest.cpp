@@ -69,19 +69,7 @@ struct CommandRack
                && commands.wireRackCards ("G1", "out", "G2", "in", message);
     }
 
-    int undoSteps()
-    {
-        auto& um = p.getRackUndoManager();
-        int n = 0;
-
-        while (um.canUndo() && p.undoRackEdit (false))
-            ++n;
-
-        for (int i = 0; i < n; ++i)
-            p.undoRackEdit (true);
-
-        return n;
-    }
+    int undoSteps() { return proctest::countRackUndoSteps (p); }
 };
 } // namespace
 

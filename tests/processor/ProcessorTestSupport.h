@@ -168,4 +168,19 @@ inline bool loadSoundFontSynth (VelmoraAudioProcessor& p)
 
     return p.getSynthHost().isPluginReady();
 }
+
+/** How many rack undo steps there are: undoes them all, then redoes them. */
+inline int countRackUndoSteps (VelmoraAudioProcessor& p)
+{
+    auto& um = p.getRackUndoManager();
+    int n = 0;
+
+    while (um.canUndo() && p.undoRackEdit (false))
+        ++n;
+
+    for (int i = 0; i < n; ++i)
+        p.undoRackEdit (true);
+
+    return n;
+}
 } // namespace proctest
