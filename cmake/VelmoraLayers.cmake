@@ -58,7 +58,8 @@ set(velmora_processor_files
     "src/hosting/(SynthHost|HostLoadFiles|GraphGate|PluginCatalog|PluginHints)[A-Za-z]*\\."
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"
-    "src/rack/(graph|runtime|zones|layers)/")
+    "src/rack/(graph|runtime|zones|layers)/"
+    "src/rack/page/RackCardIds\\.")
 # Files of the model's folders that belong to the engine layer (they need juce_audio_devices).
 set(velmora_engine_only_files
     "src/platform/MidiPorts\\.")

@@ -118,6 +118,7 @@ public:
     void startParamLearn();
     int pollParamLearn (juce::String& name);
     int stopParamLearn (juce::String& name);
+    bool isParamLearnActive() const noexcept { return learnActive; }
 
     struct VitalSettings
     {

@@ -423,6 +423,11 @@ public:
     {
         return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
     }
+    /** The same for the rack's actions, which write its settings. */
+    rack::Rack& getRackLayer (int layer) noexcept
+    {
+        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
+    }
     void copyLayerState (int layer, juce::AudioProcessor& newSynth) { rackSet.rackIO.copyLayerState (layer, newSynth); }
     void applyCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
     {
@@ -453,6 +458,12 @@ public:
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
     juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
+    /** Turns the layers' share links into their share groups again (after a link changed). */
+    void updateLayerStacks();
+    /** Called before a target's effects (layer 0 to 7, bus 100 to 116) are removed, and before the rack's routing
+        drops an effect instance: the editor closes the windows of those effects. Message thread. */
+    std::function<void (int target)> onEffectsRemoving;
+    std::function<void (juce::AudioProcessor* instance)> onEffectInstanceRemoving;
 
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;

@@ -73,6 +73,18 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The UI-scale defaults need the displays, so they are set when the first editor opens
     // (a processor may be built where there is no display at all).
 
+    // The editor hears of effects about to go, so that no window shows a removed effect.
+    rackSet.rackEffects.onEffectsChanging = [this] (int target)
+    {
+        if (onEffectsRemoving)
+            onEffectsRemoving (target);
+    };
+    rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
+    {
+        if (onEffectInstanceRemoving)
+            onEffectInstanceRemoving (&instance);
+    };
+
     // Callbacks of the hosted synth and the rack layers.
     synthHost.onPluginLoaded = [this, handle = lifetimeHandle]
     {
@@ -98,6 +110,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     { return synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr; };
     rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
     rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
+    rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
+    { return synthHost.isTrustedRestorePath (path); };
 
     // A saved plug-in the catalogue lists may be restored, as may one in a scan folder.
     synthHost.isInCatalogue = [this] (const juce::String& path) { return getPluginCatalog().listsPath (path); };

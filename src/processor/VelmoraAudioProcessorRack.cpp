@@ -232,3 +232,13 @@ bool VelmoraAudioProcessor::rebuildRack (const rack::graph::Graph& graph, rack::
     const rack::RackEditHistory::RebuildScope scope (rackSet.editHistory);
     return rackSet.rebuilder.rebuild (graph, log, message);
 }
+
+void VelmoraAudioProcessor::updateLayerStacks()
+{
+    {
+        const juce::ScopedLock sl (rackSet.rackLock);
+        rackSet.rackIO.assignShareGroups();
+    }
+
+    afterLayerEdit();
+}

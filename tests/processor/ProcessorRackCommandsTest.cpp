@@ -69,19 +69,7 @@ struct CommandRack
                && commands.wireRackCards ("G1", "out", "G2", "in", message);
     }
 
-    int undoSteps()
-    {
-        auto& um = p.getRackUndoManager();
-        int n = 0;
-
-        while (um.canUndo() && p.undoRackEdit (false))
-            ++n;
-
-        for (int i = 0; i < n; ++i)
-            p.undoRackEdit (true);
-
-        return n;
-    }
+    int undoSteps() { return proctest::countRackUndoSteps (p); }
 };
 } // namespace
 
@@ -374,21 +362,6 @@ TEST (ProcessorRackCommands, DeviceInputCardsSetTheLayersInputMasks)
     EXPECT_EQ (settings.removedSources.load(), 1u << 3); // G2 (source 1) feeds the main input
 }
 
-namespace
-{
-bool loadSoundFontSynth (VelmoraAudioProcessor& p)
-{
-    bool finished = false;
-    p.getSynthHost().loadPluginFromFile (builtin::Format::soundFontIdentifier,
-                                         [&finished] (bool, const juce::String&) { finished = true; });
-
-    for (int i = 0; i < 2000 && ! finished; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return p.getSynthHost().isPluginReady();
-}
-} // namespace
-
 TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthWaits)
 {
     CommandRack r;
@@ -399,7 +372,7 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     EXPECT_FALSE (r.p.getRackPresets().saveRackPreset (file, error));
     EXPECT_EQ (error, "nothing to save - load a synth in Loomwork first");
 
-    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     ASSERT_TRUE (r.p.getRackPresets().saveRackPreset (file, error)) << error;
     auto saved = juce::parseXML (file);
     ASSERT_NE (saved, nullptr);
@@ -420,6 +393,14 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     auto* plugin = saved->getChildByName ("Layer1Synth")->getChildByName ("PLUGIN");
     plugin->setAttribute ("file", otherSynth.getFile().getFullPathName());
     ASSERT_TRUE (file.replaceWithText (saved->toString()));
+
+    // Only a synth file that a scan folder or the catalogue holds is handed on to be loaded.
+    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::failed);
+    EXPECT_EQ (error, "SoundFont is not in a scan folder or the catalogue - scan it first");
+    EXPECT_FALSE (r.p.getRackPresets().hasPendingPreset());
+    const auto synthFolder = otherSynth.getFile().getParentDirectory();
+    r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
+
     EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::needsSynth);
     EXPECT_EQ (synthPath, otherSynth.getFile().getFullPathName());
     EXPECT_TRUE (r.p.getRackPresets().hasPendingPreset());
@@ -453,7 +434,7 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
 TEST (ProcessorRackPresets, WritingWithoutTheMainLayerPromotesLayerTwoAndTouchesNoOtherFile)
 {
     CommandRack r;
-    ASSERT_TRUE (loadSoundFontSynth (r.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     const auto folder = juce::File::createTempFile ("presets");
     ASSERT_TRUE (folder.createDirectory());
     const auto destination = folder.getChildFile ("Mine.loomwork");
@@ -553,7 +534,7 @@ TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
 
     {
         CommandRack a;
-        ASSERT_TRUE (loadSoundFontSynth (a.p));
+        ASSERT_TRUE (proctest::loadSoundFontSynth (a.p));
         ASSERT_TRUE (a.addTwoWiredMixes (error)) << error;
         const auto module = a.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", error);
         ASSERT_FALSE (module.isEmpty()) << error;
@@ -565,7 +546,7 @@ TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
     }
 
     CommandRack b;
-    ASSERT_TRUE (loadSoundFontSynth (b.p));
+    ASSERT_TRUE (proctest::loadSoundFontSynth (b.p));
     ASSERT_EQ (b.p.getRackPresets().loadRackPreset (presetFile.getFile(), synthPath, error),
                rack::RackPresets::LoadResult::applied)
         << error;

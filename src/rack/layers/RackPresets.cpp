@@ -121,6 +121,14 @@ RackPresets::LoadResult RackPresets::loadRackPreset (const juce::File& file, juc
         return LoadResult::failed;
     }
 
+    // A preset names its synth's file itself: only one a scan folder or the catalogue holds is loaded.
+    if (! host.isTrustedSynthPath || ! host.isTrustedSynthPath (synthFile.getFullPathName()))
+    {
+        pendingRoot.reset();
+        error = wanted.name + " is not in a scan folder or the catalogue - scan it first";
+        return LoadResult::failed;
+    }
+
     pendingRoot = std::move (root);
     pendingDescription = wanted;
     pendingState = state;

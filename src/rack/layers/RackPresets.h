@@ -33,6 +33,9 @@ public:
         std::function<void (juce::XmlElement&)> writeRack;
         /** Restores the rack from the "Loomwork" child of a root (posted). */
         std::function<void (const juce::XmlElement&)> loadRackState;
+        /** True when a synth file may be loaded without the user choosing it (a scan folder or the catalogue
+            holds it). Unset: none may. */
+        std::function<bool (const juce::String& path)> isTrustedSynthPath;
     };
 
     Host host;
