@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/Rack.h"
+#include "rack/layers/FreeFxTouch.h"
 #include "rack/layers/RoutePoints.h"
 #include "rack/runtime/RackEffects.h"
 #include "rack/zones/ZoneLayout.h"
@@ -34,6 +35,7 @@ struct EffectSlot
     std::int64_t serial = 0; ///< unique within the processor; completions find their slot by it
     bool failed = false;
     juce::String status; ///< why the slot has no instance
+    std::unique_ptr<FreeFxTouch> listener; ///< on instance, which it never outlives: declared after it, it goes first
 };
 
 /** The card flags of a layer: stored and written back, read by the rack page. */
