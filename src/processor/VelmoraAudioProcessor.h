@@ -441,6 +441,16 @@ public:
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
     juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
 
+    /** What the rack page reads (message thread): a target's insert effects (below 0: layer 0; 8 to 99: layer
+        7; past 116: the return; callers check the range first), the plug-ins the crash guard skipped (handed
+        out once, then forgotten), the effect parameter last moved by hand, and a wait for the audio thread to
+        finish the rack render it is in (false when it gave up). */
+    std::vector<rack::EffectSlot>& getInsertEffects (int target);
+    juce::StringArray takeSkippedRackPlugins();
+    const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
+    bool waitForRackRenderPass() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
+    void setRackEditorCallbacks (rack::RackEditorCallbacks callbacks);
+
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;
 
