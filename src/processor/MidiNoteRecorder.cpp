@@ -194,3 +194,43 @@ void MidiNoteRecorder::takeFinishedNotes (std::vector<NoteData>& out)
         available.push (index);
     }
 }
+
+void MidiNoteRecorder::recordBlock (const juce::MidiBuffer& incoming, double blockStartBeat, double blockBeats,
+                                    int numSamples, double bendRange) noexcept
+{
+    const auto on = recording.load();
+
+    if (on)
+    {
+        for (const auto meta : incoming)
+        {
+            const auto at =
+                numSamples > 0 ? blockStartBeat + blockBeats * meta.samplePosition / numSamples : blockStartBeat;
+            handle (meta.getMessage(), at, bendRange);
+        }
+    }
+    else if (wasRecording)
+    {
+        endAll (blockStartBeat);
+    }
+
+    wasRecording = on;
+    endBlock (on, blockStartBeat + blockBeats);
+}
+
+int MidiNoteRecorder::addFinishedNotesTo (NoteSequence& sequence)
+{
+    std::vector<NoteData> notes;
+    takeFinishedNotes (notes);
+
+    if (notes.empty())
+        return 0;
+
+    const NoteSequence::ScopedBatch batch (sequence);
+    int added = 0;
+
+    for (const auto& note : notes)
+        added += sequence.addNote (note) >= 0 ? 1 : 0;
+
+    return added;
+}

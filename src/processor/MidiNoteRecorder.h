@@ -4,6 +4,7 @@
 #include "RecordingPreview.h"
 #include "SpscRing.h"
 #include "model/NoteData.h"
+#include "model/NoteSequence.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -34,6 +35,19 @@ public:
 
     /** Message thread, before the audio thread records (prepare-to-play): gives the voices' lists their room. */
     void prepare();
+
+    /** Switches recording on or off (any thread); the next block follows. */
+    void setRecording (bool on) noexcept { recording.store (on); }
+    bool isRecording() const noexcept { return recording.load(); }
+
+    /** Audio thread, once a block: while recording, records the block's incoming messages at their beats (the
+        block starts at blockStartBeat and lasts blockBeats over numSamples) and rewrites the preview; the first
+        block after recording went off ends the sounding voices and hides the preview. */
+    void recordBlock (const juce::MidiBuffer& incoming, double blockStartBeat, double blockBeats, int numSamples,
+                      double bendRangeSemitones) noexcept;
+
+    /** Message thread: adds the notes finished since the last call to a store, publishing once; how many. */
+    int addFinishedNotesTo (NoteSequence& sequence);
 
     /** Audio thread: one incoming message at a beat; bends are read with the range in semitones. */
     void handle (const juce::MidiMessage& message, double beat, double bendRangeSemitones) noexcept;
@@ -73,4 +87,6 @@ private:
     std::array<Finished, numFinished> finished {};
     SpscRing<int, 128> done, available;
     std::atomic<int> lost { 0 };
+    std::atomic<bool> recording { false };
+    bool wasRecording = false; ///< audio thread
 };

@@ -21,6 +21,7 @@
 #include "ProcessorSoundingNotes.h"
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
+#include "MidiNoteRecorder.h"
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
@@ -474,6 +475,8 @@ public:
     RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
     /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
     RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
+    /** Records incoming MIDI into notes while switched on; the message thread adds them to a store. */
+    MidiNoteRecorder& getMidiRecorder() noexcept { return midiRecorder; }
 
     //==============================================================================
     // Host parameters.
@@ -870,6 +873,7 @@ private:
     HeldKeyTable heldKeys;
     RecordingSlots recordingSlots;
     RecordingPreview recordingPreview;
+    MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
     ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
     // Sounding notes per channel and the channels' bends; the test tone's phase.

@@ -128,3 +128,38 @@ TEST (MidiNoteRecorder, ThePreviewFollowsTheVoicesWhileRecordingAndTheAudioSideN
     rec.endBlock (false, 5.0);
     EXPECT_EQ (r.preview.getVersion(), versionBefore + 2);
 }
+
+TEST (MidiNoteRecorder, ABlockIsRecordedAtItsBeatsOnlyWhileRecordingAndTheNotesReachTheStoreAtOnce)
+{
+    RecorderUnderTest r;
+    auto& rec = r.recorder;
+    juce::MidiBuffer in;
+    in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    in.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 128);
+
+    rec.recordBlock (in, 4.0, 1.0, 256, 48.0); // not recording: nothing
+    EXPECT_FALSE (r.voices[0].active);
+
+    rec.setRecording (true);
+    rec.recordBlock (in, 4.0, 1.0, 256, 48.0);
+    EXPECT_DOUBLE_EQ (r.voices[1].startBeat, 4.5);
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 64);
+    rec.recordBlock (off, 5.0, 1.0, 256, 48.0);
+
+    // Recording stops with a note still held: the next block ends it at its start.
+    rec.setRecording (false);
+    rec.recordBlock ({}, 6.0, 1.0, 256, 48.0);
+    EXPECT_FALSE (r.voices[1].active);
+
+    NoteSequence sequence;
+    EXPECT_EQ (rec.addFinishedNotesTo (sequence), 2);
+    const auto notes = sequence.copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_DOUBLE_EQ (notes[0].start, 4.0);
+    EXPECT_DOUBLE_EQ (notes[0].length, 1.25);
+    EXPECT_DOUBLE_EQ (notes[1].start, 4.5);
+    EXPECT_DOUBLE_EQ (notes[1].length, 1.5);
+    EXPECT_EQ (rec.addFinishedNotesTo (sequence), 0);
+}
