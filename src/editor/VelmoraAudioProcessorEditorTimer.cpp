@@ -151,10 +151,6 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
     processor.getRackEffects().checkRackLatency();
 
-    // Plug-ins the crash guard kept from loading are named once.
-    if (const auto skipped = processor.takeSkippedRackPlugins(); ! skipped.isEmpty())
-        pianoRoll.showStatusMessage ("Loomwork skipped " + skipped.joinIntoString (", "), 4000);
-
     updateAutomationSidePanel();
     checkPluginCover (state);
 

@@ -2,35 +2,23 @@
 
 #include <cmath>
 
-bool rebindTriggerCues (std::vector<TriggerBakeCue>& cues, int boundPatternId,
-                        const std::function<NoteSequence::NoteList (int patternId)>& notesOf)
+bool rebindTriggerCue (int patternId, int pitch, double startBeat, int& noteId, int boundPatternId,
+                       const PatternNotesSource& notesOf)
 {
-    if (notesOf == nullptr)
+    if (noteId < 0 || notesOf == nullptr)
         return false;
 
-    bool changed = false;
-
-    for (auto& cue : cues)
+    for (const auto& note : notesOf (patternId > 0 ? patternId : boundPatternId))
     {
-        if (cue.gestureNoteId < 0)
+        if (note.ghosted || note.pitch != pitch || std::abs (note.start - startBeat) > 0.0001)
             continue;
 
-        const auto notes = notesOf (cue.patternId > 0 ? cue.patternId : boundPatternId);
+        if (note.id == noteId)
+            return false;
 
-        for (const auto& note : notes)
-        {
-            if (note.ghosted || note.pitch != cue.gestureRoot || std::abs (note.start - cue.gestureStart) > 0.0001)
-                continue;
-
-            if (note.id != cue.gestureNoteId)
-            {
-                cue.gestureNoteId = note.id;
-                changed = true;
-            }
-
-            break;
-        }
+        noteId = note.id;
+        return true;
     }
 
-    return changed;
+    return false;
 }

@@ -5,6 +5,7 @@
 #include "ClapNoteOutput.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
+#include "MidiNoteRecorder.h"
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
 #include "ProcessorBlockState.h"
@@ -21,7 +22,6 @@
 #include "ProcessorSoundingNotes.h"
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
-#include "MidiNoteRecorder.h"
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
@@ -438,10 +438,6 @@ public:
     void updateRackLatencyCompensation();
     int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
 
-    /** The rack's records (message thread, under getRackLock()). */
-    rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
-    juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
-
     /** What the rack page reads (message thread): a target's insert effects (below 0: layer 0; 8 to 99: layer
         7; past 116: the return; callers check the range first), the plug-ins the crash guard skipped (handed
         out once, then forgotten), the effect parameter last moved by hand, and a wait for the audio thread to
@@ -451,6 +447,10 @@ public:
     const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
     bool waitForRackRenderPass() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
     void setRackEditorCallbacks (rack::RackEditorCallbacks callbacks);
+
+    /** The rack's records (message thread, under getRackLock()). */
+    rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
+    juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
 
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;

@@ -16,15 +16,14 @@ NoteData note (int id, int pitch, double start, bool ghosted = false)
     return n;
 }
 
-TriggerBakeCue boundCue (int noteId, int pitch, double start, int pattern)
+struct BoundCue
 {
-    TriggerBakeCue c;
-    c.gestureNoteId = noteId;
-    c.gestureRoot = pitch;
-    c.gestureStart = start;
-    c.patternId = pattern;
-    return c;
-}
+    int noteId, pitch;
+    double start;
+    int pattern;
+};
+
+BoundCue boundCue (int noteId, int pitch, double start, int pattern) { return { noteId, pitch, start, pattern }; }
 } // namespace
 
 TEST (TriggerCueRebind, ABoundCueFindsItsNoteByPitchAndStartInItsPattern)
@@ -44,7 +43,7 @@ TEST (TriggerCueRebind, ABoundCueFindsItsNoteByPitchAndStartInItsPattern)
 
     const struct
     {
-        TriggerBakeCue cue;
+        BoundCue cue;
         int expectedId;
         int expectedPattern;
     } cases[] = {
@@ -58,18 +57,20 @@ TEST (TriggerCueRebind, ABoundCueFindsItsNoteByPitchAndStartInItsPattern)
 
     for (const auto& c : cases)
     {
-        std::vector<TriggerBakeCue> cues { c.cue };
+        auto id = c.cue.noteId;
         asked.clear();
-        const auto changed = rebindTriggerCues (cues, 1, notesOf);
-        EXPECT_EQ (cues[0].gestureNoteId, c.expectedId) << c.cue.gestureRoot;
-        EXPECT_EQ (changed, c.expectedId != c.cue.gestureNoteId) << c.cue.gestureRoot;
+        const auto changed = rebindTriggerCue (c.cue.pattern, c.cue.pitch, c.cue.start, id, 1, notesOf);
+        EXPECT_EQ (id, c.expectedId) << c.cue.pitch;
+        EXPECT_EQ (changed, c.expectedId != c.cue.noteId) << c.cue.pitch;
         EXPECT_EQ (asked, std::vector<int> { c.expectedPattern });
     }
 
-    // A window cue is bound to no note: its pattern's notes are not even read.
-    std::vector<TriggerBakeCue> windowCues (2);
+    // A cue bound to no note: its pattern's notes are not even read.
+    auto unbound = -1;
     asked.clear();
-    EXPECT_FALSE (rebindTriggerCues (windowCues, 1, notesOf));
+    EXPECT_FALSE (rebindTriggerCue (1, 60, 0.0, unbound, 1, notesOf));
     EXPECT_TRUE (asked.empty());
-    EXPECT_FALSE (rebindTriggerCues (windowCues, 1, nullptr));
+    EXPECT_EQ (unbound, -1);
+    auto id = 5;
+    EXPECT_FALSE (rebindTriggerCue (1, 60, 0.0, id, 1, nullptr));
 }
