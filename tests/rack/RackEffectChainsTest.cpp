@@ -618,7 +618,7 @@ TEST (RackEffectChains, AnInsertEffectsParameterMovedByHandWithTheMouseDownIsThe
     parameter (2, 0, 0)->setValueNotifyingHost (0.75f);
     EXPECT_EQ (touchedId(), "X2_0");
     EXPECT_EQ ((*t.chains.chainOf (2))[0].description.name, "B");
-    EXPECT_EQ ((*t.chains.chainOf (2))[1].listener->getNodeId(), "X2_1");
+    EXPECT_EQ ((*t.chains.chainOf (2))[1].touch->listener.getNodeId(), "X2_1");
 
     // A removed effect is the last touched one no more.
     t.chains.removeEffect (2, 0);

@@ -17,6 +17,20 @@
 namespace rack
 {
 
+/** The parameter listener on an insert effect's instance. It holds the instance, so the instance lives as long as
+    its listener does, however the slot that owns both is moved or assigned. */
+struct EffectTouch
+{
+    EffectTouch (TouchCapture& capture, std::shared_ptr<juce::AudioProcessor> instance)
+        : plugin (std::move (instance))
+        , listener (capture, {}, *plugin)
+    {
+    }
+
+    std::shared_ptr<juce::AudioProcessor> plugin;
+    FreeFxTouch listener; ///< goes before plugin
+};
+
 /** One effect of a layer or bus chain as the rack keeps it (message thread, under the rack lock): its description,
     its instance once the creation delivered it, its settings (shared with the audio thread's records) and the
     state it was made with. An effect read from a file keeps its state even while no instance of it runs, and is
@@ -35,7 +49,7 @@ struct EffectSlot
     std::int64_t serial = 0; ///< unique within the processor; completions find their slot by it
     bool failed = false;
     juce::String status; ///< why the slot has no instance
-    std::unique_ptr<FreeFxTouch> listener; ///< on instance, which it never outlives: declared after it, it goes first
+    std::unique_ptr<EffectTouch> touch; ///< the parameter listener on instance
 };
 
 /** The card flags of a layer: stored and written back, read by the rack page. */

@@ -93,7 +93,7 @@ void RackEffectChains::dropTouchListeners()
 
     for (int target = 0; target <= fxReturnTarget; target = target + 1 == numLayers ? firstBus : target + 1)
         for (auto& slot : *chainOf (target))
-            slot.listener.reset();
+            slot.touch.reset();
 }
 
 void RackEffectChains::updateTouchIds()
@@ -103,8 +103,8 @@ void RackEffectChains::updateTouchIds()
         auto& chain = *chainOf (target);
 
         for (size_t i = 0; i < chain.size(); ++i)
-            if (chain[i].listener != nullptr)
-                chain[i].listener->setNodeId (touchIdOf (target, (int) i));
+            if (chain[i].touch != nullptr)
+                chain[i].touch->listener.setNodeId (touchIdOf (target, (int) i));
     }
 }
 
@@ -318,7 +318,7 @@ void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::Audio
 
                 if (touchCapture != nullptr)
                 {
-                    slot->listener = std::make_unique<FreeFxTouch> (*touchCapture, juce::String(), *slot->instance);
+                    slot->touch = std::make_unique<EffectTouch> (*touchCapture, slot->instance);
                     updateTouchIds();
                 }
 
