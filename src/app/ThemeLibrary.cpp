@@ -1,4 +1,5 @@
 #include "ThemeLibrary.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeText.h"
 
 #include "AppFolders.h"
@@ -228,12 +229,7 @@ bool writeThemeJson (const SavedTheme& record)
         return false;
 
     auto text = juce::JSON::toString (themeToJson (record), true, 15);
-    juce::TemporaryFile temp (record.file);
-
-    if (! temp.getFile().replaceWithText (text, false, false, nullptr))
-        return false;
-
-    return temp.overwriteTargetFileWithTemporary();
+    return replaceFileWithTextSafely (record.file, text);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "ThemeManager.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
@@ -305,7 +306,7 @@ bool ThemeManager::saveStateFile (const juce::File& file, juce::String& error) c
 
     juce::TemporaryFile temp (file);
 
-    if (! temp.getFile().replaceWithText (getStateText()))
+    if (! writeTextChecked (temp.getFile(), getStateText(), "\r\n"))
     {
         error = "theme file: can't write";
         return false;

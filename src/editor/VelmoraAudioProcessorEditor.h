@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "LoomworkPageBridge.h"
 #include "editor/AudioExportState.h"
 #include "editor/DesignHostPanel.h"
 #include "editor/HeaderButtons.h"
@@ -609,6 +610,7 @@ private:
     DesignHostPanel designHostPanel;
     HostedPluginEditor hostedPluginEditor;
     LoomworkPage loomworkPage;
+    std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
     BuiltInSynthPanel builtInSynthPanel;
     BuiltInSamplerPanel builtInSamplerPanel;
     BuiltInSoundFontPanel builtInSoundFontPanel;

@@ -4,7 +4,7 @@
 #include "editor/AudioExportCards.h"
 #include "editor/WindowChrome.h"
 #include "io/AudioRenderNames.h"
-#include "io/SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <cmath>

@@ -407,6 +407,8 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addAndMakeVisible (pianoRoll);
     addChildComponent (hostedPluginEditor);
     addChildComponent (loomworkPage);
+    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this);
+    loomworkPage.setHost (loomworkBridge.get());
     addChildComponent (builtInSynthShell);
     wireSoundPage();
     addChildComponent (fxMixerPanel);

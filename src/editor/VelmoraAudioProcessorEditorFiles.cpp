@@ -3,8 +3,8 @@
 
 #include "app/AppSettings.h"
 #include "io/NotesFile.h"
-#include "io/SafeFileCopy.h"
 #include "model/NotesXml.h"
+#include "platform/SafeFileCopy.h"
 #include "processor/SelectiveState.h"
 #include "processor/VelmoraAudioProcessor.h"
 

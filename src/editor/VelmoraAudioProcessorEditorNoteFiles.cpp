@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "io/MidiImport.h"
 #include "io/NotesFile.h"
-#include "io/SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace

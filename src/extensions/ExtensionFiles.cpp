@@ -2,9 +2,11 @@
 #include "extensions/ExtensionPackage.h"
 
 #include "app/AppFolders.h"
-#include "io/SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
+
+#include <cmath>
 
 namespace extensions
 {
@@ -108,5 +110,97 @@ juce::String switchDeveloperMode()
 
     return on ? "Developer Mode on: saving your extension's files reloads it, still turned on"
               : "Developer Mode off: changed extension files are reviewed again";
+}
+
+juce::var readCommandFile (const juce::File& file, bool binary, juce::String& error)
+{
+    constexpr juce::int64 maxTextBytes = 20971520;
+    constexpr juce::int64 maxBinaryBytes = 4194304;
+
+    if (file == juce::File() || file.isDirectory())
+        return {};
+
+    const auto size = file.getSize();
+
+    if (size > maxTextBytes)
+    {
+        error = "the file is larger than 20 MB";
+        return {};
+    }
+
+    if (binary && size > maxBinaryBytes)
+    {
+        error = "the file is larger than 4 MB";
+        return {};
+    }
+
+    auto* object = new juce::DynamicObject();
+    const juce::var result (object);
+    object->setProperty ("name", file.getFileName());
+
+    if (binary)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+
+        if ((juce::int64) block.getSize() > maxBinaryBytes)
+        {
+            error = "the file is larger than 4 MB";
+            return {};
+        }
+
+        juce::Array<juce::var> bytes;
+        bytes.ensureStorageAllocated ((int) block.getSize());
+
+        for (size_t i = 0; i < block.getSize(); ++i)
+            bytes.add ((int) static_cast<const std::uint8_t*> (block.getData())[i]);
+
+        object->setProperty ("bytes", bytes);
+    }
+    else
+    {
+        object->setProperty ("text", file.loadFileAsString());
+    }
+
+    return result;
+}
+
+bool commandSaveBytes (const juce::var& save, juce::MemoryBlock& bytes, juce::String& error)
+{
+    constexpr int maxSaveEntries = 67108864;
+    const auto data = save.getProperty ("data", {});
+    bytes.reset();
+
+    if (const auto* list = data.getArray())
+    {
+        if (list->size() > maxSaveEntries)
+        {
+            error = "the file to save is larger than 64 MB";
+            return false;
+        }
+
+        bytes.setSize ((size_t) list->size());
+        auto* out = static_cast<std::uint8_t*> (bytes.getData());
+
+        for (int i = 0; i < list->size(); ++i)
+        {
+            const auto value = (double) list->getReference (i);
+            out[i] = (std::uint8_t) (
+                (std::int64_t) (std::isfinite (value) ? juce::jlimit (-1.0e15, 1.0e15, value) : 0.0) & 0xff);
+        }
+
+        return true;
+    }
+
+    const auto text = data.toString().toStdString();
+    bytes.append (text.data(), text.size());
+    return true;
+}
+
+juce::String commandSaveName (const juce::var& save)
+{
+    const auto name = save.hasProperty ("name") ? save["name"].toString() : juce::String ("export.txt");
+    const auto legal = juce::File::createLegalFileName (name);
+    return legal.isEmpty() ? juce::String ("export.txt") : legal;
 }
 } // namespace extensions

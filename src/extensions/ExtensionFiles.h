@@ -59,4 +59,15 @@ bool isDeveloperModeOn();
     and the mode stays off.
 */
 juce::String switchDeveloperMode();
+/** The file object a command receives for a picked file: {name, text} or, for binary, {name, bytes} with one
+    number 0..255 per byte. Void for no file or a folder; void with error set past 20 MB (4 MB as bytes).
+*/
+juce::var readCommandFile (const juce::File& file, bool binary, juce::String& error);
+/** The bytes of a result's "save" member: "data" as a list of numbers (the low 8 bits of each, at most 64 MB) or
+    else its text as UTF-8. False with error when the list is too long.
+*/
+bool commandSaveBytes (const juce::var& save, juce::MemoryBlock& bytes, juce::String& error);
+
+/** The file name of a result's "save" member: "name" made a legal file name, "export.txt" when missing. */
+juce::String commandSaveName (const juce::var& save);
 } // namespace extensions

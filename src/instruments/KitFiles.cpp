@@ -2,6 +2,7 @@
 
 #include "SampleAnalysis.h"
 #include "app/AppFolders.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
@@ -175,7 +176,7 @@ bool saveKitFile (KitPlayer& kit, const juce::File& file)
     kit.setKitName (file.getFileNameWithoutExtension());
     const auto doc = kit.writeKitDocument (file.getParentDirectory());
 
-    if (! file.replaceWithText (documentText (*doc), false, false, nullptr))
+    if (! replaceFileWithTextSafely (file, documentText (*doc)))
         return false;
 
     kit.setKitFilePath (file.getFullPathName());

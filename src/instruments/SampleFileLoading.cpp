@@ -1,5 +1,7 @@
 #include "SampleFileLoading.h"
 
+#include "io/AudioFileLength.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -50,7 +52,7 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
     juce::AudioFormatManager formats;
     registerSampleFormats (formats);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = createAudioFileReader (formats, file);
 
     if (reader == nullptr)
     {
@@ -58,8 +60,14 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
         return nullptr;
     }
 
+    if (reader->numChannels > maxAudioFileChannels)
+    {
+        error = "too many channels";
+        return nullptr;
+    }
+
     const double rate = reader->sampleRate;
-    int64_t length = reader->lengthInSamples;
+    int64_t length = readableFrames (*reader, file);
     int channels = (int) reader->numChannels;
 
     if (limits.maxChannels > 0)

@@ -1,8 +1,8 @@
 #include "MidiExport.h"
 
 #include "MidiExportModes.h"
-#include "SafeFileCopy.h"
 #include "model/ChopExpansion.h"
+#include "platform/SafeFileCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "NotesFile.h"
 
 #include "MidiImport.h"
-#include "SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 

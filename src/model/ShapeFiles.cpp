@@ -1,6 +1,7 @@
 #include "ShapeFiles.h"
 
 #include "ShapeEdits.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 
@@ -142,7 +143,7 @@ juce::Result writeJsonFile (const juce::File& target, const juce::var& object)
     const auto text = crlfLines (juce::JSON::toString (object, false, 15));
     juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (target.getFileName() + ".tmp", {}, false));
 
-    if (! temporary.getFile().replaceWithText (text, false, false, nullptr))
+    if (! writeTextChecked (temporary.getFile(), text))
         return juce::Result::fail ("the file " + target.getFullPathName() + " can't be written");
 
     if (! temporary.overwriteTargetFileWithTemporary())

@@ -102,8 +102,14 @@ namespace RollHeaderMetrics
 struct SelectionState;
 }
 
+namespace velmora::spectral
+{
+class ScanLayerList;
+}
+
 class ConfirmDialog;
 class RollHost;
+class RollScan;
 class RollTuningPanels;
 struct NoteMenuContext;
 
@@ -270,6 +276,18 @@ public:
 
     /** Refreshes the working copy of the notes when the store has published a change. */
     void syncNotesFromStore();
+
+    //==============================================================================
+    // Audio scan layers and their conversion into preview notes (scan/RollScan)
+    RollScan& getScan() noexcept { return *scan; }
+    void setScanLayers (velmora::spectral::ScanLayerList* list);
+    void startExtraction (bool remake);
+    void rebuildExtractPreview();
+    void acceptExtractPreview();
+    void clearExtractPreview();
+    void extractSliderChanged (int index);
+    void applyExtractPreset (int index);
+    void drawExtractPreview (juce::Graphics& g);
 
     //==============================================================================
     // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
@@ -1448,6 +1466,9 @@ private:
     RollHover pointerHover;
     RollCursors cursors;
     RollIcons icons;
+
+    /** The scan layers and the audio-to-notes preview. */
+    std::unique_ptr<RollScan> scan;
 
     /** The drag-out button's bounds and looks. */
     RollDragOutButton dragOutButton;

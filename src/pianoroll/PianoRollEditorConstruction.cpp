@@ -1,6 +1,7 @@
 #include "PianoRollEditor.h"
 #include "PianoRollEditorHost.h"
 #include "RollTuningPanels.h"
+#include "scan/RollScan.h"
 
 #include "app/AppSettings.h"
 #include "app/ConfirmDialog.h"
@@ -29,6 +30,7 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : noteStore (&store)
 {
+    scan = std::make_unique<RollScan> (*this);
     gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -123,6 +123,7 @@ void PianoRollEditor::registerPaintLayers()
                             r.noteLayer.drawNotes (g);
                             r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                         });
+    paintLayerList.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });
     paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
     paintLayerList.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
     paintLayerList.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.lfoOverlay.drawLfoEditOverlay (g); });

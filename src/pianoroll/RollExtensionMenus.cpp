@@ -1,5 +1,6 @@
 #include "pianoroll/RollExtensionState.h"
 
+#include "app/AppFolders.h"
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionReload.h"
 
@@ -15,21 +16,6 @@ constexpr int aboutId = 30997;
 constexpr int openFolderId = 30998;
 constexpr int reloadId = 30999;
 constexpr int lastExtensionId = 31999;
-
-/** The host services the loaded extensions reach the roll through; each member holds the roll weakly. */
-HostCallbacks makeHostCallbacks (PianoRollEditor& roll)
-{
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    HostCallbacks callbacks;
-    callbacks.toast = [safe] (const juce::String& title, const juce::String& text)
-    {
-        if (auto* target = safe.getComponent())
-            target->showToast (title, text, 0.0f);
-    };
-    callbacks.log = [] (const juce::String& line) { extensions::appendExtensionLog (line); };
-    // The roll's note, lane, pattern, name, Scrivet data and synth answers join here with the extension runs
-    return callbacks;
-}
 
 juce::String libraryItemText (const ExtensionLibrary& library)
 {
@@ -51,7 +37,7 @@ void PianoRollEditor::loadExtensions (bool force)
         return;
 
     // An open tool panel closes here without applying once tool panels exist
-    state.library.scan (makeHostCallbacks (*this));
+    state.library.scan (makeRollHostCallbacks (*this));
     state.loaded = true;
     state.menuEntries.clear();
     state.folderStamp = extensions::extensionFolderStamp();
@@ -237,13 +223,47 @@ void PianoRollEditor::runExtensionEntry (int hostIndex, int entryIndex, const ju
     if (extState == nullptr || hostIndex < 0 || hostIndex >= (int) extState->library.extensions.size())
         return;
 
+    if (blockedByExpressionTool ("Extensions"))
+        return;
+
     const auto& extension = *extState->library.extensions[(size_t) hostIndex];
 
     if (entryIndex < 0 || entryIndex >= (int) extension.entries.size())
         return;
 
-    // Commands run, and tools open their panels, once the roll builds script contexts and applies results
-    showNotAvailableYet (extension.entries[(size_t) entryIndex].isTool() ? "Extension tools" : "Extension commands");
+    ExtensionCommandRun run { this, hostIndex, extension.entries[(size_t) entryIndex], extension.name };
+
+    if (run.entry.isTool())
+    {
+        // Tools open their panels once the roll has tool panels
+        showNotAvailableYet ("Extension tools");
+        return;
+    }
+
+    if (run.entry.importPattern.isEmpty())
+    {
+        run.run ({});
+        return;
+    }
+
+    auto chooser =
+        std::make_shared<juce::FileChooser> (run.entry.title, getUserDocumentsFolder(), run.entry.importPattern);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [run, chooser] (const juce::FileChooser& done)
+                          {
+                              auto* roll = run.roll.getComponent();
+
+                              if (roll == nullptr)
+                                  return;
+
+                              juce::String error;
+                              const auto file = extensions::readCommandFile (done.getResult(), run.entry.binary, error);
+
+                              if (error.isNotEmpty())
+                                  reportScriptError (*roll, run.name, error);
+                              else if (! file.isVoid())
+                                  run.run (file);
+                          });
 }
 
 void PianoRollEditor::showExtensionsLibrary()

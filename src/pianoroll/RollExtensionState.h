@@ -4,6 +4,8 @@
 #include "extensions/ExtensionLibrary.h"
 #include "pianoroll/PianoRollEditor.h"
 
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,17 @@ struct PianoRollEditor::ExtState
     /** The open tool: extension and entry index, -1 when none is open. */
     int openHost = -1;
     int openTool = -1;
+    /** The open tool's run: the context built at open, every note and CC lane of the pattern as it was then, the
+        selection then, and what the last preview changed and added.
+    */
+    juce::var context;
+    std::map<int, NoteData> notesAtOpen;
+    std::vector<CCAutomationLane> lanesAtOpen;
+    bool lanesTouched = false;
+    std::set<int> changedIds;
+    std::vector<int> addedIds;
+    std::set<int> selectionAtOpen;
+    int currentNoteAtOpen = -1;
     Watch watch;
     /** extensions::extensionFolderStamp() right after the last load. */
     juce::String folderStamp;
@@ -44,3 +57,71 @@ struct PianoRollEditor::ExtState
     /** Declared last: stopped first when the record goes, before the library and its hosts. */
     ExtensionJobs jobs;
 };
+
+/** One run of an extension command: what it needs while a file chooser is open. The roll is held weakly, so a
+    run whose roll has gone does nothing.
+*/
+struct ExtensionCommandRun
+{
+    juce::Component::SafePointer<PianoRollEditor> roll;
+    int hostIndex = -1;
+    ExtensionEntry entry;
+    /** The extension's display name, which every message of the run starts with. */
+    juce::String name;
+
+    /** Runs the command once with a fresh context and the file object (void for none), then applies its result
+        as one undo step, or reports its error.
+    */
+    void run (const juce::var& file) const;
+};
+
+/** The services the roll hands every loaded extension: note, lane and CC reads of the roll's store, toasts, the
+    log, the clipboard and row names. Each holds the roll weakly and answers 0, 0.5 or empty once it has gone.
+*/
+HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll);
+
+/** One pending save of a result's "save" member while its file chooser is open; the roll is held weakly. */
+struct ExtensionSaveJob
+{
+    juce::Component::SafePointer<PianoRollEditor> roll;
+    juce::String name;
+    juce::MemoryBlock bytes;
+
+    /** Replaces the file with the bytes (through a temporary sibling) and says so on the roll's status line, or
+        reports "could not write " and the path as a script error.
+    */
+    void writeTo (const juce::File& file) const;
+
+    /** Turns a "save" member into bytes and asks where to save them (reporting a too-large list instead). */
+    static void start (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& save);
+};
+
+// Extension runs on the roll (RollExtensionRuns.cpp, RollExtensionSong.cpp). Message thread only.
+
+/** What a script reads: the roll's notes, selection, transport, grid, key and view, as plain script data. */
+juce::var buildScriptContext (const PianoRollEditor& roll);
+
+/** Writes a result's "update", "add" and (applying only) "remove" into the roll's store in one batch; returns the
+    count of changes. changed and added, when given, collect the ids updated and added.
+*/
+int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applying, std::set<int>* changed,
+                     std::vector<int>* added);
+
+/** The note ids a result's "select" member names: live ids, and "added" for the added ones. */
+std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var& select, const std::vector<int>& added);
+
+/** A command's result: its notes as one undo step (none when nothing changed), the selection, the song keys, a
+    toast and a file to save.
+*/
+void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result);
+
+/** A result's song keys: playhead, tempo, loop, scale and clipboard, reported on the status line. */
+void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result);
+
+/** A toast with the error's first line, an "ERROR" log line and the extension state's last message. */
+void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName, const juce::String& error);
+
+/** Puts back everything the last tool preview did: its added notes go, the notes it changed (and the notes of the
+    expression groups it touched) return to how the panel found them, and so do the CC lanes; one publish.
+*/
+void revertToolPreview (PianoRollEditor& roll);

@@ -72,6 +72,8 @@ private:
     /** The changed depth or speed points written back as one undo step. */
     void writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo);
     void writeSpeedPoints (int noteId, int index, CurvePointList points, bool pushUndo);
+    /** The cursor of a handle drag. */
+    void showMoveCursor();
 
     PianoRollEditor& roll;
 

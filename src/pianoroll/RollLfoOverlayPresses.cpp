@@ -40,6 +40,12 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
     return std::isfinite (end.x) && std::isfinite (end.y);
 }
 
+void RollLfoOverlay::showMoveCursor()
+{
+    // The roll's own move cursor, so that the release refreshes the hover cursor as after any move
+    roll.setMouseCursor (roll.getCursors().moveCursor);
+}
+
 void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo)
 {
     if (pushUndo)
@@ -116,7 +122,7 @@ bool RollLfoOverlay::pressDepthHandles (const juce::MouseEvent& e, const NoteDat
             writeDepthPoints (note.id, index, std::move (changed), false);
         }
 
-        roll.setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
+        showMoveCursor();
         return true;
     }
 
@@ -170,7 +176,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
             p.broken = false;
             roll.curveGestures.armLfoPointDrag (j, pullSide, at);
             writeDepthPoints (note.id, index, std::move (changed), false);
-            roll.setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
+            showMoveCursor();
             return true;
         }
 
@@ -186,7 +192,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
         }
 
         if (alt)
-            roll.setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
+            showMoveCursor();
 
         return true;
     }
@@ -417,6 +423,7 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     drag.side = 1;
     drag.pressPos = at;
     roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+    showMoveCursor();
     return true;
 }
 

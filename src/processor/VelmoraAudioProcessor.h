@@ -414,6 +414,11 @@ public:
     void resetLayerSettings (int layer);
     juce::String getLayerSynthName (int layer) const { return rackSet.rackIO.getLayerSynthName (layer); }
     juce::AudioPluginInstance* getLayerPlugin (int layer) const { return rackSet.rackIO.getLayerPlugin (layer); }
+    /** A layer's runtime (0..7, clamped), for reading its settings and meters (message thread). */
+    const rack::Rack& getRackLayer (int layer) const noexcept
+    {
+        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
+    }
     void copyLayerState (int layer, juce::AudioProcessor& newSynth) { rackSet.rackIO.copyLayerState (layer, newSynth); }
     void applyCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
     {

@@ -1,6 +1,7 @@
 #include "TuningLibrary.h"
 
 #include "ScalaFile.h"
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 
@@ -405,7 +406,7 @@ juce::Result saveUserTuning (const TuningPreset& preset, const juce::File& folde
     const auto target = folder.getChildFile (userTuningFileName (preset.name));
     juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (target.getFileName() + ".tmp", {}, false));
 
-    if (! temporary.getFile().replaceWithText (userTuningToJson (preset), false, false, "\n"))
+    if (! writeTextChecked (temporary.getFile(), userTuningToJson (preset), "\n"))
         return fail ("the file " + target.getFullPathName() + " can't be written");
 
     if (! temporary.overwriteTargetFileWithTemporary())

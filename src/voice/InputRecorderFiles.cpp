@@ -3,6 +3,8 @@
 
 #include "voice/InputRecorder.h"
 
+#include "io/AudioFileLength.h"
+
 #include "voice/InputRecorderParts.h"
 
 #include <algorithm>
@@ -48,9 +50,11 @@ bool InputRecorder::decodeFile (const juce::File& file, double rate, juce::Strin
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = createAudioFileReader (formats, file);
 
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+    const auto held = reader != nullptr ? readableFrames (*reader, file) : 0;
+
+    if (reader == nullptr || held <= 0 || reader->numChannels == 0)
     {
         error = "Unreadable audio file";
         return false;
@@ -58,7 +62,7 @@ bool InputRecorder::decodeFile (const juce::File& file, double rate, juce::Strin
 
     const double target = rate > 0.0 ? rate : 44100.0;
     const double source = reader->sampleRate > 0.0 ? reader->sampleRate : target;
-    const auto sourceLength = std::min (reader->lengthInSamples, (juce::int64) (2700.0 * source));
+    const auto sourceLength = std::min (held, (juce::int64) (2700.0 * source));
     const auto outLength = std::min ((juce::int64) ((double) sourceLength * target / source), (juce::int64) 134217728);
     const int idle = 1 - files->current.load();
     auto& slot = files->slots[(size_t) idle];

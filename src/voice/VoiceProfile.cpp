@@ -1,5 +1,6 @@
 #include "voice/VoiceProfile.h"
 
+#include "platform/SafeFileCopy.h"
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
@@ -153,10 +154,5 @@ bool loadVoiceProfileFile (const juce::File& file, VoiceProfile& profile)
 
 bool writeVoiceProfileFile (const VoiceProfile& profile, const juce::File& file)
 {
-    juce::TemporaryFile temp (file);
-
-    if (! profile.toProperties()->writeTo (temp.getFile(), juce::XmlElement::TextFormat()))
-        return false;
-
-    return temp.overwriteTargetFileWithTemporary();
+    return replaceFileWithTextSafely (file, profile.toProperties()->toString (juce::XmlElement::TextFormat()));
 }

@@ -114,6 +114,39 @@ TEST (SpectralAnalysisJob, ChannelsSectionsAndUnusableFiles)
     EXPECT_EQ (broken.getSnapshot(), nullptr);
 }
 
+TEST (SpectralAnalysisJob, LongMultichannelFilesAreMixedBlockByBlock)
+{
+    // Four channels, 3.2 s: several decode blocks, each channel at its own level, so the mono mix is their mean
+    // at every sample, across the block edges too.
+    testsupport::TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("quad.wav");
+    const int length = (int) (3.2 * 44100);
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 4, 24, {}, 0));
+        juce::AudioBuffer<float> buffer (4, length);
+
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < length; ++k)
+                buffer.setSample (c, k, (float) (0.1 * (c + 1) * std::sin (2.0 * M_PI * 440.0 * k / 44100.0)));
+
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, length));
+    }
+
+    SpectralAnalyzer analyser;
+    analyser.startAnalysis (file.getFullPathName(), 120.0, 0.0);
+    ASSERT_TRUE (waitForAnalysis (analyser));
+    const auto mono = analyser.getPlaybackSamples();
+    ASSERT_NE (mono, nullptr);
+    ASSERT_EQ ((int) mono->size(), length);
+
+    for (int k : { 0, 1000, 65535, 65536, 65537, 131071, 131072, length - 1 })
+        EXPECT_NEAR ((*mono)[(size_t) k], 0.25 * std::sin (2.0 * M_PI * 440.0 * k / 44100.0), 1e-5) << k;
+
+    EXPECT_NEAR (analyser.getMedianPitch(), 69.0, 0.01);
+}
+
 TEST (SpectralAnalysisJob, TheStretchFollowsTheTempoRatio)
 {
     const std::vector<float> shortClip (8191, 0.25f);

@@ -42,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 256 * 1024)
         return 0;
 
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static VelmoraAudioProcessor processor, again;
+    // Kept for the whole run and never destroyed: at exit the framework's shutdown list is already gone.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI;
+    static auto& processor = *new VelmoraAudioProcessor;
+    static auto& again = *new VelmoraAudioProcessor;
+    juce::ignoreUnused (framework);
     const auto root = parseXmlSafely (stringFromUtf8Strictly ((const char*) data, size));
 
     if (root == nullptr)

@@ -2,9 +2,14 @@
 // EFBIG, even for root) shows that a failed write reports failure, keeps the old file byte for byte and leaves
 // no temporary file.
 
-#include "io/SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
+#include "app/ThemeManager.h"
 #include "io/MidiExport.h"
 #include "io/NotesFile.h"
+#include "model/ShapeFiles.h"
+#include "tuning/Tuning.h"
+#include "tuning/TuningLibrary.h"
+#include "voice/VoiceProfile.h"
 
 #include "FileTestSupport.h"
 
@@ -106,4 +111,52 @@ TEST (SafeFileCopy, AnExportThatRunsOutOfRoomWritesNoFile)
         4096,
         [&] { return buildExportMidiFile (MidiExportOptions(), notes, {}, "Velmora_limited_export").isNotEmpty(); }));
     EXPECT_EQ (temp.findChildFiles (juce::File::findFiles, false, "Velmora_limited_export_*.mid").size(), before);
+}
+
+TEST (SafeFileCopy, SavedShapesTuningsThemesAndProfilesThatRunOutOfRoomKeepTheOldFile)
+{
+    Folder f;
+    TuningPreset tuning;
+    tuning.name = "Wide Fifths";
+    const auto tuningFile = f.dir.getChildFile (userTuningFileName (tuning.name));
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        std::function<bool()> save;
+    };
+
+    const std::vector<Case> cases {
+        { "shape", f.dir.getChildFile ("swell.json"),
+          [&]
+          {
+              return shapefiles::writeJsonFile (f.dir.getChildFile ("swell.json"),
+                                                juce::String::repeatedString ("x", 4096))
+                  .wasOk();
+          } },
+        { "tuning", tuningFile, [&] { return saveUserTuning (tuning, f.dir).wasOk(); } },
+        { "theme", f.dir.getChildFile ("theme.xml"),
+          [&]
+          {
+              juce::String error;
+              return ThemeManager().saveStateFile (f.dir.getChildFile ("theme.xml"), error);
+          } },
+        { "voice profile", f.dir.getChildFile ("voice.xml"),
+          [&] { return writeVoiceProfileFile (VoiceProfile(), f.dir.getChildFile ("voice.xml")); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.file.replaceWithText ("old"));
+        const auto before = filesIn (f.dir);
+
+        EXPECT_FALSE (runWithFileSizeLimit (48, c.save));
+        EXPECT_EQ (c.file.loadFileAsString(), "old");
+        EXPECT_EQ (filesIn (f.dir), before);
+
+        EXPECT_TRUE (runWithFileSizeLimit (1 << 20, c.save));
+        EXPECT_NE (c.file.loadFileAsString(), "old");
+    }
 }

@@ -364,6 +364,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "navigation bar",
                                               "key strip shadow",
                                               "notes",
+                                              "extract preview",
                                               "delete pops",
                                               "link badges",
                                               "LFO edit overlay",

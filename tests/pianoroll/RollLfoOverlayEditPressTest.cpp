@@ -235,3 +235,99 @@ TEST_F (LfoEditPressTest, AMiddlePressOnTheBandSeedsAnEmptyEnvelopeFirst)
     EXPECT_TRUE (roll.getLfoEdit().isOpen());
 }
 } // namespace
+
+namespace
+{
+juce::Image paintRoll (PianoRollEditor& roll)
+{
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    roll.paintEntireComponent (g, false);
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    area = area.getIntersection (a.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}
+
+TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
+{
+    auto withHandles = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
+    withHandles[1].inX = -0.2;
+    withHandles[1].outX = 0.2;
+    const auto plain = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
+
+    const struct
+    {
+        const char* what;
+        bool handles;
+        int mods;
+        bool onHandleEnd;
+    } cases[] = {
+        { "a handle's end", true, leftButton, true },
+        { "a handle's end with Alt", true, leftButton | altKey, true },
+        { "a middle press giving handles", false, middleButton, false },
+        { "Alt on a point pulling handles", false, leftButton | altKey, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setDepthPoints (c.handles ? withHandles : plain);
+        roll.setMouseCursor (juce::MouseCursor::NormalCursor);
+        juce::Point<float> at = depthPoint (1);
+
+        if (c.onHandleEnd)
+            ASSERT_TRUE (roll.lfoOverlay.depthHandleEnd (*roll.findWorkingNote (id), 0, 1, 1, at));
+
+        press (at, c.mods);
+        EXPECT_TRUE (roll.getGesture().lfoPointDrag().active());
+        EXPECT_NE (roll.getGesture().lfoPointDrag().side, 0) << "a handle is dragged";
+        EXPECT_TRUE (roll.getMouseCursor() == roll.getCursors().moveCursor);
+        releaseAt (at);
+    }
+
+    // A depth point dragged by itself keeps the cursor it had
+    setDepthPoints (plain);
+    roll.setMouseCursor (juce::MouseCursor::NormalCursor);
+    press (depthPoint (1));
+    EXPECT_EQ (roll.getGesture().lfoPointDrag().side, 0);
+    EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST_F (LfoEditPressTest, AGrabbedCyclesGripIsHighlightedUntilTheRelease)
+{
+    // No depth point in the middle of the region, where the grip is
+    setDepthPoints (envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
+    roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
+    const auto* note = roll.findWorkingNote (id);
+    float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
+    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *note, 0, gripX, top, bottom));
+    const juce::Point<float> at { gripX, (top + bottom) * 0.5f };
+    const auto around =
+        juce::Rectangle<float> (gripX - 12.0f, std::min (top, bottom) - 30.0f, 140.0f, std::abs (bottom - top) + 60.0f)
+            .getSmallestIntegerContainer();
+    const auto before = paintRoll (roll);
+
+    press (at);
+    const auto& span = roll.getGesture().lfoSpanDrag();
+    EXPECT_EQ (span.noteId, id);
+    EXPECT_EQ (span.part, 2) << "the cycles drag";
+    const auto grabbed = paintRoll (roll);
+    EXPECT_GT (differingPixels (before, grabbed, around), 40) << "the grabbed grip stands out";
+
+    releaseAt (at);
+    EXPECT_LT (roll.getGesture().lfoSpanDrag().noteId, 0);
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "an unmoved grip leaves no undo step";
+    const auto released = paintRoll (roll);
+    EXPECT_GT (differingPixels (released, grabbed, around), 40) << "the highlight ends with the release";
+}
+} // namespace

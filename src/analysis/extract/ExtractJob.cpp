@@ -132,15 +132,17 @@ void ExtractJob::deliver (const Callback& onDone, std::shared_ptr<const Extracti
     }
 }
 
-void ExtractJob::submit (ExtractRequest request, Callback onDone)
+std::uint64_t ExtractJob::submit (ExtractRequest request, Callback onDone)
 {
     std::shared_ptr<Task> takenOut;
     std::shared_ptr<ExtractionResult> hit;
+    std::uint64_t serial = 0;
 
     {
         std::lock_guard<std::mutex> guard (lock);
         request.generation = generation;
         request.serial = nextSerial++;
+        serial = request.serial;
 
         const auto cached = findAndRefresh (
             resultCache.entries, [&] (const auto& entry)
@@ -193,6 +195,8 @@ void ExtractJob::submit (ExtractRequest request, Callback onDone)
         deliver (onDone, std::move (hit));
     else
         wake.notify_all();
+
+    return serial;
 }
 
 void ExtractJob::setGeneration (std::uint64_t value)

@@ -27,8 +27,8 @@ public:
     ExtractJob();
     ~ExtractJob();
 
-    /** Queues a request (message thread); its generation and serial are stamped here. */
-    void submit (ExtractRequest request, Callback onDone);
+    /** Queues a request (message thread); its generation and serial are stamped here. Returns the serial. */
+    std::uint64_t submit (ExtractRequest request, Callback onDone);
 
     /** The generation later submissions carry. */
     void setGeneration (std::uint64_t value);

@@ -1,5 +1,8 @@
 #include "analysis/extract/ExtractTypes.h"
 
+#include <algorithm>
+#include <array>
+
 namespace velmora::extract
 {
 bool ExtractRequest::sameEvidence (const ExtractRequest& other) const noexcept
@@ -52,5 +55,39 @@ void PitchEvidence::shrinkToFit()
 {
     frames.shrink_to_fit();
     backend.shrink_to_fit();
+}
+
+double ExtractedNote::centreCents() const
+{
+    if (pitchCurve.empty())
+        return centsOffset;
+
+    if (pitchCurve.size() == 1)
+        return pitchCurve.front().cents;
+
+    std::array<double, 121> values {};
+    size_t next = 0;
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const double t = 0.2 + 0.6 * (double) i / 120.0;
+
+        while (next < pitchCurve.size() && pitchCurve[next].x < t)
+            ++next;
+
+        if (next == 0)
+            values[i] = pitchCurve.front().cents;
+        else if (next >= pitchCurve.size())
+            values[i] = pitchCurve.back().cents;
+        else
+        {
+            const auto& a = pitchCurve[next - 1];
+            const auto& b = pitchCurve[next];
+            values[i] = a.cents + (b.cents - a.cents) * (t - a.x) / std::max (1.0e-9, b.x - a.x);
+        }
+    }
+
+    std::nth_element (values.begin(), values.begin() + 60, values.end());
+    return values[60];
 }
 } // namespace velmora::extract

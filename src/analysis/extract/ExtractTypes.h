@@ -102,6 +102,11 @@ struct ExtractedNote
     double centsOffset = 0.0;
     std::vector<PitchPoint> pitchCurve;
     std::vector<LevelPoint> levelCurve;
+
+    /** The note's central offset in cents: the median of its pitch curve over the middle 60 % (attack and
+        release left out), the one sample's cents, or centsOffset without a curve.
+    */
+    double centreCents() const;
 };
 
 struct ExtractionResult

@@ -11,7 +11,32 @@ ScanLayerList::~ScanLayerList()
             layer.analyser->stop();
 }
 
-void ScanLayerList::appendLayer (ScanLayer layer) { layers.push_back (std::move (layer)); }
+void ScanLayerList::appendLayer (ScanLayer layer)
+{
+    layers.push_back (std::move (layer));
+    forgetAbPair();
+}
+
+void ScanLayerList::clear()
+{
+    auto gone = std::move (layers);
+    layers.clear();
+    activeId = -1;
+    forgetAbPair();
+    setActiveAnalyser (nullptr);
+
+    for (auto& layer : gone)
+    {
+        if (layer.analyser != nullptr)
+            layer.analyser->stop();
+
+        layer.analyser.reset();
+        const juce::File file (layer.sourcePath);
+
+        if (layer.ownsFile && layer.sourcePath.isNotEmpty() && file.existsAsFile())
+            file.deleteFile();
+    }
+}
 
 int ScanLayerList::indexOf (int id) const noexcept
 {
@@ -28,16 +53,41 @@ void ScanLayerList::forgetAbPair() noexcept
     abShowsSecond = false;
 }
 
-void ScanLayerList::handOver (std::shared_ptr<SpectralAnalyzer> analyser)
+void ScanLayerList::setActiveAnalyser (std::shared_ptr<SpectralAnalyzer> analyser)
 {
-    std::lock_guard<std::mutex> guard (activeMutex);
+    if (activeAnalyzer != nullptr)
+        retired.push_back (std::move (activeAnalyzer));
+
     activeAnalyzer = std::move (analyser);
+    publishedAnalyser.store (activeAnalyzer.get());
+    purgeRetired();
 }
 
-std::shared_ptr<SpectralAnalyzer> ScanLayerList::getActiveAnalyzer() const
+void ScanLayerList::purgeRetired()
 {
-    std::lock_guard<std::mutex> guard (activeMutex);
-    return activeAnalyzer;
+    const auto* inUse = analyserInUse.load();
+    retired.erase (
+        std::remove_if (retired.begin(), retired.end(), [inUse] (const auto& a) { return a.get() != inUse; }),
+        retired.end());
+
+    for (auto& layer : layers)
+        if (layer.analyser != nullptr)
+        {
+            std::lock_guard<std::mutex> guard (layer.analyser->getSamplesMutex());
+            layer.analyser->purgeRetiredSamples();
+        }
+}
+
+SpectralAnalyzer* ScanLayerList::markActiveForAudio() noexcept
+{
+    for (;;)
+    {
+        auto* published = publishedAnalyser.load();
+        analyserInUse.store (published);
+
+        if (publishedAnalyser.load() == published)
+            return published;
+    }
 }
 
 bool ScanLayerList::selectLayer (int id)
@@ -51,7 +101,7 @@ bool ScanLayerList::selectLayer (int id)
         return true;
 
     activeId = id;
-    handOver (layers[(size_t) index].analyser);
+    setActiveAnalyser (layers[(size_t) index].analyser);
     return true;
 }
 
@@ -81,13 +131,17 @@ bool ScanLayerList::removeLayer (int id)
         if (layers.empty())
         {
             activeId = -1;
-            handOver (nullptr);
+            setActiveAnalyser (nullptr);
         }
         else
         {
             activeId = layers.back().id;
-            handOver (layers.back().analyser);
+            setActiveAnalyser (layers.back().analyser);
         }
+    }
+    else
+    {
+        purgeRetired();
     }
 
     forgetAbPair();
@@ -130,5 +184,49 @@ void ScanLayerList::setSolo (int id, bool on)
         if (layer.solo)
             layer.visible = true;
     }
+}
+
+bool ScanLayerList::hasComparePair() const
+{
+    if (indexOf (abFirstId) >= 0 && indexOf (abSecondId) >= 0)
+        return true;
+
+    return std::count_if (layers.begin(), layers.end(), [] (const ScanLayer& l) { return l.visible; }) >= 2;
+}
+
+bool ScanLayerList::swapCompare()
+{
+    if (indexOf (abFirstId) < 0 || indexOf (abSecondId) < 0)
+    {
+        std::vector<int> visible;
+
+        for (auto it = layers.rbegin(); it != layers.rend() && visible.size() < 2; ++it)
+            if (it->visible)
+                visible.push_back (it->id);
+
+        if (visible.size() < 2)
+        {
+            abFirstId = -1;
+            return false;
+        }
+
+        abFirstId = visible[0];
+        abSecondId = visible[1];
+        abShowsSecond = false;
+    }
+
+    abShowsSecond = ! abShowsSecond;
+    const int shown = abShowsSecond ? abSecondId : abFirstId, hidden = abShowsSecond ? abFirstId : abSecondId;
+    auto& on = layers[(size_t) indexOf (shown)];
+    auto& off = layers[(size_t) indexOf (hidden)];
+    on.visible = true;
+    off.visible = false;
+    on.solo = off.solo = false;
+    activeId = shown;
+
+    if (on.analyser != activeAnalyzer)
+        setActiveAnalyser (on.analyser);
+
+    return true;
 }
 } // namespace velmora::spectral

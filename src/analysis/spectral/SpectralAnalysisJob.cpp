@@ -6,6 +6,8 @@
 #include "analysis/spectral/SpectralStretch.h"
 #include "app/ThemeManager.h"
 
+#include "io/AudioFileLength.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -114,6 +116,7 @@ void SpectralAnalyzer::stop()
         analysisThread.join();
 
     analysing = false;
+    stopDetailThread();
     renderWorker.stop();
 }
 
@@ -223,10 +226,7 @@ void SpectralAnalyzer::installPlaybackSamples (std::shared_ptr<const std::vector
     playbackSamples = std::move (samples);
     publishedSamples = playbackSamples.get();
 
-    // Buffers the audio side no longer reads (it only ever reads the published one) are freed here.
-    retiredSamples.erase (std::remove_if (retiredSamples.begin(), retiredSamples.end(),
-                                          [this] (const auto& b) { return b.get() != publishedSamples.load(); }),
-                          retiredSamples.end());
+    purgeRetiredSamples();
 
     playedSampleCount = (int) playbackSamples->size();
     playbackSampleRate = rate;
@@ -242,16 +242,16 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const juce::File file (path);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = createAudioFileReader (formats, file);
 
-    if (reader == nullptr || reader->lengthInSamples < 1 || ! (reader->sampleRate > 0.0))
+    if (reader == nullptr || readableFrames (*reader, file) < 1 || ! (reader->sampleRate > 0.0))
     {
         progress = 0.0f;
         return false;
     }
 
     const double rate = reader->sampleRate;
-    const auto length = reader->lengthInSamples;
+    const auto length = readableFrames (*reader, file);
     std::int64_t start = 0, count = length;
 
     if (sectionStartSeconds >= 0.0 && sectionStartSeconds < sectionEndSeconds)
@@ -273,26 +273,36 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     if (cancelRequested.load())
         return false;
 
+    // Decoded a block at a time into the mono mix, so a long multichannel file never needs its channels at
+    // once and a cancel is seen between blocks.
     const int channels = (int) std::max (1u, reader->numChannels);
-    juce::AudioBuffer<float> buffer (channels, (int) count);
-    reader->read (&buffer, 0, (int) count, start, true, channels > 1);
-    progress = 0.1f;
-
-    if (cancelRequested.load())
-        return false;
-
+    constexpr int blockFrames = 65536;
+    juce::AudioBuffer<float> block (channels, (int) std::min<std::int64_t> (blockFrames, count));
     std::vector<float> mono ((size_t) count, 0.0f);
 
-    if (context->channel == 1 || (context->channel == 2 && channels < 2))
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + count, mono.begin());
-    else if (context->channel == 2)
-        std::copy (buffer.getReadPointer (1), buffer.getReadPointer (1) + count, mono.begin());
-    else
-        for (int c = 0; c < channels; ++c)
-            for (std::int64_t k = 0; k < count; ++k)
-                mono[(size_t) k] += buffer.getSample (c, (int) k) / (float) channels;
+    for (std::int64_t done = 0; done < count; done += blockFrames)
+    {
+        if (cancelRequested.load())
+            return false;
 
-    buffer.setSize (0, 0);
+        const auto frames = (int) std::min<std::int64_t> (blockFrames, count - done);
+        block.clear();
+        reader->read (&block, 0, frames, start + done, true, channels > 1);
+        auto* into = mono.data() + done;
+
+        if (context->channel == 1 || (context->channel == 2 && channels < 2))
+            std::copy (block.getReadPointer (0), block.getReadPointer (0) + frames, into);
+        else if (context->channel == 2)
+            std::copy (block.getReadPointer (1), block.getReadPointer (1) + frames, into);
+        else
+            for (int c = 0; c < channels; ++c)
+                for (int k = 0; k < frames; ++k)
+                    into[k] += block.getSample (c, k) / (float) channels;
+
+        progress = 0.15f * (float) (done + frames) / (float) count;
+    }
+
+    block.setSize (0, 0);
     progress = 0.15f;
 
     if (cancelRequested.load())
@@ -628,9 +638,15 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
 
 void SpectralAnalyzer::publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double, double)
 {
-    std::lock_guard<std::mutex> guard (snapshotMutex);
-    currentSnapshot = std::move (snapshot);
-    ++publishCount;
-    renderWorker.requestSpectrum (currentSnapshot, takeRenderSettings());
+    {
+        std::lock_guard<std::mutex> guard (snapshotMutex);
+        currentSnapshot = std::move (snapshot);
+        detailSnapshot.reset();
+        detailGeneration = -1;
+        ++publishCount;
+        renderWorker.requestSpectrum (currentSnapshot, takeRenderSettings());
+    }
+
+    notifyChange();
 }
 } // namespace velmora::spectral

@@ -37,6 +37,7 @@ SpectralAnalyzer::SpectralAnalyzer()
     : gradientStops { { 0.0f, 0xff0b1020u }, { 0.5f, 0xff22c55eu }, { 1.0f, 0xffffffffu } }
     , colourTable (1024, 0)
 {
+    renderWorker.onImagePublished = [this] { notifyChange(); };
 }
 
 int SpectralAnalyzer::getFftSize() const noexcept

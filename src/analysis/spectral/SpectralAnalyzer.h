@@ -6,9 +6,11 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,7 +151,76 @@ public:
     double getPlaybackSampleRate() const noexcept { return playbackSampleRate.load(); }
     bool isStretched() const noexcept { return stretched.load(); }
 
+    // What the roll follows: a change callback (from any of the analyser's threads), the progress, failure and
+    // detail label, and a restart at a new project tempo
+    void setChangeCallback (std::function<void()> callback);
+    void notifyChange();
+    float getProgress() const noexcept { return progress.load(); }
+    bool hasFailed() const noexcept { return analysisFailed.load(); }
+    /** "BLEND" for the blend, else the FFT size. */
+    juce::String detailLabel() const;
+    /** Analyses the file again at the new tempo (a positive tempo, a file that exists). */
+    void restretchToTempo (double bpm);
+
+    /** Asks the render worker for the pitch lines of the visible window (with the finer analysis when the
+        view is zoomed in far enough); an unchanged view asks again only while its image is missing, at most
+        three times. False when nothing was asked.
+    */
+    bool requestPitchLines (const SpectralView& view);
+    std::shared_ptr<const SpectralFineSnapshot> getPitchLineImage() const;
+    /** Drops the pitch-line request and image and the finer analysis. */
+    void releasePitchLines();
+    /** The finer analysis of the view when one of the snapshot's frames is wider than 1.5 pixels there and it
+        covers the view; otherwise queues it on the detail thread and returns none. Not for the blend.
+    */
+    std::shared_ptr<const SpectralAnalysisSnapshot> getDetailSnapshot (const SpectralView& view);
+    /** Advanced by every detail analysis stored or dropped. */
+    std::uint64_t getDetailCounter() const;
+    std::function<void()> detailCallback;
+
+    // The audio side: the playback buffer it reads is marked in use; retired buffers it no longer reads are
+    // freed on the message thread (purgeRetiredSamples with the samples mutex held)
+    const std::vector<float>* markSamplesInUse() noexcept;
+    void clearSamplesInUse() noexcept { samplesInUse.store (nullptr); }
+    std::mutex& getSamplesMutex() noexcept { return samplesMutex; }
+    void purgeRetiredSamples();
+
 private:
+    struct DetailRequest
+    {
+        std::shared_ptr<const SpectralAnalysisSnapshot> snapshot;
+        std::int64_t first = 0, count = 0;
+        int hop = 0;
+    };
+
+    std::shared_ptr<const SpectralAnalysisSnapshot>
+        detailSnapshotLocked (const SpectralView& view,
+                              const std::shared_ptr<const SpectralAnalysisSnapshot>& snapshot);
+    void runDetailAnalysis();
+    void stopDetailThread();
+
+    mutable std::mutex changeMutex;
+    std::function<void()> changeCallback;
+
+    mutable std::mutex detailMutex;
+    std::condition_variable detailWake;
+    std::thread detailThread;
+    std::optional<DetailRequest> detailPending, detailRunning;
+    bool detailStop = false, detailBusy = false;
+    std::uint64_t detailCounter = 0;
+    std::atomic<bool> detailCancel { false };
+    // guarded by the snapshot mutex
+    std::shared_ptr<const SpectralAnalysisSnapshot> detailSnapshot;
+    std::int64_t detailFirst = 0, detailCount = 0;
+    int detailHop = 0, detailGeneration = -1;
+
+    // the last pitch-line request (message thread)
+    SpectralView lastPitchView;
+    int lastPitchGeneration = -1, lastPitchSequence = -1, lastPitchPublish = -1, pitchRetries = 0;
+    std::uint64_t pitchRequestCounter = 0;
+
+    std::atomic<const std::vector<float>*> samplesInUse { nullptr };
+
     std::shared_ptr<SpectralSourceContext> makeSourceContext (double tempo, double anchor) const;
     void installPlaybackSamples (std::shared_ptr<const std::vector<float>> samples, double rate, bool isStretchedCopy);
     void publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double anchor, double tempo);

@@ -104,6 +104,22 @@ bool SpectralRenderWorker::isBusy() const
     return busy || spectrum.pending || pitchLines.pending;
 }
 
+void SpectralRenderWorker::releasePitchLines()
+{
+    std::lock_guard<std::mutex> guard (mutex);
+    pitchLines.pending = false;
+    pitchLines.snapshot.reset();
+    pitchLines.detail.reset();
+    pitchLines.cancel = true;
+    fine.reset();
+}
+
+bool SpectralRenderWorker::hasPitchLineWork() const
+{
+    std::lock_guard<std::mutex> guard (mutex);
+    return pitchLines.pending || busyWithPitchLines;
+}
+
 void SpectralRenderWorker::stop()
 {
     {

@@ -31,6 +31,11 @@ public:
     std::shared_ptr<const SpectralColourSnapshot> getColourSnapshot() const;
     std::shared_ptr<const SpectralFineSnapshot> getFineSnapshot() const;
 
+    /** Empties the pitch-line slot and its published image and stops its render. */
+    void releasePitchLines();
+    /** A pitch-line request waits or renders. */
+    bool hasPitchLineWork() const;
+
     /** Clears both slots, stops a render in progress and joins the thread. */
     void stop();
 

@@ -74,6 +74,10 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 
     const auto nameFont = makeUiFontSemiBold (14.0f * zoom), smallFont = makeUiFont (9.5f * zoom);
 
+    // Zoomed far out, text below 4 pixels is not drawn and sockets are plain dots
+    const bool namesShown = 14.0f * zoom >= 4.0f, smallTextShown = 9.5f * zoom >= 4.0f;
+    const bool ringSockets = 10.0f * zoom >= 4.0f;
+
     for (const auto& card : cards)
     {
         const auto topLeft = toScreen ({ card.x, card.y });
@@ -84,7 +88,11 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 
         const float corner = 8.0f * zoom;
         g.setColour (style.cardShadow);
-        g.fillRoundedRectangle (r.translated (0.0f, 4.0f * zoom), corner);
+
+        if (corner < 3.0f)
+            g.fillRect (r.translated (0.0f, 4.0f * zoom));
+        else
+            g.fillRoundedRectangle (r.translated (0.0f, 4.0f * zoom), corner);
         g.setGradientFill (juce::ColourGradient::vertical (style.cardTop, r.getY(), style.cardBottom, r.getBottom()));
         g.fillRoundedRectangle (r, corner);
         g.setColour (selectedIds.count (card.id) != 0 ? style.textPrimary : style.controlOutline);
@@ -95,23 +103,26 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         g.fillRoundedRectangle (r.getX() + 10.0f * zoom, r.getY() + 8.0f * zoom, 3.0f * zoom, 12.0f * zoom,
                                 1.5f * zoom);
 
-        g.setFont (smallFont);
-        g.setColour (legibleAccent (accent));
-        g.drawText (card.title,
-                    r.withTrimmedLeft (18.0f * zoom).withHeight (28.0f * zoom).withTrimmedRight (8.0f * zoom),
-                    juce::Justification::centredLeft, true);
-        g.setFont (nameFont);
-        g.setColour (style.textPrimary);
-        g.drawText (card.name,
-                    juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 26.0f * zoom,
-                                            r.getWidth() - 24.0f * zoom, 20.0f * zoom),
-                    juce::Justification::centredLeft, true);
-        g.setFont (smallFont);
-        g.setColour (style.textMuted);
-        g.drawText (card.subtitle,
-                    juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 46.0f * zoom,
-                                            r.getWidth() - 24.0f * zoom, 14.0f * zoom),
-                    juce::Justification::centredLeft, true);
+        if (namesShown)
+        {
+            g.setFont (smallFont);
+            g.setColour (legibleAccent (accent));
+            g.drawText (card.title,
+                        r.withTrimmedLeft (18.0f * zoom).withHeight (28.0f * zoom).withTrimmedRight (8.0f * zoom),
+                        juce::Justification::centredLeft, true);
+            g.setFont (nameFont);
+            g.setColour (style.textPrimary);
+            g.drawText (card.name,
+                        juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 26.0f * zoom,
+                                                r.getWidth() - 24.0f * zoom, 20.0f * zoom),
+                        juce::Justification::centredLeft, true);
+            g.setFont (smallFont);
+            g.setColour (style.textMuted);
+            g.drawText (card.subtitle,
+                        juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 46.0f * zoom,
+                                                r.getWidth() - 24.0f * zoom, 14.0f * zoom),
+                        juce::Justification::centredLeft, true);
+        }
 
         const auto drawPorts = [&] (const std::vector<Port>& ports, bool isOutput)
         {
@@ -121,13 +132,21 @@ void LoomworkCanvas::paint (juce::Graphics& g)
                 const auto p = toScreen (socketPosition (card, (int) i, isOutput));
                 const auto colour = kindColour (port.kind, port.colour);
 
-                if (! port.socketHidden)
+                if (! port.socketHidden && ! ringSockets)
+                {
+                    g.setColour (colour);
+                    g.fillRect (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p));
+                }
+                else if (! port.socketHidden)
                 {
                     g.setColour (style.cardBottom);
                     g.fillEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p));
                     g.setColour (colour);
                     g.drawEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p), 1.6f * zoom);
                 }
+
+                if (! smallTextShown)
+                    continue;
 
                 g.setColour (style.textTertiary);
                 const float w = r.getWidth() / 2.0f - 14.0f * zoom;

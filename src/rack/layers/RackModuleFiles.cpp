@@ -1,7 +1,7 @@
 #include "RackCommands.h"
 
 #include "app/AppFolders.h"
-#include "io/SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
 #include "rack/graph/ModuleDefinitions.h"
 #include "rack/graph/RackConversions.h"
 

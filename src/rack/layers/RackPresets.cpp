@@ -1,7 +1,7 @@
 #include "RackPresets.h"
 
 #include "app/AppFolders.h"
-#include "io/SafeFileCopy.h"
+#include "platform/SafeFileCopy.h"
 #include "rack/layers/RackCommands.h"
 #include "rack/layers/RackPluginFactory.h"
 

@@ -56,14 +56,21 @@ bool copyFileSafely (const juce::File& source, const juce::File& destination)
     return ok;
 }
 
-bool replaceFileWithTextSafely (const juce::File& file, const juce::String& text)
+bool replaceFileWithTextSafely (const juce::File& file, const juce::String& text, const char* lineEndings)
 {
-    if (file == juce::File())
+    if (file == juce::File() || file.isDirectory())
         return false;
 
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    const auto utf8 = text.toRawUTF8();
-    const auto bytes = text.getNumBytesAsUTF8();
+    return writeTextChecked (temp.getFile(), text, lineEndings) && temp.overwriteTargetFileWithTemporary();
+}
 
-    return writeFileChecked (temp.getFile(), utf8, bytes) && temp.overwriteTargetFileWithTemporary();
+bool writeTextChecked (const juce::File& target, const juce::String& text, const char* lineEndings)
+{
+    if (lineEndings == nullptr)
+        return writeFileChecked (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    juce::MemoryOutputStream utf8;
+    utf8.writeText (text, false, false, lineEndings);
+    return writeFileChecked (target, utf8.getData(), utf8.getDataSize());
 }

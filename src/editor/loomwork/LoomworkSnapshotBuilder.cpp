@@ -1,0 +1,214 @@
+#include "LoomworkSnapshotBuilder.h"
+
+#include "processor/VelmoraAudioProcessor.h"
+
+#include <cmath>
+
+using Snapshot = LoomworkPageTypes::Snapshot;
+
+namespace
+{
+Snapshot::EffectSlot effectSlotOf (const rack::EffectSlot& slot, bool onBus)
+{
+    Snapshot::EffectSlot e;
+    e.name = slot.description.name;
+    e.loaded = slot.instance != nullptr;
+    e.failed = slot.failed;
+    e.bypassed = slot.settings->bypass.load();
+    e.takesNotes = slot.settings->midi.load();
+    e.hasWindow = e.loaded && slot.instance->hasEditor();
+    e.mix = slot.settings->mix.load();
+    e.latency = juce::jmax (0, slot.cachedLatency);
+    e.perNote = ! onBus && slot.perNote;
+    e.instances = onBus ? 0 : (int) slot.copyInstances.size();
+    e.notesSource = slot.settings->noteChannel.load();
+    return e;
+}
+
+juce::String outputName (int out)
+{
+    return out == 0 ? juce::String ("Main") : "Out " + juce::String (2 * out + 1) + "-" + juce::String (2 * out + 2);
+}
+
+std::vector<float> curvePoints (const rack::Route& route)
+{
+    std::vector<float> points;
+
+    for (int i = 0; i < (int) rack::Route::tableSize; i += 4)
+        points.push_back (route.table[(size_t) i]);
+
+    return points;
+}
+} // namespace
+
+Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
+{
+    Snapshot s;
+    auto& doc = processor.getRackDocument();
+    const juce::ScopedLock lock (processor.getRackLock());
+
+    for (int j = 1; j < 16 && j < processor.getBusCount (false); ++j)
+        if (const auto* bus = processor.getBus (false, j); bus != nullptr && bus->getNumberOfChannels() > 0)
+            s.enabledOutputBuses |= 1 << j;
+
+    const auto enabled = [&s] (int bus) { return bus >= 1 && bus <= 15 && (s.enabledOutputBuses & (1 << bus)) != 0; };
+
+    for (int i = 0; i < rack::RackDocument::numLayers; ++i)
+    {
+        const auto& rec = doc.layers[(size_t) i];
+        const auto& runtime = processor.getRackLayer (i);
+
+        if (i > 0 && ! rec.inUse && ! runtime.isActive())
+            continue;
+
+        const auto& set = runtime.settings;
+        Snapshot::Layer l;
+        l.index = i;
+        l.synthName = processor.getLayerSynthName (i);
+        const auto* copies = runtime.getCopySet();
+        l.copies = copies != nullptr ? copies->size() : 0;
+        l.copyCount = l.copies > 0 ? l.copies : (i == 0 ? doc.mainCopies : rec.copies);
+
+        const int out = set.out.load(), midi = set.midi.load(), n = juce::jmax (l.copies, 1);
+
+        if (midi >= 1 && midi <= 16)
+            l.outputText = "MIDI ch " + juce::String (midi) + juce::String::fromUTF8 ("\xe2\x80\x93")
+                           + juce::String (((midi - 1 + n - 1) % 16) + 1);
+        else if (out == -1)
+            l.outputText = "Each copy";
+        else
+            l.outputText = outputName (out);
+
+        if (midi >= 1 && midi <= 16)
+            l.outputUnavailable = ! s.midiOutputOn;
+        else if (out == -1)
+            for (int k = 1; k <= n; ++k)
+                l.outputUnavailable = l.outputUnavailable || ! enabled (k);
+        else
+            l.outputUnavailable = out >= 1 && ! enabled (out);
+
+        if (const auto* plugin = processor.getLayerPlugin (i))
+            l.pluginFormat = plugin->getPluginDescription().pluginFormatName;
+
+        l.transposeOn = rec.flags.transposer;
+        l.noteFilterOn = rec.flags.noteFilter;
+        l.expressionSplit = rec.flags.split;
+        l.channelMask = (int) (set.chans.load() & 0xffff);
+        l.channelMask2 = (int) (set.srcs.load() & 0xffff);
+        l.eachCopyOwnOutput = out == -1;
+        l.mixOverride = rec.flags.util;
+        l.copyMixMask = rec.flags.copyUtil;
+
+        for (const auto& [copy, state] : rec.copyStates)
+            if (copy >= 0 && copy < 32)
+                l.ownSettingsCopyBits |= 1 << copy;
+
+        l.glideNotes = set.glide.load();
+
+        for (int c = 0; c < l.copies && c < rack::LayerSettings::maxCopies; ++c)
+        {
+            const auto& audio = set.copyAudio[(size_t) c];
+            const float gain = audio.gain.load();
+            l.copyGainsDb.push_back (gain > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (gain)) : -60.0f);
+            l.copyPans.push_back (audio.pan.load());
+            l.copyOff.push_back (audio.mute.load());
+            l.copyMixFlags.push_back ((rec.flags.copyUtil & (1 << c)) != 0);
+            l.copyOutputs.push_back (audio.out.load());
+            l.copyValues.push_back (0);
+            l.copyLit.push_back (false);
+            l.copyLevels.push_back (0.0f);
+        }
+
+        l.outputBus = out;
+        l.midiOutChannel = midi;
+        l.keyLow = set.zlo.load();
+        l.keyHigh = set.zhi.load();
+        l.linkedLayer = i == 0 ? -1 : rec.share;
+        const float gain = set.gain.load();
+        l.gainDb = gain > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (gain)) : -60.0f;
+        l.muted = set.mute.load();
+        l.bendRange = set.bend.load();
+        l.mpeBendRange = set.sourceBendRange.load();
+        l.transpose = set.tr.load();
+        l.velocityLow = set.vlo.load();
+        l.velocityHigh = set.vhi.load();
+        l.notesIn = set.notes.load();
+        l.audible = set.audio.load();
+        l.expressionMask = set.lines.load();
+        l.expressionPortBits = rec.flags.defIns;
+        l.oneInstance = set.singleInstrument.load();
+
+        rack::RouteSet routes;
+        runtime.readRouteSet (routes);
+
+        for (int slot = 3; slot < (int) routes.size(); ++slot)
+        {
+            const auto& r = routes[(size_t) slot];
+
+            if (r.dest == rack::Route::off && r.src < 0)
+                continue;
+
+            Snapshot::RouteInfo info;
+            info.slot = slot;
+            info.source = r.src;
+            info.name = r.dest == rack::Route::controller        ? "CC " + juce::String (r.cc)
+                        : r.dest == rack::Route::channelPressure ? juce::String ("Aftertouch")
+                        : r.dest == rack::Route::pitchBend       ? juce::String ("Pitch bend")
+                                                                 : "Input " + juce::String (slot - 2);
+            info.curveOn = r.useTable;
+            info.mathOp = r.op;
+            info.bSource = r.src2;
+            info.bAmount = r.amount;
+
+            if (r.useTable)
+                info.curve = curvePoints (r);
+
+            l.routes.push_back (info);
+        }
+
+        for (const auto& slot : rec.effects)
+            l.effects.push_back (effectSlotOf (slot, false));
+
+        l.sendLevel = set.send.load();
+        l.pan = set.pan.load();
+        l.peakLevel = runtime.getPeak();
+
+        if (const auto* plugin = processor.getLayerPlugin (i); plugin != nullptr && plugin->getBusCount (false) > 1)
+            for (int b = 0; b < plugin->getBusCount (false); ++b)
+            {
+                const auto* bus = plugin->getBus (false, b);
+                l.outputs.push_back ({ bus != nullptr ? bus->getName() : juce::String (b + 1),
+                                       b == 0   ? 0
+                                       : b < 16 ? runtime.getBusDest (b)
+                                                : -2,
+                                       false });
+            }
+
+        if (rec.stored != nullptr && i > 0)
+        {
+            const auto* plugin = rec.stored->getChildByName ("PLUGIN");
+            s.missingPlugins.emplace_back (i, plugin != nullptr ? plugin->getStringAttribute ("name") : juce::String());
+        }
+
+        s.layers.push_back (std::move (l));
+    }
+
+    s.multicore = doc.multicore.load();
+    s.outputNodeIds = doc.outNodes;
+    s.notesSplitByChannel = doc.byChan;
+    s.fxReturnOn = doc.fxReturn;
+    s.zones = doc.zoneCards;
+
+    for (size_t b = 0; b < doc.busEffects.size() && b < s.busEffects.size(); ++b)
+        for (const auto& slot : doc.busEffects[b])
+            s.busEffects[b].push_back (effectSlotOf (slot, true));
+
+    for (const auto& m : doc.monitors)
+        s.monitors.push_back ({ m.id, m.from, m.port, m.type });
+
+    readLoomworkGraphPart (doc.rackRouting.get(), s);
+
+    s.sampleRate = processor.getSampleRate();
+    s.blockSize = processor.getBlockSize();
+    return s;
+}
