@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "platform/HostedEditorWindows.h"
 
 namespace
 {
@@ -163,11 +164,34 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
     addAndMakeVisible (*pluginEditor);
     pluginEditor->addMouseListener (this, true);
     positionDockedEditor();
+    registerEditorWindow (*this);
+}
+
+void HostedPluginEditor::registerEditorWindow (juce::Component& shownIn)
+{
+    releaseEditorWindow();
+
+    // The view's own window, or its top-level parent's; none while it is on no screen.
+    if (auto* peer = shownIn.getPeer())
+    {
+        registeredWindow = peer->getNativeHandle();
+        platform::registerHostedEditorWindow (registeredWindow);
+    }
+}
+
+void HostedPluginEditor::releaseEditorWindow()
+{
+    if (registeredWindow == nullptr)
+        return;
+
+    platform::HostedEditorWindows::shared().releaseWindow (registeredWindow);
+    registeredWindow = nullptr;
 }
 
 void HostedPluginEditor::clearPluginEditor()
 {
     closeFloatWindow();
+    releaseEditorWindow();
 
     if (pluginEditor != nullptr)
     {
@@ -605,6 +629,7 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         floatWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
         floatWindow->centreWithSize (floatWindow->getWidth(), floatWindow->getHeight());
         floatWindow->setVisible (true);
+        registerEditorWindow (*floatWindow);
         detachedWindow = floatWindow.get();
         detached = true;
     }
@@ -629,6 +654,7 @@ void HostedPluginEditor::closeFloatWindow()
     if (contentHost != nullptr)
         contentHost->setContent (nullptr);
 
+    releaseEditorWindow();
     floatWindow.reset();
     contentHost.reset();
     detachedWindow = nullptr;
@@ -639,6 +665,7 @@ void HostedPluginEditor::closeFloatWindow()
     {
         addAndMakeVisible (*pluginEditor);
         positionDockedEditor();
+        registerEditorWindow (*this);
     }
 
     repaint();

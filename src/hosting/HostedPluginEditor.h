@@ -91,6 +91,10 @@ public:
 
     bool hasPluginEditor() const noexcept { return pluginEditor != nullptr; }
 
+    /** Takes the native window this view registered as showing a plug-in editor out of the process's set. */
+    void releaseEditorWindow();
+    void* getRegisteredWindow() const noexcept { return registeredWindow; }
+
     /** Refills the four tier columns from the catalogue and the search text. */
     void refreshSynthList();
 
@@ -244,6 +248,8 @@ private:
     juce::Colour searchBoxThemeColour;
 
     bool detached = false, hiddenByOwner = false;
+    void* registeredWindow = nullptr; ///< the native window of the docked or floating editor, in the process's set
+    void registerEditorWindow (juce::Component& shownIn);
     juce::Point<int> editorOffset, dragAnchor;
     bool centred = false, userMovedEditor = false, draggingEditor = false, draggingGrip = false;
     std::array<int, 4> lastCentring {};

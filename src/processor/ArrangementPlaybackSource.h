@@ -22,6 +22,11 @@ struct PlaybackLinks
     /** Publishes the trigger cues to the audio thread; it reads the pattern offsets through cuesForPlayback. */
     std::function<void()> publishTriggerCues;
 
+    /** Offers each cue bound to a note (its pattern, the note's pitch and start, and its note id to change) to
+        the function, and publishes the cues when it changed any. Installed by the cue list's owner. */
+    using NoteCueRebinder = std::function<bool (int patternId, int pitch, double startBeat, int& noteId)>;
+    std::function<void (const NoteCueRebinder&)> rebindNoteCues;
+
     /** Why the roll cannot switch named states now; empty when nothing blocks. */
     std::function<juce::String()> stateSwitchBlocker;
 };
@@ -41,5 +46,6 @@ struct PlaybackRebuildState
     NoteIdRemap cache; ///< ids of flattened notes and the pattern revisions of the last build
     int lastAppliedStateId = 0; ///< the named state the "State" parameter switched to last
     bool stateSwitchingPaused = false;
+    bool arrangementRead = false; ///< a state read restored the arrangement: its posted step rebinds the cues
     PlaybackLinks links;
 };

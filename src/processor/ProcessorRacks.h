@@ -4,6 +4,7 @@
 #include "rack/layers/RackCommands.h"
 #include "rack/layers/RackDocument.h"
 #include "rack/layers/RackEditHistory.h"
+#include "rack/layers/RackEditorCallbacks.h"
 #include "rack/layers/RackEffectChains.h"
 #include "rack/layers/RackElement.h"
 #include "rack/layers/RackLiveValues.h"
@@ -29,6 +30,10 @@
 struct ProcessorRacks
 {
     static constexpr int numLayers = 8;
+
+    /** The effects' listeners report into the compiler's capture: they go before it does. */
+    ProcessorRacks() { rackEffects.touchCapture = &routingCompiler.touchCapture; }
+    ~ProcessorRacks() { rackEffects.dropTouchListeners(); }
 
     std::array<rack::Rack, numLayers> racks;
 

@@ -25,3 +25,39 @@ void TriggerNotePlayer::release (double x, bool inclusive, double blockStartBeat
         h = Held();
     }
 }
+
+void TriggerNotePlayer::beginBlock() noexcept
+{
+    for (auto& h : held)
+        h.startedThisBlock = false;
+}
+
+bool TriggerNotePlayer::play (int note, int velocity, double startBeat, double endBeat, double blockStartBeat,
+                              double blockLengthBeats, int numSamples, juce::MidiBuffer& midi) noexcept
+{
+    if (note < 0 || note > 127)
+        return false;
+
+    Held* free = nullptr;
+
+    for (auto& h : held)
+    {
+        if (h.sounding && h.note == note && h.start == startBeat)
+        {
+            h.end = endBeat;
+            h.startedThisBlock = true;
+            return true;
+        }
+
+        if (! h.sounding && free == nullptr)
+            free = &h;
+    }
+
+    if (free == nullptr)
+        return false;
+
+    midi.addEvent (juce::MidiMessage::noteOn (midiChannel, note, (juce::uint8) juce::jlimit (1, 127, velocity)),
+                   triggerBeatToSample (startBeat, blockStartBeat, blockLengthBeats, numSamples));
+    *free = { true, note, startBeat, endBeat, true };
+    return true;
+}

@@ -22,6 +22,15 @@ struct TriggerNotePlayer
 
     std::array<Held, maxHeld> held {};
 
+    /** Clears every note's mark: the window function marks again what still sounds in the new block. */
+    void beginBlock() noexcept;
+
+    /** A copy the window function emitted for this block: marks the held note of that number and start, or, for
+        a new one, takes a free slot and sends its note-on (velocity clamped to 1 to 127) at the sample of its
+        start. False when all 16 slots sound (the copy is not played) or the note is outside 0 to 127. */
+    bool play (int note, int velocity, double startBeat, double endBeat, double blockStartBeat, double blockLengthBeats,
+               int numSamples, juce::MidiBuffer& midi) noexcept;
+
     /** Sends a note-off (velocity 0) for every marked, sounding note whose end lies before x (or at x when
         inclusive), at the sample of max (its end, the block start), and frees its slot. */
     void release (double x, bool inclusive, double blockStartBeat, double blockLengthBeats, int numSamples,

@@ -5,6 +5,7 @@
 #include "ClapNoteOutput.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
+#include "MidiNoteRecorder.h"
 #include "NoteEngine.h"
 #include "NoteOnTable.h"
 #include "ProcessorBlockState.h"
@@ -455,6 +456,16 @@ public:
     std::uint32_t copyStateMaskOf (int layer) const;
     int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
 
+    /** What the rack page reads (message thread): a target's insert effects (below 0: layer 0; 8 to 99: layer
+        7; past 116: the return; callers check the range first), the plug-ins the crash guard skipped (handed
+        out once, then forgotten), the effect parameter last moved by hand, and a wait for the audio thread to
+        finish the rack render it is in (false when it gave up). */
+    std::vector<rack::EffectSlot>& getInsertEffects (int target);
+    juce::StringArray takeSkippedRackPlugins();
+    const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
+    bool waitForRackRenderPass() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
+    void setRackEditorCallbacks (rack::RackEditorCallbacks callbacks);
+
     /** The rack's records (message thread, under getRackLock()). */
     rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
     juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
@@ -488,6 +499,8 @@ public:
     RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
     /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
     RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
+    /** Records incoming MIDI into notes while switched on; the message thread adds them to a store. */
+    MidiNoteRecorder& getMidiRecorder() noexcept { return midiRecorder; }
 
     //==============================================================================
     // Host parameters.
@@ -901,6 +914,7 @@ private:
     HeldKeyTable heldKeys;
     RecordingSlots recordingSlots;
     RecordingPreview recordingPreview;
+    MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
     ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
     // Sounding notes per channel and the channels' bends; the test tone's phase.

@@ -1,10 +1,12 @@
 #include "VelmoraAudioProcessor.h"
 #include "VelmoraAudioProcessorNested.h"
 
+#include "TriggerCueRebind.h"
 #include "app/AppSettings.h"
 #include "playlist/ArrangementFlatten.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -223,6 +225,32 @@ void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std:
     target.setLanes (std::move (lanes));
 }
 
+/** After a state read restored the arrangement: the rebuild starts from nothing, and the cues that play one
+    note's gesture find their note again (note ids are not saved with the notes). */
+void rebindAfterArrangementRead (PlaybackRebuildState& rebuild, const Arrangement& arrangement,
+                                 const NoteSequence& mainSequence, int boundPatternId)
+{
+    rebuild.cache.clearIds();
+    rebuild.cache.patternRevisions.clear();
+    rebuild.cache.rebuildPending = true;
+    rebuild.lastTriggerHash = 0;
+    rebuild.lastBuiltPatternId = PlaybackRebuildState::nothingBuilt;
+
+    if (! rebuild.links.rebindNoteCues)
+        return;
+
+    const PatternNotesSource notesOf = [&arrangement, &mainSequence] (int patternId)
+    {
+        const auto* pattern = arrangement.findPattern (patternId);
+        return pattern != nullptr && pattern->sequence != nullptr ? pattern->sequence->copyNotes()
+                                                                  : mainSequence.copyNotes();
+    };
+
+    rebuild.links.rebindNoteCues (
+        [&] (int patternId, int pitch, double start, int& noteId)
+        { return rebindTriggerCue (patternId, pitch, start, noteId, boundPatternId, notesOf); });
+}
+
 /** Nothing is built: the pattern offsets go, and the cues are published without them. */
 void finishNothingToBuild (PlaybackRebuildState& rebuild)
 {
@@ -411,6 +439,10 @@ void VelmoraAudioProcessor::adoptReadPlayback()
         setCurrentPatternId (bound->id);
 
     clearLastAppliedState();
+
+    if (std::exchange (playbackRebuild.arrangementRead, false))
+        rebindAfterArrangementRead (playbackRebuild, arrangement, mainSequence, scrivetState.boundPattern.load());
+
     updatePlaybackSource();
 }
 

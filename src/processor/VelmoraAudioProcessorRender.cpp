@@ -369,6 +369,9 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     lastInternalAudioEnabled = internalAudio;
 
+    // Incoming notes are recorded with their expression while recording is on.
+    midiRecorder.recordBlock (hostMidi, w.pos, w.blockBeats, numSamples, effectivePitchBendRange());
+
     // An effect slot that takes MIDI gets the block's notes.
     const auto fxTakesMidi = fxChain.anySlotReceivesMidi();
 

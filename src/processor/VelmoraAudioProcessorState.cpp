@@ -82,7 +82,10 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     std::unique_ptr<juce::XmlElement> arrangementElement;
 
     if (scrivetState.takeReadArrangement (arrangementElement))
+    {
         readArrangementElement (arrangementElement.get());
+        playbackRebuild.arrangementRead = true;
+    }
     else if (arrangementRefreshAsync != nullptr)
         arrangementRefreshAsync->triggerAsyncUpdate();
 

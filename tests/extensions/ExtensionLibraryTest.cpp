@@ -1,6 +1,7 @@
 #include "ExtensionTestSupport.h"
 
 #include "extensions/ExtensionLibrary.h"
+#include "extensions/ExtensionLibraryIndex.h"
 #include "extensions/ExtensionPackage.h"
 
 using namespace extensions;
@@ -166,4 +167,13 @@ TEST_F (Library, UnreadableLibrarySettingsAreKeptAndDeveloperModeReadsOff)
     EXPECT_FALSE (saveLibrarySettings (juce::JSON::parse ("{\"devMode\":true}")));
     EXPECT_TRUE (switchDeveloperMode().startsWith ("Developer Mode stays off"));
     EXPECT_EQ (getLibrarySettingsFile().loadFileAsString(), "{\"devMode\": true, \"starred\": [\"a\"");
+}
+
+TEST (ExtensionsIndexAddress, IsASecureWebAddressOfAJsonIndex)
+{
+    const juce::URL address (extensionsIndexAddress);
+    EXPECT_TRUE (address.isWellFormed());
+    EXPECT_EQ (address.getScheme(), "https");
+    EXPECT_TRUE (address.getDomain().isNotEmpty());
+    EXPECT_TRUE (juce::String (extensionsIndexAddress).endsWith (".json"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/ConfirmDialog.h"
 #include "hosting/PluginCatalog.h"
+#include "platform/HostedEditorWindows.h"
 
 #include "app/AppSettings.h"
 
@@ -383,4 +384,38 @@ TEST_F (HostedView, TheEditorFloatsInItsOwnWindowAndReDocksWhereItWas)
     view.clearPluginEditor();
     EXPECT_EQ (view.getFloatWindow(), nullptr);
     EXPECT_FALSE (view.hasPluginEditor());
+}
+
+TEST_F (HostedView, TheDockedOrFloatingEditorsWindowIsInTheProcessSetWhileItShows)
+{
+    auto& windows = platform::HostedEditorWindows::shared();
+    ASSERT_TRUE (windows.getWindows().empty());
+
+    // Off screen there is no window to register.
+    adopt (300, 200);
+    EXPECT_EQ (view.getRegisteredWindow(), nullptr);
+    view.clearPluginEditor();
+
+    view.addToDesktop (0);
+    adopt (300, 200);
+    auto* docked = view.getRegisteredWindow();
+    ASSERT_NE (docked, nullptr);
+    EXPECT_EQ (docked, view.getPeer()->getNativeHandle());
+    EXPECT_TRUE (windows.contains (docked));
+
+    // Floating: the floating window takes the docked one's place; docked again, the view's own window is back.
+    view.setEditorDetached (true);
+    auto* floating = view.getRegisteredWindow();
+    ASSERT_NE (floating, nullptr);
+    EXPECT_NE (floating, docked);
+    EXPECT_FALSE (windows.contains (docked));
+    EXPECT_TRUE (windows.contains (floating));
+    view.setEditorDetached (false);
+    EXPECT_EQ (view.getRegisteredWindow(), docked);
+    EXPECT_EQ (windows.getWindows().size(), 1u);
+
+    view.clearPluginEditor();
+    EXPECT_EQ (view.getRegisteredWindow(), nullptr);
+    EXPECT_TRUE (windows.getWindows().empty());
+    view.removeFromDesktop();
 }

@@ -254,3 +254,53 @@ TEST (ProcessorArrangementState, ReadingEmptiesTheSnapshotAndKeepArrangementKeep
     processor.setStateInformation (keeping.getData(), (int) keeping.getSize());
     EXPECT_EQ (modelText (processor), modelText (source));
 }
+
+TEST (ProcessorArrangementState, AReadArrangementBindsNoteCuesToTheirNotesAgainAndPublishesOnce)
+{
+    VelmoraAudioProcessor source;
+    fillSong (source.getArrangement());
+    const auto block = stateOf (source);
+
+    VelmoraAudioProcessor processor;
+    std::vector<TriggerBakeCue> cues (2);
+    cues[0].gestureNoteId = 999; // bound to Verse's note 64 at beat 1 under an id of the old session
+    cues[0].gestureRoot = 64;
+    cues[0].gestureStart = 1.0;
+    int published = 0, edits = 0;
+    auto& links = processor.getPlaybackLinks();
+    links.rebindNoteCues = [&] (const PlaybackLinks::NoteCueRebinder& rebind)
+    {
+        ++edits;
+        bool changed = false;
+
+        for (auto& cue : cues)
+            if (cue.gestureNoteId >= 0)
+                changed = rebind (cue.patternId, cue.gestureRoot, cue.gestureStart, cue.gestureNoteId) || changed;
+
+        if (changed)
+            ++published;
+    };
+
+    cues[0].patternId = source.getArrangement().patterns[0]->id;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    pumpMessages();
+
+    const auto& verse = *processor.getArrangement().patterns[0];
+    ASSERT_EQ (verse.id, cues[0].patternId);
+    ASSERT_EQ (verse.sequence->noteCount(), 1);
+    EXPECT_EQ (edits, 1);
+    EXPECT_EQ (published, 1);
+    EXPECT_EQ (cues[0].gestureNoteId, verse.sequence->copyNotes()[0].id);
+    EXPECT_EQ (cues[1].gestureNoteId, -1); // a window cue stays unbound
+
+    // A state that keeps the arrangement rebinds nothing.
+    juce::String error;
+    auto root = ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), error);
+    ASSERT_NE (root, nullptr);
+    root->setAttribute ("keepArrangement", 1);
+    juce::MemoryBlock keeping;
+    juce::AudioProcessor::copyXmlToBinary (*root, keeping);
+    processor.setStateInformation (keeping.getData(), (int) keeping.getSize());
+    pumpMessages();
+    EXPECT_EQ (edits, 1);
+}

@@ -304,3 +304,102 @@ TEST (ProcessorRack, TheCopyStateMaskMarksCopiesWithASavedStateOfTheirOwn)
     EXPECT_EQ (p.copyStateMaskOf (-1), 0u);
     EXPECT_EQ (p.copyStateMaskOf (8), 0u);
 }
+
+TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_TRUE (p.setLayerCopies (1, 1, message)) << message;
+    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+    p.getRackDocument().fxReturn = true;
+    p.getRackEffects().post = [] (std::function<void()> f) { f(); };
+    auto returnDescription = racktest::describe ("Return");
+    returnDescription.isInstrument = false;
+    p.getRackEffects().insertEffect (116, -1, returnDescription, {}, false, 1.0f, {}, -1, false);
+    auto& returnChain = p.getInsertEffects (116);
+    ASSERT_EQ (returnChain.size(), 1u);
+    ASSERT_NE (returnChain[0].instance, nullptr);
+    auto* returnEffect = dynamic_cast<racktest::TestEffect*> (returnChain[0].instance.get());
+    ASSERT_NE (returnEffect, nullptr);
+    returnEffect->level = 0.25f;
+
+    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
+    const auto render = [&p, &audio] (bool noteOn)
+    {
+        juce::MidiBuffer midi;
+
+        if (noteOn)
+            midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+
+        audio.clear();
+        p.processBlock (audio, midi);
+        return audio.getSample (0, 200);
+    };
+
+    // The layer is heard once directly; with its send its voice also reaches the return, which adds what its
+    // chain makes of it to the main output: the voice itself while its effect is bypassed, else the effect's level.
+    const struct
+    {
+        bool returnOn;
+        float send;
+        bool bypass;
+        float expected;
+    } cases[] = { { true, 0.0f, true, 0.1f },
+                  { true, 1.0f, true, 0.2f },
+                  { true, 0.5f, true, 0.15f },
+                  { true, 1.0f, false, 0.35f },
+                  { false, 1.0f, false, 0.1f } };
+
+    render (true);
+
+    for (const auto& c : cases)
+    {
+        p.getRackDocument().fxReturn = c.returnOn;
+        returnChain[0].settings->bypass.store (c.bypass);
+        VelmoraAudioProcessorTestAccess::rackLayer (p, 1).settings.send.store (c.send);
+        p.updateRackLatencyCompensation();
+
+        for (int i = 0; i < 3; ++i)
+            render (false);
+
+        EXPECT_NEAR (render (false), c.expected, 1e-4) << c.returnOn << " " << c.send << " " << c.bypass;
+    }
+
+    EXPECT_GT (returnEffect->blocks, 0);
+
+    // The rack page reads the same chains the processor runs, clamped as the callers expect.
+    EXPECT_EQ (&p.getInsertEffects (200), &returnChain);
+    EXPECT_EQ (&p.getInsertEffects (-3), &p.getRackDocument().layers[0].effects);
+    EXPECT_EQ (&p.getInsertEffects (50), &p.getRackDocument().layers[7].effects);
+    EXPECT_EQ (&p.getInsertEffects (101), &p.getRackDocument().busEffects[1]);
+}
+
+TEST (ProcessorRack, TheRackPageGetsSkippedPluginsOnceAndItsCallbacksAreCalled)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    p.getRackDocument().skippedRackPlugins.add ("Crashy");
+    EXPECT_EQ (p.takeSkippedRackPlugins(), juce::StringArray ("Crashy"));
+    EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty());
+
+    juce::Array<int> removed, changing;
+    rack::RackEditorCallbacks callbacks;
+    callbacks.layerRemoved = [&removed] (int layer) { removed.add (layer); };
+    callbacks.effectsChanging = [&changing] (int target) { changing.add (target); };
+    p.setRackEditorCallbacks (std::move (callbacks));
+
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    rack::EffectSlot slot;
+    slot.instance = std::make_shared<racktest::TestEffect>();
+    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
+    p.getRackEffects().removeEffect (1, 0);
+    p.removeLayer (1);
+    EXPECT_EQ (changing, juce::Array<int> { 1 });
+    EXPECT_EQ (removed, juce::Array<int> { 1 });
+
+    EXPECT_TRUE (p.waitForRackRenderPass()); // nothing renders
+    EXPECT_EQ (p.getRackTouchCapture().lastTouchedFx.load(), nullptr);
+}

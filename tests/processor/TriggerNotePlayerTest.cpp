@@ -2,6 +2,8 @@
 #include "playlist/TriggerWindows.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 TEST (TriggerNotePlayer, BeatsMapToSamplesOfTheBlock)
 {
@@ -56,4 +58,40 @@ TEST (TriggerNotePlayer, EmittedCopiesComposeTheirIdsFromSlotPassAndNote)
     EXPECT_EQ (triggerNoteId (2, 3, 5), 27262981); // 5 + 2 × 2^20 + 3 × 2^23
     EXPECT_GT (triggerNoteId (7, 256 + 255, 0xfffff), 0); // passes past 255 never overflow the id
     EXPECT_EQ (triggerNoteId (1, 256, 9), triggerNoteId (1, 0, 9));
+}
+
+TEST (TriggerNotePlayer, EmittedCopiesStartOnceOnChannel14AndAtMostSixteenSound)
+{
+    TriggerNotePlayer player;
+    juce::MidiBuffer midi;
+
+    // Block 1..2 beats, 100 samples.
+    player.beginBlock();
+    EXPECT_TRUE (player.play (60, 0, 1.25, 3.0, 1.0, 1.0, 100, midi)); // velocity clamped up to 1
+    EXPECT_TRUE (player.play (62, 300, 0.5, 1.5, 1.0, 1.0, 100, midi)); // started before the block: sample 0
+    EXPECT_FALSE (player.play (128, 100, 1.0, 2.0, 1.0, 1.0, 100, midi));
+
+    std::vector<std::tuple<int, int, int>> ons;
+
+    for (const auto m : midi)
+    {
+        EXPECT_EQ (m.getMessage().getRawData()[0], 0x9D);
+        ons.emplace_back (m.getMessage().getNoteNumber(), m.getMessage().getVelocity(), m.samplePosition);
+    }
+
+    EXPECT_EQ (ons, (std::vector<std::tuple<int, int, int>> { { 62, 127, 0 }, { 60, 1, 25 } })); // in sample order
+    player.release (2.0, false, 1.0, 1.0, 100, midi);
+
+    // The next block: the copy that still sounds is emitted again and only marked; no second note-on.
+    midi.clear();
+    player.beginBlock();
+    EXPECT_TRUE (player.play (60, 90, 1.25, 3.0, 2.0, 1.0, 100, midi));
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_FALSE (player.held[1].sounding); // 62 ended in the first block
+
+    for (int n = 0; n < TriggerNotePlayer::maxHeld - 1; ++n)
+        EXPECT_TRUE (player.play (70 + n, 100, 2.0, 4.0, 2.0, 1.0, 100, midi));
+
+    EXPECT_FALSE (player.play (100, 100, 2.0, 4.0, 2.0, 1.0, 100, midi)); // all 16 sound
+    EXPECT_EQ (midi.getNumEvents(), TriggerNotePlayer::maxHeld - 1);
 }

@@ -566,3 +566,66 @@ TEST (RackEffectChains, TheRacksReturnSwitchAndALayersSendMakeTheReturnHeard)
         EXPECT_NEAR (audio.getSample (0, 100), on ? 0.2f : 0.1f, 1e-5) << on;
     }
 }
+
+TEST (RackEffectChains, AnInsertEffectsParameterMovedByHandWithTheMouseDownIsTheLastTouched)
+{
+    rack::TouchCapture capture; // outlives the chains' listeners
+    bool mouseDown = false;
+    capture.isMouseButtonDown = [&mouseDown] { return mouseDown; };
+    ChainsUnderTest t;
+    t.chains.touchCapture = &capture;
+    t.factory.effectParameters = { "Amount", "Tone" };
+    t.insert (2, effect ("A"));
+    t.insert (2, effect ("B"));
+    t.insert (101, effect ("C"));
+
+    const auto parameter = [&t] (int target, int index, int p)
+    { return (*t.chains.chainOf (target))[(size_t) index].instance->getParameters()[p]; };
+    const auto touchedId = [&capture]
+    {
+        const auto* fx = capture.lastTouchedFx.load();
+        return fx != nullptr ? fx->getNodeId() : juce::String ("none");
+    };
+
+    // A change while no mouse button is down is not the user's hand on the effect's window.
+    parameter (2, 1, 1)->setValueNotifyingHost (0.5f);
+    EXPECT_EQ (touchedId(), "none");
+    EXPECT_EQ (capture.lastTouchedParam.load(), -1);
+
+    mouseDown = true;
+    const struct
+    {
+        int target, index, param;
+        const char* id;
+    } cases[] = { { 2, 1, 1, "X2_1" }, { 2, 0, 0, "X2_0" }, { 101, 0, 1, "B1_0" } };
+
+    for (const auto& c : cases)
+    {
+        parameter (c.target, c.index, c.param)->beginChangeGesture();
+        parameter (c.target, c.index, c.param)->endChangeGesture();
+        EXPECT_EQ (touchedId(), c.id);
+        EXPECT_EQ (capture.lastTouchedParam.load(), c.param);
+    }
+
+    // While the rack sets parameters itself nothing is captured.
+    capture.suspended.store (true);
+    parameter (2, 0, 1)->setValueNotifyingHost (0.25f);
+    EXPECT_EQ (touchedId(), "B1_0");
+    capture.suspended.store (false);
+
+    // The path follows the effect when the chain changes order.
+    t.chains.moveEffect (2, 1, 0);
+    parameter (2, 0, 0)->setValueNotifyingHost (0.75f);
+    EXPECT_EQ (touchedId(), "X2_0");
+    EXPECT_EQ ((*t.chains.chainOf (2))[0].description.name, "B");
+    EXPECT_EQ ((*t.chains.chainOf (2))[1].touch->listener.getNodeId(), "X2_1");
+
+    // A removed effect is the last touched one no more.
+    t.chains.removeEffect (2, 0);
+    EXPECT_EQ (capture.lastTouchedFx.load(), nullptr);
+
+    // Once the listeners are dropped, a touch goes nowhere.
+    t.chains.dropTouchListeners();
+    parameter (101, 0, 0)->setValueNotifyingHost (0.1f);
+    EXPECT_EQ (capture.lastTouchedFx.load(), nullptr);
+}

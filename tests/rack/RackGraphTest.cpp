@@ -140,6 +140,11 @@ TEST (TreeDifferences, ReportsTheFirstDifferenceInDocumentOrder)
           "/Loomwork: @x 1 vs 2" },
         { "<Loomwork><A/><B y=\"1\"><C/></B></Loomwork>", "<Loomwork><A/><B y=\"1\"><D/></B></Loomwork>",
           "/Loomwork[1]/B[0]/C: tag D" },
+        // An attribute given twice: each occurrence is compared with the same occurrence on the other side.
+        { "<Loomwork a=\"1\" a=\"2\"/>", "<Loomwork a=\"1\" a=\"2\"/>", "" },
+        { "<Loomwork a=\"1\" a=\"2\"/>", "<Loomwork a=\"1\" a=\"3\"/>", "/Loomwork: @a 2 vs 3" },
+        { "<Loomwork a=\"1\" a=\"2\"/>", "<Loomwork a=\"1\"/>", "/Loomwork: @a 2 vs (none)" },
+        { "<Loomwork a=\"1\"/>", "<Loomwork a=\"1\" a=\"1\"/>", "/Loomwork: extra @a=1" },
     };
 
     for (const auto& c : cases)

@@ -121,12 +121,15 @@ inline std::vector<std::unique_ptr<juce::AudioProcessor>>
 class TestEffect final : public StandIn
 {
 public:
-    explicit TestEffect (float outputLevel = 0.0f)
+    explicit TestEffect (float outputLevel = 0.0f, const juce::StringArray& parameters = {})
         : StandIn (BusesProperties()
                        .withInput ("In", juce::AudioChannelSet::stereo())
                        .withOutput ("Out", juce::AudioChannelSet::stereo()))
         , level (outputLevel)
     {
+        for (const auto& name : parameters)
+            addParameter (
+                new juce::AudioParameterFloat (juce::ParameterID { name.toLowerCase(), 1 }, name, 0.0f, 1.0f, 0.0f));
     }
 
     const juce::String getName() const override { return "TestEffect"; }
@@ -161,6 +164,7 @@ public:
     juce::Array<juce::PluginDescription> fileTypes; ///< what every file holds, unless typesByFile names it
     std::map<juce::String, juce::Array<juce::PluginDescription>> typesByFile;
     std::map<juce::String, juce::StringArray> extraParameters; ///< per plug-in name: its recorders' parameters
+    juce::StringArray effectParameters; ///< every test effect's parameters
 
     bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
     bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
@@ -189,7 +193,7 @@ public:
 
         if (! d.isInstrument)
         {
-            auto effect = std::make_unique<TestEffect>();
+            auto effect = std::make_unique<TestEffect> (0.0f, effectParameters);
             effect->setLatencySamples (d.version.getIntValue());
             return effect;
         }

@@ -120,7 +120,11 @@ struct CompilerFixture : ::testing::Test
     EffectFactory factory;
     rack::RoutingCompiler compiler { doc, renderer };
 
-    CompilerFixture() { compiler.setFactory (&factory); }
+    CompilerFixture()
+    {
+        compiler.setFactory (&factory);
+        compiler.touchCapture.isMouseButtonDown = [] { return true; }; // as while the user drags in a window
+    }
 
     std::unique_ptr<rack::CompiledRouting> compile (const juce::StringArray& lines)
     {

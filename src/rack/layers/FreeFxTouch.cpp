@@ -20,6 +20,15 @@ FreeFxTouch::~FreeFxTouch()
     capture.lastTouchedFx.compare_exchange_strong (self, nullptr);
 }
 
+bool TouchCapture::isAnyMouseButtonDown()
+{
+    // Asking the system needs a display, which is open while any window is.
+    if (juce::ComponentPeer::getNumPeers() > 0)
+        return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+
+    return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+}
+
 void FreeFxTouch::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float)
 {
     touched (parameterIndex);
@@ -33,6 +42,9 @@ void FreeFxTouch::audioProcessorParameterChangeGestureBegin (juce::AudioProcesso
 void FreeFxTouch::touched (int parameterIndex)
 {
     if (! juce::MessageManager::existsAndIsCurrentThread() || capture.suspended.load())
+        return;
+
+    if (capture.isMouseButtonDown == nullptr || ! capture.isMouseButtonDown())
         return;
 
     if (const auto* values = capture.liveValues)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 namespace rack
 {
@@ -21,11 +22,18 @@ struct TouchCapture
 
     /** The macro values: while they are pushed nothing is captured, and what a macro drives is mapped already. */
     const RackLiveValues* liveValues = nullptr;
+
+    /** True while a mouse button is down: only then is a change the user's hand on an effect's window. */
+    std::function<bool()> isMouseButtonDown = isAnyMouseButtonDown;
+
+    /** The system's mouse buttons as they are now (a plug-in's own window gets its clicks without us). */
+    static bool isAnyMouseButtonDown();
 };
 
-/** The parameter listener on one effect plug-in of the rack graph, known by its node path. A change made on the
-    message thread (host automation arrives on the audio thread and is never captured) while capture is not
-    suspended, of a parameter no macro drives, makes it the last touched one. It removes itself from its
+/** The parameter listener on one effect plug-in of the rack, known by its node path (a graph effect's path, or
+    "X" layer "_" index and "B" bus "_" index for insert effects). A change or gesture start made on the message
+    thread (host automation arrives on the audio thread and is never captured) while a mouse button is down and
+    capture is not suspended, of a parameter no macro drives, makes it the last touched one. It removes itself from its
     plug-in when it goes; the plug-in must outlive it. */
 class FreeFxTouch final : public juce::AudioProcessorListener
 {

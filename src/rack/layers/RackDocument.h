@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/Rack.h"
+#include "rack/layers/FreeFxTouch.h"
 #include "rack/layers/RoutePoints.h"
 #include "rack/runtime/RackEffects.h"
 #include "rack/zones/ZoneLayout.h"
@@ -15,6 +16,20 @@
 
 namespace rack
 {
+
+/** The parameter listener on an insert effect's instance. It holds the instance, so the instance lives as long as
+    its listener does, however the slot that owns both is moved or assigned. */
+struct EffectTouch
+{
+    EffectTouch (TouchCapture& capture, std::shared_ptr<juce::AudioProcessor> instance)
+        : plugin (std::move (instance))
+        , listener (capture, {}, *plugin)
+    {
+    }
+
+    std::shared_ptr<juce::AudioProcessor> plugin;
+    FreeFxTouch listener; ///< goes before plugin
+};
 
 /** One effect of a layer or bus chain as the rack keeps it (message thread, under the rack lock): its description,
     its instance once the creation delivered it, its settings (shared with the audio thread's records) and the
@@ -34,6 +49,7 @@ struct EffectSlot
     std::int64_t serial = 0; ///< unique within the processor; completions find their slot by it
     bool failed = false;
     juce::String status; ///< why the slot has no instance
+    std::unique_ptr<EffectTouch> touch; ///< the parameter listener on instance
 };
 
 /** The card flags of a layer: stored and written back, read by the rack page. */

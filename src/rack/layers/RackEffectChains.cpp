@@ -78,6 +78,36 @@ std::vector<EffectSlot>* RackEffectChains::chainOf (int target) noexcept
     return nullptr;
 }
 
+juce::String RackEffectChains::touchIdOf (int target, int index)
+{
+    if (target >= firstBus)
+        return "B" + juce::String (target - firstBus) + "_" + juce::String (index);
+
+    return "X" + juce::String (target) + "_" + juce::String (index);
+}
+
+void RackEffectChains::dropTouchListeners()
+{
+    const juce::ScopedLock sl (lock);
+    touchCapture = nullptr;
+
+    for (int target = 0; target <= fxReturnTarget; target = target + 1 == numLayers ? firstBus : target + 1)
+        for (auto& slot : *chainOf (target))
+            slot.touch.reset();
+}
+
+void RackEffectChains::updateTouchIds()
+{
+    for (int target = 0; target <= fxReturnTarget; target = target + 1 == numLayers ? firstBus : target + 1)
+    {
+        auto& chain = *chainOf (target);
+
+        for (size_t i = 0; i < chain.size(); ++i)
+            if (chain[i].touch != nullptr)
+                chain[i].touch->listener.setNodeId (touchIdOf (target, (int) i));
+    }
+}
+
 EffectSlot* RackEffectChains::findSlot (int target, std::int64_t serial) noexcept
 {
     if (auto* chain = chainOf (target))
@@ -285,6 +315,13 @@ void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::Audio
                     slot->settings->midi.store (slot->perNote && created->acceptsMidi());
 
                 slot->instance = std::move (created);
+
+                if (touchCapture != nullptr)
+                {
+                    slot->touch = std::make_unique<EffectTouch> (*touchCapture, slot->instance);
+                    updateTouchIds();
+                }
+
                 slot->failed = false;
                 slot->status = {};
                 taken = true;
@@ -782,6 +819,7 @@ LatencyPlan RackEffectChains::rebuildCompensation()
 
     {
         const juce::ScopedLock sl (lock);
+        updateTouchIds();
 
         for (int target = 0; target <= fxReturnTarget; ++target)
             if (auto* chain = chainOf (target))

@@ -56,6 +56,15 @@ public:
     /** Rebuilds the compensation and reports the latency (the processor's); rebuildCompensation when unset. */
     std::function<void()> onCompensationNeeded;
 
+    /** Where the effects' parameter listeners report a parameter moved by hand; null: effects get none. */
+    TouchCapture* touchCapture = nullptr;
+
+    /** Takes every effect's listener off its plug-in; no new ones come (before the capture goes). */
+    void dropTouchListeners();
+
+    /** The node path an insert effect's listener reports: "X" layer "_" index, or "B" bus "_" index. */
+    static juce::String touchIdOf (int target, int index);
+
     /** The latency of the rack's audio graph that layers are lined up behind. */
     int rackFxLatency = 0;
 
@@ -118,6 +127,7 @@ private:
     void complete (Creation& creation, std::unique_ptr<juce::AudioProcessor> instance, const juce::String& error);
     EffectSlot* findSlot (int target, std::int64_t serial) noexcept;
     void remapRouteEffectIndices (int layer, const std::function<int (int)>& map);
+    void updateTouchIds(); ///< each listener's path follows its slot's place (under the rack lock)
     /** Syncs the per-note effects whose per-copy count differs from their layer's copies (only the first one when
         firstOnly); how many it synced. */
     int syncPerCopyEffectsOutOfStep (bool firstOnly);

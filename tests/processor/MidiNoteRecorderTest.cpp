@@ -1,0 +1,165 @@
+#include "processor/MidiNoteRecorder.h"
+
+#include "AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct RecorderUnderTest
+{
+    RecordingSlots voices;
+    RecordingPreview preview;
+    MidiNoteRecorder recorder { voices, preview };
+
+    RecorderUnderTest() { recorder.prepare(); }
+
+    std::vector<NoteData> take()
+    {
+        std::vector<NoteData> notes;
+        recorder.takeFinishedNotes (notes);
+        return notes;
+    }
+};
+} // namespace
+
+TEST (MidiNoteRecorder, ANoteTakesItsExpressionAndEndsAsANoteAcrossItsLength)
+{
+    RecorderUnderTest r;
+    auto& rec = r.recorder;
+    rec.handle (juce::MidiMessage::controllerEvent (2, 74, 127), 0.5, 48.0); // pending slide before the note
+    rec.handle (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 1.0, 48.0);
+    rec.handle (juce::MidiMessage::pitchWheel (2, 8192 + 4096), 1.5, 48.0); // +24 semitones
+    rec.handle (juce::MidiMessage::channelPressureChange (2, 127), 2.0, 48.0);
+    rec.handle (juce::MidiMessage::controllerEvent (2, 10, 0), 2.5, 48.0);
+    rec.handle (juce::MidiMessage::pitchWheel (3, 0), 2.5, 48.0); // another channel: not this note's
+    EXPECT_TRUE (r.take().empty()); // still sounding
+    rec.handle (juce::MidiMessage::noteOff (2, 64), 3.0, 48.0);
+
+    const auto notes = r.take();
+    ASSERT_EQ (notes.size(), 1u);
+    const auto& n = notes[0];
+    EXPECT_EQ (n.pitch, 64);
+    EXPECT_EQ (n.velocity, 90);
+    EXPECT_DOUBLE_EQ (n.start, 1.0);
+    EXPECT_DOUBLE_EQ (n.length, 2.0);
+
+    const auto pairs = [] (const CurvePointList& list)
+    {
+        std::vector<std::pair<double, double>> out;
+
+        for (const auto& p : list)
+            out.emplace_back (p.t, p.value);
+
+        return out;
+    };
+
+    using Pairs = std::vector<std::pair<double, double>>;
+    EXPECT_EQ (pairs (n.pitchPoints), (Pairs { { 0.0, 0.0 }, { 0.25, 24.0 } }));
+    EXPECT_EQ (pairs (n.pressurePoints), (Pairs { { 0.0, 0.0 }, { 0.5, 1.0 } }));
+    EXPECT_EQ (pairs (n.slidePoints), (Pairs { { 0.0, 1.0 } }));
+    EXPECT_EQ (pairs (n.panPoints), (Pairs { { 0.0, 0.5 }, { 0.75, 0.0 } }));
+    EXPECT_FALSE (r.voices[0].active);
+    EXPECT_EQ (r.voices[0].velocity, 100); // a freed voice reads as fresh
+}
+
+TEST (MidiNoteRecorder, LengthsAreClampedAndAFullPoolEndsTheEarliestVoice)
+{
+    RecorderUnderTest r;
+    auto& rec = r.recorder;
+    rec.handle (juce::MidiMessage::noteOn (1, 10, (juce::uint8) 100), 0.0, 48.0);
+    rec.handle (juce::MidiMessage::noteOff (1, 10), 0.01, 48.0); // shorter than 1/16 beat
+    rec.handle (juce::MidiMessage::noteOn (1, 11, (juce::uint8) 100), 0.0, 48.0);
+    rec.handle (juce::MidiMessage::noteOff (1, 11), 300.0, 48.0); // longer than 256 beats
+    auto notes = r.take();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_DOUBLE_EQ (notes[0].length, 0.0625);
+    EXPECT_DOUBLE_EQ (notes[1].length, 256.0);
+
+    // 33 notes at once: the first one (started earliest) ends when the 33rd comes.
+    for (int k = 0; k < 33; ++k)
+        rec.handle (juce::MidiMessage::noteOn (1, 40 + k, (juce::uint8) 100), 10.0 + k, 48.0);
+
+    notes = r.take();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].pitch, 40);
+    EXPECT_DOUBLE_EQ (notes[0].length, 32.0);
+
+    rec.endAll (50.0);
+    EXPECT_EQ (r.take().size(), 32u);
+    EXPECT_EQ (rec.getLostCount(), 0);
+}
+
+TEST (MidiNoteRecorder, ThePreviewFollowsTheVoicesWhileRecordingAndTheAudioSideNeverAllocates)
+{
+    RecorderUnderTest r;
+    auto& rec = r.recorder;
+    const auto versionBefore = r.preview.getVersion();
+    std::vector<NoteData> taken;
+    taken.reserve (256);
+
+    {
+        const testsupport::ScopedAllocationCounter count;
+
+        for (int k = 0; k < 20; ++k)
+            rec.handle (juce::MidiMessage::noteOn (1 + k % 16, 50 + k, (juce::uint8) 100), 1.0, 48.0);
+
+        for (int i = 0; i < 3000; ++i) // more points than a list has room for: the rest is not kept
+            rec.handle (juce::MidiMessage::pitchWheel (1, i % 16384), 1.0 + i * 0.001, 48.0);
+
+        rec.endBlock (true, 4.0);
+        EXPECT_EQ (count.count(), 0u);
+    }
+
+    EXPECT_EQ (r.preview.getVersion(), versionBefore + 1);
+    const auto& shown = r.preview.read();
+    int visible = 0;
+
+    for (const auto& slot : shown)
+        visible += slot.shown ? 1 : 0;
+
+    EXPECT_EQ (visible, 16); // the first 16 of the 20 in pool order
+    EXPECT_EQ (shown[0].key, 50);
+    EXPECT_EQ (shown[0].pitchCount, RecordingPreviewSlot::maxPoints);
+    EXPECT_EQ (r.voices[0].pitch.size(), (size_t) MidiNoteRecorder::pointsPerList);
+
+    rec.endBlock (false, 5.0); // recording stopped: hidden once
+    EXPECT_EQ (r.preview.getVersion(), versionBefore + 2);
+    rec.endBlock (false, 5.0);
+    EXPECT_EQ (r.preview.getVersion(), versionBefore + 2);
+}
+
+TEST (MidiNoteRecorder, ABlockIsRecordedAtItsBeatsOnlyWhileRecordingAndTheNotesReachTheStoreAtOnce)
+{
+    RecorderUnderTest r;
+    auto& rec = r.recorder;
+    juce::MidiBuffer in;
+    in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    in.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 128);
+
+    rec.recordBlock (in, 4.0, 1.0, 256, 48.0); // not recording: nothing
+    EXPECT_FALSE (r.voices[0].active);
+
+    rec.setRecording (true);
+    rec.recordBlock (in, 4.0, 1.0, 256, 48.0);
+    EXPECT_DOUBLE_EQ (r.voices[1].startBeat, 4.5);
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 64);
+    rec.recordBlock (off, 5.0, 1.0, 256, 48.0);
+
+    // Recording stops with a note still held: the next block ends it at its start.
+    rec.setRecording (false);
+    rec.recordBlock ({}, 6.0, 1.0, 256, 48.0);
+    EXPECT_FALSE (r.voices[1].active);
+
+    NoteSequence sequence;
+    EXPECT_EQ (rec.addFinishedNotesTo (sequence), 2);
+    const auto notes = sequence.copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_DOUBLE_EQ (notes[0].start, 4.0);
+    EXPECT_DOUBLE_EQ (notes[0].length, 1.25);
+    EXPECT_DOUBLE_EQ (notes[1].start, 4.5);
+    EXPECT_DOUBLE_EQ (notes[1].length, 1.5);
+    EXPECT_EQ (rec.addFinishedNotesTo (sequence), 0);
+}
