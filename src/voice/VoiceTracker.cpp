@@ -33,6 +33,7 @@ private:
 
 VoiceTracker::VoiceTracker()
     : state (std::make_unique<State>())
+    , routes (std::make_unique<VoiceRouteEngine> (*this))
 {
     for (auto& v : traceHeld)
         v.store (-1.0f);
@@ -65,6 +66,7 @@ void VoiceTracker::begin (double sampleRate, int newHopSize, double newBendRange
         steadyNote.store (false);
         steadyNoteLatch.store (false);
         s.restartSteadyWindow();
+        routes->clearLoud();
     }
 
     // The old callback is destroyed here, outside the frame lock, on the caller's thread
@@ -210,6 +212,21 @@ float VoiceTracker::levelUnit (float x) const noexcept
     const float quiet = quietDb.load();
     const float span = std::max (loudDb.load() - quiet, 1.0f);
     return juce::jlimit (0.0f, 1.0f, (db - quiet) / span);
+}
+
+float VoiceTracker::blendUnit (const PitchTracker::Frame& frame) const noexcept
+{
+    const float mix = juce::jlimit (0.0f, 1.0f, loudPeakMix.load());
+    return levelUnit ((1.0f - mix) * frame.rms + mix * frame.peak);
+}
+
+float VoiceTracker::noiseUnit (float rms) const noexcept
+{
+    if (rms < 1.0e-5f)
+        return 0.0f;
+
+    const float db = std::max (20.0f * std::log10 (rms), -80.0f);
+    return juce::jlimit (0.0f, 1.0f, (db - quietDb.load()) / (noiseMode.load() != 0 ? 18.0f : 4.0f));
 }
 
 double VoiceTracker::retuneWeight (double deviation) const noexcept
@@ -382,6 +399,9 @@ void VoiceTracker::runFrame (const PitchTracker::Frame& frame)
     if (! emit)
         return;
 
+    // 5: the routes' release countdowns
+    routes->runCountdowns (emit);
+
     // 6: the gates
     const int transpose = semitoneShift.load() + 12 * octaveShift.load();
     const float sens = sensitivity.load();
@@ -426,5 +446,6 @@ void VoiceTracker::releaseNow (std::int64_t samplesAgo)
     s.wantedBend = 0.0;
     addNoteEvent (framePos.load() - samplesAgo, NoteEventKind::off);
     s.renoteMarker = false;
+    routes->startReleaseCountdowns (hopMs.load());
     s.releaseFrames = 0;
 }
