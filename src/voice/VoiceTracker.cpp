@@ -34,6 +34,7 @@ private:
 VoiceTracker::VoiceTracker()
     : state (std::make_unique<State>())
     , routes (std::make_unique<VoiceRouteEngine> (*this))
+    , triggers (std::make_unique<VoiceSoundTriggers> (*this))
 {
     for (auto& v : traceHeld)
         v.store (-1.0f);
@@ -370,8 +371,12 @@ void VoiceTracker::runFrame (const PitchTracker::Frame& frame)
 {
     auto& s = *state;
 
-    // 1-3: published values, the range watch, a reset request, the peak ring
+    // 1-3: published values and the sound triggers, the range watch, a reset request, the peak ring
     publishFrame (frame);
+
+    if (triggers->processFrame (frame, std::max (hopMs.load(), 0.5), emit))
+        s.triggerLock = 14; // pitched notes wait after a hit
+
     watchRange (frame);
 
     if (resetRequest.exchange (false))
@@ -382,6 +387,7 @@ void VoiceTracker::runFrame (const PitchTracker::Frame& frame)
         s.renoteConfirm = 0;
         s.renoteMarker = false;
         s.triggerLock = 0;
+        triggers->reset (emit);
     }
 
     s.peakRing[(size_t) (s.peakCount % State::peakRingSize)] = frame.peak;

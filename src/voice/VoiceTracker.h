@@ -3,6 +3,7 @@
 #include "VoiceTrackerSettings.h"
 #include "voice/PitchTracker.h"
 #include "voice/VoiceRouteEngine.h"
+#include "voice/VoiceSoundTriggers.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -103,6 +104,16 @@ public:
     /** The published output of the first switched-on route sending to target; -1 for none. */
     float getRouteValueForTarget (int target) const noexcept { return routes->getRouteValueForTarget (target); }
 
+    /** The sound triggers (slot table, published decisions, the trigger log). */
+    VoiceSoundTriggers& getTriggers() noexcept { return *triggers; }
+    const VoiceSoundTriggers& getTriggers() const noexcept { return *triggers; }
+
+    /** The newest sound hits at or after a beat position, oldest first (see VoiceSoundTriggers). */
+    int copyTriggerLog (double* times, int* notes, int* velocities, double since) const noexcept
+    {
+        return triggers->copyTriggerLog (times, notes, velocities, since);
+    }
+
     /** Device-sample position of the newest frame (the analysis callback stores it before each frame). */
     std::atomic<std::int64_t> framePos { 0 };
 
@@ -174,6 +185,7 @@ private:
 
     std::unique_ptr<State> state; // analysis thread, or the owner of a command
     std::unique_ptr<VoiceRouteEngine> routes;
+    std::unique_ptr<VoiceSoundTriggers> triggers;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceTracker)
 };
