@@ -571,6 +571,8 @@ public:
 
     /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
     const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
+    /** Message thread: takes over a bus of another version left idle for 2000 ms; true while it persists. */
+    bool reclaimVoiceBusIfAbandoned (double nowMs);
     const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */

@@ -11,6 +11,7 @@ VoicePanelContext::VoicePanelContext (VelmoraAudioProcessorEditor& editorToUse, 
     : owner (&editorToUse)
     , panel (panelToUse)
     , uiScale (scale)
+    , busStatus (editorToUse.getProcessor())
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/VoiceBusStatus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -27,6 +29,7 @@ public:
     VoiceTracker& tracker() const noexcept;
     InputRecorder& recorder() const noexcept;
     VoicePanelState& panelState() const noexcept;
+    VoiceBusStatus& voiceBus() noexcept { return busStatus; }
 
     float getUiScale() const noexcept { return uiScale; }
     int scaled (float v) const noexcept { return juce::roundToInt (v * uiScale); }
@@ -60,5 +63,6 @@ private:
     VelmoraAudioProcessorEditor* owner;
     juce::Component& panel;
     float uiScale;
+    VoiceBusStatus busStatus;
     std::vector<std::pair<juce::Component*, int>> tabControls; // each control with the tab that shows it
 };

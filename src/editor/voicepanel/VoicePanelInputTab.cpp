@@ -124,13 +124,12 @@ VoicePanelInputTab::VoicePanelInputTab (VoicePanelContext& context)
     for (int bus = 0; bus < 8; ++bus)
         voiceBusBox.addItem ("Bus " + VoiceBus::busLetter (bus), bus + 1);
 
-    voiceBusBox.setSelectedId (juce::jlimit (0, 7, ctx.processor().getScrivetState().voiceBus.load()) + 1,
-                               juce::dontSendNotification);
+    voiceBusBox.setSelectedId (ctx.voiceBus().getVoiceBusIndex() + 1, juce::dontSendNotification);
     voiceBusBox.setTooltip (
         "Which Velmora Audio Send send this instance listens to.\nPut Velmora FX on the track carrying your mic and "
         "set it to the same bus.\nSeveral instances can each take their own send, so two performers can drive "
         "separate instruments in one project.");
-    voiceBusBox.onChange = [this] { ctx.processor().setVoiceBus (voiceBusBox.getSelectedId() - 1); };
+    voiceBusBox.onChange = [this] { ctx.voiceBus().setVoiceBus (voiceBusBox.getSelectedId() - 1); };
     ctx.addOnTab (voiceBusBox, VoiceSettingsComponent::inputTab);
 
     ctx.setupKnob (quietKnob, -72.0, -6.0, 0.5, t.quietDb.load(), " dB", {}, VoiceSettingsComponent::inputTab);

@@ -164,7 +164,7 @@ void VoiceSettingsComponent::setTab (int index)
     inputPart.showWarning (currentTab == inputTab);
 
     // The voice bus is chosen only inside a host
-    if (context.processor().wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (! context.voiceBus().isPluginBuild())
         inputPart.voiceBusBox.setVisible (false);
 
     resized();
