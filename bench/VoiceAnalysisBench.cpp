@@ -59,6 +59,21 @@ BENCHMARK (BM_VoiceAnalysisHop)->Arg (0)->Arg (1)->ArgName ("fastShapes")->Unit 
 // into a preallocated sink: a frame must stay under 10 µs.
 namespace
 {
+/** Feeds the frames round and round, one per iteration, at 128-sample hops. */
+void runFrames (benchmark::State& state, VoiceTracker& tracker, const std::vector<PitchTracker::Frame>& frames)
+{
+    size_t pos = 0;
+    std::int64_t framePos = 0;
+
+    for (auto _ : state)
+    {
+        framePos += 128;
+        tracker.framePos.store (framePos);
+        tracker.processFrame (frames[pos]);
+        pos = (pos + 1) % frames.size();
+    }
+}
+
 void BM_VoiceTrackerFrame (benchmark::State& state)
 {
     VoiceTracker tracker;
@@ -82,17 +97,7 @@ void BM_VoiceTrackerFrame (benchmark::State& state)
         f.hasShape = true;
     }
 
-    size_t pos = 0;
-    std::int64_t framePos = 0;
-
-    for (auto _ : state)
-    {
-        framePos += 128;
-        tracker.framePos.store (framePos);
-        tracker.processFrame (frames[pos]);
-        pos = (pos + 1) % frames.size();
-    }
-
+    runFrames (state, tracker, frames);
     benchmark::DoNotOptimize (sent);
 }
 } // namespace
@@ -153,17 +158,7 @@ void BM_VoiceTrackerFrameRoutesAndTriggers (benchmark::State& state)
             f.shape[b] = (float) ((b + (int) i) % 5) / 5.0f;
     }
 
-    size_t pos = 0;
-    std::int64_t framePos = 0;
-
-    for (auto _ : state)
-    {
-        framePos += 128;
-        tracker.framePos.store (framePos);
-        tracker.processFrame (frames[pos]);
-        pos = (pos + 1) % frames.size();
-    }
-
+    runFrames (state, tracker, frames);
     benchmark::DoNotOptimize (sent);
 }
 } // namespace

@@ -14,6 +14,20 @@ constexpr int probeTimeoutFrames = 900;
 
 float peakDb (float peak) noexcept { return peak > 0.0f ? std::max (20.0f * std::log10 (peak), -60.0f) : -60.0f; }
 
+template <typename Source, typename Destination>
+void loadAll (const Source& source, Destination& destination) noexcept
+{
+    for (size_t i = 0; i < destination.size(); ++i)
+        destination[i] = source[i].load (std::memory_order_relaxed);
+}
+
+template <typename Source, typename Destination>
+void storeAll (const Source& source, Destination& destination) noexcept
+{
+    for (size_t i = 0; i < destination.size(); ++i)
+        destination[i].store (source[i], std::memory_order_relaxed);
+}
+
 /** A sequence-guarded block of atomics: odd while written. */
 template <typename Fields>
 void readGuarded (const std::atomic<int>& sequence, Fields&& read) noexcept
@@ -333,8 +347,7 @@ void VoiceSoundTriggers::endOnset (bool teaching) noexcept
 
     t.sequence.fetch_add (1);
 
-    for (int i = 0; i < numPublishedFeatures; ++i)
-        t.features[(size_t) i].store (features[(size_t) i], std::memory_order_relaxed);
+    storeAll (features, t.features);
 
     t.peak.store (o.maxPeak, std::memory_order_relaxed);
     t.energy.store (o.earlyFixed ? o.earlyPeak : o.maxPeak, std::memory_order_relaxed);
@@ -503,8 +516,7 @@ bool VoiceSoundTriggers::decide (const PitchTracker::Frame& frame, const SlotTab
     d.tiltLo.store (slot != nullptr ? slot->tiltLo : 0.0f, std::memory_order_relaxed);
     d.tiltHi.store (slot != nullptr ? slot->tiltHi : 0.0f, std::memory_order_relaxed);
 
-    for (int i = 0; i < numPublishedFeatures; ++i)
-        d.features[(size_t) i].store (features[(size_t) i], std::memory_order_relaxed);
+    storeAll (features, d.features);
 
     d.sequence.fetch_add (1);
 
@@ -610,8 +622,7 @@ VoiceSoundTriggers::DecisionInfo VoiceSoundTriggers::getLastDecision() const noe
                      info.tiltLo = d.tiltLo.load (std::memory_order_relaxed);
                      info.tiltHi = d.tiltHi.load (std::memory_order_relaxed);
 
-                     for (int i = 0; i < numPublishedFeatures; ++i)
-                         info.features[(size_t) i] = d.features[(size_t) i].load (std::memory_order_relaxed);
+                     loadAll (d.features, info.features);
                  });
 
     return info;
@@ -627,8 +638,7 @@ VoiceSoundTriggers::TaughtInfo VoiceSoundTriggers::getLastTaught() const noexcep
                  {
                      info.sequence = sequence;
 
-                     for (int i = 0; i < numPublishedFeatures; ++i)
-                         info.features[(size_t) i] = t.features[(size_t) i].load (std::memory_order_relaxed);
+                     loadAll (t.features, info.features);
 
                      info.peak = t.peak.load (std::memory_order_relaxed);
                      info.energy = t.energy.load (std::memory_order_relaxed);

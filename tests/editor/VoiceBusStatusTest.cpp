@@ -1,7 +1,6 @@
 #include "editor/VoiceBusStatus.h"
 #include "editor/EditorTestSupport.h"
-#include "platform/SharedMemoryRegion.h"
-#include "voice/VoiceBus.h"
+#include "support/VoiceBusTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +8,8 @@ namespace
 {
 struct VoiceBusStatusTest : editortest::EditorFixture
 {
-    /** The block as another process would see it. */
-    VoiceBusHeader* rawHeader (int bus)
-    {
-        if (! raw.open (VoiceBus::blockName (bus), VoiceBus::blockBytes,
-                        platform::SharedMemoryRegion::Mode::openExisting))
-            return nullptr;
-
-        return static_cast<VoiceBusHeader*> (raw.getData());
-    }
-
-    platform::SharedMemoryRegion raw;
+    testsupport::ScopedVoiceBusNames names;
+    VoiceBusHeader* rawHeader (int bus) { return names.rawHeader (bus); }
 };
 } // namespace
 

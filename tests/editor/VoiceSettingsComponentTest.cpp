@@ -481,3 +481,51 @@ TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
     editor->restoreVoicePanelState();
     EXPECT_NE (editor->voicePanelState.voiceSettingsWindow->getContentComponent(), before);
 }
+
+TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
+{
+    auto& control = processor.voiceControlNote;
+    control.startControlNoteLearn();
+    const auto panel = open();
+    auto& tune = panel->tune();
+    EXPECT_EQ (tune.tuneBindBox.getSelectedId(), 1);
+    EXPECT_FALSE (tune.tuneBindLearnButton.isEnabled());
+    EXPECT_TRUE (control.isLearningControlNote()) << "opening the panel changes no stored bind";
+    EXPECT_FALSE (editor->voicePanelState.tuneTriggerChanged);
+
+    struct Case
+    {
+        int id, trigger;
+        bool hold, learnEnabled;
+        VoiceControlNote::Mode mode;
+    };
+
+    const Case cases[] {
+        { 3, 0, true, true, VoiceControlNote::Mode::toggles }, { 2, 0, true, true, VoiceControlNote::Mode::holds },
+        { 5, 1, false, false, VoiceControlNote::Mode::holds }, { 4, 1, true, false, VoiceControlNote::Mode::holds },
+        { 6, 2, true, false, VoiceControlNote::Mode::holds },  { 7, 3, true, false, VoiceControlNote::Mode::holds },
+    };
+
+    for (const auto& c : cases)
+    {
+        tune.tuneBindBox.setSelectedId (c.id, juce::sendNotificationSync);
+        EXPECT_EQ (editor->voicePanelState.tuneTrigger, c.trigger) << c.id;
+        EXPECT_EQ (editor->voicePanelState.tuneHold, c.hold) << c.id;
+        EXPECT_EQ (tune.tuneBindLearnButton.isEnabled(), c.learnEnabled) << c.id;
+        EXPECT_EQ (control.getControlNoteMode(), c.mode) << c.id;
+    }
+
+    EXPECT_TRUE (editor->voicePanelState.tuneTriggerChanged);
+
+    // Learning a key, then "Always on" forgets it and cancels a pending learn
+    control.clearControlNote();
+    tune.tuneBindBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_FALSE (control.isLearningControlNote());
+    tune.tuneBindLearnButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (control.isLearningControlNote());
+    tune.tuneBindBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (control.isLearningControlNote());
+    EXPECT_EQ (control.getControlNote(), -1);
+    EXPECT_EQ (editor->voicePanelState.tuneTrigger, -1);
+}

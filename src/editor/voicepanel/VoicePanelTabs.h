@@ -53,8 +53,14 @@ public:
     VoiceKnob autoTuneKnob { "AUTO-TUNE" }, retuneKnob { "RETUNE" }, pitchSmoothKnob { "SMOOTH" };
     VoiceKnob flexKnob { "FLEX" }, humanizeKnob { "HUMANIZE" };
     VoiceKnob pitchLowKnob { "LOW" }, pitchHighKnob { "HIGH" };
+    juce::Label tuneBindLabel;
+    juce::ComboBox tuneBindBox;
+    juce::TextButton tuneBindLearnButton;
 
 private:
+    void setUpTuneBind();
+    void applyTuneBind (int id);
+
     VoicePanelContext& ctx;
 };
 

@@ -280,4 +280,61 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
 
         ctx.tracker().rangeHi.store ((float) v);
     };
+
+    setUpTuneBind();
+}
+
+void VoicePanelTuneTab::setUpTuneBind()
+{
+    static const char* const names[] { "Always on",           "MIDI key - hold",       "MIDI key - toggle",
+                                       "Middle mouse - hold", "Middle mouse - toggle", "Ctrl - hold",
+                                       "Alt - hold" };
+
+    ctx.makeLabel (tuneBindLabel, "Tune Bind", VoiceSettingsComponent::tuneTab);
+
+    for (int i = 0; i < 7; ++i)
+        tuneBindBox.addItem (names[i], i + 1);
+
+    // Always starts at "Always on": what is stored changes only when the user picks an entry
+    tuneBindBox.setSelectedId (1, juce::dontSendNotification);
+    tuneBindBox.setTooltip ("Live auto-tune control: hold = tuned only while pressed (glide free, land in tune); "
+                            "toggle flips on/off. Green = tuning active.");
+    tuneBindBox.onChange = [this] { applyTuneBind (tuneBindBox.getSelectedId()); };
+    ctx.addOnTab (tuneBindBox, VoiceSettingsComponent::tuneTab);
+
+    tuneBindLearnButton.setButtonText ("Learn");
+    tuneBindLearnButton.setTooltip ("Click, then press a key on your MIDI controller to bind it.");
+    tuneBindLearnButton.onClick = [this] { ctx.processor().voiceControlNote.startControlNoteLearn(); };
+    tuneBindLearnButton.setEnabled (false);
+    ctx.addOnTab (tuneBindLearnButton, VoiceSettingsComponent::tuneTab);
+}
+
+void VoicePanelTuneTab::applyTuneBind (int id)
+{
+    struct Bind
+    {
+        int trigger;
+        bool hold;
+    };
+
+    static constexpr Bind binds[] { { -1, true }, { 0, true }, { 0, false }, { 1, true },
+                                    { 1, false }, { 2, true }, { 3, true } };
+
+    if (id < 1 || id > 7)
+        return;
+
+    auto& state = ctx.panelState();
+    auto& control = ctx.processor().voiceControlNote;
+    const auto& bind = binds[id - 1];
+    state.tuneTriggerChanged = true;
+    state.tuneTrigger = bind.trigger;
+
+    if (bind.trigger == -1)
+        control.clearControlNote();
+    else if (bind.trigger == 0)
+        control.setControlNoteMode (bind.hold ? VoiceControlNote::Mode::holds : VoiceControlNote::Mode::toggles);
+    else
+        state.tuneHold = bind.hold;
+
+    tuneBindLearnButton.setEnabled (bind.trigger == 0);
 }
