@@ -20,6 +20,9 @@ struct VoicePanelState
     bool stripPinned = false;
     int style = 1, scale = 1, curvePreset = 1, scaleSel = 1;
     int keyChoice = 100; ///< 100 follows the roll's key, 1..12 a root C..B
+    int tuneTrigger = -1; ///< what switches auto-tune live: -1 always on, 0 MIDI key, 1 middle mouse, 2 Ctrl, 3 Alt
+    bool tuneHold = true; ///< the trigger tunes while held (else each press toggles)
+    bool tuneTriggerChanged = false; ///< the user picked a tune bind
     bool flatNotes = false, scan = false;
     bool anchorQuiet = true, recNotes = true, recExpr = true, recTrigs = true;
     bool monNotes = true, monExpr = true, monTrigs = true, gateSame = true, previewPlayback = true;

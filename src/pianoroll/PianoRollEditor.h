@@ -78,6 +78,7 @@
 #include "RollViewport.h"
 #include "RollVoiceTrail.h"
 #include "RollWheel.h"
+#include "VoicePrint.h"
 #include "app/PlayheadPicture.h"
 #include "io/MidiExportScope.h"
 #include "model/CCAutomationLane.h"
@@ -585,6 +586,15 @@ public:
     void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
                              float slide, float pan);
     const RollVoiceTrail& getVoiceTrail() const noexcept { return voiceTrail; }
+
+    /** Prints a voice take into the store with the roll's print settings (the tempo from voiceTempoSource): one
+        undo step, which the calls that continue a take already printing extend; the working notes refresh when
+        notes were made. Returns the notes made.
+    */
+    int paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+                             bool continuesTake = false);
+    VoicePrintSettings voicePrintSettings; ///< lane densities, pitch tolerance, splitting rules
+    std::function<double()> voiceTempoSource; ///< BPM; 120 when absent or not above 0
 
     /** Takes the grid opacity of the current theme (or the user's value for it) and clears the
         theme manager's changed flag.

@@ -30,6 +30,7 @@
 
 #include "ArrangementPlaybackSource.h"
 #include "ArrangementSnapshot.h"
+#include "VoiceControlNote.h"
 #include "VoiceInputFeed.h"
 #include "hosting/FxChain.h"
 #include "hosting/MidiGeneratorSlot.h"
@@ -611,6 +612,10 @@ public:
 
     /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
     const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
+    /** The voice panel's control note and latency test figures. */
+    VoiceControlNote voiceControlNote;
+    /** Message thread: takes over a bus of another version left idle for 2000 ms; true while it persists. */
+    bool reclaimVoiceBusIfAbandoned (double nowMs);
     const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */

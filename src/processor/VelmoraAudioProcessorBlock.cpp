@@ -319,6 +319,9 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         midiInputs.markNote (ring.bytes, ring.size, 2);
     }
 
+    // A learned control key switches the voice's auto-tune (before the scale lock moves it).
+    voiceControlNote.handleIncoming (hostMidi, voiceTracker.tuneGate);
+
     // The live scale lock snaps what came in to the chosen scale.
     {
         const auto& s = scrivetState.settings;

@@ -266,6 +266,12 @@ void VelmoraAudioProcessor::setVoiceBus (int bus)
     suspendProcessing (false);
 }
 
+bool VelmoraAudioProcessor::reclaimVoiceBusIfAbandoned (double nowMs)
+{
+    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+    return voiceBusReader.reclaimIfAbandoned (nowMs);
+}
+
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeVoiceRoutes()
 {
     const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);

@@ -35,4 +35,19 @@ void switchOff (VelmoraAudioProcessor& processor)
     processor.voiceTracker.releaseNote (1024);
     processor.getInputRecorder().setAnalysisCallback ({});
 }
+
+void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on)
+{
+    constexpr int channel = VoiceTracker::midiChannel, note = 81;
+
+    if (on)
+    {
+        processor.pushUiMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+        processor.pushUiMidi (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127));
+    }
+    else
+    {
+        processor.pushUiMidi (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0));
+    }
+}
 } // namespace voicelive

@@ -26,4 +26,9 @@ void switchOnInHost (VelmoraAudioProcessor& processor);
 
 /** Releases the tracker's note and clears the frame callback. */
 void switchOff (VelmoraAudioProcessor& processor);
+
+/** The latency test's note on channel 16 through the roll's queue: on, a centred bend then note 81 at
+    velocity 127; off, its note-off.
+*/
+void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on);
 } // namespace voicelive

@@ -92,6 +92,12 @@ void VoiceBus::setNameSuffix (const juce::String& suffix)
     suffixStorage() = isAcceptableSuffix (suffix) ? suffix : juce::String();
 }
 
+juce::String VoiceBus::getNameSuffix()
+{
+    const std::lock_guard<std::mutex> lock (suffixLock);
+    return suffixStorage();
+}
+
 juce::String VoiceBus::blockName (int index)
 {
     juce::String suffix;

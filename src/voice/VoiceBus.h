@@ -101,6 +101,7 @@ public:
         "VELMORA_VOICE_BUS_SUFFIX" sets it for whole processes.
     */
     static void setNameSuffix (const juce::String& suffix);
+    static juce::String getNameSuffix();
 
 private:
     VoiceBusHeader* header = nullptr;

@@ -33,6 +33,8 @@ private:
 
 VoiceTracker::VoiceTracker()
     : state (std::make_unique<State>())
+    , routes (std::make_unique<VoiceRouteEngine> (*this))
+    , triggers (std::make_unique<VoiceSoundTriggers> (*this))
 {
     for (auto& v : traceHeld)
         v.store (-1.0f);
@@ -65,6 +67,7 @@ void VoiceTracker::begin (double sampleRate, int newHopSize, double newBendRange
         steadyNote.store (false);
         steadyNoteLatch.store (false);
         s.restartSteadyWindow();
+        routes->clearLoud();
     }
 
     // The old callback is destroyed here, outside the frame lock, on the caller's thread
@@ -212,6 +215,21 @@ float VoiceTracker::levelUnit (float x) const noexcept
     return juce::jlimit (0.0f, 1.0f, (db - quiet) / span);
 }
 
+float VoiceTracker::blendUnit (const PitchTracker::Frame& frame) const noexcept
+{
+    const float mix = juce::jlimit (0.0f, 1.0f, loudPeakMix.load());
+    return levelUnit ((1.0f - mix) * frame.rms + mix * frame.peak);
+}
+
+float VoiceTracker::noiseUnit (float rms) const noexcept
+{
+    if (rms < 1.0e-5f)
+        return 0.0f;
+
+    const float db = std::max (20.0f * std::log10 (rms), -80.0f);
+    return juce::jlimit (0.0f, 1.0f, (db - quietDb.load()) / (noiseMode.load() != 0 ? 18.0f : 4.0f));
+}
+
 double VoiceTracker::retuneWeight (double deviation) const noexcept
 {
     const double a = 1.0 - 0.8 * juce::jlimit (0.0, 1.0, (double) flexAmount.load());
@@ -353,8 +371,12 @@ void VoiceTracker::runFrame (const PitchTracker::Frame& frame)
 {
     auto& s = *state;
 
-    // 1-3: published values, the range watch, a reset request, the peak ring
+    // 1-3: published values and the sound triggers, the range watch, a reset request, the peak ring
     publishFrame (frame);
+
+    if (triggers->processFrame (frame, std::max (hopMs.load(), 0.5), emit))
+        s.triggerLock = 14; // pitched notes wait after a hit
+
     watchRange (frame);
 
     if (resetRequest.exchange (false))
@@ -365,6 +387,7 @@ void VoiceTracker::runFrame (const PitchTracker::Frame& frame)
         s.renoteConfirm = 0;
         s.renoteMarker = false;
         s.triggerLock = 0;
+        triggers->reset (emit);
     }
 
     s.peakRing[(size_t) (s.peakCount % State::peakRingSize)] = frame.peak;
@@ -381,6 +404,9 @@ void VoiceTracker::runFrame (const PitchTracker::Frame& frame)
 
     if (! emit)
         return;
+
+    // 5: the routes' release countdowns
+    routes->runCountdowns (emit);
 
     // 6: the gates
     const int transpose = semitoneShift.load() + 12 * octaveShift.load();
@@ -426,5 +452,6 @@ void VoiceTracker::releaseNow (std::int64_t samplesAgo)
     s.wantedBend = 0.0;
     addNoteEvent (framePos.load() - samplesAgo, NoteEventKind::off);
     s.renoteMarker = false;
+    routes->startReleaseCountdowns (hopMs.load());
     s.releaseFrames = 0;
 }

@@ -2,6 +2,8 @@
 
 #include "VoiceTrackerSettings.h"
 #include "voice/PitchTracker.h"
+#include "voice/VoiceRouteEngine.h"
+#include "voice/VoiceSoundTriggers.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -89,6 +91,29 @@ public:
     /** Copies the published 16-band shape (read until the sequence is even and unchanged). */
     void copyShape (float* dst16) const noexcept;
 
+    /** The expression routes (curves, published values). */
+    VoiceRouteEngine& getRoutes() noexcept { return *routes; }
+    const VoiceRouteEngine& getRoutes() const noexcept { return *routes; }
+
+    /** Message thread: the curve of a route through count values (see VoiceRouteEngine). */
+    void publishCurveTable (int route, const float* values, int count)
+    {
+        routes->publishCurveTable (route, values, count);
+    }
+
+    /** The published output of the first switched-on route sending to target; -1 for none. */
+    float getRouteValueForTarget (int target) const noexcept { return routes->getRouteValueForTarget (target); }
+
+    /** The sound triggers (slot table, published decisions, the trigger log). */
+    VoiceSoundTriggers& getTriggers() noexcept { return *triggers; }
+    const VoiceSoundTriggers& getTriggers() const noexcept { return *triggers; }
+
+    /** The newest sound hits at or after a beat position, oldest first (see VoiceSoundTriggers). */
+    int copyTriggerLog (double* times, int* notes, int* velocities, double since) const noexcept
+    {
+        return triggers->copyTriggerLog (times, notes, velocities, since);
+    }
+
     /** Device-sample position of the newest frame (the analysis callback stores it before each frame). */
     std::atomic<std::int64_t> framePos { 0 };
 
@@ -131,6 +156,9 @@ private:
 
     // Maps of the settings
     float levelUnit (float x) const noexcept;
+    float blendUnit (const PitchTracker::Frame& frame) const noexcept;
+    float noiseUnit (float rms) const noexcept;
+    void runRoutes (const PitchTracker::Frame& frame, int transpose);
     double retuneWeight (double deviation) const noexcept;
     int nearestInScale (double x) const noexcept;
     double snapPitch (double x) noexcept;
@@ -156,6 +184,8 @@ private:
     std::atomic<std::uint32_t> shapeSequence { 0 };
 
     std::unique_ptr<State> state; // analysis thread, or the owner of a command
+    std::unique_ptr<VoiceRouteEngine> routes;
+    std::unique_ptr<VoiceSoundTriggers> triggers;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceTracker)
 };

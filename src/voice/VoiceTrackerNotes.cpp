@@ -204,6 +204,7 @@ void VoiceTracker::startNoiseNote (const PitchTracker::Frame& frame, int transpo
     addNoteEvent (framePos.load() - (PitchTracker::windowSize - frame.peakIndex), NoteEventKind::on);
 
     s.beginHeldNote (raw - transpose, raw - transpose, frame.rms, true);
+    routes->startNoiseNote (levelUnit (frame.rms), frame.brightness, noisiness (frame.air, frame.pitchConfidence));
 }
 
 void VoiceTracker::startPitchedNote (const PitchTracker::Frame& frame, double pitch, int transpose)
@@ -271,6 +272,7 @@ void VoiceTracker::startPitchedNote (const PitchTracker::Frame& frame, double pi
             }
 
     s.beginHeldNote (anchor, pitch, frame.rms, false);
+    routes->startPitchedNote (levelUnit (frame.rms), frame.brightness);
 }
 
 //==============================================================================
@@ -355,6 +357,22 @@ void VoiceTracker::runHeld (const PitchTracker::Frame& frame, int transpose)
     }
 
     applyBend (frame, output, transpose);
+
+    // The expression routes, unless the bend ended the note
+    if (currentNote.load() >= 0)
+        runRoutes (frame, transpose);
+}
+
+void VoiceTracker::runRoutes (const PitchTracker::Frame& frame, int transpose)
+{
+    VoiceRouteEngine::Inputs in;
+    in.heldPitch = state->heldPitch;
+    in.transpose = transpose;
+    in.note = currentNote.load();
+    in.blendUnit = blendUnit (frame);
+    in.noise = noiseUnit (frame.rms) * noisiness (frame.air, frame.pitchConfidence);
+    in.hopMs = std::max (hopMs.load(), 0.5);
+    routes->runHeld (frame, in, emit);
 }
 
 bool VoiceTracker::holdPitch (const PitchTracker::Frame& frame)
@@ -564,6 +582,7 @@ void VoiceTracker::runRelease()
 
     ++s.releaseFrames;
     const double hop = std::max (hopMs.load(), 0.5);
+    routes->runRelease (hop, emit);
 
     if (s.releaseFrames * hop > std::max ((double) releaseMs.load(), 10.0))
     {

@@ -33,9 +33,9 @@ TEST_F (VoicePanel, BuildingThePanelChangesNoSettingButReleasesAHeldNoteAndStart
     EXPECT_TRUE (t.resetRequest.load()) << "the note the tracker holds ends on the next frame";
     EXPECT_FALSE (recorder().autoGain.load()) << "auto-gain always starts off";
     EXPECT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::calTab);
-    EXPECT_EQ (panel->clarityKnob.getValue(), 33.0);
-    EXPECT_EQ (panel->autoTuneKnob.getValue(), 25.0);
-    EXPECT_FALSE (panel->clarityKnob.isVisible());
+    EXPECT_EQ (panel->track().clarityKnob.getValue(), 33.0);
+    EXPECT_EQ (panel->tune().autoTuneKnob.getValue(), 25.0);
+    EXPECT_FALSE (panel->track().clarityKnob.isVisible());
 }
 
 TEST_F (VoicePanel, TheSevenTabsShowOnlyTheirOwnControls)
@@ -54,49 +54,60 @@ TEST_F (VoicePanel, TheSevenTabsShowOnlyTheirOwnControls)
     EXPECT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::trackTab);
     EXPECT_TRUE ((bool) panel->tabButtons[2].getProperties()["vsTabOn"]);
     EXPECT_FALSE ((bool) panel->tabButtons[1].getProperties()["vsTabOn"]);
-    EXPECT_TRUE (panel->clarityKnob.isVisible());
-    EXPECT_TRUE (panel->styleBox.isVisible());
-    EXPECT_FALSE (panel->noteOnKnob.isVisible());
-    EXPECT_FALSE (panel->autoTuneKnob.isVisible());
+    EXPECT_TRUE (panel->track().clarityKnob.isVisible());
+    EXPECT_TRUE (panel->track().styleBox.isVisible());
+    EXPECT_FALSE (panel->input().noteOnKnob.isVisible());
+    EXPECT_FALSE (panel->tune().autoTuneKnob.isVisible());
 
     panel->setTab (VoiceSettingsComponent::inputTab);
-    EXPECT_TRUE (panel->noteOnKnob.isVisible());
-    EXPECT_TRUE (panel->voiceBusBox.isVisible()) << "inside a host the bus is chosen here";
-    EXPECT_FALSE (panel->autoGainToggle.isVisible()) << "auto-gain has no area on any tab";
-    EXPECT_FALSE (panel->clarityKnob.isVisible());
+    EXPECT_TRUE (panel->input().noteOnKnob.isVisible());
+    EXPECT_TRUE (panel->input().voiceBusBox.isVisible()) << "inside a host the bus is chosen here";
+    EXPECT_FALSE (panel->input().autoGainToggle.isVisible()) << "auto-gain has no area on any tab";
+    EXPECT_FALSE (panel->track().clarityKnob.isVisible());
 }
 
 TEST_F (VoicePanel, KnobsCarryTheirRangesSuffixesAndTooltips)
 {
     struct Case
     {
-        VoiceKnob VoiceSettingsComponent::*knob;
+        VoiceKnob& (*knob) (VoiceSettingsComponent&);
         double minimum, maximum, step;
         const char* suffix;
         const char* tooltipStart;
     };
 
     const Case cases[] {
-        { &VoiceSettingsComponent::gainKnob, -12, 48, 0.1, " dB", "Manual input gain" },
-        { &VoiceSettingsComponent::lowCutKnob, 0, 200, 1, " Hz", "High-pass: removes rumble" },
-        { &VoiceSettingsComponent::highCutKnob, 800, 20000, 50, "", "Low-pass: tames sibilance" },
-        { &VoiceSettingsComponent::noteOnKnob, -72, -6, 0.5, " dB", "A note STARTS above this level." },
-        { &VoiceSettingsComponent::levelWindowKnob, 3, 21, 1, " ms", "" },
-        { &VoiceSettingsComponent::fullKnob, -30, 0, 1, " dB", "" },
-        { &VoiceSettingsComponent::splitKnob, 3, 24, 1, " st", "Max legato interval" },
-        { &VoiceSettingsComponent::releaseKnob, 0, 400, 5, " ms", "How long a note holds" },
-        { &VoiceSettingsComponent::clarityKnob, 20, 70, 1, " %", "CLARITY - how much pitch confidence" },
-        { &VoiceSettingsComponent::velWindowKnob, 0, 60, 1, " ms", "How long the attack is measured" },
-        { &VoiceSettingsComponent::retuneKnob, 5, 400, 5, " ms", "Correction speed." },
-        { &VoiceSettingsComponent::pitchSmoothKnob, 1, 13, 2, "", "Pitch smoothing." },
-        { &VoiceSettingsComponent::pitchLowKnob, 24, 96, 1, "", "Bottom of the range the tracker trusts." },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.input().gainKnob; }, -12, 48, 0.1, " dB",
+          "Manual input gain" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.input().lowCutKnob; }, 0, 200, 1, " Hz",
+          "High-pass: removes rumble" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.input().highCutKnob; }, 800, 20000, 50, "",
+          "Low-pass: tames sibilance" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.input().noteOnKnob; }, -72, -6, 0.5, " dB",
+          "A note STARTS above this level." },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.input().levelWindowKnob; }, 3, 21, 1, " ms", "" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.input().fullKnob; }, -30, 0, 1, " dB", "" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.track().splitKnob; }, 3, 24, 1, " st",
+          "Max legato interval" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.track().releaseKnob; }, 0, 400, 5, " ms",
+          "How long a note holds" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.track().clarityKnob; }, 20, 70, 1, " %",
+          "CLARITY - how much pitch confidence" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.track().velWindowKnob; }, 0, 60, 1, " ms",
+          "How long the attack is measured" },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.tune().retuneKnob; }, 5, 400, 5, " ms",
+          "Correction speed." },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.tune().pitchSmoothKnob; }, 1, 13, 2, "",
+          "Pitch smoothing." },
+        { [] (VoiceSettingsComponent& p) -> VoiceKnob& { return p.tune().pitchLowKnob; }, 24, 96, 1, "",
+          "Bottom of the range the tracker trusts." },
     };
 
     const auto panel = open();
 
     for (const auto& c : cases)
     {
-        juce::Slider& knob = (*panel).*c.knob;
+        juce::Slider& knob = c.knob (*panel);
         EXPECT_EQ (knob.getMinimum(), c.minimum) << c.tooltipStart;
         EXPECT_EQ (knob.getMaximum(), c.maximum) << c.tooltipStart;
         EXPECT_EQ (knob.getInterval(), c.step) << c.tooltipStart;
@@ -105,13 +116,13 @@ TEST_F (VoicePanel, KnobsCarryTheirRangesSuffixesAndTooltips)
         EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox) << "a voice knob shows its own value";
     }
 
-    EXPECT_EQ (panel->styleBox.getItemText (4), "Talk (speech)");
-    EXPECT_EQ (panel->noteEntryBox.getItemText (3), "Staccato - one per hit");
-    EXPECT_EQ (panel->curvePresetBox.getItemText (5), "Expander / de-noise");
-    EXPECT_EQ (panel->voiceBusBox.getItemText (1), "Bus B");
-    EXPECT_EQ (panel->keyBox.getItemId (0), 100);
-    EXPECT_EQ (panel->scaleBox.getItemText (7), "Pent Minor");
-    EXPECT_TRUE (panel->noteEntryBox.getTooltip().contains ("INSTANT - fires the moment it hears you"));
+    EXPECT_EQ (panel->track().styleBox.getItemText (4), "Talk (speech)");
+    EXPECT_EQ (panel->track().noteEntryBox.getItemText (3), "Staccato - one per hit");
+    EXPECT_EQ (panel->input().curvePresetBox.getItemText (5), "Expander / de-noise");
+    EXPECT_EQ (panel->input().voiceBusBox.getItemText (1), "Bus B");
+    EXPECT_EQ (panel->tune().keyBox.getItemId (0), 100);
+    EXPECT_EQ (panel->tune().scaleBox.getItemText (7), "Pent Minor");
+    EXPECT_TRUE (panel->track().noteEntryBox.getTooltip().contains ("INSTANT - fires the moment it hears you"));
 }
 
 TEST_F (VoicePanel, EveryTrackAndTuneControlWritesItsTrackerSettingAtOnce)
@@ -119,36 +130,36 @@ TEST_F (VoicePanel, EveryTrackAndTuneControlWritesItsTrackerSettingAtOnce)
     const auto panel = open();
     auto& t = tracker();
 
-    panel->clarityKnob.setValue (60.0, juce::sendNotificationSync);
+    panel->track().clarityKnob.setValue (60.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (t.sensitivity.load(), 0.6f);
-    panel->breathKnob.setValue (100.0, juce::sendNotificationSync);
+    panel->track().breathKnob.setValue (100.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (t.breathGuard.load(), 1.0f);
-    panel->splitKnob.setValue (12.0, juce::sendNotificationSync);
+    panel->track().splitKnob.setValue (12.0, juce::sendNotificationSync);
     EXPECT_EQ (t.splitInterval.load(), 12.0f);
-    panel->velWindowKnob.setValue (30.0, juce::sendNotificationSync);
+    panel->track().velWindowKnob.setValue (30.0, juce::sendNotificationSync);
     EXPECT_EQ (t.velLookaheadMs.load(), 30.0f);
-    panel->noteEntryBox.setSelectedId (1, juce::sendNotificationSync);
+    panel->track().noteEntryBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (t.noteEntryMode.load(), 0);
-    panel->noteEntryBox.setSelectedId (4, juce::sendNotificationSync);
+    panel->track().noteEntryBox.setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (t.noteEntryMode.load(), 3);
-    EXPECT_TRUE (panel->noteEntryBox.getTooltip().contains ("STACCATO"));
-    panel->holdThroughConsonantsToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE (panel->track().noteEntryBox.getTooltip().contains ("STACCATO"));
+    panel->track().holdThroughConsonantsToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (t.offOnGateOffOnly.load());
 
     // Talk (speech) also switches auto-tune off; another style leaves it alone
     t.autoTuneAmount.store (0.8f);
-    panel->styleBox.setSelectedId (2, juce::sendNotificationSync);
+    panel->track().styleBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (t.styleMaxSlew.load(), 200.0f);
     EXPECT_FLOAT_EQ (t.autoTuneAmount.load(), 0.8f);
-    panel->styleBox.setSelectedId (5, juce::sendNotificationSync);
+    panel->track().styleBox.setSelectedId (5, juce::sendNotificationSync);
     EXPECT_EQ (t.styleMaxSlew.load(), 120.0f);
     EXPECT_FLOAT_EQ (t.styleSolidClarity.load(), 0.6f);
     EXPECT_EQ (t.autoTuneAmount.load(), 0.0f);
-    EXPECT_EQ (panel->autoTuneKnob.getValue(), 0.0);
+    EXPECT_EQ (panel->tune().autoTuneKnob.getValue(), 0.0);
     EXPECT_EQ (editor->voicePanelState.style, 5);
 
     // A tune preset sets the five correction knobs, each storing its value, and says so
-    panel->tunePresetBox.setSelectedId (3, juce::sendNotificationSync);
+    panel->tune().tunePresetBox.setSelectedId (3, juce::sendNotificationSync);
     EXPECT_EQ (t.autoTuneAmount.load(), 1.0f);
     EXPECT_EQ (t.retuneMs.load(), 5.0f);
     EXPECT_EQ (t.flexAmount.load(), 0.0f);
@@ -157,12 +168,12 @@ TEST_F (VoicePanel, EveryTrackAndTuneControlWritesItsTrackerSettingAtOnce)
     ASSERT_FALSE (toasts.isEmpty());
     EXPECT_EQ (toasts[toasts.size() - 1], "Hard tune loaded|Five correction knobs set. Adjust freely.");
 
-    panel->pitchLowKnob.setValue (40.0, juce::sendNotificationSync);
+    panel->tune().pitchLowKnob.setValue (40.0, juce::sendNotificationSync);
     EXPECT_EQ (t.rangeLo.load(), 40.0f);
-    panel->pitchLowKnob.setValue (83.0, juce::sendNotificationSync);
+    panel->tune().pitchLowKnob.setValue (83.0, juce::sendNotificationSync);
     EXPECT_EQ (t.rangeLo.load(), 81.0f) << "three semitones below the top at most";
-    EXPECT_EQ (panel->pitchLowKnob.getValue(), 81.0);
-    panel->pitchHighKnob.setValue (60.0, juce::sendNotificationSync);
+    EXPECT_EQ (panel->tune().pitchLowKnob.getValue(), 81.0);
+    panel->tune().pitchHighKnob.setValue (60.0, juce::sendNotificationSync);
     EXPECT_EQ (t.rangeHi.load(), 84.0f);
 }
 
@@ -176,55 +187,55 @@ TEST_F (VoicePanel, InputControlsWriteTheRecorderAndKeepTheGateAndLoudnessRangeL
     auto& r = recorder();
 
     // A stored low-pass of 0 (off) shows as 20 kHz, "Off"; 19.5 kHz and above stores 0 again
-    EXPECT_EQ (panel->highCutKnob.getValue(), 20000.0);
-    EXPECT_EQ (panel->highCutKnob.getTextFromValue (20000.0), "Off");
-    EXPECT_EQ (panel->highCutKnob.getTextFromValue (3500.0), "3.5k");
-    EXPECT_EQ (panel->highCutKnob.getTextFromValue (850.0), "850");
-    EXPECT_EQ (panel->highCutKnob.getTextFromValue (1250.0), "1.2k");
-    EXPECT_EQ (panel->highCutKnob.getTextFromValue (999.9), "999");
-    panel->highCutKnob.setValue (5000.0, juce::sendNotificationSync);
+    EXPECT_EQ (panel->input().highCutKnob.getValue(), 20000.0);
+    EXPECT_EQ (panel->input().highCutKnob.getTextFromValue (20000.0), "Off");
+    EXPECT_EQ (panel->input().highCutKnob.getTextFromValue (3500.0), "3.5k");
+    EXPECT_EQ (panel->input().highCutKnob.getTextFromValue (850.0), "850");
+    EXPECT_EQ (panel->input().highCutKnob.getTextFromValue (1250.0), "1.2k");
+    EXPECT_EQ (panel->input().highCutKnob.getTextFromValue (999.9), "999");
+    panel->input().highCutKnob.setValue (5000.0, juce::sendNotificationSync);
     EXPECT_EQ (r.lpfHz.load(), 5000.0f);
-    panel->highCutKnob.setValue (19600.0, juce::sendNotificationSync);
+    panel->input().highCutKnob.setValue (19600.0, juce::sendNotificationSync);
     EXPECT_EQ (r.lpfHz.load(), 0.0f);
 
-    panel->lowCutKnob.setValue (80.0, juce::sendNotificationSync);
+    panel->input().lowCutKnob.setValue (80.0, juce::sendNotificationSync);
     EXPECT_EQ (r.hpfHz.load(), 80.0f);
-    panel->gainKnob.setValue (6.0, juce::sendNotificationSync);
+    panel->input().gainKnob.setValue (6.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (r.inputGainDb.load(), 6.0f);
 
     // The gate link: NOTE OFF is disabled and follows NOTE ON
-    EXPECT_FALSE (panel->noteOffKnob.isEnabled());
-    panel->noteOnKnob.setValue (-20.0, juce::sendNotificationSync);
+    EXPECT_FALSE (panel->input().noteOffKnob.isEnabled());
+    panel->input().noteOnKnob.setValue (-20.0, juce::sendNotificationSync);
     EXPECT_NEAR (t.gateOn.load(), 0.1f, 1.0e-5f);
     EXPECT_NEAR (t.gateOff.load(), 0.1f, 1.0e-5f);
-    panel->gateSameToggle.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_TRUE (panel->noteOffKnob.isEnabled());
-    panel->noteOffKnob.setValue (-40.0, juce::sendNotificationSync);
+    panel->input().gateSameToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE (panel->input().noteOffKnob.isEnabled());
+    panel->input().noteOffKnob.setValue (-40.0, juce::sendNotificationSync);
     EXPECT_NEAR (t.gateOff.load(), 0.01f, 1.0e-6f);
-    panel->gateSameToggle.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_EQ (panel->noteOffKnob.getValue(), -20.0) << "switching the link on copies NOTE ON";
+    panel->input().gateSameToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (panel->input().noteOffKnob.getValue(), -20.0) << "switching the link on copies NOTE ON";
 
     // FULL below QUIET + 6 pushes QUIET down, never below -72; the range stays 6 dB wide
     t.quietDb.store (-34.0f);
-    panel->fullKnob.setValue (-30.0, juce::sendNotificationSync);
+    panel->input().fullKnob.setValue (-30.0, juce::sendNotificationSync);
     EXPECT_EQ (t.quietDb.load(), -36.0f);
     EXPECT_EQ (t.loudDb.load(), -30.0f);
 
     // The anchor: QUIET rides NOTE ON, and a NOTE ON above FULL - 6 pushes FULL up (never above 0)
-    panel->anchorQuietToggle.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_FALSE (panel->quietKnob.isEnabled());
+    panel->input().anchorQuietToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (panel->input().quietKnob.isEnabled());
     EXPECT_EQ (t.quietDb.load(), -20.0f) << "QUIET follows NOTE ON at once";
     EXPECT_EQ (t.loudDb.load(), -14.0f);
-    panel->noteOnKnob.setValue (-10.0, juce::sendNotificationSync);
+    panel->input().noteOnKnob.setValue (-10.0, juce::sendNotificationSync);
     EXPECT_EQ (t.loudDb.load(), -4.0f);
     EXPECT_EQ (t.quietDb.load(), -10.0f);
-    panel->noteOnKnob.setValue (-6.0, juce::sendNotificationSync);
+    panel->input().noteOnKnob.setValue (-6.0, juce::sendNotificationSync);
     EXPECT_EQ (t.loudDb.load(), 0.0f);
-    EXPECT_EQ (panel->fullKnob.getValue(), 0.0);
+    EXPECT_EQ (panel->input().fullKnob.getValue(), 0.0);
 
-    panel->levelWindowKnob.setValue (10.0, juce::sendNotificationSync);
+    panel->input().levelWindowKnob.setValue (10.0, juce::sendNotificationSync);
     EXPECT_EQ (r.levelWindowMs.load(), 10.0f);
-    panel->curvePresetBox.setSelectedId (3, juce::sendNotificationSync);
+    panel->input().curvePresetBox.setSelectedId (3, juce::sendNotificationSync);
     EXPECT_EQ (editor->voicePanelState.curvePreset, 3);
 }
 
@@ -304,7 +315,7 @@ TEST_F (VoicePanel, OutTabPrintDetailAndTimingFollowTheStoredValues)
                            Spacing { 14, 3 }, Spacing { 4, 4 }, Spacing { 7, 4 } })
     {
         editor->voicePanelState.exprSpacingMs = c.ms;
-        EXPECT_EQ (open()->printDetailBox.getSelectedId(), c.id) << c.ms;
+        EXPECT_EQ (open()->out().printDetailBox.getSelectedId(), c.id) << c.ms;
     }
 
     struct Step
@@ -318,19 +329,20 @@ TEST_F (VoicePanel, OutTabPrintDetailAndTimingFollowTheStoredValues)
            Step { 0.0, "Free - switch anytime" }, Step { 2.0 / 3.0, "1/4 triplet" } })
     {
         tracker().renoteStepBeats.store (c.beats);
-        EXPECT_EQ (open()->timingBox.getText(), c.text) << c.beats;
+        EXPECT_EQ (open()->out().timingBox.getText(), c.text) << c.beats;
     }
 
     const auto panel = open();
-    panel->printDetailBox.setSelectedId (3, juce::sendNotificationSync);
+    panel->out().printDetailBox.setSelectedId (3, juce::sendNotificationSync);
     EXPECT_EQ (editor->voicePanelState.exprSpacingMs, 8);
-    panel->timingBox.setSelectedId (5, juce::sendNotificationSync); // 1/2
+    panel->out().timingBox.setSelectedId (5, juce::sendNotificationSync); // 1/2
     EXPECT_EQ (tracker().renoteStepBeats.load(), 2.0);
-    panel->octaveSlider.setValue (-1.0, juce::sendNotificationSync);
-    panel->semitoneSlider.setValue (7.0, juce::sendNotificationSync);
+    panel->out().octaveSlider.setValue (-1.0, juce::sendNotificationSync);
+    panel->out().semitoneSlider.setValue (7.0, juce::sendNotificationSync);
     EXPECT_EQ (tracker().octaveShift.load(), -1);
     EXPECT_EQ (tracker().semitoneShift.load(), 7);
-    EXPECT_NE (panel->octaveSlider.getTextBoxPosition(), juce::Slider::NoTextBox) << "plain sliders get a text box";
+    EXPECT_NE (panel->out().octaveSlider.getTextBoxPosition(), juce::Slider::NoTextBox)
+        << "plain sliders get a text box";
 }
 
 TEST_F (VoicePanel, SwitchingToPlainNotesOnFreeTimingPicksAThirtySecondAndSixtyCents)
@@ -339,22 +351,22 @@ TEST_F (VoicePanel, SwitchingToPlainNotesOnFreeTimingPicksAThirtySecondAndSixtyC
     tracker().renoteStepBeats.store (0.0);
     tracker().renoteCents.store (40.0f);
     const auto panel = open();
-    EXPECT_FALSE (panel->switchAtSlider.isEnabled());
-    EXPECT_FALSE (panel->timingBox.isEnabled());
+    EXPECT_FALSE (panel->out().switchAtSlider.isEnabled());
+    EXPECT_FALSE (panel->out().timingBox.isEnabled());
 
-    panel->notesModeBox.setSelectedId (2, juce::sendNotificationSync);
+    panel->out().notesModeBox.setSelectedId (2, juce::sendNotificationSync);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30); // the timing choice lands asynchronously
     EXPECT_EQ (tracker().bendPolicy.load(), 1);
     EXPECT_TRUE (editor->voicePanelState.flatNotes);
-    EXPECT_EQ (panel->timingBox.getText(), "1/32");
+    EXPECT_EQ (panel->out().timingBox.getText(), "1/32");
     EXPECT_EQ (tracker().renoteStepBeats.load(), 0.125);
     EXPECT_EQ (tracker().renoteCents.load(), 60.0f);
-    EXPECT_TRUE (panel->switchAtSlider.isEnabled());
+    EXPECT_TRUE (panel->out().switchAtSlider.isEnabled());
 
     // Back to MPE: both are disabled and keep their values
-    panel->notesModeBox.setSelectedId (1, juce::sendNotificationSync);
+    panel->out().notesModeBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (tracker().bendPolicy.load(), 0);
-    EXPECT_FALSE (panel->timingBox.isEnabled());
+    EXPECT_FALSE (panel->out().timingBox.isEnabled());
     EXPECT_EQ (tracker().renoteStepBeats.load(), 0.125);
 }
 
@@ -372,17 +384,16 @@ TEST_F (VoicePanel, MonitorSwitchesMuteTheTrackerUnlessVoiceInputIsLive)
     EXPECT_FALSE (tracker().muteNotes.load());
     EXPECT_FALSE (tracker().muteRoutes.load());
 
-    panel->monitorToggles[1].setToggleState (false, juce::sendNotificationSync);
+    panel->out().monitorToggles[1].setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (state.monExpr);
     EXPECT_TRUE (tracker().muteRoutes.load());
     EXPECT_FALSE (tracker().muteNotes.load());
 
-    panel->keyDetectListening = true;
-    panel->applyMonitorSwitches();
+    panel->out().setKeyDetectListening (true);
     EXPECT_TRUE (tracker().muteNotes.load()) << "key detection listens without playing";
     EXPECT_FALSE (tracker().muteTriggerNotes.load());
 
-    panel->recordNotesToggle.setToggleState (false, juce::sendNotificationSync);
+    panel->out().recordNotesToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (state.recNotes);
     EXPECT_TRUE (state.overdub);
 }
@@ -392,35 +403,35 @@ TEST_F (VoicePanel, RouteControlsStoreTheirSwitchSmoothingAndTarget)
     tracker().growlTarget.store (20); // not in the list
     const auto panel = open();
 
-    EXPECT_EQ (panel->routeTargetBox (6).getText(), "CC76");
-    panel->routeTargetBox (6).setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (panel->routes().routeTargetBox (6).getText(), "CC76");
+    panel->routes().routeTargetBox (6).setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (tracker().growlTarget.load(), -1);
-    panel->routeTargetBox (6).setSelectedId (2, juce::sendNotificationSync);
+    panel->routes().routeTargetBox (6).setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (tracker().growlTarget.load(), 74);
-    panel->routeTargetBox (6).setSelectedId (10, juce::sendNotificationSync);
+    panel->routes().routeTargetBox (6).setSelectedId (10, juce::sendNotificationSync);
     EXPECT_EQ (tracker().growlTarget.load(), 76);
-    EXPECT_EQ (VoiceSettingsComponent::routeTargetForItem (0), 76);
-    EXPECT_EQ (&panel->routeTargetBox (2), &panel->routeTargetBoxes[4]) << "JAW's box is the fifth";
-    EXPECT_EQ (panel->routeTargetBox (4).getText(), "CC2 Breath") << "NOISE sends CC2 by default";
+    EXPECT_EQ (VoicePanelRoutesTab::routeTargetForItem (0), 76);
+    EXPECT_EQ (&panel->routes().routeTargetBox (2), &panel->routes().routeTargetBoxes[4]) << "JAW's box is the fifth";
+    EXPECT_EQ (panel->routes().routeTargetBox (4).getText(), "CC2 Breath") << "NOISE sends CC2 by default";
 
-    panel->jawRouteToggle.setToggleState (true, juce::sendNotificationSync);
+    panel->routes().jawRouteToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (tracker().jawRouteOn.load());
-    EXPECT_EQ (panel->selectedExpressionRoute, 2);
+    EXPECT_EQ (panel->routes().getSelectedRoute(), 2);
 
-    panel->punchDecayKnob.setValue (50.0, juce::sendNotificationSync);
+    panel->routes().punchDecayKnob.setValue (50.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (tracker().punchSmooth.load(), 0.5f);
-    EXPECT_EQ (panel->routeSmoothLabels[10].getText(), "Decay");
-    EXPECT_EQ (panel->routeSmoothLabels[0].getText(), "Smooth");
-    EXPECT_TRUE (panel->pressureRouteToggle.getTooltip().startsWith ("Loudness (dB-mapped)"));
+    EXPECT_EQ (panel->routes().routeSmoothLabels[10].getText(), "Decay");
+    EXPECT_EQ (panel->routes().routeSmoothLabels[0].getText(), "Smooth");
+    EXPECT_TRUE (panel->routes().pressureRouteToggle.getTooltip().startsWith ("Loudness (dB-mapped)"));
 
-    panel->formantScaleEditor.setText ("9", false);
-    panel->applyFormantScaleText();
+    panel->routes().formantScaleEditor.setText ("9", false);
+    panel->routes().applyFormantScaleText();
     EXPECT_EQ (tracker().formantScale.load(), 4.0f);
-    EXPECT_EQ (panel->formantScaleEditor.getText(), "4.00");
+    EXPECT_EQ (panel->routes().formantScaleEditor.getText(), "4.00");
 
-    panel->vowelLockKnob.setValue (30.0, juce::sendNotificationSync);
+    panel->routes().vowelLockKnob.setValue (30.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (recorder().getPitchTracker().templateLock.load(), 0.3f);
-    panel->dynamicsKnob.setValue (25.0, juce::sendNotificationSync);
+    panel->routes().dynamicsKnob.setValue (25.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (tracker().loudPeakMix.load(), 0.25f);
 }
 
@@ -469,4 +480,52 @@ TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
     auto* before = editor->voicePanelState.voiceSettingsWindow->getContentComponent();
     editor->restoreVoicePanelState();
     EXPECT_NE (editor->voicePanelState.voiceSettingsWindow->getContentComponent(), before);
+}
+
+TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
+{
+    auto& control = processor.voiceControlNote;
+    control.startControlNoteLearn();
+    const auto panel = open();
+    auto& tune = panel->tune();
+    EXPECT_EQ (tune.tuneBindBox.getSelectedId(), 1);
+    EXPECT_FALSE (tune.tuneBindLearnButton.isEnabled());
+    EXPECT_TRUE (control.isLearningControlNote()) << "opening the panel changes no stored bind";
+    EXPECT_FALSE (editor->voicePanelState.tuneTriggerChanged);
+
+    struct Case
+    {
+        int id, trigger;
+        bool hold, learnEnabled;
+        VoiceControlNote::Mode mode;
+    };
+
+    const Case cases[] {
+        { 3, 0, true, true, VoiceControlNote::Mode::toggles }, { 2, 0, true, true, VoiceControlNote::Mode::holds },
+        { 5, 1, false, false, VoiceControlNote::Mode::holds }, { 4, 1, true, false, VoiceControlNote::Mode::holds },
+        { 6, 2, true, false, VoiceControlNote::Mode::holds },  { 7, 3, true, false, VoiceControlNote::Mode::holds },
+    };
+
+    for (const auto& c : cases)
+    {
+        tune.tuneBindBox.setSelectedId (c.id, juce::sendNotificationSync);
+        EXPECT_EQ (editor->voicePanelState.tuneTrigger, c.trigger) << c.id;
+        EXPECT_EQ (editor->voicePanelState.tuneHold, c.hold) << c.id;
+        EXPECT_EQ (tune.tuneBindLearnButton.isEnabled(), c.learnEnabled) << c.id;
+        EXPECT_EQ (control.getControlNoteMode(), c.mode) << c.id;
+    }
+
+    EXPECT_TRUE (editor->voicePanelState.tuneTriggerChanged);
+
+    // Learning a key, then "Always on" forgets it and cancels a pending learn
+    control.clearControlNote();
+    tune.tuneBindBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_FALSE (control.isLearningControlNote());
+    tune.tuneBindLearnButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (control.isLearningControlNote());
+    tune.tuneBindBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (control.isLearningControlNote());
+    EXPECT_EQ (control.getControlNote(), -1);
+    EXPECT_EQ (editor->voicePanelState.tuneTrigger, -1);
 }

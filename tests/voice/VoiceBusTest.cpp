@@ -1,4 +1,5 @@
 #include "voice/VoiceBus.h"
+#include "support/VoiceBusTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,10 @@ namespace
 class VoiceBusTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static int counter = 0;
-        VoiceBus::setNameSuffix ("_t" + juce::String ((int) getpid()) + "_" + juce::String (++counter));
-    }
+    VoiceBusHeader* rawHeader (int bus) { return names->rawHeader (bus); }
 
-    void TearDown() override
-    {
-        for (int bus = 0; bus < 8; ++bus)
-            platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
-
-        VoiceBus::setNameSuffix ({});
-    }
-
-    /** The block as another process would see it, for setting header fields by hand. */
-    VoiceBusHeader* rawHeader (int bus)
-    {
-        if (! raw.open (VoiceBus::blockName (bus), VoiceBus::blockBytes,
-                        platform::SharedMemoryRegion::Mode::openExisting))
-            return nullptr;
-
-        return static_cast<VoiceBusHeader*> (raw.getData());
-    }
+    void SetUp() override { names = std::make_unique<testsupport::ScopedVoiceBusNames>(); }
+    void TearDown() override { names.reset(); }
 
     static std::vector<float> ramp (int n, float from)
     {
@@ -49,7 +31,7 @@ protected:
         return v;
     }
 
-    platform::SharedMemoryRegion raw;
+    std::unique_ptr<testsupport::ScopedVoiceBusNames> names;
 };
 
 TEST_F (VoiceBusTest, AReceiverOpeningFirstReadsNothingUntilASenderWritesThenGetsTheSamplesInOrder)
@@ -287,3 +269,13 @@ TEST_F (VoiceBusTest, ABlockWeMakeGrantsNobodyElseAccessWhateverTheUmask)
     EXPECT_EQ ((size_t) info.st_size, VoiceBus::blockBytes);
 }
 } // namespace
+
+TEST (VoiceBusNames, ATestsOwnNamesGiveTheRunsSuffixBackWhenTheyEnd)
+{
+    const auto before = VoiceBus::getNameSuffix();
+    {
+        testsupport::ScopedVoiceBusNames names;
+        EXPECT_NE (VoiceBus::getNameSuffix(), before);
+    }
+    EXPECT_EQ (VoiceBus::getNameSuffix(), before) << "later tests keep the run's suffix, never a musician's names";
+}

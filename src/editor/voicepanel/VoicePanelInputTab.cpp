@@ -1,6 +1,7 @@
 // The INPUT tab of the voice panel: input gain and filters, the curve preset, the note gate and the loudness
 // range, the voice bus, and what each control writes to the recorder, the tracker or the editor.
 
+#include "editor/voicepanel/VoicePanelTabs.h"
 #include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "app/Fonts.h"
@@ -21,10 +22,11 @@ constexpr const char* curvePresetNames[] { "Linear (off)",  "Voice - gate & punc
                                            "Soft Compress", "Hard Compress",        "Expander / de-noise" };
 } // namespace
 
-void VoiceSettingsComponent::setUpInputTab()
+VoicePanelInputTab::VoicePanelInputTab (VoicePanelContext& context)
+    : ctx (context)
 {
-    auto& rec = recorder();
-    auto& t = tracker();
+    auto& rec = ctx.recorder();
+    auto& t = ctx.tracker();
 
     // Auto-gain always starts off
     rec.autoGain.store (false);
@@ -35,22 +37,22 @@ void VoiceSettingsComponent::setUpInputTab()
     autoGainToggle.onClick = [this]
     {
         const bool on = autoGainToggle.getToggleState();
-        recorder().autoGain.store (on);
+        ctx.recorder().autoGain.store (on);
         gainKnob.setEnabled (! on);
 
         if (! on)
         {
-            shownGainDb = recorder().getAutoGainDb();
-            recorder().inputGainDb.store (shownGainDb);
+            shownGainDb = ctx.recorder().getAutoGainDb();
+            ctx.recorder().inputGainDb.store (shownGainDb);
             gainKnob.setValue (shownGainDb, juce::dontSendNotification);
         }
     };
-    addChildComponent (autoGainToggle); // given no area on any tab
+    ctx.addHidden (autoGainToggle); // given no area on any tab
 
     shownGainDb = rec.inputGainDb.load();
-    setupKnob (gainKnob, -12.0, 48.0, 0.1, shownGainDb, " dB",
-               "Manual input gain (disabled while Auto-Gain runs; the slider then displays the applied auto gain).",
-               inputTab);
+    ctx.setupKnob (gainKnob, -12.0, 48.0, 0.1, shownGainDb, " dB",
+                   "Manual input gain (disabled while Auto-Gain runs; the slider then displays the applied auto gain).",
+                   VoiceSettingsComponent::inputTab);
     gainKnob.setEnabled (! rec.autoGain.load());
     gainKnob.onValueChange = [this]
     {
@@ -58,18 +60,19 @@ void VoiceSettingsComponent::setUpInputTab()
             return;
 
         shownGainDb = (float) gainKnob.getValue();
-        recorder().inputGainDb.store (shownGainDb);
+        ctx.recorder().inputGainDb.store (shownGainDb);
     };
 
-    setupKnob (lowCutKnob, 0.0, 200.0, 1.0, rec.hpfHz.load(), " Hz",
-               "High-pass: removes rumble and plosive thumps. 55-100 Hz for voice; 0 = off.", inputTab);
-    lowCutKnob.onValueChange = [this] { recorder().hpfHz.store ((float) lowCutKnob.getValue()); };
+    ctx.setupKnob (lowCutKnob, 0.0, 200.0, 1.0, rec.hpfHz.load(), " Hz",
+                   "High-pass: removes rumble and plosive thumps. 55-100 Hz for voice; 0 = off.",
+                   VoiceSettingsComponent::inputTab);
+    lowCutKnob.onValueChange = [this] { ctx.recorder().hpfHz.store ((float) lowCutKnob.getValue()); };
 
     const float lpf = rec.lpfHz.load();
-    setupKnob (highCutKnob, 800.0, 20000.0, 50.0, lpf >= 1000.0f ? lpf : 20000.0f, {},
-               "Low-pass: tames sibilance and hiss. NOTE: the Mouth axis reads 600-2500 Hz - cutting below ~3 kHz "
-               "flattens it. 20 kHz = off.",
-               inputTab);
+    ctx.setupKnob (highCutKnob, 800.0, 20000.0, 50.0, lpf >= 1000.0f ? lpf : 20000.0f, {},
+                   "Low-pass: tames sibilance and hiss. NOTE: the Mouth axis reads 600-2500 Hz - cutting below ~3 kHz "
+                   "flattens it. 20 kHz = off.",
+                   VoiceSettingsComponent::inputTab);
     highCutKnob.textFromValueFunction = [] (double v) -> juce::String
     {
         if (v >= 19500.0)
@@ -81,7 +84,7 @@ void VoiceSettingsComponent::setUpInputTab()
     highCutKnob.onValueChange = [this]
     {
         const double v = highCutKnob.getValue();
-        recorder().lpfHz.store (v >= 19500.0 ? 0.0f : (float) v);
+        ctx.recorder().lpfHz.store (v >= 19500.0 ? 0.0f : (float) v);
     };
 
     for (int i = 0; i < 6; ++i)
@@ -89,51 +92,53 @@ void VoiceSettingsComponent::setUpInputTab()
 
     curvePresetBox.setTooltip ("Envelope in -> out. S-Curve EXPANDS (sharper attacks/releases); Compress evens "
                                "dynamics; Expander pushes the floor down. Drag the dots - X snaps to the grid.");
-    curvePresetBox.onChange = [this] { panelState().curvePreset = curvePresetBox.getSelectedId(); };
-    addOnTab (curvePresetBox, inputTab);
+    curvePresetBox.onChange = [this] { ctx.panelState().curvePreset = curvePresetBox.getSelectedId(); };
+    ctx.addOnTab (curvePresetBox, VoiceSettingsComponent::inputTab);
 
-    setupKnob (noteOnKnob, -72.0, -6.0, 0.5, gateDb (t.gateOn.load()), " dB",
-               "A note STARTS above this level. Draggable on the waveform (LEFT handles).", inputTab);
+    ctx.setupKnob (noteOnKnob, -72.0, -6.0, 0.5, gateDb (t.gateOn.load()), " dB",
+                   "A note STARTS above this level. Draggable on the waveform (LEFT handles).",
+                   VoiceSettingsComponent::inputTab);
     noteOnKnob.onValueChange = [this]
     {
         const double v = noteOnKnob.getValue();
-        tracker().gateOn.store (linear (v));
+        ctx.tracker().gateOn.store (linear (v));
 
-        if (panelState().gateSame)
+        if (ctx.panelState().gateSame)
             noteOffKnob.setValue (v, juce::sendNotificationSync);
 
-        if (panelState().anchorQuiet)
+        if (ctx.panelState().anchorQuiet)
             anchorLoudnessRangeToGate ((float) v);
     };
 
-    setupKnob (noteOffKnob, -72.0, -6.0, 0.5, gateDb (t.gateOff.load()), " dB",
-               "A note ENDS below this level. Close to Gate On = crisp staccato; lower = sustains survive consonants. "
-               "RIGHT handles on the waveform.",
-               inputTab);
-    noteOffKnob.onValueChange = [this] { tracker().gateOff.store (linear (noteOffKnob.getValue())); };
+    ctx.setupKnob (
+        noteOffKnob, -72.0, -6.0, 0.5, gateDb (t.gateOff.load()), " dB",
+        "A note ENDS below this level. Close to Gate On = crisp staccato; lower = sustains survive consonants. "
+        "RIGHT handles on the waveform.",
+        VoiceSettingsComponent::inputTab);
+    noteOffKnob.onValueChange = [this] { ctx.tracker().gateOff.store (linear (noteOffKnob.getValue())); };
 
-    setupKnob (levelWindowKnob, 3.0, 21.0, 1.0, rec.levelWindowMs.load(), " ms", {}, inputTab);
-    levelWindowKnob.onValueChange = [this] { recorder().setAnalysisWindowMs ((float) levelWindowKnob.getValue()); };
+    ctx.setupKnob (levelWindowKnob, 3.0, 21.0, 1.0, rec.levelWindowMs.load(), " ms", {},
+                   VoiceSettingsComponent::inputTab);
+    levelWindowKnob.onValueChange = [this] { ctx.recorder().setAnalysisWindowMs ((float) levelWindowKnob.getValue()); };
 
     for (int bus = 0; bus < 8; ++bus)
         voiceBusBox.addItem ("Bus " + VoiceBus::busLetter (bus), bus + 1);
 
-    voiceBusBox.setSelectedId (juce::jlimit (0, 7, processor().getScrivetState().voiceBus.load()) + 1,
-                               juce::dontSendNotification);
+    voiceBusBox.setSelectedId (ctx.voiceBus().getVoiceBusIndex() + 1, juce::dontSendNotification);
     voiceBusBox.setTooltip (
         "Which Velmora Audio Send send this instance listens to.\nPut Velmora FX on the track carrying your mic and "
         "set it to the same bus.\nSeveral instances can each take their own send, so two performers can drive "
         "separate instruments in one project.");
-    voiceBusBox.onChange = [this] { processor().setVoiceBus (voiceBusBox.getSelectedId() - 1); };
-    addOnTab (voiceBusBox, inputTab);
+    voiceBusBox.onChange = [this] { ctx.voiceBus().setVoiceBus (voiceBusBox.getSelectedId() - 1); };
+    ctx.addOnTab (voiceBusBox, VoiceSettingsComponent::inputTab);
 
-    setupKnob (quietKnob, -72.0, -6.0, 0.5, t.quietDb.load(), " dB", {}, inputTab);
+    ctx.setupKnob (quietKnob, -72.0, -6.0, 0.5, t.quietDb.load(), " dB", {}, VoiceSettingsComponent::inputTab);
     quietKnob.onValueChange = [this] { anchorLoudnessRangeToGate ((float) quietKnob.getValue()); };
 
-    setupKnob (fullKnob, -30.0, 0.0, 1.0, t.loudDb.load(), " dB", {}, inputTab);
+    ctx.setupKnob (fullKnob, -30.0, 0.0, 1.0, t.loudDb.load(), " dB", {}, VoiceSettingsComponent::inputTab);
     fullKnob.onValueChange = [this]
     {
-        auto& tr = tracker();
+        auto& tr = ctx.tracker();
         const float v = (float) fullKnob.getValue();
         float floor = tr.quietDb.load();
 
@@ -147,14 +152,14 @@ void VoiceSettingsComponent::setUpInputTab()
         const float top = std::max (floor + 6.0f, v);
         tr.loudDb.store (top);
         fullKnob.setValue (top, juce::dontSendNotification);
-        repaint();
+        ctx.repaintPanel();
     };
 
     gainWarningLabel.setFont (makeUiFontSemiBold (11.0f));
     gainWarningLabel.setColour (juce::Label::textColourId, juce::Colour (0xfff87171));
     gainWarningLabel.setJustificationType (juce::Justification::centredLeft);
     gainWarningLabel.setMinimumHorizontalScale (0.7f);
-    addChildComponent (gainWarningLabel);
+    ctx.addHidden (gainWarningLabel);
 
     gainFixButton.setButtonText ("FIX");
     gainFixButton.setTooltip ("Lower the input gain by the recommended amount.");
@@ -166,15 +171,16 @@ void VoiceSettingsComponent::setUpInputTab()
         gainKnob.setValue (gainKnob.getValue() - recommendedGainCut, juce::sendNotificationAsync);
         gainWarningLevel = 0.0f;
         gainWarningLabel.setText ({}, juce::dontSendNotification);
-        resized();
-        repaint();
+        ctx.layOut();
+        ctx.repaintPanel();
     };
-    addChildComponent (gainFixButton);
+    ctx.addHidden (gainFixButton);
+    setUpLinks();
 }
 
-void VoiceSettingsComponent::setUpInputLinks()
+void VoicePanelInputTab::setUpLinks()
 {
-    auto& state = panelState();
+    auto& state = ctx.panelState();
 
     anchorQuietToggle.setTooltip ("Anchors the bottom of Loudness Range to the note gate: whatever is loud enough to "
                                   "START a note is where expression begins. While on, QUIET is read-only and rides "
@@ -184,13 +190,13 @@ void VoiceSettingsComponent::setUpInputLinks()
     anchorQuietToggle.onClick = [this]
     {
         const bool on = anchorQuietToggle.getToggleState();
-        panelState().anchorQuiet = on;
+        ctx.panelState().anchorQuiet = on;
         quietKnob.setEnabled (! on);
 
         if (on && noteOnKnob.onValueChange)
             noteOnKnob.onValueChange();
     };
-    addOnTab (anchorQuietToggle, inputTab);
+    ctx.addOnTab (anchorQuietToggle, VoiceSettingsComponent::inputTab);
 
     gateSameToggle.setTooltip ("Links Note Off to Note On - one gate level, zero hysteresis, the snappiest response. "
                                "Untick to give sustains a lower release threshold that survives consonants.");
@@ -199,15 +205,39 @@ void VoiceSettingsComponent::setUpInputLinks()
     gateSameToggle.onClick = [this]
     {
         const bool on = gateSameToggle.getToggleState();
-        panelState().gateSame = on;
+        ctx.panelState().gateSame = on;
         noteOffKnob.setEnabled (! on);
 
         if (on)
             noteOffKnob.setValue (noteOnKnob.getValue(), juce::sendNotificationSync);
     };
-    addOnTab (gateSameToggle, inputTab);
+    ctx.addOnTab (gateSameToggle, VoiceSettingsComponent::inputTab);
 
     // The linked values agree with the gate from the start
     if ((state.gateSame || state.anchorQuiet) && noteOnKnob.onValueChange)
         noteOnKnob.onValueChange();
+}
+
+void VoicePanelInputTab::anchorLoudnessRangeToGate (float x)
+{
+    auto& t = ctx.tracker();
+    float top = t.loudDb.load();
+
+    if (x > top - 6.0f)
+    {
+        top = std::min (x + 6.0f, 0.0f);
+        t.loudDb.store (top);
+        fullKnob.setValue (top, juce::dontSendNotification);
+    }
+
+    const float floor = std::min (top - 6.0f, x);
+    t.quietDb.store (floor);
+    quietKnob.setValue (floor, juce::dontSendNotification);
+    ctx.repaintPanel();
+}
+
+void VoicePanelInputTab::showWarning (bool tabShown)
+{
+    gainWarningLabel.setVisible (tabShown && gainWarningLevel >= 1.0f);
+    gainFixButton.setVisible (tabShown && gainWarningLevel >= 1.0f && recommendedGainCut > 0.0f);
 }

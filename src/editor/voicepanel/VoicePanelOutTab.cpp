@@ -1,6 +1,7 @@
 // The OUT tab of the voice panel: transposition, what is heard live and what a take prints, print detail,
 // MPE bends or plain notes with their switching rules, velocity and 14-bit controllers.
 
+#include "editor/voicepanel/VoicePanelTabs.h"
 #include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "editor/VelmoraAudioProcessorEditor.h"
@@ -13,7 +14,13 @@ constexpr int timingDivisors[] { 1, 2, 4, 8, 16, 32, 64, 128 };
 constexpr int printSpacingsMs[] { 30, 15, 8, 4 };
 } // namespace
 
-double VoiceSettingsComponent::timingStepBeats (int id) noexcept
+void VoicePanelOutTab::setKeyDetectListening (bool listening)
+{
+    keyDetectListening = listening;
+    applyMonitorSwitches();
+}
+
+double VoicePanelOutTab::timingStepBeats (int id) noexcept
 {
     if (id < 2)
         return 0.0;
@@ -23,10 +30,10 @@ double VoiceSettingsComponent::timingStepBeats (int id) noexcept
     return 4.0 / d * m[(id - 2) % 3];
 }
 
-void VoiceSettingsComponent::applyMonitorSwitches()
+void VoicePanelOutTab::applyMonitorSwitches()
 {
-    const auto& state = panelState();
-    auto& t = tracker();
+    const auto& state = ctx.panelState();
+    auto& t = ctx.tracker();
     const bool live = state.voiceInputOn && ! keyDetectListening;
     t.muteNotes.store (! (state.monNotes && live));
     t.muteRoutes.store (! (state.monExpr && live));
@@ -37,33 +44,35 @@ void VoiceSettingsComponent::applyMonitorSwitches()
     monitorToggles[2].setToggleState (state.monTrigs, juce::dontSendNotification);
 }
 
-void VoiceSettingsComponent::setUpOutTab()
+VoicePanelOutTab::VoicePanelOutTab (VoicePanelContext& context)
+    : ctx (context)
 {
-    auto& t = tracker();
-    auto& state = panelState();
+    auto& t = ctx.tracker();
+    auto& state = ctx.panelState();
 
-    makeLabel (octaveLabel, "Octave", outTab);
-    setupKnob (octaveSlider, -2.0, 2.0, 1.0, t.octaveShift.load(), {},
-               "Transposes by octaves - sing comfortably low, play the synth high. Applies to the live preview AND the "
-               "notes placed on the roll.",
-               outTab);
-    octaveSlider.onValueChange = [this] { tracker().octaveShift.store ((int) octaveSlider.getValue()); };
+    ctx.makeLabel (octaveLabel, "Octave", VoiceSettingsComponent::outTab);
+    ctx.setupKnob (
+        octaveSlider, -2.0, 2.0, 1.0, t.octaveShift.load(), {},
+        "Transposes by octaves - sing comfortably low, play the synth high. Applies to the live preview AND the "
+        "notes placed on the roll.",
+        VoiceSettingsComponent::outTab);
+    octaveSlider.onValueChange = [this] { ctx.tracker().octaveShift.store ((int) octaveSlider.getValue()); };
 
-    makeLabel (semitoneLabel, "Semitones", outTab);
-    setupKnob (semitoneSlider, -12.0, 12.0, 1.0, t.semitoneShift.load(), " st",
-               "Fine transpose on top of Octave: +7 = a fifth above, +5 = a fourth, -3 = a minor third. Applies to "
-               "preview and placed notes.",
-               outTab);
-    semitoneSlider.onValueChange = [this] { tracker().semitoneShift.store ((int) semitoneSlider.getValue()); };
+    ctx.makeLabel (semitoneLabel, "Semitones", VoiceSettingsComponent::outTab);
+    ctx.setupKnob (semitoneSlider, -12.0, 12.0, 1.0, t.semitoneShift.load(), " st",
+                   "Fine transpose on top of Octave: +7 = a fifth above, +5 = a fourth, -3 = a minor third. Applies to "
+                   "preview and placed notes.",
+                   VoiceSettingsComponent::outTab);
+    semitoneSlider.onValueChange = [this] { ctx.tracker().semitoneShift.store ((int) semitoneSlider.getValue()); };
 
-    setUpToggle (
+    ctx.setUpToggle (
         cc14BitToggle, "14-bit CCs (MSB+LSB pairs)",
         "Send CC1-31 targets as high-res pairs (CC + CC+32): 16384 steps instead of 128, erasing the "
         "staircase that rings resonant filters. Only helps if the synth reads 14-bit CC - try it and listen. "
         "CC74 and CCs above 31 have no standard LSB and stay 7-bit.",
-        t.cc14bit.load(), [this] (bool on) { tracker().cc14bit.store (on); }, outTab);
+        t.cc14bit.load(), [this] (bool on) { ctx.tracker().cc14bit.store (on); }, VoiceSettingsComponent::outTab);
 
-    makeLabel (printDetailLabel, "Print detail", outTab);
+    ctx.makeLabel (printDetailLabel, "Print detail", VoiceSettingsComponent::outTab);
     printDetailLabel.setTooltip ("How densely automation is written when a take PRINTS. It does not affect what you "
                                  "hear - live always streams at the tracker's full rate. Individual routes can "
                                  "override this from their row menu.");
@@ -86,11 +95,11 @@ void VoiceSettingsComponent::setUpOutTab()
                                                  : 1,
                                   juce::dontSendNotification);
     printDetailBox.onChange = [this]
-    { panelState().exprSpacingMs = printSpacingsMs[juce::jlimit (1, 4, printDetailBox.getSelectedId()) - 1]; };
-    addOnTab (printDetailBox, outTab);
+    { ctx.panelState().exprSpacingMs = printSpacingsMs[juce::jlimit (1, 4, printDetailBox.getSelectedId()) - 1]; };
+    ctx.addOnTab (printDetailBox, VoiceSettingsComponent::outTab);
 
     // What is heard live
-    makeLabel (monitorHeaderLabel, "Monitor", outTab);
+    ctx.makeLabel (monitorHeaderLabel, "Monitor", VoiceSettingsComponent::outTab);
     struct Switch
     {
         juce::ToggleButton& toggle;
@@ -111,21 +120,21 @@ void VoiceSettingsComponent::setUpOutTab()
 
     for (const auto& m : monitors)
     {
-        setUpToggle (
+        ctx.setUpToggle (
             m.toggle, m.text, m.tooltip, m.flag,
             [this, flag = &m.flag] (bool on)
             {
                 *flag = on;
                 applyMonitorSwitches();
             },
-            outTab);
+            VoiceSettingsComponent::outTab);
         m.toggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     }
 
     applyMonitorSwitches();
 
     // What a take prints
-    makeLabel (recordHeaderLabel, "Record", outTab);
+    ctx.makeLabel (recordHeaderLabel, "Record", VoiceSettingsComponent::outTab);
     const Switch records[] {
         { recordNotesToggle, state.recNotes, "Notes",
           "Print sung notes (and their MPE curves). OFF is the old overdub: your voice drives only the routes, live "
@@ -144,47 +153,47 @@ void VoiceSettingsComponent::setUpOutTab()
     for (const auto& r : records)
     {
         const bool notes = &r.toggle == &recordNotesToggle;
-        setUpToggle (
+        ctx.setUpToggle (
             r.toggle, r.text, r.tooltip, r.flag,
             [this, flag = &r.flag, notes] (bool on)
             {
                 *flag = on;
 
                 if (notes)
-                    panelState().overdub = ! on;
+                    ctx.panelState().overdub = ! on;
             },
-            outTab);
+            VoiceSettingsComponent::outTab);
         r.toggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     }
 
-    setUpOutNotes();
+    setUpNotes();
 
-    setUpToggle (
+    ctx.setUpToggle (
         spectrogramToggle, "Record spectrogram overlay",
         "After a take, analyze the recording into the piano-roll spectrogram overlay. Off by default - the "
         "notes are usually what you want; the WAV is kept either way (drag it out below).",
-        state.scan, [this] (bool on) { panelState().scan = on; }, outTab);
+        state.scan, [this] (bool on) { ctx.panelState().scan = on; }, VoiceSettingsComponent::outTab);
 }
 
-void VoiceSettingsComponent::setUpOutNotes()
+void VoicePanelOutTab::setUpNotes()
 {
-    auto& t = tracker();
-    auto& state = panelState();
+    auto& t = ctx.tracker();
+    auto& state = ctx.panelState();
 
     plainNotesToggle.setButtonText ("Standard MIDI notes (no bends)");
     plainNotesToggle.setTooltip ("Records plain notes at each phrase's dominant pitch instead of MPE pitch curves - "
                                  "scoops, slides and vibrato are flattened. Pressure and Mouth are still captured as "
                                  "expression lanes, so dynamics and timbre survive as standard CC automation.");
     plainNotesToggle.setToggleState (state.flatNotes, juce::dontSendNotification);
-    plainNotesToggle.onClick = [this] { panelState().flatNotes = plainNotesToggle.getToggleState(); };
-    addChildComponent (plainNotesToggle); // kept hidden on every tab
+    plainNotesToggle.onClick = [this] { ctx.panelState().flatNotes = plainNotesToggle.getToggleState(); };
+    ctx.addHidden (plainNotesToggle); // kept hidden on every tab
 
     if (state.flatNotes && t.bendPolicy.load() == 0)
         t.bendPolicy.store (1);
 
     const bool plain = t.bendPolicy.load() == 1;
 
-    makeLabel (notesModeLabel, "Notes", outTab);
+    ctx.makeLabel (notesModeLabel, "Notes", VoiceSettingsComponent::outTab);
     notesModeBox.addItem ("MPE - bends and curves", 1);
     notesModeBox.addItem ("Plain notes - no bends", 2);
     notesModeBox.setSelectedId (plain ? 2 : 1, juce::dontSendNotification);
@@ -194,8 +203,8 @@ void VoiceSettingsComponent::setUpOutNotes()
     notesModeBox.onChange = [this]
     {
         const bool plainNotes = notesModeBox.getSelectedId() == 2;
-        tracker().bendPolicy.store (plainNotes ? 1 : 0);
-        panelState().flatNotes = plainNotes;
+        ctx.tracker().bendPolicy.store (plainNotes ? 1 : 0);
+        ctx.panelState().flatNotes = plainNotes;
         plainNotesToggle.setToggleState (plainNotes, juce::dontSendNotification);
         switchAtSlider.setEnabled (plainNotes);
         timingBox.setEnabled (plainNotes);
@@ -206,34 +215,35 @@ void VoiceSettingsComponent::setUpOutNotes()
             switchAtSlider.setValue (60.0, juce::sendNotificationSync);
         }
 
-        resized();
+        ctx.layOut();
     };
-    addOnTab (notesModeBox, outTab);
+    ctx.addOnTab (notesModeBox, VoiceSettingsComponent::outTab);
 
-    makeLabel (switchAtLabel, "Switch at", outTab);
-    setupKnob (switchAtSlider, 20.0, 95.0, 1.0, t.renoteCents.load(), " cents",
-               "Plain notes only: how far the TUNED pitch must travel into the next note before it re-fires - TUNE "
-               "runs first, so more correction means cleaner switches. Low = eager: fast runs and glides step quickly. "
-               "High = steady: vibrato and scoops stay one note. With a TIMING rate this decides whether each tick "
-               "jumps. A switch also needs the new note decisively closer (0.2 st past the midpoint), so boundary "
-               "wobble never fires.",
-               outTab);
-    switchAtSlider.onValueChange = [this] { tracker().renoteCents.store ((float) switchAtSlider.getValue()); };
+    ctx.makeLabel (switchAtLabel, "Switch at", VoiceSettingsComponent::outTab);
+    ctx.setupKnob (
+        switchAtSlider, 20.0, 95.0, 1.0, t.renoteCents.load(), " cents",
+        "Plain notes only: how far the TUNED pitch must travel into the next note before it re-fires - TUNE "
+        "runs first, so more correction means cleaner switches. Low = eager: fast runs and glides step quickly. "
+        "High = steady: vibrato and scoops stay one note. With a TIMING rate this decides whether each tick "
+        "jumps. A switch also needs the new note decisively closer (0.2 st past the midpoint), so boundary "
+        "wobble never fires.",
+        VoiceSettingsComponent::outTab);
+    switchAtSlider.onValueChange = [this] { ctx.tracker().renoteCents.store ((float) switchAtSlider.getValue()); };
     switchAtSlider.setEnabled (plain);
 
-    setUpToggle (
+    ctx.setUpToggle (
         keepInKeyToggle, "Keep notes in key",
         "Notes commit to the nearest note of the locked key - the roll's key lock or the key picked in mic setup. "
         "With no key lock this does nothing. TUNE pulls the PITCH; this decides the NOTE.",
-        t.noteSnapKey, outTab);
-    setUpToggle (
+        t.noteSnapKey, VoiceSettingsComponent::outTab);
+    ctx.setUpToggle (
         legatoSwitchToggle, "Legato switches (mono porta)",
         "Plain notes only: at a switch the NEW note starts before the old one ends. Mono/porta synths glide across "
         "the overlap instead of re-attacking - portamento never fires across a gap. Recorded notes overlap by one "
         "frame for the same reason.",
-        t.renoteLegato, outTab);
+        t.renoteLegato, VoiceSettingsComponent::outTab);
 
-    makeLabel (timingLabel, "Timing", outTab);
+    ctx.makeLabel (timingLabel, "Timing", VoiceSettingsComponent::outTab);
     timingBox.addItem ("Free - switch anytime", 1);
     int id = 2;
 
@@ -245,7 +255,7 @@ void VoiceSettingsComponent::setUpOutNotes()
                           "A rate lands switches on the beat grid: bent far enough at the tick it jumps, otherwise it "
                           "holds to the next one. Follows the DAW or the roll's clock during playback; free-runs at "
                           "the same BPM while monitoring.");
-    timingBox.onChange = [this] { tracker().renoteStepBeats.store (timingStepBeats (timingBox.getSelectedId())); };
+    timingBox.onChange = [this] { ctx.tracker().renoteStepBeats.store (timingStepBeats (timingBox.getSelectedId())); };
     const double step = t.renoteStepBeats.load();
     int selected = 1;
 
@@ -255,9 +265,9 @@ void VoiceSettingsComponent::setUpOutNotes()
 
     timingBox.setSelectedId (selected, juce::dontSendNotification);
     timingBox.setEnabled (plain);
-    addOnTab (timingBox, outTab);
+    ctx.addOnTab (timingBox, VoiceSettingsComponent::outTab);
 
-    makeLabel (velocityLabel, "Velocity", outTab);
+    ctx.makeLabel (velocityLabel, "Velocity", VoiceSettingsComponent::outTab);
     velocitySourceBox.addItem ("Loudness", 1);
     velocitySourceBox.addItem ("Attack speed", 2);
     velocitySourceBox.addItem ("Blend of both", 3);
@@ -266,6 +276,6 @@ void VoiceSettingsComponent::setUpOutNotes()
                                   "starts below the gate and loses nothing to it. ~12 ms to peak is full velocity, "
                                   "~150 ms a swell.");
     velocitySourceBox.setSelectedId (juce::jlimit (0, 2, t.velSource.load()) + 1, juce::dontSendNotification);
-    velocitySourceBox.onChange = [this] { tracker().velSource.store (velocitySourceBox.getSelectedId() - 1); };
-    addOnTab (velocitySourceBox, outTab);
+    velocitySourceBox.onChange = [this] { ctx.tracker().velSource.store (velocitySourceBox.getSelectedId() - 1); };
+    ctx.addOnTab (velocitySourceBox, VoiceSettingsComponent::outTab);
 }

@@ -1,6 +1,7 @@
 // The ROUTES tab of the voice panel: the eleven expression routes (switch, smoothing and target each), the
 // vowel controls, the noise invert and the dynamics of the loudness measurement.
 
+#include "editor/voicepanel/VoicePanelTabs.h"
 #include "editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "app/Fonts.h"
@@ -16,7 +17,7 @@ struct RouteTexts
     const char* smoothTip;
 };
 
-constexpr RouteTexts routeTexts[VoiceSettingsComponent::numRoutes] {
+constexpr RouteTexts routeTexts[VoicePanelRoutesTab::numRoutes] {
     { "Loudness (dB-mapped) drives MPE channel pressure.",
       "Lag on the Pressure output: low = tight dynamics, high = steady macro control." },
     { "Spectral brightness centroid (oo=0, ee=1) - the simple 1-D vowel dial. Use JAW+TONGUE for the true 2-D vowel "
@@ -61,14 +62,14 @@ constexpr RouteTexts routeTexts[VoiceSettingsComponent::numRoutes] {
 };
 
 // Where each route's target box sits in routeTargetBoxes
-constexpr int targetBoxOfRoute[VoiceSettingsComponent::numRoutes] { 0, 1, 4, 3, 2, 5, 6, 7, 8, 9, 10 };
+constexpr int targetBoxOfRoute[VoicePanelRoutesTab::numRoutes] { 0, 1, 4, 3, 2, 5, 6, 7, 8, 9, 10 };
 
 constexpr int targetValues[] { -1, 74, 1, 2, 3, 11, 16, 10, 75, 76 };
 constexpr const char* targetNames[] { "Pressure (Z)", "Slide CC74 (Y)", "CC1 Mod",  "CC2 Breath", "CC3",
                                       "CC11 Expr",    "CC16",           "CC10 Pan", "CC75",       "CC76" };
 } // namespace
 
-juce::ToggleButton& VoiceSettingsComponent::routeToggle (int route) noexcept
+juce::ToggleButton& VoicePanelRoutesTab::routeToggle (int route) noexcept
 {
     juce::ToggleButton* toggles[] { &pressureRouteToggle, &mouthRouteToggle, &jawRouteToggle,   &tongueRouteToggle,
                                     &noiseRouteToggle,    &pitchRouteToggle, &growlRouteToggle, &resoRouteToggle,
@@ -76,7 +77,7 @@ juce::ToggleButton& VoiceSettingsComponent::routeToggle (int route) noexcept
     return *toggles[juce::jlimit (0, numRoutes - 1, route)];
 }
 
-VoiceKnob& VoiceSettingsComponent::routeSmoothKnob (int route) noexcept
+VoiceKnob& VoicePanelRoutesTab::routeSmoothKnob (int route) noexcept
 {
     VoiceKnob* knobs[] { &pressureSmoothKnob, &mouthSmoothKnob,      &jawSmoothKnob,   &tongueSmoothKnob,
                          &noiseSmoothKnob,    &pitchRouteSmoothKnob, &growlSmoothKnob, &resoSmoothKnob,
@@ -84,17 +85,14 @@ VoiceKnob& VoiceSettingsComponent::routeSmoothKnob (int route) noexcept
     return *knobs[juce::jlimit (0, numRoutes - 1, route)];
 }
 
-juce::ComboBox& VoiceSettingsComponent::routeTargetBox (int route) noexcept
+juce::ComboBox& VoicePanelRoutesTab::routeTargetBox (int route) noexcept
 {
     return routeTargetBoxes[(size_t) targetBoxOfRoute[juce::jlimit (0, numRoutes - 1, route)]];
 }
 
-int VoiceSettingsComponent::routeTargetForItem (int id) noexcept
-{
-    return id >= 1 && id <= 9 ? targetValues[id - 1] : 76;
-}
+int VoicePanelRoutesTab::routeTargetForItem (int id) noexcept { return id >= 1 && id <= 9 ? targetValues[id - 1] : 76; }
 
-void VoiceSettingsComponent::fillRouteTargetBox (juce::ComboBox& box, int target)
+void VoicePanelRoutesTab::fillRouteTargetBox (juce::ComboBox& box, int target)
 {
     box.clear (juce::dontSendNotification);
     box.addSectionHeading ("Per-note (MPE)");
@@ -114,17 +112,18 @@ void VoiceSettingsComponent::fillRouteTargetBox (juce::ComboBox& box, int target
     box.setSelectedId (selected, juce::dontSendNotification);
 }
 
-void VoiceSettingsComponent::applyFormantScaleText()
+void VoicePanelRoutesTab::applyFormantScaleText()
 {
     const double typed = formantScaleEditor.getText().getDoubleValue();
     const float scale = (float) juce::jlimit (0.25, 4.0, typed);
-    tracker().formantScale.store (scale);
+    ctx.tracker().formantScale.store (scale);
     formantScaleEditor.setText (juce::String (scale, 2), false);
 }
 
-void VoiceSettingsComponent::setUpRoutesTab()
+VoicePanelRoutesTab::VoicePanelRoutesTab (VoicePanelContext& context)
+    : ctx (context)
 {
-    auto& t = tracker();
+    auto& t = ctx.tracker();
 
     for (int i = 0; i < numRoutes; ++i)
     {
@@ -134,51 +133,57 @@ void VoiceSettingsComponent::setUpRoutesTab()
         toggle.setToggleState (route.on.load(), juce::dontSendNotification);
         toggle.onClick = [this, i, &toggle]
         {
-            voiceroutes::route (tracker(), i).on.store (toggle.getToggleState());
-            selectedExpressionRoute = i;
+            voiceroutes::route (ctx.tracker(), i).on.store (toggle.getToggleState());
+            selectedRoute = i;
         };
-        addOnTab (toggle, routesTab);
+        ctx.addOnTab (toggle, VoiceSettingsComponent::routesTab);
 
-        makeLabel (routeSmoothLabels[(size_t) i], i == 10 ? "Decay" : "Smooth", routesTab);
+        ctx.makeLabel (routeSmoothLabels[(size_t) i], i == 10 ? "Decay" : "Smooth", VoiceSettingsComponent::routesTab);
         auto& knob = routeSmoothKnob (i);
-        setupKnob (knob, 0.0, 100.0, 1.0, route.smoothing.load() * 100.0, " %", routeTexts[i].smoothTip, routesTab);
+        ctx.setupKnob (knob, 0.0, 100.0, 1.0, route.smoothing.load() * 100.0, " %", routeTexts[i].smoothTip,
+                       VoiceSettingsComponent::routesTab);
         knob.onValueChange = [this, i, &knob]
-        { voiceroutes::route (tracker(), i).smoothing.store ((float) (knob.getValue() / 100.0)); };
+        { voiceroutes::route (ctx.tracker(), i).smoothing.store ((float) (knob.getValue() / 100.0)); };
 
         auto& box = routeTargetBox (i);
         fillRouteTargetBox (box, route.target.load());
         box.onChange = [this, i, &box]
-        { voiceroutes::route (tracker(), i).target.store (routeTargetForItem (box.getSelectedId())); };
-        addOnTab (box, routesTab);
+        { voiceroutes::route (ctx.tracker(), i).target.store (routeTargetForItem (box.getSelectedId())); };
+        ctx.addOnTab (box, VoiceSettingsComponent::routesTab);
     }
 
     noiseInvertToggle.setButtonText ("Invert CC");
     noiseInvertToggle.setTooltip ("Send 127-value instead, to drive a synth parameter DOWN as the voice gets noisier.");
     noiseInvertToggle.setToggleState (t.noiseInvert.load(), juce::dontSendNotification);
-    noiseInvertToggle.onClick = [this] { tracker().noiseInvert.store (noiseInvertToggle.getToggleState()); };
-    addOnTab (noiseInvertToggle, routesTab);
+    noiseInvertToggle.onClick = [this] { ctx.tracker().noiseInvert.store (noiseInvertToggle.getToggleState()); };
+    ctx.addOnTab (noiseInvertToggle, VoiceSettingsComponent::routesTab);
 
-    makeLabel (vowelTuneLabel, "Vowel", routesTab);
-    setupKnob (vowelTuneKnob, 0.0, 100.0, 1.0, t.vowelTune.load() * 100.0, " %",
-               "Autotune for vowels: pulls the measured jaw/tongue point toward the nearest vowel (oo/ee/eh/ah/oh). "
-               "Full strength near a vowel, fades between them - glides survive, landings get pronounced. Watch the "
-               "map: ghost = sung, bright = sent.",
-               routesTab);
-    vowelTuneKnob.onValueChange = [this] { tracker().vowelTune.store ((float) (vowelTuneKnob.getValue() / 100.0)); };
+    ctx.makeLabel (vowelTuneLabel, "Vowel", VoiceSettingsComponent::routesTab);
+    ctx.setupKnob (
+        vowelTuneKnob, 0.0, 100.0, 1.0, t.vowelTune.load() * 100.0, " %",
+        "Autotune for vowels: pulls the measured jaw/tongue point toward the nearest vowel (oo/ee/eh/ah/oh). "
+        "Full strength near a vowel, fades between them - glides survive, landings get pronounced. Watch the "
+        "map: ghost = sung, bright = sent.",
+        VoiceSettingsComponent::routesTab);
+    vowelTuneKnob.onValueChange = [this]
+    { ctx.tracker().vowelTune.store ((float) (vowelTuneKnob.getValue() / 100.0)); };
 
-    makeLabel (vowelLockLabel, "Lock", routesTab);
-    setupKnob (vowelLockKnob, 0.0, 100.0, 1.0, recorder().getPitchTracker().templateLock.load() * 100.0, " %",
-               "How far to lean on your CALIBRATED vowel shapes rather than the measured formant peaks. 0 = peaks "
-               "only. High does not mean frozen: the shape only takes over on a confidently identified, well-lit, "
-               "HELD vowel, and hands straight back to the peaks the moment you move - peaks track glides, shapes "
-               "hold sustains. Raise it if a sustained ee or oo sounds scratchy; lower it if vowels feel snapped to "
-               "their calibrated positions.",
-               routesTab);
+    ctx.makeLabel (vowelLockLabel, "Lock", VoiceSettingsComponent::routesTab);
+    ctx.setupKnob (
+        vowelLockKnob, 0.0, 100.0, 1.0, ctx.recorder().getPitchTracker().templateLock.load() * 100.0, " %",
+        "How far to lean on your CALIBRATED vowel shapes rather than the measured formant peaks. 0 = peaks "
+        "only. High does not mean frozen: the shape only takes over on a confidently identified, well-lit, "
+        "HELD vowel, and hands straight back to the peaks the moment you move - peaks track glides, shapes "
+        "hold sustains. Raise it if a sustained ee or oo sounds scratchy; lower it if vowels feel snapped to "
+        "their calibrated positions.",
+        VoiceSettingsComponent::routesTab);
     vowelLockKnob.onValueChange = [this]
-    { recorder().getPitchTracker().templateLock.store ((float) (vowelLockKnob.getValue() / 100.0)); };
+    { ctx.recorder().getPitchTracker().templateLock.store ((float) (vowelLockKnob.getValue() / 100.0)); };
 
-    setupKnob (dynamicsKnob, 0.0, 100.0, 1.0, t.loudPeakMix.load() * 100.0, " % peak", {}, routesTab);
-    dynamicsKnob.onValueChange = [this] { tracker().loudPeakMix.store ((float) (dynamicsKnob.getValue() / 100.0)); };
+    ctx.setupKnob (dynamicsKnob, 0.0, 100.0, 1.0, t.loudPeakMix.load() * 100.0, " % peak", {},
+                   VoiceSettingsComponent::routesTab);
+    dynamicsKnob.onValueChange = [this]
+    { ctx.tracker().loudPeakMix.store ((float) (dynamicsKnob.getValue() / 100.0)); };
 
     formantScaleEditor.setText (juce::String (t.formantScale.load(), 2), false);
     formantScaleEditor.setTooltip (
@@ -195,5 +200,5 @@ void VoiceSettingsComponent::setUpRoutesTab()
     formantScaleEditor.setIndents (2, 1);
     formantScaleEditor.onReturnKey = [this] { applyFormantScaleText(); };
     formantScaleEditor.onFocusLost = [this] { applyFormantScaleText(); };
-    addChildComponent (formantScaleEditor); // shown and placed by the panel's own layout
+    ctx.addHidden (formantScaleEditor); // shown and placed by the panel's own layout
 }

@@ -8,24 +8,23 @@
 
 VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& owner)
     : editor (&owner)
+    , uiScale (juce::jlimit (0.75f, 2.5f, getAppSettings().getUiScale()))
+    , context (owner, *this, uiScale)
+    , inputPart (context)
+    , tunePart (context)
+    , trackPart (context, tunePart)
+    , routesPart (context)
+    , outPart (context)
 {
     setLookAndFeel (&voiceLnF);
-    uiScale = juce::jlimit (0.75f, 2.5f, getAppSettings().getUiScale());
-
     setUpTabs();
-    setUpInputTab();
-    setUpTrackTab();
-    setUpTuneTab();
-    setUpRoutesTab();
-    setUpOutTab();
-    setUpInputLinks();
     setUpCardButtons();
     setUpPreviewSwitches();
 
     // A note the tracker still holds ends on the next analysis frame
-    tracker().resetRequest.store (true);
+    context.tracker().resetRequest.store (true);
 
-    curvePresetBox.setSelectedId (panelState().curvePreset, juce::dontSendNotification);
+    inputPart.curvePresetBox.setSelectedId (context.panelState().curvePreset, juce::dontSendNotification);
     setTab (calTab);
     startTimer (1000 / 30);
 
@@ -46,57 +45,7 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
     setLookAndFeel (nullptr);
 }
 
-VelmoraAudioProcessor& VoiceSettingsComponent::processor() const noexcept { return editor->getProcessor(); }
-VoiceTracker& VoiceSettingsComponent::tracker() const noexcept { return processor().voiceTracker; }
-InputRecorder& VoiceSettingsComponent::recorder() const noexcept { return processor().getInputRecorder(); }
-VoicePanelState& VoiceSettingsComponent::panelState() const noexcept { return editor->voicePanelState; }
-
 //==============================================================================
-void VoiceSettingsComponent::addOnTab (juce::Component& control, int tab)
-{
-    addAndMakeVisible (control);
-    tabControls.emplace_back (&control, tab);
-}
-
-void VoiceSettingsComponent::setupKnob (juce::Slider& knob, double minimum, double maximum, double step, double value,
-                                        const juce::String& suffix, const juce::String& tooltip, int tab)
-{
-    knob.setRange (minimum, maximum, step);
-    knob.setValue (value, juce::dontSendNotification);
-
-    if (dynamic_cast<VoiceKnob*> (&knob) == nullptr)
-        knob.setTextBoxStyle (juce::Slider::TextBoxRight, false, scaled (74.0f), scaled (20.0f));
-
-    knob.setTextValueSuffix (suffix);
-    knob.setTooltip (tooltip);
-    addOnTab (knob, tab);
-}
-
-void VoiceSettingsComponent::setUpToggle (juce::ToggleButton& toggle, const juce::String& text,
-                                          const juce::String& tooltip, bool state, std::function<void (bool)> store,
-                                          int tab)
-{
-    toggle.setButtonText (text);
-    toggle.setTooltip (tooltip);
-    toggle.setToggleState (state, juce::dontSendNotification);
-    toggle.onClick = [&toggle, store = std::move (store)] { store (toggle.getToggleState()); };
-    addOnTab (toggle, tab);
-}
-
-void VoiceSettingsComponent::setUpToggle (juce::ToggleButton& toggle, const juce::String& text,
-                                          const juce::String& tooltip, std::atomic<bool>& flag, int tab)
-{
-    setUpToggle (
-        toggle, text, tooltip, flag.load(), [&flag] (bool on) { flag.store (on); }, tab);
-}
-
-void VoiceSettingsComponent::makeLabel (juce::Label& label, const juce::String& text, int tab)
-{
-    label.setText (text, juce::dontSendNotification);
-    label.setFont (makeUiFontSemiBold (13.0f));
-    addOnTab (label, tab);
-}
-
 void VoiceSettingsComponent::setUpTabs()
 {
     static const char* const names[numTabs] { "CAL", "INPUT", "TRACK", "TUNE", "ROUTES", "TRIG", "OUT" };
@@ -167,7 +116,7 @@ void VoiceSettingsComponent::setUpCardButtons()
 
 void VoiceSettingsComponent::setUpPreviewSwitches()
 {
-    auto& state = panelState();
+    auto& state = context.panelState();
 
     livePreviewToggle.setButtonText ("Live preview WITHOUT recording");
     livePreviewToggle.setTooltip ("Sing and hear the synth follow with the transport stopped - nothing recorded.");
@@ -181,7 +130,7 @@ void VoiceSettingsComponent::setUpPreviewSwitches()
     recordOnPlayToggle.setToggleState (state.voiceRecordOn, juce::dontSendNotification);
     recordOnPlayToggle.onClick = [this]
     {
-        panelState().voiceRecordOn = recordOnPlayToggle.getToggleState();
+        context.panelState().voiceRecordOn = recordOnPlayToggle.getToggleState();
         editor->updateVoiceButton();
         applyMonitorSwitches();
     };
@@ -192,7 +141,7 @@ void VoiceSettingsComponent::setUpPreviewSwitches()
         "notes when playing (takes always keep the preview).");
     previewDuringPlaybackToggle.setToggleState (state.previewPlayback, juce::dontSendNotification);
     previewDuringPlaybackToggle.onClick = [this]
-    { panelState().previewPlayback = previewDuringPlaybackToggle.getToggleState(); };
+    { context.panelState().previewPlayback = previewDuringPlaybackToggle.getToggleState(); };
 
     for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewDuringPlaybackToggle })
         addAndMakeVisible (*t);
@@ -209,16 +158,14 @@ void VoiceSettingsComponent::setTab (int index)
         tab.repaint();
     }
 
-    for (auto& [control, tab] : tabControls)
-        control->setVisible (tab == currentTab);
+    context.showTab (currentTab);
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
-    gainWarningLabel.setVisible (currentTab == inputTab && gainWarningLevel >= 1.0f);
-    gainFixButton.setVisible (currentTab == inputTab && gainWarningLevel >= 1.0f && recommendedGainCut > 0.0f);
+    inputPart.showWarning (currentTab == inputTab);
 
     // The voice bus is chosen only inside a host
-    if (processor().wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        voiceBusBox.setVisible (false);
+    if (! context.voiceBus().isPluginBuild())
+        inputPart.voiceBusBox.setVisible (false);
 
     resized();
     repaint();
@@ -251,7 +198,7 @@ void VoiceSettingsComponent::resized()
     int column = 0;
     juce::Rectangle<int> row;
 
-    for (auto& [control, tab] : tabControls)
+    for (auto* control : context.controlsOfTab (currentTab))
     {
         if (! control->isVisible())
             continue;
@@ -269,24 +216,6 @@ void VoiceSettingsComponent::resized()
     for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewDuringPlaybackToggle })
         t->setBounds (switches.removeFromLeft (switchWidth));
 
-    gainWarningLabel.setBounds (area.removeFromTop (scaled (20.0f)));
-    gainFixButton.setBounds (area.removeFromTop (scaled (22.0f)).removeFromLeft (scaled (60.0f)));
-}
-
-void VoiceSettingsComponent::anchorLoudnessRangeToGate (float x)
-{
-    auto& t = tracker();
-    float top = t.loudDb.load();
-
-    if (x > top - 6.0f)
-    {
-        top = std::min (x + 6.0f, 0.0f);
-        t.loudDb.store (top);
-        fullKnob.setValue (top, juce::dontSendNotification);
-    }
-
-    const float floor = std::min (top - 6.0f, x);
-    t.quietDb.store (floor);
-    quietKnob.setValue (floor, juce::dontSendNotification);
-    repaint();
+    inputPart.gainWarningLabel.setBounds (area.removeFromTop (scaled (20.0f)));
+    inputPart.gainFixButton.setBounds (area.removeFromTop (scaled (22.0f)).removeFromLeft (scaled (60.0f)));
 }

@@ -1,26 +1,19 @@
 #pragma once
 
-#include "editor/VoiceKnob.h"
+#include "editor/voicepanel/VoicePanelTabs.h"
 #include "voice/panel/GlyphButton.h"
 #include "voice/panel/VoiceLnF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
-#include <functional>
-#include <utility>
-#include <vector>
 
 class VelmoraAudioProcessorEditor;
-class VelmoraAudioProcessor;
-class VoiceTracker;
-class InputRecorder;
-struct VoicePanelState;
 
 /** The voice-to-MIDI settings panel: seven tabs (CAL, INPUT, TRACK, TUNE, ROUTES, TRIG, OUT) whose controls
     read their values from, and write every change at once to, the input recorder, the live tracker or the
-    editor's voice-panel state. The panel keeps no setting of its own except the gain it shows.
+    editor's voice-panel state. The panel keeps no setting of its own except the gain it shows. Each tab is
+    an owned part (VoicePanelTabs.h) sharing the panel's context; the panel itself is the frame around them.
 
     Construction sets every control's value without notification and binds the callbacks afterwards, so
     building the panel changes nothing in the engine (apart from releasing a note the tracker still holds).
@@ -59,134 +52,48 @@ public:
     int getCurrentTab() const noexcept { return currentTab; }
     float getUiScale() const noexcept { return uiScale; }
 
-    /** Keeps the loudness range at least 6 dB wide above a level x (dB): the top rises when needed, the
-        floor follows x.
-    */
-    void anchorLoudnessRangeToGate (float x);
-
-    //==============================================================================
-    // Controls (their set-up and actions are in VoicePanelInputTab.cpp and VoicePanelTrackTab.cpp)
-    std::array<juce::TextButton, numTabs> tabButtons;
-    juce::TextButton waveCardButton, freqCardButton, rollCardButton, wheelCardButton;
-    int audioCardMode = 0, pitchCardMode = 0;
-    juce::ToggleButton livePreviewToggle, recordOnPlayToggle, previewDuringPlaybackToggle;
-
-    // INPUT
-    juce::ToggleButton autoGainToggle;
-    VoiceKnob gainKnob { "GAIN" }, lowCutKnob { "LOW CUT" }, highCutKnob { "HIGH CUT" };
-    juce::ComboBox curvePresetBox;
-    VoiceKnob noteOnKnob { "NOTE ON" }, noteOffKnob { "NOTE OFF" }, levelWindowKnob { "AVERAGING" };
-    juce::ComboBox voiceBusBox;
-    VoiceKnob quietKnob { "QUIET" }, fullKnob { "FULL" };
-    juce::ToggleButton anchorQuietToggle, gateSameToggle;
-    juce::Label gainWarningLabel;
-    juce::TextButton gainFixButton;
-    float shownGainDb = 0.0f, gainWarningLevel = 0.0f, recommendedGainCut = 0.0f;
-
-    // TRACK
-    juce::Label styleLabel;
-    juce::ComboBox styleBox;
-    VoiceKnob splitKnob { "SPLIT" }, releaseKnob { "RELEASE" }, clarityKnob { "CLARITY" }, breathKnob { "BREATH" };
-    juce::Label noteEntryLabel;
-    juce::ComboBox noteEntryBox;
-    VoiceKnob velWindowKnob { "VEL WIN" };
-    juce::ToggleButton holdThroughConsonantsToggle, voicelessStartsNotesToggle;
-
-    // TUNE
-    juce::Label keyLabel, tunePresetLabel;
-    juce::ComboBox keyBox, scaleBox, tunePresetBox;
-    VoiceKnob autoTuneKnob { "AUTO-TUNE" }, retuneKnob { "RETUNE" }, pitchSmoothKnob { "SMOOTH" };
-    VoiceKnob flexKnob { "FLEX" }, humanizeKnob { "HUMANIZE" };
-    VoiceKnob pitchLowKnob { "LOW" }, pitchHighKnob { "HIGH" };
-
-    // OUT
-    juce::Label octaveLabel, semitoneLabel;
-    juce::Slider octaveSlider, semitoneSlider;
-    juce::ToggleButton cc14BitToggle;
-    juce::Label printDetailLabel;
-    juce::ComboBox printDetailBox;
-    juce::Label monitorHeaderLabel, recordHeaderLabel;
-    std::array<juce::ToggleButton, 3> monitorToggles;
-    juce::ToggleButton recordNotesToggle, recordExpressionToggle, liveTraceToggle, recordSoundHitsToggle;
-    juce::ToggleButton plainNotesToggle;
-    juce::Label notesModeLabel, switchAtLabel, timingLabel, velocityLabel;
-    juce::ComboBox notesModeBox, timingBox, velocitySourceBox;
-    juce::Slider switchAtSlider;
-    juce::ToggleButton keepInKeyToggle, legatoSwitchToggle, spectrogramToggle;
-    bool keyDetectListening = false;
-
-    // ROUTES (in route order: loud, open, jaw, tongue, noise, pitch, growl, reso, bend, clip, punch)
-    static constexpr int numRoutes = 11;
-    juce::ToggleButton pressureRouteToggle, mouthRouteToggle, jawRouteToggle, tongueRouteToggle, noiseRouteToggle,
-        pitchRouteToggle, growlRouteToggle, resoRouteToggle, bendRouteToggle, clipRouteToggle, punchRouteToggle;
-    VoiceKnob pressureSmoothKnob { "SMOOTH" }, mouthSmoothKnob { "SMOOTH" }, jawSmoothKnob { "SMOOTH" },
-        tongueSmoothKnob { "SMOOTH" }, noiseSmoothKnob { "SMOOTH" }, pitchRouteSmoothKnob { "SMOOTH" },
-        growlSmoothKnob { "SMOOTH" }, resoSmoothKnob { "SMOOTH" }, bendSmoothKnob { "SMOOTH" },
-        clipSmoothKnob { "SMOOTH" }, punchDecayKnob { "SMOOTH" };
-    std::array<juce::Label, numRoutes> routeSmoothLabels;
-    std::array<juce::ComboBox, numRoutes> routeTargetBoxes;
-    int selectedExpressionRoute = 0;
-    juce::ToggleButton noiseInvertToggle;
-    juce::Label vowelTuneLabel, vowelLockLabel;
-    VoiceKnob vowelTuneKnob { "VOWEL" }, vowelLockKnob { "LOCK" }, dynamicsKnob { "DYNAMICS" };
-    juce::TextEditor formantScaleEditor;
-
-    /** A route's toggle and SMOOTH knob by route index (0..10). */
-    juce::ToggleButton& routeToggle (int route) noexcept;
-    VoiceKnob& routeSmoothKnob (int route) noexcept;
-    /** The target box of a route (its place in routeTargetBoxes follows the route table). */
-    juce::ComboBox& routeTargetBox (int route) noexcept;
-    /** The MIDI target an item of a route target box stores: -1 pressure, 74 slide, else a CC. */
-    static int routeTargetForItem (int id) noexcept;
-    /** Fills a route target box and selects the item of a stored target (CC76 for one not listed). */
-    static void fillRouteTargetBox (juce::ComboBox& box, int target);
-    /** The typed body size, clamped to 0.25..4, into the tracker; shown again with two decimals. */
-    void applyFormantScaleText();
+    /** Keeps the loudness range at least 6 dB wide above a level x (dB) (see the INPUT tab). */
+    void anchorLoudnessRangeToGate (float x) { inputPart.anchorLoudnessRangeToGate (x); }
 
     /** The tracker's live mutes from the monitor switches, voice input, key listening and record-on-play. */
-    void applyMonitorSwitches();
+    void applyMonitorSwitches() { outPart.applyMonitorSwitches(); }
 
-    /** The switch step in beats of a timing item (id 1, free, is 0). */
-    static double timingStepBeats (int id) noexcept;
+    /** The tab parts with their controls. */
+    VoicePanelInputTab& input() noexcept { return inputPart; }
+    VoicePanelTrackTab& track() noexcept { return trackPart; }
+    VoicePanelTuneTab& tune() noexcept { return tunePart; }
+    VoicePanelRoutesTab& routes() noexcept { return routesPart; }
+    VoicePanelOutTab& out() noexcept { return outPart; }
+
+    //==============================================================================
+    // The frame: tab strip, card buttons and the preview switches
+    std::array<juce::TextButton, numTabs> tabButtons;
+    juce::TextButton waveCardButton, freqCardButton, rollCardButton, wheelCardButton;
+    juce::ToggleButton livePreviewToggle, recordOnPlayToggle, previewDuringPlaybackToggle;
+
+    /** What the AUDIO card (0 wave, 1 spectrum) and the PITCH card (0 roll, 1 wheel) show. */
+    int getAudioCardMode() const noexcept { return audioCardMode; }
+    int getPitchCardMode() const noexcept { return pitchCardMode; }
 
 private:
-    VelmoraAudioProcessor& processor() const noexcept;
-    VoiceTracker& tracker() const noexcept;
-    InputRecorder& recorder() const noexcept;
-    VoicePanelState& panelState() const noexcept;
-
-    /** The knob rule: range, value without notification, suffix, tooltip; added and shown on its tab. */
-    void setupKnob (juce::Slider& knob, double minimum, double maximum, double step, double value,
-                    const juce::String& suffix, const juce::String& tooltip, int tab);
-    /** The label rule: text and the semi-bold font at 13; added and shown on its tab. */
-    void makeLabel (juce::Label& label, const juce::String& text, int tab);
-    void addOnTab (juce::Component& control, int tab);
-    /** The toggle rule: text, tooltip, state without notification; a click hands the new state to store. */
-    void setUpToggle (juce::ToggleButton& toggle, const juce::String& text, const juce::String& tooltip, bool state,
-                      std::function<void (bool)> store, int tab);
-    /** The toggle rule for a toggle that shows and stores one engine flag. */
-    void setUpToggle (juce::ToggleButton& toggle, const juce::String& text, const juce::String& tooltip,
-                      std::atomic<bool>& flag, int tab);
-    int scaled (float v) const noexcept { return juce::roundToInt (v * uiScale); }
-
     void setUpTabs();
     void setUpCardButtons();
     void setUpPreviewSwitches();
-    void setUpInputTab();
-    void setUpInputLinks();
-    void setUpTrackTab();
-    void setUpTuneTab();
-    void setUpOutTab();
-    void setUpOutNotes();
-    void setUpRoutesTab();
-    void updateNoteEntryTooltip();
+    int scaled (float v) const noexcept { return context.scaled (v); }
 
     VelmoraAudioProcessorEditor* editor;
     float uiScale = 1.0f;
     VoiceLnF voiceLnF;
     juce::TooltipWindow tooltipWindow { nullptr, 500 };
     int currentTab = 1;
-    std::vector<std::pair<juce::Component*, int>> tabControls; // each control with the tab that shows it
+    int audioCardMode = 0, pitchCardMode = 0;
+
+    VoicePanelContext context;
+    VoicePanelInputTab inputPart;
+    VoicePanelTuneTab tunePart;
+    VoicePanelTrackTab trackPart;
+    VoicePanelRoutesTab routesPart;
+    VoicePanelOutTab outPart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };
