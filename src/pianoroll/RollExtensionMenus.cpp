@@ -235,8 +235,7 @@ void PianoRollEditor::runExtensionEntry (int hostIndex, int entryIndex, const ju
 
     if (run.entry.isTool())
     {
-        // Tools open their panels once the roll has tool panels
-        showNotAvailableYet ("Extension tools");
+        openToolPanel (*this, hostIndex, entryIndex);
         return;
     }
 
@@ -275,5 +274,6 @@ void PianoRollEditor::showExtensionsLibrary()
 
 void PianoRollEditor::releaseExtensionUi()
 {
-    // Closes the open tool panel without applying, and the About, review and Library panels, once they exist
+    // Closes the open tool panel without applying; the About, review and Library panels follow once they exist
+    closeToolPanel (*this, false);
 }
