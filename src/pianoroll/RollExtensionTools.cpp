@@ -108,15 +108,33 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     for (const auto& problem : problems)
         extensions::appendExtensionLog (host.name + " - " + entry.title + ": " + problem);
 
-    // Headings marked folded in the description start folded
+    // What the panel was left with last time: its values, folded headings and tab
+    auto states = extensions::loadToolUiStates (host.id);
+    const auto remembered = extensions::getToolUiState (states, entry.id);
     juce::StringArray folded;
 
-    for (const auto& control : controls)
-        if (control["type"].toString() == "label" && control["style"].toString() == "heading"
-            && (bool) control["folded"])
-            folded.add (control["label"].toString());
+    if (const auto* saved = remembered["folded"].getArray())
+    {
+        for (const auto& label : *saved)
+            folded.add (label.toString());
+    }
+    else
+    {
+        for (const auto& control : controls)
+            if (control["type"].toString() == "label" && control["style"].toString() == "heading"
+                && (bool) control["folded"])
+                folded.add (control["label"].toString());
+    }
 
-    auto panel = std::make_unique<ExtensionPanel> (controls, entry.title, juce::var(), folded, entry.panel, 0);
+    const int tab = remembered.hasProperty ("tab") ? (int) remembered["tab"] : 0;
+    auto panel = std::make_unique<ExtensionPanel> (controls, entry.title, remembered["last"], folded, entry.panel, tab);
+    panel->onTabChanged = [extensionId = host.id, toolId = entry.id] (int shown)
+    {
+        auto all = extensions::loadToolUiStates (extensionId);
+        extensions::getToolUiState (all, toolId).getDynamicObject()->setProperty ("tab", shown);
+        extensions::saveToolUiStates (extensionId, all);
+    };
+
     const juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
     const auto withRoll = [safeRoll] (auto action)
     {
@@ -263,6 +281,20 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
     {
         state->hearing = false;
         slot->setHearing (false);
+    }
+
+    if (auto* host = openHostOf (roll); host != nullptr && openEntryOf (roll) != nullptr)
+    {
+        auto states = extensions::loadToolUiStates (host->id);
+        auto* remembered = extensions::getToolUiState (states, openEntryOf (roll)->id).getDynamicObject();
+        remembered->setProperty ("last", values.clone());
+        juce::Array<juce::var> folded;
+
+        for (const auto& label : slot->foldedSections())
+            folded.add (label);
+
+        remembered->setProperty ("folded", folded);
+        extensions::saveToolUiStates (host->id, states);
     }
 
     revertToolPreview (roll);

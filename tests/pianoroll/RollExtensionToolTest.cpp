@@ -203,8 +203,8 @@ TEST_F (RollExtensionTools, OpeningAnotherToolAndSwitchingPatternsCancelTheOpenP
     open();
     setAmount (6.0);
     open();
-    EXPECT_EQ (store.noteCount(), 2);
-    EXPECT_EQ (store.findNote (a)->velocity, 10);
+    EXPECT_EQ (store.noteCount(), 2) << "the first panel's added note went with it";
+    EXPECT_EQ (store.findNote (a)->velocity, 16) << "the second opening starts from the values the first left";
 
     NoteSequence other;
     roll.setSequence (other, 0.0);
@@ -272,4 +272,49 @@ TEST_F (RollExtensionTools, ThePanelSitsAtTheRightBelowTheHeaderRows)
     EXPECT_EQ (panel()->getRight(), juce::jmax (8 + panel()->getWidth(), area.getWidth() - 16 - 10));
     EXPECT_GE (panel()->getY(), area.getY() + 8);
     EXPECT_LE (panel()->getBottom(), area.getBottom());
+}
+
+TEST_F (RollExtensionTools, TheNextOpeningStartsFromTheLastClosesValuesFoldsAndTab)
+{
+    install ("return {status: 'amt ' + state.amt};");
+    addNote (60, 0.0);
+    open();
+    EXPECT_EQ (panel()->getStatus(), "amt 0");
+    setAmount (9.0);
+    panel()->getCancelButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    const auto file = extensions::toolUiStateFile ("shaper");
+    ASSERT_TRUE (file.existsAsFile());
+    auto states = extensions::loadToolUiStates ("shaper");
+    EXPECT_EQ ((double) extensions::getToolUiState (states, "shape")["last"]["amt"], 9.0);
+    EXPECT_TRUE (extensions::getToolUiState (states, "shape")["folded"].isArray());
+
+    open();
+    EXPECT_EQ (panel()->getStatus(), "amt 9");
+    EXPECT_EQ ((double) panel()->getValues()["amt"], 9.0);
+}
+
+TEST (ExtensionToolUiState, FileNamesKeepSafeCharactersAndBadFilesReadEmpty)
+{
+    testsupport::TemporaryFolder temp;
+    PrivateFolders folders { temp.folder.getChildFile ("Root") };
+    EXPECT_EQ (extensions::toolUiStateFile ("a/../b c:d.e_f-g").getFileName(), "a..bcd.e_f-g.ui.json");
+
+    const auto file = extensions::toolUiStateFile ("x");
+    file.getParentDirectory().createDirectory();
+
+    for (const auto* text : { "not json", "[1, 2]", "" })
+    {
+        file.replaceWithText (text);
+        auto states = extensions::loadToolUiStates ("x");
+        ASSERT_TRUE (states.isObject()) << text;
+        EXPECT_TRUE (extensions::getToolUiState (states, "t").isObject());
+    }
+
+    auto states = juce::JSON::parse (R"({"t": 3})");
+    extensions::getToolUiState (states, "t").getDynamicObject()->setProperty ("tab", 2);
+    ASSERT_TRUE (extensions::saveToolUiStates ("x", states));
+    EXPECT_EQ ((int) extensions::loadToolUiStates ("x")["t"]["tab"], 2);
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
 }
