@@ -318,3 +318,31 @@ TEST (ExtensionToolUiState, FileNamesKeepSafeCharactersAndBadFilesReadEmpty)
     EXPECT_EQ ((int) extensions::loadToolUiStates ("x")["t"]["tab"], 2);
     EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
 }
+
+TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCode)
+{
+    install (velocityAndAdd);
+    const int a = addNote (60, 0.0, 90);
+    open();
+    setAmount (2.0);
+
+    roll.loadExtensions (true);
+    EXPECT_EQ (panel(), nullptr);
+    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (store.findNote (a)->velocity, 90);
+
+    // In Developer Mode a changed script is trusted again; the watch reopens the tool on it
+    extensions::switchDeveloperMode();
+    ASSERT_TRUE (extensions::isDeveloperModeOn());
+    open();
+    ASSERT_NE (panel(), nullptr);
+    const auto script = extensions::getExtensionsFolder().getChildFile ("shaper").getChildFile ("main.js");
+    script.replaceWithText (script.loadFileAsString().replace ("10 + state.amt", "50 + state.amt"));
+    script.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+
+    roll.checkExtensionFiles();
+
+    ASSERT_NE (panel(), nullptr);
+    EXPECT_EQ (store.findNote (a)->velocity, 52) << "the remembered amount runs through the new code";
+    EXPECT_EQ (store.noteCount(), 2);
+}
