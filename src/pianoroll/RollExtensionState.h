@@ -143,6 +143,11 @@ void closeToolPanel (PianoRollEditor& roll, bool apply);
 /** Runs the open tool once as a preview of the panel's values, from the notes at open; no undo step. */
 void runToolPreview (PianoRollEditor& roll, const juce::var& state);
 
+/** Turns the panel's Hear loop on (the notes of collectHearNotes, looped in the tool-audition mode; refused while
+    the host plays) or off; the panel's button follows whether it runs.
+*/
+void setToolHear (PianoRollEditor& roll, bool on);
+
 /** The selection at open, less the notes that have gone; the current note likewise. */
 void restoreSavedSelection (PianoRollEditor& roll);
 

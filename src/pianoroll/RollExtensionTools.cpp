@@ -2,7 +2,9 @@
 #include "extensions/ExtensionPanel.h"
 #include "extensions/ScriptNotes.h"
 #include "extensions/ScriptToolControls.h"
+#include "pianoroll/PianoRollEditorHost.h"
 #include "pianoroll/RollExtensionState.h"
+#include "pianoroll/RollHost.h"
 #include "pianoroll/RollToolWindows.h"
 
 #include <chrono>
@@ -56,6 +58,17 @@ void placeForHeight (const PianoRollEditor& roll, ExtensionPanel& panel, int wan
     const int height = juce::jmin (wanted, maxHeight);
     const int y = juce::jmax (area.getY() + 8, juce::jmin (area.getY() + 8 + maxHeight - height, panel.getY()));
     panel.setBounds (panel.getX(), y, panel.getWidth(), height);
+}
+
+/** The Hear loop's notes as the audition plays them: not ghosted, soloed, out of any link group. */
+void makeAudible (NoteSequence::NoteList& notes)
+{
+    for (auto& note : notes)
+    {
+        note.ghosted = false;
+        note.solo = true;
+        note.stackGroup = 0;
+    }
 }
 
 void selectIds (PianoRollEditor& roll, const std::set<int>& ids, int current)
@@ -155,12 +168,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
             if (auto* open = r.getToolWindows().extensionPanel.get())
                 placeForHeight (r, *open, height);
         });
-    panel->onHearToggled = withRoll (
-        [] (PianoRollEditor& r, bool on)
-        {
-            if (auto* s = r.getExtensionState())
-                s->hearing = on;
-        });
+    panel->onHearToggled = withRoll ([] (PianoRollEditor& r, bool on) { setToolHear (r, on); });
     panel->getPlayhead = [safeRoll]
     {
         auto* target = safeRoll.getComponent();
@@ -241,8 +249,61 @@ void runToolPreview (PianoRollEditor& roll, const juce::var& values)
         selectIds (roll, ids, current);
     }
 
+    // The Hear loop follows the preview while the audition still runs
+    if (state->hearing)
+    {
+        double start = 0.0, length = 0.0;
+
+        if (! roll.hasHost() || ! roll.getHost().isToolAuditionRunning())
+        {
+            state->hearing = false;
+            panel->setHearing (false);
+        }
+        else if (NoteSequence::NoteList notes; collectHearNotes (roll, notes, start, length))
+        {
+            makeAudible (notes);
+            roll.getHost().updateToolAudition (notes, start, juce::jmax (length, 0.25));
+        }
+    }
+
     roll.syncNotesFromStore();
     roll.repaint();
+}
+
+void setToolHear (PianoRollEditor& roll, bool on)
+{
+    auto* state = roll.getExtensionState();
+    auto* panel = roll.getToolWindows().extensionPanel.get();
+
+    if (state == nullptr || panel == nullptr)
+        return;
+
+    if (! on)
+    {
+        if (roll.hasHost() && roll.getHost().isToolAuditionRunning())
+            roll.getHost().stopToolAudition();
+
+        state->hearing = false;
+        panel->setHearing (false);
+        return;
+    }
+
+    panel->commitTypedValues();
+    bool started = false;
+    double start = 0.0, length = 0.0;
+
+    if (roll.getRollHost() != nullptr && roll.getRollHost()->isTransportRunning())
+    {
+        roll.showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
+    }
+    else if (NoteSequence::NoteList notes; roll.hasHost() && collectHearNotes (roll, notes, start, length))
+    {
+        makeAudible (notes);
+        started = roll.getHost().startToolAudition (notes, start, length);
+    }
+
+    state->hearing = started;
+    panel->setHearing (started);
 }
 
 void restoreSavedSelection (PianoRollEditor& roll)
@@ -278,10 +339,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
     const auto values = slot->getValues().clone();
 
     if (state->hearing)
-    {
-        state->hearing = false;
-        slot->setHearing (false);
-    }
+        setToolHear (roll, false);
 
     if (auto* host = openHostOf (roll); host != nullptr && openEntryOf (roll) != nullptr)
     {

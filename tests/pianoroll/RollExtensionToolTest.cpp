@@ -3,6 +3,7 @@
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionLibrary.h"
 #include "extensions/ExtensionPanel.h"
+#include "pianoroll/PianoRollEditorHost.h"
 #include "pianoroll/RollExtensionState.h"
 #include "pianoroll/RollToolWindows.h"
 #include "support/TestSupport.h"
@@ -55,6 +56,34 @@ protected:
 
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
+};
+
+/** A host whose tool audition records what it was given and runs until stopped. */
+struct AuditionHost : PianoRollEditor::NullHost
+{
+    bool startToolAudition (const std::vector<NoteData>& notes, double start, double length) override
+    {
+        heard = notes;
+        span = { start, length };
+        running = true;
+        ++starts;
+        return true;
+    }
+
+    void updateToolAudition (const std::vector<NoteData>& notes, double start, double length) override
+    {
+        heard = notes;
+        span = { start, length };
+        ++updates;
+    }
+
+    bool isToolAuditionRunning() override { return running; }
+    void stopToolAudition() override { running = false; }
+
+    std::vector<NoteData> heard;
+    std::pair<double, double> span;
+    bool running = false;
+    int starts = 0, updates = 0;
 };
 
 /** Sets velocity 10 + amt on the first note and adds one note at pitch 80 per preview. */
@@ -345,4 +374,51 @@ TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCo
     ASSERT_NE (panel(), nullptr);
     EXPECT_EQ (store.findNote (a)->velocity, 52) << "the remembered amount runs through the new code";
     EXPECT_EQ (store.noteCount(), 2);
+}
+
+TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
+{
+    install ("return {update: [{id: ctx.notes[0].id, velocity: 10 + state.amt}]};");
+    AuditionHost host;
+    roll.setHost (&host);
+    NoteData ghost;
+    ghost.pitch = 60;
+    ghost.start = 1.1;
+    ghost.length = 1.2;
+    ghost.ghosted = true;
+    ghost.stackGroup = 4;
+    const int a = store.addNote (ghost);
+    roll.syncNotesFromStore();
+    roll.getSelection().selectNote (a);
+    open();
+
+    panel()->getHearButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (roll.getExtensionState()->hearing);
+    EXPECT_EQ (panel()->getHearButton().getButtonText(), "Stop");
+    EXPECT_EQ (host.starts, 1);
+    EXPECT_EQ (host.span, std::make_pair (1.0, 1.75));
+    ASSERT_EQ (host.heard.size(), 1u);
+    EXPECT_FALSE (host.heard[0].ghosted);
+    EXPECT_TRUE (host.heard[0].solo);
+    EXPECT_EQ (host.heard[0].stackGroup, 0);
+
+    setAmount (3.0);
+    EXPECT_EQ (host.updates, 1);
+    EXPECT_EQ (host.heard[0].velocity, 13);
+    EXPECT_FALSE (store.findNote (a)->solo) << "only the audition's copies are soloed";
+
+    // Once the audition stops on its own, the next preview shows Hear again
+    host.running = false;
+    setAmount (4.0);
+    EXPECT_FALSE (roll.getExtensionState()->hearing);
+    EXPECT_EQ (panel()->getHearButton().getButtonText(), "Hear");
+
+    panel()->getHearButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (host.running);
+    panel()->getCancelButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (host.running) << "closing the panel stops the loop";
+    roll.setHost (nullptr);
 }
