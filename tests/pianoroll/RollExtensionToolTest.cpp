@@ -1,4 +1,5 @@
 #include "PianoRollTestSupport.h"
+#include "RollExtensionTestSupport.h"
 
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionLibrary.h"
@@ -18,21 +19,11 @@ class RollExtensionTools : public PianoRollFixture
 protected:
     void install (const juce::String& previewBody)
     {
-        const auto folder = extensions::getExtensionsFolder().getChildFile ("shaper");
-        folder.createDirectory();
-        folder.getChildFile ("manifest.json").replaceWithText ("{\"id\":\"shaper\",\"name\":\"Shaper\"}");
-        folder.getChildFile ("main.js").replaceWithText (
+        installApprovedExtension (
+            roll, "shaper", "{\"id\":\"shaper\",\"name\":\"Shaper\"}",
             "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt', min:0, max:12, step:1},"
             " {type:'button', id:'go', text:'Go'}], preview: function(state, ctx, ev){ "
-            + previewBody + " }});");
-
-        ExtensionLibrary library;
-        library.scan ({});
-
-        for (const auto& item : std::vector<PendingExtension> (library.pending))
-            ASSERT_TRUE (library.approve (item));
-
-        roll.loadExtensions (true);
+                + previewBody + " }});");
         ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
     }
 
