@@ -256,6 +256,10 @@ public:
     bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
     void stopPreview() override;
     bool isPreviewPlaying() override;
+    bool startToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    void updateToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    bool isToolAuditionRunning() override;
+    void stopToolAudition() override;
 
     juce::var callRecipeApi (const juce::String& call, const juce::var& args) override;
     juce::StringArray getRackMacroNames() override;

@@ -106,6 +106,29 @@ void VelmoraAudioProcessorEditor::RollLink::stopPreview() {}
 
 bool VelmoraAudioProcessorEditor::RollLink::isPreviewPlaying() { return false; }
 
+bool VelmoraAudioProcessorEditor::RollLink::startToolAudition (const std::vector<NoteData>& notes, double startBeat,
+                                                               double lengthBeats)
+{
+    return owner.processor.startPreview (notes, startBeat, lengthBeats, true, ProcessorPreview::extensionKind);
+}
+
+void VelmoraAudioProcessorEditor::RollLink::updateToolAudition (const std::vector<NoteData>& notes, double startBeat,
+                                                                double lengthBeats)
+{
+    owner.processor.updatePreviewNotes (notes, startBeat, lengthBeats, ProcessorPreview::extensionKind);
+}
+
+bool VelmoraAudioProcessorEditor::RollLink::isToolAuditionRunning()
+{
+    auto& preview = owner.processor.getPreviewControl();
+    return preview.isPreviewActive() && preview.getPreviewKind() == ProcessorPreview::extensionKind;
+}
+
+void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
+{
+    owner.processor.stopPreview (ProcessorPreview::extensionKind);
+}
+
 juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String&, const juce::var&) { return {}; }
 
 juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames() { return {}; }

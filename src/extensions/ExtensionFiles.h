@@ -70,4 +70,18 @@ bool commandSaveBytes (const juce::var& save, juce::MemoryBlock& bytes, juce::St
 
 /** The file name of a result's "save" member: "name" made a legal file name, "export.txt" when missing. */
 juce::String commandSaveName (const juce::var& save);
+
+/** App-data folder / "Extensions" / the id kept to a-z, A-Z, 0-9, "_", "-" and "." + ".ui.json": what the roll
+    remembers of each tool's panel (its last values, folded sections, tab, banner and user presets).
+*/
+juce::File toolUiStateFile (const juce::String& extensionId);
+
+/** The extension's tool states by tool id; a new empty object when the file is missing, unreadable or no object. */
+juce::var loadToolUiStates (const juce::String& extensionId);
+
+/** The object held under the tool id, stored there first (empty) when missing or not an object. */
+juce::var getToolUiState (juce::var& states, const juce::String& toolId);
+
+/** Writes the states whole through a temporary file, up to 5 attempts 100 ms apart. */
+bool saveToolUiStates (const juce::String& extensionId, const juce::var& states);
 } // namespace extensions

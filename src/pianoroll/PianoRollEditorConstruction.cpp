@@ -47,6 +47,7 @@ PianoRollEditor::~PianoRollEditor()
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
     toolLaunchers.cancelOpenTools();
+    releaseExtensionUi();
 
     // Children go before the canvas's own members; the framework must not see them half-destroyed
     removeAllChildren();

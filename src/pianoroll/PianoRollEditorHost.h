@@ -95,6 +95,14 @@ public:
     virtual void stopPreview() = 0;
     virtual bool isPreviewPlaying() = 0;
 
+    /** The extension tool panel's Hear loop: the notes looped from startBeat for lengthBeats in the tool-audition
+        mode (false when it cannot start); new notes and span for the running loop; whether it still runs; stop.
+    */
+    virtual bool startToolAudition (const std::vector<NoteData>&, double, double) { return false; }
+    virtual void updateToolAudition (const std::vector<NoteData>&, double, double) {}
+    virtual bool isToolAuditionRunning() { return false; }
+    virtual void stopToolAudition() {}
+
     //==============================================================================
     // Recipes and the rack
     /** Runs one call of the recipe interface and returns its result (void when unanswered). */

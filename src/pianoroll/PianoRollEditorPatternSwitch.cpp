@@ -32,6 +32,8 @@ void PianoRollEditor::endTransientEdits()
 
     // The open note tools are cancelled first, on the store they previewed in
     toolLaunchers.cancelOpenTools();
+    // So is an extension tool's preview
+    releaseExtensionUi();
 
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change

@@ -1,7 +1,9 @@
 #include "pianoroll/RollExtensionState.h"
 
 #include "extensions/ExtensionFiles.h"
+#include "extensions/ExtensionSynthParams.h"
 #include "extensions/ScriptNotes.h"
+#include "pianoroll/RollHost.h"
 #include "tuning/KeySpelling.h"
 #include "tuning/ScaleType.h"
 #include "tuning/ScaleTypeKeys.h"
@@ -15,6 +17,61 @@ std::optional<NoteData> liveNote (const juce::Component::SafePointer<PianoRollEd
         return target->getNoteSequence()->findNote (noteId);
 
     return std::nullopt;
+}
+} // namespace
+
+namespace
+{
+/** The hosted synth of the roll's processor, while it is loaded and ready. */
+juce::AudioProcessor* hostedSynthInstance (const juce::Component::SafePointer<PianoRollEditor>& roll)
+{
+    auto* target = roll.getComponent();
+    return target != nullptr && target->getRollHost() != nullptr ? target->getRollHost()->getHostedSynthInstance()
+                                                                 : nullptr;
+}
+
+/** The parameter a reference names on the hosted synth, or null. */
+juce::AudioProcessorParameter* synthParameter (const juce::Component::SafePointer<PianoRollEditor>& roll,
+                                               const juce::String& reference)
+{
+    auto* instance = hostedSynthInstance (roll);
+    const int index = instance != nullptr ? extensions::findSynthParameter (*instance, reference) : -1;
+    return index >= 0 ? instance->getParameters()[index] : nullptr;
+}
+
+void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<PianoRollEditor> safe)
+{
+    callbacks.synthParams = [safe] (const juce::var& options) -> juce::var
+    {
+        auto* instance = hostedSynthInstance (safe);
+        return instance != nullptr ? extensions::listSynthParameters (*instance, options)
+                                   : juce::var (juce::Array<juce::var>());
+    };
+    callbacks.synthGet = [safe] (const juce::String& reference) -> juce::var
+    {
+        auto* instance = hostedSynthInstance (safe);
+        const int index = instance != nullptr ? extensions::findSynthParameter (*instance, reference) : -1;
+        return index >= 0 ? extensions::describeSynthParameter (*instance, index) : juce::var();
+    };
+    callbacks.synthText = [safe] (const juce::String& reference, double value)
+    {
+        auto* parameter = synthParameter (safe, reference);
+        return parameter != nullptr ? parameter->getText ((float) value, 128).substring (0, 128) : juce::String();
+    };
+    callbacks.synthValueFor = [safe] (const juce::String& reference, const juce::String& text)
+    {
+        auto* parameter = synthParameter (safe, reference);
+        return parameter != nullptr ? extensions::synthValueForText (*parameter, text) : -1.0;
+    };
+    callbacks.synthOptions = [safe] (const juce::String& reference) -> juce::var
+    {
+        auto* parameter = synthParameter (safe, reference);
+        return parameter != nullptr ? extensions::synthParameterOptions (*parameter)
+                                    : juce::var (juce::Array<juce::var>());
+    };
+    // Recipes and pinned macros answer empty until the roll reaches the recipe engine and the macro slots
+    callbacks.synthRecipes = [] { return juce::var (juce::Array<juce::var>()); };
+    callbacks.synthMacros = [] { return juce::var (juce::Array<juce::var>()); };
 }
 } // namespace
 
@@ -104,5 +161,6 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
         return juce::var (object);
     };
 
+    addSynthQueries (callbacks, safe);
     return callbacks;
 }

@@ -36,7 +36,8 @@ void PianoRollEditor::loadExtensions (bool force)
     if (state.loaded && ! force)
         return;
 
-    // An open tool panel closes here without applying once tool panels exist
+    // The hosts are replaced: an open tool's preview goes back first, and nothing is applied
+    closeToolPanel (*this, false);
     state.library.scan (makeRollHostCallbacks (*this));
     state.loaded = true;
     state.menuEntries.clear();
@@ -56,6 +57,18 @@ void PianoRollEditor::checkExtensionFiles()
     if (extState == nullptr || extensions::extensionFolderStamp() == extState->folderStamp)
         return;
 
+    // An open tool opens again on its new code, when the reload still has it
+    juce::String openExtensionId, openToolId;
+
+    if (extState->openHost >= 0 && extState->openHost < (int) extState->library.extensions.size())
+    {
+        const auto& open = *extState->library.extensions[(size_t) extState->openHost];
+        openExtensionId = open.id;
+
+        if (extState->openTool >= 0 && extState->openTool < (int) open.entries.size())
+            openToolId = open.entries[(size_t) extState->openTool].id;
+    }
+
     const auto replaced = extensions::findReplacedExtensions (extState->library, extensions::isDeveloperModeOn());
     loadExtensions (true);
     repaint();
@@ -66,6 +79,30 @@ void PianoRollEditor::checkExtensionFiles()
         showToast (notice.title, notice.text, 6.0f);
     else
         showStatusMessage (notice.title, 2500);
+
+    if (openToolId.isEmpty())
+        return;
+
+    const auto& extensions = extState->library.extensions;
+
+    for (int i = 0; i < (int) extensions.size(); ++i)
+    {
+        if (extensions[(size_t) i]->id != openExtensionId)
+            continue;
+
+        const auto& entries = extensions[(size_t) i]->entries;
+
+        for (int j = 0; j < (int) entries.size(); ++j)
+        {
+            if (entries[(size_t) j].id == openToolId && entries[(size_t) j].isTool())
+            {
+                openToolPanel (*this, i, j);
+                return;
+            }
+        }
+
+        return;
+    }
 }
 
 RollMenu PianoRollEditor::buildExtensionsMenu (bool quick)
@@ -235,8 +272,7 @@ void PianoRollEditor::runExtensionEntry (int hostIndex, int entryIndex, const ju
 
     if (run.entry.isTool())
     {
-        // Tools open their panels once the roll has tool panels
-        showNotAvailableYet ("Extension tools");
+        openToolPanel (*this, hostIndex, entryIndex);
         return;
     }
 
@@ -275,5 +311,6 @@ void PianoRollEditor::showExtensionsLibrary()
 
 void PianoRollEditor::releaseExtensionUi()
 {
-    // Closes the open tool panel without applying, and the About, review and Library panels, once they exist
+    // Closes the open tool panel without applying; the About, review and Library panels follow once they exist
+    closeToolPanel (*this, false);
 }

@@ -49,6 +49,8 @@ struct PianoRollEditor::ExtState
     std::vector<int> addedIds;
     std::set<int> selectionAtOpen;
     int currentNoteAtOpen = -1;
+    /** The open panel's Hear loop runs. (The panel itself is the roll's tool window slot.) */
+    bool hearing = false;
     Watch watch;
     /** extensions::extensionFolderStamp() right after the last load. */
     juce::String folderStamp;
@@ -125,3 +127,32 @@ void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName
     expression groups it touched) return to how the panel found them, and so do the CC lanes; one publish.
 */
 void revertToolPreview (PianoRollEditor& roll);
+
+// The tool panel's side on the roll (RollExtensionTools.cpp). Message thread only.
+
+/** Opens the panel of one tool entry: snapshots the notes, lanes and selection, builds the context once and runs
+    the first preview. An open tool is cancelled first.
+*/
+void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex);
+
+/** Closes the open panel: Apply runs the tool once more and applies its result as one undo step; Cancel leaves
+    the notes, lanes and selection as they were at open. Nothing happens without an open panel.
+*/
+void closeToolPanel (PianoRollEditor& roll, bool apply);
+
+/** Runs the open tool once as a preview of the panel's values, from the notes at open; no undo step. */
+void runToolPreview (PianoRollEditor& roll, const juce::var& state);
+
+/** Turns the panel's Hear loop on (the notes of collectHearNotes, looped in the tool-audition mode; refused while
+    the host plays) or off; the panel's button follows whether it runs.
+*/
+void setToolHear (PianoRollEditor& roll, bool on);
+
+/** The selection at open, less the notes that have gone; the current note likewise. */
+void restoreSavedSelection (PianoRollEditor& roll);
+
+/** The notes and loop span the Hear button plays: the notes overlapping the span of the selection at open and
+    of what the last preview touched. False when there is nothing to play.
+*/
+bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& notes, double& startBeat,
+                       double& lengthBeats);

@@ -7,8 +7,9 @@
 
 namespace juce
 {
+class AudioProcessor;
 class AudioProcessorParameter;
-}
+} // namespace juce
 
 /**
     What the piano roll asks of the processor that plays its notes: the transport's state, the host's
@@ -101,6 +102,9 @@ public:
 
     /** Sets the custom name of note lane 0..3: trimmed, at most 24 characters, empty clears it. */
     virtual void setExpressionLaneName (int lane, const juce::String& name) { juce::ignoreUnused (lane, name); }
+
+    /** The hosted synth plug-in while it is loaded and ready; null otherwise. */
+    virtual juce::AudioProcessor* getHostedSynthInstance() const { return nullptr; }
 
     //==============================================================================
     // Solo

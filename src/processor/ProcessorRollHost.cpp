@@ -77,3 +77,9 @@ void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& nam
 }
 
 void ProcessorRollHost::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
+
+juce::AudioProcessor* ProcessorRollHost::getHostedSynthInstance() const
+{
+    auto& synth = processor.getSynthHost();
+    return synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
+}

@@ -34,6 +34,7 @@ public:
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;
+    juce::AudioProcessor* getHostedSynthInstance() const override;
 
     juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
     juce::String getExpressionLaneName (int lane) const override;

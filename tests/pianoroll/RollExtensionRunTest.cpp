@@ -1,4 +1,5 @@
 #include "PianoRollTestSupport.h"
+#include "RollExtensionTestSupport.h"
 
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionLibrary.h"
@@ -14,19 +15,9 @@ class RollExtensionRuns : public PianoRollFixture
 protected:
     void install (const juce::String& runBody, const juce::String& extraEntry = {})
     {
-        const auto folder = extensions::getExtensionsFolder().getChildFile ("octaver");
-        folder.createDirectory();
-        folder.getChildFile ("manifest.json").replaceWithText ("{\"id\":\"octaver\",\"name\":\"Octaver\"}");
-        folder.getChildFile ("main.js").replaceWithText ("vlm.command({id:'go', title:'Go'" + extraEntry
-                                                         + ", run: function(ctx, file){ " + runBody + " }});");
-
-        ExtensionLibrary library;
-        library.scan ({});
-
-        for (const auto& item : std::vector<PendingExtension> (library.pending))
-            ASSERT_TRUE (library.approve (item));
-
-        roll.loadExtensions (true);
+        installApprovedExtension (roll, "octaver", "{\"id\":\"octaver\",\"name\":\"Octaver\"}",
+                                  "vlm.command({id:'go', title:'Go'" + extraEntry + ", run: function(ctx, file){ "
+                                      + runBody + " }});");
         ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
     }
 

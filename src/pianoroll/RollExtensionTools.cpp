@@ -1,0 +1,437 @@
+#include "extensions/ExtensionFiles.h"
+#include "extensions/ExtensionPanel.h"
+#include "extensions/ScriptNotes.h"
+#include "extensions/ScriptToolControls.h"
+#include "pianoroll/PianoRollEditorHost.h"
+#include "pianoroll/RollExtensionState.h"
+#include "pianoroll/RollHost.h"
+#include "pianoroll/RollToolWindows.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+constexpr double slowPreviewMs = 150.0;
+
+ExtensionHost* openHostOf (PianoRollEditor& roll)
+{
+    auto* state = roll.getExtensionState();
+
+    if (state == nullptr || state->openHost < 0 || state->openHost >= (int) state->library.extensions.size())
+        return nullptr;
+
+    return state->library.extensions[(size_t) state->openHost].get();
+}
+
+const ExtensionEntry* openEntryOf (PianoRollEditor& roll)
+{
+    auto* host = openHostOf (roll);
+    const int tool = roll.getExtensionState()->openTool;
+    return host != nullptr && tool >= 0 && tool < (int) host->entries.size() ? &host->entries[(size_t) tool] : nullptr;
+}
+
+juce::var eventOfType (const char* type)
+{
+    auto* event = new juce::DynamicObject();
+    event->setProperty ("type", type);
+    return juce::var (event);
+}
+
+/** The panel at the right of the panel area, 10 px left of a 16 px margin, its bottom 72 px above the lowest
+    place it could reach and never above 8 px below the header rows.
+*/
+void placeAtOpening (const PianoRollEditor& roll, ExtensionPanel& panel)
+{
+    const auto area = roll.getPanelArea();
+    const int maxHeight = juce::jmax (0, area.getHeight() - 16);
+    const int height = juce::jmin (panel.getContentHeight() + 136, maxHeight);
+    const int x = juce::jmax (8, juce::jmax (0, area.getWidth() - 16) - panel.getPanelWidth() - 10);
+    const int y = juce::jmax (area.getY() + 8, area.getY() + 8 + maxHeight - height - 72);
+    panel.setBounds (x, y, panel.getPanelWidth(), height);
+}
+
+void placeForHeight (const PianoRollEditor& roll, ExtensionPanel& panel, int wanted)
+{
+    const auto area = roll.getPanelArea();
+    const int maxHeight = juce::jmax (0, area.getHeight() - 16);
+    const int height = juce::jmin (wanted, maxHeight);
+    const int y = juce::jmax (area.getY() + 8, juce::jmin (area.getY() + 8 + maxHeight - height, panel.getY()));
+    panel.setBounds (panel.getX(), y, panel.getWidth(), height);
+}
+
+/** The Hear loop's notes as the audition plays them: not ghosted, soloed, out of any link group. */
+void makeAudible (NoteSequence::NoteList& notes)
+{
+    for (auto& note : notes)
+    {
+        note.ghosted = false;
+        note.solo = true;
+        note.stackGroup = 0;
+    }
+}
+
+void selectIds (PianoRollEditor& roll, const std::set<int>& ids, int current)
+{
+    auto& selection = roll.getSelection();
+    selection.setNoteIds (ids);
+    selection.setPrimaryId (current);
+    selection.clearPoints();
+}
+} // namespace
+
+void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
+{
+    if (roll.getToolWindows().extensionPanel != nullptr)
+        closeToolPanel (roll, false);
+
+    auto* state = roll.getExtensionState();
+    auto* store = roll.getNoteSequence();
+
+    if (state == nullptr || store == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
+        return;
+
+    if (roll.blockedByExpressionTool ("Extensions"))
+        return;
+
+    const auto& host = *state->library.extensions[(size_t) hostIndex];
+
+    if (entryIndex < 0 || entryIndex >= (int) host.entries.size() || ! host.entries[(size_t) entryIndex].isTool())
+        return;
+
+    const auto& entry = host.entries[(size_t) entryIndex];
+    state->openHost = hostIndex;
+    state->openTool = entryIndex;
+    state->notesAtOpen.clear();
+
+    for (const auto& note : store->copyNotes())
+        state->notesAtOpen[note.id] = note;
+
+    state->lanesAtOpen = store->copyLanes();
+    state->lanesTouched = false;
+    state->changedIds.clear();
+    state->addedIds.clear();
+    state->context = buildScriptContext (roll);
+    state->selectionAtOpen = roll.getSelection().getNoteIds();
+    state->currentNoteAtOpen = roll.getSelection().getPrimaryId();
+
+    juce::StringArray problems;
+    const auto controls = extensions::buildToolControls (entry.controls, &problems);
+
+    for (const auto& problem : problems)
+        extensions::appendExtensionLog (host.name + " - " + entry.title + ": " + problem);
+
+    // What the panel was left with last time: its values, folded headings and tab
+    auto states = extensions::loadToolUiStates (host.id);
+    const auto remembered = extensions::getToolUiState (states, entry.id);
+    juce::StringArray folded;
+
+    if (const auto* saved = remembered["folded"].getArray())
+    {
+        for (const auto& label : *saved)
+            folded.add (label.toString());
+    }
+    else
+    {
+        for (const auto& control : controls)
+            if (control["type"].toString() == "label" && control["style"].toString() == "heading"
+                && (bool) control["folded"])
+                folded.add (control["label"].toString());
+    }
+
+    const int tab = remembered.hasProperty ("tab") ? (int) remembered["tab"] : 0;
+    auto panel = std::make_unique<ExtensionPanel> (controls, entry.title, remembered["last"], folded, entry.panel, tab);
+    panel->onTabChanged = [extensionId = host.id, toolId = entry.id] (int shown)
+    {
+        auto all = extensions::loadToolUiStates (extensionId);
+        extensions::getToolUiState (all, toolId).getDynamicObject()->setProperty ("tab", shown);
+        extensions::saveToolUiStates (extensionId, all);
+    };
+
+    const juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    const auto withRoll = [safeRoll] (auto action)
+    {
+        return [safeRoll, action] (auto&&... args)
+        {
+            if (auto* target = safeRoll.getComponent())
+                action (*target, args...);
+        };
+    };
+
+    panel->onValuesChanged =
+        withRoll ([] (PianoRollEditor& r, const juce::var& values) { runToolPreview (r, values); });
+    panel->onApply = withRoll ([] (PianoRollEditor& r) { closeToolPanel (r, true); });
+    panel->onCancel = withRoll ([] (PianoRollEditor& r) { closeToolPanel (r, false); });
+    panel->onHeightChanged = withRoll (
+        [] (PianoRollEditor& r, int height)
+        {
+            if (auto* open = r.getToolWindows().extensionPanel.get())
+                placeForHeight (r, *open, height);
+        });
+    panel->onHearToggled = withRoll ([] (PianoRollEditor& r, bool on) { setToolHear (r, on); });
+    panel->getPlayhead = [safeRoll]
+    {
+        auto* target = safeRoll.getComponent();
+        if (target == nullptr || ! target->getPlayback().isRunning())
+            return -1.0;
+
+        return target->getPlayback().getPlayheadBeat() - target->getPatternOffset();
+    };
+
+    placeAtOpening (roll, *panel);
+    auto& slot = roll.getToolWindows().extensionPanel;
+    slot = std::move (panel);
+    roll.addAndMakeVisible (*slot);
+    slot->toFront (true);
+    runToolPreview (roll, slot->getValues());
+}
+
+void runToolPreview (PianoRollEditor& roll, const juce::var& values)
+{
+    auto* state = roll.getExtensionState();
+    auto* panel = roll.getToolWindows().extensionPanel.get();
+    auto* host = openHostOf (roll);
+    const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
+
+    if (state == nullptr || panel == nullptr || entry == nullptr)
+        return;
+
+    revertToolPreview (roll);
+    const auto event = panel->takeEvent();
+    const bool pressed = event["type"].toString() == "button";
+    juce::String error;
+    host->userCaused = pressed;
+    const auto result = host->callTool (entry->id, values, state->context, error, event);
+    host->userCaused = false;
+
+    if (error.isNotEmpty())
+    {
+        reportScriptError (roll, host->name, error);
+        panel->setStatus ("Error: " + error.upToFirstOccurrenceOf ("\n", false, false));
+        roll.syncNotesFromStore();
+        roll.repaint();
+        return;
+    }
+
+    const double scriptMs = host->lastCallMs;
+    const auto applyStart = std::chrono::steady_clock::now();
+    applyToolResult (roll, result, false, &state->changedIds, &state->addedIds);
+    panel->applyScriptUpdate (result);
+    const double applyMs =
+        std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - applyStart).count();
+
+    auto status = result["status"].isVoid() ? juce::String() : result["status"].toString().substring (0, 200);
+
+    if (scriptMs + applyMs > slowPreviewMs)
+    {
+        status += (status.isNotEmpty() ? "  " : "") + juce::String ("(slow preview: ")
+                  + juce::String ((juce::int64) (scriptMs + applyMs)) + " ms)";
+        extensions::appendExtensionLog (host->name + ": slow preview " + juce::String ((juce::int64) scriptMs)
+                                        + " ms in the script + " + juce::String ((juce::int64) applyMs)
+                                        + " ms applying " + juce::String ((int) state->addedIds.size()) + " new / "
+                                        + juce::String ((int) state->changedIds.size()) + " changed notes");
+    }
+
+    panel->setStatus (status);
+
+    if (extensions::scriptHasKey (result, "select"))
+    {
+        const auto ids = selectionFromResult (roll, result["select"], state->addedIds);
+        selectIds (roll, ids, ids.empty() ? -1 : *ids.begin());
+    }
+    else
+    {
+        auto ids = state->selectionAtOpen;
+        ids.insert (state->addedIds.begin(), state->addedIds.end());
+        const int current = state->currentNoteAtOpen >= 0 ? state->currentNoteAtOpen
+                            : state->addedIds.empty()     ? -1
+                                                          : state->addedIds.front();
+        selectIds (roll, ids, current);
+    }
+
+    // The Hear loop follows the preview while the audition still runs
+    if (state->hearing)
+    {
+        double start = 0.0, length = 0.0;
+
+        if (! roll.hasHost() || ! roll.getHost().isToolAuditionRunning())
+        {
+            state->hearing = false;
+            panel->setHearing (false);
+        }
+        else if (NoteSequence::NoteList notes; collectHearNotes (roll, notes, start, length))
+        {
+            makeAudible (notes);
+            roll.getHost().updateToolAudition (notes, start, juce::jmax (length, 0.25));
+        }
+    }
+
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+void setToolHear (PianoRollEditor& roll, bool on)
+{
+    auto* state = roll.getExtensionState();
+    auto* panel = roll.getToolWindows().extensionPanel.get();
+
+    if (state == nullptr || panel == nullptr)
+        return;
+
+    if (! on)
+    {
+        if (roll.hasHost() && roll.getHost().isToolAuditionRunning())
+            roll.getHost().stopToolAudition();
+
+        state->hearing = false;
+        panel->setHearing (false);
+        return;
+    }
+
+    panel->commitTypedValues();
+    bool started = false;
+    double start = 0.0, length = 0.0;
+
+    if (roll.getRollHost() != nullptr && roll.getRollHost()->isTransportRunning())
+    {
+        roll.showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
+    }
+    else if (NoteSequence::NoteList notes; roll.hasHost() && collectHearNotes (roll, notes, start, length))
+    {
+        makeAudible (notes);
+        started = roll.getHost().startToolAudition (notes, start, length);
+    }
+
+    state->hearing = started;
+    panel->setHearing (started);
+}
+
+void restoreSavedSelection (PianoRollEditor& roll)
+{
+    auto* state = roll.getExtensionState();
+    auto* store = roll.getNoteSequence();
+
+    if (state == nullptr || store == nullptr)
+        return;
+
+    std::set<int> ids;
+
+    for (const int id : state->selectionAtOpen)
+        if (store->hasNote (id))
+            ids.insert (id);
+
+    const int current = state->currentNoteAtOpen >= 0 && store->hasNote (state->currentNoteAtOpen)
+                            ? state->currentNoteAtOpen
+                        : ids.empty() ? -1
+                                      : *ids.begin();
+    selectIds (roll, ids, current);
+}
+
+void closeToolPanel (PianoRollEditor& roll, bool apply)
+{
+    auto* state = roll.getExtensionState();
+    auto& slot = roll.getToolWindows().extensionPanel;
+
+    if (state == nullptr || slot == nullptr)
+        return;
+
+    slot->commitTypedValues();
+    const auto values = slot->getValues().clone();
+
+    if (state->hearing)
+        setToolHear (roll, false);
+
+    if (auto* host = openHostOf (roll); host != nullptr && openEntryOf (roll) != nullptr)
+    {
+        auto states = extensions::loadToolUiStates (host->id);
+        auto* remembered = extensions::getToolUiState (states, openEntryOf (roll)->id).getDynamicObject();
+        remembered->setProperty ("last", values.clone());
+        juce::Array<juce::var> folded;
+
+        for (const auto& label : slot->foldedSections())
+            folded.add (label);
+
+        remembered->setProperty ("folded", folded);
+        extensions::saveToolUiStates (host->id, states);
+    }
+
+    revertToolPreview (roll);
+
+    if (! apply)
+    {
+        restoreSavedSelection (roll);
+    }
+    else if (auto* host = openHostOf (roll); host != nullptr && openEntryOf (roll) != nullptr)
+    {
+        auto context = state->context.clone();
+
+        if (auto* object = context.getDynamicObject())
+            object->setProperty ("applying", true);
+
+        juce::String error;
+        host->userCaused = true;
+        const auto result = host->callTool (openEntryOf (roll)->id, values, context, error, eventOfType ("apply"));
+        host->userCaused = false;
+        restoreSavedSelection (roll);
+
+        if (error.isNotEmpty())
+            reportScriptError (roll, host->name, error);
+        else
+            applyCommandResult (roll, host->name, result);
+    }
+
+    // Taken out now, deleted once the button that closed it has returned
+    std::shared_ptr<juce::Component> panel (slot.release());
+    panel->setVisible (false);
+    roll.removeChildComponent (panel.get());
+    juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
+
+    state->notesAtOpen.clear();
+    state->lanesAtOpen.clear();
+    state->lanesTouched = false;
+    state->openHost = state->openTool = -1;
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& notes, double& startBeat,
+                       double& lengthBeats)
+{
+    const auto* state = roll.getExtensionState();
+    const auto* store = roll.getNoteSequence();
+    notes.clear();
+
+    if (state == nullptr || store == nullptr)
+        return false;
+
+    double low = 1.0e12, high = -1.0e12;
+    const auto widen = [&low, &high] (const NoteData& note)
+    {
+        low = juce::jmin (low, note.start);
+        high = juce::jmax (high, note.start + note.length);
+    };
+
+    if (const auto* selected = state->context["selection"].getArray())
+        for (const auto& id : *selected)
+            if (const auto saved = state->notesAtOpen.find ((int) id); saved != state->notesAtOpen.end())
+                widen (saved->second);
+
+    for (const int id : state->changedIds)
+        if (const auto live = store->findNote (id))
+            widen (*live);
+
+    for (const int id : state->addedIds)
+        if (const auto live = store->findNote (id))
+            widen (*live);
+
+    if (low >= high)
+        return false;
+
+    for (const auto& note : store->copyNotes())
+        if (note.start < high && note.start + note.length > low)
+            notes.push_back (note);
+
+    startBeat = juce::jmax (0.0, std::floor (low * 4.0) / 4.0);
+    lengthBeats = juce::jmax (0.5, std::ceil (high * 4.0) / 4.0 - startBeat + 0.25);
+    return ! notes.empty();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "extensions/ExtensionFiles.h"
+#include "extensions/ExtensionLibrary.h"
+#include "pianoroll/RollExtensionState.h"
+
+#include <gtest/gtest.h>
+
+/** Writes one extension folder (manifest and main.js) under the Extensions folder, approves whatever the scan
+    holds for review, and loads the roll's extensions again.
+*/
+inline void installApprovedExtension (PianoRollEditor& roll, const juce::String& folderName,
+                                      const juce::String& manifest, const juce::String& script)
+{
+    const auto folder = extensions::getExtensionsFolder().getChildFile (folderName);
+    folder.createDirectory();
+    folder.getChildFile ("manifest.json").replaceWithText (manifest);
+    folder.getChildFile ("main.js").replaceWithText (script);
+
+    ExtensionLibrary library;
+    library.scan ({});
+
+    for (const auto& item : std::vector<PendingExtension> (library.pending))
+        ASSERT_TRUE (library.approve (item));
+
+    roll.loadExtensions (true);
+}
