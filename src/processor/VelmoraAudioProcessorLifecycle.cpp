@@ -4,6 +4,7 @@
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
 
+#include "analysis/spectral/ScanLayerList.h"
 #include "app/AppSettings.h"
 #include "hosting/PluginCatalog.h"
 #include "model/NoteStoreHooks.h"
@@ -58,6 +59,8 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
 {
+    scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
+
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteStoreHooks();
     installRatioTextParser();
