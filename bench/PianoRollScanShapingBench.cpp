@@ -7,7 +7,7 @@
 
 // One move of a shaping slider of the audio-to-notes preview: 500 analysed notes re-shaped into preview notes,
 // with their sampled pitch and loudness curves thinned by the curve fitter. The goal is half a 16.7 ms frame,
-// 8 ms.
+// 8 ms. The fits are shared among worker threads, so the times are wall-clock times.
 
 namespace
 {
@@ -73,6 +73,8 @@ void keepBendsSliderReshapes (benchmark::State& state)
 {
     reshapeWhileDragging (state, &PreviewShaping::keepBends, true);
 }
-BENCHMARK (ignoreQuietSliderReshapes)->Arg (500)->Unit (benchmark::kMillisecond);
-BENCHMARK (keepBendsSliderReshapes)->Arg (500)->Unit (benchmark::kMillisecond);
+void quantizeSliderReshapes (benchmark::State& state) { reshapeWhileDragging (state, &PreviewShaping::quantize, true); }
+BENCHMARK (ignoreQuietSliderReshapes)->Arg (500)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (keepBendsSliderReshapes)->Arg (500)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (quantizeSliderReshapes)->Arg (500)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -109,6 +109,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     addChildrenAndHints();
     pianoRoll.setHost (rollLink.get());
     pianoRoll.setRollHost (&processor.getRollHost());
+    pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
     pianoRoll.exportProcessorValues = [this]
     {
         const auto& settings = processor.getSettings();

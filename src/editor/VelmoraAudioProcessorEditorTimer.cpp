@@ -4,6 +4,7 @@
 #include "VelmoraAudioProcessorEditorTimerLogic.h"
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
+#include "pianoroll/scan/RollScan.h"
 #include "processor/EngineDebugLog.h"
 #include "processor/VelmoraAudioProcessor.h"
 
@@ -195,6 +196,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateVoiceWarnings();
     updateStatusLine();
     pianoRoll.tickTuningSnap();
+    pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
     writeTuningSnapBack();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.

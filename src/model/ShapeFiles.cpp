@@ -44,7 +44,7 @@ juce::String crlfLines (const juce::String& text) { return text.replace ("\r\n",
 double finiteOr (double v, double fallback) { return std::isfinite (v) ? v : fallback; }
 } // namespace
 
-juce::var pointsToVar (const CurvePointList& points)
+juce::var shapePointsToVar (const CurvePointList& points)
 {
     if (points.empty())
         return {};
@@ -67,7 +67,7 @@ juce::var pointsToVar (const CurvePointList& points)
     return list;
 }
 
-CurvePointList pointsFromVar (const juce::var& value, bool readBroken)
+CurvePointList shapePointsFromVar (const juce::var& value, bool readBroken)
 {
     CurvePointList points;
     const auto* array = value.getArray();
@@ -95,7 +95,7 @@ CurvePointList pointsFromVar (const juce::var& value, bool readBroken)
 
 CurvePointList readCurve (const juce::var& value, double minValue, double maxValue)
 {
-    auto points = pointsFromVar (value);
+    auto points = shapePointsFromVar (value);
 
     if (points.size() > maxShapeFilePoints)
         points.resize (maxShapeFilePoints);
@@ -170,7 +170,7 @@ juce::var readJsonFile (const juce::File& file)
 juce::var shapeToVar (const CurvePointList& points, bool range01)
 {
     auto o = makeObject();
-    set (o, "points", pointsToVar (points));
+    set (o, "points", shapePointsToVar (points));
     set (o, "range01", range01);
     return o;
 }
@@ -283,9 +283,9 @@ juce::var lfoPresetToVar (const LfoPreset& preset)
     set (o, "followEnd", preset.followEnd);
     set (o, "perpMode", preset.perp);
     set (o, "speedAnchor", preset.speedAnchor);
-    set (o, "shape", pointsToVar (preset.shape));
-    set (o, "depthEnv", pointsToVar (preset.depthEnv));
-    set (o, "speedEnv", pointsToVar (preset.speedEnv));
+    set (o, "shape", shapePointsToVar (preset.shape));
+    set (o, "depthEnv", shapePointsToVar (preset.depthEnv));
+    set (o, "speedEnv", shapePointsToVar (preset.speedEnv));
     return o;
 }
 
@@ -359,7 +359,7 @@ juce::Array<juce::File> listLfoPresetFiles (const juce::File& folder)
 juce::var waveformToVar (const CurvePointList& points)
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("points", points.empty() ? juce::var (juce::Array<juce::var>()) : pointsToVar (points));
+    o->setProperty ("points", points.empty() ? juce::var (juce::Array<juce::var>()) : shapePointsToVar (points));
     o->setProperty ("version", 1);
     return juce::var (o);
 }

@@ -22,15 +22,15 @@ constexpr size_t maxShapeFilePoints = 4096;
 /** The point array: one object per point with "t", "v", "hix", "hiy", "hox", "hoy", "hb"; an empty list is a
     null value.
 */
-juce::var pointsToVar (const CurvePointList& points);
+juce::var shapePointsToVar (const CurvePointList& points);
 
-/** Reads a point array as written by pointsToVar, in array order: numbers convert as a JSON value does (text
+/** Reads a point array as written by shapePointsToVar, in array order: numbers convert as a JSON value does (text
     read as a number, booleans 0 or 1, a missing key 0); "hb" only when readBroken. Anything but an array gives
     no points. Nothing is sorted or clamped here (see readCurve).
 */
-CurvePointList pointsFromVar (const juce::var& value, bool readBroken = true);
+CurvePointList shapePointsFromVar (const juce::var& value, bool readBroken = true);
 
-/** pointsFromVar, then at most maxShapeFilePoints points, made safe to use with shapeedits::sanitise in
+/** shapePointsFromVar, then at most maxShapeFilePoints points, made safe to use with shapeedits::sanitise in
     [minValue, maxValue].
 */
 CurvePointList readCurve (const juce::var& value, double minValue, double maxValue);

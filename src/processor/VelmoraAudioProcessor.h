@@ -68,6 +68,11 @@
 class MappableParameter;
 class PluginCatalog;
 
+namespace velmora::spectral
+{
+class ScanLayerList;
+}
+
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 
     It owns every model that plays or is saved (the note stores, the arrangement, the instruments,
@@ -703,6 +708,9 @@ public:
     /** What the piano roll reaches this processor through (lives as long as the processor). */
     RollHost& getRollHost() noexcept { return rollHost; }
 
+    /** The roll's audio scan layers: the editor hands them to the roll (message thread). */
+    velmora::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
+
     /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
         and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
     */
@@ -975,6 +983,7 @@ private:
     LoadGenerations loadGenerations;
 
     ProcessorRollHost rollHost { *this };
+    std::unique_ptr<velmora::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
 
     ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
                                         host.playing, arrangementPlay.arrangementPlaybackActive,

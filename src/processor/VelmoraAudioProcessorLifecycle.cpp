@@ -7,6 +7,7 @@
 #include "MidiBridgeOut.h"
 #include "VelmoraAudioProcessorNested.h"
 
+#include "analysis/spectral/ScanLayerList.h"
 #include "app/AppSettings.h"
 #include "hosting/PluginCatalog.h"
 #include "model/NoteStoreHooks.h"
@@ -61,6 +62,8 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
 {
+    scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
+
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteStoreHooks();
     installRatioTextParser();

@@ -219,3 +219,75 @@ TEST (ScanLayerRollSide, ARestretchKeepsTheLayerWhereItWasPlaced)
     EXPECT_NEAR (snapshot->sourceEndBeat, 4.0 + 1.5, 1.0e-6) << "1.5 s at 60 BPM";
     analyser.stop();
 }
+
+TEST (ScanLayerRollSide, PlaybackAddsTheAudioWhereTheLayerWasPlaced)
+{
+    testsupport::TemporaryFolder temp;
+    SpectralAnalyzer analyser;
+    analyser.startAnalysis (writeTone (temp.folder).getFullPathName(), 120.0, 4.0);
+    ASSERT_TRUE (waitFor ([&] { return ! analyser.isAnalysing(); }));
+    const auto source = analyser.getPlaybackSamples();
+    ASSERT_NE (source, nullptr);
+
+    constexpr int blockSize = 64;
+    const double beatsPerSample = 2.0 / 44100.0; // 120 BPM at 44.1 kHz
+    std::vector<float> left (blockSize), right (blockSize);
+    float* channels[] = { left.data(), right.data() };
+    const auto render = [&] (double startBeat)
+    {
+        std::fill (left.begin(), left.end(), 0.25f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        analyser.renderPlayback (channels, 2, blockSize, startBeat, beatsPerSample);
+    };
+
+    // Off, nothing is added
+    render (5.0);
+    EXPECT_EQ (left[10], 0.25f);
+
+    analyser.playbackEnabled = true;
+    analyser.playbackGain = 0.5f;
+
+    // One beat into the layer is half a second into the audio: the samples at the sample positions, added to
+    // what each channel held
+    render (5.0);
+
+    for (int i : { 0, 1, 33, 63 })
+    {
+        SCOPED_TRACE (i);
+        const float expected = 0.5f * (*source)[(size_t) (22050 + i)];
+        EXPECT_NEAR (left[(size_t) i], 0.25f + expected, 1.0e-4f);
+        EXPECT_NEAR (right[(size_t) i], expected, 1.0e-4f);
+    }
+
+    // Before the layer and past its end nothing is added; the first sample is reached
+    render (3.0);
+    EXPECT_EQ (right[10], 0.0f);
+    render (7.01); // 1.5 s of audio is 3 beats
+    EXPECT_EQ (right[10], 0.0f);
+    render (4.0);
+    EXPECT_NEAR (right[0], 0.5f * (*source)[0], 1.0e-6f);
+    EXPECT_NEAR (right[5], 0.5f * (*source)[5], 1.0e-4f);
+
+    analyser.renderPlayback (nullptr, 2, blockSize, 5.0, beatsPerSample); // no channels: nothing to do
+    analyser.stop();
+}
+
+TEST (ScanLayerRollSide, CurvePointsAreReadClampedToTheCurve)
+{
+    SpectralAnalyzer analyser;
+    EXPECT_EQ (analyser.curvePointAt (0), std::make_pair (0.0f, 0.0f)) << "no points";
+
+    analyser.customCurve.points = { { 0.0f, 0.1f }, { 0.5f, 0.7f }, { 1.0f, 0.9f } };
+    const struct
+    {
+        int index;
+        std::pair<float, float> point;
+    } cases[] = { { -3, { 0.0f, 0.1f } },
+                  { 0, { 0.0f, 0.1f } },
+                  { 1, { 0.5f, 0.7f } },
+                  { 2, { 1.0f, 0.9f } },
+                  { 7, { 1.0f, 0.9f } } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (analyser.curvePointAt (c.index), c.point) << c.index;
+}

@@ -333,6 +333,48 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
     roll.setRollHost (nullptr);
 }
 
+TEST_F (RollScanConversionTest, LayersFollowAProjectTempoOnceItHasHeldFor400Ms)
+{
+    StubRollHost host;
+    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    auto analyser = scan().getActiveAnalyser();
+    const int published = analyser->getPublishCount();
+
+    scan().followProjectTempo (1000);
+    EXPECT_FALSE (analyser->isAnalysing()) << "no host: nothing is followed";
+
+    roll.setRollHost (&host);
+    scan().followProjectTempo (1000);
+    scan().followProjectTempo (1500);
+    EXPECT_FALSE (analyser->isAnalysing()) << "the layer was analysed at this tempo";
+
+    // A tempo change that goes on moving restarts the wait; once it rests, the layer follows it once
+    host.tempo = 100.0;
+    scan().followProjectTempo (2000);
+    host.tempo = 90.0;
+    scan().followProjectTempo (2300);
+    scan().followProjectTempo (2600);
+    EXPECT_FALSE (analyser->isAnalysing());
+    EXPECT_EQ (analyser->getPublishCount(), published);
+
+    scan().followProjectTempo (2701);
+    ASSERT_TRUE (waitFor ([&] { return analyser->getPublishCount() > published && ! analyser->isAnalysing(); }));
+    ASSERT_NE (analyser->getSnapshot(), nullptr);
+    EXPECT_DOUBLE_EQ (analyser->getSnapshot()->tempo, 90.0);
+
+    scan().followProjectTempo (5000);
+    EXPECT_FALSE (analyser->isAnalysing()) << "followed once";
+
+    // A hidden layer keeps its tempo
+    layers.setLayerVisible (scan().getActiveLayerId(), false);
+    host.tempo = 140.0;
+    scan().followProjectTempo (6000);
+    scan().followProjectTempo (7000);
+    EXPECT_FALSE (analyser->isAnalysing());
+    EXPECT_DOUBLE_EQ (analyser->getSnapshot()->tempo, 90.0);
+    roll.setRollHost (nullptr);
+}
+
 TEST (RollScanFileTempo, AFileNameGivesTheAudiosTempo)
 {
     const struct

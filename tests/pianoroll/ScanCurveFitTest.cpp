@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 // The fitter that thins sampled note curves into a few Bézier points.
@@ -163,4 +164,102 @@ TEST (ScanCurveFit, TheCacheGivesTheSameFitsAndTellsCurvesApart)
     cache.fit (bump, 1.0, lane);
     EXPECT_EQ (cache.size(), 1u);
     EXPECT_EQ (cache.fit (ramp, 1.0, lane).size(), fitCurvePoints (ramp, 1.0, lane).size());
+}
+
+TEST (ScanCurveFit, KnownCurvesKeepTheirFits)
+{
+    // Fits made when the fitter was first tuned: a faster search must find the very same points and handles
+    const struct
+    {
+        const char* what;
+        double (*f) (double);
+        bool lane;
+        size_t points;
+        double sum;
+    } cases[] = {
+        { "drifting wobble", [] (double t) { return 8.0 * std::sin (t * 9.0 + 3.0) + 3.0 * t; }, false, 7,
+          -0x1.310b6b76d2753p+1 },
+        { "one bump", [] (double t) { return std::exp (-std::pow ((t - 0.5) / 0.12, 2.0)); }, false, 6,
+          0x1.2f3675615017cp+2 },
+        { "fading swell", [] (double t) { return 0.5 + 0.4 * std::sin (2.0 * M_PI * 3.0 * t) * (1.0 - t); }, true, 10,
+          0x1.50d913b30b533p+3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CurveFitSettings settings;
+
+        if (c.lane)
+        {
+            settings.minTolerance = 3.0 / 127.0;
+            settings.prominence = 6.0 / 127.0;
+            settings.clampToUnit = true;
+        }
+
+        const auto fitted = fitCurvePoints (sampled (150, c.f), 1.5, settings);
+        double sum = 0.0;
+
+        for (const auto& p : fitted)
+            sum += p.t + p.value + p.inX + p.inY + p.outX + p.outY;
+
+        EXPECT_EQ (fitted.size(), c.points);
+        EXPECT_NEAR (sum, c.sum, 1.0e-9);
+    }
+}
+
+TEST (ScanCurveFit, ABatchFitsAsOneByOneAndFillsTheCache)
+{
+    std::vector<CurveFitJob> jobs;
+
+    for (int i = 0; i < 120; ++i)
+    {
+        CurveFitJob job;
+
+        for (int k = 0; k <= 60; ++k)
+        {
+            const double t = k / 60.0;
+            job.samples.push_back ({ t, (1.0 + i % 7) * std::sin (t * (3.0 + i % 5)) + 0.02 * ((k * 7 + i) % 5) });
+        }
+
+        job.durationSeconds = 0.3 + 0.01 * i;
+        job.settings.clampToUnit = i % 3 == 0;
+        jobs.push_back (std::move (job));
+    }
+
+    jobs.push_back (jobs.front()); // the same curve twice is fitted the same
+    CurveFitCache cache;
+    fitCurves (jobs, &cache);
+    EXPECT_EQ (cache.size(), 120u);
+
+    const auto same = [] (const std::vector<FittedCurvePoint>& a, const std::vector<FittedCurvePoint>& b)
+    {
+        return a.size() == b.size()
+               && std::equal (a.begin(), a.end(), b.begin(),
+                              [] (const auto& p, const auto& q)
+                              {
+                                  return p.t == q.t && p.value == q.value && p.inX == q.inX && p.inY == q.inY
+                                         && p.outX == q.outX && p.outY == q.outY;
+                              });
+    };
+
+    for (size_t j = 0; j < jobs.size(); ++j)
+    {
+        SCOPED_TRACE (j);
+        const auto alone = fitCurvePoints (jobs[j].samples, jobs[j].durationSeconds, jobs[j].settings);
+        ASSERT_FALSE (jobs[j].fitted.empty());
+        EXPECT_TRUE (same (jobs[j].fitted, alone));
+
+        const auto* known = cache.find (jobs[j].samples, jobs[j].durationSeconds, jobs[j].settings);
+        ASSERT_NE (known, nullptr);
+        EXPECT_TRUE (same (*known, alone));
+    }
+
+    // Fitted again, every curve comes from the cache
+    for (auto& job : jobs)
+        job.fitted.clear();
+
+    fitCurves (jobs, &cache);
+    EXPECT_EQ (cache.size(), 120u);
+    EXPECT_TRUE (same (jobs[5].fitted, fitCurvePoints (jobs[5].samples, jobs[5].durationSeconds, jobs[5].settings)));
 }

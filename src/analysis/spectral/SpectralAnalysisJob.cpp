@@ -636,8 +636,16 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     return true;
 }
 
-void SpectralAnalyzer::publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double, double)
+void SpectralAnalyzer::publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double, double tempo)
 {
+    if (const auto& context = snapshot->source)
+    {
+        playbackOriginBeat = context->startOffsetBeats - context->mp3OffsetBeats + context->anchorBeat;
+        playbackAudioTempo = context->audioTempo;
+    }
+
+    playbackProjectTempo = tempo;
+
     {
         std::lock_guard<std::mutex> guard (snapshotMutex);
         currentSnapshot = std::move (snapshot);

@@ -178,6 +178,21 @@ public:
     std::uint64_t getDetailCounter() const;
     std::function<void()> detailCallback;
 
+    /** Point i of the custom level curve, i clamped to the points (a negative i gives the first); (0, 0) for
+        a curve without points. Message thread.
+    */
+    std::pair<float, float> curvePointAt (int index) const noexcept;
+
+    // Hearing the layer's audio: the scan playback adds it to the output while on, at this gain
+    std::atomic<bool> playbackEnabled { false };
+    std::atomic<float> playbackGain { 1.0f };
+
+    /** The audio thread: adds the layer's audio under one block (beats from the block's start beat, a given
+        number of beats per sample) to every channel. Never locks or allocates.
+    */
+    void renderPlayback (float* const* channels, int channelCount, int sampleCount, double blockStartBeat,
+                         double beatsPerSample) noexcept;
+
     // The audio side: the playback buffer it reads is marked in use; retired buffers it no longer reads are
     // freed on the message thread (purgeRetiredSamples with the samples mutex held)
     const std::vector<float>* markSamplesInUse() noexcept;
@@ -237,6 +252,8 @@ private:
     std::atomic<int> playedSampleCount { 0 };
     std::atomic<double> playbackSampleRate { 44100.0 };
     std::atomic<bool> stretched { false };
+    // Where the published run placed its audio, for the playback (set as each run publishes)
+    std::atomic<double> playbackOriginBeat { 0.0 }, playbackProjectTempo { 120.0 }, playbackAudioTempo { -1.0 };
     std::atomic<double> duration { 0.0 }, analysedDuration { 0.0 };
 
     mutable std::mutex snapshotMutex;

@@ -1,9 +1,13 @@
 #include "CurveFit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <limits>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -41,17 +45,26 @@ struct Cubic
                + u * u * u * z1;
     }
 
+    static constexpr int solveSteps = 8;
+
+    static bool converged (double residual, double slope) noexcept
+    {
+        return std::abs (residual) < 1.0e-4 || std::abs (slope) < 1.0e-5;
+    }
+
+    double start (double x) const noexcept { return std::clamp (x / delta, 0.0, 1.0); }
+
     /** The parameter at local time x: Newton from x / delta. */
     double solve (double x) const noexcept
     {
-        double u = std::clamp (x / delta, 0.0, 1.0);
+        double u = start (x);
 
-        for (int step = 0; step < 8; ++step)
+        for (int step = 0; step < solveSteps; ++step)
         {
             const double residual = time (u) - x;
             const double slope = timeSlope (u);
 
-            if (std::abs (residual) < 1.0e-4 || std::abs (slope) < 1.0e-5)
+            if (converged (residual, slope))
                 break;
 
             u = std::clamp (u - residual / slope, 0.0, 1.0);
@@ -61,18 +74,123 @@ struct Cubic
     }
 };
 
-/** The largest miss of the segment; the count stops once it reaches giveUp (a move that cannot win). */
-double segmentError (const Cubic& cubic, const std::vector<double>& ts, const std::vector<double>& z, int i0, int i1,
-                     double giveUp = std::numeric_limits<double>::infinity())
+/** The largest miss of a segment's cubic over its samples, for the pattern search that tries many handle
+    lengths on the same samples. A move that cannot win stops at the first sample that misses by as much as the
+    best fit so far, so the samples that stopped recent moves are tried first: the largest miss of a move that
+    wins is the same in any order, and one that loses only has to be shown losing.
+*/
+class SegmentErrorSearch
 {
-    double worst = 0.0;
+public:
+    SegmentErrorSearch (const std::vector<double>& ts, const std::vector<double>& z, int i0, int i1)
+    {
+        const int count = i1 - i0 + 1;
+        xs.resize ((size_t) count);
+        zs.resize ((size_t) count);
+        order.resize ((size_t) count);
 
-    for (int i = i0; i <= i1 && worst < giveUp; ++i)
-        worst =
-            std::max (worst, std::abs (cubic.value (cubic.solve (ts[(size_t) i] - ts[(size_t) i0])) - z[(size_t) i]));
+        for (int i = 0; i < count; ++i)
+        {
+            xs[(size_t) i] = ts[(size_t) (i0 + i)] - ts[(size_t) i0];
+            zs[(size_t) i] = z[(size_t) (i0 + i)];
+            order[(size_t) i] = i;
+        }
+    }
 
-    return worst;
-}
+    /** The largest miss; the count stops once it reaches giveUp. */
+    double error (const Cubic& cubic, double giveUp = std::numeric_limits<double>::infinity())
+    {
+        double worst = 0.0;
+        const size_t count = order.size();
+        size_t k = 0;
+
+        // Four samples at a time: their searches for the cubic's parameter are independent and overlap
+        for (; k + lanes <= count; k += lanes)
+        {
+            double x[lanes], u[lanes];
+
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                x[lane] = xs[(size_t) order[k + lane]];
+                u[lane] = cubic.start (x[lane]);
+            }
+
+            solveLanes (cubic, x, u);
+
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                const int i = order[k + lane];
+                worst = std::max (worst, std::abs (cubic.value (u[lane]) - zs[(size_t) i]));
+
+                if (! (worst < giveUp))
+                {
+                    promote (k + lane);
+                    return worst;
+                }
+            }
+        }
+
+        for (; k < count; ++k)
+        {
+            const int i = order[k];
+            worst = std::max (worst, std::abs (cubic.value (cubic.solve (xs[(size_t) i])) - zs[(size_t) i]));
+
+            if (! (worst < giveUp))
+            {
+                promote (k);
+                break;
+            }
+        }
+
+        return worst;
+    }
+
+private:
+    static constexpr size_t lanes = 4;
+
+    /** Cubic::solve for several times at once, each lane stepping exactly as solve would. */
+    static void solveLanes (const Cubic& cubic, const double (&x)[lanes], double (&u)[lanes]) noexcept
+    {
+        bool active[lanes];
+
+        for (size_t lane = 0; lane < lanes; ++lane)
+            active[lane] = true;
+
+        for (int step = 0; step < Cubic::solveSteps; ++step)
+        {
+            bool any = false;
+
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                const double residual = cubic.time (u[lane]) - x[lane];
+                const double slope = cubic.timeSlope (u[lane]);
+                const bool done = Cubic::converged (residual, slope);
+                const double next = std::clamp (u[lane] - residual / slope, 0.0, 1.0);
+                const bool moves = active[lane] && ! done;
+                u[lane] = moves ? next : u[lane];
+                active[lane] = moves;
+                any = any || moves;
+            }
+
+            if (! any)
+                break;
+        }
+    }
+
+    /** Moves the sample at position k of the order to the front, keeping the others' order. */
+    void promote (size_t k)
+    {
+        if (k == 0)
+            return;
+
+        const int i = order[k];
+        std::move_backward (order.begin(), order.begin() + (std::ptrdiff_t) k, order.begin() + (std::ptrdiff_t) k + 1);
+        order.front() = i;
+    }
+
+    std::vector<double> xs, zs;
+    std::vector<int> order;
+};
 
 void limitHandles (double& alpha, double& beta, double delta) noexcept
 {
@@ -197,9 +315,16 @@ BezierSegmentFit fitBezierSegment (const std::vector<double>& ts, const std::vec
         }
     }
 
-    double best = segmentError ({ delta, alpha, beta, z0, z1, s0, s1 }, ts, z, i0, i1);
+    SegmentErrorSearch search (ts, z, i0, i1);
+    double best = search.error ({ delta, alpha, beta, z0, z1, s0, s1 });
 
-    // Pattern search over the two handle lengths
+    // Pattern search over the two handle lengths. A pair of lengths tried before and lost loses again (the best
+    // only falls), so it is not tried twice.
+    std::vector<std::pair<double, double>> lost;
+
+    const auto triedAndLost = [&lost] (double a, double b)
+    { return std::find (lost.begin(), lost.end(), std::make_pair (a, b)) != lost.end(); };
+
     for (const double step : { 0.08, 0.03, 0.01 })
     {
         for (bool improved = true; improved;)
@@ -214,16 +339,22 @@ BezierSegmentFit fitBezierSegment (const std::vector<double>& ts, const std::vec
                 if (a <= 0.02 * delta || b <= 0.02 * delta || a + b > delta)
                     continue;
 
-                const double error = segmentError ({ delta, a, b, z0, z1, s0, s1 }, ts, z, i0, i1, best - 1.0e-12);
+                if ((a == alpha && b == beta) || triedAndLost (a, b))
+                    continue;
+
+                const double error = search.error ({ delta, a, b, z0, z1, s0, s1 }, best - 1.0e-12);
 
                 if (error < best - 1.0e-12)
                 {
+                    lost.push_back ({ alpha, beta });
                     best = error;
                     alpha = a;
                     beta = b;
                     improved = true;
                     break;
                 }
+
+                lost.push_back ({ a, b });
             }
         }
     }
@@ -495,22 +626,117 @@ CurvePointList toCurvePoints (const std::vector<FittedCurvePoint>& points)
     return list;
 }
 
-std::vector<FittedCurvePoint> CurveFitCache::fit (const std::vector<std::pair<double, double>>& samples,
-                                                  double durationSeconds, const CurveFitSettings& settings)
+CurveFitCache::KeyView CurveFitCache::keyOf (const std::vector<std::pair<double, double>>& samples,
+                                             double durationSeconds, const CurveFitSettings& settings)
 {
-    Key key { samples,
-              durationSeconds,
-              { settings.minTolerance, settings.prominence, settings.plateauTolerance, settings.noiseFactor,
-                settings.shortestPlateau, settings.sampleRate, settings.clampToUnit ? 1.0 : 0.0 } };
+    return { &samples,
+             durationSeconds,
+             { settings.minTolerance, settings.prominence, settings.plateauTolerance, settings.noiseFactor,
+               settings.shortestPlateau, settings.sampleRate, settings.clampToUnit ? 1.0 : 0.0 } };
+}
 
-    if (const auto known = fits.find (key); known != fits.end())
-        return known->second;
+const std::vector<FittedCurvePoint>* CurveFitCache::find (const std::vector<std::pair<double, double>>& samples,
+                                                          double durationSeconds,
+                                                          const CurveFitSettings& settings) const
+{
+    const auto known = fits.find (keyOf (samples, durationSeconds, settings));
+    return known != fits.end() ? &known->second : nullptr;
+}
 
-    auto fitted = fitCurvePoints (samples, durationSeconds, settings);
-
+void CurveFitCache::store (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
+                           const CurveFitSettings& settings, const std::vector<FittedCurvePoint>& fitted)
+{
     if (fits.size() >= capacity)
         fits.clear();
 
-    fits.emplace (std::move (key), fitted);
+    const auto view = keyOf (samples, durationSeconds, settings);
+
+    if (const auto known = fits.find (view); known != fits.end())
+        known->second = fitted;
+    else
+        fits.emplace (Key { samples, view.duration, view.settings }, fitted);
+}
+
+std::vector<FittedCurvePoint> CurveFitCache::fit (const std::vector<std::pair<double, double>>& samples,
+                                                  double durationSeconds, const CurveFitSettings& settings)
+{
+    if (const auto* known = find (samples, durationSeconds, settings))
+        return *known;
+
+    auto fitted = fitCurvePoints (samples, durationSeconds, settings);
+    store (samples, durationSeconds, settings, fitted);
     return fitted;
+}
+
+void fitCurves (std::vector<CurveFitJob>& jobs, CurveFitCache* cache)
+{
+    std::vector<CurveFitJob*> pending;
+
+    for (auto& job : jobs)
+    {
+        if (const auto* known =
+                cache != nullptr ? cache->find (job.samples, job.durationSeconds, job.settings) : nullptr)
+            job.fitted = *known;
+        else
+            pending.push_back (&job);
+    }
+
+    // Each job is fitted by one thread; a worker takes the next job until none is left
+    std::atomic<size_t> next { 0 };
+    const auto work = [&pending, &next]
+    {
+        for (size_t i = next++; i < pending.size(); i = next++)
+            pending[i]->fitted =
+                fitCurvePoints (pending[i]->samples, pending[i]->durationSeconds, pending[i]->settings);
+    };
+
+    constexpr size_t jobsPerThread = 16, mostThreads = 8;
+    const auto threads = std::clamp (
+        std::min (pending.size() / jobsPerThread, (size_t) std::max (1u, std::thread::hardware_concurrency())),
+        (size_t) 1, mostThreads);
+    std::vector<std::future<void>> workers;
+
+    for (size_t t = 1; t < threads; ++t)
+    {
+        try
+        {
+            workers.push_back (std::async (std::launch::async, work));
+        }
+        catch (...)
+        {
+            break; // no worker to be had: the others and this thread share the jobs
+        }
+    }
+
+    std::exception_ptr failure;
+
+    try
+    {
+        work();
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+        next = pending.size(); // the workers stop after their current job
+    }
+
+    for (auto& worker : workers)
+    {
+        try
+        {
+            worker.get();
+        }
+        catch (...)
+        {
+            if (failure == nullptr)
+                failure = std::current_exception();
+        }
+    }
+
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
+
+    if (cache != nullptr)
+        for (const auto* job : pending)
+            cache->store (job->samples, job->durationSeconds, job->settings, job->fitted);
 }

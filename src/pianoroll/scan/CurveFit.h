@@ -2,6 +2,7 @@
 
 #include "model/CurvePoint.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <tuple>
@@ -52,6 +53,22 @@ BezierSegmentFit fitBezierSegment (const std::vector<double>& ts, const std::vec
 /** The fitted points as curve points (not broken, not automatic). */
 CurvePointList toCurvePoints (const std::vector<FittedCurvePoint>& points);
 
+/** One curve to fit: its samples, length and settings in, its points out. */
+struct CurveFitJob
+{
+    std::vector<std::pair<double, double>> samples;
+    double durationSeconds = 0.0;
+    CurveFitSettings settings;
+    std::vector<FittedCurvePoint> fitted;
+};
+
+class CurveFitCache;
+
+/** fitCurvePoints for each job, the same fits as one by one: known fits come from the cache (when given), the
+    others are shared among a few worker threads once there are enough of them and go into the cache.
+*/
+void fitCurves (std::vector<CurveFitJob>& jobs, CurveFitCache* cache);
+
 /** Remembers recent fits: a slider that leaves a curve's samples and duration alone (the velocity floor, say)
     re-shapes without fitting the curve again. Holds at most capacity fits (then starts afresh).
 */
@@ -67,22 +84,51 @@ public:
     std::vector<FittedCurvePoint> fit (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
                                        const CurveFitSettings& settings);
 
+    /** The same fit made before, or nullptr. */
+    const std::vector<FittedCurvePoint>* find (const std::vector<std::pair<double, double>>& samples,
+                                               double durationSeconds, const CurveFitSettings& settings) const;
+
+    /** Keeps a fit for later. */
+    void store (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
+                const CurveFitSettings& settings, const std::vector<FittedCurvePoint>& fitted);
+
     std::size_t size() const noexcept { return fits.size(); }
     void clear() { fits.clear(); }
 
 private:
+    /** A fit's inputs; looked up through a view of the samples, so that a look-up copies nothing. */
     struct Key
     {
         std::vector<std::pair<double, double>> samples;
         double duration = 0.0;
-        std::vector<double> settings;
+        std::array<double, 7> settings {};
+    };
 
-        bool operator<(const Key& other) const
+    struct KeyView
+    {
+        const std::vector<std::pair<double, double>>* samples = nullptr;
+        double duration = 0.0;
+        std::array<double, 7> settings {};
+    };
+
+    struct KeyOrder
+    {
+        using is_transparent = void;
+
+        static KeyView view (const Key& k) noexcept { return { &k.samples, k.duration, k.settings }; }
+        static const KeyView& view (const KeyView& k) noexcept { return k; }
+
+        template <typename A, typename B>
+        bool operator() (const A& a, const B& b) const
         {
-            return std::tie (duration, settings, samples) < std::tie (other.duration, other.settings, other.samples);
+            const KeyView x = view (a), y = view (b);
+            return std::tie (x.duration, x.settings, *x.samples) < std::tie (y.duration, y.settings, *y.samples);
         }
     };
 
+    static KeyView keyOf (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
+                          const CurveFitSettings& settings);
+
     std::size_t capacity;
-    std::map<Key, std::vector<FittedCurvePoint>> fits;
+    std::map<Key, std::vector<FittedCurvePoint>, KeyOrder> fits;
 };

@@ -10,16 +10,21 @@ namespace
 {
 CurvePointList flatCurve (double value) { return { CurvePoint (0.0, value), CurvePoint (1.0, value) }; }
 
-void fitInPlace (CurvePointList& curve, double seconds, const CurveFitSettings& settings, CurveFitCache* cache)
+/** Queues a curve's samples to be fitted; the fit comes back into the same curve. */
+void queueFit (std::vector<CurveFitJob>& jobs, std::vector<std::pair<size_t, CurvePointList NoteData::*>>& targets,
+               size_t noteIndex, CurvePointList NoteData::*curve, const CurvePointList& points, double seconds,
+               const CurveFitSettings& settings)
 {
-    std::vector<std::pair<double, double>> samples;
-    samples.reserve (curve.size());
+    CurveFitJob job;
+    job.samples.reserve (points.size());
 
-    for (const auto& p : curve)
-        samples.push_back ({ p.t, p.value });
+    for (const auto& p : points)
+        job.samples.push_back ({ p.t, p.value });
 
-    curve = toCurvePoints (cache != nullptr ? cache->fit (samples, seconds, settings)
-                                            : fitCurvePoints (samples, seconds, settings));
+    job.durationSeconds = seconds;
+    job.settings = settings;
+    jobs.push_back (std::move (job));
+    targets.push_back ({ noteIndex, curve });
 }
 } // namespace
 
@@ -58,6 +63,8 @@ std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResul
 
     std::vector<NoteData> out;
     out.reserve (result.notes.size());
+    std::vector<CurveFitJob> fits;
+    std::vector<std::pair<size_t, CurvePointList NoteData::*>> fitTargets;
 
     for (const auto& source : result.notes)
     {
@@ -160,14 +167,21 @@ std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResul
             }
 
             if (! pitchDone && note.pitchPoints.size() >= 3)
-                fitInPlace (note.pitchPoints, seconds, pitchFit, cache);
+                queueFit (fits, fitTargets, out.size(), &NoteData::pitchPoints, note.pitchPoints, seconds, pitchFit);
 
             if (pressureFromLevels && note.pressurePoints.size() >= 3)
-                fitInPlace (note.pressurePoints, seconds, pressureFit, cache);
+                queueFit (fits, fitTargets, out.size(), &NoteData::pressurePoints, note.pressurePoints, seconds,
+                          pressureFit);
         }
 
         out.push_back (std::move (note));
     }
+
+    // All the notes' curves fitted at once
+    fitCurves (fits, cache);
+
+    for (size_t j = 0; j < fits.size(); ++j)
+        out[fitTargets[j].first].*fitTargets[j].second = toCurvePoints (fits[j].fitted);
 
     if (maxBend > bendRangeSemitones + 1.0e-9)
         warnings.push_back ("a note bends " + std::to_string (std::lround (maxBend * 100.0))

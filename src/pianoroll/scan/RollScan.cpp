@@ -186,6 +186,38 @@ void RollScan::wireScanLayerCallbacks()
                 });
 }
 
+void RollScan::followProjectTempo (juce::uint32 nowMs)
+{
+    if (roll.getRollHost() == nullptr || scanLayers == nullptr || scanLayers->getLayers().empty())
+        return;
+
+    const double tempo = hostTempo();
+
+    if (tempo > 0.0 && std::abs (tempo - followedTempo) > 0.01)
+    {
+        followedTempo = tempo;
+        tempoChangedAtMs = nowMs;
+        return;
+    }
+
+    if (! tempoChangedAtMs.has_value() || nowMs - *tempoChangedAtMs <= 400)
+        return;
+
+    tempoChangedAtMs.reset();
+
+    for (const auto& layer : scanLayers->getLayers())
+    {
+        const auto& analyser = layer.analyser;
+
+        if (analyser == nullptr || ! layer.visible || analyser->isAnalysing())
+            continue;
+
+        if (const auto snapshot = analyser->getSnapshot();
+            snapshot != nullptr && std::abs (snapshot->tempo - followedTempo) > 0.01)
+            analyser->restretchToTempo (followedTempo);
+    }
+}
+
 bool RollScan::swapScanLayerAB()
 {
     if (scanLayers == nullptr || ! scanLayers->swapCompare())

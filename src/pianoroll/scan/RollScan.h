@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
     void wireScanLayerCallbacks();
     /** Shows the other layer of the A/B pair and follows it; false without a pair. */
     bool swapScanLayerAB();
+    /** One tick of the layers following the project tempo (the window's timer calls it): once a new tempo has
+        held for 400 ms, every shown layer with an analysis made at another tempo, and not analysing, is
+        analysed again at it. Needs the roll's host.
+    */
+    void followProjectTempo (juce::uint32 nowMs);
 
     /** The audio's own tempo as a file's name gives it ("Riff 128bpm", "Loop_92.5_Am"), 0 when none. */
     static double guessTempoFromFileName (const juce::File& file);
@@ -118,6 +124,8 @@ private:
     PianoRollEditor& roll;
 
     velmora::spectral::ScanLayerList* scanLayers = nullptr;
+    double followedTempo = 0.0; ///< the project tempo last read by followProjectTempo
+    std::optional<juce::uint32> tempoChangedAtMs; ///< when it last changed, until the layers followed it
     std::shared_ptr<velmora::spectral::SpectralAnalyzer> activeScanAnalyser;
     int activeScanLayerId = -1;
 
