@@ -151,6 +151,9 @@ void InputChain::runCurve (float* samples, int n, double rate, bool curveEnabled
         const float a = std::abs (samples[i]);
         e = a > e ? a : e + release * (a - e);
 
+        if (! std::isfinite (e))
+            e = 0.0f; // an infinite or NaN input must not leave the curve's table
+
         if (curve == nullptr)
             continue;
 

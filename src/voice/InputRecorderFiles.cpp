@@ -105,7 +105,9 @@ bool InputRecorder::decodeFile (const juce::File& file, double rate, juce::Strin
             for (int c = 0; c < channels; ++c)
                 sum += block.getSample (c, k);
 
-            mono[(size_t) k + 1] = sum / (float) channels;
+            // A damaged float file can hold infinities and NaNs: they play and analyse as silence.
+            const auto mixed = sum / (float) channels;
+            mono[(size_t) k + 1] = std::isfinite (mixed) ? mixed : 0.0f;
         }
 
         if (start == 0)
