@@ -124,9 +124,17 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
             safeThis->showInWindowAlert (title, text);
     };
 
-    // The roll carries these notices once it is part of the window.
-    showStatus = [] (const juce::String&, int) {};
-    showToast = [] (const juce::String&, const juce::String&) {};
+    // The roll carries the status messages and the toasts; the editor timer fades the toasts.
+    showStatus = [safeThis] (const juce::String& text, int durationMs)
+    {
+        if (safeThis != nullptr)
+            safeThis->pianoRoll.showStatusMessage (text, durationMs);
+    };
+    showToast = [safeThis] (const juce::String& title, const juce::String& text)
+    {
+        if (safeThis != nullptr)
+            safeThis->pianoRoll.showToast (title, text);
+    };
     fetchState = [safeThis] (juce::MemoryBlock& block)
     {
         if (safeThis != nullptr)

@@ -432,6 +432,8 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
+    pianoRoll.advanceToast();
+
     if (voiceWarnings.polyphonyTick (processor.getNoteEngine().getActiveVoices()) && showToast != nullptr)
         showToast ("Max polyphony reached (15 voices)",
                    "Some notes may be cut off -- reduce overlapping notes at the playhead");

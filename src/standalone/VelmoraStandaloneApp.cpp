@@ -6,7 +6,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "X11WindowName.h"
+#include "X11WindowHints.h"
 
 namespace
 {
@@ -68,6 +68,14 @@ public:
         StandaloneFilterWindow::resized();
         keepEditorOnWholePixels();
         updateOptionsButton();
+        keepSizeLimitsLater();
+    }
+
+    // JUCE's move of the native window rewrites its size hints too
+    void moved() override
+    {
+        StandaloneFilterWindow::moved();
+        keepSizeLimitsLater();
     }
 
     void parentHierarchyChanged() override
@@ -108,6 +116,56 @@ private:
 
         if (width != editor->getWidth() || height != editor->getHeight())
             editor->setSize (width, height);
+    }
+
+    /** The window's size limits follow the editor's. JUCE's window constrainer asks the editor's constrainer
+        only when JUCE itself resizes the window; the limits it gives the window manager are its own, 1 x 1 at
+        least, so a resize by the window manager or a tool (taken when JUCE misses its report) could leave the
+        window below the editor's minimum with the editor cut off. After each resize the window's own limits
+        become the editor's through its UI scale, where the editor sits, with the window manager's frame (JUCE
+        takes it off the limits it passes on), and the window manager is told the minimum at once.
+    */
+    void keepSizeLimitsLater()
+    {
+        juce::Component::SafePointer<VelmoraStandaloneWindow> window (this);
+        juce::MessageManager::callAsync (
+            [window]
+            {
+                if (window == nullptr || ! window->isResizable())
+                    return;
+
+                auto* editor = window->getEditor();
+                auto* peer = window->getPeer();
+                auto* own = window->getConstrainer();
+                const auto* limits = editor != nullptr ? editor->getConstrainer() : nullptr;
+
+                if (peer == nullptr || own == nullptr || limits == nullptr
+                    || editor->getParentComponent() != window->getContentComponent())
+                    return;
+
+                const auto scale = std::sqrt (std::abs (editor->getTransform().getDeterminant()));
+                const auto at = editor->getBoundsInParent().getPosition();
+                const auto physical = [scale] (int size)
+                { return juce::roundToInt (std::min (1.0e8, (double) size * scale)); };
+                const auto clientMinWidth = at.x + physical (limits->getMinimumWidth());
+                const auto clientMinHeight = at.y + physical (limits->getMinimumHeight());
+                const auto frameIfPresent = peer->getFrameSizeIfPresent();
+                const auto frame = frameIfPresent ? *frameIfPresent : juce::BorderSize<int>();
+                const auto minWidth = clientMinWidth + frame.getLeftAndRight();
+                const auto minHeight = clientMinHeight + frame.getTopAndBottom();
+                const auto maxWidth =
+                    std::max (minWidth, at.x + physical (limits->getMaximumWidth()) + frame.getLeftAndRight());
+                const auto maxHeight =
+                    std::max (minHeight, at.y + physical (limits->getMaximumHeight()) + frame.getTopAndBottom());
+
+                if (own->getMinimumWidth() != minWidth || own->getMinimumHeight() != minHeight
+                    || own->getMaximumWidth() != maxWidth || own->getMaximumHeight() != maxHeight)
+                    own->setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+
+                const auto factor = peer->getPlatformScaleFactor();
+                setX11MinimumSize (peer->getNativeHandle(), juce::roundToInt (factor * clientMinWidth),
+                                   juce::roundToInt (factor * clientMinHeight));
+            });
     }
 
     juce::AudioProcessorEditor* getEditor() const

@@ -443,3 +443,36 @@ TEST_F (EditorTimer, MenuColoursFollowAnEditOfTheCustomThemeToo)
     themes.setCustomTheme (previousCustom);
     themes.setCurrentThemeIndex (previousIndex);
 }
+
+TEST (EditorNotices, TheEditorsOwnHandlersShowNoticesOnTheRollAndItsTicksFadeTheToast)
+{
+    testsupport::TemporaryFolder temp;
+    setFolderOverrideRoot (temp.folder.getChildFile ("Root"));
+    AppSettings::resetInstanceForTests();
+
+    {
+        VelmoraAudioProcessor processor;
+        VelmoraAudioProcessorEditor editor (processor);
+        auto& roll = editor.getPianoRoll();
+
+        editor.showStatus ("Saved song.vl", 2500);
+        EXPECT_EQ (roll.getStatusMessage(), "Saved song.vl");
+
+        editor.showToast ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Velmora");
+        ASSERT_TRUE (roll.getToast().isVisible());
+
+        int ticks = 0;
+
+        while (roll.getToast().isVisible() && ticks < 1000)
+        {
+            editor.runTimerTick();
+            ++ticks;
+        }
+
+        EXPECT_FALSE (roll.getToast().isVisible()) << "the toast never faded";
+        EXPECT_GT (ticks, 100);
+    }
+
+    AppSettings::resetInstanceForTests();
+    setFolderOverrideRoot ({});
+}

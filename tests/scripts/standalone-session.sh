@@ -75,10 +75,13 @@ if [ -z "$w" ]; then
     fail "no window titled $title"
 else
     # The button opens its menu on mouse-down; its first item opens the device settings. A busy machine can
-    # lose a click, so the whole round is tried a few times, closing a stray menu in between.
+    # lose a click, so the whole round is tried a few times, closing a stray menu in between. Each round starts
+    # with a round trip of the focus: a Standalone that takes itself for a background application closes its
+    # menu as soon as it opens.
     dialog=
     for _ in $(seq 1 4); do
         xdotool windowactivate --sync "$w" 2>/dev/null
+        refocus
         menu=
         for _ in $(seq 1 5); do
             xdotool mousemove --window "$w" 30 16 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1
@@ -99,6 +102,7 @@ else
             [ -n "$dialog" ] && break 2
             sleep 0.1
         done
+        echo "no device settings after this round (menu window: ${menu:-none seen})"
         xdotool key Escape 2>/dev/null
         sleep 0.5
     done

@@ -1,7 +1,8 @@
-#include "X11WindowName.h"
+#include "X11WindowHints.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,40 @@ void setX11WindowName (void* nativeWindowHandle, const char* utf8Name)
     for (const auto* property : { "_NET_WM_NAME", "_NET_WM_ICON_NAME" })
         XChangeProperty (display, window, XInternAtom (display, property, False), utf8String, 8, PropModeReplace,
                          reinterpret_cast<const unsigned char*> (utf8Name), length);
+
+    XCloseDisplay (display);
+}
+
+void setX11MinimumSize (void* nativeWindowHandle, int width, int height)
+{
+    if (nativeWindowHandle == nullptr || width <= 0 || height <= 0)
+        return;
+
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    const auto window = (Window) reinterpret_cast<std::uintptr_t> (nativeWindowHandle);
+
+    if (auto* hints = XAllocSizeHints())
+    {
+        long supplied = 0;
+
+        if (XGetWMNormalHints (display, window, hints, &supplied) == 0)
+            hints->flags = 0;
+
+        if ((hints->flags & PMinSize) == 0 || hints->min_width != width || hints->min_height != height)
+        {
+            hints->flags |= PMinSize;
+            hints->min_width = width;
+            hints->min_height = height;
+            XSetWMNormalHints (display, window, hints);
+            XFlush (display);
+        }
+
+        XFree (hints);
+    }
 
     XCloseDisplay (display);
 }

@@ -5,3 +5,8 @@
     an X display or a window.
 */
 void setX11WindowName (void* nativeWindowHandle, const char* utf8Name);
+
+/** Sets the minimum size (physical pixels) in an X11 top-level window's size hints, keeping the other hints.
+    Writes nothing when the hints already hold that minimum, or without an X display or a window.
+*/
+void setX11MinimumSize (void* nativeWindowHandle, int width, int height);
