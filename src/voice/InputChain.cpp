@@ -75,6 +75,12 @@ void InputChain::process (float* samples, int n, double rate, const Settings& s)
         juce::FloatVectorOperations::multiply (samples, gain, n);
     }
 
+    // A damaged sample (a host's or a file's infinity or NaN) is silence: kept, it would stay in the filters'
+    // state and the gain follower's peak for good
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+
     if (s.lpfHz >= 1000.0f)
     {
         const double hz = std::min ((double) s.lpfHz, 0.45 * rate);
