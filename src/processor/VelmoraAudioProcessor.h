@@ -711,6 +711,11 @@ public:
     /** The roll's audio scan layers: the editor hands them to the roll (message thread). */
     velmora::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
 
+    /** Set while a scan layer is heard as audio only: the block then plays the layer's audio without the
+        instrument. The scan panel sets it; it is cleared when the last scan layer goes.
+    */
+    std::atomic<bool>& getScanAudioOnly() noexcept { return scanAudioOnly; }
+
     /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
         and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
     */
@@ -794,6 +799,7 @@ private:
     void instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, const BlockWindow& w);
     void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
     void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
+    void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
     void renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
@@ -984,6 +990,7 @@ private:
 
     ProcessorRollHost rollHost { *this };
     std::unique_ptr<velmora::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
+    std::atomic<bool> scanAudioOnly { false };
 
     ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
                                         host.playing, arrangementPlay.arrangementPlaybackActive,

@@ -410,6 +410,9 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         fxChain.processBlock (audio, &playHead, fxTakesMidi ? &fxChain.midiBuffer : nullptr);
     }
 
+    // The active scan layer's audio, heard with the instrument or in its place.
+    renderScanPlayback (audio, w);
+
     // Meters.
     float peak = 0.0f;
 

@@ -241,6 +241,7 @@ TEST (ScanLayerRollSide, PlaybackAddsTheAudioWhereTheLayerWasPlaced)
     };
 
     // Off, nothing is added
+    analyser.playbackEnabled = false;
     render (5.0);
     EXPECT_EQ (left[10], 0.25f);
 

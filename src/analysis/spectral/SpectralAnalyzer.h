@@ -184,8 +184,8 @@ public:
     std::pair<float, float> curvePointAt (int index) const noexcept;
 
     // Hearing the layer's audio: the scan playback adds it to the output while on, at this gain
-    std::atomic<bool> playbackEnabled { false };
-    std::atomic<float> playbackGain { 1.0f };
+    std::atomic<bool> playbackEnabled { true };
+    std::atomic<float> playbackGain { 0.5f };
 
     /** The audio thread: adds the layer's audio under one block (beats from the block's start beat, a given
         number of beats per sample) to every channel. Never locks or allocates.
