@@ -51,7 +51,10 @@ void VelmoraAudioProcessor::resetToNewWorkspace()
     synthHost.unloadPlugin();
 
     for (int slot = 0; slot < FxChain::numSlots; ++slot)
+    {
         fxChain.clearSlot (slot);
+        fxChain.getSlot (slot).bypass.store (false);
+    }
 
     updateLatency();
     resetDocumentSections();
