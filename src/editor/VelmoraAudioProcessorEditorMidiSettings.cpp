@@ -117,11 +117,17 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         s.mpeWheelEnabled.exchange (d->mpeWheelEnabled);
         s.mpeKeepCh.exchange (d->mpeKeepCh);
         s.bendSetup.exchange (d->bendSetup);
-        s.midiOutputMode.exchange (d->midiOutputMode);
         s.monoBendRange.exchange (juce::jlimit (1, 96, d->monoBendRange));
         s.multiChLo.exchange (d->multiChLo);
         s.multiChHi.exchange (d->multiChHi);
-        s.multiChannelOut.exchange (d->multiChannelOut);
+        const auto oldMode = s.midiOutputMode.exchange (d->midiOutputMode);
+        const bool wasMultiChannel = s.multiChannelOut.exchange (d->multiChannelOut);
+
+        // A hosted synth hears how many MPE member channels it now gets (none in pitch-wheel or multi-channel)
+        if (oldMode != d->midiOutputMode || (d->midiOutputMode == 0 && wasMultiChannel != d->multiChannelOut))
+            processor.getSynthHost().setPendingMpeConfiguration (d->midiOutputMode == 0 && ! d->multiChannelOut ? 15
+                                                                                                                : 0);
+
         pianoRoll.repaint();
     };
 

@@ -75,6 +75,7 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
     EXPECT_TRUE (s.multiChannelOut.load());
     EXPECT_EQ (s.multiChLo.load(), 3);
     EXPECT_EQ (s.multiChHi.load(), 6);
+    EXPECT_EQ (processor.getSynthHost().pendingMpeMembers.load(), -1); // no hosted synth to tell
 
     dialog.onThinRateChanged (64);
     EXPECT_EQ (s.midiOutRate.load(), 64);
