@@ -149,6 +149,8 @@ TEST_F (MidiSettingsCallbacks, TheMpeCardsOpenOverTheWindowAndGoWhenClosed)
     auto* second = dynamic_cast<MpeGuideDialog*> (editor->getMpeGuide());
     ASSERT_NE (second, nullptr);
     EXPECT_TRUE (second->isPitchWheelGuide());
+    editor->setSize (1000, 700); // the card keeps covering the window
+    EXPECT_EQ (second->getBounds(), editor->getLocalBounds());
     second->onClose();
     EXPECT_EQ (editor->getMpeGuide(), nullptr);
 
