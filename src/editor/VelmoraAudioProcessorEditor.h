@@ -148,6 +148,7 @@ public:
     ///@{
     void exportAudio();
     void computeRenderRange (int mode, double& startBeat, double& endBeat);
+    juce::String estimateAudioExport();
     void startAudioExportRender (bool forScan);
     void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
                             bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,
@@ -392,6 +393,26 @@ public:
     void showFileMenu();
     juce::PopupMenu buildFileMenu() const;
     void handleFileMenuResult (int result);
+
+    /** New Workspace: the confirmation over the window, and its answer (VelmoraAudioProcessorEditorNewWorkspace.cpp). */
+    void showNewWorkspaceConfirmation();
+    void newWorkspace (bool confirmed);
+    void showClearScansConfirmation();
+    void showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer);
+
+    /** The MIDI Settings dialog's values from the processor, and the callbacks that carry its changes back
+        (VelmoraAudioProcessorEditorMidiSettings.cpp). */
+    void copyMidiSettingsInto (RoutingDialog& dialog);
+    void installMidiSettingsCallbacks (RoutingDialog& dialog);
+    int lastMidiSettingsTab = 0; ///< the tab the dialog showed last
+
+    /** The MPE set-up guide for a synth and the MPE check card, over the whole window; a second opening of the
+        guide replaces it, of the check does nothing while one is open. */
+    void showMpeGuide (const juce::String& synthName, const juce::String& hint);
+    void openMpeCheckDialog();
+    juce::Component* getMpeGuide() const noexcept { return mpeGuideCard.get(); }
+    juce::Component* getMpeCheckDialog() const noexcept { return mpeCheckCard.get(); }
+    std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
 
     /** The File menu's Image...: a picture chosen for the roll's image overlay. */
     void showOverlayImageChooser();

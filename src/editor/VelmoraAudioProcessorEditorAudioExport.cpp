@@ -103,6 +103,22 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     endBeat = juce::jmax (std::ceil (last / bar) * bar, 4.0 * bar);
 }
 
+juce::String VelmoraAudioProcessorEditor::estimateAudioExport()
+{
+    const auto& o = audioExport->options;
+    AudioExportEstimateInput in;
+    in.bpm = processor.getSettings().tempoBpm.load();
+    in.tailSeconds = o.tailSeconds;
+    in.sampleRate = o.sampleRate;
+    in.bitDepth = o.bitDepth;
+    in.flac = o.flac;
+    in.includeEffects = o.includeEffects;
+
+    // An unbounded song or an empty selection estimates the whole track; the stored range stays
+    computeRenderRange (o.range, in.startBeat, in.endBeat);
+    return formatAudioExportEstimate (in);
+}
+
 void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
 {
     auto& state = *audioExport;
@@ -253,8 +269,9 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
 
                 getAppSettings().setLastBrowseDirectory (chosen);
                 const juce::String extension = isFlac ? ".flac" : ".wav";
-                const auto target =
-                    chosen.getFileExtension() == extension ? chosen : chosen.withFileExtension (extension);
+                const auto target = chosen.getFileExtension().equalsIgnoreCase (extension)
+                                        ? chosen
+                                        : chosen.withFileExtension (extension);
 
                 if (copyFileSafely (file, target))
                     safe->showToast ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());

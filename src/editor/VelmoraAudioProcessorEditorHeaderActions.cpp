@@ -1,8 +1,10 @@
 #include "VelmoraAudioProcessorEditor.h"
 
+#include "analysis/spectral/ScanLayerList.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "extensions/ExtensionReload.h"
+#include "processor/VelmoraAudioProcessor.h"
 
 namespace
 {
@@ -120,7 +122,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
 
     // Items whose windows and actions this editor does not have yet show disabled
     juce::PopupMenu menu;
-    menu.addItem (newWorkspace, "New Workspace", false);
+    menu.addItem (filemenu::newWorkspace, "New Workspace");
     menu.addItem (filemenu::openScrivet, "Open Scrivet...");
 
     juce::PopupMenu recent;
@@ -159,11 +161,16 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
     imports.addItem (importImage, "Image...");
     imports.addItem (importVideo, "Video...", false);
 
-    if (pianoRoll.imageOverlay.shown)
-    {
+    const bool hasScans = ! processor.getScanLayers().getLayers().empty();
+
+    if (hasScans || pianoRoll.imageOverlay.shown)
         imports.addSeparator();
+
+    if (hasScans)
+        imports.addItem (clearScans, "Clear All Scans");
+
+    if (pianoRoll.imageOverlay.shown)
         imports.addItem (clearImage, "Clear Image");
-    }
 
     menu.addSubMenu ("Import", imports);
     menu.addItem (exportPanel, "Export...", false);
@@ -213,7 +220,15 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
 {
     auto& settings = getAppSettings();
 
-    if (result == filemenu::openScrivet)
+    if (result == filemenu::newWorkspace)
+    {
+        showNewWorkspaceConfirmation();
+    }
+    else if (result == filemenu::clearScans)
+    {
+        showClearScansConfirmation();
+    }
+    else if (result == filemenu::openScrivet)
     {
         showOpenScrivetChooser();
     }

@@ -65,7 +65,8 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
     const auto all = getLocalBounds();
 
     for (auto* overlay : { (juce::Component*) soundSetupCard.get(), (juce::Component*) loomworkGuideCard.get(),
-                           (juce::Component*) routingDialog.get(), (juce::Component*) inWindowAlert.get() })
+                           (juce::Component*) routingDialog.get(), (juce::Component*) inWindowAlert.get(),
+                           mpeGuideCard.get(), mpeCheckCard.get() })
         if (overlay != nullptr)
             overlay->setBounds (all);
 

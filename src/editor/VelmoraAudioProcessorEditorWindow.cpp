@@ -165,24 +165,15 @@ void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::Mo
 
 void VelmoraAudioProcessorEditor::showInWindowAlert (const juce::String& title, const juce::String& message)
 {
-    if (inWindowAlert != nullptr)
-    {
-        removeChildComponent (inWindowAlert.get());
-        inWindowAlert.reset();
-    }
-
-    inWindowAlert = std::make_unique<ConfirmDialog> (title, message, "OK", false, juce::String());
+    auto alert = std::make_unique<ConfirmDialog> (title, message, "OK", false, juce::String());
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
-    auto* card = inWindowAlert.get();
-    card->onResult = [safeThis, card] (bool)
-    {
-        if (safeThis != nullptr && safeThis->inWindowAlert.get() == card)
-            removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
-    };
-
-    addAndMakeVisible (*card);
-    card->setBounds (getLocalBounds());
-    card->toFront (true);
+    auto* card = alert.get();
+    showInWindowConfirmation (std::move (alert),
+                              [safeThis, card] (bool)
+                              {
+                                  if (safeThis != nullptr && safeThis->inWindowAlert.get() == card)
+                                      removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+                              });
 
     if (card->isShowing())
         card->grabKeyboardFocus();

@@ -916,6 +916,9 @@ public:
     /** The notes of the song scope: the playlist flattened; unset without a processor. */
     std::function<std::vector<NoteData>()> songNotesForExport;
 
+    /** The AUDIO export page's estimate line (beats, duration, size); unset: no estimate is drawn. */
+    std::function<juce::String()> audioExportEstimate;
+
     const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
     std::array<juce::Rectangle<float>, 2> segmentButtonRects {};

@@ -76,6 +76,24 @@ void ScrivetState::beginRevision (const juce::String& kind)
     pendingCreatedAt = localTimeText();
 }
 
+void ScrivetState::startNewDocument (NoteSequence& mainSequence)
+{
+    setScrivetFile ({});
+
+    {
+        const juce::ScopedLock sl (extensionDataLock);
+        extensionData.clear();
+    }
+
+    {
+        const juce::ScopedLock sl (identityLock);
+        identity = {};
+        identity.scrivetId = newUuidText();
+    }
+
+    markSaved (mainSequence);
+}
+
 void ScrivetState::endRevision (bool commit, NoteSequence& mainSequence)
 {
     const auto publishCount = mainSequence.getVersion();

@@ -227,6 +227,8 @@ public:
     void beginRevision (const juce::String& kind);
     void endRevision (bool commit, NoteSequence& mainSequence);
     void markSaved (NoteSequence& mainSequence);
+    /** A new document: no file, no extension data, a new id and no revision; it counts as saved as it is. */
+    void startNewDocument (NoteSequence& mainSequence);
     bool isRevisionPending() const;
 
     //==============================================================================

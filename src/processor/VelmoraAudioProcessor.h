@@ -348,6 +348,9 @@ public:
 
     /** Empties the document sections the processor owns, for a new Scrivet (message thread). */
     void resetDocumentSections();
+    /** Everything else New Workspace empties: notes, lanes, cues, the hosted synth, the effects and the mappings;
+        the built-in synth plays and the document is new and saved (message thread). */
+    void resetToNewWorkspace();
 
     /** The restore step itself (message thread). */
     void applyRackStateElement (const juce::XmlElement& element);

@@ -38,3 +38,30 @@ void VelmoraAudioProcessor::resetDocumentSections()
     sampler.unloadSample();
     soundFontPlayer.unload();
 }
+
+//==============================================================================
+void VelmoraAudioProcessor::resetToNewWorkspace()
+{
+    mainSequence.clearNotes();
+    mainSequence.setLanes ({});
+
+    triggerCues.getCues().clear();
+    triggerCues.publishTriggerState();
+
+    synthHost.unloadPlugin();
+
+    for (int slot = 0; slot < FxChain::numSlots; ++slot)
+    {
+        fxChain.clearSlot (slot);
+        fxChain.getSlot (slot).bypass.store (false);
+    }
+
+    updateLatency();
+    resetDocumentSections();
+
+    setInstrumentSource (InstrumentSource::builtInSynth);
+    clearParameterMappings();
+
+    // Nothing of the old document carries over, and the empty one counts as saved
+    scrivetState.startNewDocument (mainSequence);
+}

@@ -92,6 +92,18 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
     EXPECT_TRUE (saved.existsAsFile());
     EXPECT_EQ (saved.getSize(), files[0].getSize());
     EXPECT_EQ (toasts[1], "Saved my take.flac|" + saved.getParentDirectory().getFullPathName());
+
+    // Another extension is replaced; the render's own, typed in another case, is kept
+    nextChoice = temp.folder.getChildFile ("Saved/take.txt");
+    result->onSaveAs();
+    EXPECT_TRUE (temp.folder.getChildFile ("Saved/take.flac").existsAsFile());
+    EXPECT_FALSE (temp.folder.getChildFile ("Saved/take.txt").exists());
+    nextChoice = temp.folder.getChildFile ("Saved/LOUD.FLAC");
+    result->onSaveAs();
+    EXPECT_TRUE (temp.folder.getChildFile ("Saved")
+                     .findChildFiles (juce::File::findFiles, false, "LOUD.FLAC")
+                     .contains (temp.folder.getChildFile ("Saved/LOUD.FLAC")));
+    EXPECT_EQ (temp.folder.getChildFile ("Saved").getNumberOfChildFiles (juce::File::findFiles), 3);
     clearExportFolder();
 }
 
@@ -114,4 +126,22 @@ TEST_F (AudioExport, CancelLeavesNoFileAndSaysNothingWasWritten)
     EXPECT_EQ (toasts, juce::StringArray ("Export cancelled|Nothing was written."));
     EXPECT_TRUE (exportFiles().isEmpty());
     EXPECT_EQ (editor->getAudioExport().resultCard, nullptr);
+}
+
+TEST_F (AudioExport, TheEstimateFallsBackToTheWholeTrackWithoutASelectionOrATempo)
+{
+    auto& o = editor->getAudioExport().options;
+    o.range = 2; // nothing is selected
+    const auto expected = juce::String::fromUTF8 ("16 beats \xc2\xb7 0:10 \xc2\xb7 ~2.7 MB");
+    ASSERT_TRUE (editor->getPianoRoll().audioExportEstimate != nullptr);
+    EXPECT_EQ (editor->getPianoRoll().audioExportEstimate(), expected);
+    EXPECT_EQ (o.range, 2);
+
+    processor.getSettings().tempoBpm.store (0.0);
+    EXPECT_EQ (editor->getPianoRoll().audioExportEstimate(), expected);
+
+    o.includeEffects = false;
+    o.flac = true;
+    EXPECT_EQ (editor->getPianoRoll().audioExportEstimate(),
+               juce::String::fromUTF8 ("16 beats \xc2\xb7 0:10 \xc2\xb7 ~1.6 MB (est.) \xc2\xb7 dry"));
 }

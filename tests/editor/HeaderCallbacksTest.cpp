@@ -209,7 +209,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     // The commands that run now are enabled
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         if (const int id = it.getItem().itemID;
-            id == 1 || id == 10 || id == 13 || id == 20 || id == 21 || id == 31 || id == 47)
+            id == 1 || id == 10 || id == 13 || id == 16 || id == 20 || id == 21 || id == 31 || id == 47)
             EXPECT_TRUE (it.getItem().isEnabled) << id;
 
     // Image... puts the chosen picture over the roll; Clear Image then shows in the menu and takes it off

@@ -65,3 +65,52 @@ TEST (AudioRenderNames, ExportFilesOlderThanAWeekGoAndNewerOnesAndOtherFilesStay
     EXPECT_NE (makeAudioExportFile (folder, false, now), makeAudioExportFile (folder, false, now));
     folder.deleteRecursively();
 }
+
+namespace
+{
+struct EstimateCase
+{
+    const char* what;
+    AudioExportEstimateInput input;
+    const char* expected;
+};
+
+AudioExportEstimateInput estimate (double bpm, double endBeat, double rate, int bits, bool flac = false,
+                                   bool effects = true, double tail = 0.0)
+{
+    AudioExportEstimateInput in;
+    in.bpm = bpm;
+    in.endBeat = endBeat;
+    in.sampleRate = rate;
+    in.bitDepth = bits;
+    in.flac = flac;
+    in.includeEffects = effects;
+    in.tailSeconds = tail;
+    return in;
+}
+} // namespace
+
+TEST (AudioRenderNames, TheEstimateLineGivesBeatsDurationAndSize)
+{
+    // A megabyte is 2^20 bytes; at 16 bits, two channels and 1 s the rate 262144 Hz writes exactly 1 MB
+    constexpr double mbRate = 262144.0;
+    const EstimateCase cases[] = {
+        { "dry 16-bit WAV", estimate (120, 16, 44100, 16, false, false), "16 beats · 0:08 · ~1.3 MB · dry" },
+        { "tempo 0 counts as 120", estimate (0, 16, 44100, 16, false, false), "16 beats · 0:08 · ~1.3 MB · dry" },
+        { "8 bits count as 2 bytes", estimate (120, 2, mbRate, 8), "2 beats · 0:01 · ~1.0 MB" },
+        { "24 bits are 3 bytes", estimate (120, 2, mbRate, 24), "2 beats · 0:01 · ~1.5 MB" },
+        { "32 bits are 4 bytes", estimate (120, 2, mbRate, 32), "2 beats · 0:01 · ~2.0 MB" },
+        { "FLAC is 0.6 of the WAV", estimate (120, 2, mbRate * 5, 16, true), "2 beats · 0:01 · ~3.0 MB (est.)" },
+        { "9.96 keeps its decimal", estimate (120, 2, mbRate * 9.96, 16), "2 beats · 0:01 · ~10.0 MB" },
+        { "10.4 is whole", estimate (120, 2, mbRate * 10.4, 16), "2 beats · 0:01 · ~10 MB" },
+        { "10.5 rounds to even", estimate (120, 2, mbRate * 10.5, 16), "2 beats · 0:01 · ~10 MB" },
+        { "11.5 rounds to even", estimate (120, 2, mbRate * 11.5, 16), "2 beats · 0:01 · ~12 MB" },
+        { "beats 10.5 round to even", estimate (60, 10.5, 1000, 16), "10 beats · 0:10 · ~0.0 MB" },
+        { "beats 11.5 round to even", estimate (60, 11.5, 1000, 16), "12 beats · 0:11 · ~0.0 MB" },
+        { "75.5 s reads 1:15", estimate (120, 151, 1000, 16), "151 beats · 1:15 · ~0.3 MB" },
+        { "the tail counts", estimate (120, 4, 1000, 16, false, true, 60.0), "4 beats · 1:02 · ~0.2 MB" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (formatAudioExportEstimate (c.input), juce::String::fromUTF8 (c.expected)) << c.what;
+}
