@@ -40,6 +40,18 @@ struct RecorderRack
     }
 };
 
+/** One block into audio, with a note-on on channel 2 first when asked. */
+void renderBlock (VelmoraAudioProcessor& p, juce::AudioBuffer<float>& audio, bool noteOn)
+{
+    juce::MidiBuffer midi;
+
+    if (noteOn)
+        midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+
+    audio.clear();
+    p.processBlock (audio, midi);
+}
+
 std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& p)
 {
     juce::XmlElement parent ("Velmora");
@@ -328,13 +340,7 @@ TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
     juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
     const auto render = [&p, &audio] (bool noteOn)
     {
-        juce::MidiBuffer midi;
-
-        if (noteOn)
-            midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
-
-        audio.clear();
-        p.processBlock (audio, midi);
+        renderBlock (p, audio, noteOn);
         return audio.getSample (0, 200);
     };
 
@@ -428,13 +434,7 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
     juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
     const auto render = [&p, &audio] (bool noteOn)
     {
-        juce::MidiBuffer midi;
-
-        if (noteOn)
-            midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
-
-        audio.clear();
-        p.processBlock (audio, midi);
+        renderBlock (p, audio, noteOn);
         return audio.getMagnitude (0, audio.getNumSamples());
     };
 

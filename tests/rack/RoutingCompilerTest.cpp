@@ -654,15 +654,24 @@ TEST_F (CompilerFixture, OnlyEffectsNoMacroMapsListenForParametersMovedByHand)
     rack::RackLiveValues live { doc, compiler, lock };
     compiler.touchCapture.liveValues = &live;
     const auto& effects = compiler.getModuleEffects();
+    const auto touchByHand = [&effects] (const char* id)
+    {
+        auto* effect = dynamic_cast<HalfEffect*> (effects.at (id).plugin.get());
+
+        if (effect == nullptr)
+            return false;
+
+        effect->tone->beginChangeGesture();
+        effect->tone->endChangeGesture();
+        return true;
+    };
 
     // Before the first push nothing is mapped: both effects listen, and the user touches the mapped one.
     doc.rackRouting = withMacro (true);
     compiler.buildRackRouting (doc.rackRouting.get());
     ASSERT_NE (effects.at ("G3.G2").listener, nullptr);
-    auto* mappedEffect = dynamic_cast<HalfEffect*> (effects.at ("G3.G2").plugin.get());
-    ASSERT_NE (mappedEffect, nullptr);
-    mappedEffect->tone->beginChangeGesture();
-    mappedEffect->tone->endChangeGesture();
+    const auto* mappedEffect = effects.at ("G3.G2").plugin.get();
+    ASSERT_TRUE (touchByHand ("G3.G2"));
     EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), effects.at ("G3.G2").listener.get());
 
     // The push maps G2: its listener goes (and with it the last touch it held); G4 keeps its own.
@@ -671,10 +680,7 @@ TEST_F (CompilerFixture, OnlyEffectsNoMacroMapsListenForParametersMovedByHand)
     EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), nullptr);
     ASSERT_NE (effects.at ("G3.G4").listener, nullptr);
 
-    auto* freeEffect = dynamic_cast<HalfEffect*> (effects.at ("G3.G4").plugin.get());
-    ASSERT_NE (freeEffect, nullptr);
-    freeEffect->tone->beginChangeGesture();
-    freeEffect->tone->endChangeGesture();
+    ASSERT_TRUE (touchByHand ("G3.G4"));
     EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), effects.at ("G3.G4").listener.get());
 
     // A compile that reloads the mapped effect gives the new instance no listener either.
