@@ -24,6 +24,7 @@ void runPostedMessages() { juce::MessageManager::getInstance()->runDispatchLoopU
 struct RecorderRack
 {
     racktest::RecorderFactory factory;
+    juce::Array<int> removedLayers, changingTargets; ///< before p: its callbacks may run until it goes
     VelmoraAudioProcessor p;
 
     RecorderRack()
@@ -31,6 +32,15 @@ struct RecorderRack
         factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
         p.setRackPluginFactory (&factory);
         p.prepareToPlay (48000.0, 256);
+    }
+
+    /** Keeps what the rack tells the editor: the layers removed and the targets whose effects change. */
+    void recordEditorCallbacks()
+    {
+        rack::RackEditorCallbacks callbacks;
+        callbacks.layerRemoved = [this] (int layer) { removedLayers.add (layer); };
+        callbacks.effectsChanging = [this] (int target) { changingTargets.add (target); };
+        p.setRackEditorCallbacks (std::move (callbacks));
     }
 
     ~RecorderRack()
@@ -390,11 +400,9 @@ TEST (ProcessorRack, TheRackPageGetsSkippedPluginsOnceAndItsCallbacksAreCalled)
     EXPECT_EQ (p.takeSkippedRackPlugins(), juce::StringArray ("Crashy"));
     EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty());
 
-    juce::Array<int> removed, changing;
-    rack::RackEditorCallbacks callbacks;
-    callbacks.layerRemoved = [&removed] (int layer) { removed.add (layer); };
-    callbacks.effectsChanging = [&changing] (int target) { changing.add (target); };
-    p.setRackEditorCallbacks (std::move (callbacks));
+    rack.recordEditorCallbacks();
+    const auto& removed = rack.removedLayers;
+    const auto& changing = rack.changingTargets;
 
     juce::String message;
     ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
@@ -414,11 +422,9 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
 {
     RecorderRack rack;
     auto& p = rack.p;
-    juce::Array<int> removed, changing;
-    rack::RackEditorCallbacks callbacks;
-    callbacks.layerRemoved = [&removed] (int layer) { removed.add (layer); };
-    callbacks.effectsChanging = [&changing] (int target) { changing.add (target); };
-    p.setRackEditorCallbacks (std::move (callbacks));
+    rack.recordEditorCallbacks();
+    const auto& removed = rack.removedLayers;
+    const auto& changing = rack.changingTargets;
 
     juce::String message;
     ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
