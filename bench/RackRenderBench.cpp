@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -105,6 +108,24 @@ void rackRender (benchmark::State& state)
     }
 }
 
+// The same with a block's time between blocks, as a host calls: the workers have gone to sleep when the next
+// block comes, so each block pays for waking them.
+void rackRenderPaced (benchmark::State& state)
+{
+    const auto workerCount = (int) state.range (0);
+    BenchRack r (workerCount);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::this_thread::sleep_for (std::chrono::microseconds (1333));
+        state.ResumeTiming();
+        r.empty.clear();
+        r.block (workerCount > 0, r.empty);
+        benchmark::DoNotOptimize (r.audio.getReadPointer (0)[0]);
+    }
+}
+
 void emptyTask (void*, int) noexcept {}
 
 void poolOwnCost (benchmark::State& state)
@@ -120,6 +141,11 @@ void poolOwnCost (benchmark::State& state)
 BENCHMARK (rackRender)
     ->Arg (0)
     ->Arg (1)
+    ->Arg (rack::Workers::workerCountFor (juce::SystemStats::getNumCpus()))
+    ->Unit (benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK (rackRenderPaced)
+    ->Arg (0)
     ->Arg (rack::Workers::workerCountFor (juce::SystemStats::getNumCpus()))
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();

@@ -375,6 +375,10 @@ public:
         false or -1 with the message when it cannot. */
     int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
     void removeLayer (int layer);
+    /** Switches the rack off and empties it: every layer's copies, settings and effects, layers 1 to 7's synths
+        (the layer-removed callback hears of each in use), the bus effects and the effect return. The hosted synth
+        stays. */
+    void clearRack();
 
     /** The rack's edits and their undo history (message thread). Every edit runs on a copy of the rack graph
         through applyRackEdit, which rebuilds the running rack from it and records one undo step; a refused edit

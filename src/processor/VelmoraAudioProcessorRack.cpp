@@ -143,6 +143,38 @@ void VelmoraAudioProcessor::removeLayer (int layer)
     buildRackRouting();
 }
 
+void VelmoraAudioProcessor::clearRack()
+{
+    // Each chain goes through its own clear, so the editor first drops what it keeps of its effects.
+    auto& effects = rackSet.rackEffects;
+
+    for (int target = 0; target < numRackLayers; ++target)
+        effects.clearEffectChain (target);
+
+    for (int bus = rack::RackEffectChains::firstBus; bus <= rack::RackEffectChains::fxReturnTarget; ++bus)
+        effects.clearEffectChain (bus);
+
+    auto& records = rackSet.rackDocument.layers;
+
+    for (int layer = 1; layer < numRackLayers; ++layer)
+        if (records[(size_t) layer].inUse && rackSet.rackIO.onLayerRemoved)
+            rackSet.rackIO.onLayerRemoved (layer);
+
+    rackSet.rackIO.clearRack();
+
+    {
+        // A layer kept as read because its synth could not be loaded goes too: the rack is empty.
+        const juce::ScopedLock sl (rackSet.rackLock);
+
+        for (int layer = 1; layer < numRackLayers; ++layer)
+            records[(size_t) layer].stored.reset();
+
+        records[0].inUse = false;
+    }
+
+    updateRackLatencyCompensation();
+}
+
 void VelmoraAudioProcessor::syncRackGraphStates()
 {
     if (rackSet.editHistory.getRebuildDepth() > 0)

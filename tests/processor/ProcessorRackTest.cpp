@@ -24,6 +24,7 @@ void runPostedMessages() { juce::MessageManager::getInstance()->runDispatchLoopU
 struct RecorderRack
 {
     racktest::RecorderFactory factory;
+    juce::Array<int> removedLayers, changingTargets; ///< before p: its callbacks may run until it goes
     VelmoraAudioProcessor p;
 
     RecorderRack()
@@ -33,12 +34,33 @@ struct RecorderRack
         p.prepareToPlay (48000.0, 256);
     }
 
+    /** Keeps what the rack tells the editor: the layers removed and the targets whose effects change. */
+    void recordEditorCallbacks()
+    {
+        rack::RackEditorCallbacks callbacks;
+        callbacks.layerRemoved = [this] (int layer) { removedLayers.add (layer); };
+        callbacks.effectsChanging = [this] (int target) { changingTargets.add (target); };
+        p.setRackEditorCallbacks (std::move (callbacks));
+    }
+
     ~RecorderRack()
     {
         p.releaseResources();
         p.setRackPluginFactory (nullptr);
     }
 };
+
+/** One block into audio, with a note-on on channel 2 first when asked. */
+void renderBlock (VelmoraAudioProcessor& p, juce::AudioBuffer<float>& audio, bool noteOn)
+{
+    juce::MidiBuffer midi;
+
+    if (noteOn)
+        midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+
+    audio.clear();
+    p.processBlock (audio, midi);
+}
 
 std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& p)
 {
@@ -328,13 +350,7 @@ TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
     juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
     const auto render = [&p, &audio] (bool noteOn)
     {
-        juce::MidiBuffer midi;
-
-        if (noteOn)
-            midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
-
-        audio.clear();
-        p.processBlock (audio, midi);
+        renderBlock (p, audio, noteOn);
         return audio.getSample (0, 200);
     };
 
@@ -384,11 +400,9 @@ TEST (ProcessorRack, TheRackPageGetsSkippedPluginsOnceAndItsCallbacksAreCalled)
     EXPECT_EQ (p.takeSkippedRackPlugins(), juce::StringArray ("Crashy"));
     EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty());
 
-    juce::Array<int> removed, changing;
-    rack::RackEditorCallbacks callbacks;
-    callbacks.layerRemoved = [&removed] (int layer) { removed.add (layer); };
-    callbacks.effectsChanging = [&changing] (int target) { changing.add (target); };
-    p.setRackEditorCallbacks (std::move (callbacks));
+    rack.recordEditorCallbacks();
+    const auto& removed = rack.removedLayers;
+    const auto& changing = rack.changingTargets;
 
     juce::String message;
     ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
@@ -402,4 +416,79 @@ TEST (ProcessorRack, TheRackPageGetsSkippedPluginsOnceAndItsCallbacksAreCalled)
 
     EXPECT_TRUE (p.waitForRackRenderPass()); // nothing renders
     EXPECT_EQ (p.getRackTouchCapture().lastTouchedFx.load(), nullptr);
+}
+
+TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSynth)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    rack.recordEditorCallbacks();
+    const auto& removed = rack.removedLayers;
+    const auto& changing = rack.changingTargets;
+
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_TRUE (p.setLayerCopies (1, 2, message)) << message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 2) << message;
+    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+
+    auto& doc = p.getRackDocument();
+    doc.on.store (true);
+    doc.layers[0].inUse = true;
+    doc.fxReturn = true;
+    doc.layers[3].stored = std::make_unique<juce::XmlElement> ("Layer"); // a synth that could not be loaded
+    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
+    const auto render = [&p, &audio] (bool noteOn)
+    {
+        renderBlock (p, audio, noteOn);
+        return audio.getMagnitude (0, audio.getNumSamples());
+    };
+
+    render (true);
+    ASSERT_GT (render (false), 0.0f); // the rack sounds
+
+    p.getRackEffects().post = [] (std::function<void()> f) { f(); };
+    auto effectDescription = racktest::describe ("Delay");
+    effectDescription.isInstrument = false;
+    p.getRackEffects().insertEffect (1, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    p.getRackEffects().insertEffect (100, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    p.getRackEffects().insertEffect (116, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    ASSERT_NE (doc.layers[1].effects.at (0).instance, nullptr);
+    doc.layers[1].effects[0].instance->setLatencySamples (64);
+    p.updateRackLatencyCompensation();
+    ASSERT_GE (p.getLatencySamples(), 64);
+
+    p.clearRack();
+
+    EXPECT_FALSE (doc.on.load());
+    EXPECT_FALSE (doc.layers[0].inUse);
+    EXPECT_FALSE (doc.fxReturn);
+    EXPECT_EQ (removed, (juce::Array<int> { 1, 2 }));
+    EXPECT_TRUE (changing.contains (1) && changing.contains (100) && changing.contains (116));
+
+    for (int layer = 0; layer < 8; ++layer)
+    {
+        const auto& record = doc.layers[(size_t) layer];
+        EXPECT_EQ (VelmoraAudioProcessorTestAccess::rackLayer (p, layer).copyCount(), 0) << layer;
+        EXPECT_TRUE (record.effects.empty()) << layer;
+        EXPECT_TRUE (record.copyStates.empty()) << layer;
+
+        if (layer > 0)
+        {
+            EXPECT_FALSE (record.inUse) << layer;
+            EXPECT_EQ (record.plugin, nullptr) << layer;
+            EXPECT_TRUE (record.description.name.isEmpty()) << layer;
+            EXPECT_EQ (record.copies, 4) << layer;
+            EXPECT_EQ (record.share, -1) << layer;
+            EXPECT_EQ (record.stored, nullptr) << layer;
+        }
+    }
+
+    for (const auto& chain : doc.busEffects)
+        EXPECT_TRUE (chain.empty());
+
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (p.findFreeLayer(), 1);
+    EXPECT_EQ (writtenRack (p), nullptr); // an empty rack writes no element
+    EXPECT_EQ (render (true), 0.0f);
 }

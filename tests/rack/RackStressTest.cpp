@@ -84,7 +84,7 @@ TEST (RackStress, CopiesAreReplacedWhileTheAudioThreadRendersThem)
     layers[1].setKeyZone (0, 59);
 
     std::atomic<bool> audioDone { false };
-    std::atomic<int> badSamples { 0 };
+    std::atomic<int> badSamples { 0 }, replacements { 0 };
 
     std::thread audio (
         [&]
@@ -93,7 +93,8 @@ TEST (RackStress, CopiesAreReplacedWhileTheAudioThreadRendersThem)
             juce::MidiBuffer midi;
             midi.ensureSize (4096);
 
-            for (int block = 0; block < 4000; ++block)
+            // However fast the blocks render, the copies are replaced many times while they do.
+            for (int block = 0; block < 4000 || replacements.load() < 50; ++block)
             {
                 midi.clear();
 
@@ -118,19 +119,17 @@ TEST (RackStress, CopiesAreReplacedWhileTheAudioThreadRendersThem)
             audioDone = true;
         });
 
-    int replacements = 0;
-
     while (! audioDone.load())
     {
         std::vector<racktest::NoteRecorder*> fresh;
-        layers[(size_t) (1 + replacements % 2)].setCopies (racktest::makeRecorders (1 + replacements % 4, fresh),
-                                                           48000.0, 256, 0.0, 4.0);
+        const auto n = replacements.load();
+        layers[(size_t) (1 + n % 2)].setCopies (racktest::makeRecorders (1 + n % 4, fresh), 48000.0, 256, 0.0, 4.0);
         ++replacements;
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     audio.join();
-    EXPECT_GT (replacements, 10);
+    EXPECT_GE (replacements.load(), 50);
     EXPECT_EQ (badSamples.load(), 0);
 
     for (auto& layer : layers)

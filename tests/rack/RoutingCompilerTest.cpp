@@ -637,6 +637,70 @@ TEST_F (CompilerFixture, AMacroKnobMovesTheParametersItMapsUnlessAControllerDriv
     EXPECT_NEAR (effect->tone->get(), 0.6f, 1.0e-5f);
 }
 
+TEST_F (CompilerFixture, OnlyEffectsNoMacroMapsListenForParametersMovedByHand)
+{
+    const auto withMacro = [] (bool mapped)
+    {
+        auto g = graphOf ({ "node G3 module def=D1" });
+        auto def = juce::parseXML (juce::String (R"(<Def id="D1"><Node id="G2" type="fx"/><Node id="G4" type="fx"/>)")
+                                   + (mapped ? R"(<Macro id="M1"><Map node="G2" param="0"/></Macro>)" : "") + "</Def>");
+        def->getChildElement (0)->addChildElement (juce::parseXML (plugin ("Half")).release());
+        def->getChildElement (1)->addChildElement (juce::parseXML (plugin ("Half")).release());
+        g->addChildElement (def.release());
+        return g;
+    };
+
+    juce::CriticalSection lock;
+    rack::RackLiveValues live { doc, compiler, lock };
+    compiler.touchCapture.liveValues = &live;
+    const auto& effects = compiler.getModuleEffects();
+    const auto touchByHand = [&effects] (const char* id)
+    {
+        auto* effect = dynamic_cast<HalfEffect*> (effects.at (id).plugin.get());
+
+        if (effect == nullptr)
+            return false;
+
+        effect->tone->beginChangeGesture();
+        effect->tone->endChangeGesture();
+        return true;
+    };
+
+    // Before the first push nothing is mapped: both effects listen, and the user touches the mapped one.
+    doc.rackRouting = withMacro (true);
+    compiler.buildRackRouting (doc.rackRouting.get());
+    ASSERT_NE (effects.at ("G3.G2").listener, nullptr);
+    const auto* mappedEffect = effects.at ("G3.G2").plugin.get();
+    ASSERT_TRUE (touchByHand ("G3.G2"));
+    EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), effects.at ("G3.G2").listener.get());
+
+    // The push maps G2: its listener goes (and with it the last touch it held); G4 keeps its own.
+    live.pushModuleParameterValues();
+    EXPECT_EQ (effects.at ("G3.G2").listener, nullptr);
+    EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), nullptr);
+    ASSERT_NE (effects.at ("G3.G4").listener, nullptr);
+
+    ASSERT_TRUE (touchByHand ("G3.G4"));
+    EXPECT_EQ (compiler.touchCapture.lastTouchedFx.load(), effects.at ("G3.G4").listener.get());
+
+    // A compile that reloads the mapped effect gives the new instance no listener either.
+    doc.rackRouting = withMacro (true);
+    doc.rackRouting->getChildElement (1)->getChildElement (0)->getChildElement (0)->setAttribute ("name", "Lat8");
+    compiler.buildRackRouting (doc.rackRouting.get());
+    ASSERT_NE (effects.at ("G3.G2").plugin, nullptr);
+    EXPECT_NE (effects.at ("G3.G2").plugin.get(), mappedEffect);
+    EXPECT_EQ (effects.at ("G3.G2").listener, nullptr);
+    live.pushModuleParameterValues();
+    EXPECT_EQ (effects.at ("G3.G2").listener, nullptr);
+
+    // Once the macro no longer maps it, it listens again.
+    doc.rackRouting = withMacro (false);
+    compiler.buildRackRouting (doc.rackRouting.get());
+    live.pushModuleParameterValues();
+    EXPECT_NE (effects.at ("G3.G2").listener, nullptr);
+    EXPECT_NE (effects.at ("G3.G4").listener, nullptr);
+}
+
 TEST_F (CompilerFixture, AParameterMovedByHandIsTheLastTouchedOneOfItsEffect)
 {
     build ({ "node M1.G4 fx Half" });

@@ -59,6 +59,32 @@ TEST (Workers, EveryTaskRunsOnceAndWorkersTakePart)
     EXPECT_EQ (pool.getWorkerCount(), 0);
 }
 
+TEST (Workers, SleepingWorkersAreAllWokenForABatchThatNeedsThem)
+{
+    rack::Workers pool;
+    pool.start (3);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        // Long past the short watch after a batch: every worker sleeps when the batch comes.
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        Batch b;
+        b.sleepMs = 100;
+        pool.runBatch (runTask, &b, 4);
+
+        // The caller rings one worker; the others it needs are woken too, so the four long tasks run side by side.
+        std::set<std::thread::id> threads;
+
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (b.runs[(size_t) i].load(), 1);
+            threads.insert (b.threads[(size_t) i].load());
+        }
+
+        EXPECT_EQ (threads.size(), 4u) << "round " << round;
+    }
+}
+
 TEST (Workers, OneTaskAndAStoppedPoolRunOnTheCaller)
 {
     rack::Workers pool;

@@ -130,6 +130,9 @@ void RackLiveValues::pushModuleParameterValues()
     }
 
     pushing.store (false);
+
+    // A mapped effect is watched no more; one whose last mapping went is watched again.
+    routing.listenToUnmappedEffects (macroDrivenParams);
 }
 
 } // namespace rack

@@ -2,6 +2,7 @@
 
 #include "rack/graph/ModuleRouting.h"
 #include "rack/graph/RackGraph.h"
+#include "rack/layers/RackLiveValues.h"
 #include "rack/runtime/RackRender.h"
 
 #include <deque>
@@ -171,7 +172,10 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
 
         entry.plugin = loadEffect (id, node);
 
-        if (entry.plugin != nullptr)
+        const auto* values = touchCapture.liveValues;
+        const auto mapped = values != nullptr && values->getMacroDrivenParams().count (id) > 0;
+
+        if (entry.plugin != nullptr && ! mapped)
             entry.listener = std::make_unique<FreeFxTouch> (touchCapture, id, *entry.plugin);
     }
 
@@ -183,6 +187,19 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
     entry.settings->bypass.store (node.getIntAttribute ("bypass", 0) != 0);
     entry.settings->mix.store ((float) node.getDoubleAttribute ("mix", 1.0));
     return entry;
+}
+
+void RoutingCompiler::listenToUnmappedEffects (const std::map<juce::String, int>& mapped)
+{
+    for (auto& [id, entry] : moduleEffects)
+    {
+        const auto isMapped = mapped.count (id) > 0;
+
+        if (isMapped || entry.plugin == nullptr)
+            entry.listener.reset();
+        else if (entry.listener == nullptr)
+            entry.listener = std::make_unique<FreeFxTouch> (touchCapture, id, *entry.plugin);
+    }
 }
 
 std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElement* stored, const CompiledRouting* old,

@@ -76,8 +76,13 @@ public:
         audio thread; a lane slot that loses its last route is reset to -1 by the next compile. */
     ControllerValues controllerValues;
 
-    /** The parameter the user last moved in one of the graph's effects (each loaded effect has a listener). */
+    /** The parameter the user last moved in one of the graph's effects (each loaded effect that no macro maps has
+        a listener). */
     TouchCapture touchCapture;
+
+    /** Gives each loaded effect a listener unless a macro maps it (its path is in mapped), and takes the listener
+        off an effect a macro now maps. */
+    void listenToUnmappedEffects (const std::map<juce::String, int>& mapped);
 
     /** The longest block the published routing holds (none published: the shortest any routing holds). */
     int getPreparedBlockLength() const noexcept;

@@ -2,9 +2,17 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if JUCE_LINUX
+    #include <ctime>
+    #include <linux/futex.h>
+    #include <sys/syscall.h>
+    #include <unistd.h>
+#endif
 
 #if JUCE_INTEL
     #include <immintrin.h>
@@ -29,6 +37,16 @@ void pauseHint() noexcept
 #endif
 }
 
+/** How long a worker watches for the next batch before it sleeps: long enough to catch the next block's batch
+    when blocks follow closely, short enough that idle workers cost next to nothing. */
+constexpr auto watchTime = std::chrono::microseconds (30);
+
+#if JUCE_LINUX
+static_assert (sizeof (std::atomic<std::uint32_t>) == sizeof (std::uint32_t));
+
+std::uint32_t* futexWord (std::atomic<std::uint32_t>& a) noexcept { return reinterpret_cast<std::uint32_t*> (&a); }
+#endif
+
 /** Workers that did not end when asked: never freed, so a thread that still runs never uses freed memory. */
 std::mutex detachedLock;
 std::vector<juce::Thread*>& detachedWorkers()
@@ -42,9 +60,10 @@ std::vector<juce::Thread*>& detachedWorkers()
 class Workers::Worker final : public juce::Thread
 {
 public:
-    Worker (std::shared_ptr<Shared> s, int number)
-        : juce::Thread ("Loomwork worker " + juce::String (number))
+    Worker (std::shared_ptr<Shared> s, int numberInPool)
+        : juce::Thread ("Loomwork worker " + juce::String (numberInPool))
         , shared (std::move (s))
+        , number (numberInPool)
     {
     }
 
@@ -54,17 +73,20 @@ public:
     {
         const juce::ScopedNoDenormals noDenormals;
         platform::WorkgroupToken token;
-        std::uint32_t seenGeneration = 0;
+        std::uint32_t seenGeneration = 0, lastBatch = batchOf (shared->batchWord.load());
         bool joinedOnce = false;
 
         for (;;)
         {
-            wake.wait (200);
+            if (! watchForBatchAfter (lastBatch))
+            {
+                shared->bells[(size_t) number].wait (200);
+                shared->wakes.fetch_add (1, std::memory_order_relaxed);
+            }
 
             if (threadShouldExit())
                 break;
 
-            shared->wakes.fetch_add (1, std::memory_order_relaxed);
             const auto generation = shared->generation.load();
 
             if (! joinedOnce || generation != seenGeneration)
@@ -78,19 +100,81 @@ public:
                 joinedOnce = true;
             }
 
-            shared->runClaims (batchOf (shared->batchWord.load (std::memory_order_acquire)), true);
+            const auto batch = batchOf (shared->batchWord.load (std::memory_order_acquire));
+
+            if (batch != lastBatch)
+            {
+                lastBatch = batch;
+                shared->wakeHelpers (batch, number);
+                shared->runClaims (batch, true);
+            }
 
             if (threadShouldExit())
                 break;
         }
     }
 
-    void signal() noexcept { wake.signal(); }
+    void signal() noexcept { shared->bells[(size_t) number].ring(); }
 
 private:
+    /** Spins for a moment until a batch other than last is published; false when none came (or on exit). */
+    bool watchForBatchAfter (std::uint32_t last) const noexcept
+    {
+        const auto until = std::chrono::steady_clock::now() + watchTime;
+
+        for (;;)
+        {
+            for (int i = 0; i < 32; ++i)
+            {
+                if (batchOf (shared->batchWord.load (std::memory_order_relaxed)) != last)
+                    return true;
+
+                pauseHint();
+            }
+
+            if (threadShouldExit() || std::chrono::steady_clock::now() >= until)
+                return false;
+        }
+    }
+
     std::shared_ptr<Shared> shared;
-    juce::WaitableEvent wake;
+    const int number;
 };
+
+//==================================================================================================
+void Workers::Doorbell::wait (int ms) noexcept
+{
+    if (rung.exchange (0, std::memory_order_acquire) != 0)
+        return;
+
+    // Either the ringer sees this flag, or this side sees its ring: both are sequentially consistent.
+    sleeping.store (1);
+
+    if (rung.load() == 0)
+    {
+#if JUCE_LINUX
+        timespec timeout { ms / 1000, (long) (ms % 1000) * 1000000L };
+        syscall (SYS_futex, futexWord (rung), FUTEX_WAIT_PRIVATE, 0u, &timeout, nullptr, 0);
+#else
+        event.wait (ms);
+#endif
+    }
+
+    sleeping.store (0, std::memory_order_relaxed);
+    rung.exchange (0, std::memory_order_acquire);
+}
+
+void Workers::Doorbell::ring() noexcept
+{
+    if (rung.exchange (1) != 0 || sleeping.load() == 0)
+        return;
+
+#if JUCE_LINUX
+    syscall (SYS_futex, futexWord (rung), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#else
+    event.signal();
+#endif
+}
 
 //==================================================================================================
 void Workers::Shared::lockSpin() noexcept
@@ -124,11 +208,17 @@ void Workers::Shared::runClaims (std::uint32_t batch, bool onWorker) noexcept
     // The acquiring claim pairs with the releasing store of the batch word: the job record written before
     // that store is visible once a task of the batch has been claimed.
     auto word = batchWord.load (std::memory_order_acquire);
+    std::uint64_t ran = 0;
 
     for (;;)
     {
         if (batchOf (word) != batch || claimedOf (word) >= countOf (word))
+        {
+            if (onWorker && ran > 0)
+                workerTasks.fetch_add (ran, std::memory_order_relaxed);
+
             return;
+        }
 
         if (! batchWord.compare_exchange_weak (word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
@@ -137,12 +227,22 @@ void Workers::Shared::runClaims (std::uint32_t batch, bool onWorker) noexcept
         const auto job = jobs[parity];
         job.function (job.context, (int) claimedOf (word));
 
-        if (onWorker)
-            workerTasks.fetch_add (1, std::memory_order_relaxed);
-
+        ++ran;
         done[parity].fetch_add (1, std::memory_order_release);
         word = batchWord.load (std::memory_order_acquire);
     }
+}
+
+void Workers::Shared::wakeHelpers (std::uint32_t batch, int self) noexcept
+{
+    if (wokenBatch.exchange (batch) == batch)
+        return;
+
+    const auto wanted = helpersWanted.load (std::memory_order_relaxed);
+
+    for (int i = 1; i <= wanted; ++i)
+        if (i != self)
+            bells[(size_t) i].ring();
 }
 
 //==================================================================================================
@@ -291,13 +391,11 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
     const auto parity = batch & 1u;
     s.jobs[parity] = { task, context };
     s.done[parity].store (0, std::memory_order_relaxed);
+
+    // One bell only: the first worker that sees the batch wakes the other helpers it needs.
+    s.helpersWanted.store (juce::jmin (n - 1, workers), std::memory_order_relaxed);
     s.batchWord.store (((std::uint64_t) batch << 32) | ((std::uint64_t) n << 16), std::memory_order_release);
-
-    const int toWake = juce::jmin (n - 1, workers);
-
-    for (int i = 1; i <= toWake; ++i)
-        if (auto* w = slots[(size_t) i].load (std::memory_order_acquire))
-            w->signal();
+    s.bells[1].ring();
 
     runTasksOnCaller (batch);
 

@@ -17,9 +17,11 @@ using WorkerTaskFunction = void (*) (void* context, int taskIndex);
 
 /** The pool of threads that render rack copies in parallel with the host's audio thread.
 
-    A batch lives inside one audio block: the audio thread publishes it, takes tasks itself, and returns
-    only when every task is done. Workers sleep on their events between batches and wake at least every
-    200 ms. The pool also carries the host's audio workgroup, which every worker joins.
+    A batch lives inside one audio block: the audio thread publishes it, rings the first worker's bell, takes
+    tasks itself, and returns only when every task is done; the first worker to see the batch wakes the others
+    it needs. After a batch a worker watches for the next one for a few tens of microseconds, then sleeps on its
+    bell, waking at least every 200 ms. The pool also carries the host's audio workgroup, which every worker
+    joins.
 */
 class Workers
 {
@@ -83,7 +85,27 @@ public:
 private:
     class Worker;
 
-    /** What the workers share with the pool; a detached worker keeps it alive after the pool is gone. */
+    /** Where a worker sleeps between batches. Ringing costs one atomic exchange unless the worker sleeps, and
+        never takes a lock; a ring is never lost, though one that comes while the worker is awake may wake it once
+        for nothing. */
+    class alignas (64) Doorbell
+    {
+    public:
+        /** Sleeps until rung, or for at most ms; takes the ring. */
+        void wait (int ms) noexcept;
+        void ring() noexcept;
+
+    private:
+        std::atomic<std::uint32_t> rung { 0 };
+        std::atomic<std::uint32_t> sleeping { 0 };
+#if ! JUCE_LINUX
+        juce::WaitableEvent event;
+#endif
+    };
+
+    /** What the workers share with the pool; a detached worker keeps it alive after the pool is gone. The words
+        each side writes often sit on cache lines of their own: the batch word every claim changes, the done counts
+        every finished task raises, and the batch record the caller writes once a batch. */
     struct Shared
     {
         struct Job
@@ -92,21 +114,33 @@ private:
             void* context = nullptr;
         };
 
+        alignas (64) std::atomic<std::uint64_t> batchWord { 0 };
+        alignas (64) std::array<std::atomic<std::uint32_t>, 2> done {};
+
+        // Written by the caller once a batch, read by every worker that takes part.
+        alignas (64) std::array<Job, 2> jobs {};
         std::atomic<int> workerCount { 0 };
         std::atomic<int> inRender { 0 };
-        std::array<Job, 2> jobs {};
-        std::array<std::atomic<std::uint32_t>, 2> done {};
-        std::atomic<std::uint64_t> batchWord { 0 };
+        std::atomic<int> helpersWanted { 0 }; ///< how many workers the current batch wakes
+        std::atomic<std::uint32_t> wokenBatch { 0 }; ///< the last batch whose helpers were woken
+
+        alignas (64) std::atomic<std::uint64_t> wakes { 0 };
+        std::atomic<std::uint64_t> workerTasks { 0 };
+
+        std::array<Doorbell, maxSlots> bells {};
+
         std::atomic<std::uint32_t> spin { 0 };
         platform::AudioWorkgroup workgroup;
         std::atomic<std::uint32_t> generation { 0 };
         std::atomic<int> workersInGeneration { 0 };
-        std::atomic<std::uint64_t> wakes { 0 };
-        std::atomic<std::uint64_t> workerTasks { 0 };
 
         void lockSpin() noexcept;
         void unlockSpin() noexcept { spin.exchange (0); }
         void runClaims (std::uint32_t batch, bool onWorker) noexcept;
+
+        /** The first worker to see a batch wakes the others it needs (worker self is awake already), so that the
+            caller rings one bell only. */
+        void wakeHelpers (std::uint32_t batch, int self) noexcept;
     };
 
     std::shared_ptr<Shared> shared;
