@@ -131,6 +131,12 @@ public:
     /** The module files in the modules folder and the open MIDI input ports, as the Add menu lists them now. */
     AddMenuListing listForAddMenu() const;
 
+    /** The Add menu as the rack stands now, listing the listing's module files (at most 90) and MIDI ports (at most
+        12); its picks go to handleAddMenuPick with the same listing. */
+    LoomworkMenu buildAddMenu (const AddMenuListing& listing) const;
+    /** "Layer n  " and the layer's synth name, as the Add menu's per-layer items name a layer. */
+    juce::String getLayerLabel (int layer) const;
+
     int handleAddMenuPick (int id, const AddMenuListing& listing);
     void runCardWheelPick (const juce::String& cardId, int id, const AddMenuListing& listing);
 
