@@ -163,6 +163,7 @@ void LoomworkPage::resized()
 {
     const int h = (int) headerHeight();
     canvas.setBounds (0, h, getWidth(), juce::jmax (0, getHeight() - h));
+    paramPicker.setBounds (getLocalBounds());
     layoutCrumb();
     repaint();
 }
