@@ -1,6 +1,8 @@
 #include "LoomworkPageBridge.h"
 
 #include "VelmoraAudioProcessorEditor.h"
+#include "app/AppSettings.h"
+#include "editor/loomwork/LoomworkLiveData.h"
 #include "editor/loomwork/LoomworkMenuPopup.h"
 #include "editor/loomwork/LoomworkSnapshotBuilder.h"
 #include "editor/loomwork/LoomworkWheel.h"
@@ -62,7 +64,13 @@ void LoomworkPageBridge::showMenu (const LoomworkMenu& menu, juce::Rectangle<int
 
 void LoomworkPageBridge::runRackStep() { actions.runRackStep (juce::Time::getMillisecondCounterHiRes()); }
 
-LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot() { return buildLoomworkSnapshot (editor.getProcessor()); }
+LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
+{
+    auto& processor = editor.getProcessor();
+    auto snapshot = buildLoomworkSnapshot (processor);
+    readLoomworkLiveData (processor, snapshot, getAppSettings().getBool ("rackFlow"));
+    return snapshot;
+}
 
 std::map<juce::String, juce::Point<float>> LoomworkPageBridge::getCardPositions()
 {

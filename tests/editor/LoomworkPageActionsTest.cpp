@@ -247,3 +247,56 @@ TEST_F (LoomworkPageActions, TheWheelOfALayerCardRunsItsPicksOnTheLayer)
     EXPECT_EQ (undoSteps(), 1);
     EXPECT_EQ (bridge().getCardWheel (card)[4].entries[0].first, "Unmute");
 }
+
+TEST_F (LoomworkPageActions, TheSnapshotShowsWhatTheAudioSideLastPlayed)
+{
+    const auto layer = addLayer();
+    juce::String message;
+    ASSERT_TRUE (processor.setLayerCopies (layer, 2, message)) << message;
+    processor.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // only the rack sounds
+    juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
+    const auto play = [&] (int note)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (2, note, (juce::uint8) 100), 0);
+        audio.clear();
+        processor.processBlock (audio, midi);
+    };
+    const auto layerOf = [layer] (const LoomworkPageTypes::Snapshot& s)
+    {
+        for (const auto& l : s.layers)
+            if (l.index == layer)
+                return l;
+
+        return LoomworkPageTypes::Snapshot::Layer {};
+    };
+
+    play (60);
+    auto s = bridge().getSnapshot();
+    auto l = layerOf (s);
+    ASSERT_EQ (l.index, layer);
+    ASSERT_GE (l.copyValues.size(), 2u);
+    EXPECT_EQ (l.copyValues[0], 60) << "the copy that took the note";
+    EXPECT_TRUE (l.copyLit[0]);
+    EXPECT_FALSE (l.copyLit[1]);
+    EXPECT_GT (l.copyLevels[0], 0.0f);
+    EXPECT_GT (s.renderMs, 0.0);
+    EXPECT_TRUE (s.midiEvents.empty()) << "no MIDI log watches";
+
+    ASSERT_EQ (s.channelActivity.note.size(), 17u) << "the flow display is on by default";
+    EXPECT_TRUE (std::find (s.channelActivity.note.begin() + 1, s.channelActivity.note.end(), 60.0f)
+                 != s.channelActivity.note.end());
+
+    // With a MIDI log the events that reached the rack since the last snapshot come along, once.
+    {
+        const juce::ScopedLock sl (processor.getRackLock());
+        processor.getRackDocument().monitors.push_back ({ 1, "in", 0, 1 });
+    }
+    bridge().getSnapshot();
+    play (62);
+    s = bridge().getSnapshot();
+    EXPECT_TRUE (std::any_of (s.midiEvents.begin(), s.midiEvents.end(),
+                              [] (const auto& e) { return (e.status & 0xf0) == 0x90 && e.data1 == 62; }));
+    EXPECT_TRUE (bridge().getSnapshot().midiEvents.empty());
+    EXPECT_EQ (layerOf (s).copyValues[1], 62);
+}
