@@ -34,6 +34,9 @@ void LoomworkPageBridge::installActionHooks()
     h.showBendRangeMenu = [this] (int layer) { showBendRangeMenu (layer, mouseArea()); };
     h.showLayerOutputMenu = [this] (int layer) { onLayerOutputMenu (layer, mouseArea()); };
     h.showSoundPage = [this] { editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
+    h.setLayerInput = [this] (int layer, int input, bool on) { actions.setLayerSignal (layer, input, on); };
+    h.addMonitor = [this] { actions.addMonitor ({}, -1, 0); };
+    h.addMidiLog = [this] { actions.addMonitor ({}, -1, 1); };
 }
 
 juce::Rectangle<int> LoomworkPageBridge::mouseArea()
@@ -187,4 +190,10 @@ void LoomworkPageBridge::onSetBendRange (int layer, int semitones)
 {
     // The bend menu's ids: 1 "as sent", 100 + n semitones.
     actions.handleBendRangeResult (layer, semitones <= 0 ? 1 : 100 + juce::jmin (96, semitones));
+}
+
+void LoomworkPageBridge::onToggleMulticore()
+{
+    actions.toggleMulticore();
+    page.repaint();
 }

@@ -58,9 +58,9 @@ public:
     void showBendRangeMenu (int layer, juce::Rectangle<int> area);
 
     // Rack actions still to come
-    void onResetCardPositions() override { notAvailableYet(); }
+    void onResetCardPositions() override { actions.tidyCards(); }
     void onPresetsMenu (juce::Rectangle<int>) override { notAvailableYet(); }
-    void onToggleMulticore() override { notAvailableYet(); }
+    void onToggleMulticore() override;
     void onExitRack() override { notAvailableYet(); }
     void onChooseSynth() override { notAvailableYet(); }
     void onOpenLayerWindow (int) override { notAvailableYet(); }
@@ -77,7 +77,7 @@ public:
         notAvailableYet();
     }
     void onModuleAddMenu (const juce::String&, juce::Rectangle<int>) override { notAvailableYet(); }
-    void onSetLayerInput (int, int, bool) override { notAvailableYet(); }
+    void onSetLayerInput (int layer, int input, bool on) override { actions.setLayerSignal (layer, input, on); }
     void onSetInputRouteParam (int, int, int, float) override { notAvailableYet(); }
     void onSetInputRouteSource (int, int, int) override { notAvailableYet(); }
     void onAddInputRoute (int, int, int, int) override { notAvailableYet(); }
@@ -85,17 +85,23 @@ public:
     void onInputMenu (int, int, int, juce::Rectangle<int>) override { notAvailableYet(); }
     void onSetEffectValue (int, int, int, float) override { notAvailableYet(); }
     void onSetExtraOutputRoute (int, int, int) override { notAvailableYet(); }
-    void onUpdateMonitor (int, const juce::String&, int) override { notAvailableYet(); }
-    void onSetLayerChannels (int, int) override { notAvailableYet(); }
-    void onSetNotesSplit (bool) override { notAvailableYet(); }
-    void onSetLevelDb (int, int, int, float) override { notAvailableYet(); }
+    void onUpdateMonitor (int monitor, const juce::String& nodeId, int source) override
+    {
+        actions.setMonitorSource (monitor, nodeId, source);
+    }
+    void onSetLayerChannels (int layer, int mask) override { actions.setLayerChannels (layer, (unsigned) mask); }
+    void onSetNotesSplit (bool on) override { actions.setLayersByChannel (on); }
+    void onSetLevelDb (int layer, int copy, int setting, float value) override
+    {
+        actions.setMixValue (layer, copy, setting, value);
+    }
     void onMoveEffect (int, int, int) override { notAvailableYet(); }
     void onSetCopies (int, int) override { notAvailableYet(); }
     void onConfirmCopies (int, int) override { notAvailableYet(); }
     void onSetOneInstance (int, bool) override { notAvailableYet(); }
-    void onAddMonitor (const juce::String&, int) override { notAvailableYet(); }
-    void onAddMidiLog (const juce::String&, int) override { notAvailableYet(); }
-    void onRemoveMonitor (int) override { notAvailableYet(); }
+    void onAddMonitor (const juce::String& nodeId, int source) override { actions.addMonitor (nodeId, source, 0); }
+    void onAddMidiLog (const juce::String& nodeId, int source) override { actions.addMonitor (nodeId, source, 1); }
+    void onRemoveMonitor (int monitor) override { actions.removeMonitor (monitor); }
 
 private:
     void notAvailableYet() { onStatus ("not available yet"); }

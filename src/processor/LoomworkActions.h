@@ -180,6 +180,24 @@ public:
     void resetLayerZone (int layer);
 
     //==============================================================================================
+    // Layer settings of the page's ports and cards, monitors, card places and multicore
+
+    /** which 0 the notes, 1 to 4 an expression line (a bit of "lines"), 5 the audio; anything else nothing. */
+    void setLayerSignal (int layer, int which, bool on);
+    void setLayerChannels (int layer, unsigned mask);
+    void setLayersByChannel (bool on);
+    /** A mix value of the layer (copy below 0) or a copy: which 0 the gain in dB (-59.9 or less silence), 1 the
+        pan, else the mute (value above 0.5). */
+    void setMixValue (int layer, int copy, int which, float value);
+    /** Adds a monitor (type 0 a watch, 1 a MIDI log) of a card's port, with the next monitor id. */
+    void addMonitor (const juce::String& from, int port, int type);
+    void removeMonitor (int id);
+    void setMonitorSource (int id, const juce::String& from, int port);
+    /** Forgets every stored card position. */
+    void tidyCards();
+    void toggleMulticore();
+
+    //==============================================================================================
     // Where layers and copies play
 
     bool isOutputBusEnabled (int bus) const;

@@ -300,3 +300,57 @@ TEST_F (LoomworkPageActions, TheSnapshotShowsWhatTheAudioSideLastPlayed)
     EXPECT_TRUE (bridge().getSnapshot().midiEvents.empty());
     EXPECT_EQ (layerOf (s).copyValues[1], 62);
 }
+
+TEST_F (LoomworkPageActions, PortsCardsAndMonitorsSetTheirLayerSettingsOneStepEach)
+{
+    const auto layer = addLayer();
+    auto& s = settings (layer);
+    auto& doc = processor.getRackDocument();
+    bridge().onCardMoved ("L1", { 5.0f, 5.0f });
+    startHistory();
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool()> holds;
+    } cases[] = {
+        { "notes off", [&] { bridge().onSetLayerInput (layer, 0, false); }, [&] { return ! s.notes.load(); } },
+        { "pressure line off", [&] { bridge().onSetLayerInput (layer, 2, false); },
+          [&] { return s.lines.load() == 13; } },
+        { "not heard", [&] { bridge().onSetLayerInput (layer, 5, false); }, [&] { return ! s.audio.load(); } },
+        { "channels", [&] { bridge().onSetLayerChannels (layer, 0x30005); }, [&] { return s.chans.load() == 5u; } },
+        { "split by channel", [&] { bridge().onSetNotesSplit (true); }, [&] { return doc.byChan; } },
+        { "gain -6 dB", [&] { bridge().onSetLevelDb (layer, -1, 0, -6.0f); },
+          [&] { return std::abs (s.gain.load() - 0.501f) < 0.001f; } },
+        { "silence", [&] { bridge().onSetLevelDb (layer, 3, 0, -60.0f); },
+          [&] { return s.copyAudio[3].gain.load() == 0.0f; } },
+        { "copy pan", [&] { bridge().onSetLevelDb (layer, 3, 1, -4.0f); },
+          [&] { return s.copyAudio[3].pan.load() == -1.0f; } },
+        { "monitor", [&] { bridge().onAddMonitor ("L1", 0); },
+          [&] { return doc.monitors.size() == 1 && doc.monitors[0].type == 0; } },
+        { "MIDI log", [&] { bridge().onAddMidiLog ("in", 0); },
+          [&] { return doc.monitors.size() == 2 && doc.monitors[1].type == 1; } },
+        { "watch another port", [&] { bridge().onUpdateMonitor (doc.monitors[0].id, "L1", 2); },
+          [&] { return doc.monitors[0].port == 2; } },
+        { "remove", [&] { bridge().onRemoveMonitor (doc.monitors[0].id); },
+          [&] { return doc.monitors.size() == 1 && doc.monitors[0].type == 1; } },
+        { "tidy", [&] { bridge().onResetCardPositions(); }, [&] { return doc.cardPositions.empty(); } },
+    };
+
+    int steps = 0;
+
+    for (const auto& c : cases)
+    {
+        c.run();
+        EXPECT_TRUE (c.holds()) << c.name;
+        EXPECT_EQ (undoSteps(), ++steps) << c.name;
+    }
+
+    const auto multicore = doc.multicore.load();
+    bridge().onToggleMulticore();
+    EXPECT_NE (doc.multicore.load(), multicore);
+    bridge().onSetLayerInput (layer, 9, true); // no such input: nothing
+    bridge().onSetLevelDb (layer, 14, 0, 0.0f); // no such copy: nothing
+    EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
+}
