@@ -1,15 +1,79 @@
 #include "LoomworkPageBridge.h"
 
 #include "VelmoraAudioProcessorEditor.h"
+#include "app/AppSettings.h"
+#include "editor/loomwork/LoomworkLiveData.h"
+#include "editor/loomwork/LoomworkMenuPopup.h"
 #include "editor/loomwork/LoomworkSnapshotBuilder.h"
+#include "editor/loomwork/LoomworkWheel.h"
 #include "processor/VelmoraAudioProcessor.h"
+#include "rack/LoomworkPage.h"
 
-LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e)
+LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, LoomworkPage& p)
     : editor (e)
+    , page (p)
+    , actions (e.getProcessor())
 {
+    installActionHooks();
 }
 
-LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot() { return buildLoomworkSnapshot (editor.getProcessor()); }
+void LoomworkPageBridge::installActionHooks()
+{
+    auto& h = actions.hooks;
+    h.showStatus = [this] (const juce::String& text, int ms)
+    {
+        if (editor.showStatus != nullptr)
+            editor.showStatus (text, ms);
+    };
+    h.showToast = [this] (const juce::String& title, const juce::String& text)
+    {
+        if (editor.showToast != nullptr)
+            editor.showToast (title, text);
+    };
+    h.repaintPage = [this] { page.repaint(); };
+    h.showBendRangeMenu = [this] (int layer) { showBendRangeMenu (layer, mouseArea()); };
+    h.showLayerOutputMenu = [this] (int layer) { onLayerOutputMenu (layer, mouseArea()); };
+    h.showSoundPage = [this] { editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
+    h.setLayerInput = [this] (int layer, int input, bool on) { actions.setLayerSignal (layer, input, on); };
+    h.addMonitor = [this] { actions.addMonitor ({}, -1, 0); };
+    h.addMidiLog = [this] { actions.addMonitor ({}, -1, 1); };
+}
+
+juce::Rectangle<int> LoomworkPageBridge::mouseArea()
+{
+    const auto mouse = juce::Desktop::getMousePosition();
+    return { mouse.x, mouse.y, 1, 1 };
+}
+
+void LoomworkPageBridge::showMenu (const LoomworkMenu& menu, juce::Rectangle<int> area,
+                                   std::function<void (int)> onResult)
+{
+    if (menu.isEmpty())
+        return;
+
+    // The answer may come after the editor closed: it then reaches nothing.
+    juce::WeakReference<LoomworkPageBridge> safe (this);
+    auto guarded = [safe, onResult = std::move (onResult)] (int result)
+    {
+        if (safe.get() != nullptr && result > 0)
+            onResult (result);
+    };
+
+    if (launchMenu)
+        launchMenu (menu, area, std::move (guarded));
+    else
+        showLoomworkMenu (menu, area, std::move (guarded));
+}
+
+void LoomworkPageBridge::runRackStep() { actions.runRackStep (juce::Time::getMillisecondCounterHiRes()); }
+
+LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
+{
+    auto& processor = editor.getProcessor();
+    auto snapshot = buildLoomworkSnapshot (processor);
+    readLoomworkLiveData (processor, snapshot, getAppSettings().getBool ("rackFlow"));
+    return snapshot;
+}
 
 std::map<juce::String, juce::Point<float>> LoomworkPageBridge::getCardPositions()
 {
@@ -56,4 +120,80 @@ void LoomworkPageBridge::onSetNodeProperty (const juce::String& node, const juce
 {
     if (! editor.getProcessor().getRackCommands().setRackNodeProperty (node, property, value))
         onStatus ("that card cannot take this setting");
+}
+
+//==================================================================================================================
+// Layers, outputs, zones, cards and the Add menu
+
+void LoomworkPageBridge::onCardMoved (const juce::String& cardId, juce::Point<float> position)
+{
+    actions.moveCard (cardId, position);
+}
+
+std::vector<LoomworkCanvas::WheelSection> LoomworkPageBridge::getCardWheel (const juce::String& cardId)
+{
+    // A pick takes the module file or port that the wheel's add items stood for when it opened.
+    wheelListing = actions.listForAddMenu();
+    return buildLoomworkWheel (editor.getProcessor(), actions, cardId);
+}
+
+void LoomworkPageBridge::onCardWheelPick (const juce::String& cardId, int itemId)
+{
+    actions.runCardWheelPick (cardId, itemId, wheelListing);
+}
+
+void LoomworkPageBridge::onLayerOutputMenu (int layer, juce::Rectangle<int> area)
+{
+    showMenu (actions.buildLayerOutputMenu (layer), area,
+              [this, layer] (int id)
+              {
+                  const auto guide = actions.handleLayerOutputResult (layer, id);
+
+                  if (guide.isNotEmpty() && editor.showAlert != nullptr)
+                      editor.showAlert ("Loomwork outputs", guide);
+              });
+}
+
+void LoomworkPageBridge::showBendRangeMenu (int layer, juce::Rectangle<int> area)
+{
+    showMenu (actions.buildBendRangeMenu (layer), area,
+              [this, layer] (int id) { actions.handleBendRangeResult (layer, id); });
+}
+
+void LoomworkPageBridge::onAddMenu (juce::Rectangle<int> area)
+{
+    auto listing = actions.listForAddMenu();
+    const auto menu = actions.buildAddMenu (listing);
+    showMenu (menu, area, [this, listing = std::move (listing)] (int id) { actions.handleAddMenuPick (id, listing); });
+}
+
+void LoomworkPageBridge::onSetLayerMidiOut (int layer, int route, int channel)
+{
+    actions.setLayerRouting (layer, route, channel);
+}
+
+void LoomworkPageBridge::onSetCopyOutput (int layer, int copy, int output)
+{
+    actions.setCopyOutput (layer, copy, output);
+}
+
+void LoomworkPageBridge::onSetFxSend (int layer, float amount) { actions.setLayerSend (layer, amount); }
+
+void LoomworkPageBridge::onZoneEdit (int zone, int operation, int a, int b, int c)
+{
+    actions.applyZoneCommand (zone, operation, a, b, c);
+}
+
+void LoomworkPageBridge::onToggleLayerOn (int layer, bool mutedNow) { actions.setLayerEnabled (layer, mutedNow); }
+
+void LoomworkPageBridge::onSetBendRange (int layer, int semitones)
+{
+    // The bend menu's ids: 1 "as sent", 100 + n semitones.
+    actions.handleBendRangeResult (layer, semitones <= 0 ? 1 : 100 + juce::jmin (96, semitones));
+}
+
+void LoomworkPageBridge::onToggleMulticore()
+{
+    actions.toggleMulticore();
+    page.repaint();
 }

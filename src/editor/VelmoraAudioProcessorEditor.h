@@ -436,6 +436,8 @@ public:
     void toggleFullscreen();
 
     PianoRollEditor& getPianoRoll() noexcept { return pianoRoll; }
+    LoomworkPage& getLoomworkPage() noexcept { return loomworkPage; }
+    LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
     // ---- end of window shell: public ----
 

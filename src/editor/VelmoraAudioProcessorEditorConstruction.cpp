@@ -409,7 +409,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addAndMakeVisible (pianoRoll);
     addChildComponent (hostedPluginEditor);
     addChildComponent (loomworkPage);
-    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this);
+    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, loomworkPage);
     loomworkPage.setHost (loomworkBridge.get());
     addChildComponent (builtInSynthShell);
     wireSoundPage();

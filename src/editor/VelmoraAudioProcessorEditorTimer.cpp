@@ -146,6 +146,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     auto& state = *timerState;
 
+    // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped
+    if (loomworkBridge != nullptr)
+        loomworkBridge->runRackStep();
+
     // Releases of the roll's previews that found the ring full go out as soon as there is room
     processor.flushUiMidiOverflow();
 

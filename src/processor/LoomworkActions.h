@@ -131,6 +131,12 @@ public:
     /** The module files in the modules folder and the open MIDI input ports, as the Add menu lists them now. */
     AddMenuListing listForAddMenu() const;
 
+    /** The Add menu as the rack stands now, listing the listing's module files (at most 90) and MIDI ports (at most
+        12); its picks go to handleAddMenuPick with the same listing. */
+    LoomworkMenu buildAddMenu (const AddMenuListing& listing) const;
+    /** "Layer n  " and the layer's synth name, as the Add menu's per-layer items name a layer. */
+    juce::String getLayerLabel (int layer) const;
+
     int handleAddMenuPick (int id, const AddMenuListing& listing);
     void runCardWheelPick (const juce::String& cardId, int id, const AddMenuListing& listing);
 
@@ -172,6 +178,24 @@ public:
 
     /** Opens a layer's note filter: all keys and velocities, no zone boxes. */
     void resetLayerZone (int layer);
+
+    //==============================================================================================
+    // Layer settings of the page's ports and cards, monitors, card places and multicore
+
+    /** which 0 the notes, 1 to 4 an expression line (a bit of "lines"), 5 the audio; anything else nothing. */
+    void setLayerSignal (int layer, int which, bool on);
+    void setLayerChannels (int layer, unsigned mask);
+    void setLayersByChannel (bool on);
+    /** A mix value of the layer (copy below 0) or a copy: which 0 the gain in dB (-59.9 or less silence), 1 the
+        pan, else the mute (value above 0.5). */
+    void setMixValue (int layer, int copy, int which, float value);
+    /** Adds a monitor (type 0 a watch, 1 a MIDI log) of a card's port, with the next monitor id. */
+    void addMonitor (const juce::String& from, int port, int type);
+    void removeMonitor (int id);
+    void setMonitorSource (int id, const juce::String& from, int port);
+    /** Forgets every stored card position. */
+    void tidyCards();
+    void toggleMulticore();
 
     //==============================================================================================
     // Where layers and copies play

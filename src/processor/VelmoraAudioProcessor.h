@@ -477,6 +477,9 @@ public:
     juce::StringArray takeSkippedRackPlugins();
     const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
     bool waitForRackRenderPass() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
+    /** The rack's renderer (its render time and what it saw of the input) and its workers, for the rack page. */
+    rack::RackRenderer& getRackRenderer() noexcept { return rackSet.rackRenderer; }
+    const rack::Workers& getRackWorkers() const noexcept { return rackSet.rackWorkers; }
     void setRackEditorCallbacks (rack::RackEditorCallbacks callbacks);
 
     /** The rack's records (message thread, under getRackLock()). */

@@ -80,6 +80,7 @@ LoomworkPage::LoomworkPage()
     canvas.setVisible (true);
     addAndMakeVisible (canvas);
     addChildComponent (crumb);
+    addChildComponent (paramPicker);
     startTimer (50);
 
     crumb.onCrumbClicked = [this] (int index)

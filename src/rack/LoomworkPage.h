@@ -3,6 +3,7 @@
 #include "rack/canvas/LoomworkCanvas.h"
 #include "rack/page/LoomworkMonitors.h"
 #include "rack/page/LoomworkPageHost.h"
+#include "rack/page/LoomworkParamPicker.h"
 #include "rack/page/LoomworkPortTables.h"
 #include "rack/page/LoomworkSnapshot.h"
 #include "rack/page/RackWiringRules.h"
@@ -54,6 +55,8 @@ public:
     const LoomworkPortTables& getPortTables() const noexcept { return tables; }
     LoomworkMonitors& getMonitors() noexcept { return monitors; }
     LoomworkCanvas& getCanvas() noexcept { return canvas; }
+    /** The one searchable picker over the page (parameters, synths); hidden until a user opens it. */
+    LoomworkParamPicker& getParamPicker() noexcept { return paramPicker; }
     int getRebuildCount() const noexcept { return tables.rebuildCount; }
     bool isRebuildPending() const noexcept { return rebuildPending; }
 
@@ -133,6 +136,7 @@ private:
     LoomworkMonitors monitors;
     LoomworkCanvas canvas;
     Crumb crumb;
+    LoomworkParamPicker paramPicker;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPage)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkPage)

@@ -149,6 +149,25 @@ void LoomworkPage::installCanvasCallbacks()
 
     canvas.onDisconnect = [this] (const LoomworkCanvas::Link& link) { disconnectLink (link); };
 
+    // The view settings are the user's, kept for every rack and window.
+    canvas.onBackgroundChanged = [this] (int style)
+    {
+        canvas.setBackgroundStyle (style);
+        getAppSettings().setInt ("rackBackground", juce::jlimit (0, 2, style));
+    };
+
+    canvas.onBrightnessChanged = [this] (float brightness)
+    {
+        canvas.setBrightness (brightness);
+        getAppSettings().setDouble ("rackBackgroundBrightness", juce::jlimit (0.0, 1.0, (double) brightness));
+    };
+
+    canvas.onFlowToggled = [this] (bool on)
+    {
+        canvas.setFlowOn (on);
+        getAppSettings().setBool ("rackFlow", on);
+    };
+
     canvas.onWireDroppedOnEmpty = [this] (const juce::String&, int, juce::Point<int> screen)
     {
         if (host != nullptr && modulePath.empty())
@@ -163,6 +182,7 @@ void LoomworkPage::resized()
 {
     const int h = (int) headerHeight();
     canvas.setBounds (0, h, getWidth(), juce::jmax (0, getHeight() - h));
+    paramPicker.setBounds (getLocalBounds());
     layoutCrumb();
     repaint();
 }

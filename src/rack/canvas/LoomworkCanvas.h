@@ -206,6 +206,10 @@ public:
     std::function<void (const Link&)> onDisconnect;
     std::function<void (const juce::String& fromCard, int fromPort, juce::Point<int> screen)> onWireDroppedOnEmpty;
     std::function<void (const Link&, juce::Point<int> screen)> onWireMenu;
+    /** The user chose a background style or brightness, or switched the flow display (the page keeps them). */
+    std::function<void (int style)> onBackgroundChanged;
+    std::function<void (float brightness)> onBrightnessChanged;
+    std::function<void (bool on)> onFlowToggled;
 
     //==============================================================================
     // Geometry, in canvas units

@@ -31,6 +31,24 @@ struct Copy
         bool holding = false;
     };
 
+    /** What the rack page shows of the copy: written by the audio side each block, read on any thread. */
+    struct Meter
+    {
+        std::atomic<int> note { -1 }; ///< the note it plays or last played
+        std::atomic<bool> noteOn { false }, midiActive { false };
+        std::atomic<float> peak { 0.0f }; ///< of its last rendered block
+        std::atomic<double> renderMs { 0.0 }; ///< smoothed render time per block
+
+        void publishNotes (const HeldNote& held, bool hadMidi) noexcept
+        {
+            if (held.note >= 0)
+                note.store (held.note, std::memory_order_relaxed);
+
+            noteOn.store (held.holding, std::memory_order_relaxed);
+            midiActive.store (hadMidi, std::memory_order_relaxed);
+        }
+    };
+
     Copy (std::unique_ptr<juce::AudioProcessor> plugin, int maximumBlockLength);
 
     /** Recomputes the output bus layout from the instance (at most 16 buses). */
@@ -59,6 +77,7 @@ struct Copy
     int cachedBend = -1, cachedPressure = -1;
     bool hasCached = false;
     float peak = 0.0f;
+    Meter meter;
 };
 
 /** The copies of a layer, published to the audio thread as a whole. */

@@ -284,6 +284,8 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
 
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     copy.cpuMs = 0.95 * copy.cpuMs + 0.05 * elapsed;
+    copy.meter.peak.store (peak, std::memory_order_relaxed);
+    copy.meter.renderMs.store (copy.cpuMs, std::memory_order_relaxed);
     copy.renderCounter.fetch_add (1, std::memory_order_relaxed);
 }
 

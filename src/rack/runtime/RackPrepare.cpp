@@ -252,6 +252,9 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
 
     updateSleep (*set, set->sampleRate);
 
+    for (auto& copy : set->copies)
+        copy->meter.publishNotes (copy->held, copy->hadMidi);
+
     context.copies = set;
     context.routes = &workingRoutes;
     context.blockLength = blockLength;
