@@ -111,6 +111,12 @@ void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float>* area
 */
 void drawTickBox (juce::Graphics& g, juce::Rectangle<float> r, bool ticked, std::uint32_t colour);
 
+/** The tooltip of a slider or knob with a range: description + "\n\nLowest:  " + lowest + "\nHighest:  " + highest
+    + "\n\n" + footer.
+*/
+juce::String makeRangeTooltip (const juce::String& description, const juce::String& lowest, const juce::String& highest,
+                               const juce::String& footer);
+
 /** The field box of compact panels (combo boxes, glyph buttons): over the area inset by half a pixel, corner 2,
     a vertical gradient (lighter while hovered), a one-pixel sheen and an outline: when active the given colour
     (the theme accent when it is fully transparent) 1.5 px, otherwise a dim one 0.8 px (lighter while hovered).

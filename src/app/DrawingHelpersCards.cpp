@@ -309,3 +309,9 @@ void drawCheckBoxFrame (juce::Graphics& g, juce::Rectangle<float> area, std::uin
                                      : juce::Colour (0xff252530));
     g.drawRoundedRectangle (box, 2.0f, 0.8f);
 }
+
+juce::String makeRangeTooltip (const juce::String& description, const juce::String& lowest, const juce::String& highest,
+                               const juce::String& footer)
+{
+    return description + "\n\nLowest:  " + lowest + "\nHighest:  " + highest + "\n\n" + footer;
+}

@@ -389,6 +389,65 @@ NoteLfo anchorLfoToCurve (const CurvePointList& pitchPoints, const NoteLfo& lfo)
     return result;
 }
 
+NoteLfo anchorLfoKeepingWave (const CurvePointList& pitchPoints, const NoteLfo& lfo)
+{
+    auto refitted = anchorLfoToCurve (pitchPoints, lfo);
+
+    if (refitted.renderedPoints.empty() && ! lfo.renderedPoints.empty() && lfo.t1 > lfo.t0)
+    {
+        const double scale = (refitted.t1 - refitted.t0) / (lfo.t1 - lfo.t0);
+        refitted.renderedPoints = lfo.renderedPoints;
+
+        for (auto& p : refitted.renderedPoints)
+        {
+            p.t = refitted.t0 + (p.t - lfo.t0) * scale;
+            p.inX *= scale;
+            p.outX *= scale;
+        }
+    }
+
+    return refitted;
+}
+
+bool lfoFollowsEnd (const NoteLfo& lfo, int pointCount) noexcept
+{
+    return lfo.followEnd && lfo.tied && ! lfo.ce && lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < pointCount;
+}
+
+double followEndOffset (const NoteLfo& lfo)
+{
+    NoteLfo flat = lfo;
+    flat.t0 = 0.0;
+    flat.t1 = 1.0;
+    flat.p0 = flat.p1 = 0.0;
+    flat.followOffset = 0.0;
+    flat.tied = flat.followEnd = true;
+    flat.perp = flat.cs = flat.ce = false;
+    const double end = evaluatePointCurve (renderLfoPoints (flat, [] (double) { return 0.0; }), 1.0);
+    return std::isfinite (end) ? end : 0.0;
+}
+
+bool refreshPitchLfoList (CurvePointList& pitchPoints, std::vector<NoteLfo>& lfos)
+{
+    const auto oldPoints = pitchPoints;
+    const auto oldLfos = lfos;
+    const int count = (int) pitchPoints.size();
+    auto next = lfos;
+
+    for (auto& lfo : next)
+        if (lfoFollowsEnd (lfo, count))
+            lfo.followOffset = followEndOffset (lfo);
+
+    CurvePoints::applyLfoOffsets (pitchPoints, lfos, -1.0);
+    CurvePoints::applyLfoOffsets (pitchPoints, next, 1.0);
+
+    for (auto& lfo : next)
+        lfo = anchorLfoKeepingWave (pitchPoints, lfo);
+
+    lfos = std::move (next);
+    return pitchPoints != oldPoints || lfos != oldLfos;
+}
+
 NoteLfo exprLfoAsNoteLfo (const ExprLfo& lfo)
 {
     NoteLfo n;

@@ -6,6 +6,7 @@
 #include "NoteLfo.h"
 
 #include <functional>
+#include <vector>
 
 /** The speed plan of an LFO: what its speed envelope does to its cycles. */
 struct SpeedEnvelopePlan
@@ -53,6 +54,25 @@ CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurv
     curve values there, renderedPoints rendered over the curve.
 */
 NoteLfo anchorLfoToCurve (const CurvePointList& pitchPoints, const NoteLfo& lfo);
+
+/** As anchorLfoToCurve, but a wave that renders nothing keeps its own points, stretched onto the new span. */
+NoteLfo anchorLfoKeepingWave (const CurvePointList& pitchPoints, const NoteLfo& lfo);
+
+/** Whether an LFO's end follows its wave onto its end anchor point: tied and "fe" on, "ce" off, and
+    0 <= ai0 < ai1 < pointCount.
+*/
+bool lfoFollowsEnd (const NoteLfo& lfo, int pointCount) noexcept;
+
+/** The end offset ("fo") a following LFO gives its end anchor point: the value at t 1 of its wave laid over
+    0..1 on a curve that is 0 everywhere (start and end values 0, perp and the cuts off); 0 when not finite.
+*/
+double followEndOffset (const NoteLfo& lfo);
+
+/** Lays a note's pitch LFOs anew on its pitch points. Every following LFO (lfoFollowsEnd) gets its end offset
+    again: the old offsets come off the end anchor points and the new ones go on. Then every LFO is fitted onto
+    the curve (anchorLfoKeepingWave). Returns whether the points or the LFOs changed.
+*/
+bool refreshPitchLfoList (CurvePointList& pitchPoints, std::vector<NoteLfo>& lfos);
 
 /** The lane LFO as a pitch LFO over the -6..+6 space: cy, dp, tied, perp, the cut and fade fields,
     and its shape and envelopes; t0, t1, p0, p1 from its span and values.

@@ -165,30 +165,8 @@ void NoteData::reanchorLfos (int curve)
 void NoteData::refitPitchLfos()
 {
     for (auto& lfo : lfos)
-    {
-        if (! validPair (lfo.ai0, lfo.ai1, pitchPoints.size()))
-            continue;
-
-        const double oldT0 = lfo.t0;
-        const double oldT1 = lfo.t1;
-        auto refitted = anchorLfoToCurve (pitchPoints, lfo);
-
-        // A wave that renders nothing keeps its own points, stretched onto the new span.
-        if (refitted.renderedPoints.empty() && ! lfo.renderedPoints.empty() && oldT1 > oldT0)
-        {
-            const double scale = (refitted.t1 - refitted.t0) / (oldT1 - oldT0);
-            refitted.renderedPoints = lfo.renderedPoints;
-
-            for (auto& p : refitted.renderedPoints)
-            {
-                p.t = refitted.t0 + (p.t - oldT0) * scale;
-                p.inX *= scale;
-                p.outX *= scale;
-            }
-        }
-
-        lfo = std::move (refitted);
-    }
+        if (validPair (lfo.ai0, lfo.ai1, pitchPoints.size()))
+            lfo = anchorLfoKeepingWave (pitchPoints, lfo);
 
     if (hasChop && validPair (chop.ra0, chop.ra1, pitchPoints.size()))
     {

@@ -85,3 +85,6 @@ struct NoteLfo
     bool operator== (const NoteLfo& o) const;
     bool operator!= (const NoteLfo& o) const { return ! (*this == o); }
 };
+
+/** Gives an existing LFO record every field of another, its shape, envelopes and rendered wave included. */
+inline void copyNoteLfo (NoteLfo& destination, const NoteLfo& source) { destination = source; }

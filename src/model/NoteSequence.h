@@ -434,6 +434,12 @@ public:
     /** Sets one pitch LFO's wave shape ("SP") and renders its wave again. */
     bool setPitchLfoShape (int id, int index, CurvePointList shape);
 
+    /** Lays the note's pitch LFOs on its pitch curve again: following, tied LFOs get their end offsets anew,
+        then every LFO its span, end values and wave (refreshPitchLfoList); publishes when anything changed.
+        False when the note is missing.
+    */
+    bool refreshPitchLfos (int id);
+
     /** Lays every lane LFO on its lane again (span from the anchors, end values, rendered wave). */
     bool refreshExprLfos (int id);
 

@@ -202,6 +202,11 @@ bool NoteSequence::setPitchLfoEnvelopePoints (int id, int index, CurvePointList 
 }
 
 //==============================================================================
+bool NoteSequence::refreshPitchLfos (int id)
+{
+    return editNote (id, [] (NoteData& n) { return ! n.lfos.empty() && refreshPitchLfoList (n.pitchPoints, n.lfos); });
+}
+
 bool NoteSequence::refreshExprLfos (int id)
 {
     return editNote (id,

@@ -193,8 +193,8 @@ bool shapeFromJsonText (const juce::String& text, SavedShapeEntry& entry)
     return true;
 }
 
-juce::Result saveShapeToFolder (const juce::File& folder, const CurvePointList& points, bool range01,
-                                const juce::String& prefix, juce::File& written)
+juce::Result saveShapeToLibrary (const juce::File& folder, const CurvePointList& points, bool range01,
+                                 const juce::String& prefix, juce::File& written)
 {
     written = juce::File();
 

@@ -75,8 +75,8 @@ bool shapeFromJsonText (const juce::String& text, SavedShapeEntry& entry);
 /** Saves the curve as the next free "<prefix> NN.vshape" of the folder (created when missing). The written
     file, or the reason it could not be written.
 */
-juce::Result saveShapeToFolder (const juce::File& folder, const CurvePointList& points, bool range01,
-                                const juce::String& prefix, juce::File& written);
+juce::Result saveShapeToLibrary (const juce::File& folder, const CurvePointList& points, bool range01,
+                                 const juce::String& prefix, juce::File& written);
 
 /** Every readable curve directly in the folder whose name ends ".vshape" in any case, sorted by full path
     ignoring case. Unreadable files, and files with fewer than 2 points, are left out.

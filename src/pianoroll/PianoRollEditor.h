@@ -225,7 +225,7 @@ public:
         never inside the call (a window may call this from its own button). An empty slot is left alone.
     */
     template <typename ChildType>
-    void releaseChildAsync (std::unique_ptr<ChildType>& slot)
+    void closeToolWindow (std::unique_ptr<ChildType>& slot)
     {
         if (slot == nullptr)
             return;
@@ -1322,7 +1322,6 @@ public:
     void expressionEdited (int noteId);
     void laneEdited (int laneId);
     void syncLfoDialogToNote();
-    RollLfoDialogSync lfoDialogSync;
 
 private:
     RollMenuState menuState;

@@ -60,7 +60,7 @@ RollQuickActionRail::Context PianoRollEditor::makeQuickActionRailContext() const
     // The Quick Start panel's open flag and top edge join here once that panel exists
     context.focusedNote = findWorkingNote (selection.getPrimaryId()) != nullptr;
     context.selectedCount = (int) selection.getNoteIds().size();
-    context.expressionToolShowing = toolWindows.expressionTool != nullptr;
+    context.expressionToolShowing = toolWindows.exprToolWindow != nullptr;
     context.extensionPanelActive = toolWindows.extensionPanel != nullptr;
     context.pressedToolButton = toolButtons.getPressedButton();
     context.softwareRenderer = getPaintSettings().useSoftwareRenderer;

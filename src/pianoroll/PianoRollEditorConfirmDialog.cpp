@@ -7,7 +7,7 @@ void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::
                                          const juce::String& placeholder,
                                          std::function<void (const juce::String&)> onConfirm)
 {
-    releaseChildAsync (confirmDialog);
+    closeToolWindow (confirmDialog);
 
     confirmDialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
     confirmDialog->addTextField (initialText, placeholder);
@@ -19,7 +19,7 @@ void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::
 
         // The dialog goes first, so a callback may open the next one
         if (confirmDialog.get() == dialog)
-            releaseChildAsync (confirmDialog);
+            closeToolWindow (confirmDialog);
 
         if (confirmed && onConfirm)
             onConfirm (text);

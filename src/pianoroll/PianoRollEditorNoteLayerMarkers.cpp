@@ -90,7 +90,7 @@ void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
 {
     const bool fromAdjustTiming =
         roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
-    const bool fromQuantize = roll.toolWindows.quantizeDialog != nullptr && ! roll.quantizeSourceNotes.empty();
+    const bool fromQuantize = roll.toolWindows.quantizeWindow != nullptr && ! roll.quantizeSourceNotes.empty();
 
     if (! fromAdjustTiming && ! fromQuantize)
         return;

@@ -27,7 +27,7 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
 void PianoRollEditor::endTransientEdits()
 {
     // The Expression tool's preview goes back into the old store first, as its Cancel does
-    if (toolWindows.expressionTool != nullptr)
+    if (toolWindows.exprToolWindow != nullptr)
         cancelExpressionTool();
 
     // The open note tools are cancelled first, on the store they previewed in
@@ -50,7 +50,7 @@ void PianoRollEditor::endTransientEdits()
 
     // Every tool window and overlay but the tutorial's goes, with a text prompt still open
     toolWindows.closeAllButTutorial();
-    releaseChildAsync (confirmDialog);
+    closeToolWindow (confirmDialog);
 
     // The selection and what the pointer marks are ids of the old store's notes
     selection.clearNotes();

@@ -88,7 +88,7 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
     syncNotesFromStore();
 
-    if (toolWindows.lfoDialog != nullptr && asked.count (toolWindows.lfoDialogNoteId) != 0)
+    if (toolWindows.lfoWindow != nullptr && asked.count (toolWindows.lfoNoteId) != 0)
         syncLfoDialogToNote();
 
     selection.clearCurveParts();

@@ -98,27 +98,27 @@ void PianoRollEditor::runQuickAction (int action)
     // An open, visible window of the tool comes to the front (an open Quantize window is applied instead)
     const auto& windows = toolWindows;
 
-    if (action == 7 && windows.quantizeDialog != nullptr)
+    if (action == 7 && windows.quantizeWindow != nullptr)
     {
-        windows.quantizeDialog->onApply();
+        windows.quantizeWindow->onApply();
         return;
     }
 
-    if (action == 5 && windows.unisonDialog != nullptr && windows.unisonDialog->isVisible())
+    if (action == 5 && windows.unisonWindow != nullptr && windows.unisonWindow->isVisible())
     {
-        windows.unisonDialog->toFront (true);
+        windows.unisonWindow->toFront (true);
         return;
     }
 
-    if (action == 6 && windows.arpDialog != nullptr && windows.arpDialog->isVisible())
+    if (action == 6 && windows.arpWindow != nullptr && windows.arpWindow->isVisible())
     {
-        windows.arpDialog->toFront (true);
+        windows.arpWindow->toFront (true);
         return;
     }
 
-    if (action == 1 && windows.lfoDialog != nullptr && windows.lfoDialog->isVisible())
+    if (action == 1 && windows.lfoWindow != nullptr && windows.lfoWindow->isVisible())
     {
-        windows.lfoDialog->toFront (true);
+        windows.lfoWindow->toFront (true);
         return;
     }
 

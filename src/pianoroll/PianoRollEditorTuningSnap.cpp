@@ -200,7 +200,7 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
     const int n = keyScale.getEdoDivisions();
     const juce::String gridName = n == 12 ? juce::String ("12-TET") : juce::String (n) + "-EDO";
 
-    releaseChildAsync (confirmDialog);
+    closeToolWindow (confirmDialog);
     confirmDialog = std::make_unique<ConfirmDialog> (
         headline.isNotEmpty() ? headline : "Grid changed to " + gridName,
         "Keep everything sounding as it is, or conform existing notes to the nearest " + gridName
@@ -220,7 +220,7 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
         }
 
         if (safe->confirmDialog.get() == dialog)
-            safe->releaseChildAsync (safe->confirmDialog);
+            safe->closeToolWindow (safe->confirmDialog);
 
         safe->repaint();
     };

@@ -30,7 +30,7 @@ RollExpressionTool::~RollExpressionTool() = default;
 
 ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept
 {
-    return roll.getToolWindows().expressionTool.get();
+    return roll.getToolWindows().exprToolWindow.get();
 }
 
 juce::Point<int> RollExpressionTool::getRememberedPosition() noexcept { return exprToolLastPos; }
@@ -291,7 +291,7 @@ bool RollExpressionTool::closeExpressionToolIfStoreReplaced()
 
 void RollExpressionTool::closeExpressionTool()
 {
-    auto& slot = roll.getToolWindows().expressionTool;
+    auto& slot = roll.getToolWindows().exprToolWindow;
 
     if (slot != nullptr && slot->getPosition() != exprToolOpenPos)
         exprToolLastPos = slot->getPosition();
@@ -312,7 +312,7 @@ void RollExpressionTool::closeExpressionTool()
     roll.getHover().clearTransient();
 
     // The window may be inside its own callback: it leaves the roll now and is deleted later
-    roll.releaseChildAsync (slot);
+    roll.closeToolWindow (slot);
 
     roll.syncNotesFromStore();
     roll.repaint();
@@ -327,7 +327,7 @@ void RollExpressionTool::requestExpressionApply()
 //==============================================================================
 void RollExpressionTool::showExpressionTool()
 {
-    auto& slot = roll.getToolWindows().expressionTool;
+    auto& slot = roll.getToolWindows().exprToolWindow;
 
     if (slot != nullptr && slot->isVisible())
     {
@@ -395,7 +395,7 @@ void RollExpressionTool::openWindow()
     // A closed window may still call back before its posted deletion (its history timer, a menu result), and may
     // outlive the roll: every callback acts only while the roll exists and this window is still the tool's
     const auto live = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), w]() -> RollExpressionTool*
-    { return safe != nullptr && safe->getToolWindows().expressionTool.get() == w ? &safe->exprTool : nullptr; };
+    { return safe != nullptr && safe->getToolWindows().exprToolWindow.get() == w ? &safe->exprTool : nullptr; };
 
     w->onChange = [live]
     {
@@ -469,8 +469,8 @@ void RollExpressionTool::openWindow()
     opening = true;
     placeWindow (*w);
 
-    auto& slot = roll.getToolWindows().expressionTool;
-    roll.releaseChildAsync (slot);
+    auto& slot = roll.getToolWindows().exprToolWindow;
+    roll.closeToolWindow (slot);
     slot = std::move (window);
     roll.addAndMakeVisible (*w);
     w->toFront (false);

@@ -28,7 +28,7 @@ struct ExprAddStep
     The roll's side of the Expression tool, owned by the roll: the notes the tool opened on, their base copies,
     the group being shaped and the live preview written into the pattern's store.
 
-    Its window is the roll's `RollToolWindows::expressionTool` slot: non-null exactly while the tool is open. The
+    Its window is the roll's `RollToolWindows::exprToolWindow` slot: non-null exactly while the tool is open. The
     store holds either the base copies or the base copies with exactly one application of the window's shape;
     every shaping pass restarts from the base copies. Undo states and the saved document taken meanwhile hold the
     notes without the preview (the store's tool marks). Message thread only.
@@ -174,8 +174,8 @@ private:
     void recordWindowEdit();
     void resetHistory();
     void takeBaseCopies (const std::set<int>& groups);
-    void updateWindowFromPlan (ExpressionToolDialog& window, const ExprGroupPlan& plan, int selectedMembers,
-                               bool otherGroups);
+    void updateExprWindowFromPlan (ExpressionToolDialog& window, const ExprGroupPlan& plan, int selectedMembers,
+                                   bool otherGroups);
     int largestWorkingGroup() const;
     void markBaseNotes (NoteSequence& store);
 };

@@ -74,8 +74,8 @@ void placeInPhrase (ExprLayer& layer, const ExprGroupPlan& plan, const NoteData&
 } // namespace
 
 //==============================================================================
-void RollExpressionTool::updateWindowFromPlan (ExpressionToolDialog& window, const ExprGroupPlan& plan,
-                                               int selectedMembers, bool otherGroups)
+void RollExpressionTool::updateExprWindowFromPlan (ExpressionToolDialog& window, const ExprGroupPlan& plan,
+                                                   int selectedMembers, bool otherGroups)
 {
     const int target = window.getSettings().target;
     const NoteIdIndex baseById (exprBaseNotes);
@@ -188,7 +188,7 @@ bool RollExpressionTool::shapeExpressionNotes()
 
         assignIds (exprMemberIds, std::move (memberIds));
 
-        updateWindowFromPlan (*window, plan, selectedMembers, otherGroups);
+        updateExprWindowFromPlan (*window, plan, selectedMembers, otherGroups);
 
         const bool grouped = plan.group >= 1;
         exprInfo = { grouped, grouped ? plan.memberCount : (int) plan.entries.size(), plan.joiningCount, plan.group,

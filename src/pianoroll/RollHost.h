@@ -39,6 +39,10 @@ public:
     */
     virtual double getCurrentTempo() const { return 120.0; }
 
+    /** The engine's sample rate and block size (0 when not known): the fastest LFO the engine can play. */
+    virtual double getEngineSampleRate() const { return 0.0; }
+    virtual int getEngineBlockSize() const { return 0; }
+
     //==============================================================================
     // Preview MIDI
     /** Queues one short message for the next block; false when it is dropped. */

@@ -6,9 +6,8 @@
 #include <vector>
 
 /**
-    What the roll remembers of the curve the open LFO dialog shows, so that an edit elsewhere can tell whether the
-    dialog has to follow: the note's pitch points and length as the dialog last saw them. (A span of an expression
-    curve or a CC lane is followed by RollSpanLfoBinding.)
+    How the open LFO dialog tells whether it has to follow an edit elsewhere: the comparison of the points it last
+    saw with the curve now, and the preview regions kept at their beats when a note's length changes.
 */
 struct RollLfoDialogSync
 {
@@ -18,9 +17,6 @@ struct RollLfoDialogSync
         double t0 = 0.0, t1 = 1.0;
         CurvePointList points;
     };
-
-    CurvePointList notePoints;
-    double noteLength = 0.0;
 
     /** True when both lists hold the same points: t, value, the four handle values and both flags. */
     static bool samePoints (const CurvePointList& a, const CurvePointList& b) noexcept;

@@ -63,7 +63,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 
     // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
     if (getAppSettings().getBool ("showLfoGenesis") && roll.lfoEdit.draggedPullUpRail < 0 && ! roll.lfoEdit.isOpen()
-        && roll.gesture.lfoSpanDrag().noteId < 0 && roll.toolWindows.lfoDialog == nullptr
+        && roll.gesture.lfoSpanDrag().noteId < 0 && roll.toolWindows.lfoWindow == nullptr
         && roll.toolWindows.chopDialog == nullptr)
     {
         if (roll.selection.hasSegments())

@@ -298,7 +298,7 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         roll.getToolLaunchers().getPitchLfo().editPitchLfo (noteId, index, anchored ? lfo.ai0 : 0,
                                                             anchored ? lfo.ai1 : last);
 
-        if (roll.getToolWindows().lfoDialog != nullptr)
+        if (roll.getToolWindows().lfoWindow != nullptr)
             roll.notifyTutorialAction ("shape");
 
         return true;

@@ -159,13 +159,13 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     }
 
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
-    if (changed && roll.toolWindows.lfoDialog != nullptr
-        && resize.originalLengths.count (roll.toolWindows.lfoDialogNoteId) != 0)
+    if (changed && roll.toolWindows.lfoWindow != nullptr
+        && resize.originalLengths.count (roll.toolWindows.lfoNoteId) != 0)
     {
-        if (const auto live = roll.noteStore->findNote (roll.toolWindows.lfoDialogNoteId))
+        if (const auto live = roll.noteStore->findNote (roll.toolWindows.lfoNoteId))
             roll.followNoteInLfoDialog (live->id, live->length);
 
-        roll.noteEdited (roll.toolWindows.lfoDialogNoteId);
+        roll.noteEdited (roll.toolWindows.lfoNoteId);
     }
 
     roll.syncNotesFromStore();

@@ -43,18 +43,9 @@ void PianoRollEditor::noteEdited (int noteId)
     syncNotesFromStore();
 
     if (noteStore != nullptr)
-        RollNoteCommands::editLiveNote (*noteStore, noteId,
-                                        [] (NoteData& n)
-                                        {
-                                            if (n.lfos.empty())
-                                                return false;
+        noteStore->refreshPitchLfos (noteId);
 
-                                            const auto before = n.lfos;
-                                            n.refitPitchLfos();
-                                            return n.lfos != before;
-                                        });
-
-    if (toolWindows.lfoDialog != nullptr && toolWindows.lfoDialogNoteId == noteId)
+    if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
         syncLfoDialogToNote();
 
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
@@ -79,34 +70,4 @@ void PianoRollEditor::laneEdited (int laneId)
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }
 
-void PianoRollEditor::syncLfoDialogToNote()
-{
-    const int noteId = toolWindows.lfoDialogNoteId;
-
-    if (toolWindows.lfoDialog == nullptr || noteId < 0 || noteStore == nullptr)
-        return;
-
-    auto note = noteStore->findNote (noteId);
-
-    if (! note)
-        return;
-
-    auto& sync = lfoDialogSync;
-
-    if (std::abs (note->length - sync.noteLength) > 1.0e-9)
-    {
-        // The dialog re-fits itself to the new length once it can
-        sync.noteLength = note->length;
-
-        if (! (note = noteStore->findNote (noteId)))
-            return;
-    }
-
-    if (RollLfoDialogSync::samePoints (note->pitchPoints, sync.notePoints))
-        return;
-
-    // The dialog re-reads its anchors, span values and curve function from these points once it can
-    sync.notePoints = note->pitchPoints;
-    syncNotesFromStore();
-    repaint();
-}
+void PianoRollEditor::syncLfoDialogToNote() { toolLaunchers.getPitchLfo().syncLfoDialogToNote(); }

@@ -225,8 +225,8 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             if (soloActive)
                 g.beginTransparencyLayer (0.28f);
 
-            const bool lfoPreview = roll.toolWindows.lfoDialog != nullptr && roll.toolWindows.lfoDialog->isVisible()
-                                    && roll.toolWindows.lfoDialogNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
+            const bool lfoPreview = roll.toolWindows.lfoWindow != nullptr && roll.toolWindows.lfoWindow->isVisible()
+                                    && roll.toolWindows.lfoNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
 
             if (roll.isExpressionToolShowing() && ! roll.exprTool.getPlanIds().empty())
             {

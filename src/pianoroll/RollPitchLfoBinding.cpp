@@ -2,11 +2,14 @@
 
 #include "KeyMap.h"
 #include "PianoRollEditor.h"
+#include "RollHost.h"
+#include "RollLfoDialogSync.h"
 #include "RollLfoEdit.h"
 #include "RollLfoSpanScale.h"
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
 #include "tools/LFODialog.h"
+#include "tools/NoteSortOrders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +27,13 @@ bool carriesEndOffset (const NoteLfo& l, const CurvePointList& points) noexcept
 bool RollPitchLfoBinding::isOpenOnPitch() const noexcept
 {
     const auto& windows = roll.getToolWindows();
-    return windows.lfoDialog != nullptr && windows.lfoDialogNoteId >= 0;
+    return windows.lfoWindow != nullptr && windows.lfoNoteId >= 0;
 }
 
 //==============================================================================
 NoteLfo RollPitchLfoBinding::lfoFromDialog() const
 {
-    const auto* window = roll.getToolWindows().lfoDialog.get();
+    const auto* window = roll.getToolWindows().lfoWindow.get();
 
     if (window == nullptr)
         return {};
@@ -52,8 +55,7 @@ std::vector<NoteLfo> RollPitchLfoBinding::stripPreviewLfos (const NoteData& note
     copy.lfos.resize (copy.lfos.size() - placed);
 
     auto displaced = lfoDisplaced;
-    std::stable_sort (displaced.begin(), displaced.end(),
-                      [] (const DisplacedLfo& a, const DisplacedLfo& b) { return a.index < b.index; });
+    NoteOrders::byFormerIndex (displaced, [] (const DisplacedLfo& d) { return d.index; });
 
     for (const auto& d : displaced)
         copy.lfos.insert (copy.lfos.begin() + std::clamp (d.index, 0, (int) copy.lfos.size()), d.lfo);
@@ -154,7 +156,7 @@ PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note)
 void RollPitchLfoBinding::previewPitchLfo()
 {
     auto* store = roll.getNoteSequence();
-    const int noteId = roll.getToolWindows().lfoDialogNoteId;
+    const int noteId = roll.getToolWindows().lfoNoteId;
 
     if (store == nullptr || ! isOpenOnPitch())
         return;
@@ -172,15 +174,28 @@ void RollPitchLfoBinding::previewPitchLfo()
         lfoSpanView = { main.t0, main.t1, main.p0, main.p1 };
     }
 
+    // A following LFO's end offset rides on the curve: any on the note, placed or displaced, lays them all anew
+    const auto follows = [] (const std::vector<NoteLfo>& list)
+    { return std::any_of (list.begin(), list.end(), [] (const NoteLfo& l) { return l.followEnd; }); };
+    const bool refresh = follows (note->lfos) || follows (placement.lfos)
+                         || std::any_of (placement.displaced.begin(), placement.displaced.end(),
+                                         [] (const DisplacedLfo& d) { return d.lfo.followEnd; });
+
     store->setPitchLfos (noteId, std::move (placement.lfos));
     lfoDisplaced = std::move (placement.displaced);
     lfoSlots = std::move (placement.slots);
+
+    if (refresh)
+        store->refreshPitchLfos (noteId);
+
+    if (const auto now = store->findNote (noteId))
+        lfoCachedPoints = now->pitchPoints;
 }
 
 void RollPitchLfoBinding::revertPitchLfoPreview()
 {
     auto* store = roll.getNoteSequence();
-    const int noteId = roll.getToolWindows().lfoDialogNoteId;
+    const int noteId = roll.getToolWindows().lfoNoteId;
 
     if (store != nullptr && noteId >= 0)
         if (const auto note = store->findNote (noteId))
@@ -194,7 +209,7 @@ PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
 {
     PitchLfoCommit commit;
     auto* store = roll.getNoteSequence();
-    commit.noteId = roll.getToolWindows().lfoDialogNoteId;
+    commit.noteId = roll.getToolWindows().lfoNoteId;
     commit.lfo = lfoFromDialog();
     commit.rate = matchedLfoRate();
     commit.otherNotes = lfoOtherNotes;
@@ -232,12 +247,12 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     auto spans = std::move (lfoSpanTable);
 
     // An open window gives its note back before it goes
-    if (windows.lfoDialog != nullptr)
+    if (windows.lfoWindow != nullptr)
     {
         if (isOpenOnPitch())
             cancel();
-        else if (windows.lfoDialog->onCancel)
-            windows.lfoDialog->onCancel();
+        else if (windows.lfoWindow->onCancel)
+            windows.lfoWindow->onCancel();
 
         closePitchLfoDialog();
     }
@@ -253,6 +268,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     lfoSpanStart = startIndex;
     lfoSpanEnd = endIndex;
     lfoNoteLength = note->length;
+    lfoCachedPoints = note->pitchPoints;
     lfoEditIndex = -1;
 
     if (spans.empty() || spans.front() != std::make_pair (startIndex, endIndex))
@@ -282,15 +298,22 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
             if (id != noteId)
                 lfoOtherNotes.push_back (id);
 
-    windows.lfoDialog = std::make_unique<LFODialog>();
-    windows.lfoDialogNoteId = noteId;
-    auto& window = *windows.lfoDialog;
+    windows.lfoWindow = std::make_unique<LFODialog>();
+    windows.lfoNoteId = noteId;
+    auto& window = *windows.lfoWindow;
     window.setApplyKeyText (getKeyBindingMap().getKeyText (KeyMap::quickLFO));
     window.setSpan (start.t, start.value, end.t, end.value);
     window.setTargetCount ((int) lfoOtherNotes.size() + 1);
     window.setMultiTarget (! lfoOtherNotes.empty() || lfoSpanTable.size() >= 2);
     lfoSpanView = { start.t, end.t, start.value, end.value };
     window.setNoteBeats (note->length);
+
+    if (const auto* host = roll.getRollHost())
+    {
+        window.setTempo (tempoFollowedBy (host));
+        window.setEngineRate (host->getEngineSampleRate(), host->getEngineBlockSize());
+    }
+
     window.setBaseCurve ([points = note->pitchPoints] (double t) { return evalPitchCurve (points, t); });
 
     if (lfoEditIndex >= 0)
@@ -345,6 +368,8 @@ void RollPitchLfoBinding::apply (bool bake)
 
         if (commit.noteId >= 0)
         {
+            store->refreshPitchLfos (commit.noteId);
+
             // BAKE writes every placed wave into the pitch points, the last first so the earlier indices hold
             if (bake)
                 for (auto it = commit.newIndices.rbegin(); it != commit.newIndices.rend(); ++it)
@@ -394,7 +419,7 @@ void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
         if (const auto* note = roll.findWorkingNote (commit.noteId))
             RollLfoEdit::rememberLfoDefaults (commit.lfo, note->length);
 
-    lastLfo = commit.lfo;
+    copyNoteLfo (lastLfo, commit.lfo);
     lastLfoRate = commit.rate;
     hasLast = true;
 }
@@ -417,11 +442,11 @@ void RollPitchLfoBinding::editPitchLfo (int noteId, int lfoIndex, int startIndex
 
 void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
 {
-    auto* window = roll.getToolWindows().lfoDialog.get();
+    auto* window = roll.getToolWindows().lfoWindow.get();
     const auto* store = roll.getNoteSequence();
 
-    if (window == nullptr || ! window->isVisible() || ! isOpenOnPitch()
-        || noteId != roll.getToolWindows().lfoDialogNoteId || store == nullptr)
+    if (window == nullptr || ! window->isVisible() || ! isOpenOnPitch() || noteId != roll.getToolWindows().lfoNoteId
+        || store == nullptr)
         return;
 
     const auto note = store->findNote (noteId);
@@ -439,7 +464,7 @@ void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
 
 void RollPitchLfoBinding::deleteEdited()
 {
-    const int noteId = roll.getToolWindows().lfoDialogNoteId;
+    const int noteId = roll.getToolWindows().lfoNoteId;
     const int index = lfoEditIndex;
 
     if (auto* store = roll.getNoteSequence())
@@ -453,6 +478,9 @@ void RollPitchLfoBinding::deleteEdited()
             store->pushUndoState();
             store->removePitchLfo (noteId, index);
         }
+
+        if (noteId >= 0)
+            store->refreshPitchLfos (noteId);
     }
 
     closePitchLfoDialog();
@@ -461,10 +489,15 @@ void RollPitchLfoBinding::deleteEdited()
 
 void RollPitchLfoBinding::cancel()
 {
+    const int noteId = roll.getToolWindows().lfoNoteId;
+
     if (auto* store = roll.getNoteSequence())
     {
         NoteSequence::ScopedBatch batch (*store);
         revertPitchLfoPreview();
+
+        if (noteId >= 0)
+            store->refreshPitchLfos (noteId);
     }
 
     closePitchLfoDialog();
@@ -481,11 +514,11 @@ void RollPitchLfoBinding::closePitchLfoDialog()
 {
     auto& windows = roll.getToolWindows();
 
-    if (windows.lfoDialog != nullptr)
-        windows.lfoDialog->setVisible (false);
+    if (windows.lfoWindow != nullptr)
+        windows.lfoWindow->setVisible (false);
 
-    roll.releaseChildAsync (windows.lfoDialog);
-    windows.lfoDialogNoteId = -1;
+    roll.closeToolWindow (windows.lfoWindow);
+    windows.lfoNoteId = -1;
     lfoEditIndex = -1;
     lfoSpanStart = lfoSpanEnd = -1;
     lfoDisplaced.clear();
@@ -493,11 +526,12 @@ void RollPitchLfoBinding::closePitchLfoDialog()
     lfoSpanTable.clear();
     lfoOtherNotes.clear();
     lfoOtherPreviews.clear();
+    lfoCachedPoints.clear();
 }
 
 void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
 {
-    if (! isOpenOnPitch() || noteId != roll.getToolWindows().lfoDialogNoteId || lfoNoteLength <= 1.0e-9
+    if (! isOpenOnPitch() || noteId != roll.getToolWindows().lfoNoteId || lfoNoteLength <= 1.0e-9
         || newLength <= 1.0e-9)
         return;
 
@@ -511,5 +545,41 @@ void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
     for (auto& d : lfoDisplaced)
         rolllfo::rescaleSpan (d.lfo.t0, d.lfo.t1, d.lfo.renderedPoints, r);
 
-    roll.getToolWindows().lfoDialog->setNoteBeats (newLength);
+    roll.getToolWindows().lfoWindow->setNoteBeats (newLength);
+}
+
+void RollPitchLfoBinding::syncLfoDialogToNote()
+{
+    const auto* store = roll.getNoteSequence();
+    const int noteId = roll.getToolWindows().lfoNoteId;
+
+    if (store == nullptr || ! isOpenOnPitch())
+        return;
+
+    auto note = store->findNote (noteId);
+
+    if (! note)
+        return;
+
+    if (std::abs (note->length - lfoNoteLength) > 1.0e-9)
+        followNoteInLfoDialog (noteId, note->length);
+
+    if (RollLfoDialogSync::samePoints (note->pitchPoints, lfoCachedPoints))
+        return;
+
+    // The spans follow the placed LFOs' anchors; the window gets the new curve and span and previews again
+    refreshLfoSlotSpans (*note);
+    lfoCachedPoints = note->pitchPoints;
+    auto& window = *roll.getToolWindows().lfoWindow;
+    window.setBaseCurve ([points = note->pitchPoints] (double t) { return evalPitchCurve (points, t); });
+    const int count = (int) note->pitchPoints.size();
+
+    if (0 <= lfoSpanStart && lfoSpanStart < lfoSpanEnd && lfoSpanEnd < count)
+    {
+        const auto& start = note->pitchPoints[(size_t) lfoSpanStart];
+        const auto& end = note->pitchPoints[(size_t) lfoSpanEnd];
+        window.setSpan (start.t, start.value, end.t, end.value); // renders, so previews
+    }
+    else
+        window.updateReadouts();
 }

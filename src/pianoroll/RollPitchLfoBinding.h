@@ -86,6 +86,12 @@ public:
     /** Keeps the displaced LFOs at their beats when the edited note's length changes. */
     void followNoteInLfoDialog (int noteId, double newLength);
 
+    /** Brings the open window in step with its note after an edit elsewhere: a new length is followed
+        (followNoteInLfoDialog); pitch points that differ from those the preview last left re-read the placed LFOs'
+        anchors, give the window the new curve and span, and preview again.
+    */
+    void syncLfoDialogToNote();
+
     /** A click on one of the LFOs the open window placed on its note loads that LFO's settings into the window. */
     void selectLfoDialogSpan (int noteId, int lfoIndex);
 
@@ -136,6 +142,7 @@ private:
     std::vector<int> lfoOtherNotes;
     std::map<int, std::vector<NoteLfo>> lfoOtherPreviews;
     std::array<double, 4> lfoSpanView {}; ///< t0, t1, p0, p1 of the main span as last placed
+    CurvePointList lfoCachedPoints; ///< the note's pitch points as the preview last left them
 
     NoteLfo lastLfo;
     double lastLfoRate = 0.0;

@@ -20,12 +20,12 @@ double RollPitchLfoBinding::matchedCycles (double cycles, int speedAnchor) noexc
 
 double RollPitchLfoBinding::matchedLfoRate() const
 {
-    const auto* window = roll.getToolWindows().lfoDialog.get();
+    const auto* window = roll.getToolWindows().lfoWindow.get();
 
     if (window == nullptr || ! isOpenOnPitch() || ! window->isSameSpeed())
         return 0.0;
 
-    const auto* note = roll.findWorkingNote (roll.getToolWindows().lfoDialogNoteId);
+    const auto* note = roll.findWorkingNote (roll.getToolWindows().lfoNoteId);
 
     if (note == nullptr)
         return 0.0;

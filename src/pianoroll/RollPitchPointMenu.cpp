@@ -146,8 +146,7 @@ void editPoints (PianoRollEditor& roll, const PointsByNote& points, Change chang
             return true;
         });
 
-    if (edited > 0 && roll.getToolWindows().lfoDialog != nullptr
-        && points.count (roll.getToolWindows().lfoDialogNoteId) != 0)
+    if (edited > 0 && roll.getToolWindows().lfoWindow != nullptr && points.count (roll.getToolWindows().lfoNoteId) != 0)
         roll.syncLfoDialogToNote();
 
     roll.repaint();

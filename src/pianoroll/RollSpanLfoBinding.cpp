@@ -166,7 +166,7 @@ void followWrittenAnchors (LfoSpanEdit& edit, const std::vector<Record>& list, c
 //==============================================================================
 bool RollSpanLfoBinding::isActive() const noexcept
 {
-    return lfoSpanEdit.active && roll.getToolWindows().lfoDialog != nullptr;
+    return lfoSpanEdit.active && roll.getToolWindows().lfoWindow != nullptr;
 }
 
 bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
@@ -198,7 +198,7 @@ bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
 
 void RollSpanLfoBinding::setLfoDialogBaseCurve()
 {
-    auto* window = roll.getToolWindows().lfoDialog.get();
+    auto* window = roll.getToolWindows().lfoWindow.get();
     CurvePointList q;
 
     if (! isActive() || window == nullptr || ! readSpanBasePoints (q))
@@ -389,7 +389,7 @@ int RollSpanLfoBinding::applySpanLfo()
 
 void RollSpanLfoBinding::syncSpanLfoDialog()
 {
-    auto* window = roll.getToolWindows().lfoDialog.get();
+    auto* window = roll.getToolWindows().lfoWindow.get();
     const auto* store = roll.getNoteSequence();
     auto& e = lfoSpanEdit;
 
@@ -432,8 +432,8 @@ void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int 
 {
     auto& windows = roll.getToolWindows();
 
-    if (windows.lfoDialog != nullptr && windows.lfoDialog->onCancel)
-        windows.lfoDialog->onCancel();
+    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
+        windows.lfoWindow->onCancel();
 
     roll.syncNotesFromStore();
     const auto* store = roll.getNoteSequence();
@@ -477,8 +477,8 @@ void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int
 {
     auto& windows = roll.getToolWindows();
 
-    if (windows.lfoDialog != nullptr && windows.lfoDialog->onCancel)
-        windows.lfoDialog->onCancel();
+    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
+        windows.lfoWindow->onCancel();
 
     const auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
@@ -520,10 +520,10 @@ void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
     auto& windows = roll.getToolWindows();
 
     // The old window goes at once: a span window has no note of its own
-    windows.lfoDialog.reset();
-    windows.lfoDialog = std::make_unique<LFODialog>();
-    windows.lfoDialogNoteId = -1;
-    auto& window = *windows.lfoDialog;
+    windows.lfoWindow.reset();
+    windows.lfoWindow = std::make_unique<LFODialog>();
+    windows.lfoNoteId = -1;
+    auto& window = *windows.lfoWindow;
     window.hideKeepFixed();
     window.disableFollowMode();
     window.setNoteBeats (noteBeats);
@@ -582,10 +582,10 @@ void RollSpanLfoBinding::closeLfoDialog()
     auto& windows = roll.getToolWindows();
     lfoSpanEdit = {};
 
-    if (windows.lfoDialog != nullptr)
-        windows.lfoDialog->setVisible (false);
+    if (windows.lfoWindow != nullptr)
+        windows.lfoWindow->setVisible (false);
 
-    roll.releaseChildAsync (windows.lfoDialog);
+    roll.closeToolWindow (windows.lfoWindow);
 }
 
 void RollSpanLfoBinding::finishExpression (int noteId, bool updateGroup)

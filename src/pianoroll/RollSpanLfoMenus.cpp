@@ -117,7 +117,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
     // The record the open window previews: the window's own buttons
     if (target.livePreview && binding.isActive())
     {
-        auto* window = windows.lfoDialog.get();
+        auto* window = windows.lfoWindow.get();
 
         if (item == MenuItem::bake && window->onBake)
             window->onBake();
@@ -129,8 +129,8 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
         return;
     }
 
-    if (windows.lfoDialog != nullptr && windows.lfoDialog->onCancel)
-        windows.lfoDialog->onCancel();
+    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
+        windows.lfoWindow->onCancel();
 
     const auto sameAs = [&target] (const auto& r)
     { return std::abs (r.t0 - target.t0) <= sameSpan && std::abs (r.t1 - target.t1) <= sameSpan; };

@@ -18,7 +18,7 @@ float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; 
 //==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
 {
-    const auto& expression = roll.getToolWindows().expressionTool;
+    const auto& expression = roll.getToolWindows().exprToolWindow;
 
     if (expression == nullptr || ! expression->isVisible())
         return false;
@@ -68,23 +68,23 @@ void RollToolLaunchers::closeWindow (juce::Component* window)
     const auto release = [this] (auto& slot)
     {
         disconnectToolWindow (*slot);
-        roll.releaseChildAsync (slot);
+        roll.closeToolWindow (slot);
     };
 
     if (window == nullptr)
         return;
 
-    if (window == windows.unisonDialog.get())
-        release (windows.unisonDialog);
-    else if (window == windows.arpDialog.get())
-        release (windows.arpDialog);
-    else if (window == windows.quantizeDialog.get())
-        release (windows.quantizeDialog);
-    else if (window == windows.grooveDialog.get())
+    if (window == windows.unisonWindow.get())
+        release (windows.unisonWindow);
+    else if (window == windows.arpWindow.get())
+        release (windows.arpWindow);
+    else if (window == windows.quantizeWindow.get())
+        release (windows.quantizeWindow);
+    else if (window == windows.grooveWindow.get())
     {
-        windows.grooveDialog->onBake = nullptr;
-        windows.grooveDialog->onScopeChanged = nullptr;
-        release (windows.grooveDialog);
+        windows.grooveWindow->onBake = nullptr;
+        windows.grooveWindow->onScopeChanged = nullptr;
+        release (windows.grooveWindow);
     }
 }
 
@@ -115,13 +115,13 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
             roll.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
     };
 
-    if (auto* unison = windows.unisonDialog.get(); unison != nullptr && unison->isVisible())
+    if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
         step (unison->history);
-    else if (auto* arp = windows.arpDialog.get(); arp != nullptr && arp->isVisible())
+    else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
-    else if (auto* quantize = windows.quantizeDialog.get(); quantize != nullptr && quantize->isVisible())
+    else if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
         step (quantize->history);
-    else if (auto* groove = windows.grooveDialog.get(); groove != nullptr && groove->isVisible())
+    else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
         step (groove->history);
     else
         return false;
@@ -133,16 +133,16 @@ void RollToolLaunchers::cancelOpenTools()
 {
     auto& windows = roll.getToolWindows();
 
-    if (windows.unisonDialog != nullptr)
+    if (windows.unisonWindow != nullptr)
         cancelUnison();
 
-    if (windows.arpDialog != nullptr)
+    if (windows.arpWindow != nullptr)
         cancelArp();
 
-    if (windows.quantizeDialog != nullptr)
+    if (windows.quantizeWindow != nullptr)
         cancelQuantize();
 
-    if (windows.grooveDialog != nullptr)
+    if (windows.grooveWindow != nullptr)
         cancelGroove();
 
     if (pitchLfo.isOpenOnPitch())
@@ -261,7 +261,7 @@ void RollToolLaunchers::showArpDialog()
         return;
 
     // A run still open is cancelled first: its sources come back (and stay selected) before the new run takes them
-    if (roll.getToolWindows().arpDialog != nullptr)
+    if (roll.getToolWindows().arpWindow != nullptr)
         cancelArp();
 
     if (! selection.hasNotes())
@@ -290,7 +290,7 @@ void RollToolLaunchers::showArpDialog()
             store->removeNoteById (k.note.id);
     }
 
-    auto& slot = roll.getToolWindows().arpDialog;
+    auto& slot = roll.getToolWindows().arpWindow;
     slot = std::make_unique<ArpDialog>();
     auto& window = *slot;
     window.barLength = roll.getBeatsPerBar();
@@ -304,7 +304,7 @@ void RollToolLaunchers::showArpDialog()
     window.onPreview = [this, safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll),
                         open = &window] (std::vector<NoteData> result)
     {
-        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().arpDialog.get() == open)
+        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().arpWindow.get() == open)
             writeFreshPreview (arpPreviewIds, std::move (result));
     };
     window.onApply = [this] { applyArp(); };
@@ -328,7 +328,7 @@ void RollToolLaunchers::applyArp()
     arpSourceNotes.clear();
     arpSourceIds.clear();
     arpPreviewIds.clear();
-    closeWindow (roll.getToolWindows().arpDialog.get());
+    closeWindow (roll.getToolWindows().arpWindow.get());
     refresh();
 }
 
@@ -344,6 +344,6 @@ void RollToolLaunchers::cancelArp()
 
     arpSourceNotes.clear();
     arpSourceIds.clear();
-    closeWindow (roll.getToolWindows().arpDialog.get());
+    closeWindow (roll.getToolWindows().arpWindow.get());
     refresh();
 }

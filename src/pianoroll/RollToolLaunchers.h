@@ -46,6 +46,12 @@ public:
     void showQuantizeDialog();
     void showGrooveDialog();
 
+    /** Write the kept notes of the Quantize or the Groove window back over the live notes of their ids (a note
+        deleted meanwhile stays deleted), in one publish.
+    */
+    void restoreQuantizeSourceNotes();
+    void restoreGrooveSourceNotes();
+
     /** The last applied Quantize settings on the selection, one undo step; before any Apply, opens the window. */
     void quickQuantize();
 
@@ -120,7 +126,6 @@ private:
     void cancelUnison();
 
     // Same-id tools
-    void writeBackById (const std::vector<NoteData>& sources);
     void applyQuantize();
     void cancelQuantize();
     void cancelGroove();

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-void RollToolLaunchers::writeBackById (const std::vector<NoteData>& sources)
+namespace
+{
+/** Each kept note overwrites the live note of its id (a note deleted meanwhile stays deleted), in one publish. */
+void writeBackById (PianoRollEditor& roll, const std::vector<NoteData>& sources)
 {
     if (auto* store = roll.getNoteSequence())
     {
@@ -18,6 +21,11 @@ void RollToolLaunchers::writeBackById (const std::vector<NoteData>& sources)
             store->replaceNoteById (note);
     }
 }
+} // namespace
+
+void RollToolLaunchers::restoreQuantizeSourceNotes() { writeBackById (roll, roll.quantizeSourceNotes); }
+
+void RollToolLaunchers::restoreGrooveSourceNotes() { writeBackById (roll, grooveSourceNotes); }
 
 //==============================================================================
 // Quantize
@@ -29,7 +37,7 @@ void RollToolLaunchers::showQuantizeDialog()
     auto& windows = roll.getToolWindows();
     auto& sources = roll.quantizeSourceNotes;
 
-    if (windows.quantizeDialog != nullptr)
+    if (windows.quantizeWindow != nullptr)
         cancelQuantize();
 
     sources = selectedWorkingNotes();
@@ -37,8 +45,8 @@ void RollToolLaunchers::showQuantizeDialog()
     if (sources.empty())
         return;
 
-    windows.quantizeDialog = std::make_unique<QuantizeDialog>();
-    auto& window = *windows.quantizeDialog;
+    windows.quantizeWindow = std::make_unique<QuantizeDialog>();
+    auto& window = *windows.quantizeWindow;
 
     if (hasLastQuantizeSettings)
     {
@@ -78,7 +86,7 @@ void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
             store->replaceNoteById (note);
     }
 
-    if (auto* window = roll.getToolWindows().quantizeDialog.get())
+    if (auto* window = roll.getToolWindows().quantizeWindow.get())
         if (window->inferredStartDivisions != result.startDivisionsUsed
             || window->inferredEndDivisions != result.endDivisionsUsed)
         {
@@ -131,7 +139,7 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
 
 void RollToolLaunchers::applyQuantize()
 {
-    auto* window = roll.getToolWindows().quantizeDialog.get();
+    auto* window = roll.getToolWindows().quantizeWindow.get();
     const auto sources = roll.quantizeSourceNotes;
 
     if (window != nullptr)
@@ -144,7 +152,7 @@ void RollToolLaunchers::applyQuantize()
     if (auto* store = roll.getNoteSequence())
     {
         NoteSequence::ScopedBatch batch (*store);
-        writeBackById (sources);
+        restoreQuantizeSourceNotes();
         quantizeNotes (sources, lastQuantizeSettings);
     }
 
@@ -155,9 +163,9 @@ void RollToolLaunchers::applyQuantize()
 
 void RollToolLaunchers::cancelQuantize()
 {
-    writeBackById (roll.quantizeSourceNotes);
+    restoreQuantizeSourceNotes();
     roll.quantizeSourceNotes.clear();
-    closeWindow (roll.getToolWindows().quantizeDialog.get());
+    closeWindow (roll.getToolWindows().quantizeWindow.get());
     refresh();
 }
 
@@ -186,7 +194,7 @@ GrooveSettings RollToolLaunchers::grooveFromWindow() const
     auto groove = roll.getSnapping().getGroove();
     groove.enabled = true;
 
-    if (const auto* window = roll.getToolWindows().grooveDialog.get())
+    if (const auto* window = roll.getToolWindows().grooveWindow.get())
     {
         groove.divisionsPerBeat = window->settings.divisionsPerBeat;
         groove.swing = window->settings.swing;
@@ -207,7 +215,7 @@ void RollToolLaunchers::showGrooveDialog()
 
     auto& windows = roll.getToolWindows();
 
-    if (windows.grooveDialog != nullptr)
+    if (windows.grooveWindow != nullptr)
         cancelGroove();
 
     grooveSourceNotes = store->copyNotes();
@@ -222,8 +230,8 @@ void RollToolLaunchers::showGrooveDialog()
     if (grooveLaunchSelection.empty() && selection.hasPrimary())
         grooveLaunchSelection.insert (selection.getPrimaryId());
 
-    windows.grooveDialog = std::make_unique<GrooveDialog>();
-    auto& window = *windows.grooveDialog;
+    windows.grooveWindow = std::make_unique<GrooveDialog>();
+    auto& window = *windows.grooveWindow;
     window.settings.divisionsPerBeat = grooveAtLaunch.divisionsPerBeat;
     window.settings.swing = grooveAtLaunch.swing;
     window.settings.tighten = grooveAtLaunch.tighten;
@@ -298,12 +306,12 @@ void RollToolLaunchers::setGrooveSelectionOnly (bool selectionOnly)
     if (auto* store = roll.getNoteSequence())
     {
         NoteSequence::ScopedBatch batch (*store);
-        writeBackById (grooveSourceNotes);
+        restoreGrooveSourceNotes();
 
         if (selectionOnly)
             roll.setGrooveSettings (grooveAtLaunch);
 
-        if (roll.getToolWindows().grooveDialog != nullptr)
+        if (roll.getToolWindows().grooveWindow != nullptr)
             previewGroove (grooveFromWindow());
     }
 
@@ -320,7 +328,7 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
         const bool writes = ! grooveSourceNotes.empty() && (! grooveSelectionOnly || ! grooveLaunchSelection.empty());
 
         // Back to the launch state for the one undo step, then the grooved notes and the grid groove
-        writeBackById (grooveSourceNotes);
+        restoreGrooveSourceNotes();
         roll.setGrooveSettings (grooveAtLaunch);
 
         if (writes)
@@ -336,7 +344,7 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
     grooveWindowOpen = false;
     grooveSourceNotes.clear();
     grooveStraightNotes.clear();
-    closeWindow (roll.getToolWindows().grooveDialog.get());
+    closeWindow (roll.getToolWindows().grooveWindow.get());
     refresh();
 }
 
@@ -345,13 +353,13 @@ void RollToolLaunchers::cancelGroove()
     if (auto* store = roll.getNoteSequence())
     {
         NoteSequence::ScopedBatch batch (*store);
-        writeBackById (grooveSourceNotes);
+        restoreGrooveSourceNotes();
         roll.setGrooveSettings (grooveAtLaunch);
     }
 
     grooveWindowOpen = false;
     grooveSourceNotes.clear();
     grooveStraightNotes.clear();
-    closeWindow (roll.getToolWindows().grooveDialog.get());
+    closeWindow (roll.getToolWindows().grooveWindow.get());
     refresh();
 }

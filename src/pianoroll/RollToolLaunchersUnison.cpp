@@ -29,7 +29,7 @@ void RollToolLaunchers::showUnisonDialog()
     if (sourceId < 0)
         return;
 
-    auto& slot = roll.getToolWindows().unisonDialog;
+    auto& slot = roll.getToolWindows().unisonWindow;
 
     if (slot != nullptr)
     {
@@ -58,7 +58,7 @@ void RollToolLaunchers::showUnisonDialog()
     window.onPreview = [safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll),
                         open = &window] (std::vector<NoteData> voices)
     {
-        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().unisonDialog.get() == open)
+        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().unisonWindow.get() == open)
             r->getToolLaunchers().previewUnison (std::move (voices));
     };
     window.onApply = [this] { applyUnison(); };
@@ -81,7 +81,7 @@ void RollToolLaunchers::previewUnison (std::vector<NoteData> voices)
 
 void RollToolLaunchers::applyUnison()
 {
-    if (auto* window = roll.getToolWindows().unisonDialog.get())
+    if (auto* window = roll.getToolWindows().unisonWindow.get())
     {
         lastUnisonVoices = window->getVoices();
         lastUnisonDetune = window->getDetuneSemitones();
@@ -96,7 +96,7 @@ void RollToolLaunchers::applyUnison()
     unisonSource.clear();
     unisonSourceId = -1;
     unisonPreviewIds.clear();
-    closeWindow (roll.getToolWindows().unisonDialog.get());
+    closeWindow (roll.getToolWindows().unisonWindow.get());
     refresh();
 }
 
@@ -110,7 +110,7 @@ void RollToolLaunchers::cancelUnison()
 
     unisonSource.clear();
     unisonSourceId = -1;
-    closeWindow (roll.getToolWindows().unisonDialog.get());
+    closeWindow (roll.getToolWindows().unisonWindow.get());
     refresh();
 }
 

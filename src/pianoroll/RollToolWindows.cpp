@@ -32,15 +32,15 @@ RollToolWindows::~RollToolWindows() = default;
 bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noexcept
 {
     const juce::Component* const windows[] = {
-        arpDialog.get(),           tuneDialog.get(),
+        arpWindow.get(),           tuneDialog.get(),
         rampDialog.get(),          joinSettingsDialog.get(),
-        strumDialog.get(),         lfoDialog.get(),
-        unisonDialog.get(),        chopDialog.get(),
+        strumDialog.get(),         lfoWindow.get(),
+        unisonWindow.get(),        chopDialog.get(),
         rhythmDialog.get(),        scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(),  quantizeDialog.get(),
-        grooveDialog.get(),        simplifyDialog.get(),
+        keyboardMidiDialog.get(),  quantizeWindow.get(),
+        grooveWindow.get(),        simplifyDialog.get(),
         pitchSimplifyDialog.get(), equationDialog.get(),
-        midiTriggerDialog.get(),   expressionTool.get(),
+        midiTriggerDialog.get(),   exprToolWindow.get(),
         extensionPanel.get(),
     };
 
@@ -50,11 +50,11 @@ bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noe
 bool RollToolWindows::isAnyShowing() const noexcept
 {
     const juce::Component* const windows[] = {
-        tutorialOverlay.get(),     tuneFromPanel.get(),      arpDialog.get(),         tuneDialog.get(),
-        rampDialog.get(),          joinSettingsDialog.get(), strumDialog.get(),       lfoDialog.get(),
-        unisonDialog.get(),        chopDialog.get(),         rhythmDialog.get(),      scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(),  quantizeDialog.get(),     grooveDialog.get(),      simplifyDialog.get(),
-        pitchSimplifyDialog.get(), equationDialog.get(),     midiTriggerDialog.get(), expressionTool.get(),
+        tutorialOverlay.get(),     tuneFromPanel.get(),      arpWindow.get(),         tuneDialog.get(),
+        rampDialog.get(),          joinSettingsDialog.get(), strumDialog.get(),       lfoWindow.get(),
+        unisonWindow.get(),        chopDialog.get(),         rhythmDialog.get(),      scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(),  quantizeWindow.get(),     grooveWindow.get(),      simplifyDialog.get(),
+        pitchSimplifyDialog.get(), equationDialog.get(),     midiTriggerDialog.get(), exprToolWindow.get(),
         extensionPanel.get(),
     };
 
@@ -82,24 +82,24 @@ void closeLater (std::unique_ptr<WindowType>& slot)
 void RollToolWindows::closeAllButTutorial()
 {
     closeLater (tuneFromPanel);
-    closeLater (lfoDialog);
-    lfoDialogNoteId = -1;
-    closeLater (arpDialog);
+    closeLater (lfoWindow);
+    lfoNoteId = -1;
+    closeLater (arpWindow);
     closeLater (tuneDialog);
     closeLater (rampDialog);
-    closeLater (unisonDialog);
+    closeLater (unisonWindow);
     closeLater (chopDialog);
     closeLater (strumDialog);
     closeLater (joinSettingsDialog);
     closeLater (rhythmDialog);
-    closeLater (quantizeDialog);
-    closeLater (grooveDialog);
+    closeLater (quantizeWindow);
+    closeLater (grooveWindow);
     closeLater (scaleHighlightDialog);
     closeLater (keyboardMidiDialog);
     closeLater (simplifyDialog);
     closeLater (pitchSimplifyDialog);
     closeLater (equationDialog);
     closeLater (midiTriggerDialog);
-    closeLater (expressionTool);
+    closeLater (exprToolWindow);
     closeLater (extensionPanel);
 }

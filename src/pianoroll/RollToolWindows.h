@@ -34,7 +34,7 @@ class UnisonDialog;
     The floating tool windows and overlays the roll owns: one slot per window, null while it is closed.
 
     A window is opened by making its slot and adding it to the roll as a child; it is closed with the roll's
-    releaseChildAsync. The roll keeps the windows of the panel area inside that area as they move.
+    closeToolWindow. The roll keeps the windows of the panel area inside that area as they move.
 */
 struct RollToolWindows
 {
@@ -54,24 +54,24 @@ struct RollToolWindows
 
     std::unique_ptr<TutorialOverlay> tutorialOverlay;
     std::unique_ptr<TuneFromPanel> tuneFromPanel;
-    std::unique_ptr<LFODialog> lfoDialog;
-    int lfoDialogNoteId = -1;
-    std::unique_ptr<ArpDialog> arpDialog;
+    std::unique_ptr<LFODialog> lfoWindow;
+    int lfoNoteId = -1;
+    std::unique_ptr<ArpDialog> arpWindow;
     std::unique_ptr<TuneDialog> tuneDialog;
     std::unique_ptr<RampDialog> rampDialog;
-    std::unique_ptr<UnisonDialog> unisonDialog;
+    std::unique_ptr<UnisonDialog> unisonWindow;
     std::unique_ptr<ChopDialog> chopDialog;
     std::unique_ptr<StrumDialog> strumDialog;
     std::unique_ptr<JoinSettingsDialog> joinSettingsDialog;
     std::unique_ptr<RhythmDialog> rhythmDialog;
-    std::unique_ptr<QuantizeDialog> quantizeDialog;
-    std::unique_ptr<GrooveDialog> grooveDialog;
+    std::unique_ptr<QuantizeDialog> quantizeWindow;
+    std::unique_ptr<GrooveDialog> grooveWindow;
     std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;
     std::unique_ptr<KeyboardMidiDialog> keyboardMidiDialog;
     std::unique_ptr<SimplifyDialog> simplifyDialog;
     std::unique_ptr<PitchSimplifyDialog> pitchSimplifyDialog;
     std::unique_ptr<EquationDialog> equationDialog;
     std::unique_ptr<MidiTriggerDialog> midiTriggerDialog;
-    std::unique_ptr<ExpressionToolDialog> expressionTool;
+    std::unique_ptr<ExpressionToolDialog> exprToolWindow;
     std::unique_ptr<ExtensionPanel> extensionPanel;
 };

@@ -255,7 +255,7 @@ void RollTuningPanels::closeJiRatioDialog()
         return;
 
     jiRatioDialog->setVisible (false);
-    roll.releaseChildAsync (jiRatioDialog);
+    roll.closeToolWindow (jiRatioDialog);
 }
 
 void PianoRollEditor::showJiRatioDialog (const std::set<int>& ids) { getTuningPanels().showJiRatioDialog (ids); }

@@ -21,6 +21,10 @@ double ProcessorRollHost::getCurrentTempo() const
     return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
 }
 
+double ProcessorRollHost::getEngineSampleRate() const { return processor.getSampleRate(); }
+
+int ProcessorRollHost::getEngineBlockSize() const { return processor.getBlockSize(); }
+
 bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
     return processor.pushUiMidi (juce::MidiMessage (status, data1, data2));

@@ -19,6 +19,8 @@ public:
     double getLastHostBeat() const override;
     int getHostTimeSignaturePacked() const override;
     double getCurrentTempo() const override;
+    double getEngineSampleRate() const override;
+    int getEngineBlockSize() const override;
 
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void requestAllNotesOff() override;

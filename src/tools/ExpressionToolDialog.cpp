@@ -18,11 +18,22 @@ const char* const envelopeButtonNames[] = { "Flat", "Rise", "Fall", "Tent", "Dom
 
 } // namespace
 
-juce::uint32 ExpressionToolDialog::targetColour (int target)
+juce::uint32 expressionTargetColour (int target)
 {
     static const juce::uint32 defaults[] = { 0xffffc93c, 0xff3ff0a0, 0xff5fe0ff, 0xffff4d3a };
-    const int slot = juce::jlimit (0, 3, target);
+    const int slot = target >= 0 && target <= 2 ? target : 3;
     return resolveUiColour (2 + slot, defaults[slot]);
+}
+
+juce::Colour pageAccentColour (int page, int target)
+{
+    if (page == 1)
+        return juce::Colour (0xfffbbf24);
+
+    if (page == 2)
+        return juce::Colour (getThemeManager().getAccent2Colour());
+
+    return juce::Colour (expressionTargetColour (target));
 }
 
 namespace
@@ -228,7 +239,7 @@ void ExpressionToolDialog::buildControls()
                                     safe->onUnlink (result == 1);
                             });
     };
-    savedButton.onClick = [this] { showSavedShapesMenu(); };
+    savedButton.onClick = [this] { showExprSavedShapesMenu(); };
 
     for (auto* b : { &savedButton, &saveButton, &fitButton, &removeGroupButton, &unlinkButton, &joinGroupButton })
         b->setGlowColour (juce::Colour (0xff64748b));
@@ -306,15 +317,21 @@ void ExpressionToolDialog::syncControls()
     const auto [top, bottom] = exprwindow::shapeLabels (s);
     shapeCanvas.topLabel = top;
     shapeCanvas.bottomLabel = bottom;
-    shapeCanvas.curveColour = targetColour (s.target);
-    depthCanvas.curveColour = 0xfffbbf24;
-    speedCanvas.curveColour = getThemeManager().getAccent2Colour();
-    shapeCanvas.endsLinked = exprwindow::shapeLoops (s.shape);
+    shapeCanvas.curveColour = pageAccentColour (0, s.target).getARGB();
+    depthCanvas.curveColour = pageAccentColour (1, s.target).getARGB();
+    speedCanvas.curveColour = pageAccentColour (2, s.target).getARGB();
+    updateLoopBadge();
 
     for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
         canvas->repaint();
 
     repaint();
+}
+
+void ExpressionToolDialog::updateLoopBadge()
+{
+    shapeCanvas.endsLinked = exprwindow::shapeLoops (state.settings.shape);
+    shapeCanvas.repaint();
 }
 
 void ExpressionToolDialog::setTarget (int target)
@@ -492,8 +509,8 @@ juce::Result ExpressionToolDialog::saveCurrentCurve()
 {
     static const char* const prefixes[] = { "Shape", "Depth", "Speed" };
     juce::File written;
-    auto result = shapefiles::saveShapeToFolder (shapelib::getShapesFolder(), pageCanvas().points, editPage != 0,
-                                                 prefixes[editPage], written);
+    auto result = shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), pageCanvas().points, editPage != 0,
+                                                  prefixes[editPage], written);
 
     if (result.failed())
     {
@@ -605,7 +622,7 @@ juce::String ExpressionToolDialog::getGroupStatusText() const
                                         group.groupNoteCount, group.joiningCount);
 }
 
-void ExpressionToolDialog::showSavedShapesMenu()
+void ExpressionToolDialog::showExprSavedShapesMenu()
 {
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
     shapelib::showSavedShapesMenu (
@@ -613,7 +630,7 @@ void ExpressionToolDialog::showSavedShapesMenu()
         [safe]
         {
             if (safe != nullptr)
-                safe->showSavedShapesMenu();
+                safe->showExprSavedShapesMenu();
         },
         [safe] (int result, const std::vector<shapefiles::SavedShapeEntry>& entries)
         {

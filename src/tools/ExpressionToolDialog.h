@@ -13,6 +13,16 @@
 #include <functional>
 #include <vector>
 
+/** The colour of an expression target: the colour hook's (resolveUiColour ids 2..5), else pressure
+    0xffffc93c, slide 0xff3ff0a0, pan 0xff5fe0ff and any other value (velocity) 0xffff4d3a.
+*/
+juce::uint32 expressionTargetColour (int target);
+
+/** The accent of the Expression tool's page: Shape the target's colour, Depth 0xfffbbf24, Speed the theme's
+    second accent.
+*/
+juce::Colour pageAccentColour (int page, int target);
+
 /** The floating panel in which the user edits one Expression shape for the notes it opened on. It never touches
     notes: every change ends in notifyChanged (onChange), and the roll rebuilds the preview from `getSettings`;
     Apply, Cancel, Bake and the group buttons only call back.
@@ -54,13 +64,15 @@ public:
     juce::Result saveCurrentCurve();
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
     /** The saved-shapes menu; after a row's delete it opens again. */
-    void showSavedShapesMenu();
+    void showExprSavedShapesMenu();
     /** The menu's result for an item id (0: dismissed). */
     void savedShapesMenuResult (int itemId, const std::vector<shapefiles::SavedShapeEntry>& entries);
     void fitViews();
 
     void syncControls();
     void notifyChanged();
+    /** Lights the shape canvas's loop badge when the shape loops (shapeLoops). */
+    void updateLoopBadge();
     void updateValueLabels();
     void setCanvasPointsQuietly (WaveformCanvas& canvas, const CurvePointList& points);
 
@@ -117,9 +129,6 @@ public:
     bool isAdvancedOpen() const noexcept { return advancedOpen; }
     void setAdvancedOpen (bool open);
     bool wasMovedByUser() const noexcept { return movedByUser; }
-
-    /** The target's colour: the colour hook's, else pressure amber, slide green, pan cyan, velocity red. */
-    static juce::uint32 targetColour (int target);
 
     /** The group header's status text. */
     juce::String getGroupStatusText() const;

@@ -320,8 +320,9 @@ void ExpressionToolDialog::paintSpreadCards (juce::Graphics& g, float s)
 void ExpressionToolDialog::paintPageTabs (juce::Graphics& g, float s)
 {
     static const char* const pages[] = { "SHAPE", "DEPTH", "SPEED" };
-    const juce::Colour accents[] = { juce::Colour (targetColour (state.settings.target)), juce::Colour (0xfffbbf24),
-                                     juce::Colour (getThemeManager().getAccent2Colour()) };
+    const juce::Colour accents[] = { pageAccentColour (0, state.settings.target),
+                                     pageAccentColour (1, state.settings.target),
+                                     pageAccentColour (2, state.settings.target) };
     for (int i = 0; i < 3; ++i)
     {
         const auto r = layout.pageTabs[(size_t) i];
@@ -414,7 +415,7 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     const float s = getAppSettings().getUiScale();
     const auto& st = state.settings;
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
-    const auto target = juce::Colour (targetColour (st.target));
+    const auto target = juce::Colour (expressionTargetColour (st.target));
 
     // Background and title.
     toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::panel, s);
@@ -475,8 +476,7 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     if (editPage != 0)
     {
         static const char* const spans[] = { "Match", "Each note", "Phrase" };
-        const auto pageAccent =
-            editPage == 1 ? juce::Colour (0xfffbbf24) : juce::Colour (getThemeManager().getAccent2Colour());
+        const auto pageAccent = pageAccentColour (editPage, st.target);
         const bool phraseSpeed = editPage == 2 && st.spread == 1;
         juce::Graphics::ScopedSaveState saved (g);
         if (phraseSpeed)

@@ -1,6 +1,7 @@
 #include "GrooveDialog.h"
 
 #include "app/AppSettings.h"
+#include "app/DrawingHelpers.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
 #include "tools/ToolWindowFrame.h"
@@ -55,7 +56,7 @@ juce::String knobTooltip (int knob)
           "Double-click to reset." },
     };
     const auto& t = texts[knob];
-    return juce::String (t.description) + "\n\nLowest:  " + t.low + "\nHighest:  " + t.high + "\n\n" + t.note;
+    return makeRangeTooltip (t.description, t.low, t.high, t.note);
 }
 } // namespace
 

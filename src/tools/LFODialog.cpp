@@ -681,8 +681,8 @@ juce::Result LFODialog::saveCurrentCurve()
 {
     static const char* const prefixes[] = { "Shape", "Depth", "Speed" };
     juce::File written;
-    auto result = shapefiles::saveShapeToFolder (shapelib::getShapesFolder(), currentCanvas().points, page != 0,
-                                                 prefixes[juce::jlimit (0, 2, page)], written);
+    auto result = shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), currentCanvas().points, page != 0,
+                                                  prefixes[juce::jlimit (0, 2, page)], written);
     statusText = result.wasOk() ? juce::String::fromUTF8 ("Saved \xe2\x9c\x93")
                                 : "Couldn't save the curve: " + result.getErrorMessage();
     repaint();

@@ -210,6 +210,11 @@ private:
     float uiScale() const;
     void paintPresetView (juce::Graphics&);
     void drawGridStepper (juce::Graphics&, juce::Rectangle<int>, bool horizontal, int value);
+    /** A row of adjacent pills, the selected one filled in its own colour. */
+    static void drawPills (juce::Graphics&, const juce::Rectangle<int>* rects, int count, int selected,
+                           const char* const* labels, const juce::Colour* colours, const juce::Font& font);
+    /** One slider row: caption at the left, value entry at the right edge, the slider between them. */
+    void layoutValueRow (juce::Label& caption, juce::Slider& slider, juce::Label& entry, int y);
     bool pressPresetView (juce::Point<int>);
 
     // Settings that are not held by a control.

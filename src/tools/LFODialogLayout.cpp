@@ -11,8 +11,10 @@ namespace
 {
 int scaled (int length, float s) { return juce::roundToInt (length * s); }
 
-void drawPillRow (juce::Graphics& g, const juce::Rectangle<int>* rects, int count, int selected,
-                  const char* const* labels, const juce::Colour* colours, const juce::Font& font)
+} // namespace
+
+void LFODialog::drawPills (juce::Graphics& g, const juce::Rectangle<int>* rects, int count, int selected,
+                           const char* const* labels, const juce::Colour* colours, const juce::Font& font)
 {
     const auto& theme = getThemeManager();
     const bool light = theme.isLightTheme();
@@ -51,7 +53,22 @@ void drawPillRow (juce::Graphics& g, const juce::Rectangle<int>* rects, int coun
         g.drawRoundedRectangle (whole.toFloat(), 2.0f, 1.0f);
     }
 }
-} // namespace
+
+void LFODialog::layoutValueRow (juce::Label& caption, juce::Slider& slider, juce::Label& entry, int y)
+{
+    // The caption as wide as the wider of the two captions, the entry at the right edge, the slider between
+    const float s = uiScale();
+    const int m = scaled (10, s);
+    const int row = scaled (22, s);
+    const auto captionFont = makeUiFontSemiBold (10.5f);
+    const int captionWidth = (int) std::ceil (std::max (captionFont.getStringWidthFloat ("Depth"),
+                                                        captionFont.getStringWidthFloat ("Cycles")))
+                             + scaled (10, s);
+
+    caption.setBounds (m, y, captionWidth, row);
+    entry.setBounds (getWidth() - m - scaled (32, s), y, scaled (32, s), row);
+    slider.setBounds (m + captionWidth, y, entry.getX() - scaled (6, s) - m - captionWidth, row);
+}
 
 void LFODialog::setPage (int index)
 {
@@ -229,20 +246,8 @@ void LFODialog::resized()
     }
 
     // Slider rows.
-    const auto captionFont = makeUiFontSemiBold (10.5f);
-    const int captionWidth = (int) std::ceil (std::max (captionFont.getStringWidthFloat ("Depth"),
-                                                        captionFont.getStringWidthFloat ("Cycles")))
-                             + scaled (10, s);
-
-    for (const auto& [caption, slider, entry, y] :
-         { std::tuple<juce::Label*, juce::Slider*, juce::Label*, int> { &cyclesCaption, &cyclesSlider, &cyclesEntry,
-                                                                        y5 },
-           { &depthCaption, &depthSlider, &depthEntry, y5 + row + scaled (4, s) } })
-    {
-        caption->setBounds (m, y, captionWidth, row);
-        entry->setBounds (w - m - scaled (32, s), y, scaled (32, s), row);
-        slider->setBounds (m + captionWidth, y, entry->getX() - scaled (6, s) - m - captionWidth, row);
-    }
+    layoutValueRow (cyclesCaption, cyclesSlider, cyclesEntry, y5);
+    layoutValueRow (depthCaption, depthSlider, depthEntry, y5 + row + scaled (4, s));
 
     // Buttons.
     const int y6 = y5 + 2 * row + scaled (4 + 8, s);
@@ -320,7 +325,7 @@ void LFODialog::paint (juce::Graphics& g)
     static const char* const tabLabels[] = { "SHAPE", "DEPTH", "SPEED" };
     const juce::Colour tabColours[] = { juce::Colour (theme.getAccentColour()), juce::Colour (theme.getAccent3Colour()),
                                         juce::Colour (theme.getAccent2Colour()) };
-    drawPillRow (g, areas.tabs, 3, page, tabLabels, tabColours, makeUiFontSemiBold (10.0f));
+    drawPills (g, areas.tabs, 3, page, tabLabels, tabColours, makeUiFontSemiBold (10.0f));
 
     drawGripDots (g, areas.grip.toFloat(), s);
     drawWindowCloseButton (g, areas.close.toFloat(), s, closeHovered);
@@ -383,7 +388,7 @@ void LFODialog::paint (juce::Graphics& g)
                                           areas.keepFixed[0].getX() - juce::roundToInt (10 * s),
                                           areas.keepFixed[0].getHeight()),
                     juce::Justification::centredLeft, true);
-        drawPillRow (g, areas.keepFixed, 3, held.speedAnchor, anchors, colours, makeUiFontSemiBold (9.5f));
+        drawPills (g, areas.keepFixed, 3, held.speedAnchor, anchors, colours, makeUiFontSemiBold (9.5f));
     }
 
     if (multiTarget)
@@ -392,7 +397,7 @@ void LFODialog::paint (juce::Graphics& g)
         const auto accent = juce::Colour (theme.getAccentColour());
         const juce::Colour colours[] = { accent, accent };
         const juce::Rectangle<int> rects[] = { areas.sameCycles, areas.sameSpeed };
-        drawPillRow (g, rects, 2, getAppSettings().getBool ("lfoMatchSpeed") ? 1 : 0, labels, colours,
-                     makeUiFontSemiBold (9.5f));
+        drawPills (g, rects, 2, getAppSettings().getBool ("lfoMatchSpeed") ? 1 : 0, labels, colours,
+                   makeUiFontSemiBold (9.5f));
     }
 }

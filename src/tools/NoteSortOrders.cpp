@@ -41,14 +41,14 @@ bool byRatioComplexity (int numA, int denA, int numB, int denB) noexcept
     return (long long) numA * denA < (long long) numB * denB;
 }
 
-void sortJoinEvents (std::vector<JoinEvent>& events)
+void joinEventOrder (std::vector<JoinEvent>& events)
 {
     sortWithTolerance (
         events, joinEventTolerance, [] (const JoinEvent& e) { return e.beat; },
         [] (const JoinEvent& e) { return (int) e.kind; });
 }
 
-void sortByBeatWithTolerance (std::vector<BeatKey>& items)
+void byBeatWithTolerance (std::vector<BeatKey>& items)
 {
     sortWithTolerance (
         items, beatTolerance, [] (const BeatKey& k) { return k.beat; }, [] (const BeatKey& k) { return k.tieKey; });
@@ -76,5 +76,5 @@ void strumOrder (std::vector<NoteData>& notes, int direction)
     }
 }
 
-void sortPointsByTimeStable (CurvePointList& points) { std::stable_sort (points.begin(), points.end(), byPointTime); }
+void byPointTimeStable (CurvePointList& points) { std::stable_sort (points.begin(), points.end(), byPointTime); }
 } // namespace NoteOrders

@@ -105,7 +105,7 @@ struct JoinEvent
 static constexpr double joinEventTolerance = 0.001;
 
 /** Sorts join events in their sweep order. */
-void sortJoinEvents (std::vector<JoinEvent>& events);
+void joinEventOrder (std::vector<JoinEvent>& events);
 
 /** A beat position with an integer tie key (the points a tuning preview lists). */
 struct BeatKey
@@ -115,7 +115,7 @@ struct BeatKey
 };
 
 /** Sorts beat positions, those within beatTolerance ordered by their tie key. */
-void sortByBeatWithTolerance (std::vector<BeatKey>& items);
+void byBeatWithTolerance (std::vector<BeatKey>& items);
 
 /** Sorts notes for a strum: by start, then each chord group (equal starts) by pitch: ascending for
     direction 0, descending for 1, as found for any other direction.
@@ -124,12 +124,12 @@ void strumOrder (std::vector<NoteData>& notes, int direction);
 
 /** Puts records back in the order of their former positions (stable). */
 template <typename Record, typename FormerIndexOf>
-void sortByFormerIndex (std::vector<Record>& records, FormerIndexOf formerIndexOf)
+void byFormerIndex (std::vector<Record>& records, FormerIndexOf formerIndexOf)
 {
     std::stable_sort (records.begin(), records.end(),
                       [&] (const Record& a, const Record& b) { return formerIndexOf (a) < formerIndexOf (b); });
 }
 
 /** Re-orders curve points by t, equal t keeping their order. */
-void sortPointsByTimeStable (CurvePointList& points);
+void byPointTimeStable (CurvePointList& points);
 } // namespace NoteOrders

@@ -38,11 +38,6 @@ std::vector<double> unisonOffsets (int voices, double detune)
 
 namespace
 {
-bool followsEnd (const NoteLfo& lfo, int pointCount)
-{
-    return lfo.followEnd && lfo.tied && ! lfo.ce && lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < pointCount;
-}
-
 void offsetWholeVoice (NoteData& voice, double offset)
 {
     if (voice.pitchPoints.empty())
@@ -82,38 +77,14 @@ CurvePoint envelopePoint (const CurvePoint& e, double value, double offset)
 void refitVoiceLfos (NoteData& voice)
 {
     voice.reanchorPitchLfos();
-
     const int count = (int) voice.pitchPoints.size();
-    auto lfos = voice.lfos;
 
-    for (auto& lfo : lfos)
-    {
-        lfo.followOffset = 0.0;
-        if (! followsEnd (lfo, count))
-            continue;
+    // Only an LFO that follows its end keeps an end offset (those get theirs anew); the others carry none
+    for (auto& lfo : voice.lfos)
+        if (! lfoFollowsEnd (lfo, count))
+            lfo.followOffset = 0.0;
 
-        NoteLfo flat = lfo;
-        flat.t0 = 0.0;
-        flat.t1 = 1.0;
-        flat.p0 = flat.p1 = 0.0;
-        flat.tied = flat.followEnd = true;
-        flat.perp = flat.cs = flat.ce = false;
-        const auto rendered = renderLfoPoints (flat, [] (double) { return 0.0; });
-        const double end = evaluatePointCurve (rendered, 1.0);
-        lfo.followOffset = std::isfinite (end) ? end : 0.0;
-    }
-
-    CurvePoints::applyLfoOffsets (voice.pitchPoints, voice.lfos, -1.0);
-
-    for (const auto& lfo : lfos)
-        if (lfo.followOffset != 0.0 && followsEnd (lfo, count)
-            && std::abs (voice.pitchPoints[(std::size_t) lfo.ai1].t - lfo.t1) <= 1e-9)
-            voice.pitchPoints[(std::size_t) lfo.ai1].value += lfo.followOffset;
-
-    for (auto& lfo : lfos)
-        lfo = anchorLfoToCurve (voice.pitchPoints, lfo);
-
-    voice.lfos = std::move (lfos);
+    refreshPitchLfoList (voice.pitchPoints, voice.lfos);
 }
 
 void shapeVoice (NoteData& voice, const NoteData& source, double offset, const CurvePointList& envelope)

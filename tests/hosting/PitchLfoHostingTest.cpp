@@ -61,7 +61,7 @@ TEST (PitchLfoHosting, AFourCycleLfoAppliedInTheRollPlaysFourBendPeaks)
         roll.setSize (1046, 588);
         roll.syncNotesFromStore();
         roll.showLfoDialog (id, 0, 1);
-        auto* window = roll.getToolWindows().lfoDialog.get();
+        auto* window = roll.getToolWindows().lfoWindow.get();
         ASSERT_NE (window, nullptr);
         window->setCyclesValue (4.0);
         window->setDepthValue (2.0);

@@ -240,6 +240,73 @@ TEST_F (EditFixture, ARemovedPitchLfoTakesItsEndOffsetWithIt)
     EXPECT_EQ (note (id).pitchPoints[1].value, 0.0);
 }
 
+TEST_F (EditFixture, RefreshingPitchLfosGivesFollowingLfosTheirEndOffsetAndLaysEveryLfoOnTheCurve)
+{
+    NoteData n = makeNote (60, 0);
+    n.pitchPoints = { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 4) };
+    const int id = sequence.addNote (n);
+
+    NoteLfo following; // over the first half; its wave ends a quarter cycle on, off the curve
+    following.ai0 = 0;
+    following.ai1 = 1;
+    following.t1 = 0.5;
+    following.cycles = 1.25;
+    following.followEnd = true;
+    following.shape = makeDefaultSineShape();
+
+    NoteLfo loose; // no anchors, stale end values
+    loose.t0 = 0.625;
+    loose.t1 = 0.875;
+    loose.shape = makeDefaultSineShape();
+    loose.followOffset = 0.75; // it does not follow: the offset never reaches the curve
+    sequence.setPitchLfos (id, { following, loose });
+    EXPECT_EQ (note (id).pitchPoints[1].value, 0.0);
+
+    const auto version = sequence.getVersion();
+    EXPECT_TRUE (sequence.refreshPitchLfos (id));
+    EXPECT_EQ (sequence.getVersion(), version + 1) << "one publish";
+
+    const auto after = note (id);
+    ASSERT_EQ (after.lfos.size(), 2u);
+    const double offset = followEndOffset (following);
+    EXPECT_GT (std::abs (offset), 1.0);
+    EXPECT_DOUBLE_EQ (after.lfos[0].followOffset, offset);
+    EXPECT_DOUBLE_EQ (after.pitchPoints[1].value, offset) << "the end anchor carries the offset";
+    EXPECT_DOUBLE_EQ (after.lfos[0].p1, offset);
+    ASSERT_FALSE (after.lfos[0].renderedPoints.empty());
+    EXPECT_NEAR (after.lfos[0].renderedPoints.back().value, offset, 1e-9) << "the wave lands on its end point";
+
+    EXPECT_EQ (after.lfos[1].followOffset, 0.75);
+    EXPECT_NEAR (after.lfos[1].p0, evalPitchCurve (after.pitchPoints, 0.625), 1e-12);
+    EXPECT_NEAR (after.lfos[1].p1, evalPitchCurve (after.pitchPoints, 0.875), 1e-12);
+    EXPECT_FALSE (after.lfos[1].renderedPoints.empty());
+
+    // Laid again, nothing moves (the old offset comes off before the new one goes on) and nothing is published
+    EXPECT_TRUE (sequence.refreshPitchLfos (id));
+    EXPECT_EQ (sequence.getVersion(), version + 1);
+    EXPECT_EQ (note (id).pitchPoints, after.pitchPoints);
+
+    EXPECT_FALSE (sequence.refreshPitchLfos (id + 100));
+}
+
+TEST (NoteLfoCopy, GivesEveryFieldAndPointListToTheDestination)
+{
+    NoteLfo source;
+    source.t0 = 0.25, source.t1 = 0.75, source.ai0 = 1, source.ai1 = 2, source.cycles = 3, source.followEnd = true;
+    source.shape = makeDefaultSineShape();
+    source.depthEnv = { CurvePoint (0, 1), CurvePoint (1, 0) };
+    source.speedEnv = { CurvePoint (0, 1), CurvePoint (1, 2) };
+    source.renderedPoints = { CurvePoint (0.25, 0), CurvePoint (0.75, 1) };
+
+    NoteLfo destination;
+    destination.shape = { CurvePoint (0, 0) };
+    copyNoteLfo (destination, source);
+    EXPECT_EQ (destination, source);
+
+    source.shape.clear();
+    EXPECT_EQ (destination.shape.size(), 5u) << "the copy keeps its own lists";
+}
+
 TEST_F (EditFixture, AddingAPitchLfoReplacesTheOnesItOverlaps)
 {
     NoteData n = makeNote (60, 0);

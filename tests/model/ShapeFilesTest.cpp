@@ -27,8 +27,8 @@ TEST (ShapeFiles, FileNamesAndFreeNames)
 
     TempFolder temp;
     juce::File first, second;
-    ASSERT_TRUE (saveShapeToFolder (temp.folder, makeDefaultSineShape(), false, "Shape", first).wasOk());
-    ASSERT_TRUE (saveShapeToFolder (temp.folder, makeDefaultSineShape(), false, "Shape", second).wasOk());
+    ASSERT_TRUE (saveShapeToLibrary (temp.folder, makeDefaultSineShape(), false, "Shape", first).wasOk());
+    ASSERT_TRUE (saveShapeToLibrary (temp.folder, makeDefaultSineShape(), false, "Shape", second).wasOk());
     EXPECT_EQ (first.getFileName(), "Shape 01.vshape");
     EXPECT_EQ (second.getFileName(), "Shape 02.vshape");
 
@@ -36,7 +36,7 @@ TEST (ShapeFiles, FileNamesAndFreeNames)
     ASSERT_TRUE (first.deleteFile());
     ASSERT_TRUE (temp.folder.getChildFile ("Shape 01.vshape").createDirectory().wasOk());
     juce::File third;
-    ASSERT_TRUE (saveShapeToFolder (temp.folder, makeDefaultSineShape(), false, "Shape", third).wasOk());
+    ASSERT_TRUE (saveShapeToLibrary (temp.folder, makeDefaultSineShape(), false, "Shape", third).wasOk());
     EXPECT_EQ (third.getFileName(), "Shape 03.vshape");
 }
 
@@ -45,8 +45,8 @@ TEST (ShapeFiles, ShapeRoundTripAndFileForm)
     TempFolder temp;
     const auto pluck = makePluckShapePoints();
     juce::File written;
-    ASSERT_TRUE (saveShapeToFolder (temp.folder, pluck, false, "Shape", written).wasOk());
-    ASSERT_TRUE (saveShapeToFolder (temp.folder, makeFlatShapePoints(), true, "Depth", written).wasOk());
+    ASSERT_TRUE (saveShapeToLibrary (temp.folder, pluck, false, "Shape", written).wasOk());
+    ASSERT_TRUE (saveShapeToLibrary (temp.folder, makeFlatShapePoints(), true, "Depth", written).wasOk());
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (written.loadFileAsData (bytes));
@@ -112,7 +112,7 @@ TEST (ShapeFiles, ReadOnlyFolderReportsTheFailure)
     ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
 
     juce::File written;
-    EXPECT_TRUE (saveShapeToFolder (locked, makeFlatShapePoints(), true, "Depth", written).failed());
+    EXPECT_TRUE (saveShapeToLibrary (locked, makeFlatShapePoints(), true, "Depth", written).failed());
     EXPECT_EQ (written, juce::File());
     EXPECT_TRUE (saveLfoPreset (locked.getChildFile ("p.vllfop"), {}).failed());
     chmod (locked.getFullPathName().toRawUTF8(), 0755);
@@ -125,7 +125,7 @@ TEST (ShapeFiles, AFileInTheFolderPlaceReportsTheFailure)
     ASSERT_TRUE (notAFolder.replaceWithText ("x"));
 
     juce::File written;
-    EXPECT_TRUE (saveShapeToFolder (notAFolder, makeFlatShapePoints(), true, "Depth", written).failed());
+    EXPECT_TRUE (saveShapeToLibrary (notAFolder, makeFlatShapePoints(), true, "Depth", written).failed());
     EXPECT_EQ (written, juce::File());
     EXPECT_TRUE (saveLfoPreset (notAFolder.getChildFile ("p"), {}).failed());
     EXPECT_TRUE (writeJsonFile (temp.folder, juce::var()).failed());
@@ -135,7 +135,7 @@ TEST (ShapeFiles, ReadOnlyFileStillReads)
 {
     TempFolder temp;
     juce::File written;
-    ASSERT_TRUE (saveShapeToFolder (temp.folder, makeSawShapePoints(), false, "Shape", written).wasOk());
+    ASSERT_TRUE (saveShapeToLibrary (temp.folder, makeSawShapePoints(), false, "Shape", written).wasOk());
     ASSERT_TRUE (written.setReadOnly (true));
     EXPECT_EQ (listSavedShapes (temp.folder).size(), 1u);
     written.setReadOnly (false);

@@ -138,16 +138,16 @@ TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
     PianoRollEditor roll (store);
 
     // An empty slot is left alone
-    roll.releaseChildAsync (roll.getToolWindows().arpDialog);
-    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
+    roll.closeToolWindow (roll.getToolWindows().arpWindow);
+    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
 
-    roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
-    roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
-    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpDialog.get());
+    roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
+    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
 
-    roll.releaseChildAsync (roll.getToolWindows().arpDialog);
+    roll.closeToolWindow (roll.getToolWindows().arpWindow);
 
-    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
+    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
     EXPECT_EQ (roll.getNumChildComponents(), 0);
     ASSERT_NE (window.getComponent(), nullptr);
     EXPECT_EQ (window->getParentComponent(), nullptr);

@@ -137,10 +137,10 @@ TEST_F (CurveGestureFixture, NoRailIsDrawnOrHitWhileTheLfoOrChopWindowIsOpen)
     ASSERT_EQ (railOver (1, 3).noteId, id);
 
     roll.showLfoDialog (id, 0, 4);
-    ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+    ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
     EXPECT_EQ (railOver (1, 3).noteId, -1);
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
-    roll.getToolWindows().lfoDialog->onCancel();
+    roll.getToolWindows().lfoWindow->onCancel();
     EXPECT_EQ (railOver (1, 3).noteId, id);
 
     roll.getToolWindows().chopDialog = std::make_unique<ChopDialog>();

@@ -373,12 +373,12 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
 
     // The LFO action opens its window; pressed again while the window shows, it only brings it to the front
     roll.runQuickAction (1);
-    auto* lfoWindow = roll.getToolWindows().lfoDialog.get();
+    auto* lfoWindow = roll.getToolWindows().lfoWindow.get();
     ASSERT_NE (lfoWindow, nullptr);
     ASSERT_TRUE (lfoWindow->isVisible());
     const auto shown = store.copyNotes();
     roll.runQuickAction (1);
-    EXPECT_EQ (roll.getToolWindows().lfoDialog.get(), lfoWindow);
+    EXPECT_EQ (roll.getToolWindows().lfoWindow.get(), lfoWindow);
     EXPECT_TRUE (store.copyNotes() == shown);
     lfoWindow->onCancel();
 

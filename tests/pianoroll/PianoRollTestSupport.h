@@ -63,6 +63,10 @@ struct StubRollHost : RollHost
     double tempo = 120.0;
     bool running = false;
     double getCurrentTempo() const override { return tempo; }
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    double getEngineSampleRate() const override { return sampleRate; }
+    int getEngineBlockSize() const override { return blockSize; }
     bool isTransportRunning() const override { return running; }
     double getLastHostBeat() const override { return -1.0; }
     int getHostTimeSignaturePacked() const override { return 0; }

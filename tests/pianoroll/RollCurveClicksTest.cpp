@@ -69,10 +69,8 @@ protected:
     {
         setCurve ({ point (0.0, 0.0), point (1.0, 0.0) });
         NoteLfo lfo;
-        lfo.t0 = 0.2;
+        lfo.t0 = 0.2; // inside the segment, on no point: no anchors
         lfo.t1 = 0.8;
-        lfo.ai0 = 0;
-        lfo.ai1 = 1;
         lfo.depth = 1.0;
         lfo.cycles = 1.0;
         lfo.shape = makeDefaultSineShape();
@@ -156,10 +154,10 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         if (c.result == 1)
         {
             // Edit opens the LFO window on this LFO; its Cancel leaves the note as it was
-            ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+            ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
             EXPECT_EQ (roll.getToolLaunchers().getPitchLfo().getEditIndex(), 0);
-            roll.getToolWindows().lfoDialog->onCancel();
-            EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
+            roll.getToolWindows().lfoWindow->onCancel();
+            EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
         }
 
         if (c.result == 2)
@@ -611,8 +609,8 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
 
     // Add LFO opens the LFO window on the span; Adjust Timing selects the clicked point; 0 does nothing
     EXPECT_EQ (choose ({ { id, 1 }, { id, 2 } }, 1, &PitchPointMenuIds::addLfo), 0);
-    ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
-    roll.getToolWindows().lfoDialog->onCancel();
+    ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
+    roll.getToolWindows().lfoWindow->onCancel();
     EXPECT_EQ (choose ({}, 3, &PitchPointMenuIds::adjustTiming), 0);
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
     RollPitchPointMenu::handlePointMenuResult (roll, RollPitchPointMenu::gather (roll, id, 1), 0);
@@ -672,11 +670,11 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
         roll.getSelection().setPrimaryId (id);
         roll.segmentButtonRects = { chip, {} };
         click (chip.getCentre());
-        ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+        ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
         ASSERT_EQ (note().lfos.size(), 1u);
         EXPECT_DOUBLE_EQ (note().lfos[0].t0, c.t0);
         EXPECT_DOUBLE_EQ (note().lfos[0].t1, c.t1);
-        roll.getToolWindows().lfoDialog->onCancel();
+        roll.getToolWindows().lfoWindow->onCancel();
         EXPECT_TRUE (note().lfos.empty());
     }
 
@@ -685,7 +683,7 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
     click (chip.getCentre());
     EXPECT_EQ (store.copyNotes().size(), 1u);
     roll.segmentButtonRects = {};
-    EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
+    EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
     EXPECT_FALSE (store.canUndo());
 }
 

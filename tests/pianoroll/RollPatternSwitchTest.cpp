@@ -66,14 +66,14 @@ protected:
         roll.getSelection().setPrimaryId (noteA);
         roll.previews.auditionNote = 60;
         roll.quantizeSourceNotes = store.copyNotes();
-        roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
-        roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
+        roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
+        roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
     }
 
     bool editsUntouched() const
     {
         return roll.getSelection().containsNote (noteA) && roll.previews.auditionNote == 60
-               && roll.getToolWindows().arpDialog != nullptr && ! roll.quantizeSourceNotes.empty();
+               && roll.getToolWindows().arpWindow != nullptr && ! roll.quantizeSourceNotes.empty();
     }
 
     RecordingRollHost rollHost;
@@ -101,7 +101,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         SCOPED_TRACE (juce::String (c.otherStore ? "other store" : "same store") + " at " + juce::String (c.offset));
         arm();
         auto& shown = c.otherStore ? other : store;
-        juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpDialog.get());
+        juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
         rollHost.sent.clear();
 
         roll.setSequence (shown, c.offset);
@@ -113,7 +113,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_EQ (roll.previews.auditionNote, -1);
         EXPECT_EQ (rollHost.sent.front(), (std::vector<int> { 0x8f, 60, 0 }));
         EXPECT_TRUE (roll.quantizeSourceNotes.empty());
-        EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
+        EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
         EXPECT_EQ (roll.getIndexOfChildComponent (window.getComponent()), -1);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (window.getComponent(), nullptr);

@@ -35,7 +35,7 @@ protected:
 
     void TearDown() override { getAppSettings().setBool ("lfoMatchSpeed", false, false); }
 
-    LFODialog* window() const { return roll->getToolWindows().lfoDialog.get(); }
+    LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
     RollPitchLfoBinding& binding() { return roll->getToolLaunchers().getPitchLfo(); }
     std::vector<NoteLfo> lfos (int id) const { return store.findNote (id)->lfos; }
 

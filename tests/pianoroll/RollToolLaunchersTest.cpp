@@ -97,10 +97,10 @@ protected:
     juce::Component* window (Tool t) const
     {
         auto& w = roll->getToolWindows();
-        return t == Tool::unison     ? (juce::Component*) w.unisonDialog.get()
-               : t == Tool::arp      ? (juce::Component*) w.arpDialog.get()
-               : t == Tool::quantize ? (juce::Component*) w.quantizeDialog.get()
-                                     : (juce::Component*) w.grooveDialog.get();
+        return t == Tool::unison     ? (juce::Component*) w.unisonWindow.get()
+               : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
+               : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
+                                     : (juce::Component*) w.grooveWindow.get();
     }
 
     /** One change in the window, as a control moved: the window previews through its callback. */
@@ -109,19 +109,19 @@ protected:
         auto& w = roll->getToolWindows();
 
         if (t == Tool::unison)
-            w.unisonDialog->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
+            w.unisonWindow->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
         else if (t == Tool::arp)
-            w.arpDialog->setKnob (ArpDialog::Knob::rate, 1.0 + step);
+            w.arpWindow->setKnob (ArpDialog::Knob::rate, 1.0 + step);
         else if (t == Tool::quantize)
         {
-            w.quantizeDialog->settings.startStrength = 0.5f + 0.25f * (float) step;
-            w.quantizeDialog->settingsChanged();
+            w.quantizeWindow->settings.startStrength = 0.5f + 0.25f * (float) step;
+            w.quantizeWindow->settingsChanged();
         }
         else
         {
-            w.grooveDialog->settings.swing = 0.5f + 0.5f * (float) step;
-            w.grooveDialog->settings.tail = 0.0f;
-            w.grooveDialog->settingsChanged();
+            w.grooveWindow->settings.swing = 0.5f + 0.5f * (float) step;
+            w.grooveWindow->settings.tail = 0.0f;
+            w.grooveWindow->settingsChanged();
         }
     }
 
@@ -130,15 +130,15 @@ protected:
         auto& w = roll->getToolWindows();
 
         if (t == Tool::unison)
-            w.unisonDialog->onApply();
+            w.unisonWindow->onApply();
         else if (t == Tool::arp)
-            w.arpDialog->onApply();
+            w.arpWindow->onApply();
         else if (t == Tool::quantize)
-            w.quantizeDialog->onApply();
+            w.quantizeWindow->onApply();
         else if (t == Tool::groove)
-            w.grooveDialog->onApply();
+            w.grooveWindow->onApply();
         else
-            w.grooveDialog->onBake();
+            w.grooveWindow->onBake();
     }
 
     void cancel (Tool t)
@@ -146,13 +146,13 @@ protected:
         auto& w = roll->getToolWindows();
 
         if (t == Tool::unison)
-            w.unisonDialog->onCancel();
+            w.unisonWindow->onCancel();
         else if (t == Tool::arp)
-            w.arpDialog->onCancel();
+            w.arpWindow->onCancel();
         else if (t == Tool::quantize)
-            w.quantizeDialog->onCancel();
+            w.quantizeWindow->onCancel();
         else
-            w.grooveDialog->onCancel();
+            w.grooveWindow->onCancel();
     }
 
     NoteSequence store, other;
@@ -281,7 +281,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     const int primary = *ids.rbegin();
     roll->getSelection().setPrimaryId (primary);
     roll->showUnisonDialog();
-    auto* window = roll->getToolWindows().unisonDialog.get();
+    auto* window = roll->getToolWindows().unisonWindow.get();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->sourceNote.id, primary);
     EXPECT_EQ (window->getPosition(), RollToolLaunchers::placeBottomRight (1046, 588, 420, 352).getPosition());
@@ -290,7 +290,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
 
     // A second launch only raises the window
     roll->showUnisonDialog();
-    EXPECT_EQ (roll->getToolWindows().unisonDialog.get(), window);
+    EXPECT_EQ (roll->getToolWindows().unisonWindow.get(), window);
 
     window->getVoicesSlider().setValue (5.0, juce::sendNotificationSync);
     const auto voices = roll->getToolLaunchers().getUnisonPreviewIds();
@@ -306,7 +306,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     roll->getSelection().clearNotes();
     roll->getSelection().setPrimaryId (*ids.begin());
     roll->runQuickAction (5);
-    EXPECT_EQ (roll->getToolWindows().unisonDialog, nullptr) << "applied settings run without a window";
+    EXPECT_EQ (roll->getToolWindows().unisonWindow, nullptr) << "applied settings run without a window";
     EXPECT_FALSE (store.hasNote (*ids.begin()));
     EXPECT_EQ (store.noteCount(), 1 + 5 + 5);
     EXPECT_EQ (store.getNumUndoStates(), 2);
@@ -315,17 +315,17 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
 TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBeforeAnyApply)
 {
     ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('u', 0, 'u')));
-    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
-    roll->getToolWindows().unisonDialog->onCancel();
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    roll->getToolWindows().unisonWindow->onCancel();
     EXPECT_EQ (store.noteCount(), 3);
 
     roll->runQuickAction (5);
-    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
-    roll->getToolWindows().unisonDialog->onCancel();
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    roll->getToolWindows().unisonWindow->onCancel();
 
     roll->handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
-    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
-    roll->getToolWindows().unisonDialog->onCancel();
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    roll->getToolWindows().unisonWindow->onCancel();
     EXPECT_EQ (store.noteCount(), 3);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -335,7 +335,7 @@ TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAn
     const int outside = store.addNoteAt (72, 2.25, 0.5);
     roll->syncNotesFromStore();
     launch (Tool::groove);
-    auto& w = *roll->getToolWindows().grooveDialog;
+    auto& w = *roll->getToolWindows().grooveWindow;
     EXPECT_EQ (w.selectionLabel, "Selection - 3 notes");
     w.onScopeChanged (true);
     previewStep (Tool::groove, 1);
@@ -350,7 +350,7 @@ TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAn
 TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeatsItInOneStep)
 {
     roll->quickQuantize();
-    ASSERT_NE (roll->getToolWindows().quantizeDialog, nullptr);
+    ASSERT_NE (roll->getToolWindows().quantizeWindow, nullptr);
     previewStep (Tool::quantize, 2);
     apply (Tool::quantize);
     ASSERT_TRUE (roll->getToolLaunchers().hasLastQuantize());
@@ -362,9 +362,9 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
     note.start = 0.30;
     store.replaceNoteById (note);
     roll->syncNotesFromStore();
-    roll->getToolWindows().quantizeDialog.reset();
+    roll->getToolWindows().quantizeWindow.reset();
     roll->quickQuantize();
-    EXPECT_EQ (roll->getToolWindows().quantizeDialog, nullptr);
+    EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_NE (store.findNote (moved)->start, 0.30);
     EXPECT_EQ (roll->getSelection().getNoteIds(), ids);
@@ -384,7 +384,7 @@ TEST_F (RollToolLaunchersTest, QuickUnisonGivesEveryNoteItsVoicesInOneUndoStep)
 
 TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithAToast)
 {
-    auto& expression = roll->getToolWindows().expressionTool;
+    auto& expression = roll->getToolWindows().exprToolWindow;
     expression = std::make_unique<ExpressionToolDialog>();
     roll->addAndMakeVisible (*expression);
     const auto notes = keysOf (store);
@@ -409,7 +409,7 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
     {
         roll->setRollHost (host);
         roll->showQuantizeDialog();
-        auto& window = *roll->getToolWindows().quantizeDialog;
+        auto& window = *roll->getToolWindows().quantizeWindow;
         window.settings.humanize = humanize;
         window.settings.humanizeJitterMs = 20.0f;
         window.settingsChanged();
@@ -441,7 +441,7 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
     slow.tempo = 90.0;
     roll->setRollHost (&slow);
     roll->showExpressionTool();
-    auto* expression = roll->getToolWindows().expressionTool.get();
+    auto* expression = roll->getToolWindows().exprToolWindow.get();
     ASSERT_NE (expression, nullptr);
     EXPECT_DOUBLE_EQ (expression->getState().tempoBpm, 90.0);
     expression->onCancel();
@@ -505,7 +505,7 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     const int undoStates = store.getNumUndoStates();
 
     ASSERT_TRUE (roll->keyPressed (shiftQ));
-    auto* quantize = roll->getToolWindows().quantizeDialog.get();
+    auto* quantize = roll->getToolWindows().quantizeWindow.get();
     ASSERT_NE (quantize, nullptr);
     quantize->history.isMouseButtonDown = [] { return false; };
     quantize->history.commitPending(); // the starting state
@@ -521,11 +521,11 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
 
     // The quick action applies the open window
     roll->runQuickAction (7);
-    EXPECT_EQ (roll->getToolWindows().quantizeDialog, nullptr);
+    EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 
     ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
-    EXPECT_NE (roll->getToolWindows().grooveDialog, nullptr);
+    EXPECT_NE (roll->getToolWindows().grooveWindow, nullptr);
 }
 } // namespace
 
@@ -543,7 +543,7 @@ TEST_F (RollToolLaunchersTest, AKnobNoticeQueuedForAClosedWindowNeverReachesAGon
         launch (t);
         auto& w = roll->getToolWindows();
         auto& knob =
-            t == Tool::arp ? w.arpDialog->getKnobSlider (ArpDialog::Knob::rate) : w.unisonDialog->getVoicesSlider();
+            t == Tool::arp ? w.arpWindow->getKnobSlider (ArpDialog::Knob::rate) : w.unisonWindow->getVoicesSlider();
         knob.setValue (knob.getValue() + 1.0, juce::sendNotificationAsync);
 
         // Teardown cancels the window and defers its deletion behind the queued notice
@@ -566,8 +566,8 @@ TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
     roll->syncNotesFromStore();
     roll->getSelection().setNoteIds ({ id });
     roll->showArpDialog();
-    ASSERT_NE (roll->getToolWindows().arpDialog, nullptr);
-    roll->getToolWindows().arpDialog->onCancel();
+    ASSERT_NE (roll->getToolWindows().arpWindow, nullptr);
+    roll->getToolWindows().arpWindow->onCancel();
     roll.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (store.copyNotes().size(), 1u);

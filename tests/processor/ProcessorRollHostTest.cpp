@@ -129,3 +129,13 @@ TEST (ProcessorRollHost, TheTempoIsTheHostsLastOneAndOneHundredTwentyWhenNoneIsK
 
     EXPECT_DOUBLE_EQ (tempoFollowedBy (nullptr), 120.0) << "a roll without a processor";
 }
+
+TEST (ProcessorRollHost, EngineTimingIsThePreparedRateAndBlockSize)
+{
+    VelmoraAudioProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 256); // as the plug-in wrapper does before it prepares
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.getRollHost().getEngineSampleRate(), 48000.0);
+    EXPECT_EQ (p.getRollHost().getEngineBlockSize(), 256);
+    p.releaseResources();
+}

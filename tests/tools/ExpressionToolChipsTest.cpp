@@ -285,7 +285,8 @@ TEST (ExpressionToolWindow, SavedMenuResultLoadsAndConverts)
     b.t = 1.0;
     b.value = 1.0;
     juce::File written;
-    ASSERT_TRUE (shapefiles::saveShapeToFolder (shapelib::getShapesFolder(), { a, b }, true, "Depth", written).wasOk());
+    ASSERT_TRUE (
+        shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), { a, b }, true, "Depth", written).wasOk());
     const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
     ASSERT_EQ (entries.size(), 1u);
 

@@ -1,4 +1,5 @@
 #include "app/AppSettings.h"
+#include "app/ThemeManager.h"
 #include "model/ExprShapeSettings.h"
 #include "model/LfoRender.h"
 #include "model/ShapePresets.h"
@@ -181,4 +182,49 @@ TEST (ExpressionToolWindow, CommitAndQuietButtonsAndPointReadoutsOnEveryCanvas)
     EXPECT_FALSE (window.getApplyButton().isColourOverridden() || window.getCancelButton().isColourOverridden());
     for (auto* canvas : { &window.getShapeCanvas(), &window.getDepthCanvas(), &window.getSpeedCanvas() })
         EXPECT_TRUE (canvas->showPointReadout);
+}
+
+TEST (ExpressionToolWindow, TargetAndPageColoursFollowTheColourHook)
+{
+    getColourOverrideHook().reset();
+
+    for (const auto& [target, colour] : { std::pair { 0, 0xffffc93cu },
+                                          { 1, 0xff3ff0a0u },
+                                          { 2, 0xff5fe0ffu },
+                                          { 3, 0xffff4d3au },
+                                          { 7, 0xffff4d3au },
+                                          { -1, 0xffff4d3au } })
+        EXPECT_EQ (expressionTargetColour (target), colour) << target;
+
+    getColourOverrideHook() = [] (int role) { return role == 3 ? 0xff102030u : 0u; };
+    EXPECT_EQ (expressionTargetColour (1), 0xff102030u) << "slide asks colour id 3";
+    EXPECT_EQ (expressionTargetColour (0), 0xffffc93cu);
+
+    EXPECT_EQ (pageAccentColour (0, 1).getARGB(), 0xff102030u);
+    EXPECT_EQ (pageAccentColour (1, 1).getARGB(), 0xfffbbf24u);
+    EXPECT_EQ (pageAccentColour (2, 1).getARGB(), getThemeManager().getAccent2Colour());
+    getColourOverrideHook().reset();
+}
+
+TEST (ExpressionToolWindow, LoopBadgeIsLitForAShapeWhoseEndsMeet)
+{
+    getAppSettings().setUiScalePercent (100);
+    ExpressionToolDialog window;
+    window.setSize (360, 480);
+
+    for (const auto& [shape, loops] : { std::pair { 5, true }, { 1, false }, { 8, true } })
+    {
+        window.chooseShape (shape);
+        EXPECT_EQ (window.getShapeCanvas().endsLinked, loops) << shape;
+    }
+
+    // Settings loaded by the roll light it too; a single point never loops
+    auto settings = window.getSettings();
+    settings.shape = { CurvePoint (0.0, 0.25), CurvePoint (1.0, 0.25 + 5.0e-7) };
+    window.loadSettings (settings);
+    EXPECT_TRUE (window.getShapeCanvas().endsLinked);
+    settings.shape = { CurvePoint (0.0, 0.25), CurvePoint (1.0, 0.75) };
+    window.loadSettings (settings);
+    EXPECT_FALSE (window.getShapeCanvas().endsLinked);
+    EXPECT_FALSE (shapeLoops ({ CurvePoint (0.0, 0.25) })) << "a single point never loops";
 }

@@ -1,4 +1,5 @@
 #include "tools/GrooveDialog.h"
+#include "app/DrawingHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,23 @@ TEST (GrooveDialog, PaintsItsParts)
     EXPECT_GT (at ({ 400.0f, 92.0f }).getBrightness(), at ({ 200.0f, 84.0f }).getBrightness() + 0.1f);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_GT (at ({ 260.0f, 240.0f }).getAlpha(), 0xe0);
+}
+
+TEST (GrooveDialog, KnobTooltipsListTheirEnds)
+{
+    EXPECT_EQ (makeRangeTooltip ("How much.", "-100% - less", "+100% - more", "0 is the centre."),
+               "How much.\n\nLowest:  -100% - less\nHighest:  +100% - more\n\n0 is the centre.");
+
+    // Each knob's tooltip, up to 8 units outside the knob, is built that way
+    OpenGroove open;
+
+    for (int knob = 0; knob < 4; ++knob)
+    {
+        const auto tip = open.dialog.tooltipAt (open.spotOf (GrooveDialog::Hit::knob, knob));
+        const int low = tip.indexOf ("\n\nLowest:  ");
+        const int high = tip.indexOf ("\nHighest:  ");
+        EXPECT_GT (low, 0) << knob;
+        EXPECT_GT (high, low) << knob;
+        EXPECT_GT (tip.indexOf (high + 1, "\n\n"), high) << knob; // then the note
+    }
 }

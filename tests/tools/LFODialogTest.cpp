@@ -529,7 +529,7 @@ TEST_F (LfoWindowFixture, SavedMenuResultPicksAShape)
     window->chooseShape (0);
     juce::File written;
     ASSERT_TRUE (
-        shapefiles::saveShapeToFolder (shapelib::getShapesFolder(), makeSawShapePoints(), false, "Shape", written)
+        shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), makeSawShapePoints(), false, "Shape", written)
             .wasOk());
     const auto entries = shapefiles::listSavedShapes (shapelib::getShapesFolder());
     ASSERT_EQ (entries.size(), 1u);

@@ -81,7 +81,7 @@ TEST (NoteSortOrders, TolerantOrdersGroupAtTheirTolerance)
     for (const auto& c : cases)
     {
         std::vector<NoteOrders::BeatKey> items { { c.a, c.tieA }, { c.b, c.tieB } };
-        NoteOrders::sortByBeatWithTolerance (items);
+        NoteOrders::byBeatWithTolerance (items);
         EXPECT_EQ (items[0].beat == c.a, c.aFirst) << c.a << " vs " << c.b;
     }
 
@@ -90,7 +90,7 @@ TEST (NoteSortOrders, TolerantOrdersGroupAtTheirTolerance)
                                                 { 2.0005, Kind::noteStart, 1 },
                                                 { 1.0, Kind::pitchPoint, 2 },
                                                 { 2.0020, Kind::noteStart, 3 } };
-    NoteOrders::sortJoinEvents (events);
+    NoteOrders::joinEventOrder (events);
     EXPECT_EQ (events[0].index, 2);
     EXPECT_EQ (events[1].index, 1); // the start within 0.001 of the end comes first
     EXPECT_EQ (events[2].index, 0);
@@ -104,7 +104,7 @@ TEST (NoteSortOrders, TolerantSortIsSafeOnDenseChains)
     std::vector<NoteOrders::BeatKey> items;
     for (int i = 0; i < 2000; ++i)
         items.push_back ({ (i * 7919 % 2000) * 0.004, (i * 31) % 5 });
-    NoteOrders::sortByBeatWithTolerance (items);
+    NoteOrders::byBeatWithTolerance (items);
 
     for (std::size_t i = 1; i < items.size(); ++i)
     {
@@ -119,13 +119,13 @@ TEST (NoteSortOrders, TolerantSortIsSafeOnDenseChains)
 TEST (NoteSortOrders, StableOrdersKeepEqualKeysInPlace)
 {
     CurvePointList points { CurvePoint (0.5, 1.0), CurvePoint (0.2, 2.0), CurvePoint (0.5, 3.0) };
-    NoteOrders::sortPointsByTimeStable (points);
+    NoteOrders::byPointTimeStable (points);
     EXPECT_DOUBLE_EQ (points[0].value, 2.0);
     EXPECT_DOUBLE_EQ (points[1].value, 1.0);
     EXPECT_DOUBLE_EQ (points[2].value, 3.0);
 
     std::vector<std::pair<int, char>> records { { 2, 'a' }, { 0, 'b' }, { 2, 'c' } };
-    NoteOrders::sortByFormerIndex (records, [] (const auto& r) { return r.first; });
+    NoteOrders::byFormerIndex (records, [] (const auto& r) { return r.first; });
     EXPECT_EQ (records[0].second, 'b');
     EXPECT_EQ (records[1].second, 'a');
     EXPECT_EQ (records[2].second, 'c');

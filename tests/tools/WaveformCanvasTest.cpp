@@ -317,3 +317,33 @@ TEST_F (CanvasFixture, PointReadoutShowsTheSelectedPointOnlyWhenAsked)
     canvas.showPointReadout = false;
     EXPECT_EQ (cornerOf (render()), bare);
 }
+
+TEST_F (CanvasFixture, ZoomGlyphIsAMinusOrAPlusCentredOnItsButton)
+{
+    getAppSettings().setUiScalePercent (200);
+    const juce::Rectangle<float> button (10.0f, 10.0f, 28.0f, 28.0f); // centre (24, 24)
+
+    for (const bool plus : { false, true })
+    {
+        SCOPED_TRACE (plus ? "plus" : "minus");
+        juce::Image image (juce::Image::ARGB, 48, 48, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            canvas.drawZoomGlyph (g, button, plus);
+        }
+
+        const auto lit = [&image] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 128; };
+
+        // A bar 12 pixels long and 2 thick at scale 2: from x 18 to 30 across the centre
+        EXPECT_TRUE (lit (19, 24));
+        EXPECT_TRUE (lit (29, 23));
+        EXPECT_FALSE (lit (16, 24));
+        EXPECT_FALSE (lit (31, 24));
+        EXPECT_EQ (lit (24, 19), plus);
+        EXPECT_EQ (lit (23, 29), plus);
+        EXPECT_FALSE (lit (24, 16));
+    }
+
+    getAppSettings().setUiScalePercent (100);
+}

@@ -130,6 +130,9 @@ public:
     /** The gestures badge and panel and the zoom strip; lays out their rectangles. */
     void drawOverlays (juce::Graphics& g, juce::Rectangle<float> bounds);
 
+    /** The minus (or, with plus, the plus) of a zoom button, in the graphics' current colour. */
+    void drawZoomGlyph (juce::Graphics& g, juce::Rectangle<float> button, bool plus) const;
+
     /** The hint row: as many leading items as fit, joined by middle dots. */
     void drawHintLine (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::StringArray& items, float alpha);
 

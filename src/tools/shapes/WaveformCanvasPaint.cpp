@@ -465,11 +465,7 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
                                                std::tuple { overlay.zoomIn, true, overlay.hovered == 3 } })
     {
         g.setColour (hovered ? c.bright : c.dim);
-        const auto centre = area.getCentre();
-        g.fillRect (juce::Rectangle<float> (6.0f * u, 1.0f * u).withCentre (centre));
-
-        if (plus)
-            g.fillRect (juce::Rectangle<float> (1.0f * u, 6.0f * u).withCentre (centre));
+        drawZoomGlyph (g, area, plus);
     }
 
     g.setFont (font);
@@ -486,6 +482,17 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
 
     g.setColour (fitColour);
     g.drawText ("FIT", overlay.fit, juce::Justification::centred, false);
+}
+
+void WaveformCanvas::drawZoomGlyph (juce::Graphics& g, juce::Rectangle<float> button, bool plus) const
+{
+    // Bars 6 units long and 1 thick, centred on the button, in the colour already set
+    const float u = scale();
+    const auto centre = button.getCentre();
+    g.fillRect (juce::Rectangle<float> (6.0f * u, 1.0f * u).withCentre (centre));
+
+    if (plus)
+        g.fillRect (juce::Rectangle<float> (1.0f * u, 6.0f * u).withCentre (centre));
 }
 
 float WaveformCanvas::getZoomControlsWidth() const
