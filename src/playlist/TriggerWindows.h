@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NoteData.h"
+#include "model/SharedNoteList.h"
 
 #include <cstdint>
 #include <vector>
@@ -77,7 +78,7 @@ public:
     sounding across the seam when its key also crosses the loop-back point, instead of being re-triggered.
     A call looks at most at five repeat passes (six when tied).
 */
-void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes, double from,
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
 
 /** True when any of the slot records has its active flag set. */

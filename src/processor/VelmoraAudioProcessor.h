@@ -24,6 +24,7 @@
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
 #include "ProcessorTriggerCues.h"
+#include "TriggerPlayback.h"
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
@@ -731,6 +732,15 @@ public:
     */
     ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
     void publishTriggerState();
+    /** After a state read: the cues that play one note's gesture find their note again; publishes on a change. */
+    void resyncGestureNotes();
+    /** The fired cues' play slots (TriggerPlayback; audio thread, stops on request from any thread). */
+    TriggerPlayback& getTriggerPlayback() noexcept { return triggerPlayback; }
+
+private:
+    TriggerPlayback triggerPlayback;
+
+public:
     int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
     bool pollAudioToUi (NoteData& note);
     bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }
