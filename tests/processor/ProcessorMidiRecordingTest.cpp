@@ -42,3 +42,85 @@ TEST (ProcessorMidiRecording, IncomingNotesAreRecordedWhileRecordingIsOnAndShown
     EXPECT_GE (notes[0].pitchPoints.size(), 2u);
     p.releaseResources();
 }
+
+namespace
+{
+/** A host play head that plays or stands still at the beat the test sets. */
+struct TestHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (ppq);
+        info.setBpm (120.0);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    double ppq = 0.0;
+    bool playing = false;
+};
+} // namespace
+
+TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesInOneStep)
+{
+    VelmoraAudioProcessor p;
+    TestHead head;
+    p.setPlayHead (&head);
+    p.prepareToPlay (48000.0, 6000); // a quarter beat a block at 120 bpm
+    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 6000);
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& m : messages)
+            midi.addEvent (m, 0);
+
+        p.processBlock (audio, midi);
+
+        if (head.playing)
+            head.ppq += 0.25;
+    };
+
+    auto& main = p.getMainSequence();
+    main.addNoteAt (40, 0.0, 1.0);
+    main.pushUndoState();
+    const auto undoDepth = main.undoDepth();
+    auto& recorder = p.getMidiRecorder();
+
+    // Armed, but the transport stands still: nothing is recorded.
+    recorder.setArmed (true);
+    block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 60) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
+
+    // Playing: a take of three notes, handed over in two parts, is one undo step.
+    head.playing = true;
+    block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 62), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
+    block ({ juce::MidiMessage::noteOff (1, 64), juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90) });
+    head.playing = false; // a note held when the transport stops ends there
+    block ({});
+    block ({});
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 2);
+    EXPECT_EQ (main.noteCount(), 4);
+    EXPECT_EQ (main.undoDepth(), undoDepth + 1);
+
+    main.undo();
+    EXPECT_EQ (main.noteCount(), 1);
+
+    // The next take is its own step.
+    head.playing = true;
+    block ({ juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 67) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
+    EXPECT_EQ (main.undoDepth(), undoDepth + 2);
+
+    // Disarmed: nothing more.
+    recorder.setArmed (false);
+    block ({ juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 69) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
+    p.releaseResources();
+}
