@@ -81,6 +81,14 @@ public:
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
 
+/** The same for a list of notes (the bakes' copies). */
+inline void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes,
+                                   double from, double to, bool tieAtLoop, TriggerNoteEmitter& emitter,
+                                   TriggerTrace* trace = nullptr)
+{
+    scheduleTriggerWindow (slot, window, notestore::NoteListView (notes), from, to, tieAtLoop, emitter, trace);
+}
+
 /** True when any of the slot records has its active flag set. */
 template <typename SlotRange>
 bool anyTriggerSlotActive (const SlotRange& slots) noexcept

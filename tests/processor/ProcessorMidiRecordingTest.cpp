@@ -1,3 +1,4 @@
+#include "ProcessorTestSupport.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -43,43 +44,16 @@ TEST (ProcessorMidiRecording, IncomingNotesAreRecordedWhileRecordingIsOnAndShown
     p.releaseResources();
 }
 
-namespace
-{
-/** A host play head that plays or stands still at the beat the test sets. */
-struct TestHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (120.0);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    double ppq = 0.0;
-    bool playing = false;
-};
-} // namespace
-
 TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesInOneStep)
 {
-    VelmoraAudioProcessor p;
-    TestHead head;
-    p.setPlayHead (&head);
-    p.prepareToPlay (48000.0, 6000); // a quarter beat a block at 120 bpm
-    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 6000);
-    const auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
+    proctest::ProcessorRig rig (6000); // a quarter beat a block at 120 bpm
+    auto& p = *rig.processor;
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> list)
     {
-        juce::MidiBuffer midi;
+        rig.run (proctest::messages (list));
 
-        for (const auto& m : messages)
-            midi.addEvent (m, 0);
-
-        p.processBlock (audio, midi);
-
-        if (head.playing)
-            head.ppq += 0.25;
+        if (rig.head.playing)
+            rig.advance();
     };
 
     auto& main = p.getMainSequence();
@@ -95,12 +69,12 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
 
     // Playing: a take of three notes, handed over in two parts, is one undo step.
-    head.playing = true;
+    rig.head.playing = true;
     block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
     block ({ juce::MidiMessage::noteOff (1, 62), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
     block ({ juce::MidiMessage::noteOff (1, 64), juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90) });
-    head.playing = false; // a note held when the transport stops ends there
+    rig.head.playing = false; // a note held when the transport stops ends there
     block ({});
     block ({});
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 2);
@@ -111,7 +85,7 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     EXPECT_EQ (main.noteCount(), 1);
 
     // The next take is its own step.
-    head.playing = true;
+    rig.head.playing = true;
     block ({ juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100) });
     block ({ juce::MidiMessage::noteOff (1, 67) });
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
@@ -122,5 +96,4 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     block ({ juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) });
     block ({ juce::MidiMessage::noteOff (1, 69) });
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
-    p.releaseResources();
 }
