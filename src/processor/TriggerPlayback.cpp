@@ -191,6 +191,11 @@ void TriggerPlayback::playSlot (const Block& block, int index, juce::MidiBuffer&
     auto& player = slot.player;
     player.beginBlock();
 
+    // Copies whose end is the block's start end first, so that a repeat of the same key starts after them.
+    endHeld (
+        player, [from] (const TriggerNotePlayer::Held& h) { return h.end <= from; }, never, from, block.blockBeats,
+        block.numSamples, out);
+
     if (stop > slot.window.start)
     {
         SlotEmitter emitter (player, out, from, block.blockBeats, stop, block.numSamples);

@@ -97,7 +97,15 @@ TEST (TriggerPlayback, AHeldWindowRepeatsAndEveryPassEndsItsNotes)
 
     count (rig.next (on (48)));
 
-    for (int i = 0; i < 11; ++i) // beats 0 to 3: three passes
+    for (int i = 0; i < 3; ++i)
+        count (rig.next());
+
+    // At the seam the first pass's copy ends before the repeat starts the key again.
+    const auto seam = rig.next();
+    EXPECT_EQ (seam, (Lines { "off 60", "on 60" }));
+    count (seam);
+
+    for (int i = 0; i < 7; ++i) // on to beat 3: three passes
         count (rig.next());
 
     EXPECT_EQ (ons, 3);
