@@ -200,7 +200,7 @@ void TriggerPlayback::playSlot (const Block& block, int index, juce::MidiBuffer&
     {
         SlotEmitter emitter (player, out, from, block.blockBeats, stop, block.numSamples);
         scheduleTriggerWindow (index, slot.window, block.notes, std::max (from, slot.window.start), stop,
-                               block.tieAtLoop, emitter);
+                               block.tieAtLoop, emitter, block.trace);
     }
 
     player.release (to, false, from, block.blockBeats, block.numSamples, out);

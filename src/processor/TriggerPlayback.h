@@ -45,6 +45,7 @@ public:
         double barBeats = 4.0;
         int triggerNote = -1; ///< with no cues: the key that plays the sequence (-1 any)
         bool loopWhileHeld = true, tieAtLoop = false;
+        TriggerTrace* trace = nullptr; ///< the engine trace while it runs, else null
     };
 
     /** Any thread: stops every slot at the next block (its notes get their note-offs). */

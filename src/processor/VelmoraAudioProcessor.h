@@ -24,10 +24,10 @@
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
 #include "ProcessorTriggerCues.h"
-#include "TriggerPlayback.h"
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
+#include "TriggerPlayback.h"
 
 #include "ArrangementPlaybackSource.h"
 #include "ArrangementSnapshot.h"

@@ -517,6 +517,14 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
             block.triggerNote = s.triggerNote.load();
             block.loopWhileHeld = s.triggerLoopWhileHeld.load();
             block.tieAtLoop = s.triggerTieAtLoop.load();
+
+            struct EngineTrace final : TriggerTrace
+            {
+                void write (const char* line) noexcept override { EngineDebugLog::instance().write (line); }
+            };
+
+            static EngineTrace engineTrace;
+            block.trace = EngineDebugLog::instance().isEnabled() ? &engineTrace : nullptr;
             triggerPlayback.processBlock (block, hostMidi, buffers.outMidi);
         }
     }
