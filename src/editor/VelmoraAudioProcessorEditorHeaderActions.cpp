@@ -87,6 +87,14 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 
     followButton.onClick = [this] { setFollowPlayback (followButton.followMode == 0); };
     playButton.onClick = [this] { pianoRoll.togglePlayback(); };
+    recordButton.onClick = [this]
+    {
+        // The arm: notes played while the transport runs are recorded into the main notes.
+        auto& recorder = processor.getMidiRecorder();
+        recorder.setArmed (! recorder.isArmed());
+        recordButton.armed = recorder.isArmed();
+        recordButton.repaint();
+    };
     followButton.onRightClick = [this] { showFollowMenu(); };
 
     mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
@@ -105,9 +113,9 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 
 void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
-    for (auto* callback :
-         { &fileButton.onClick, &settingsButton.onClick, &followButton.onClick, &followButton.onRightClick,
-           &mixerNavButton.onClick, &playlistNavButton.onClick, &fullscreenButton.onClick, &playButton.onClick })
+    for (auto* callback : { &fileButton.onClick, &settingsButton.onClick, &followButton.onClick,
+                            &followButton.onRightClick, &mixerNavButton.onClick, &playlistNavButton.onClick,
+                            &fullscreenButton.onClick, &playButton.onClick, &recordButton.onClick })
         *callback = nullptr;
 
     mixerNavButton.isActive = nullptr;

@@ -33,7 +33,7 @@ struct TieTables
     std::array<double, 128> latest {}; ///< the latest window-relative end of a note over the loop-back point
 };
 
-void fillTieTables (TieTables& tables, const std::vector<NoteData>& notes, double S, double H, double loopBack)
+void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, double H, double loopBack)
 {
     tables.held.fill (false);
     tables.latest.fill (-1.0);
@@ -127,7 +127,7 @@ struct Schedule
 };
 } // namespace
 
-void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes, double from,
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
 {
     if (from < window.start)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NoteData.h"
+#include "model/SharedNoteList.h"
 
 #include <cstdint>
 #include <vector>
@@ -77,8 +78,16 @@ public:
     sounding across the seam when its key also crosses the loop-back point, instead of being re-triggered.
     A call looks at most at five repeat passes (six when tied).
 */
-void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes, double from,
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
+
+/** The same for a list of notes (the bakes' copies). */
+inline void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes,
+                                   double from, double to, bool tieAtLoop, TriggerNoteEmitter& emitter,
+                                   TriggerTrace* trace = nullptr)
+{
+    scheduleTriggerWindow (slot, window, notestore::NoteListView (notes), from, to, tieAtLoop, emitter, trace);
+}
 
 /** True when any of the slot records has its active flag set. */
 template <typename SlotRange>

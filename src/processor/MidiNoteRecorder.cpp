@@ -75,6 +75,7 @@ void MidiNoteRecorder::endVoice (RecordingSlot& voice, double beat) noexcept
         record.voice.velocity = voice.velocity;
         record.voice.startBeat = voice.startBeat;
         record.endBeat = beat;
+        record.take = take;
         std::swap (record.voice.pitch, voice.pitch);
         std::swap (record.voice.pressure, voice.pressure);
         std::swap (record.voice.slide, voice.slide);
@@ -155,7 +156,9 @@ void MidiNoteRecorder::endAll (double beat) noexcept
         endVoice (voices[v], beat);
 }
 
-void MidiNoteRecorder::takeFinishedNotes (std::vector<NoteData>& out)
+void MidiNoteRecorder::takeFinishedNotes (std::vector<NoteData>& out) { takeFinished (out, nullptr); }
+
+void MidiNoteRecorder::takeFinished (std::vector<NoteData>& out, std::vector<std::uint32_t>* takes)
 {
     int index = 0;
 
@@ -184,6 +187,9 @@ void MidiNoteRecorder::takeFinishedNotes (std::vector<NoteData>& out)
         across (voice.pan, note.panPoints);
         out.push_back (std::move (note));
 
+        if (takes != nullptr)
+            takes->push_back (record.take);
+
         for (auto* list : { &record.voice.pitch, &record.voice.pressure, &record.voice.slide, &record.voice.pan })
         {
             list->clear();
@@ -199,6 +205,9 @@ void MidiNoteRecorder::recordBlock (const juce::MidiBuffer& incoming, double blo
                                     int numSamples, double bendRange) noexcept
 {
     const auto on = recording.load();
+
+    if (on && ! wasRecording)
+        ++take;
 
     if (on)
     {
@@ -221,7 +230,8 @@ void MidiNoteRecorder::recordBlock (const juce::MidiBuffer& incoming, double blo
 int MidiNoteRecorder::addFinishedNotesTo (NoteSequence& sequence)
 {
     std::vector<NoteData> notes;
-    takeFinishedNotes (notes);
+    std::vector<std::uint32_t> takes;
+    takeFinished (notes, &takes);
 
     if (notes.empty())
         return 0;
@@ -229,8 +239,17 @@ int MidiNoteRecorder::addFinishedNotesTo (NoteSequence& sequence)
     const NoteSequence::ScopedBatch batch (sequence);
     int added = 0;
 
-    for (const auto& note : notes)
-        added += sequence.addNote (note) >= 0 ? 1 : 0;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        if (! handedAny || takes[i] != lastHandedTake)
+        {
+            sequence.pushUndoState();
+            lastHandedTake = takes[i];
+            handedAny = true;
+        }
+
+        added += sequence.addNote (notes[i]) >= 0 ? 1 : 0;
+    }
 
     return added;
 }

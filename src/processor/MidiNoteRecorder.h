@@ -9,6 +9,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 /** Records incoming MIDI into notes with their expression, and shows the notes being recorded.
@@ -36,9 +38,21 @@ public:
     /** Message thread, before the audio thread records (prepare-to-play): gives the voices' lists their room. */
     void prepare();
 
-    /** Switches recording on or off (any thread); the next block follows. */
-    void setRecording (bool on) noexcept { recording.store (on); }
+    /** Switches recording on or off whatever the arm and the transport say (any thread); the next block
+        follows. */
+    void setRecording (bool on) noexcept
+    {
+        forced.store (on);
+        recording.store (on);
+    }
     bool isRecording() const noexcept { return recording.load(); }
+
+    /** The record arm (any thread): while armed, recording runs whenever the transport plays. */
+    void setArmed (bool on) noexcept { armed.store (on); }
+    bool isArmed() const noexcept { return armed.load(); }
+
+    /** Audio thread, before recordBlock: records while armed and the transport plays (or while switched on). */
+    void followTransport (bool playing) noexcept { recording.store (forced.load() || (armed.load() && playing)); }
 
     /** Audio thread, once a block: while recording, records the block's incoming messages at their beats (the
         block starts at blockStartBeat and lasts blockBeats over numSamples) and rewrites the preview; the first
@@ -46,7 +60,9 @@ public:
     void recordBlock (const juce::MidiBuffer& incoming, double blockStartBeat, double blockBeats, int numSamples,
                       double bendRangeSemitones) noexcept;
 
-    /** Message thread: adds the notes finished since the last call to a store, publishing once; how many. */
+    /** Message thread: adds the notes finished since the last call to a store, publishing once; how many. The
+        notes of one take (recording on to off) are one undo step: the store's state before the take's first note
+        is saved once, however many hand-overs the take needs. */
     int addFinishedNotesTo (NoteSequence& sequence);
 
     /** Audio thread: one incoming message at a beat; bends are read with the range in semitones. */
@@ -69,6 +85,7 @@ private:
     {
         RecordingSlot voice;
         double endBeat = 0.0;
+        std::uint32_t take = 0;
     };
 
     struct ChannelValues
@@ -87,6 +104,11 @@ private:
     std::array<Finished, numFinished> finished {};
     SpscRing<int, 128> done, available;
     std::atomic<int> lost { 0 };
-    std::atomic<bool> recording { false };
+    std::atomic<bool> recording { false }, armed { false }, forced { false };
     bool wasRecording = false; ///< audio thread
+    std::uint32_t take = 0; ///< audio thread: raised each time recording starts
+    std::uint32_t lastHandedTake = 0; ///< message thread
+    bool handedAny = false; ///< message thread
+
+    void takeFinished (std::vector<NoteData>& out, std::vector<std::uint32_t>* takes);
 };

@@ -1,5 +1,6 @@
 #include "ProcessorTriggerCues.h"
 
+#include "TriggerCuesXml.h"
 #include "playlist/TriggerConfiguration.h"
 
 #include <algorithm>
@@ -143,6 +144,74 @@ void ProcessorTriggerCues::publishTriggerCues (const std::vector<TriggerBakeCue>
     currentCues = std::move (snapshot);
     publishedCues.exchange (currentCues.get());
     collectRetiredTriggerCues();
+
+    const juce::ScopedLock sl (savingLock);
+    savedCues.assign (cues.begin(), cues.begin() + (std::ptrdiff_t) count);
+}
+
+std::vector<TriggerCue> ProcessorTriggerCues::copyCuesForSaving() const
+{
+    const juce::ScopedLock sl (savingLock);
+    return savedCues;
+}
+
+void ProcessorTriggerCues::queueReadCues (std::unique_ptr<juce::XmlElement> element, bool replaces)
+{
+    const juce::ScopedLock sl (savingLock);
+    readQueue.emplace_back (std::move (element), replaces);
+    queuedReads.store ((int) readQueue.size());
+}
+
+bool ProcessorTriggerCues::writeCuesInto (juce::XmlElement& root, const NoteSequence& boundNotes) const
+{
+    if (hasQueuedReads())
+        return false;
+
+    const auto saved = copyCuesForSaving();
+    const auto gestures = std::any_of (saved.begin(), saved.end(), [] (const TriggerCue& c) { return c.gNote >= 0; });
+    NoteSequence::NoteList notes;
+
+    if (gestures)
+        boundNotes.copyNotes (notes);
+
+    if (auto element = writeTriggerCuesXml (saved, gestures ? &notes : nullptr))
+        root.addChildElement (element.release());
+
+    return true;
+}
+
+bool ProcessorTriggerCues::applyQueuedReads()
+{
+    decltype (readQueue) reads;
+
+    {
+        const juce::ScopedLock sl (savingLock);
+        reads.swap (readQueue);
+    }
+
+    auto changed = false;
+
+    for (auto& [element, replaces] : reads)
+    {
+        if (replaces && ! cues.empty())
+        {
+            cues.clear();
+            changed = true;
+        }
+
+        const auto before = cues.size();
+
+        if (element != nullptr)
+            readTriggerCuesXml (*element, cues, maxCues);
+
+        changed = changed || cues.size() != before;
+    }
+
+    // A save between the read and here wrote the state as read; from now on it writes the list.
+    const juce::ScopedLock sl (savingLock);
+    savedCues.assign (cues.begin(), cues.begin() + (std::ptrdiff_t) std::min (cues.size(), (size_t) maxCues));
+    queuedReads.store ((int) readQueue.size());
+    return changed;
 }
 
 void ProcessorTriggerCues::publishTriggerModRoutes()

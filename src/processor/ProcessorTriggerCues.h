@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+class NoteSequence;
 struct TriggerBakeCue;
 struct TriggerConfiguration;
 
@@ -81,6 +83,25 @@ public:
     bool fillTriggerConfiguration (TriggerConfiguration& configuration) const;
 
     int numRetired() const noexcept { return (int) (retiredCues.size() + retiredRoutes.size()); }
+
+    //==============================================================================
+    // Saving and state reads.
+    /** The cue list as last published, for a save on any thread. */
+    std::vector<TriggerCue> copyCuesForSaving() const;
+
+    /** Any thread: queues a state's "TriggerCues" element (null when the state has none); replaces is set when the
+        state has notes, whose cues then replace the list instead of being added to it. */
+    void queueReadCues (std::unique_ptr<juce::XmlElement> element, bool replaces);
+    bool hasQueuedReads() const noexcept { return queuedReads.load() > 0; }
+
+    /** Message thread: applies the queued reads in order (at most 16 cues are kept, later ones dropped); true when
+        the list changed. The caller publishes. */
+    bool applyQueuedReads();
+
+    /** Appends the "TriggerCues" element of the list as last published (nothing for an empty list), with each
+        gesture cue's pitch and start from its note among the bound notes; false, writing nothing, while a read's
+        cues are not applied yet. Any thread. */
+    bool writeCuesInto (juce::XmlElement& root, const NoteSequence& boundNotes) const;
 
     //==============================================================================
     // Message thread: learning a cue's key.
@@ -185,6 +206,11 @@ public:
 private:
     std::vector<TriggerCue> cues;
     std::vector<TriggerModRoute> routes;
+
+    juce::CriticalSection savingLock;
+    std::vector<TriggerCue> savedCues;
+    std::vector<std::pair<std::unique_ptr<juce::XmlElement>, bool>> readQueue;
+    std::atomic<int> queuedReads { 0 };
 
     std::shared_ptr<const PublishedTriggerCues> currentCues;
     std::vector<std::shared_ptr<const PublishedTriggerCues>> retiredCues;

@@ -218,6 +218,11 @@ public:
     */
     std::function<void (juce::XmlElement& root)> rackWriter;
 
+    /** When set, a write asks it to append the `TriggerCues` element of the live cue list; when it returns false
+        (a read's cues are not applied yet), the element of the last read is written. Called on the writing thread.
+    */
+    std::function<bool (juce::XmlElement& root)> triggerCuesWriter;
+
     /** Takes the view-refresh request raised by each successful read. */
     bool takeViewRefreshRequest() noexcept { return viewRefreshPending.exchange (false); }
 

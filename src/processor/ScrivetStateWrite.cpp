@@ -439,7 +439,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     writeCarried (*root, Slot::routeCurves);
 
     // Cues and theme
-    writeCarried (*root, Slot::triggerCues);
+    if (! triggerCuesWriter || ! triggerCuesWriter (*root))
+        writeCarried (*root, Slot::triggerCues);
 
     if (auto theme = getThemeManager().writeState())
         root->addChildElement (theme.release());

@@ -27,6 +27,7 @@
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
+#include "TriggerPlayback.h"
 
 #include "ArrangementPlaybackSource.h"
 #include "ArrangementSnapshot.h"
@@ -746,6 +747,15 @@ public:
     */
     ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
     void publishTriggerState();
+    /** After a state read: the cues that play one note's gesture find their note again; publishes on a change. */
+    void resyncGestureNotes();
+    /** The fired cues' play slots (TriggerPlayback; audio thread, stops on request from any thread). */
+    TriggerPlayback& getTriggerPlayback() noexcept { return triggerPlayback; }
+
+private:
+    TriggerPlayback triggerPlayback;
+
+public:
     int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
     bool pollAudioToUi (NoteData& note);
     bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }

@@ -496,6 +496,39 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     const auto notes = buildEngineNoteList (w);
     applyEngineSettings();
 
+    // The cues' snapshot, read in every block; in TRIGGER mode the keys launch cues, whose windows of the playing
+    // notes go out on channel 14. Leaving the mode stops what plays.
+    {
+        const auto cueGuard = triggerCues.acquireTriggerCues();
+        const auto& s = scrivetState.settings;
+        const auto triggerMode = w.playbackMode == PlaybackMode::trigger;
+
+        if (triggerMode || triggerPlayback.anySlotActive())
+        {
+            if (! triggerMode)
+                triggerPlayback.requestStop();
+
+            TriggerPlayback::Block block;
+            block.cues = triggerMode ? cueGuard.get() : nullptr;
+            block.notes = w.notes;
+            block.blockBeats = w.blockBeats;
+            block.numSamples = numSamples;
+            block.barBeats = w.beatsPerBar;
+            block.triggerNote = s.triggerNote.load();
+            block.loopWhileHeld = s.triggerLoopWhileHeld.load();
+            block.tieAtLoop = s.triggerTieAtLoop.load();
+
+            struct EngineTrace final : TriggerTrace
+            {
+                void write (const char* line) noexcept override { EngineDebugLog::instance().write (line); }
+            };
+
+            static EngineTrace engineTrace;
+            block.trace = EngineDebugLog::instance().isEnabled() ? &engineTrace : nullptr;
+            triggerPlayback.processBlock (block, hostMidi, buffers.outMidi);
+        }
+    }
+
     {
         const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());
         renderNoteWindow (w, notes, numSamples);

@@ -185,6 +185,17 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         const auto prepared = cuesForPlayback();
         triggerCues.publishTriggerCues (&prepared);
     };
+    playbackRebuild.links.rebindNoteCues = [this] (const PlaybackLinks::NoteCueRebinder& rebind)
+    {
+        auto changed = false;
+
+        for (auto& cue : triggerCues.getCues())
+            if (cue.gNote >= 0)
+                changed = rebind (cue.pat, cue.gRoot, cue.gAt, cue.gNote) || changed;
+
+        if (changed)
+            publishTriggerState();
+    };
 
     if (isStandalone (wrapperType))
     {
@@ -219,6 +230,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
     scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
     scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
+    scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
+    { return triggerCues.writeCuesInto (root, mainSequence); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };

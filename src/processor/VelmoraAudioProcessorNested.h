@@ -71,6 +71,9 @@ public:
     {
         processor.refreshArrangementSnapshot (false);
 
+        // Recorded notes join the main notes here, with or without an editor.
+        processor.midiRecorder.addFinishedNotesTo (processor.mainSequence);
+
         const auto& request = processor.triggerSwitch;
 
         if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())

@@ -225,30 +225,14 @@ void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std:
     target.setLanes (std::move (lanes));
 }
 
-/** After a state read restored the arrangement: the rebuild starts from nothing, and the cues that play one
-    note's gesture find their note again (note ids are not saved with the notes). */
-void rebindAfterArrangementRead (PlaybackRebuildState& rebuild, const Arrangement& arrangement,
-                                 const NoteSequence& mainSequence, int boundPatternId)
+/** After a state read restored the arrangement: the rebuild starts from nothing. */
+void forgetBuiltPlayback (PlaybackRebuildState& rebuild)
 {
     rebuild.cache.clearIds();
     rebuild.cache.patternRevisions.clear();
     rebuild.cache.rebuildPending = true;
     rebuild.lastTriggerHash = 0;
     rebuild.lastBuiltPatternId = PlaybackRebuildState::nothingBuilt;
-
-    if (! rebuild.links.rebindNoteCues)
-        return;
-
-    const PatternNotesSource notesOf = [&arrangement, &mainSequence] (int patternId)
-    {
-        const auto* pattern = arrangement.findPattern (patternId);
-        return pattern != nullptr && pattern->sequence != nullptr ? pattern->sequence->copyNotes()
-                                                                  : mainSequence.copyNotes();
-    };
-
-    rebuild.links.rebindNoteCues (
-        [&] (int patternId, int pitch, double start, int& noteId)
-        { return rebindTriggerCue (patternId, pitch, start, noteId, boundPatternId, notesOf); });
 }
 
 /** Nothing is built: the pattern offsets go, and the cues are published without them. */
@@ -440,10 +424,43 @@ void VelmoraAudioProcessor::adoptReadPlayback()
 
     clearLastAppliedState();
 
-    if (std::exchange (playbackRebuild.arrangementRead, false))
-        rebindAfterArrangementRead (playbackRebuild, arrangement, mainSequence, scrivetState.boundPattern.load());
+    // The read's cues join the list (a state with notes replaces it) and nothing launched keeps playing.
+    const auto cuesRead = triggerCues.applyQueuedReads();
+
+    if (cuesRead)
+    {
+        triggerPlayback.requestStop();
+        publishTriggerState();
+    }
+
+    // Note ids are not saved with the notes: the cues that play one note's gesture find their note again.
+    const auto arrangementRead = std::exchange (playbackRebuild.arrangementRead, false);
+
+    if (arrangementRead)
+        forgetBuiltPlayback (playbackRebuild);
+
+    if (arrangementRead || cuesRead)
+        resyncGestureNotes();
 
     updatePlaybackSource();
+}
+
+void VelmoraAudioProcessor::resyncGestureNotes()
+{
+    if (! playbackRebuild.links.rebindNoteCues)
+        return;
+
+    const auto boundPatternId = scrivetState.boundPattern.load();
+    const PatternNotesSource notesOf = [this] (int patternId)
+    {
+        const auto* pattern = arrangement.findPattern (patternId);
+        return pattern != nullptr && pattern->sequence != nullptr ? pattern->sequence->copyNotes()
+                                                                  : mainSequence.copyNotes();
+    };
+
+    playbackRebuild.links.rebindNoteCues (
+        [&] (int patternId, int pitch, double start, int& noteId)
+        { return rebindTriggerCue (patternId, pitch, start, noteId, boundPatternId, notesOf); });
 }
 
 //==============================================================================

@@ -369,7 +369,8 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     lastInternalAudioEnabled = internalAudio;
 
-    // Incoming notes are recorded with their expression while recording is on.
+    // Incoming notes are recorded with their expression while recording is armed and the transport plays.
+    midiRecorder.followTransport (w.effectivelyPlaying);
     midiRecorder.recordBlock (hostMidi, w.pos, w.blockBeats, numSamples, effectivePitchBendRange());
 
     // An effect slot that takes MIDI gets the block's notes.

@@ -68,6 +68,13 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
 
+    // The cue list belongs to the message thread: the read's cues join it there (adoptReadPlayback).
+    {
+        const auto* cues = root->getChildByName ("TriggerCues");
+        triggerCues.queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues) : nullptr,
+                                   root->getChildByName ("Notes") != nullptr);
+    }
+
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
     // that happens later on the message thread, so a state read never waits for the audio thread
     if (auto* routes = root->getChildByName ("VoiceRoutes"))

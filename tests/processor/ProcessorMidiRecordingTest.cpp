@@ -1,3 +1,4 @@
+#include "ProcessorTestSupport.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +42,58 @@ TEST (ProcessorMidiRecording, IncomingNotesAreRecordedWhileRecordingIsOnAndShown
     EXPECT_EQ (notes[0].velocity, 80);
     EXPECT_GE (notes[0].pitchPoints.size(), 2u);
     p.releaseResources();
+}
+
+TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesInOneStep)
+{
+    proctest::ProcessorRig rig (6000); // a quarter beat a block at 120 bpm
+    auto& p = *rig.processor;
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> list)
+    {
+        rig.run (proctest::messages (list));
+
+        if (rig.head.playing)
+            rig.advance();
+    };
+
+    auto& main = p.getMainSequence();
+    main.addNoteAt (40, 0.0, 1.0);
+    main.pushUndoState();
+    const auto undoDepth = main.undoDepth();
+    auto& recorder = p.getMidiRecorder();
+
+    // Armed, but the transport stands still: nothing is recorded.
+    recorder.setArmed (true);
+    block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 60) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
+
+    // Playing: a take of three notes, handed over in two parts, is one undo step.
+    rig.head.playing = true;
+    block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 62), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
+    block ({ juce::MidiMessage::noteOff (1, 64), juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90) });
+    rig.head.playing = false; // a note held when the transport stops ends there
+    block ({});
+    block ({});
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 2);
+    EXPECT_EQ (main.noteCount(), 4);
+    EXPECT_EQ (main.undoDepth(), undoDepth + 1);
+
+    main.undo();
+    EXPECT_EQ (main.noteCount(), 1);
+
+    // The next take is its own step.
+    rig.head.playing = true;
+    block ({ juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 67) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
+    EXPECT_EQ (main.undoDepth(), undoDepth + 2);
+
+    // Disarmed: nothing more.
+    recorder.setArmed (false);
+    block ({ juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 69) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
 }
