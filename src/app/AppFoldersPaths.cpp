@@ -140,6 +140,13 @@ juce::File getUserDocumentsFolder()
         .getChildFile (platform::Folders::productFolderName);
 }
 
+juce::File getVoicePresetsFolder()
+{
+    auto folder = getUserDocumentsFolder().getChildFile ("Voice Presets");
+    folder.createDirectory();
+    return folder;
+}
+
 juce::Array<juce::File> getDefaultScanFolders()
 {
     juce::Array<juce::File> folders;
