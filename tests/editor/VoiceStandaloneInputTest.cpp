@@ -1,6 +1,7 @@
 #include "editor/EditorTestSupport.h"
-#include "processor/FakeAudioDevice.h"
+#include "editor/voicepanel/VoiceSettingsComponent.h"
 #include "processor/StandaloneAudioDevice.h"
+#include "support/HandAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ struct StandaloneVoice : editortest::EditorFixture
 
     void open (int inputs, int openInputs)
     {
-        devices = testsupport::makeFakeDeviceManager (inputs, openInputs);
+        devices = testsupport::makeHandDeviceManager (inputs, openInputs);
         standaloneaudio::setDeviceManager (devices.get());
         standaloneaudio::setAudioSettingsOpener ([this] { ++settingsOpened; });
 
@@ -94,4 +95,21 @@ TEST_F (StandaloneVoice, WithAnInputTheSwitchOpensTheWindowAndLeavesVoiceInputAs
     EXPECT_TRUE (standaloneEditor->voicePanelState.voiceEnabled);
     standaloneEditor->switchVoiceInput (false, false);
     EXPECT_EQ (standaloneEditor->voicePanelState.voiceSettingsWindow, nullptr);
+}
+
+TEST_F (StandaloneVoice, ThePanelRunsTheInputForItsMetersAndOffersTheRoundTrip)
+{
+    open (2, 2);
+    ASSERT_FALSE (recorder().isRunning());
+
+    auto panel = std::make_unique<VoiceSettingsComponent> (*standaloneEditor);
+    panel->setSize (480, 850);
+    EXPECT_TRUE (recorder().isRunningOnDevice()) << "the meters move while the panel is open";
+    EXPECT_FALSE (standaloneEditor->voicePanelState.voiceInputOn) << "without the live preview, no tracking";
+    EXPECT_TRUE (panel->roundTrip().roundTripButton.isVisible());
+    EXPECT_FALSE (panel->roundTrip().roundTripButton.getBounds().isEmpty());
+    EXPECT_FALSE (panel->input().voiceBusBox.isVisible());
+    EXPECT_TRUE (panel->getGeometry().busStatus.isEmpty());
+    panel.reset();
+    recorder().stopCapture();
 }

@@ -1,5 +1,5 @@
 #include "processor/StandaloneAudioDevice.h"
-#include "FakeAudioDevice.h"
+#include "support/HandAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST_F (StandaloneInputs, InsideAHostThereIsNothingToOpen)
 
 TEST_F (StandaloneInputs, OpenInputsAreLeftAsTheyAre)
 {
-    auto manager = testsupport::makeFakeDeviceManager (4, 1);
+    auto manager = testsupport::makeHandDeviceManager (4, 1);
     ASSERT_EQ (activeInputsOf (*manager), 1);
     standaloneaudio::setDeviceManager (manager.get());
 
@@ -45,7 +45,7 @@ TEST_F (StandaloneInputs, ClosedInputsAreOpenedAsTheFirstTwo)
 
     for (const auto& c : { Case { 4, true, 2 }, Case { 1, true, 1 }, Case { 0, false, 0 } })
     {
-        auto manager = testsupport::makeFakeDeviceManager (c.inputs, 0);
+        auto manager = testsupport::makeHandDeviceManager (c.inputs, 0);
         ASSERT_EQ (activeInputsOf (*manager), 0);
         standaloneaudio::setDeviceManager (manager.get());
 

@@ -19,12 +19,14 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , outPart (context)
     , keyDetectPart (context, tunePart, outPart)
     , routeSlotsPart (context, routesPart, outPart)
+    , roundTripPart (context)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
     setUpCardButtons();
     setUpPreviewSwitches();
     setUpPresets();
+    roundTripPart.ensureInputRunning = [this] { ensureVoiceInputRunning(); };
 
     // A note the tracker still holds ends on the next analysis frame
     context.tracker().resetRequest.store (true);
@@ -222,6 +224,7 @@ void VoiceSettingsComponent::timerCallback()
 {
     keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
     routeSlotsPart.advanceSweep();
+    roundTripPart.tick (juce::Time::getMillisecondCounterHiRes(), context.recorder().getInputLevel());
 
     // The Audio Send counts the blocks it writes: a count that moved within the last half second is a live one
     if (context.voiceBus().isPluginBuild())

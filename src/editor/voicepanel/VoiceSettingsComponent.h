@@ -2,6 +2,7 @@
 
 #include "editor/voicepanel/VoicePanelGeometry.h"
 #include "editor/voicepanel/VoicePanelKeyDetect.h"
+#include "editor/voicepanel/VoicePanelRoundTrip.h"
 #include "editor/voicepanel/VoicePanelRouteSlots.h"
 #include "editor/voicepanel/VoicePanelTabs.h"
 #include "voice/panel/GlyphButton.h"
@@ -70,6 +71,7 @@ public:
     VoicePanelOutTab& out() noexcept { return outPart; }
     VoicePanelKeyDetect& keyDetect() noexcept { return keyDetectPart; }
     VoicePanelRouteSlots& routeSlots() noexcept { return routeSlotsPart; }
+    VoicePanelRoundTrip& roundTrip() noexcept { return roundTripPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -122,6 +124,7 @@ private:
     VoicePanelOutTab outPart;
     VoicePanelKeyDetect keyDetectPart;
     VoicePanelRouteSlots routeSlotsPart;
+    VoicePanelRoundTrip roundTripPart;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;

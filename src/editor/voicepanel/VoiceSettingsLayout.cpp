@@ -450,7 +450,14 @@ void VoiceSettingsComponent::resized()
     }
     else
     {
+        // The standalone measures its own round trip through the speakers
         busBox.setBounds ({});
+        auto& trip = roundTrip();
+        trip.roundTripButton.setVisible (true);
+        trip.roundTripButton.setBounds (source.removeFromLeft (std::min (source.getWidth(), s (170.0f))));
+        source.removeFromLeft (s (8.0f));
+        trip.roundTripStatusLabel.setVisible (true);
+        trip.roundTripStatusLabel.setBounds (source);
     }
 
     // The signal cards share the width by the editor's weights, 8 apart
