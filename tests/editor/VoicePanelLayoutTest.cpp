@@ -252,3 +252,69 @@ TEST_F (VoicePanelLayout, DetectWithTooFewNotesSaysSoAndLeavingTheTabStopsIt)
     EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
     EXPECT_FALSE (processor.voiceTracker.muteNotes.load() && editor->voicePanelState.voiceInputOn);
 }
+
+TEST_F (VoicePanelLayout, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
+{
+    processor.voiceTracker.trigWait.store (7);
+    processor.voiceTracker.triggersActive.store (true);
+    const auto panel = open();
+    panel->setTab (VoiceSettingsComponent::trigTab);
+    auto& trig = panel->trig();
+
+    EXPECT_TRUE (trig.soundsActiveToggle.isVisible());
+    EXPECT_TRUE (trig.trigWaitBox.isVisible());
+    EXPECT_EQ (trig.trigWaitBox.getSelectedId(), 3) << "the stored wait, clamped to 1..3";
+
+    for (auto* c : trig.soundEditorControls())
+        EXPECT_FALSE (c->isVisible());
+
+    EXPECT_FALSE (panel->getGeometry().soundsOff.isEmpty());
+
+    trig.soundsActiveToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (editor->voicePanelState.soundsActive);
+    std::vector<juce::Component*> shown;
+
+    for (auto* c : trig.soundEditorControls())
+    {
+        EXPECT_TRUE (c->isVisible());
+        EXPECT_FALSE (c->getBounds().isEmpty());
+        EXPECT_TRUE (panel->getLocalBounds().contains (c->getBounds())) << c->getBounds().toString();
+        shown.push_back (c);
+    }
+
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
+
+    // The first sound's defaults, and the kinds' guards
+    EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
+    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 36);
+    EXPECT_EQ (trig.soundNoteBox.getNumItems(), 61);
+    EXPECT_TRUE (trig.soundNoteBox.getText().endsWith ("   36"));
+    EXPECT_TRUE (trig.velocityFromHitToggle.getToggleState());
+    EXPECT_EQ (trig.guardKnob.getValue(), 80.0);
+    EXPECT_EQ (trig.kitNameLabel.getText(), "Unsaved kit");
+    EXPECT_EQ (trig.soundInputHeader.getText(), "INPUT - how it hears");
+    EXPECT_EQ (trig.soundOutputHeader.getText(), "OUTPUT - what it plays");
+    EXPECT_TRUE ((bool) trig.soundTeachButton.getProperties()["vsGlyph"]);
+
+    trig.soundTypeBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (trig.guardKnob.getValue(), 45.0) << "Kick";
+    trig.soundTypeBox.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (trig.guardKnob.getValue(), 40.0) << "Snare";
+    trig.soundTypeBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (trig.guardKnob.getValue(), 40.0) << "Auto keeps the guard";
+    trig.soundTypeBox.setSelectedId (5, juce::sendNotificationSync);
+    EXPECT_EQ (trig.guardKnob.getValue(), 30.0) << "Click";
+
+    trig.trigWaitBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (processor.voiceTracker.trigWait.load(), 1);
+
+    trig.soundsActiveToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (processor.voiceTracker.triggersActive.load()) << "off, nothing listens";
+    EXPECT_FALSE (trig.guardKnob.isVisible());
+
+    panel->setTab (VoiceSettingsComponent::outTab);
+    EXPECT_FALSE (trig.soundsActiveToggle.isVisible());
+}

@@ -21,6 +21,7 @@ struct VoicePanelGeometry
     std::array<juce::Rectangle<int>, 2> cardDividers;
     juce::Rectangle<int> busStatus, heightGrip, inputMeter, pageCard, pageContent;
     juce::Rectangle<int> curvePad, scopeWell, keyResults, tuneRoll, keyResultsCaption, routeCurve, routesHint;
+    juce::Rectangle<int> soundsOff, soundInputBox, soundOutputBox;
     std::array<juce::Rectangle<int>, 3> keyCandidates;
     std::vector<Caption> groupCaptions; ///< centred captions between two rules
     std::vector<Caption> sectionTitles; ///< spaced titles followed by a rule
@@ -28,6 +29,7 @@ struct VoicePanelGeometry
     void clearPage()
     {
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
+        soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
         groupCaptions.clear();
         sectionTitles.clear();

@@ -20,6 +20,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , keyDetectPart (context, tunePart, outPart)
     , routeSlotsPart (context, routesPart, outPart)
     , roundTripPart (context)
+    , trigPart (context)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -207,6 +208,7 @@ void VoiceSettingsComponent::setTab (int index)
     }
 
     context.showTab (currentTab);
+    trigPart.showFor (currentTab == trigTab);
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
     inputPart.showWarning (currentTab == inputTab);

@@ -5,6 +5,7 @@
 #include "editor/voicepanel/VoicePanelRoundTrip.h"
 #include "editor/voicepanel/VoicePanelRouteSlots.h"
 #include "editor/voicepanel/VoicePanelTabs.h"
+#include "editor/voicepanel/VoicePanelTrigTab.h"
 #include "voice/panel/GlyphButton.h"
 #include "voice/panel/VoiceLnF.h"
 
@@ -72,6 +73,7 @@ public:
     VoicePanelKeyDetect& keyDetect() noexcept { return keyDetectPart; }
     VoicePanelRouteSlots& routeSlots() noexcept { return routeSlotsPart; }
     VoicePanelRoundTrip& roundTrip() noexcept { return roundTripPart; }
+    VoicePanelTrigTab& trig() noexcept { return trigPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -125,6 +127,7 @@ private:
     VoicePanelKeyDetect keyDetectPart;
     VoicePanelRouteSlots routeSlotsPart;
     VoicePanelRoundTrip roundTripPart;
+    VoicePanelTrigTab trigPart;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;

@@ -387,6 +387,67 @@ public:
         rows.routeSendSlider.setBounds (line);
     }
 
+    void trigPage (Rect c)
+    {
+        auto& tr = panel.trig();
+        auto line = take (c, 22.0f, 8.0f);
+        tr.trigWaitBox.setBounds (
+            line.removeFromRight (std::min (line.getWidth(), comboWidth (tr.trigWaitBox, 140.0f))));
+        tr.soundsActiveToggle.setBounds (line);
+
+        if (! tr.soundsActive())
+        {
+            for (auto* control : tr.soundEditorControls())
+                control->setBounds ({});
+
+            geometry.soundsOff = take (c, 84.0f);
+            return;
+        }
+
+        line = take (c, 26.0f, 6.0f);
+        tr.addSoundButton.setBounds (line.removeFromLeft (s (74.0f)));
+        line.removeFromLeft (s (6.0f));
+        tr.deleteSoundButton.setBounds (line.removeFromRight (s (58.0f)));
+        line.removeFromRight (s (6.0f));
+        tr.soundNameEditor.setBounds (line);
+
+        // How it hears
+        geometry.soundInputBox = take (c, 84.0f, 6.0f);
+        auto box = geometry.soundInputBox.reduced (s (6.0f), 0);
+        box.removeFromTop (s (2.0f));
+        tr.soundInputHeader.setBounds (take (box, 14.0f, 2.0f));
+        line = take (box, 30.0f, 4.0f);
+        tr.guardKnob.setBounds (line.removeFromRight (s (52.0f)).withTrimmedTop (-s (2.0f)).withHeight (s (50.0f)));
+        line.removeFromRight (s (10.0f));
+        tr.soundTeachButton.setBounds (line.removeFromLeft (s (34.0f)));
+        line.removeFromLeft (s (8.0f));
+        tr.clearSoundButton.setBounds (line.removeFromRight (s (52.0f)));
+        line = take (box, 26.0f).withTrimmedRight (s (62.0f));
+        tr.soundTypeBox.setBounds (line.removeFromLeft (comboWidth (tr.soundTypeBox, 96.0f))
+                                       .withSizeKeepingCentre (comboWidth (tr.soundTypeBox, 96.0f), s (22.0f)));
+
+        // What it plays
+        geometry.soundOutputBox = take (c, 72.0f, 8.0f);
+        box = geometry.soundOutputBox.reduced (s (6.0f), 0);
+        box.removeFromTop (s (2.0f));
+        tr.soundOutputHeader.setBounds (take (box, 14.0f, 2.0f));
+        line = take (box, 24.0f, 4.0f);
+        tr.soundNoteBox.setBounds (line.removeFromLeft (comboWidth (tr.soundNoteBox, 120.0f)));
+        line.removeFromLeft (s (4.0f));
+        tr.sampleButton.setBounds (line);
+        line = take (box, 20.0f);
+        tr.velocityFromHitToggle.setBounds (line.removeFromLeft (s (126.0f)));
+        line.removeFromLeft (s (4.0f));
+        tr.cutSelfToggle.setBounds (line.removeFromLeft (s (84.0f)));
+
+        line = take (c, 22.0f);
+        tr.saveKitButton.setBounds (line.removeFromLeft (s (74.0f)));
+        line.removeFromLeft (s (4.0f));
+        tr.loadKitButton.setBounds (line.removeFromLeft (s (74.0f)));
+        line.removeFromLeft (s (8.0f));
+        tr.kitNameLabel.setBounds (line);
+    }
+
     /** Pages whose own arrangement is still to come: their shown controls in rows of three. */
     void gridPage (Rect c, int tab)
     {
@@ -535,6 +596,9 @@ void VoiceSettingsComponent::resized()
             break;
         case routesTab:
             page.routesPage (p);
+            break;
+        case trigTab:
+            page.trigPage (p);
             break;
         default:
             page.gridPage (p, currentTab);

@@ -131,6 +131,22 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     if (currentTab == routesTab && ! geometry.routeCurve.isEmpty())
         drawWell (g, geometry.routeCurve);
 
+    if (currentTab == trigTab)
+    {
+        for (const auto& box : { geometry.soundInputBox, geometry.soundOutputBox })
+            if (! box.isEmpty())
+                drawWell (g, box);
+
+        if (! geometry.soundsOff.isEmpty())
+        {
+            g.setFont (makeUiFont (11.0f));
+            g.setColour (juce::Colour (slateText));
+            g.drawFittedText ("Voice sounds are off. Switch on Sounds active to teach beatbox hits and vocal noises "
+                              "that fire MIDI notes.",
+                              geometry.soundsOff, juce::Justification::centred, 3);
+        }
+    }
+
     if (currentTab == routesTab && ! geometry.routesHint.isEmpty())
     {
         g.setFont (makeUiFont (11.0f));
