@@ -140,12 +140,19 @@ juce::File getUserDocumentsFolder()
         .getChildFile (platform::Folders::productFolderName);
 }
 
-juce::File getVoicePresetsFolder()
+namespace
 {
-    auto folder = getUserDocumentsFolder().getChildFile ("Voice Presets");
+juce::File documentsChildFolder (const char* name)
+{
+    auto folder = getUserDocumentsFolder().getChildFile (name);
     folder.createDirectory();
     return folder;
 }
+} // namespace
+
+juce::File getVoicePresetsFolder() { return documentsChildFolder ("Voice Presets"); }
+
+juce::File getVoiceProfilesFolder() { return documentsChildFolder ("Voice Profiles"); }
 
 juce::Array<juce::File> getDefaultScanFolders()
 {

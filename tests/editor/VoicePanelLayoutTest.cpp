@@ -318,3 +318,56 @@ TEST_F (VoicePanelLayout, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
     panel->setTab (VoiceSettingsComponent::outTab);
     EXPECT_FALSE (trig.soundsActiveToggle.isVisible());
 }
+
+TEST_F (VoicePanelLayout, TheCalTabListsTheFactoryAndSavedProfilesAndResetKeepsTheSavedOnes)
+{
+    const auto profiles = getVoiceProfilesFolder();
+    ASSERT_TRUE (profiles.isDirectory()) << "made when missing";
+    profiles.getChildFile ("Mine.vvc").replaceWithText ("<VoiceProfile/>");
+    profiles.getChildFile ("Older.xml").replaceWithText ("<VoiceProfile/>");
+    profiles.getChildFile ("notes.txt").replaceWithText ("-");
+
+    const auto panel = open();
+    auto& cal = panel->cal();
+    ASSERT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::calTab);
+
+    auto& box = cal.profileBox;
+    ASSERT_EQ (box.getNumItems(), 7);
+    EXPECT_EQ (box.getItemText (0), "Adult male");
+    EXPECT_EQ (box.getItemText (4), "Child");
+    EXPECT_EQ (box.getItemText (5), "Mine");
+    EXPECT_EQ (box.getItemId (5), 100) << "saved profiles from 100";
+    EXPECT_EQ (box.getItemText (6), "Older");
+    EXPECT_EQ (box.getTextWhenNothingSelected(), "Calibration...");
+    EXPECT_FALSE (cal.profileNameEditor.isVisible());
+    EXPECT_FALSE (cal.profileDeleteButton.isVisible());
+    EXPECT_FALSE (cal.vowelResetAllButton.isVisible()) << "only in the vowel stage";
+    EXPECT_EQ (cal.vowelRecordButtons[5].getButtonText(), "RECORD");
+    EXPECT_EQ (cal.vowelRedoButtons[0].getTooltip(), "Throw this take away and record it again.");
+    EXPECT_TRUE (cal.calibrateVoiceButton.getTooltip().startsWith ("Measures YOUR voice"));
+
+    // The profile line: the box 150 wide, then SAVE AS, SCAN and RESET, centred on the page
+    EXPECT_EQ (cal.profileBox.getWidth(), 150);
+    EXPECT_EQ (cal.profileSaveAsButton.getX(), cal.profileBox.getRight() + 6);
+    EXPECT_EQ (cal.profileScanButton.getX(), cal.profileSaveAsButton.getRight() + 4);
+    EXPECT_EQ (cal.calibrationResetButton.getX(), cal.profileScanButton.getRight() + 4);
+    EXPECT_NEAR (
+        juce::Rectangle<int>::leftTopRightBottom (cal.profileBox.getX(), 0, cal.calibrationResetButton.getRight(), 1)
+            .getCentreX(),
+        panel->getGeometry().pageContent.getCentreX(), 1);
+
+    box.setSelectedId (100, juce::dontSendNotification);
+    profiles.getChildFile ("Another.vvc").replaceWithText ("<VoiceProfile/>");
+    cal.profileScanButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (box.getNumItems(), 8);
+    EXPECT_EQ (box.getText(), "Mine") << "the chosen profile stays chosen";
+
+    cal.guidedSetupButton.setButtonText ("EXIT");
+    cal.resetCalibration();
+    EXPECT_EQ (cal.guidedSetupButton.getButtonText(), "START GUIDED SETUP");
+    EXPECT_EQ (toasts.joinIntoString ("\n"),
+               "Calibration cleared|Back to a first-run setup. Saved profiles are still in the list.");
+    EXPECT_TRUE (profiles.getChildFile ("Mine.vvc").existsAsFile());
+    EXPECT_EQ (box.getNumItems(), 8);
+}

@@ -21,6 +21,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , routeSlotsPart (context, routesPart, outPart)
     , roundTripPart (context)
     , trigPart (context)
+    , calPart (context)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -209,6 +210,7 @@ void VoiceSettingsComponent::setTab (int index)
 
     context.showTab (currentTab);
     trigPart.showFor (currentTab == trigTab);
+    calPart.showFor (currentTab == calTab);
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
     inputPart.showWarning (currentTab == inputTab);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/voicepanel/VoicePanelCalTab.h"
 #include "editor/voicepanel/VoicePanelGeometry.h"
 #include "editor/voicepanel/VoicePanelKeyDetect.h"
 #include "editor/voicepanel/VoicePanelRoundTrip.h"
@@ -74,6 +75,7 @@ public:
     VoicePanelRouteSlots& routeSlots() noexcept { return routeSlotsPart; }
     VoicePanelRoundTrip& roundTrip() noexcept { return roundTripPart; }
     VoicePanelTrigTab& trig() noexcept { return trigPart; }
+    VoicePanelCalTab& cal() noexcept { return calPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -128,6 +130,7 @@ private:
     VoicePanelRouteSlots routeSlotsPart;
     VoicePanelRoundTrip roundTripPart;
     VoicePanelTrigTab trigPart;
+    VoicePanelCalTab calPart;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;

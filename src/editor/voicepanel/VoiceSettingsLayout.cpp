@@ -387,6 +387,38 @@ public:
         rows.routeSendSlider.setBounds (line);
     }
 
+    /** A button's width for its text, at least a minimum. */
+    int buttonWidthFor (const juce::TextButton& button, float minimum) const
+    {
+        return std::max (s (minimum),
+                         makeUiFontSemiBold ((float) s (11.0f)).getStringWidth (button.getButtonText()) + s (16.0f));
+    }
+
+    void calPage (Rect c)
+    {
+        auto& ca = panel.cal();
+        const auto centred = [] (Rect line, int width)
+        { return line.withSizeKeepingCentre (std::min (width, line.getWidth()), line.getHeight()); };
+
+        ca.guidedSetupButton.setBounds (centred (take (c, 28.0f, 8.0f), s (230.0f)));
+        ca.calibrateVoiceButton.setBounds (centred (take (c, 24.0f, 8.0f), s (230.0f)));
+        ca.calibrationStatusLabel.setBounds (take (c, 15.0f, 5.0f));
+
+        const int save = buttonWidthFor (ca.profileSaveAsButton, 48.0f),
+                  scan = buttonWidthFor (ca.profileScanButton, 46.0f),
+                  reset = buttonWidthFor (ca.calibrationResetButton, 50.0f);
+        auto line = centred (take (c, 24.0f, 8.0f), reset + s (6.0f) + s (150.0f) + 2 * s (4.0f) + scan + save);
+        ca.profileBox.setBounds (line.removeFromLeft (s (150.0f)));
+        line.removeFromLeft (s (6.0f));
+        ca.profileSaveAsButton.setBounds (line.removeFromLeft (save));
+        line.removeFromLeft (s (4.0f));
+        ca.profileScanButton.setBounds (line.removeFromLeft (scan));
+        line.removeFromLeft (s (4.0f));
+        ca.calibrationResetButton.setBounds (line);
+        ca.vowelResetAllButton.setBounds (
+            ca.vowelResetAllButton.isVisible() ? take (c, 22.0f).removeFromRight (s (64.0f)) : Rect());
+    }
+
     void trigPage (Rect c)
     {
         auto& tr = panel.trig();
@@ -599,6 +631,9 @@ void VoiceSettingsComponent::resized()
             break;
         case trigTab:
             page.trigPage (p);
+            break;
+        case calTab:
+            page.calPage (p);
             break;
         default:
             page.gridPage (p, currentTab);
