@@ -74,6 +74,14 @@ juce::File getThemesFolder();
 */
 juce::File getUserDocumentsFolder();
 
+/** "Voice Presets" inside the user's Documents folder (voice presets and the active voice profile); created
+    when missing.
+*/
+juce::File getVoicePresetsFolder();
+
+/** "Voice Profiles" inside the user's Documents folder (named voice profiles, ".vvc"); created when missing. */
+juce::File getVoiceProfilesFolder();
+
 /** The folders a plug-in scan looks in by default: ~/.vst3 when it exists, then /usr/lib/vst3 and
     /usr/local/lib/vst3, which are always listed.
 */

@@ -140,6 +140,20 @@ juce::File getUserDocumentsFolder()
         .getChildFile (platform::Folders::productFolderName);
 }
 
+namespace
+{
+juce::File documentsChildFolder (const char* name)
+{
+    auto folder = getUserDocumentsFolder().getChildFile (name);
+    folder.createDirectory();
+    return folder;
+}
+} // namespace
+
+juce::File getVoicePresetsFolder() { return documentsChildFolder ("Voice Presets"); }
+
+juce::File getVoiceProfilesFolder() { return documentsChildFolder ("Voice Profiles"); }
+
 juce::Array<juce::File> getDefaultScanFolders()
 {
     juce::Array<juce::File> folders;

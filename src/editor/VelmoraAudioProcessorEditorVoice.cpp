@@ -1,6 +1,7 @@
 #include "editor/VelmoraAudioProcessorEditor.h"
 
 #include "editor/voicepanel/VoiceSettingsComponent.h"
+#include "processor/StandaloneAudioDevice.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "processor/VoiceLiveInput.h"
 
@@ -67,10 +68,19 @@ void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
         // The standalone's own device input: a take being written keeps it as it is
-        if (processor.getInputRecorder().isRecording())
+        auto& recorder = processor.getInputRecorder();
+
+        if (recorder.isRecording())
             return;
 
+        if (recorder.isRunningOnDevice())
+            recorder.stopCapture();
+
         voicelive::switchOff (processor);
+
+        if (auto* manager = standaloneaudio::getDeviceManager(); on && manager != nullptr)
+            voicelive::switchOnStandalone (processor, *manager);
+
         return;
     }
 
@@ -99,6 +109,13 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
                 showToast ("Add Velmora Audio Send to your mic's track",
                            "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
                            "bus.");
+        }
+        else if (! ensureStandaloneInputChannels())
+        {
+            if (showToast)
+                showToast ("No audio inputs available on this device", "Pick an input device in Audio/MIDI Settings");
+
+            standaloneaudio::showAudioSettings();
         }
         else if (openWindow)
         {

@@ -29,5 +29,6 @@ struct VoicePanelState
     bool voiceInputOn = false, voiceRecordOn = false, voiceEnabled = false;
     bool overdub = false; ///< notes are not printed: the voice drives only the routes
     bool voiceTrace = false; ///< the live trace of the sung note on the roll
+    bool soundsActive = false; ///< the voice sounds listen and fire
     std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;
 };

@@ -1,5 +1,6 @@
 #include "VoiceLiveInput.h"
 
+#include "StandaloneAudioDevice.h"
 #include "VelmoraAudioProcessor.h"
 
 namespace voicelive
@@ -28,6 +29,24 @@ void switchOnInHost (VelmoraAudioProcessor& processor)
     recorder.restartCapture (rate);
     tracker.begin (rate, liveHop, (double) processor.effectivePitchBendRange(), makeEmitCallback (processor));
     recorder.setAnalysisCallback (makeFrameCallback (recorder, tracker));
+}
+
+bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceManager& manager)
+{
+    auto& recorder = processor.getInputRecorder();
+    auto& tracker = processor.voiceTracker;
+    auto* device = manager.getCurrentAudioDevice();
+    const double rate =
+        device != nullptr && device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0;
+
+    recorder.hopSize.store ((std::uint32_t) liveHop);
+    tracker.begin (rate, liveHop, (double) processor.effectivePitchBendRange(), makeEmitCallback (processor));
+    recorder.setAnalysisCallback (makeFrameCallback (recorder, tracker));
+
+    if (recorder.startWithDevice (manager, true))
+        return true;
+
+    return ensureStandaloneInputChannels() && recorder.startWithDevice (manager, true);
 }
 
 void switchOff (VelmoraAudioProcessor& processor)

@@ -24,6 +24,12 @@ InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, Voic
 */
 void switchOnInHost (VelmoraAudioProcessor& processor);
 
+/** The standalone application: the tracker begins at the device's rate (44100 without a device) and the
+    recorder attaches to the device's input, once more after opening inputs when the first try fails. False
+    when no input could be attached.
+*/
+bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceManager& manager);
+
 /** Releases the tracker's note and clears the frame callback. */
 void switchOff (VelmoraAudioProcessor& processor);
 

@@ -7,6 +7,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "X11WindowHints.h"
+#include "processor/StandaloneAudioDevice.h"
 
 namespace
 {
@@ -255,6 +256,13 @@ public:
         mainWindow = std::make_unique<VelmoraStandaloneWindow> (getApplicationName(), background,
                                                                 appProperties.getUserSettings());
         mainWindow->setVisible (true);
+
+        // The voice input records from this application's device and opens its audio settings
+        if (auto* holder = mainWindow->getPluginHolder())
+        {
+            standaloneaudio::setDeviceManager (&holder->deviceManager);
+            standaloneaudio::setAudioSettingsOpener ([holder] { holder->showAudioSettingsDialog(); });
+        }
     }
 
     void shutdown() override
@@ -268,6 +276,8 @@ public:
                 if (const auto size = peer->getFrameSizeIfPresent())
                     frame = *size;
 
+        standaloneaudio::setAudioSettingsOpener ({});
+        standaloneaudio::setDeviceManager (nullptr);
         mainWindow = nullptr;
 
         if (auto* props = appProperties.getUserSettings(); props != nullptr && props->containsKey ("windowX"))

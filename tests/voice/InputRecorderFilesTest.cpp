@@ -1,4 +1,5 @@
 #include "VoiceSignals.h"
+#include "support/HandAudioDevice.h"
 #include "support/TestSupport.h"
 #include "voice/InputRecorder.h"
 
@@ -35,94 +36,8 @@ void waitForJob (const InputRecorder& recorder)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
-/** An audio device the test drives by hand: one input channel at 48 kHz. */
-class HandDevice : public juce::AudioIODevice
-{
-public:
-    explicit HandDevice (int inputs)
-        : juce::AudioIODevice ("Hand", "Hand")
-        , numInputs (inputs)
-    {
-    }
-
-    juce::StringArray getOutputChannelNames() override { return { "Out" }; }
-    juce::StringArray getInputChannelNames() override
-    {
-        return numInputs > 0 ? juce::StringArray { "In" } : juce::StringArray {};
-    }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 480 }; }
-    int getDefaultBufferSize() override { return 480; }
-
-    juce::String open (const juce::BigInteger& ins, const juce::BigInteger&, double, int) override
-    {
-        activeInputs = ins;
-        activeInputs.setRange (numInputs, 32, false);
-        opened = true;
-        return {};
-    }
-
-    void close() override { opened = false; }
-    bool isOpen() override { return opened; }
-    void start (juce::AudioIODeviceCallback* cb) override
-    {
-        if (cb != nullptr)
-            cb->audioDeviceAboutToStart (this);
-
-        callback.store (cb);
-    }
-
-    void stop() override { callback.store (nullptr); }
-    bool isPlaying() override { return callback.load() != nullptr; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 480; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 24; }
-    juce::BigInteger getActiveOutputChannels() const override { return 1; }
-    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-    /** One block of the given input samples through whatever callback is attached. */
-    void run (const float* input)
-    {
-        float out[480] {};
-        float* outputs[] = { out };
-        const float* inputs[] = { input };
-
-        if (auto* cb = callback.load())
-            cb->audioDeviceIOCallbackWithContext (inputs, numInputs > 0 ? 1 : 0, outputs, 1, 480, {});
-    }
-
-private:
-    int numInputs;
-    juce::BigInteger activeInputs;
-    bool opened = false;
-    std::atomic<juce::AudioIODeviceCallback*> callback { nullptr };
-};
-
-class HandDeviceType : public juce::AudioIODeviceType
-{
-public:
-    explicit HandDeviceType (int inputs)
-        : juce::AudioIODeviceType ("Hand")
-        , numInputs (inputs)
-    {
-    }
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return { "Hand" }; }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice*, bool) const override { return 0; }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override
-    {
-        return new HandDevice (numInputs);
-    }
-
-private:
-    int numInputs;
-};
+using testsupport::HandDevice;
+using testsupport::HandDeviceType;
 
 /** A device manager whose current device is a HandDevice. */
 struct HandManager

@@ -111,6 +111,7 @@ public:
 
     /** The route last switched (the one the route editor shows). */
     int getSelectedRoute() const noexcept { return selectedRoute; }
+    void selectRoute (int route) noexcept { selectedRoute = juce::jlimit (0, numRoutes - 1, route); }
 
     juce::ToggleButton pressureRouteToggle, mouthRouteToggle, jawRouteToggle, tongueRouteToggle, noiseRouteToggle,
         pitchRouteToggle, growlRouteToggle, resoRouteToggle, bendRouteToggle, clipRouteToggle, punchRouteToggle;

@@ -1,9 +1,11 @@
 #include "editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "editor/VelmoraAudioProcessorEditor.h"
 #include "editor/VoicePanelState.h"
+#include "processor/StandaloneAudioDevice.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& owner)
@@ -15,15 +17,23 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , trackPart (context, tunePart)
     , routesPart (context)
     , outPart (context)
+    , keyDetectPart (context, tunePart, outPart)
+    , routeSlotsPart (context, routesPart, outPart)
+    , roundTripPart (context)
+    , trigPart (context)
+    , calPart (context)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
     setUpCardButtons();
     setUpPreviewSwitches();
+    setUpPresets();
+    roundTripPart.ensureInputRunning = [this] { ensureVoiceInputRunning(); };
 
     // A note the tracker still holds ends on the next analysis frame
     context.tracker().resetRequest.store (true);
 
+    ensureVoiceInputRunning();
     inputPart.curvePresetBox.setSelectedId (context.panelState().curvePreset, juce::dontSendNotification);
     setTab (calTab);
     startTimer (1000 / 30);
@@ -147,9 +157,49 @@ void VoiceSettingsComponent::setUpPreviewSwitches()
         addAndMakeVisible (*t);
 }
 
+void VoiceSettingsComponent::setUpPresets()
+{
+    presetFiles = getVoicePresetsFolder().findChildFiles (juce::File::findFiles, false, "*.vvp");
+    presetFiles.sort();
+
+    for (int i = 0; i < presetFiles.size(); ++i)
+        presetBox.addItem (presetFiles[i].getFileNameWithoutExtension(), i + 1);
+
+    presetBox.setTextWhenNothingSelected ("Preset...");
+    presetBox.setTooltip ("Load a preset: every tab at once.\nLeaves alone: your mic gain, your calibration, the song "
+                          "key, and whether record is armed.");
+    addAndMakeVisible (presetBox);
+
+    savePresetButton.setButtonText ("SAVE");
+    savePresetButton.setTooltip (
+        "Save the whole panel as a preset - what it does, not who is singing.\nNot saved: mic gain, calibration, "
+        "song key, record armed.\nTIP: so switching presets never changes your levels or your key.");
+    addAndMakeVisible (savePresetButton);
+}
+
+void VoiceSettingsComponent::ensureVoiceInputRunning()
+{
+    auto& recorder = context.recorder();
+
+    if (recorder.isRunning())
+        return;
+
+    if (context.panelState().voiceInputOn)
+        editor->setVoiceInputActive (true);
+    else if (auto* manager = standaloneaudio::getDeviceManager();
+             manager != nullptr && ! context.voiceBus().isPluginBuild())
+        recorder.startWithDevice (*manager, true);
+}
+
 void VoiceSettingsComponent::setTab (int index)
 {
     currentTab = juce::jlimit (0, numTabs - 1, index);
+
+    if (currentTab != tuneTab)
+        keyDetectPart.cancel();
+
+    if (currentTab != routesTab)
+        routeSlotsPart.stopSweep();
 
     for (int i = 0; i < numTabs; ++i)
     {
@@ -159,6 +209,8 @@ void VoiceSettingsComponent::setTab (int index)
     }
 
     context.showTab (currentTab);
+    trigPart.showFor (currentTab == trigTab);
+    calPart.showFor (currentTab == calTab);
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
     inputPart.showWarning (currentTab == inputTab);
@@ -172,50 +224,25 @@ void VoiceSettingsComponent::setTab (int index)
 }
 
 //==============================================================================
-void VoiceSettingsComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff050508)); }
-
-void VoiceSettingsComponent::resized()
+void VoiceSettingsComponent::timerCallback()
 {
-    // A plain pass until the panel's own layout arrives: the tab strip, the card buttons, then the shown
-    // controls of the tab in rows of three
-    auto area = getLocalBounds().reduced (scaled (8.0f));
-    auto strip = area.removeFromTop (scaled (26.0f));
-    const int tabWidth = strip.getWidth() / numTabs;
+    keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
+    routeSlotsPart.advanceSweep();
+    roundTripPart.tick (juce::Time::getMillisecondCounterHiRes(), context.recorder().getInputLevel());
 
-    for (auto& tab : tabButtons)
-        tab.setBounds (strip.removeFromLeft (tabWidth).reduced (1));
-
-    area.removeFromTop (scaled (6.0f));
-    auto cards = area.removeFromTop (scaled (22.0f));
-    const int cardWidth = cards.getWidth() / 4;
-
-    for (auto* b : { &waveCardButton, &freqCardButton, &rollCardButton, &wheelCardButton })
-        b->setBounds (cards.removeFromLeft (cardWidth).reduced (1));
-
-    area.removeFromTop (scaled (8.0f));
-    const int cell = area.getWidth() / 3;
-    const int rowHeight = scaled (64.0f);
-    int column = 0;
-    juce::Rectangle<int> row;
-
-    for (auto* control : context.controlsOfTab (currentTab))
+    // The Audio Send counts the blocks it writes: a count that moved within the last half second is a live one
+    if (context.voiceBus().isPluginBuild())
     {
-        if (! control->isVisible())
-            continue;
+        const auto blocks = context.voiceBus().getVoiceBusSenderBlockCount();
+        senderQuietTicks = blocks != lastSenderBlocks ? 0 : senderQuietTicks + 1;
+        lastSenderBlocks = blocks;
 
-        if (column == 0)
-            row = area.removeFromTop (rowHeight);
-
-        control->setBounds (row.removeFromLeft (cell).reduced (scaled (3.0f)));
-        column = (column + 1) % 3;
+        if (const bool alive = blocks > 0 && senderQuietTicks < 15; alive != busSenderAlive)
+        {
+            busSenderAlive = alive;
+            repaint (geometry.busStatus);
+        }
     }
 
-    auto switches = area.removeFromBottom (scaled (24.0f));
-    const int switchWidth = switches.getWidth() / 3;
-
-    for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewDuringPlaybackToggle })
-        t->setBounds (switches.removeFromLeft (switchWidth));
-
-    inputPart.gainWarningLabel.setBounds (area.removeFromTop (scaled (20.0f)));
-    inputPart.gainFixButton.setBounds (area.removeFromTop (scaled (22.0f)).removeFromLeft (scaled (60.0f)));
+    repaint (geometry.inputMeter);
 }

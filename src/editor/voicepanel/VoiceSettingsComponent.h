@@ -1,6 +1,12 @@
 #pragma once
 
+#include "editor/voicepanel/VoicePanelCalTab.h"
+#include "editor/voicepanel/VoicePanelGeometry.h"
+#include "editor/voicepanel/VoicePanelKeyDetect.h"
+#include "editor/voicepanel/VoicePanelRoundTrip.h"
+#include "editor/voicepanel/VoicePanelRouteSlots.h"
 #include "editor/voicepanel/VoicePanelTabs.h"
+#include "editor/voicepanel/VoicePanelTrigTab.h"
 #include "voice/panel/GlyphButton.h"
 #include "voice/panel/VoiceLnF.h"
 
@@ -43,9 +49,10 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
     void filesDropped (const juce::StringArray&, int, int) override {}
-    void timerCallback() override {}
+    void timerCallback() override;
 
     /** Shows the controls of one tab (0..6) and hides those of the others. */
     void setTab (int index);
@@ -64,12 +71,30 @@ public:
     VoicePanelTuneTab& tune() noexcept { return tunePart; }
     VoicePanelRoutesTab& routes() noexcept { return routesPart; }
     VoicePanelOutTab& out() noexcept { return outPart; }
+    VoicePanelKeyDetect& keyDetect() noexcept { return keyDetectPart; }
+    VoicePanelRouteSlots& routeSlots() noexcept { return routeSlotsPart; }
+    VoicePanelRoundTrip& roundTrip() noexcept { return roundTripPart; }
+    VoicePanelTrigTab& trig() noexcept { return trigPart; }
+    VoicePanelCalTab& cal() noexcept { return calPart; }
+
+    /** The controls a tab shows, in the order they were made. */
+    std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
+    /** The editor's voice-panel state the controls work on. */
+    VoicePanelState& getPanelState() const noexcept { return context.panelState(); }
+    /** What the last layout pass placed for the paint. */
+    const VoicePanelGeometry& getGeometry() const noexcept { return geometry; }
+    /** "C major", "F# minor", ... */
+    static juce::String keyName (const SungKey& key);
+    /** The voice preset files the preset box lists, sorted by name. */
+    const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
 
     //==============================================================================
     // The frame: tab strip, card buttons and the preview switches
     std::array<juce::TextButton, numTabs> tabButtons;
     juce::TextButton waveCardButton, freqCardButton, rollCardButton, wheelCardButton;
     juce::ToggleButton livePreviewToggle, recordOnPlayToggle, previewDuringPlaybackToggle;
+    juce::ComboBox presetBox;
+    juce::TextButton savePresetButton;
 
     /** What the AUDIO card (0 wave, 1 spectrum) and the PITCH card (0 roll, 1 wheel) show. */
     int getAudioCardMode() const noexcept { return audioCardMode; }
@@ -79,6 +104,13 @@ private:
     void setUpTabs();
     void setUpCardButtons();
     void setUpPreviewSwitches();
+    void setUpPresets();
+    /** The input runs while the panel is open: live when the preview is on, else (standalone) for the meters. */
+    void ensureVoiceInputRunning();
+    void paintBusStatus (juce::Graphics&);
+    void paintHeightGrip (juce::Graphics&);
+    void paintInputMeter (juce::Graphics&);
+    void paintKeyResults (juce::Graphics&);
     int scaled (float v) const noexcept { return context.scaled (v); }
 
     VelmoraAudioProcessorEditor* editor;
@@ -94,6 +126,18 @@ private:
     VoicePanelTrackTab trackPart;
     VoicePanelRoutesTab routesPart;
     VoicePanelOutTab outPart;
+    VoicePanelKeyDetect keyDetectPart;
+    VoicePanelRouteSlots routeSlotsPart;
+    VoicePanelRoundTrip roundTripPart;
+    VoicePanelTrigTab trigPart;
+    VoicePanelCalTab calPart;
+
+    VoicePanelGeometry geometry;
+    bool laidOut = false;
+    juce::Array<juce::File> presetFiles;
+    std::int64_t lastSenderBlocks = 0;
+    int senderQuietTicks = 0;
+    bool busSenderAlive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };

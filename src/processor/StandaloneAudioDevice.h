@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <functional>
+
+/** What the standalone application lends the plug-in: its audio device manager (the voice input records from
+    it) and its audio settings window. The application sets both while its window lives and clears them before
+    the window goes; inside a plug-in host neither is ever set.
+*/
+namespace standaloneaudio
+{
+/** Message thread. The manager stays the application's; pass nullptr to clear it. */
+void setDeviceManager (juce::AudioDeviceManager* manager) noexcept;
+juce::AudioDeviceManager* getDeviceManager() noexcept;
+
+/** Message thread. Opens the application's audio device settings; empty clears it. */
+void setAudioSettingsOpener (std::function<void()> open);
+/** Opens the audio device settings; false when there is nothing to open (a plug-in host). */
+bool showAudioSettings();
+} // namespace standaloneaudio
+
+/** Makes sure the standalone audio device has input channels open before the voice recorder attaches to it:
+    with no active input, the current set-up is applied again with inputs 1 and 2. True when the device has
+    an active input afterwards; false inside a host, when applying the set-up fails, or when the device still
+    has no input.
+*/
+bool ensureStandaloneInputChannels();
