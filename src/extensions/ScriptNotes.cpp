@@ -378,15 +378,18 @@ juce::var lanePointsToScript (const CurvePointList& points)
     return list;
 }
 
-juce::var curvePointsToScript (const CurvePointList& points)
+juce::var curvePointsToScript (const CurvePointList& points, const char* timeKey, size_t maxCount)
 {
     juce::Array<juce::var> list;
-    list.ensureStorageAllocated ((int) points.size());
+    const auto count = juce::jmin (points.size(), maxCount);
+    list.ensureStorageAllocated ((int) count);
+    const juce::Identifier timeId (timeKey);
 
-    for (const auto& point : points)
+    for (size_t i = 0; i < count; ++i)
     {
+        const auto& point = points[i];
         auto* object = new Object();
-        object->setProperty ("t", point.t);
+        object->setProperty (timeId, point.t);
         object->setProperty ("v", point.value);
 
         if (point.inX != 0.0 || point.inY != 0.0)
