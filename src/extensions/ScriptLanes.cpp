@@ -1,7 +1,7 @@
 #include "extensions/ScriptLanes.h"
 
 #include "extensions/ScriptNotes.h"
-#include "model/ModelHelpers.h"
+#include "model/CCLaneTitle.h"
 
 namespace extensions
 {
@@ -19,20 +19,6 @@ juce::var laneCode (int cc)
         return {};
 
     return cc;
-}
-
-juce::String laneName (const CCAutomationLane& lane)
-{
-    if (lane.name.isNotEmpty())
-        return lane.name;
-
-    if (lane.cc == lanecc::pitchBend)
-        return "Pitch Bend";
-
-    if (lane.cc == lanecc::channelPressure)
-        return "Aftertouch";
-
-    return controllerName (lane.cc);
 }
 
 juce::var regionsToScript (const std::vector<CCLaneLfo>& regions)
@@ -67,7 +53,7 @@ juce::var ccLanesToScript (const std::vector<CCAutomationLane>& lanes)
         if (lanecc::isMappableSlot (lane.cc))
             object->setProperty ("param", lanecc::mappableSlotIndex (lane.cc));
 
-        object->setProperty ("name", laneName (lane));
+        object->setProperty ("name", ccLaneTitle (lane));
         object->setProperty ("channel", lane.channel);
         object->setProperty ("color", colourToText (lane.colour));
         object->setProperty ("default", lane.defaultValue);

@@ -142,14 +142,10 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     if (state != nullptr && ! state->clicked.isVoid())
         context->setProperty ("clicked", state->clicked);
 
-    double bendRange = 48.0;
+    const double bendRange = activeBendRangeOf (rollHost);
 
     if (rollHost != nullptr)
-    {
-        bendRange =
-            rollHost->isSingleChannelOutput() ? rollHost->getSingleChannelBendRange() : rollHost->getMpeBendRange();
         context->setProperty ("synth", synthToScript (*rollHost, bendRange));
-    }
 
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
@@ -522,6 +518,8 @@ void ExtensionCommandRun::run (const juce::var& file) const
     }
 
     applyCommandResult (*target, name, result);
+    applySynthResult (*target, hostIndex, result["synth"]);
+    finishSynthChanges (*target, true, name);
 }
 
 void revertToolPreview (PianoRollEditor& roll)

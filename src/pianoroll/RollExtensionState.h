@@ -50,6 +50,8 @@ struct PianoRollEditor::ExtState
     std::vector<int> addedIds;
     std::set<int> selectionAtOpen;
     int currentNoteAtOpen = -1;
+    /** A synth change was made since the last end of a run (finishSynthChanges). */
+    bool synthSnapshotTaken = false;
     /** The open panel's Hear loop runs. (The panel itself is the roll's tool window slot.) */
     bool hearing = false;
     Watch watch;
@@ -151,6 +153,21 @@ void setToolHear (PianoRollEditor& roll, bool on);
 
 /** The selection at open, less the notes that have gone; the current note likewise. */
 void restoreSavedSelection (PianoRollEditor& roll);
+
+// Synth changes of extensions with the "synth" permission (RollExtensionSynth.cpp). Message thread only.
+
+/** A result's "synth" member: its "set" settings go to the hosted synth as host gestures, with a toast of what
+    changed and what was not found; a missing permission or synth is reported as a script error.
+*/
+void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& synth);
+
+/** After a "change" or "preset" preview event: the settings bound to the changed (or every bound) control follow
+    its position; nothing without the permission or a synth.
+*/
+void followBoundControls (PianoRollEditor& roll, const juce::var& values, const juce::var& event);
+
+/** Ends a run's synth changes: keep (true) or put back (false) what changed since the run began. */
+void finishSynthChanges (PianoRollEditor& roll, bool keep, const juce::String& name);
 
 /** The extension and the tool entry of the open panel; null when no panel is open. */
 ExtensionHost* openHostOf (PianoRollEditor& roll);

@@ -235,6 +235,7 @@ void runToolPreview (PianoRollEditor& roll, const juce::var& values)
     }
 
     panel->setStatus (status);
+    followBoundControls (roll, values, event);
 
     if (extensions::scriptHasKey (result, "select"))
     {
@@ -377,10 +378,20 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
         restoreSavedSelection (roll);
 
         if (error.isNotEmpty())
+        {
             reportScriptError (roll, host->name, error);
+        }
         else
+        {
             applyCommandResult (roll, host->name, result);
+            applySynthResult (roll, state->openHost, result["synth"]);
+        }
+
+        finishSynthChanges (roll, error.isEmpty(), error.isEmpty() ? host->name : juce::String());
     }
+
+    if (! apply)
+        finishSynthChanges (roll, false, {});
 
     // Taken out now, deleted once the button that closed it has returned
     std::shared_ptr<juce::Component> panel (slot.release());

@@ -167,6 +167,17 @@ public:
     virtual void setSoloCount (int) {}
 };
 
+/** The bend range in semitones that the host's output uses now: the single-channel one or the MPE one; 48 without
+    a host.
+*/
+inline double activeBendRangeOf (const RollHost* host)
+{
+    if (host == nullptr)
+        return 48.0;
+
+    return host->isSingleChannelOutput() ? host->getSingleChannelBendRange() : host->getMpeBendRange();
+}
+
 /** The tempo a roll with that host follows: the host's current tempo, 120 without a host or when its answer
     is no tempo (not finite, 0 or less).
 */
