@@ -1,4 +1,5 @@
 #include "PianoRollTestSupport.h"
+#include "RollExtensionTestSupport.h"
 
 #include "pianoroll/RollExtensionState.h"
 
@@ -42,23 +43,7 @@ struct ScriptingRollHost : StubRollHost
     }
 };
 
-class RollExtensionContext : public PianoRollFixture
-{
-protected:
-    void SetUp() override
-    {
-        PianoRollFixture::SetUp();
-        roll.setRollHost (&host);
-    }
-
-    void TearDown() override
-    {
-        roll.setRollHost (nullptr);
-        PianoRollFixture::TearDown();
-    }
-
-    ScriptingRollHost host;
-};
+using RollExtensionContext = RollWithHostFixture<ScriptingRollHost>;
 } // namespace
 
 TEST_F (RollExtensionContext, TheSynthIsDescribedByWhatIsLoaded)

@@ -20,21 +20,9 @@ struct SynthRollHost : StubRollHost
     }
 };
 
-class RollExtensionSynth : public PianoRollFixture
+class RollExtensionSynth : public RollWithHostFixture<SynthRollHost>
 {
 protected:
-    void SetUp() override
-    {
-        PianoRollFixture::SetUp();
-        roll.setRollHost (&host);
-    }
-
-    void TearDown() override
-    {
-        roll.setRollHost (nullptr);
-        PianoRollFixture::TearDown();
-    }
-
     void install (const juce::String& script, bool permitted = true)
     {
         installApprovedExtension (roll, "synther",
@@ -46,7 +34,6 @@ protected:
 
     float cutoff() { return host.synth.getParameters()[0]->getValue(); }
 
-    SynthRollHost host;
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
 };
