@@ -12,7 +12,7 @@ juce::File toolUiStateFile (const juce::String& extensionId)
 juce::var loadToolUiStates (const juce::String& extensionId)
 {
     const auto states = readExtensionJsonFile (toolUiStateFile (extensionId));
-    return states.isObject() ? states : juce::var (new juce::DynamicObject());
+    return states.getDynamicObject() != nullptr ? states : juce::var (new juce::DynamicObject());
 }
 
 juce::var getToolUiState (juce::var& states, const juce::String& toolId)
@@ -22,7 +22,8 @@ juce::var getToolUiState (juce::var& states, const juce::String& toolId)
     if (object == nullptr)
         return juce::var (new juce::DynamicObject());
 
-    if (! object->getProperty (toolId).isObject())
+    // A list counts as an object to the framework's test: only a real object is kept
+    if (object->getProperty (toolId).getDynamicObject() == nullptr)
         object->setProperty (toolId, juce::var (new juce::DynamicObject()));
 
     return object->getProperty (toolId);

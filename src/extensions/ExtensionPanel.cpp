@@ -289,7 +289,14 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
             onHearToggled (hearing);
     };
 
-    for (auto* button : { &applyButton, &cancelButton, &hearButton })
+    presetsButton.setGlowColour (juce::Colour (0xff64748bu));
+    presetsButton.onClick = [this]
+    {
+        if (onPresetsClicked)
+            onPresetsClicked (presetsButton.getScreenBounds());
+    };
+
+    for (auto* button : { &applyButton, &cancelButton, &hearButton, &presetsButton })
         addAndMakeVisible (*button);
 
     currentTab = savedTab < 0 ? 0 : juce::jmin (savedTab, juce::jmax (0, (int) tabs.size() - 1));
@@ -816,6 +823,7 @@ void ExtensionPanel::resized()
     cancelButton.setBounds (buttons.removeFromLeft (each));
     buttons.removeFromLeft (8);
     hearButton.setBounds (buttons);
+    presetsButton.setBounds (getWidth() - 14 - 68, (headerHeight - 24) / 2, 68, 24);
 }
 
 void ExtensionPanel::paint (juce::Graphics& g)
@@ -827,7 +835,8 @@ void ExtensionPanel::paint (juce::Graphics& g)
     g.drawRoundedRectangle (area.reduced (0.5f), 10.0f, 1.0f);
     g.setColour (juce::Colour (0xffe2e8f0u));
     g.setFont (makeUiFontSemiBold (15.0f));
-    g.drawText (title, getLocalBounds().removeFromTop (40).reduced (14, 0), juce::Justification::centredLeft, true);
+    g.drawText (title, getLocalBounds().removeFromTop (40).reduced (14, 0).withTrimmedRight (76),
+                juce::Justification::centredLeft, true);
 
     if (status.isNotEmpty())
     {

@@ -63,6 +63,7 @@ public:
     std::function<void (const juce::var& values)> onValuesChanged;
     std::function<void()> onApply, onCancel;
     std::function<void (int height)> onHeightChanged;
+    /** The Presets button was clicked; its area on the screen. */
     std::function<void (juce::Rectangle<int> buttonArea)> onPresetsClicked;
     std::function<void (bool on)> onHearToggled;
     /** The play position in the pattern's beats while the song or the Hear loop plays, else -1. */
@@ -116,6 +117,7 @@ public:
     GlowButton& getApplyButton() noexcept { return applyButton; }
     GlowButton& getCancelButton() noexcept { return cancelButton; }
     GlowButton& getHearButton() noexcept { return hearButton; }
+    GlowButton& getPresetsButton() noexcept { return presetsButton; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -154,7 +156,7 @@ private:
     std::vector<std::unique_ptr<Item>> items;
     Body body { *this };
     juce::Viewport viewport;
-    GlowButton applyButton { "Apply" }, cancelButton { "Cancel" }, hearButton { "Hear" };
+    GlowButton applyButton { "Apply" }, cancelButton { "Cancel" }, hearButton { "Hear" }, presetsButton { "Presets" };
     bool suppressEvents = false, hasConditions = false, hearing = false;
     juce::var lastEvent;
 

@@ -343,6 +343,25 @@ int ensureLanePointAt (NoteSequence& store, int noteId, int lane, double t)
 
 namespace
 {
+/** Copies the shape of an LFO request into a note LFO or lane LFO, with its anchors on the curve's points i0 and
+    i1 (first, last) and their values from value0 and value1.
+*/
+template <typename Lfo>
+void takeLfoSpec (Lfo& lfo, const LfoSpec& spec, double t0, double t1, int i0, int i1)
+{
+    lfo.t0 = t0;
+    lfo.t1 = t1;
+    lfo.ai0 = i0;
+    lfo.ai1 = i1;
+    lfo.cycles = spec.cycles;
+    lfo.depth = spec.depth;
+    lfo.tied = spec.tied;
+    lfo.perp = spec.perp;
+    lfo.shape = spec.shape;
+    lfo.depthEnv = spec.depthEnv;
+    lfo.speedEnv = spec.speedEnv;
+}
+
 /** Gives the note's pitch curve its start point and points at t0 and t1; the note after that when both resolve
     in order (their indices in i0 and i1), else nothing.
 */
@@ -372,20 +391,10 @@ bool applyNoteLfo (NoteSequence& store, int noteId, const LfoSpec& spec, juce::S
     }
 
     NoteLfo lfo;
-    lfo.t0 = note->pitchPoints[(size_t) i0].t;
-    lfo.t1 = note->pitchPoints[(size_t) i1].t;
+    takeLfoSpec (lfo, spec, note->pitchPoints[(size_t) i0].t, note->pitchPoints[(size_t) i1].t, i0, i1);
     lfo.p0 = note->pitchPoints[(size_t) i0].value;
     lfo.p1 = note->pitchPoints[(size_t) i1].value;
-    lfo.ai0 = i0;
-    lfo.ai1 = i1;
-    lfo.cycles = spec.cycles;
-    lfo.depth = spec.depth;
-    lfo.tied = spec.tied;
-    lfo.perp = spec.perp;
     lfo.speedAnchor = spec.speedAnchor;
-    lfo.shape = spec.shape;
-    lfo.depthEnv = spec.depthEnv;
-    lfo.speedEnv = spec.speedEnv;
 
     const auto& curve = note->pitchPoints;
     lfo.renderedPoints = renderLfoPoints (lfo, [&curve] (double t) { return evalPitchCurve (curve, t); });
@@ -421,19 +430,9 @@ bool applyNoteExprLfo (NoteSequence& store, int noteId, int lane, const LfoSpec&
     const auto points = note->lanePoints (laneIndex);
     ExprLfo lfo;
     lfo.type = laneIndex;
-    lfo.t0 = points[(size_t) i0].t;
-    lfo.t1 = points[(size_t) i1].t;
+    takeLfoSpec (lfo, spec, points[(size_t) i0].t, points[(size_t) i1].t, i0, i1);
     lfo.v0 = points[(size_t) i0].value;
     lfo.v1 = points[(size_t) i1].value;
-    lfo.ai0 = i0;
-    lfo.ai1 = i1;
-    lfo.cycles = spec.cycles;
-    lfo.depth = spec.depth;
-    lfo.tied = spec.tied;
-    lfo.perp = spec.perp;
-    lfo.shape = spec.shape;
-    lfo.depthEnv = spec.depthEnv;
-    lfo.speedEnv = spec.speedEnv;
     lfo.renderedPoints = renderExprLfoPoints (lfo, points);
 
     if (lfo.renderedPoints.empty())

@@ -83,35 +83,41 @@ void addLfoMembers (Object& object, const Lfo& lfo, double depth)
     object.setProperty ("tied", lfo.tied);
 }
 
-juce::var lfosToScript (const std::vector<NoteLfo>& lfos)
+/** A list of one object per entry, each filled by addMembers (object, entry). */
+template <typename Entry, typename AddMembers>
+juce::var objectsToScript (const std::vector<Entry>& entries, AddMembers addMembers)
 {
     juce::Array<juce::var> list;
 
-    for (const auto& lfo : lfos)
+    for (const auto& entry : entries)
     {
         auto* object = new Object();
-        addLfoMembers (*object, lfo, lfo.depth);
-        object->setProperty ("speedAnchor", pick (lfo.speedAnchor, { "start", "end", "both" }));
+        addMembers (*object, entry);
         list.add (juce::var (object));
     }
 
     return list;
 }
 
+juce::var lfosToScript (const std::vector<NoteLfo>& lfos)
+{
+    return objectsToScript (lfos,
+                            [] (Object& object, const NoteLfo& lfo)
+                            {
+                                addLfoMembers (object, lfo, lfo.depth);
+                                object.setProperty ("speedAnchor", pick (lfo.speedAnchor, { "start", "end", "both" }));
+                            });
+}
+
 juce::var laneLfosToScript (const std::vector<ExprLfo>& lfos)
 {
-    juce::Array<juce::var> list;
-
-    for (const auto& lfo : lfos)
-    {
-        auto* object = new Object();
-        object->setProperty ("lane", pick (lfo.type, { "pressure", "slide", "pan" }));
-        // Lane LFO depths are stored on the pitch scale of 12 per full lane
-        addLfoMembers (*object, lfo, lfo.depth / 12.0);
-        list.add (juce::var (object));
-    }
-
-    return list;
+    return objectsToScript (lfos,
+                            [] (Object& object, const ExprLfo& lfo)
+                            {
+                                object.setProperty ("lane", pick (lfo.type, { "pressure", "slide", "pan" }));
+                                // Lane LFO depths are stored on the pitch scale of 12 per full lane
+                                addLfoMembers (object, lfo, lfo.depth / 12.0);
+                            });
 }
 
 juce::var layersToScript (const std::vector<ExprLayer>& layers)
@@ -372,15 +378,18 @@ juce::var lanePointsToScript (const CurvePointList& points)
     return list;
 }
 
-juce::var curvePointsToScript (const CurvePointList& points)
+juce::var curvePointsToScript (const CurvePointList& points, const char* timeKey, size_t maxCount)
 {
     juce::Array<juce::var> list;
-    list.ensureStorageAllocated ((int) points.size());
+    const auto count = juce::jmin (points.size(), maxCount);
+    list.ensureStorageAllocated ((int) count);
+    const juce::Identifier timeId (timeKey);
 
-    for (const auto& point : points)
+    for (size_t i = 0; i < count; ++i)
     {
+        const auto& point = points[i];
         auto* object = new Object();
-        object->setProperty ("t", point.t);
+        object->setProperty (timeId, point.t);
         object->setProperty ("v", point.value);
 
         if (point.inX != 0.0 || point.inY != 0.0)

@@ -28,8 +28,10 @@ CurvePointList readScriptLanePoints (const juce::var& value);
 /** A list of {t, v} objects. */
 juce::var lanePointsToScript (const CurvePointList& points);
 
-/** A list of {t, v} objects with inX/inY and outX/outY where either of a pair is not 0. */
-juce::var curvePointsToScript (const CurvePointList& points);
+/** A list of {t, v} objects with inX/inY and outX/outY where either of a pair is not 0; of the first maxCount
+    points, with timeKey in place of "t".
+*/
+juce::var curvePointsToScript (const CurvePointList& points, const char* timeKey = "t", size_t maxCount = (size_t) -1);
 
 /** True when the value is an object holding key with a value that is not a function (void counts). */
 bool scriptHasKey (const juce::var& value, const juce::Identifier& key);

@@ -5,6 +5,7 @@
 #include "LaneTypedValues.h"
 #include "LaneValuePrompt.h"
 #include "PianoRollEditor.h"
+#include "model/CCLaneTitle.h"
 #include "model/ModelHelpers.h"
 
 namespace LaneValueEntry
@@ -13,20 +14,6 @@ namespace
 {
 using namespace LaneTypedValues;
 using SafeRoll = juce::Component::SafePointer<PianoRollEditor>;
-
-juce::String ccLaneTitle (const CCAutomationLane& lane)
-{
-    if (lane.name.isNotEmpty())
-        return lane.name;
-
-    if (lane.cc == lanecc::pitchBend)
-        return "Pitch Bend";
-
-    if (lane.cc == lanecc::channelPressure)
-        return "Aftertouch";
-
-    return controllerName (lane.cc);
-}
 
 using rollnotelanes::curveOf;
 

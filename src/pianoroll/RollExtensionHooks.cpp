@@ -6,6 +6,7 @@
 #include "pianoroll/RollHost.h"
 #include "tuning/KeySpelling.h"
 #include "tuning/ScaleType.h"
+#include "tuning/ScaleTypeChords.h"
 #include "tuning/ScaleTypeKeys.h"
 
 namespace
@@ -22,6 +23,13 @@ std::optional<NoteData> liveNote (const juce::Component::SafePointer<PianoRollEd
 
 namespace
 {
+/** The processor side of the roll, while the roll is there and has one. */
+RollHost* rollHostOf (const juce::Component::SafePointer<PianoRollEditor>& roll)
+{
+    auto* target = roll.getComponent();
+    return target != nullptr ? target->getRollHost() : nullptr;
+}
+
 /** The hosted synth of the roll's processor, while it is loaded and ready. */
 juce::AudioProcessor* hostedSynthInstance (const juce::Component::SafePointer<PianoRollEditor>& roll)
 {
@@ -126,8 +134,30 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
 
     callbacks.log = [] (const juce::String& line) { extensions::appendExtensionLog (line); };
 
-    // Other patterns are reached through the processor's arrangement, which the roll does not hold: none is found
-    callbacks.patternNotes = [] (int) { return juce::var (juce::Array<juce::var>()); };
+    callbacks.patternNotes = [safe] (int patternId)
+    {
+        juce::Array<juce::var> list;
+        NoteSequence::NoteList notes;
+        auto* host = rollHostOf (safe);
+
+        if (host != nullptr && host->copyPatternNotes (patternId, notes))
+            for (const auto& note : notes)
+                list.add (extensions::noteToScript (note, false));
+
+        return juce::var (list);
+    };
+
+    callbacks.readScrivetData = [safe] (const juce::String& extensionId)
+    {
+        auto* host = rollHostOf (safe);
+        return host != nullptr ? host->readExtensionData (extensionId) : juce::String();
+    };
+
+    callbacks.writeScrivetData = [safe] (const juce::String& extensionId, const juce::String& json)
+    {
+        auto* host = rollHostOf (safe);
+        return host != nullptr && host->writeExtensionData (extensionId, json);
+    };
 
     callbacks.readClipboard = [] { return juce::SystemClipboard::getTextFromClipboard(); };
 
@@ -135,6 +165,33 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
     {
         auto* target = safe.getComponent();
         return target != nullptr ? target->getRowLabel (juce::jlimit (0, 127, pitch)) : juce::String();
+    };
+
+    callbacks.chordName = [safe] (const juce::Array<int>& pitches)
+    {
+        if (pitches.isEmpty())
+            return juce::String();
+
+        std::set<int> classes;
+        int lowest = pitches.getFirst();
+
+        for (const int pitch : pitches)
+        {
+            classes.insert (reducePitchClass (pitch));
+            lowest = juce::jmin (lowest, pitch);
+        }
+
+        auto* target = safe.getComponent();
+        const PublishedKeySpelling sharps;
+        const auto& names = target != nullptr ? target->getKeyScale().getPublishedSpelling() : sharps;
+        int root = -1;
+        auto name = nameChord (classes, names, &root);
+        const int bass = reducePitchClass (lowest);
+
+        if (root >= 0 && classes.size() > 1 && bass != root)
+            name << "/" << names.pitchClassName (bass);
+
+        return name;
     };
 
     callbacks.keyOf = [safe] (const juce::Array<int>& pitches) -> juce::var

@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "extensions/ExtensionFiles.h"
+#include "extensions/ScriptLanes.h"
 #include "extensions/ScriptModulation.h"
 #include "extensions/ScriptNotes.h"
 #include "model/NoteLinks.h"
@@ -64,6 +65,48 @@ juce::var scaleToScript (const RollKeyScale& keyScale)
                          { "name", juce::String (scale.name) },
                          { "pitchClasses", classes } });
 }
+
+/** "VST3", "AU" or "CLAP" by a plug-in file's ending, in any case; "" for anything else. */
+juce::String pluginFormatOf (const juce::String& path)
+{
+    const auto lower = path.toLowerCase();
+
+    if (lower.endsWith (".vst3"))
+        return "VST3";
+
+    if (lower.endsWith (".component"))
+        return "AU";
+
+    if (lower.endsWith (".clap"))
+        return "CLAP";
+
+    return {};
+}
+
+juce::var synthToScript (const RollHost& host, double bendRange)
+{
+    const auto synth = host.getSynthSummary();
+    return makeObject ({ { "name", synth.hosted ? synth.name : juce::String() },
+                         { "hosted", synth.hosted },
+                         { "output", host.isSingleChannelOutput() ? "pitchWheel" : "mpe" },
+                         { "format", synth.hosted ? pluginFormatOf (synth.filePath) : juce::String() },
+                         { "bendRange", bendRange },
+                         { "paramCount", synth.hosted ? synth.paramCount : 0 },
+                         { "engine", synth.hosted ? juce::String ("hosted") : synth.engine } });
+}
+
+juce::var patternsToScript (const RollHost& host, int openPattern)
+{
+    juce::Array<juce::var> list;
+
+    for (const auto& pattern : host.getPatternSummaries())
+        list.add (makeObject ({ { "id", pattern.id },
+                                { "name", pattern.name },
+                                { "length", pattern.length },
+                                { "current", pattern.id == openPattern } }));
+
+    return list;
+}
 } // namespace
 
 juce::var buildScriptContext (const PianoRollEditor& roll)
@@ -99,6 +142,11 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     if (state != nullptr && ! state->clicked.isVoid())
         context->setProperty ("clicked", state->clicked);
 
+    const double bendRange = activeBendRangeOf (rollHost);
+
+    if (rollHost != nullptr)
+        context->setProperty ("synth", synthToScript (*rollHost, bendRange));
+
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
     context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
@@ -126,18 +174,25 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                 { "start", playback.getLoopStart() - offset },
                                                 { "end", roll.getSongLengthBeats() - offset } }));
 
+    // The roll keeps no names or colours of its own for rows: scripts see none
+    context->setProperty ("rows", juce::var (new Object()));
+    context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getNoteSequence() != nullptr
+                                                                      ? roll.getNoteSequence()->copyLanes()
+                                                                      : NoteSequence::LaneList()));
+
+    if (rollHost != nullptr)
+    {
+        const int openPattern = rollHost->getOpenPatternId();
+        context->setProperty ("patterns", patternsToScript (*rollHost, openPattern));
+        context->setProperty ("pattern", openPattern);
+    }
+
     const auto area = viewport.getNoteArea();
     const auto viewStart = (double) viewport.getScrollBeat();
     context->setProperty ("view", makeObject ({ { "start", viewStart },
                                                 { "end", viewStart + area.getWidth() / viewport.getPixelsPerBeat() },
                                                 { "low", viewport.yToNoteNumber (area.getBottom() - 1.0f) },
                                                 { "high", viewport.yToNoteNumber (area.getY() + 1.0f) } }));
-
-    double bendRange = 48.0;
-
-    if (rollHost != nullptr)
-        bendRange =
-            rollHost->isSingleChannelOutput() ? rollHost->getSingleChannelBendRange() : rollHost->getMpeBendRange();
 
     context->setProperty ("bendRange", bendRange);
 
@@ -463,6 +518,8 @@ void ExtensionCommandRun::run (const juce::var& file) const
     }
 
     applyCommandResult (*target, name, result);
+    applySynthResult (*target, hostIndex, result["synth"]);
+    finishSynthChanges (*target, true, name);
 }
 
 void revertToolPreview (PianoRollEditor& roll)

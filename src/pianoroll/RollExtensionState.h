@@ -3,6 +3,7 @@
 #include "extensions/ExtensionJobs.h"
 #include "extensions/ExtensionLibrary.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollMenuModel.h"
 
 #include <map>
 #include <set>
@@ -49,6 +50,8 @@ struct PianoRollEditor::ExtState
     std::vector<int> addedIds;
     std::set<int> selectionAtOpen;
     int currentNoteAtOpen = -1;
+    /** A synth change was made since the last end of a run (finishSynthChanges). */
+    bool synthSnapshotTaken = false;
     /** The open panel's Hear loop runs. (The panel itself is the roll's tool window slot.) */
     bool hearing = false;
     Watch watch;
@@ -150,6 +153,66 @@ void setToolHear (PianoRollEditor& roll, bool on);
 
 /** The selection at open, less the notes that have gone; the current note likewise. */
 void restoreSavedSelection (PianoRollEditor& roll);
+
+// Synth changes of extensions with the "synth" permission (RollExtensionSynth.cpp). Message thread only.
+
+/** A result's "synth" member: its "set" settings go to the hosted synth as host gestures, with a toast of what
+    changed and what was not found; a missing permission or synth is reported as a script error.
+*/
+void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& synth);
+
+/** After a "change" or "preset" preview event: the settings bound to the changed (or every bound) control follow
+    its position; nothing without the permission or a synth.
+*/
+void followBoundControls (PianoRollEditor& roll, const juce::var& values, const juce::var& event);
+
+/** Ends a run's synth changes: keep (true) or put back (false) what changed since the run began. */
+void finishSynthChanges (PianoRollEditor& roll, bool keep, const juce::String& name);
+
+/** The extension and the tool entry of the open panel; null when no panel is open. */
+ExtensionHost* openHostOf (PianoRollEditor& roll);
+const ExtensionEntry* openEntryOf (PianoRollEditor& roll);
+
+// The tool panel's presets (RollExtensionPresets.cpp). Message thread only.
+
+/** The Presets menu as it was built: what its result refers to. */
+struct ToolPresetsMenu
+{
+    juce::String extensionId, toolId;
+    ExtensionEntry entry;
+    juce::StringArray userNames;
+    RollMenu menu;
+};
+
+/** The open tool's Presets menu: its own presets (100 + i), the user's (200 + i, and 300 + i to delete), "Save
+    These Settings..." (1), "Default Settings" (2), "Export Preset..." (3) and "Import Preset..." (4).
+*/
+ToolPresetsMenu buildToolPresetsMenu (PianoRollEditor& roll);
+
+/** Shows the open tool's Presets menu at a screen area; nothing without an open panel. */
+void showToolPresetsMenu (PianoRollEditor& roll, juce::Rectangle<int> screenArea);
+
+/** Carries out a Presets menu item; nothing for 0 or once the panel named by the menu has closed. */
+void handleToolPresetsMenuResult (PianoRollEditor& roll, const ToolPresetsMenu& menu, int itemId);
+
+/** Keeps the open panel's values as the user preset of that name (trimmed, 60 characters); nothing when blank. */
+void saveUserToolPreset (PianoRollEditor& roll, const juce::String& name);
+
+/** Writes a preset text to the file (its extension made ".vlmpreset") through a temporary sibling, up to five
+    tries; says so on the status line or reports "could not write " and the path.
+*/
+void writeToolPresetFile (PianoRollEditor& roll, const juce::File& chosen, const juce::String& text);
+
+/** Asks where to export the open panel's preset; nothing without an open panel. */
+void showExportPresetChooser (PianoRollEditor& roll);
+
+/** Asks for a preset file to import; nothing without an open panel. */
+void showImportPresetChooser (PianoRollEditor& roll);
+
+/** Takes a preset file (at most 256 KB) into the open tool's user presets under a name of its own and sets the
+    panel to it; a file too large, no preset or one of another tool is refused with a toast.
+*/
+void importToolPreset (PianoRollEditor& roll, const juce::File& file);
 
 /** The notes and loop span the Hear button plays: the notes overlapping the span of the selection at open and
     of what the last preview touched. False when there is nothing to play.

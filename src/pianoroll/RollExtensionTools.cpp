@@ -10,10 +10,6 @@
 #include <chrono>
 #include <cmath>
 
-namespace
-{
-constexpr double slowPreviewMs = 150.0;
-
 ExtensionHost* openHostOf (PianoRollEditor& roll)
 {
     auto* state = roll.getExtensionState();
@@ -30,6 +26,10 @@ const ExtensionEntry* openEntryOf (PianoRollEditor& roll)
     const int tool = roll.getExtensionState()->openTool;
     return host != nullptr && tool >= 0 && tool < (int) host->entries.size() ? &host->entries[(size_t) tool] : nullptr;
 }
+
+namespace
+{
+constexpr double slowPreviewMs = 150.0;
 
 juce::var eventOfType (const char* type)
 {
@@ -161,6 +161,8 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     panel->onValuesChanged =
         withRoll ([] (PianoRollEditor& r, const juce::var& values) { runToolPreview (r, values); });
     panel->onApply = withRoll ([] (PianoRollEditor& r) { closeToolPanel (r, true); });
+    panel->onPresetsClicked =
+        withRoll ([] (PianoRollEditor& r, juce::Rectangle<int> area) { showToolPresetsMenu (r, area); });
     panel->onCancel = withRoll ([] (PianoRollEditor& r) { closeToolPanel (r, false); });
     panel->onHeightChanged = withRoll (
         [] (PianoRollEditor& r, int height)
@@ -233,6 +235,7 @@ void runToolPreview (PianoRollEditor& roll, const juce::var& values)
     }
 
     panel->setStatus (status);
+    followBoundControls (roll, values, event);
 
     if (extensions::scriptHasKey (result, "select"))
     {
@@ -375,10 +378,20 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
         restoreSavedSelection (roll);
 
         if (error.isNotEmpty())
+        {
             reportScriptError (roll, host->name, error);
+        }
         else
+        {
             applyCommandResult (roll, host->name, result);
+            applySynthResult (roll, state->openHost, result["synth"]);
+        }
+
+        finishSynthChanges (roll, error.isEmpty(), error.isEmpty() ? host->name : juce::String());
     }
+
+    if (! apply)
+        finishSynthChanges (roll, false, {});
 
     // Taken out now, deleted once the button that closed it has returned
     std::shared_ptr<juce::Component> panel (slot.release());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/NoteSequence.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace juce
 {
@@ -111,10 +114,73 @@ public:
     virtual juce::AudioProcessor* getHostedSynthInstance() const { return nullptr; }
 
     //==============================================================================
+    // What extension scripts read and keep
+    /** The instrument as scripts see it. engine is "hosted", "kit", "sampler", "sf2", "none" or "synth". */
+    struct SynthSummary
+    {
+        bool hosted = false;
+        juce::String name, filePath, engine { "synth" };
+        int paramCount = 0;
+    };
+
+    /** One pattern of the arrangement as scripts list it. */
+    struct PatternSummary
+    {
+        int id = 0;
+        juce::String name;
+        double length = 4.0;
+    };
+
+    /** The most UTF-8 bytes the open Scrivet keeps for all extensions' data together. */
+    static constexpr size_t maxExtensionDataBytes = 2097152;
+
+    virtual SynthSummary getSynthSummary() const { return {}; }
+
+    /** The arrangement's patterns in display order; empty without an arrangement. */
+    virtual std::vector<PatternSummary> getPatternSummaries() const { return {}; }
+
+    /** The id of the pattern open in the roll; 0 when none is known. */
+    virtual int getOpenPatternId() const { return 0; }
+
+    /** A copy of the notes of the first pattern with that id, under its store's lock; false when none has it. */
+    virtual bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const
+    {
+        juce::ignoreUnused (patternId, notes);
+        return false;
+    }
+
+    /** The open Scrivet's data text of one extension; empty when it has none. */
+    virtual juce::String readExtensionData (const juce::String& extensionId) const
+    {
+        juce::ignoreUnused (extensionId);
+        return {};
+    }
+
+    /** Stores one extension's data text unless the Scrivet's data of all extensions would pass 2 MB (UTF-8);
+        false when refused or when there is no Scrivet to keep it.
+    */
+    virtual bool writeExtensionData (const juce::String& extensionId, const juce::String& json)
+    {
+        juce::ignoreUnused (extensionId, json);
+        return false;
+    }
+
+    //==============================================================================
     // Solo
     /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
     virtual void setSoloCount (int) {}
 };
+
+/** The bend range in semitones that the host's output uses now: the single-channel one or the MPE one; 48 without
+    a host.
+*/
+inline double activeBendRangeOf (const RollHost* host)
+{
+    if (host == nullptr)
+        return 48.0;
+
+    return host->isSingleChannelOutput() ? host->getSingleChannelBendRange() : host->getMpeBendRange();
+}
 
 /** The tempo a roll with that host follows: the host's current tempo, 120 without a host or when its answer
     is no tempo (not finite, 0 or less).

@@ -87,3 +87,78 @@ juce::AudioProcessor* ProcessorRollHost::getHostedSynthInstance() const
     auto& synth = processor.getSynthHost();
     return synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
 }
+
+RollHost::SynthSummary ProcessorRollHost::getSynthSummary() const
+{
+    SynthSummary summary;
+    auto& synth = processor.getSynthHost();
+    auto* instance = synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
+    summary.hosted = instance != nullptr;
+
+    if (summary.hosted)
+    {
+        summary.name = synth.getPluginName();
+        summary.filePath = synth.getPluginFilePath();
+        summary.paramCount = instance->getParameters().size();
+        summary.engine = "hosted";
+        return summary;
+    }
+
+    using Source = VelmoraAudioProcessor::InstrumentSource;
+
+    switch (processor.getInstrumentSource())
+    {
+        case Source::kit:
+            summary.engine = "kit";
+            break;
+        case Source::sampler:
+            summary.engine = "sampler";
+            break;
+        case Source::soundFont:
+            summary.engine = "sf2";
+            break;
+        case Source::hostedPlugin:
+            summary.engine = "none";
+            break;
+        case Source::builtInSynth:
+        default:
+            summary.engine = "synth";
+            break;
+    }
+
+    return summary;
+}
+
+std::vector<RollHost::PatternSummary> ProcessorRollHost::getPatternSummaries() const
+{
+    std::vector<PatternSummary> summaries;
+
+    for (const auto& pattern : processor.getArrangement().patterns)
+        if (pattern != nullptr)
+            summaries.push_back ({ pattern->id, pattern->name, pattern->length });
+
+    return summaries;
+}
+
+int ProcessorRollHost::getOpenPatternId() const { return processor.getCurrentPatternId(); }
+
+bool ProcessorRollHost::copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const
+{
+    const auto* pattern = processor.getArrangement().findPattern (patternId);
+
+    if (pattern == nullptr || pattern->sequence == nullptr)
+        return false;
+
+    notes = pattern->sequence->copyNotes();
+    return true;
+}
+
+juce::String ProcessorRollHost::readExtensionData (const juce::String& extensionId) const
+{
+    return processor.getScrivetState().findExtensionData (extensionId);
+}
+
+bool ProcessorRollHost::writeExtensionData (const juce::String& extensionId, const juce::String& json)
+{
+    return processor.getScrivetState().storeExtensionDataWithin (extensionId, json, maxExtensionDataBytes);
+}

@@ -38,6 +38,13 @@ public:
     void setSoloCount (int count) override;
     juce::AudioProcessor* getHostedSynthInstance() const override;
 
+    SynthSummary getSynthSummary() const override;
+    std::vector<PatternSummary> getPatternSummaries() const override;
+    int getOpenPatternId() const override;
+    bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const override;
+    juce::String readExtensionData (const juce::String& extensionId) const override;
+    bool writeExtensionData (const juce::String& extensionId, const juce::String& json) override;
+
     juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;

@@ -194,6 +194,37 @@ void ScrivetState::setExtensionData (const juce::String& extensionId, const juce
         extensionData[extensionId] = data;
 }
 
+juce::String ScrivetState::findExtensionData (const juce::String& extensionId) const
+{
+    const juce::ScopedLock sl (extensionDataLock);
+    const auto found = extensionData.find (extensionId);
+    return found != extensionData.end() ? found->second : juce::String();
+}
+
+bool ScrivetState::storeExtensionDataWithin (const juce::String& extensionId, const juce::String& data,
+                                             size_t maxTotalBytes)
+{
+    if (extensionId.isEmpty())
+        return false;
+
+    const juce::ScopedLock sl (extensionDataLock);
+    size_t total = data.getNumBytesAsUTF8();
+
+    for (const auto& [id, text] : extensionData)
+        if (id != extensionId)
+            total += text.getNumBytesAsUTF8();
+
+    if (total > maxTotalBytes)
+        return false;
+
+    if (data.isEmpty())
+        extensionData.erase (extensionId);
+    else
+        extensionData[extensionId] = data;
+
+    return true;
+}
+
 std::vector<std::unique_ptr<juce::XmlElement>> ScrivetState::getCarriedElements() const
 {
     std::vector<std::unique_ptr<juce::XmlElement>> copies;

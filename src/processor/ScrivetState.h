@@ -258,6 +258,12 @@ public:
 
     std::map<juce::String, juce::String> getExtensionData() const;
     void setExtensionData (const juce::String& extensionId, const juce::String& data);
+    /** The data text of one extension; empty when it has none. */
+    juce::String findExtensionData (const juce::String& extensionId) const;
+    /** Stores one extension's text when the UTF-8 bytes of it and of every other extension's text add up to at
+        most maxTotalBytes (checked and stored under one hold of the lock); false and nothing changed otherwise.
+    */
+    bool storeExtensionDataWithin (const juce::String& extensionId, const juce::String& data, size_t maxTotalBytes);
 
     /** The elements kept without being read (for inspection and tests). */
     std::vector<std::unique_ptr<juce::XmlElement>> getCarriedElements() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PianoRollTestSupport.h"
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionLibrary.h"
 #include "pianoroll/RollExtensionState.h"
@@ -25,3 +26,23 @@ inline void installApprovedExtension (PianoRollEditor& roll, const juce::String&
 
     roll.loadExtensions (true);
 }
+
+/** The fixture's roll played through a processor stand-in of the given kind for the whole test. */
+template <typename Host>
+class RollWithHostFixture : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        roll.setRollHost (&host);
+    }
+
+    void TearDown() override
+    {
+        roll.setRollHost (nullptr);
+        PianoRollFixture::TearDown();
+    }
+
+    Host host;
+};
