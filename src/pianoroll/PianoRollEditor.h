@@ -562,6 +562,9 @@ public:
     /** Interval of the roll's animation timer in milliseconds; 0 while it is stopped. */
     int getAnimationTimerInterval() const noexcept { return playback.getTimerInterval(); }
 
+    /** An animation starts now: the roll's timer runs (at 33 ms when it was idle). */
+    void kickAnimation() noexcept { playback.kickAnimation (juce::Time::getMillisecondCounter()); }
+
     /** Stops the roll's animation timer (the timer calls it when nothing animates). */
     void stopAnimationTimer() noexcept { playback.setTimerInterval (0); }
 

@@ -480,8 +480,12 @@ void RollExpressionTool::openWindow()
     auto& panel = roll.getExpressionPanel();
     panel.showNoteLane (exprLaneToPanelLane (w->getSettings().target));
 
+    // A hidden lane area opens with its animation
     if (! panel.isOpen())
+    {
         roll.setExpressionPanelOpen (true);
+        roll.kickAnimation();
+    }
 
     opening = false;
     shapeExpressionNotes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 /** A pattern's loop as the roll takes it from the pattern it shows. */
 struct RollPatternLoop
@@ -44,6 +45,14 @@ public:
     /** Starts the animation timer at ms unless it runs already. */
     void startTimerIfStopped (int ms) noexcept;
 
+    /** Records when an animation started (ms) and starts the timer at 33 ms unless it runs already. */
+    void kickAnimation (std::uint32_t nowMs) noexcept
+    {
+        animationStartMs = nowMs;
+        startTimerIfStopped (33);
+    }
+    std::uint32_t getAnimationStartMs() const noexcept { return animationStartMs; }
+
     void setCursor (double beat) noexcept { cursorBeat = beat; }
     double getCursor() const noexcept { return cursorBeat; }
 
@@ -70,6 +79,7 @@ private:
     std::atomic<double> playheadBeat { 0.0 };
     std::atomic<bool> playing { false };
     int timerMs = 0;
+    std::uint32_t animationStartMs = 0;
 
     bool isHandSetEndInForce() const noexcept { return endSetByHand && handSetEnd >= 0.0; }
 

@@ -580,9 +580,13 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     EXPECT_EQ (tool().getInfo().group, 0);
     window()->onCancel();
 
-    // With the panel closed the slide group wins, with its shape
+    // With the panel closed the slide group wins, with its shape; the lane area opens with its animation
     roll.setExpressionPanelOpen (false);
+    roll.stopAnimationTimer();
     roll.showExpressionTool();
+    EXPECT_TRUE (roll.isOverlayOpen() || roll.getExpressionPanel().isOpen());
+    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_NE (roll.getPlayback().getAnimationStartMs(), 0u);
     EXPECT_EQ (window()->getSettings().target, 1);
     EXPECT_EQ (tool().getInfo().group, 9);
     EXPECT_DOUBLE_EQ (window()->getSettings().depth, 0.6);
