@@ -337,25 +337,19 @@ void RoutingDialog::drawRangeChips (Column& c, float x, float y, ChipRow row)
 //==============================================================================
 bool RoutingDialog::clickMpeTab (juce::Point<float> p)
 {
-    for (int i = 0; i < 3; ++i)
+    if (const int i = hitIndex (hit.baseNotes, p); i >= 0)
     {
-        if (hit.baseNotes[(size_t) i].contains (p))
-        {
-            if (onBaseNoteChosen)
-                onBaseNoteChosen (i);
+        if (onBaseNoteChosen)
+            onBaseNoteChosen (i);
 
-            return true;
-        }
+        return true;
     }
 
-    for (int i = 0; i < 2; ++i)
+    if (const int i = hitIndex (hit.modes, p); i >= 0)
     {
-        if (hit.modes[(size_t) i].contains (p))
-        {
-            midiOutputMode = i;
-            settingsChanged();
-            return true;
-        }
+        midiOutputMode = i;
+        settingsChanged();
+        return true;
     }
 
     if (midiOutputMode == 0 && ! hit.wheelSwitch.isEmpty() && hit.wheelSwitch.expanded (4.0f).contains (p))
@@ -373,24 +367,18 @@ bool RoutingDialog::clickMpeTab (juce::Point<float> p)
         return true;
     }
 
-    for (int i = 0; i < 2; ++i)
+    if (const int i = hitIndex (hit.guitarPills, p); i >= 0)
     {
-        if (hit.guitarPills[(size_t) i].contains (p))
-        {
-            mpeKeepCh = i == 1;
-            settingsChanged();
-            return true;
-        }
+        mpeKeepCh = i == 1;
+        settingsChanged();
+        return true;
     }
 
-    for (int i = 0; i < 3; ++i)
+    if (const int i = hitIndex (hit.setupPills, p); i >= 0)
     {
-        if (hit.setupPills[(size_t) i].contains (p))
-        {
-            bendSetup = i;
-            settingsChanged();
-            return true;
-        }
+        bendSetup = i;
+        settingsChanged();
+        return true;
     }
 
     if (midiOutputMode == 0 && ! hit.multiSwitch.isEmpty() && hit.multiSwitch.expanded (4.0f).contains (p))

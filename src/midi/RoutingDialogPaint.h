@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace routingpaint
 {
 inline const juce::Colour backdrop { 0xcc000000 }, panelTop { 0xf2141418 }, panelBottom { 0xf20a0a0e },
@@ -36,6 +38,17 @@ inline juce::Path roundedCorners (juce::Rectangle<float> r, float radius, bool t
     p.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), radius, radius, topLeft, topRight,
                            bottomLeft, bottomRight);
     return p;
+}
+
+/** The index of the first area that holds the point, or -1. */
+template <size_t count>
+int hitIndex (const std::array<juce::Rectangle<float>, count>& areas, juce::Point<float> p)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (areas[i].contains (p))
+            return (int) i;
+
+    return -1;
 }
 
 /** A filled control box with a 0.8 outline on the box reduced by half a pixel, corner 3. */

@@ -306,11 +306,8 @@ void RoutingDialog::paintOutputTab (Column& c)
 //==============================================================================
 bool RoutingDialog::clickPortTabs (juce::Point<float> p, const juce::ModifierKeys& mods)
 {
-    for (int k = 0; k < 4; ++k)
+    if (const int k = hitIndex (hit.inputRows, p); k >= 0)
     {
-        if (! hit.inputRows[(size_t) k].contains (p))
-            continue;
-
         const auto name = inputNames[firstVisibleInput + k];
 
         if (onInputToggled)
@@ -366,21 +363,15 @@ bool RoutingDialog::clickPortTabs (juce::Point<float> p, const juce::ModifierKey
         if (onPlaybackOffsetChanged)
             onPlaybackOffsetChanged (playOffsetMs);
     }
+    else if (const int i = hitIndex (hit.thinning, p); i >= 0)
+    {
+        midiOutRate = thinningRates[(size_t) i];
+
+        if (onThinRateChanged)
+            onThinRateChanged (midiOutRate);
+    }
     else
     {
-        for (int i = 0; i < 5; ++i)
-        {
-            if (! hit.thinning[(size_t) i].contains (p))
-                continue;
-
-            midiOutRate = thinningRates[(size_t) i];
-
-            if (onThinRateChanged)
-                onThinRateChanged (midiOutRate);
-
-            return true;
-        }
-
         return false;
     }
 
