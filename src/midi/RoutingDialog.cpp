@@ -38,7 +38,12 @@ RoutingDialog::Area RoutingDialog::getBendRangeArea() const
 void RoutingDialog::text (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j)
 {
     paintedTexts.add (s);
-    g.drawText (s, r, j, true);
+
+    // The triangles, signs and minus come from the symbol font where the UI font has none
+    if (textNeedsSymbolFallback (g.getCurrentFont(), s))
+        drawTextWithFallback (g, s, g.getCurrentFont(), r, j);
+    else
+        g.drawText (s, r, j, true);
 }
 
 void RoutingDialog::fittedText (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j, int lines)
