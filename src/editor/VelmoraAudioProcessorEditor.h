@@ -405,6 +405,10 @@ public:
     void copyMidiSettingsInto (RoutingDialog& dialog);
     void installMidiSettingsCallbacks (RoutingDialog& dialog);
     int lastMidiSettingsTab = 0; ///< the tab the dialog showed last
+    /** Opens the dialog (or refreshes the open one) on a tab: 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT, -1 the last. */
+    void showMidiSettings (int tab);
+    /** The open dialog's ports and status from the system and the processor; nothing without a dialog. */
+    void refreshMidiSettings();
 
     /** The MPE set-up guide for a synth and the MPE check card, over the whole window; a second opening of the
         guide replaces it, of the check does nothing while one is open. */
@@ -412,6 +416,7 @@ public:
     void openMpeCheckDialog();
     juce::Component* getMpeGuide() const noexcept { return mpeGuideCard.get(); }
     juce::Component* getMpeCheckDialog() const noexcept { return mpeCheckCard.get(); }
+    RoutingDialog* getMidiSettingsDialog() const noexcept { return routingDialog.get(); }
     std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
 
     /** The File menu's Image...: a picture chosen for the roll's image overlay. */

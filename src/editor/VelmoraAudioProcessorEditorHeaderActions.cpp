@@ -307,11 +307,11 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildSettingsMenu() const
     using namespace settingsmenu;
     const bool standalone = isStandaloneWrapper();
 
-    // The preferences, MIDI, audio, recording and camera panels, the Design modal and the shortcut editor
+    // The preferences, audio, recording and camera panels, the Design modal and the shortcut editor
     // are enabled once they exist
     juce::PopupMenu menu;
     menu.addItem (userPreferences, "User Preferences...", false);
-    menu.addItem (midiSettings, "MIDI Settings...", false);
+    menu.addItem (midiSettings, "MIDI Settings...");
 
     if (standalone)
         menu.addItem (audioSettings, "Audio Settings...", false);
@@ -344,6 +344,9 @@ void VelmoraAudioProcessorEditor::showSettingsMenu()
 
 void VelmoraAudioProcessorEditor::handleSettingsMenuResult (int result)
 {
+    if (result == settingsmenu::midiSettings)
+        showMidiSettings (-1);
+
     if (result == settingsmenu::fullscreen)
     {
         toggleFullscreen();

@@ -32,7 +32,7 @@ bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.fullSc
 
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
 
-void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() {}
+void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.showMidiSettings (-1); }
 
 void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
 

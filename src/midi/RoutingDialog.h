@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 /**
@@ -9,13 +10,18 @@
 
     It keeps copies of what it shows; the editor fills them in when it opens the dialog and on each refresh, and
     every change leaves through a callback the editor installed (the dialog never touches the processor or a
-    port itself). A callback that is not installed is not called. This frame holds the values and callbacks;
-    it draws nothing yet.
+    port itself). A callback that is not installed is not called. It is drawn in logical units at the UI scale:
+    the hit areas it records are logical, the areas its getters return are the component's pixels. Each paint
+    records the area of every control it draws and empties the others, so a control not on screen cannot be hit.
+    Message thread.
 */
-class RoutingDialog : public juce::Component
+class RoutingDialog
+    : public juce::Component
+    , public juce::Timer
 {
 public:
-    RoutingDialog() = default;
+    RoutingDialog();
+    ~RoutingDialog() override;
 
     //==============================================================================
     // Settings, copied in from the processor at each opening
@@ -31,14 +37,26 @@ public:
     //==============================================================================
     // Ports and status, filled by the editor's refresh
     juce::StringArray inputNames, enabledInputs, inputsInUse, outputPortNames;
+    juce::Array<int> noteAgeMs, messageAgeMs; ///< parallel to inputNames; -1 none
+    int newInputIndex = -1; ///< a device that just appeared, or -1
+    juce::uint32 newInputTime = 0; ///< the millisecond counter when it appeared
     juce::String outputPortName; ///< empty: none, the host only
     bool outputPortFailed = false;
     int midiOutRate = 0; ///< 0 off, 32, 64, 128 or 256
-    bool passthrough = false;
+    bool passthrough = false, echoBlocked = false;
     int playOffsetMs = 0; ///< -250..250
-    bool showHostSection = false, midiInIgnoreHost = false, liveThroughEngine = false;
+    bool showHostSection = false, midiInIgnoreHost = false, hostSuspended = false, liveThroughEngine = false;
 
+    //==============================================================================
+    // View state
     int activeTab = 0; ///< 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT
+    float contentHeight = 0.0f; ///< logical; the tallest content shown so far, never shrinks
+    float scrollOffset = 0.0f; ///< logical
+    bool scrollable = false;
+    int firstVisibleInput = 0, visibleInputRows = 0;
+    bool advancedOpen = false;
+    int editKind = -1; ///< the value entry card: -1 closed
+    juce::String editText;
 
     //==============================================================================
     std::function<void (const juce::String& name, bool enable)> onInputToggled;
@@ -55,6 +73,106 @@ public:
     std::function<void()> onClose;
     std::function<void()> onRefresh;
 
+    //==============================================================================
+    /** Where the controls were drawn by the last paint, in logical units; empty when not drawn. */
+    using Area = juce::Rectangle<float>;
+    struct HitAreas
+    {
+        Area panel, close, done;
+        std::array<Area, 3> tabs;
+        std::array<Area, 6> toggles; ///< MIDI Output, Internal Audio, DAW input, Passthrough, Per-note, live keys
+        std::array<Area, 4> inputRows;
+        Area inputList, portBox;
+        std::array<Area, 5> thinning;
+        Area offsetMinus, offsetPlus, offsetValue;
+        std::array<Area, 2> modes;
+        std::array<Area, 3> baseNotes;
+        std::array<std::array<Area, 5>, 3> chips; ///< per-note, global, pitch wheel
+        Area wheelSwitch, multiSwitch;
+        std::array<Area, 4> channelSteps; ///< first -, first +, last -, last +
+        std::array<Area, 2> guitarPills;
+        Area advancedHeader;
+        std::array<Area, 3> setupPills;
+        Area card, cardApply, cardCancel;
+    };
+
+    enum class ToggleRow
+    {
+        midiOutput = 0,
+        internalAudio,
+        dawInput,
+        passthrough,
+        perNoteBends,
+        liveKeys
+    };
+
+    enum class ChipRow
+    {
+        perNote = 0,
+        global,
+        pitchWheel
+    };
+
+    const HitAreas& getHitAreas() const noexcept { return hit; }
+    /** The texts the last paint drew, in drawing order. */
+    const juce::StringArray& getPaintedTexts() const noexcept { return paintedTexts; }
+    /** A logical area in the component's pixels. */
+    Area toPixels (Area logical) const;
+    /** The panel in the component's pixels. */
+    Area getPanelArea() const { return toPixels (hit.panel); }
+    /** Around the chips of the current bend-range row (component pixels); empty off the MPE & PITCH tab. */
+    Area getBendRangeArea() const;
+
+    static constexpr std::array<int, 5> thinningRates { 0, 32, 64, 128, 256 };
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void timerCallback() override;
+
 private:
+    /** The running state of one paint: the content column and the mouse, all logical. */
+    struct Column
+    {
+        juce::Graphics& g;
+        float x, width, y;
+        juce::Point<float> mouse;
+        juce::Colour accent;
+        bool firstHeader = true;
+
+        bool hovered (Area r) const { return r.contains (mouse); }
+    };
+
+    float scale() const;
+    juce::Point<float> toLogical (juce::Point<float> pixels) const;
+    void text (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j);
+    void fittedText (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j, int lines);
+
+    void drawTabs (Column& c);
+    void drawDone (Column& c, Area panel);
+    void drawSectionHeader (Column& c, const juce::String& title);
+    void drawToggleRow (Column& c, ToggleRow row, const juce::String& title, const juce::String& subtitle, bool on);
+
+    void paintMpeTab (Column& c);
+    void drawRangeChips (Column& c, float x, float y, ChipRow row);
+    void drawMpeSection (Column& c);
+    void drawPills (Column& c, float x, const juce::StringArray& labels, int selected, Area* areas);
+    bool clickMpeTab (juce::Point<float> p);
+
+    void paintInputTab (Column& c);
+    void paintOutputTab (Column& c);
+    bool clickPortTabs (juce::Point<float> p, const juce::ModifierKeys& mods);
+    void showPortMenu();
+    juce::String inputStatus (int index, juce::Colour& colour, bool& glow, juce::Colour accent) const;
+
+    bool overPointingControl (juce::Point<float> p) const;
+    void settingsChanged();
+
+    HitAreas hit;
+    juce::StringArray paintedTexts;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingDialog)
 };

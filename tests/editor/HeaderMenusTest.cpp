@@ -67,9 +67,9 @@ const juce::String fullscreenTicked = juce::String::fromUTF8 ("\xe2\x9c\x93 Full
 //==============================================================================
 TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 {
-    // In a plug-in: six items, their panels not built yet, and no full screen
+    // In a plug-in: six items, those whose panels are not built yet disabled, and no full screen
     const std::vector<Item> plugin { { 3, "User Preferences...", false, false },
-                                     { 6, "MIDI Settings...", false, false },
+                                     { 6, "MIDI Settings...", true, false },
                                      { 4, "Recording Settings...", false, false },
                                      { 0, "", true, false },
                                      { 2, "Change Design", false, false },
@@ -103,11 +103,15 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
     }
 
     // Items that open nothing yet, and stray ids, change nothing
-    for (const int id : { 1, 2, 3, 4, 5, 6, 7, 99 })
+    for (const int id : { 1, 2, 3, 4, 5, 7, 99 })
     {
         standalone->handleSettingsMenuResult (id);
         EXPECT_FALSE (window.isFullScreen()) << id;
     }
+
+    EXPECT_EQ (standalone->getMidiSettingsDialog(), nullptr);
+    standalone->handleSettingsMenuResult (6);
+    EXPECT_NE (standalone->getMidiSettingsDialog(), nullptr) << "MIDI Settings... opens the dialog";
 
     window.clearContentComponent();
 }

@@ -129,6 +129,9 @@ public:
         return out;
     }
 
+    /** The devices as after plugging some in or out (ports already open stay open). */
+    void setInputNames (juce::StringArray names) { inputNames = std::move (names); }
+
     int inputOpens = 0, outputOpens = 0;
 
 private:
