@@ -107,13 +107,14 @@ void VelmoraAudioProcessorEditor::bindExportPanel()
 {
     auto& panel = pianoRoll.exportPanel;
     auto& o = audioExport->options;
-    panel.renderSettings = { &o.sampleRate, &o.bitDepth, &o.flac, &o.normalise, &o.includeEffects, &o.range,
-                             &o.tailSeconds };
+    panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
+                             &o.includeEffects, &o.range,    &o.tailSeconds };
     panel.renderSummary = [this] { return estimateAudioExport(); };
     panel.instrumentReady = [this] { return hasInstrument (processor); };
     panel.onExportMidiFile = [this] (int) { showExportMidiChooser(); };
     panel.onRenderAudio = [this] { exportAudio(); };
     panel.onSaveScrivetAs = [this] { showSaveScrivetAsChooser(); };
+    pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
 }
 
 juce::String VelmoraAudioProcessorEditor::estimateAudioExport()

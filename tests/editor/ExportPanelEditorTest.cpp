@@ -110,6 +110,13 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     EXPECT_EQ (counts[0], "2");
     EXPECT_GT (counts[2].getIntValue(), 0);
 
+    // Ctrl+S on the roll is the plain save (a chooser for a Scrivet never saved), not the panel
+    const auto before = choosers.size();
+    nextChoice = juce::File();
+    EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_EQ (choosers.size(), before + 1);
+
     getAppSettings().setInt ("exportMidiFormat", -1);
 }
 
