@@ -149,6 +149,7 @@ public:
     void exportAudio();
     void computeRenderRange (int mode, double& startBeat, double& endBeat);
     juce::String estimateAudioExport();
+    void bindExportPanel(); ///< the roll's Export panel: render settings, estimate and commands
     void startAudioExportRender (bool forScan);
     void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
                             bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,

@@ -103,6 +103,20 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     endBeat = juce::jmax (std::ceil (last / bar) * bar, 4.0 * bar);
 }
 
+void VelmoraAudioProcessorEditor::bindExportPanel()
+{
+    auto& panel = pianoRoll.exportPanel;
+    auto& o = audioExport->options;
+    panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
+                             &o.includeEffects, &o.range,    &o.tailSeconds };
+    panel.renderSummary = [this] { return estimateAudioExport(); };
+    panel.instrumentReady = [this] { return hasInstrument (processor); };
+    panel.onExportMidiFile = [this] (int) { showExportMidiChooser(); };
+    panel.onRenderAudio = [this] { exportAudio(); };
+    panel.onSaveScrivetAs = [this] { showSaveScrivetAsChooser(); };
+    pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
+}
+
 juce::String VelmoraAudioProcessorEditor::estimateAudioExport()
 {
     const auto& o = audioExport->options;

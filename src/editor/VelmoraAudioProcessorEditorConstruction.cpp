@@ -125,7 +125,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         return v;
     };
     pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
-    pianoRoll.audioExportEstimate = [this] { return estimateAudioExport(); };
+    bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);

@@ -181,7 +181,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
         imports.addItem (clearImage, "Clear Image");
 
     menu.addSubMenu ("Import", imports);
-    menu.addItem (exportPanel, "Export...", false);
+    menu.addItem (exportPanel, "Export...");
     menu.addSeparator();
     menu.addItem (visualizer, "Visualizer  (O)", false);
     menu.addItem (equationToMidi, "Equation to MIDI...  (Y)", false);
@@ -247,6 +247,10 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     else if (result == filemenu::saveScrivetAs)
     {
         showSaveScrivetAsChooser();
+    }
+    else if (result == filemenu::exportPanel)
+    {
+        pianoRoll.exportPanel.open();
     }
     else if (result == filemenu::importNotes)
     {

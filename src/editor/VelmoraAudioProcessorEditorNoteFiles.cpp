@@ -53,7 +53,7 @@ void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        // (The roll's export panel opens here once the panel is drawn.)
+        pianoRoll.exportPanel.open (ExportPage::midi);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "RollCanvasPresses.h"
 #include "RollCanvasQueries.h"
 #include "RollClipboard.h"
+#include "RollExportPanel.h"
 #include "RollCursors.h"
 #include "RollCurveGestures.h"
 #include "RollCurvePointPresses.h"
@@ -919,8 +920,8 @@ public:
     /** The notes of the song scope: the playlist flattened; unset without a processor. */
     std::function<std::vector<NoteData>()> songNotesForExport;
 
-    /** The AUDIO export page's estimate line (beats, duration, size); unset: no estimate is drawn. */
-    std::function<juce::String()> audioExportEstimate;
+    /** The Export panel (MIDI, AUDIO, SCRIVET pages), painted over the canvas while it is open. */
+    RollExportPanel exportPanel { *this };
 
     const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }

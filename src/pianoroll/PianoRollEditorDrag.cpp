@@ -18,6 +18,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     const auto distance = (float) e.getDistanceFromDragStart();
     gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
 
+    // The export panel takes every drag while it is open: only its drag chip starts a drag-out
+    if (exportPanel.isOpen())
+    {
+        exportPanel.drag (e.mouseDownPosition, e.position);
+        return;
+    }
+
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
     if (gesture.beginDragIfNew (e.mouseDownTime))
     {

@@ -58,6 +58,12 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
 
+    if (exportPanel.isOpen())
+    {
+        exportPanel.move (p);
+        return;
+    }
+
     // End badge nearest the pointer
     if (const int badge = nearestEndBadgeAt (x, y); badge != pointerHover.getGripNearNoteId())
     {

@@ -160,6 +160,12 @@ void PianoRollEditor::registerPaintLayers()
                                 hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
                             r.drawToastCard (g);
                         });
+    paintLayerList.add ("export panel",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            if (r.exportPanel.isOpen())
+                                r.exportPanel.drawExportModal (g);
+                        });
     paintLayerList.add ("file drop overlay", [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r); });
 }
 

@@ -104,6 +104,12 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // Open panels, in the guard's order: each takes every press while it is open
     using P = InCanvasPanel;
 
+    if (openPanels[(size_t) P::exportPanel])
+    {
+        exportPanel.press ({ x, y });
+        return;
+    }
+
     for (const auto panel : { P::adjustTiming, P::setPitch, P::stretchBpm, P::playbackSettings, P::tuningSnap,
                               P::mpeDefaults, P::mpeRecord, P::aiConnect, P::preferences })
     {
@@ -122,12 +128,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (const auto* primary = findWorkingNote (selection.getPrimaryId()))
         stampPreviewLength = primary->length;
-
-    if (openPanels[(size_t) P::exportPanel])
-    {
-        repaint();
-        return;
-    }
 
     if (dragOutButton.getBounds().contains (x, y))
     {

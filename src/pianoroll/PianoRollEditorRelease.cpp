@@ -16,14 +16,24 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
     gesture.handleDrag().detachPair = { -1, -1 };
 
+    if (exportPanel.isOpen())
+    {
+        exportPanel.release();
+        return;
+    }
+
     // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
     if (gesture.dragOut().active || gesture.dragOut().armed)
     {
         const bool clicked = gesture.endDragOut() && dragOutButton.contains (e.position);
         dragOutButton.setPressed (false);
 
+        // A click on the tile opens the export panel's MIDI page
         if (clicked)
+        {
+            exportPanel.open (ExportPage::midi);
             notifyTutorialAction ("dragout");
+        }
 
         repaint();
         return;

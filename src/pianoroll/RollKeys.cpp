@@ -116,9 +116,14 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
         return true;
     }
 
-    if (isCtrl (key, 'S') && onSaveShortcut)
+    // Ctrl+S saves; with no save bound it opens the export panel's SCRIVET page
+    if (isCtrl (key, 'S'))
     {
-        onSaveShortcut();
+        if (onSaveShortcut)
+            onSaveShortcut();
+        else
+            roll.exportPanel.open (ExportPage::scrivet);
+
         return true;
     }
 

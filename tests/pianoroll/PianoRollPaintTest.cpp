@@ -380,6 +380,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "MIDI drag-out button",
                                               "navigation pop-up",
                                               "toast",
+                                              "export panel",
                                               "file drop overlay" };
     EXPECT_EQ (names, expected);
 }

@@ -1,7 +1,7 @@
 #include "PianoRollTestSupport.h"
 
+#include "CapturedDrags.h"
 #include "io/MidiImport.h"
-#include "platform/ExternalFileDrag.h"
 
 namespace
 {
@@ -79,30 +79,6 @@ juce::MouseEvent tileEvent (juce::Component& c, juce::Point<float> down, juce::P
                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, now, down, now, 1, down != pos);
 }
-
-/** Captures the files a drag-out would hand to the desktop, for the life of the test. */
-struct CapturedDrags
-{
-    CapturedDrags()
-    {
-        setExternalFileDragHandler (
-            [this] (const juce::StringArray& files)
-            {
-                dragged.add (files.joinIntoString ("\n"));
-                return true;
-            });
-    }
-
-    ~CapturedDrags()
-    {
-        setExternalFileDragHandler ({});
-
-        for (auto& path : dragged)
-            juce::File (path).deleteFile();
-    }
-
-    juce::StringArray dragged;
-};
 } // namespace
 
 TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreThanFourPixels)
@@ -155,6 +131,9 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // A move of 3 pixels is a click on the tile; one of 5 starts one drag of a written MIDI file
     pressMoveRelease (3.0f);
     EXPECT_TRUE (drags.dragged.isEmpty());
+    EXPECT_TRUE (roll.exportPanel.isOpen()) << "a click on the tile opens the export panel";
+    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::midi);
+    roll.exportPanel.close();
     pressMoveRelease (5.0f);
     ASSERT_EQ (drags.dragged.size(), 1);
     EXPECT_TRUE (drags.dragged[0].endsWithIgnoreCase (".mid"));
