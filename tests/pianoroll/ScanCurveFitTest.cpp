@@ -183,6 +183,12 @@ TEST (ScanCurveFit, KnownCurvesKeepTheirFits)
           0x1.2f3675615017cp+2 },
         { "fading swell", [] (double t) { return 0.5 + 0.4 * std::sin (2.0 * M_PI * 3.0 * t) * (1.0 - t); }, true, 10,
           0x1.50d913b30b533p+3 },
+        // Flat and level pieces, whose handles are dropped, answer without the full search
+        { "small wobble", [] (double t) { return 0.03 * std::sin (t * 9.0 + 1.0); }, false, 2, 0x1.0248cf6c6b9e2p+0 },
+        { "flat then rise", [] (double t) { return t < 0.4 ? 0.0 : 1.5 * (t - 0.4); }, false, 3, 0x1.1acc617248cbap+1 },
+        { "noisy wobble", [] (double t) { return 0.6 * std::sin (t * 7.0) + 0.04 * std::sin (t * 1234.5); }, false, 9,
+          0x1.52bc9357b4d98p+2 },
+        { "steps", [] (double t) { return t < 0.3 ? 0.2 : (t < 0.7 ? 0.8 : 0.5); }, true, 6, 0x1.8p+2 },
     };
 
     for (const auto& c : cases)
