@@ -269,3 +269,37 @@ TEST (ScanCurveFit, ABatchFitsAsOneByOneAndFillsTheCache)
     EXPECT_EQ (cache.size(), 120u);
     EXPECT_TRUE (same (jobs[5].fitted, fitCurvePoints (jobs[5].samples, jobs[5].durationSeconds, jobs[5].settings)));
 }
+
+TEST (ScanCurveFit, AFullCacheKeepsTheCurvesTheLatestBatchUsed)
+{
+    // Dragging one slider re-fits the curves it changes; the curves it leaves alone stay in the cache
+    const auto jobOf = [] (double scale)
+    {
+        CurveFitJob job;
+
+        for (int k = 0; k <= 40; ++k)
+            job.samples.push_back ({ k / 40.0, scale * std::sin (k / 6.0) });
+
+        job.durationSeconds = 0.4;
+        return job;
+    };
+
+    CurveFitCache cache (3);
+    std::vector<CurveFitJob> first { jobOf (1.0), jobOf (2.0), jobOf (3.0) };
+    fitCurves (first, &cache);
+    EXPECT_EQ (cache.size(), 3u);
+
+    std::vector<CurveFitJob> second { jobOf (1.0), jobOf (4.0) };
+    fitCurves (second, &cache);
+    EXPECT_EQ (cache.size(), 2u);
+    EXPECT_NE (cache.find (first[0].samples, 0.4, {}), nullptr);
+    EXPECT_EQ (cache.find (first[1].samples, 0.4, {}), nullptr);
+    EXPECT_NE (cache.find (second[1].samples, 0.4, {}), nullptr);
+    EXPECT_EQ (second[0].fitted.size(), first[0].fitted.size());
+
+    // A batch that alone fills the cache starts it afresh
+    std::vector<CurveFitJob> third { jobOf (5.0), jobOf (6.0), jobOf (7.0), jobOf (8.0) };
+    fitCurves (third, &cache);
+    EXPECT_EQ (cache.size(), 1u);
+    EXPECT_NE (cache.find (third[3].samples, 0.4, {}), nullptr);
+}

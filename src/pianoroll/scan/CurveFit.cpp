@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <thread>
@@ -701,30 +702,45 @@ CurveFitCache::KeyView CurveFitCache::keyOf (const std::vector<std::pair<double,
 }
 
 const std::vector<FittedCurvePoint>* CurveFitCache::find (const std::vector<std::pair<double, double>>& samples,
-                                                          double durationSeconds,
-                                                          const CurveFitSettings& settings) const
+                                                          double durationSeconds, const CurveFitSettings& settings)
 {
     const auto known = fits.find (keyOf (samples, durationSeconds, settings));
-    return known != fits.end() ? &known->second : nullptr;
+
+    if (known == fits.end())
+        return nullptr;
+
+    known->second.batch = batch;
+    return &known->second.fitted;
 }
 
 void CurveFitCache::store (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
                            const CurveFitSettings& settings, const std::vector<FittedCurvePoint>& fitted)
 {
-    if (fits.size() >= capacity)
-        fits.clear();
-
     const auto view = keyOf (samples, durationSeconds, settings);
 
     if (const auto known = fits.find (view); known != fits.end())
-        known->second = fitted;
-    else
-        fits.emplace (Key { samples, view.duration, view.settings }, fitted);
+    {
+        known->second = { fitted, batch };
+        return;
+    }
+
+    if (fits.size() >= capacity)
+    {
+        for (auto entry = fits.begin(); entry != fits.end();)
+            entry = entry->second.batch != batch ? fits.erase (entry) : std::next (entry);
+
+        if (fits.size() >= capacity)
+            fits.clear();
+    }
+
+    fits.emplace (Key { samples, view.duration, view.settings }, Entry { fitted, batch });
 }
 
 std::vector<FittedCurvePoint> CurveFitCache::fit (const std::vector<std::pair<double, double>>& samples,
                                                   double durationSeconds, const CurveFitSettings& settings)
 {
+    beginBatch();
+
     if (const auto* known = find (samples, durationSeconds, settings))
         return *known;
 
@@ -736,6 +752,9 @@ std::vector<FittedCurvePoint> CurveFitCache::fit (const std::vector<std::pair<do
 void fitCurves (std::vector<CurveFitJob>& jobs, CurveFitCache* cache)
 {
     std::vector<CurveFitJob*> pending;
+
+    if (cache != nullptr)
+        cache->beginBatch();
 
     for (auto& job : jobs)
     {
