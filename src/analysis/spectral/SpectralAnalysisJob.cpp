@@ -52,14 +52,18 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
 {
     if (analysing.load())
     {
+        cancelledRun = latestRun.load();
         cancelRequested = true;
 
         for (int i = 0; i < 100 && analysing.load(); ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
-    if (analysisThread.joinable())
-        analysisThread.join();
+    // A run that has not stopped yet is never waited for here: the new run's thread waits for it instead
+    auto previous = std::move (analysisThread);
+
+    if (previous.joinable() && ! analysing.load())
+        previous.join();
 
     {
         std::lock_guard<std::mutex> guard (pathMutex);
@@ -68,7 +72,11 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
 
     analysisTempo = tempo;
     anchorBeat = anchor;
-    cancelRequested = false;
+    const long run = ++latestRun;
+
+    if (! previous.joinable())
+        cancelRequested = false;
+
     analysisFailed = false;
     progress = 0.01f;
     analysing = true;
@@ -76,19 +84,42 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
     auto context = makeSourceContext (tempo, anchor);
 
     analysisThread = std::thread (
-        [this, path, tempo, anchor, context]
+        [this, path, tempo, anchor, context, run, previous = std::move (previous)]() mutable
         {
+            const auto isLatest = [this, run] { return latestRun.load() == run; };
+
+            if (previous.joinable())
+            {
+                previous.join();
+                cancelRequested = false;
+
+                // Cancelled or replaced while it waited: the cancel stands for the run that follows
+                if (cancelledRun.load() >= run || ! isLatest())
+                {
+                    cancelRequested = true;
+
+                    if (isLatest())
+                        analysing = false;
+
+                    return;
+                }
+            }
+
             try
             {
                 runAnalysisJob (path, tempo, anchor, context);
             }
             catch (...)
             {
-                analysisFailed = true;
-                progress = 0.0f;
+                if (isLatest())
+                {
+                    analysisFailed = true;
+                    progress = 0.0f;
+                }
             }
 
-            analysing = false;
+            if (isLatest())
+                analysing = false;
         });
 }
 
@@ -105,11 +136,13 @@ bool SpectralAnalyzer::cancelAnalysis()
     if (! analysing.load())
         return false;
 
+    cancelledRun = latestRun.load();
     return cancelRequested.exchange (true);
 }
 
 void SpectralAnalyzer::stop()
 {
+    cancelledRun = latestRun.load();
     cancelRequested = true;
 
     if (analysisThread.joinable())

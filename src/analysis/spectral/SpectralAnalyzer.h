@@ -244,6 +244,9 @@ private:
     juce::String sourcePath, sourceName;
     double analysisTempo = 120.0, anchorBeat = 0.0;
     std::thread analysisThread;
+    /** The latest run started and the latest run cancelled: a run that a newer one replaced leaves the flags
+        alone, and a run that waited for its predecessor starts only when it was not cancelled meanwhile. */
+    std::atomic<long> latestRun { 0 }, cancelledRun { 0 };
 
     mutable std::mutex samplesMutex;
     std::shared_ptr<const std::vector<float>> playbackSamples;
