@@ -83,44 +83,62 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
     updateRenderSettings();
     auto context = makeSourceContext (tempo, anchor);
 
-    analysisThread = std::thread (
-        [this, path, tempo, anchor, context, run, previous = std::move (previous)]() mutable
+    auto replaced = std::make_shared<std::thread> (std::move (previous));
+
+    try
+    {
+        analysisThread = std::thread (&SpectralAnalyzer::analysisThreadMain, this, path, tempo, anchor,
+                                      std::move (context), run, replaced);
+    }
+    catch (...)
+    {
+        // No thread to be had: the replaced run is waited for here rather than left running unowned
+        if (replaced->joinable())
+            replaced->join();
+
+        analysing = false;
+        throw;
+    }
+}
+
+void SpectralAnalyzer::analysisThreadMain (const juce::String& path, double tempo, double anchor,
+                                           std::shared_ptr<SpectralSourceContext> context, long run,
+                                           std::shared_ptr<std::thread> previous)
+{
+    const auto isLatest = [this, run] { return latestRun.load() == run; };
+
+    if (previous->joinable())
+    {
+        previous->join();
+        cancelRequested = false;
+
+        // Cancelled or replaced while it waited: the cancel stands for the run that follows
+        if (cancelledRun.load() >= run || ! isLatest())
         {
-            const auto isLatest = [this, run] { return latestRun.load() == run; };
-
-            if (previous.joinable())
-            {
-                previous.join();
-                cancelRequested = false;
-
-                // Cancelled or replaced while it waited: the cancel stands for the run that follows
-                if (cancelledRun.load() >= run || ! isLatest())
-                {
-                    cancelRequested = true;
-
-                    if (isLatest())
-                        analysing = false;
-
-                    return;
-                }
-            }
-
-            try
-            {
-                runAnalysisJob (path, tempo, anchor, context);
-            }
-            catch (...)
-            {
-                if (isLatest())
-                {
-                    analysisFailed = true;
-                    progress = 0.0f;
-                }
-            }
+            cancelRequested = true;
 
             if (isLatest())
                 analysing = false;
-        });
+
+            return;
+        }
+    }
+
+    try
+    {
+        runAnalysisJob (path, tempo, anchor, context);
+    }
+    catch (...)
+    {
+        if (isLatest())
+        {
+            analysisFailed = true;
+            progress = 0.0f;
+        }
+    }
+
+    if (isLatest())
+        analysing = false;
 }
 
 void SpectralAnalyzer::reloadSource()

@@ -237,6 +237,10 @@ private:
     std::atomic<const std::vector<float>*> samplesInUse { nullptr };
 
     std::shared_ptr<SpectralSourceContext> makeSourceContext (double tempo, double anchor) const;
+    /** One run's thread: waits for the run it replaced (if any), then runs the job. */
+    void analysisThreadMain (const juce::String& path, double tempo, double anchor,
+                             std::shared_ptr<SpectralSourceContext> context, long run,
+                             std::shared_ptr<std::thread> previous);
     void installPlaybackSamples (std::shared_ptr<const std::vector<float>> samples, double rate, bool isStretchedCopy);
     void publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double anchor, double tempo);
 
