@@ -171,3 +171,32 @@ TEST (SpectralAnalysisJob, TheStretchFollowsTheTempoRatio)
     std::atomic<bool> cancel { true };
     EXPECT_TRUE (timeStretch (tone, 2.0, &cancel).empty());
 }
+
+TEST (SpectralAnalysisJob, ARestartReplacesTheRunningAnalysis)
+{
+    // The running analysis is told to stop and the new one takes over: only the newest file's data is published,
+    // however far the first had come, and the analyser is idle afterwards
+    testsupport::TemporaryFolder temp;
+    const auto longFile = writeTone (temp.folder, "long.wav", 2, { true, true }, 8.0);
+    const auto shortFile = writeTone (temp.folder, "short.wav", 1, { true }, 1.0);
+
+    SpectralAnalyzer analyser;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        analyser.startAnalysis (longFile.getFullPathName(), 120.0, 0.0);
+        analyser.startAnalysis (shortFile.getFullPathName(), 120.0, 0.0);
+    }
+
+    ASSERT_TRUE (waitForAnalysis (analyser));
+    EXPECT_EQ (analyser.getSourcePath(), shortFile.getFullPathName());
+    const auto mono = analyser.getPlaybackSamples();
+    ASSERT_NE (mono, nullptr);
+    EXPECT_EQ ((int) mono->size(), 44100);
+
+    // A cancel right after a restart stands
+    analyser.startAnalysis (longFile.getFullPathName(), 120.0, 0.0);
+    analyser.startAnalysis (shortFile.getFullPathName(), 120.0, 0.0);
+    analyser.cancelAnalysis();
+    ASSERT_TRUE (waitForAnalysis (analyser));
+}

@@ -183,6 +183,12 @@ TEST (ScanCurveFit, KnownCurvesKeepTheirFits)
           0x1.2f3675615017cp+2 },
         { "fading swell", [] (double t) { return 0.5 + 0.4 * std::sin (2.0 * M_PI * 3.0 * t) * (1.0 - t); }, true, 10,
           0x1.50d913b30b533p+3 },
+        // Flat and level pieces, whose handles are dropped, answer without the full search
+        { "small wobble", [] (double t) { return 0.03 * std::sin (t * 9.0 + 1.0); }, false, 2, 0x1.0248cf6c6b9e2p+0 },
+        { "flat then rise", [] (double t) { return t < 0.4 ? 0.0 : 1.5 * (t - 0.4); }, false, 3, 0x1.1acc617248cbap+1 },
+        { "noisy wobble", [] (double t) { return 0.6 * std::sin (t * 7.0) + 0.04 * std::sin (t * 1234.5); }, false, 9,
+          0x1.52bc9357b4d98p+2 },
+        { "steps", [] (double t) { return t < 0.3 ? 0.2 : (t < 0.7 ? 0.8 : 0.5); }, true, 6, 0x1.8p+2 },
     };
 
     for (const auto& c : cases)
@@ -262,4 +268,38 @@ TEST (ScanCurveFit, ABatchFitsAsOneByOneAndFillsTheCache)
     fitCurves (jobs, &cache);
     EXPECT_EQ (cache.size(), 120u);
     EXPECT_TRUE (same (jobs[5].fitted, fitCurvePoints (jobs[5].samples, jobs[5].durationSeconds, jobs[5].settings)));
+}
+
+TEST (ScanCurveFit, AFullCacheKeepsTheCurvesTheLatestBatchUsed)
+{
+    // Dragging one slider re-fits the curves it changes; the curves it leaves alone stay in the cache
+    const auto jobOf = [] (double scale)
+    {
+        CurveFitJob job;
+
+        for (int k = 0; k <= 40; ++k)
+            job.samples.push_back ({ k / 40.0, scale * std::sin (k / 6.0) });
+
+        job.durationSeconds = 0.4;
+        return job;
+    };
+
+    CurveFitCache cache (3);
+    std::vector<CurveFitJob> first { jobOf (1.0), jobOf (2.0), jobOf (3.0) };
+    fitCurves (first, &cache);
+    EXPECT_EQ (cache.size(), 3u);
+
+    std::vector<CurveFitJob> second { jobOf (1.0), jobOf (4.0) };
+    fitCurves (second, &cache);
+    EXPECT_EQ (cache.size(), 2u);
+    EXPECT_NE (cache.find (first[0].samples, 0.4, {}), nullptr);
+    EXPECT_EQ (cache.find (first[1].samples, 0.4, {}), nullptr);
+    EXPECT_NE (cache.find (second[1].samples, 0.4, {}), nullptr);
+    EXPECT_EQ (second[0].fitted.size(), first[0].fitted.size());
+
+    // A batch that alone fills the cache starts it afresh
+    std::vector<CurveFitJob> third { jobOf (5.0), jobOf (6.0), jobOf (7.0), jobOf (8.0) };
+    fitCurves (third, &cache);
+    EXPECT_EQ (cache.size(), 1u);
+    EXPECT_NE (cache.find (third[3].samples, 0.4, {}), nullptr);
 }

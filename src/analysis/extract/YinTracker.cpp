@@ -83,7 +83,7 @@ public:
 
     int windowLength() const noexcept { return length; }
 
-    void analyse (const std::vector<float>& padded, std::int64_t start, YinWindowResult& result)
+    void analyseWindow (const std::vector<float>& padded, std::int64_t start, YinWindowResult& result)
     {
         result.clear();
 
@@ -505,14 +505,14 @@ PitchEvidence trackPitchYin (const float* samples, std::int64_t count, double sa
         longResult.clear();
 
         if (shortPass)
-            shortWindow->analyse (padded, centre - shortLength / 2, shortResult);
+            shortWindow->analyseWindow (padded, centre - shortLength / 2, shortResult);
 
         const float shortMinLag = shortResult.minLag (shortResult.best + 0.05f);
         bool useShort = shortResult.valid && ! shortResult.candidates.empty() && shortResult.best < 0.35f
                         && 3.0f * shortMinLag <= (float) shortLength;
 
         if (! (useShort && shortResult.best <= 0.15f))
-            longWindow.analyse (padded, centre - longLength / 2, longResult);
+            longWindow.analyseWindow (padded, centre - longLength / 2, longResult);
 
         if (useShort && shortResult.best > 0.15f && longResult.valid)
             for (const auto& c : longResult.candidates)

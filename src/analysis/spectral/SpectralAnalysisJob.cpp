@@ -52,14 +52,18 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
 {
     if (analysing.load())
     {
+        cancelledRun = latestRun.load();
         cancelRequested = true;
 
         for (int i = 0; i < 100 && analysing.load(); ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
-    if (analysisThread.joinable())
-        analysisThread.join();
+    // A run that has not stopped yet is never waited for here: the new run's thread waits for it instead
+    auto previous = std::move (analysisThread);
+
+    if (previous.joinable() && ! analysing.load())
+        previous.join();
 
     {
         std::lock_guard<std::mutex> guard (pathMutex);
@@ -68,28 +72,73 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
 
     analysisTempo = tempo;
     anchorBeat = anchor;
-    cancelRequested = false;
+    const long run = ++latestRun;
+
+    if (! previous.joinable())
+        cancelRequested = false;
+
     analysisFailed = false;
     progress = 0.01f;
     analysing = true;
     updateRenderSettings();
     auto context = makeSourceContext (tempo, anchor);
 
-    analysisThread = std::thread (
-        [this, path, tempo, anchor, context]
-        {
-            try
-            {
-                runAnalysisJob (path, tempo, anchor, context);
-            }
-            catch (...)
-            {
-                analysisFailed = true;
-                progress = 0.0f;
-            }
+    auto replaced = std::make_shared<std::thread> (std::move (previous));
 
-            analysing = false;
-        });
+    try
+    {
+        analysisThread = std::thread (&SpectralAnalyzer::analysisThreadMain, this, path, tempo, anchor,
+                                      std::move (context), run, replaced);
+    }
+    catch (...)
+    {
+        // No thread to be had: the replaced run is waited for here rather than left running unowned
+        if (replaced->joinable())
+            replaced->join();
+
+        analysing = false;
+        throw;
+    }
+}
+
+void SpectralAnalyzer::analysisThreadMain (const juce::String& path, double tempo, double anchor,
+                                           std::shared_ptr<SpectralSourceContext> context, long run,
+                                           std::shared_ptr<std::thread> previous)
+{
+    const auto isLatest = [this, run] { return latestRun.load() == run; };
+
+    if (previous->joinable())
+    {
+        previous->join();
+        cancelRequested = false;
+
+        // Cancelled or replaced while it waited: the cancel stands for the run that follows
+        if (cancelledRun.load() >= run || ! isLatest())
+        {
+            cancelRequested = true;
+
+            if (isLatest())
+                analysing = false;
+
+            return;
+        }
+    }
+
+    try
+    {
+        runAnalysisJob (path, tempo, anchor, context);
+    }
+    catch (...)
+    {
+        if (isLatest())
+        {
+            analysisFailed = true;
+            progress = 0.0f;
+        }
+    }
+
+    if (isLatest())
+        analysing = false;
 }
 
 void SpectralAnalyzer::reloadSource()
@@ -105,11 +154,13 @@ bool SpectralAnalyzer::cancelAnalysis()
     if (! analysing.load())
         return false;
 
+    cancelledRun = latestRun.load();
     return cancelRequested.exchange (true);
 }
 
 void SpectralAnalyzer::stop()
 {
+    cancelledRun = latestRun.load();
     cancelRequested = true;
 
     if (analysisThread.joinable())

@@ -237,6 +237,10 @@ private:
     std::atomic<const std::vector<float>*> samplesInUse { nullptr };
 
     std::shared_ptr<SpectralSourceContext> makeSourceContext (double tempo, double anchor) const;
+    /** One run's thread: waits for the run it replaced (if any), then runs the job. */
+    void analysisThreadMain (const juce::String& path, double tempo, double anchor,
+                             std::shared_ptr<SpectralSourceContext> context, long run,
+                             std::shared_ptr<std::thread> previous);
     void installPlaybackSamples (std::shared_ptr<const std::vector<float>> samples, double rate, bool isStretchedCopy);
     void publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double anchor, double tempo);
 
@@ -244,6 +248,9 @@ private:
     juce::String sourcePath, sourceName;
     double analysisTempo = 120.0, anchorBeat = 0.0;
     std::thread analysisThread;
+    /** The latest run started and the latest run cancelled: a run that a newer one replaced leaves the flags
+        alone, and a run that waited for its predecessor starts only when it was not cancelled meanwhile. */
+    std::atomic<long> latestRun { 0 }, cancelledRun { 0 };
 
     mutable std::mutex samplesMutex;
     std::shared_ptr<const std::vector<float>> playbackSamples;

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <thread>
 
 namespace
 {
-double medianOf (std::vector<double> values)
+/** The median; reorders the values. */
+double medianOf (std::vector<double>& values)
 {
     if (values.empty())
         return 0.0;
@@ -243,8 +245,13 @@ std::vector<double> savitzkyGolaySmooth (const std::vector<double>& values, int 
     return out;
 }
 
-BezierSegmentFit fitBezierSegment (const std::vector<double>& ts, const std::vector<double>& z, int i0, int i1,
-                                   double s0, double s1)
+namespace
+{
+/** fitBezierSegment; when the least-squares handles already miss by no more than goodEnough, that fit is
+    returned without the pattern search (for a caller that only asks whether the span fits).
+*/
+BezierSegmentFit fitSegment (const std::vector<double>& ts, const std::vector<double>& z, int i0, int i1, double s0,
+                             double s1, double goodEnough)
 {
     const double delta = ts[(size_t) i1] - ts[(size_t) i0];
 
@@ -318,6 +325,9 @@ BezierSegmentFit fitBezierSegment (const std::vector<double>& ts, const std::vec
     SegmentErrorSearch search (ts, z, i0, i1);
     double best = search.error ({ delta, alpha, beta, z0, z1, s0, s1 });
 
+    if (best <= goodEnough)
+        return { best, alpha, beta };
+
     // Pattern search over the two handle lengths. A pair of lengths tried before and lost loses again (the best
     // only falls), so it is not tried twice.
     std::vector<std::pair<double, double>> lost;
@@ -360,6 +370,44 @@ BezierSegmentFit fitBezierSegment (const std::vector<double>& ts, const std::vec
     }
 
     return { best, alpha, beta };
+}
+
+/** Bounds on the largest miss of any handles of a span. The cubic's values are a blend of its four control
+    values, and with handle lengths within the span each control value lies between the end values and the
+    ends' values stepped along their slopes over the whole span: no sample is missed by more than its distance
+    to the farther side of that range, nor by less than its distance to the range. A hair is allowed for the
+    cubic's rounding.
+*/
+struct MissBounds
+{
+    double lower = 0.0, upper = 0.0;
+};
+
+MissBounds spanMissBounds (const std::vector<double>& z, int i0, int i1, double s0, double s1, double delta) noexcept
+{
+    const double z0 = z[(size_t) i0], z1 = z[(size_t) i1];
+    const double lo = std::min ({ z0, z1, z0 + s0 * delta, z1 - s1 * delta });
+    const double hi = std::max ({ z0, z1, z0 + s0 * delta, z1 - s1 * delta });
+    MissBounds bounds;
+
+    for (int i = i0; i <= i1; ++i)
+    {
+        const double above = z[(size_t) i] - hi, below = lo - z[(size_t) i];
+        bounds.lower = std::max ({ bounds.lower, above, below });
+        bounds.upper = std::max ({ bounds.upper, hi - z[(size_t) i], z[(size_t) i] - lo });
+    }
+
+    const double hair = 1.0e-9 * (1.0 + std::max (std::abs (lo), std::abs (hi)));
+    bounds.lower = std::max (0.0, bounds.lower - hair);
+    bounds.upper += hair;
+    return bounds;
+}
+} // namespace
+
+BezierSegmentFit fitBezierSegment (const std::vector<double>& ts, const std::vector<double>& z, int i0, int i1,
+                                   double s0, double s1)
+{
+    return fitSegment (ts, z, i0, i1, s0, s1, -std::numeric_limits<double>::infinity());
 }
 
 std::vector<FittedCurvePoint> fitCurvePoints (const std::vector<std::pair<double, double>>& samples,
@@ -500,15 +548,34 @@ std::vector<FittedCurvePoint> fitCurvePoints (const std::vector<std::pair<double
     }
 
     const auto endSlope = [&] (int i) { return level[(size_t) i] != 0 ? 0.0 : slope[(size_t) i]; };
+    const auto keepsNoHandles = [&] (const Segment& s)
+    {
+        return std::abs (s.s0) < 1.0e-12 && std::abs (s.s1) < 1.0e-12
+               && std::abs (z[(size_t) s.i1] - z[(size_t) s.i0]) <= tolerance;
+    };
     // A span's fit depends on its two ends only: the merge asks for the same spans again and again
     std::map<std::pair<int, int>, Segment> fitted;
-    const auto fitSpan = [&] (int i0, int i1)
+    // onlyWhetherItFits: the caller keeps the fit only when it is within the tolerance
+    const auto fitSpan = [&] (int i0, int i1, bool onlyWhetherItFits)
     {
         if (const auto known = fitted.find ({ i0, i1 }); known != fitted.end())
             return known->second;
 
         Segment s { i0, i1, endSlope (i0), endSlope (i1), {} };
-        s.fit = fitBezierSegment (ts, z, i0, i1, s.s0, s.s1);
+        const double delta = ts[(size_t) i1] - ts[(size_t) i0];
+        const auto bounds = spanMissBounds (z, i0, i1, s.s0, s.s1, delta);
+
+        // A flat, straight piece keeps no handles: all that matters of its fit is whether it is within the
+        // tolerance, which the bounds may already tell, or else the least-squares handles alone
+        if (onlyWhetherItFits && bounds.lower > tolerance)
+            s.fit = { bounds.lower, delta / 3.0, delta / 3.0 };
+        else if (! keepsNoHandles (s))
+            s.fit = fitBezierSegment (ts, z, i0, i1, s.s0, s.s1);
+        else if (bounds.upper <= tolerance)
+            s.fit = { bounds.upper, delta / 3.0, delta / 3.0 };
+        else
+            s.fit = fitSegment (ts, z, i0, i1, s.s0, s.s1, tolerance);
+
         fitted.emplace (std::make_pair (i0, i1), s);
         return s;
     };
@@ -524,7 +591,7 @@ std::vector<FittedCurvePoint> fitCurvePoints (const std::vector<std::pair<double
 
     for (size_t p = 0; p + 1 < points.size();)
     {
-        auto s = fitSpan (points[p], points[p + 1]);
+        auto s = fitSpan (points[p], points[p + 1], false);
 
         if (s.fit.error > tolerance && s.i1 - s.i0 > 3)
         {
@@ -569,7 +636,7 @@ std::vector<FittedCurvePoint> fitCurvePoints (const std::vector<std::pair<double
 
         for (const auto& [score, j] : scores)
         {
-            auto merged = fitSpan (points[j - 1], points[j + 1]);
+            auto merged = fitSpan (points[j - 1], points[j + 1], true);
 
             if (merged.fit.error <= tolerance)
             {
@@ -592,8 +659,7 @@ std::vector<FittedCurvePoint> fitCurvePoints (const std::vector<std::pair<double
     {
         const auto& s = segments[u];
 
-        if (std::abs (s.s0) < 1.0e-12 && std::abs (s.s1) < 1.0e-12
-            && std::abs (z[(size_t) s.i1] - z[(size_t) s.i0]) <= tolerance)
+        if (keepsNoHandles (s))
             continue;
 
         auto& a = out[u];
@@ -636,30 +702,45 @@ CurveFitCache::KeyView CurveFitCache::keyOf (const std::vector<std::pair<double,
 }
 
 const std::vector<FittedCurvePoint>* CurveFitCache::find (const std::vector<std::pair<double, double>>& samples,
-                                                          double durationSeconds,
-                                                          const CurveFitSettings& settings) const
+                                                          double durationSeconds, const CurveFitSettings& settings)
 {
     const auto known = fits.find (keyOf (samples, durationSeconds, settings));
-    return known != fits.end() ? &known->second : nullptr;
+
+    if (known == fits.end())
+        return nullptr;
+
+    known->second.batch = batch;
+    return &known->second.fitted;
 }
 
 void CurveFitCache::store (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
                            const CurveFitSettings& settings, const std::vector<FittedCurvePoint>& fitted)
 {
-    if (fits.size() >= capacity)
-        fits.clear();
-
     const auto view = keyOf (samples, durationSeconds, settings);
 
     if (const auto known = fits.find (view); known != fits.end())
-        known->second = fitted;
-    else
-        fits.emplace (Key { samples, view.duration, view.settings }, fitted);
+    {
+        known->second = { fitted, batch };
+        return;
+    }
+
+    if (fits.size() >= capacity)
+    {
+        for (auto entry = fits.begin(); entry != fits.end();)
+            entry = entry->second.batch != batch ? fits.erase (entry) : std::next (entry);
+
+        if (fits.size() >= capacity)
+            fits.clear();
+    }
+
+    fits.emplace (Key { samples, view.duration, view.settings }, Entry { fitted, batch });
 }
 
 std::vector<FittedCurvePoint> CurveFitCache::fit (const std::vector<std::pair<double, double>>& samples,
                                                   double durationSeconds, const CurveFitSettings& settings)
 {
+    beginBatch();
+
     if (const auto* known = find (samples, durationSeconds, settings))
         return *known;
 
@@ -671,6 +752,9 @@ std::vector<FittedCurvePoint> CurveFitCache::fit (const std::vector<std::pair<do
 void fitCurves (std::vector<CurveFitJob>& jobs, CurveFitCache* cache)
 {
     std::vector<CurveFitJob*> pending;
+
+    if (cache != nullptr)
+        cache->beginBatch();
 
     for (auto& job : jobs)
     {

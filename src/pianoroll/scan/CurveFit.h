@@ -70,7 +70,9 @@ class CurveFitCache;
 void fitCurves (std::vector<CurveFitJob>& jobs, CurveFitCache* cache);
 
 /** Remembers recent fits: a slider that leaves a curve's samples and duration alone (the velocity floor, say)
-    re-shapes without fitting the curve again. Holds at most capacity fits (then starts afresh).
+    re-shapes without fitting the curve again. Holds at most capacity fits: when full, it keeps only the fits
+    that the latest batch used or made (so that curves no slider changes survive a drag of one that changes
+    the others), and starts afresh when those alone fill it.
 */
 class CurveFitCache
 {
@@ -84,13 +86,16 @@ public:
     std::vector<FittedCurvePoint> fit (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
                                        const CurveFitSettings& settings);
 
-    /** The same fit made before, or nullptr. */
+    /** The same fit made before, or nullptr; a fit found counts as used by the current batch. */
     const std::vector<FittedCurvePoint>* find (const std::vector<std::pair<double, double>>& samples,
-                                               double durationSeconds, const CurveFitSettings& settings) const;
+                                               double durationSeconds, const CurveFitSettings& settings);
 
     /** Keeps a fit for later. */
     void store (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
                 const CurveFitSettings& settings, const std::vector<FittedCurvePoint>& fitted);
+
+    /** Starts a batch of look-ups and fits (one re-shape). */
+    void beginBatch() noexcept { ++batch; }
 
     std::size_t size() const noexcept { return fits.size(); }
     void clear() { fits.clear(); }
@@ -129,6 +134,13 @@ private:
     static KeyView keyOf (const std::vector<std::pair<double, double>>& samples, double durationSeconds,
                           const CurveFitSettings& settings);
 
+    struct Entry
+    {
+        std::vector<FittedCurvePoint> fitted;
+        unsigned long long batch = 0; ///< the latest batch that used it
+    };
+
     std::size_t capacity;
-    std::map<Key, std::vector<FittedCurvePoint>, KeyOrder> fits;
+    unsigned long long batch = 0;
+    std::map<Key, Entry, KeyOrder> fits;
 };

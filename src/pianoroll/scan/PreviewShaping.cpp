@@ -84,6 +84,8 @@ std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResul
 
         if (keepBends > 0.005 && source.pitchCurve.size() >= 2)
         {
+            note.pitchPoints.reserve (source.pitchCurve.size() + 2);
+
             for (const auto& p : source.pitchCurve)
             {
                 const double value = ((p.cents - centre) * keepBends + keep) / 100.0;
@@ -92,8 +94,10 @@ std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResul
                 maxBend = std::max (maxBend, std::abs (note.pitchPoints.back().value));
             }
 
-            std::stable_sort (note.pitchPoints.begin(), note.pitchPoints.end(),
-                              [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+            const auto earlier = [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; };
+
+            if (! std::is_sorted (note.pitchPoints.begin(), note.pitchPoints.end(), earlier))
+                std::stable_sort (note.pitchPoints.begin(), note.pitchPoints.end(), earlier);
 
             if (note.pitchPoints.front().t > 0.0)
             {
@@ -131,6 +135,8 @@ std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResul
 
         if (pressureAmount > 0.005 && source.levelCurve.size() >= 2)
         {
+            note.pressurePoints.reserve (source.levelCurve.size());
+
             for (const auto& level : source.levelCurve)
             {
                 const double v = std::isfinite (level.levelDb)
