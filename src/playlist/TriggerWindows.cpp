@@ -33,7 +33,7 @@ struct TieTables
     std::array<double, 128> latest {}; ///< the latest window-relative end of a note over the loop-back point
 };
 
-void fillTieTables (TieTables& tables, const std::vector<NoteData>& notes, double S, double H, double loopBack)
+void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, double H, double loopBack)
 {
     tables.held.fill (false);
     tables.latest.fill (-1.0);
@@ -127,7 +127,7 @@ struct Schedule
 };
 } // namespace
 
-void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes, double from,
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
 {
     if (from < window.start)
@@ -211,4 +211,30 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::ve
         for (auto k = kStart; k <= kEnd; ++k)
             schedule.emitInPass (note, g, relStart, relEnd, { k, u + (double) (k - 1) * t, u + (double) k * t, b });
     }
+}
+
+double triggerAutoLength (notestore::NoteListView notes, double beat, double barLength) noexcept
+{
+    constexpr double extentSearch = 64.0;
+    const double bar = std::max (barLength, 1.0);
+    double end = beat + bar;
+
+    for (auto& note : notes)
+        if (note.start < beat + extentSearch && note.start + note.length > beat)
+            end = std::max (end, note.start + note.length);
+
+    return std::ceil ((std::min (beat + extentSearch, end) - beat) / bar) * bar;
+}
+
+const NoteData* findGestureNote (notestore::NoteListView notes, int gestureId, int root, double at) noexcept
+{
+    for (auto& note : notes)
+        if (note.id == gestureId && ! note.ghosted)
+            return &note;
+
+    for (auto& note : notes)
+        if (! note.ghosted && note.pitch == root && std::abs (note.start - at) <= 1.0e-4)
+            return &note;
+
+    return nullptr;
 }

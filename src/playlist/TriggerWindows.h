@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NoteData.h"
+#include "model/SharedNoteList.h"
 
 #include <cstdint>
 #include <vector>
@@ -77,8 +78,18 @@ public:
     sounding across the seam when its key also crosses the loop-back point, instead of being re-triggered.
     A call looks at most at five repeat passes (six when tied).
 */
-void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes, double from,
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
+
+/** The window length of a cue that names no end: whole bars from its beat that cover its notes (those that end
+    after the beat and start before beat + 64), at least one bar and at most the bars up to beat + 64.
+*/
+double triggerAutoLength (notestore::NoteListView notes, double beat, double barLength) noexcept;
+
+/** The note a gesture cue plays: the first note with the gesture's id that is not ghosted, else the first that
+    is not ghosted with the root pitch and a start within 1e-4 beat of at; null for none.
+*/
+const NoteData* findGestureNote (notestore::NoteListView notes, int gestureId, int root, double at) noexcept;
 
 /** True when any of the slot records has its active flag set. */
 template <typename SlotRange>

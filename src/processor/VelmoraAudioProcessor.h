@@ -24,6 +24,7 @@
 #include "ProcessorStageCosts.h"
 #include "ProcessorTransportRanges.h"
 #include "ProcessorTriggerCues.h"
+#include "TriggerEngine.h"
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
@@ -502,6 +503,7 @@ public:
     MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
     BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
     HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
+    TriggerEngine& getTriggerEngine() noexcept { return triggerEngine; }
     RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
     /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
     RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
@@ -785,6 +787,8 @@ private:
     void computeBeatWindow (BlockWindow& w, int numSamples);
     double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
     notestore::NoteListView buildEngineNoteList (BlockWindow& w);
+    void runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
+                         const PublishedTriggerModRoutes* routes) noexcept;
     void renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples);
 
     void applyEngineSettings();
@@ -998,6 +1002,11 @@ private:
     };
 
     ProcessorTriggerCues triggerCues;
+
+    // TRIGGER mode's keys, slots and windows (audio thread; the editor reads its views).
+    TriggerEngine triggerEngine { heldKeys, noteEngine,
+                                  { preview.started, preview.stopped, preview.position,
+                                    triggerSwitch.clockStartedByTrigger, playStartBeat } };
 
     ProcessorLatency latency {
         { [this] (int& total) { return fxChain.tryGetLatencySamples (total); },

@@ -5,6 +5,7 @@
 
 #include "EngineDebugLog.h"
 #include "MidiBridgeOut.h"
+#include "RawMidiTrace.h"
 #include "VelmoraAudioProcessorNested.h"
 #include "tuning/ScaleType.h"
 
@@ -450,10 +451,9 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         for (const auto meta : hostMidi)
         {
             char line[64];
-            std::snprintf (line, sizeof (line), "RAW IN s=%d %02X %02X %02X", meta.samplePosition,
-                           meta.numBytes > 0 ? meta.data[0] : 0, meta.numBytes > 1 ? meta.data[1] : 0,
-                           meta.numBytes > 2 ? meta.data[2] : 0);
-            EngineDebugLog::instance().write (line);
+
+            if (formatRawMidiTrace (meta.data, meta.numBytes, line, sizeof (line)))
+                EngineDebugLog::instance().write (line);
         }
     }
 
@@ -489,12 +489,20 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
                                          return found;
                                      });
 
+    // The trigger keys of TRIGGER mode (their reset outside it); what they did not consume stays in the input.
+    const auto cueGuard = triggerCues.acquireTriggerCues();
+    const auto routeGuard = triggerCues.acquireTriggerModRoutes();
+    runTriggerKeys (w, hostMidi, cueGuard.get(), routeGuard.get());
+
     // The block's span in beats.
     computeBeatWindow (w, numSamples);
 
     // The note list, the engine settings, the note render.
     const auto notes = buildEngineNoteList (w);
     applyEngineSettings();
+
+    // The trigger modulation routes shape the notes of this block.
+    triggerEngine.evaluateRoutes (routeGuard.get() != nullptr ? &routeGuard->routes : nullptr, w.trigger.poly);
 
     {
         const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());

@@ -22,6 +22,12 @@ bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
 {
     triggerCues.applyTriggerLearn ([this] { publishTriggerState(); });
 
+    if (triggerEngine.needsMoreWindowRoom())
+    {
+        const juce::ScopedLock sl (renderLock);
+        triggerEngine.growWindowCopies();
+    }
+
     if (triggerCues.numRetired() > 0)
     {
         triggerCues.collectRetiredTriggerCues();
