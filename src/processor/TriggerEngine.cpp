@@ -49,6 +49,7 @@ TriggerEngine::TriggerEngine (HeldKeyTable& heldKeys, NoteEngine& engine, Trigge
 void TriggerEngine::prepare (int maxWindowNotes)
 {
     passThrough.ensureSize (8192);
+    gestures.prepare();
     windowPool.resize ((size_t) juce::jmax (16, maxWindowNotes));
     windowCount = 0;
 

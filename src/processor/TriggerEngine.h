@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GestureVoices.h"
 #include "ProcessorKeyTables.h"
 #include "ProcessorTriggerCues.h"
 #include "TriggerModRouting.h"
@@ -192,6 +193,9 @@ public:
     int getLearnedRouteSource() const noexcept { return learnedSource.load(); }
     int getLearnedRouteCc() const noexcept { return learnedCc.load(); }
 
+    /** The "Adds" gestures, which run before the keys in both playback modes. */
+    GestureVoices& getGestureVoices() noexcept { return gestures; }
+
     /** State load, or leaving trigger mode: held keys and latches forgotten. */
     void forgetHeldKeys() noexcept;
 
@@ -226,6 +230,7 @@ private:
     std::atomic<bool> routeLearnRequested { false };
     std::atomic<int> learnedSource { 0 }, learnedCc { 0 };
 
+    GestureVoices gestures;
     juce::MidiBuffer passThrough;
     std::vector<NoteData> windowPool;
     int windowCount = 0;

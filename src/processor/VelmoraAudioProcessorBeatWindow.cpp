@@ -424,6 +424,14 @@ void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& ho
     t.barBeats = w.beatsPerBar;
     t.notes = w.notes;
 
+    // The "Adds" gestures take their keys first, in both modes.
+    {
+        const auto sampleRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
+        const auto blockMs = 1000.0 * w.numSamples / sampleRate;
+        const auto blockBeats = (double) s.tempoBpm.load() / 60.0 * blockMs * 0.001;
+        triggerEngine.getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs, noteEngine);
+    }
+
     if (w.playbackMode != PlaybackMode::trigger)
     {
         triggerEngine.resetOutsideTrigger (buffers.outMidi);

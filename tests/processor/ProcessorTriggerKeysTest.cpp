@@ -499,3 +499,85 @@ TEST (RawMidiTrace, LinesOfTheTracedKindsAndNoneForOthers)
             EXPECT_STREQ (line, c.line);
     }
 }
+
+//==============================================================================
+namespace
+{
+/** An "Adds" cue on key 50 whose gesture note (pitch 70 at beat 8) bends up by 2 semitones over its beat. */
+int addGestureCue (TriggerRig& rig, int gRel, int gAfter = 0)
+{
+    auto gesture = noteAt (70, 8.0, 1.0);
+    gesture.pitchPoints = { { 0.0, 0.0 }, { 1.0, 2.0 } };
+    const auto id = rig.processor->getMainSequence().addNote (gesture);
+    auto cue = cueAt (50, 8.0, 9.0);
+    cue.gNote = id;
+    cue.gRoot = 70;
+    cue.gAt = 8.0;
+    cue.gAdd = 1;
+    cue.gRel = gRel;
+    cue.gAfter = gAfter;
+    rig.setCues ({ cue });
+    return id;
+}
+} // namespace
+
+TEST (GestureVoices, HoldingAnAddsKeyBendsEveryVoiceAndItsKeyNeverReachesTheEngine)
+{
+    TriggerRig rig (false);
+    rig.processor->getSettings().playbackMode.store (0);
+    addGestureCue (rig, 0);
+
+    auto& out = rig.run (TriggerRig::on (50));
+    EXPECT_EQ (proctest::countNoteOns (out, 50), 0);
+    rig.runBeats (0.5);
+
+    const auto& engine = rig.processor->getNoteEngine();
+    EXPECT_TRUE (engine.addActive);
+    EXPECT_GT (engine.addPitchTo, 0.5f);
+    EXPECT_EQ (rig.engine().getGestureVoices().getSummedCount(), 1);
+
+    // gRel 0: the release removes the addition at once.
+    auto& released = rig.run (TriggerRig::off (50));
+    EXPECT_EQ (proctest::countNoteOffs (released, 50), 0);
+    EXPECT_FLOAT_EQ (engine.addPitchTo, 0.0f);
+    EXPECT_FALSE (rig.engine().getGestureVoices().getVoice (0).active);
+}
+
+TEST (GestureVoices, AReleaseFadesOverGRelAndStopEndsAfterTheNoteLength)
+{
+    {
+        TriggerRig rig (false);
+        addGestureCue (rig, 100);
+        rig.run (TriggerRig::on (50));
+        rig.runBeats (0.5);
+        rig.run (TriggerRig::off (50));
+        const auto& engine = rig.processor->getNoteEngine();
+        EXPECT_GT (engine.addPitchTo, 0.0f);
+        EXPECT_LT (engine.addPitchTo, engine.addPitchFrom);
+
+        rig.runBeats (0.3); // 150 ms at 120 bpm
+        EXPECT_FALSE (rig.engine().getGestureVoices().getVoice (0).active);
+    }
+    {
+        TriggerRig rig (false);
+        addGestureCue (rig, 0, 2);
+        rig.run (TriggerRig::on (50));
+        rig.runBeats (1.1);
+        EXPECT_FALSE (rig.engine().getGestureVoices().getVoice (0).active); // held, but past its length
+    }
+}
+
+TEST (GestureVoices, ChangingTheCuesGestureNoteReleasesItsVoice)
+{
+    TriggerRig rig (false);
+    addGestureCue (rig, 500);
+    rig.run (TriggerRig::on (50));
+    rig.runBeats (0.2);
+    ASSERT_TRUE (rig.engine().getGestureVoices().getVoice (0).active);
+
+    auto cues = rig.processor->getTriggerCues().getCues();
+    cues[0].gNote = rig.processor->getMainSequence().addNote (noteAt (71, 12.0, 1.0));
+    rig.setCues (cues);
+    rig.run();
+    EXPECT_FALSE (rig.engine().getGestureVoices().getVoice (0).active);
+}
