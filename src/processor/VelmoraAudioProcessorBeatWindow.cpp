@@ -466,7 +466,8 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
 
     // The playback offset.
     if (playing && ! beatWindow.wasPlaying)
-        playStartBeat.store (pos);
+        playStartBeat.store (
+            w.playbackMode == PlaybackMode::trigger && triggerSwitch.clockStartedByTrigger.load() == 1 ? -1.0 : pos);
 
     const auto offsetMs = (int) scrivetState.settings.playOffsetMs.load();
     const auto offset = (playing && isAuto && ! previewPlays) ? -offsetMs * 0.001 * w.tempo / 60.0 : 0.0;

@@ -93,6 +93,7 @@ TEST (TriggerKeys, WithNoCuesAnyKeyStartsTheClockAtZeroAndItsReleaseStopsIt)
     EXPECT_EQ (count (events, "on 64"), 1);
     EXPECT_EQ (rig.engine().getHeldCount(), 1);
     EXPECT_NEAR (rig.clock(), 0.5, 0.01);
+    EXPECT_EQ (rig.processor->getPlayStartBeat(), -1.0); // a clock the keys started has no play start
 
     // The key's own note-on and note-off never reach the output.
     events = rig.runBeats (0.1, TriggerRig::off (40));
