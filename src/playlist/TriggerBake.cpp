@@ -52,14 +52,10 @@ TriggerWindow windowOf (const TriggerBakeCue& cue, const TriggerPlayedHit& hit, 
     window.start = window.appearFloor = hit.start;
     window.sourceBeat = cue.beat;
 
-    if (cue.endBeat > cue.beat)
-        window.length = cue.endBeat - cue.beat;
-    else if (cue.loopDuration > 0.0)
-        window.length = cue.loopDuration;
-    else
-        window.length = triggerAutoLength (notes, cue.beat, configuration.barLength);
-
-    window.loopBack = cue.loopBack >= 0.0 && cue.loopBack > cue.beat ? cue.loopBack - cue.beat : 0.0;
+    const auto span =
+        triggerWindowSpan (notes, cue.beat, cue.endBeat, cue.loopDuration, cue.loopBack, configuration.barLength);
+    window.length = span.length;
+    window.loopBack = span.loopBackOffset;
     window.looping = configuration.loopWhileHeld;
     window.key = hit.key;
     window.velocity = hit.velocity;

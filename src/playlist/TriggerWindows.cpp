@@ -226,6 +226,15 @@ double triggerAutoLength (notestore::NoteListView notes, double beat, double bar
     return std::ceil ((std::min (beat + extentSearch, end) - beat) / bar) * bar;
 }
 
+TriggerWindowSpan triggerWindowSpan (notestore::NoteListView notes, double beat, double endBeat, double loopDuration,
+                                     double loopBack, double barLength) noexcept
+{
+    const auto length = endBeat > beat       ? endBeat - beat
+                        : loopDuration > 0.0 ? loopDuration
+                                             : triggerAutoLength (notes, beat, barLength);
+    return { length, loopBack >= 0.0 && loopBack > beat ? loopBack - beat : 0.0 };
+}
+
 const NoteData* findGestureNote (notestore::NoteListView notes, int gestureId, int root, double at) noexcept
 {
     for (auto& note : notes)

@@ -86,6 +86,17 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
 */
 double triggerAutoLength (notestore::NoteListView notes, double beat, double barLength) noexcept;
 
+/** A fired cue's window: its length (to its end beat, else its loop duration, else the auto length) and its
+    loop-back offset from its beat (0 without a loop-back point after the beat).
+*/
+struct TriggerWindowSpan
+{
+    double length, loopBackOffset;
+};
+
+TriggerWindowSpan triggerWindowSpan (notestore::NoteListView notes, double beat, double endBeat, double loopDuration,
+                                     double loopBack, double barLength) noexcept;
+
 /** The note a gesture cue plays: the first note with the gesture's id that is not ghosted, else the first that
     is not ghosted with the root pitch and a start within 1e-4 beat of at; null for none.
 */

@@ -318,14 +318,10 @@ void TriggerEngine::launch (int cueIndex, const PublishedTriggerCue& cue, int ke
         slot.base = slot.firedAt - offset;
         slot.cueBeat = cue.beat;
 
-        if (cue.endBeat > cue.beat)
-            slot.length = cue.endBeat - cue.beat;
-        else if (cue.loopDur > 0.0)
-            slot.length = cue.loopDur;
-        else
-            slot.length = triggerAutoLength (context.notes, cue.beat, context.barBeats);
-
-        slot.loopBackOffset = cue.loopBack >= 0.0 && cue.loopBack > cue.beat ? cue.loopBack - cue.beat : 0.0;
+        const auto span =
+            triggerWindowSpan (context.notes, cue.beat, cue.endBeat, cue.loopDur, cue.loopBack, context.barBeats);
+        slot.length = span.length;
+        slot.loopBackOffset = span.loopBackOffset;
         slot.key = key;
         slot.channel = channel;
         slot.stopAtEnd = launchMode == launchOnce;
