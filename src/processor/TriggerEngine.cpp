@@ -68,6 +68,22 @@ bool TriggerEngine::needsMoreWindowRoom() const noexcept
     return false;
 }
 
+void TriggerEngine::requestRoomFor (notestore::NoteListView notes) noexcept
+{
+    for (const auto& note : notes)
+    {
+        for (int i = 0; i < numNoteLists; ++i)
+        {
+            int size = 0;
+            forEachNoteList (note, i, [&size] (const auto& list) { size = (int) list.size(); });
+            auto& needed = neededListRoom[(size_t) i];
+
+            if (size > needed.load())
+                needed.store (size);
+        }
+    }
+}
+
 void TriggerEngine::growWindowCopies()
 {
     constexpr int maxRoom = 2048; // a recorded curve's most points

@@ -131,6 +131,9 @@ public:
     /** True when a block met a note whose curves did not fit the window copies' room (it skipped the note). */
     bool needsMoreWindowRoom() const noexcept;
 
+    /** Message thread: asks for the room the lists of these notes need (growWindowCopies gives it). */
+    void requestRoomFor (notestore::NoteListView notes) noexcept;
+
     /** Message thread, holding the render lock: gives every window copy the room the blocks asked for. */
     void growWindowCopies();
 

@@ -435,19 +435,18 @@ TEST (TriggerKeys, PolyBlocksWithEightSlotsAllocateNothing)
         cues.back().loopBack = (double) i + 1.0;
     }
 
-    rig.setCues (cues);
     rig.processor->getSettings().triggerTieAtLoop.store (true);
 
     for (int n = 0; n < 1000; ++n)
         rig.processor->getMainSequence().addNote (noteAt (36 + n % 48, (n % 200) * 0.05, 0.3));
 
+    rig.setCues (cues);
+
     for (int i = 0; i < 8; ++i)
         rig.run (TriggerRig::on (40 + i, 2 + i));
 
-    // The editor's poll gives the window copies the room the notes' curves need.
+    // Publishing the cues gave the window copies the room the notes' curves need; the editor's poll would too.
     rig.run();
-    NoteData recorded;
-    rig.processor->pollAudioToUi (recorded);
     EXPECT_FALSE (rig.engine().needsMoreWindowRoom());
 
     juce::MidiBuffer feed = proctest::messages (
@@ -581,4 +580,20 @@ TEST (GestureVoices, ChangingTheCuesGestureNoteReleasesItsVoice)
     rig.setCues (cues);
     rig.run();
     EXPECT_FALSE (rig.engine().getGestureVoices().getVoice (0).active);
+}
+
+TEST (TriggerWindows, NotesWithLongCurvesPlayWithoutAnEditorPolling)
+{
+    TriggerRig rig (true);
+    auto note = noteAt (60, 0.0, 1.0);
+
+    for (int k = 0; k < 40; ++k)
+        note.pitchPoints.emplace_back (k / 39.0, 0.5 * std::sin (k * 0.3));
+
+    rig.processor->getMainSequence().addNote (note);
+    rig.setCues ({ cueAt (48, 0.0, 4.0) });
+
+    auto events = rig.runBeats (0.2, TriggerRig::on (48));
+    EXPECT_EQ (count (events, "on 60"), 1);
+    EXPECT_FALSE (rig.engine().needsMoreWindowRoom());
 }
