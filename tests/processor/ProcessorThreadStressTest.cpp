@@ -8,15 +8,7 @@
 
 namespace
 {
-NoteData noteAt (int pitch, double start, double length)
-{
-    NoteData note;
-    note.pitch = pitch;
-    note.start = start;
-    note.length = length;
-    note.velocity = 100;
-    return note;
-}
+using proctest::noteAt;
 } // namespace
 
 /** Blocks run on their own thread while the message thread opens and closes ports, starts and stops previews,

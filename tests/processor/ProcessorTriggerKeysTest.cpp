@@ -13,15 +13,7 @@
 
 namespace
 {
-NoteData noteAt (int pitch, double start, double length = 1.0)
-{
-    NoteData note;
-    note.pitch = pitch;
-    note.start = start;
-    note.length = length;
-    note.velocity = 100;
-    return note;
-}
+using proctest::noteAt;
 
 TriggerCue cueAt (int key, double beat, double endBeat, int launch = 0)
 {
