@@ -16,7 +16,6 @@ namespace
 {
 constexpr double eps = 1.0e-9;
 constexpr double stepLength = 1.0 / 32.0;
-constexpr double extentSearch = 64.0; ///< beats after a cue's beat searched for the end of its notes
 constexpr int lastBakedRow = 64;
 constexpr int maxSteps = 1 << 20;
 
@@ -46,19 +45,6 @@ bool keyIsNotBaked (const std::vector<TriggerBakeCue>& cues, int key)
                         { return cue.enabled && cue.notBaked && (cue.anyKey || keyMatches (cue, key)); });
 }
 
-/** The window length of a cue that names no end: its notes' extent, whole bars, at most 64 beats on. */
-double extentOf (const std::vector<NoteData>& notes, double beat, double barLength)
-{
-    const double bar = std::max (barLength, 1.0);
-    double end = beat + bar;
-
-    for (auto& note : notes)
-        if (note.start < beat + extentSearch && note.start + note.length > beat)
-            end = std::max (end, note.start + note.length);
-
-    return std::ceil ((std::min (beat + extentSearch, end) - beat) / bar) * bar;
-}
-
 TriggerWindow windowOf (const TriggerBakeCue& cue, const TriggerPlayedHit& hit, const std::vector<NoteData>& notes,
                         const TriggerConfiguration& configuration)
 {
@@ -66,14 +52,10 @@ TriggerWindow windowOf (const TriggerBakeCue& cue, const TriggerPlayedHit& hit, 
     window.start = window.appearFloor = hit.start;
     window.sourceBeat = cue.beat;
 
-    if (cue.endBeat > cue.beat)
-        window.length = cue.endBeat - cue.beat;
-    else if (cue.loopDuration > 0.0)
-        window.length = cue.loopDuration;
-    else
-        window.length = extentOf (notes, cue.beat, configuration.barLength);
-
-    window.loopBack = cue.loopBack >= 0.0 && cue.loopBack > cue.beat ? cue.loopBack - cue.beat : 0.0;
+    const auto span =
+        triggerWindowSpan (notes, cue.beat, cue.endBeat, cue.loopDuration, cue.loopBack, configuration.barLength);
+    window.length = span.length;
+    window.loopBack = span.loopBackOffset;
     window.looping = configuration.loopWhileHeld;
     window.key = hit.key;
     window.velocity = hit.velocity;

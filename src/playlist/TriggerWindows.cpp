@@ -212,3 +212,38 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
             schedule.emitInPass (note, g, relStart, relEnd, { k, u + (double) (k - 1) * t, u + (double) k * t, b });
     }
 }
+
+double triggerAutoLength (notestore::NoteListView notes, double beat, double barLength) noexcept
+{
+    constexpr double extentSearch = 64.0;
+    const double bar = std::max (barLength, 1.0);
+    double end = beat + bar;
+
+    for (auto& note : notes)
+        if (note.start < beat + extentSearch && note.start + note.length > beat)
+            end = std::max (end, note.start + note.length);
+
+    return std::ceil ((std::min (beat + extentSearch, end) - beat) / bar) * bar;
+}
+
+TriggerWindowSpan triggerWindowSpan (notestore::NoteListView notes, double beat, double endBeat, double loopDuration,
+                                     double loopBack, double barLength) noexcept
+{
+    const auto length = endBeat > beat       ? endBeat - beat
+                        : loopDuration > 0.0 ? loopDuration
+                                             : triggerAutoLength (notes, beat, barLength);
+    return { length, loopBack >= 0.0 && loopBack > beat ? loopBack - beat : 0.0 };
+}
+
+const NoteData* findGestureNote (notestore::NoteListView notes, int gestureId, int root, double at) noexcept
+{
+    for (auto& note : notes)
+        if (note.id == gestureId && ! note.ghosted)
+            return &note;
+
+    for (auto& note : notes)
+        if (! note.ghosted && note.pitch == root && std::abs (note.start - at) <= 1.0e-4)
+            return &note;
+
+    return nullptr;
+}

@@ -89,6 +89,27 @@ inline void scheduleTriggerWindow (int slot, const TriggerWindow& window, const 
     scheduleTriggerWindow (slot, window, notestore::NoteListView (notes), from, to, tieAtLoop, emitter, trace);
 }
 
+/** The window length of a cue that names no end: whole bars from its beat that cover its notes (those that end
+    after the beat and start before beat + 64), at least one bar and at most the bars up to beat + 64.
+*/
+double triggerAutoLength (notestore::NoteListView notes, double beat, double barLength) noexcept;
+
+/** A fired cue's window: its length (to its end beat, else its loop duration, else the auto length) and its
+    loop-back offset from its beat (0 without a loop-back point after the beat).
+*/
+struct TriggerWindowSpan
+{
+    double length, loopBackOffset;
+};
+
+TriggerWindowSpan triggerWindowSpan (notestore::NoteListView notes, double beat, double endBeat, double loopDuration,
+                                     double loopBack, double barLength) noexcept;
+
+/** The note a gesture cue plays: the first note with the gesture's id that is not ghosted, else the first that
+    is not ghosted with the root pitch and a start within 1e-4 beat of at; null for none.
+*/
+const NoteData* findGestureNote (notestore::NoteListView notes, int gestureId, int root, double at) noexcept;
+
 /** True when any of the slot records has its active flag set. */
 template <typename SlotRange>
 bool anyTriggerSlotActive (const SlotRange& slots) noexcept

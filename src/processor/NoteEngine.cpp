@@ -177,6 +177,28 @@ void NoteEngine::releaseHeldChannels (juce::MidiBuffer& out) noexcept
     activeVoices.store (0);
 }
 
+int NoteEngine::releaseTriggerSlotVoices (juce::MidiBuffer& out, int triggerSlot, int samplePos) noexcept
+{
+    int stopped = 0;
+
+    for (int k = 0; k < numMemberSlots; ++k)
+    {
+        auto& v = voices[k];
+
+        if (! v.active || v.noteId < 0 || ((v.noteId >> 20) & 7) != (triggerSlot & 7))
+            continue;
+
+        send3 (out, 0x80 + slotNibble (k), v.note, 0, juce::jmax (0, samplePos));
+        freeSlot (k);
+        ++stopped;
+    }
+
+    if (stopped > 0)
+        activeVoices.store (juce::jmax (0, activeVoices.load() - stopped));
+
+    return stopped;
+}
+
 void NoteEngine::silenceVoices (juce::MidiBuffer& out) noexcept
 {
     for (int k = 0; k < numMemberSlots; ++k)

@@ -211,6 +211,11 @@ public:
     /** Note-off at sample 0 for every active slot, freeing it. */
     void releaseHeldChannels (juce::MidiBuffer& out) noexcept;
 
+    /** Note-off at samplePos for every active member voice whose note id carries that trigger slot (bits 20 to
+        22), freeing it; the active-voice count drops by as many. Returns how many stopped.
+    */
+    int releaseTriggerSlotVoices (juce::MidiBuffer& out, int triggerSlot, int samplePos) noexcept;
+
     /** Note-off at sample 0 for every active slot, then clearVoices. */
     void silenceVoices (juce::MidiBuffer& out) noexcept;
 

@@ -27,7 +27,7 @@
 #include "RecordingPreview.h"
 #include "ScrivetState.h"
 #include "SpscRing.h"
-#include "TriggerPlayback.h"
+#include "TriggerEngine.h"
 
 #include "ArrangementPlaybackSource.h"
 #include "ArrangementSnapshot.h"
@@ -513,6 +513,7 @@ public:
     MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
     BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
     HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
+    TriggerEngine& getTriggerEngine() noexcept { return triggerEngine; }
     RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
     /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
     RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
@@ -749,13 +750,6 @@ public:
     void publishTriggerState();
     /** After a state read: the cues that play one note's gesture find their note again; publishes on a change. */
     void resyncGestureNotes();
-    /** The fired cues' play slots (TriggerPlayback; audio thread, stops on request from any thread). */
-    TriggerPlayback& getTriggerPlayback() noexcept { return triggerPlayback; }
-
-private:
-    TriggerPlayback triggerPlayback;
-
-public:
     int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
     bool pollAudioToUi (NoteData& note);
     bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }
@@ -810,6 +804,8 @@ private:
     void computeBeatWindow (BlockWindow& w, int numSamples);
     double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
     notestore::NoteListView buildEngineNoteList (BlockWindow& w);
+    void runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
+                         const PublishedTriggerModRoutes* routes) noexcept;
     void renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples);
 
     void applyEngineSettings();
@@ -1025,6 +1021,12 @@ private:
     };
 
     ProcessorTriggerCues triggerCues;
+
+    // TRIGGER mode's keys, slots and windows (audio thread; the editor reads its views).
+    TriggerEngine triggerEngine { heldKeys,
+                                  noteEngine,
+                                  { preview.started, preview.stopped, preview.position,
+                                    triggerSwitch.clockStartedByTrigger, playStartBeat } };
 
     ProcessorLatency latency {
         { [this] (int& total) { return fxChain.tryGetLatencySamples (total); },

@@ -261,6 +261,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     else
     {
         w.offsetStart = 0.0;
+        triggerEngine.applyRebase();
         w.clockRunning = preview.started.load();
         w.effectivelyPlaying = w.clockRunning;
         pos = preview.position.load();
@@ -294,6 +295,11 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
                 }
             }
         }
+        else if (w.playbackMode == PlaybackMode::trigger && triggerSwitch.clockStartedByTrigger.load() == 1)
+        {
+            // A clock the trigger keys started follows the playing cue.
+            next = triggerEngine.advanceClock (pos, next, w.trigger);
+        }
         else
         {
             const auto unwrapped = next;
@@ -301,6 +307,8 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
 
             if (next < unwrapped && w.playbackMode == PlaybackMode::automatic)
                 beatWindow.discontinuity = true;
+            else if (next < unwrapped)
+                triggerEngine.addRebaseShift (unwrapped - next);
         }
 
         preview.position.store (next);
@@ -384,9 +392,67 @@ notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow&
 {
     // Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
     //     pattern's channel: the engine fills it in as it reads them, so the list is never copied.
-    noteEngine.keepVoicesOnChase.store (false);
+    const auto& s = scrivetState.settings;
+    const auto trigger = w.playbackMode == PlaybackMode::trigger;
+    noteEngine.keepVoicesOnChase.store (trigger && ! w.trigger.poly && s.triggerTieAtLoop.load());
     noteEngine.defaultChannel = patternChannelOverride();
+
+    // POLY: the running slots' windows play instead of the pattern (silence while a slot rests).
+    if (trigger && w.trigger.poly)
+    {
+        const ScopedPeakTimer timer (stageCosts.triggerCopyPeakMs, stageCosts.enabled.load());
+
+        if (triggerEngine.renderWindows (w.notes, w.pos, w.pos + w.blockBeats, s.triggerTieAtLoop.load(),
+                                         noteEngine.defaultChannel, w.trigger.cues))
+            return triggerEngine.windowNotes();
+    }
+
     return w.notes;
+}
+
+void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi,
+                                            const PublishedTriggerCues* cues,
+                                            const PublishedTriggerModRoutes* routes) noexcept
+{
+    const auto& s = scrivetState.settings;
+    auto& t = w.trigger;
+    t.cues = cues;
+    t.routes = routes != nullptr ? &routes->routes : nullptr;
+    t.poly = w.playbackMode == PlaybackMode::trigger && s.triggerPolyMode.load() == 1;
+    t.loopWhileHeld = s.triggerLoopWhileHeld.load();
+    t.triggerNote = s.triggerNote.load();
+    t.barBeats = w.beatsPerBar;
+    t.notes = w.notes;
+
+    // The "Adds" gestures take their keys first, in both modes.
+    {
+        const auto sampleRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
+        const auto blockMs = 1000.0 * w.numSamples / sampleRate;
+        const auto blockBeats = (double) s.tempoBpm.load() / 60.0 * blockMs * 0.001;
+        triggerEngine.getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs, noteEngine);
+    }
+
+    if (w.playbackMode != PlaybackMode::trigger)
+    {
+        triggerEngine.resetOutsideTrigger (buffers.outMidi);
+        return;
+    }
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto info = head->getPosition())
+        {
+            t.hostPlaying = info->getIsPlaying();
+
+            if (const auto ppq = info->getPpqPosition())
+            {
+                t.hostHasPpq = true;
+                t.hostPpq = *ppq;
+            }
+        }
+    }
+
+    triggerEngine.processKeys (hostMidi, buffers.outMidi, t);
 }
 
 //==============================================================================
@@ -400,7 +466,8 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
 
     // The playback offset.
     if (playing && ! beatWindow.wasPlaying)
-        playStartBeat.store (pos);
+        playStartBeat.store (
+            w.playbackMode == PlaybackMode::trigger && triggerSwitch.clockStartedByTrigger.load() == 1 ? -1.0 : pos);
 
     const auto offsetMs = (int) scrivetState.settings.playOffsetMs.load();
     const auto offset = (playing && isAuto && ! previewPlays) ? -offsetMs * 0.001 * w.tempo / 60.0 : 0.0;

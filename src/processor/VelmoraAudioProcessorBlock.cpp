@@ -5,6 +5,7 @@
 
 #include "EngineDebugLog.h"
 #include "MidiBridgeOut.h"
+#include "RawMidiTrace.h"
 #include "VelmoraAudioProcessorNested.h"
 #include "tuning/ScaleType.h"
 
@@ -450,10 +451,9 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         for (const auto meta : hostMidi)
         {
             char line[64];
-            std::snprintf (line, sizeof (line), "RAW IN s=%d %02X %02X %02X", meta.samplePosition,
-                           meta.numBytes > 0 ? meta.data[0] : 0, meta.numBytes > 1 ? meta.data[1] : 0,
-                           meta.numBytes > 2 ? meta.data[2] : 0);
-            EngineDebugLog::instance().write (line);
+
+            if (formatRawMidiTrace (meta.data, meta.numBytes, line, sizeof (line)))
+                EngineDebugLog::instance().write (line);
         }
     }
 
@@ -489,6 +489,11 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
                                          return found;
                                      });
 
+    // The trigger keys of TRIGGER mode (their reset outside it); what they did not consume stays in the input.
+    const auto cueGuard = triggerCues.acquireTriggerCues();
+    const auto routeGuard = triggerCues.acquireTriggerModRoutes();
+    runTriggerKeys (w, hostMidi, cueGuard.get(), routeGuard.get());
+
     // The block's span in beats.
     computeBeatWindow (w, numSamples);
 
@@ -496,38 +501,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     const auto notes = buildEngineNoteList (w);
     applyEngineSettings();
 
-    // The cues' snapshot, read in every block; in TRIGGER mode the keys launch cues, whose windows of the playing
-    // notes go out on channel 14. Leaving the mode stops what plays.
-    {
-        const auto cueGuard = triggerCues.acquireTriggerCues();
-        const auto& s = scrivetState.settings;
-        const auto triggerMode = w.playbackMode == PlaybackMode::trigger;
-
-        if (triggerMode || triggerPlayback.anySlotActive())
-        {
-            if (! triggerMode)
-                triggerPlayback.requestStop();
-
-            TriggerPlayback::Block block;
-            block.cues = triggerMode ? cueGuard.get() : nullptr;
-            block.notes = w.notes;
-            block.blockBeats = w.blockBeats;
-            block.numSamples = numSamples;
-            block.barBeats = w.beatsPerBar;
-            block.triggerNote = s.triggerNote.load();
-            block.loopWhileHeld = s.triggerLoopWhileHeld.load();
-            block.tieAtLoop = s.triggerTieAtLoop.load();
-
-            struct EngineTrace final : TriggerTrace
-            {
-                void write (const char* line) noexcept override { EngineDebugLog::instance().write (line); }
-            };
-
-            static EngineTrace engineTrace;
-            block.trace = EngineDebugLog::instance().isEnabled() ? &engineTrace : nullptr;
-            triggerPlayback.processBlock (block, hostMidi, buffers.outMidi);
-        }
-    }
+    // The trigger modulation routes shape the notes of this block.
+    triggerEngine.evaluateRoutes (routeGuard.get() != nullptr ? &routeGuard->routes : nullptr, w.trigger.poly);
 
     {
         const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());

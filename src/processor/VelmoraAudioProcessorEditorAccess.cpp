@@ -14,6 +14,15 @@ void VelmoraAudioProcessor::publishTriggerState()
     const auto prepared = cuesForPlayback();
     triggerCues.publishTriggerState (&prepared);
 
+    // The slots' window copies get room for the pattern's curves, also while no editor polls.
+    triggerEngine.requestRoomFor (mainSequence.copyNotes());
+
+    if (triggerEngine.needsMoreWindowRoom())
+    {
+        const juce::ScopedLock sl (renderLock);
+        triggerEngine.growWindowCopies();
+    }
+
     if (lifetimeHandle->isAlive() && isMessageThread())
         rebuildArrangementPlayback();
 }
@@ -21,6 +30,12 @@ void VelmoraAudioProcessor::publishTriggerState()
 bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
 {
     triggerCues.applyTriggerLearn ([this] { publishTriggerState(); });
+
+    if (triggerEngine.needsMoreWindowRoom())
+    {
+        const juce::ScopedLock sl (renderLock);
+        triggerEngine.growWindowCopies();
+    }
 
     if (triggerCues.numRetired() > 0)
     {

@@ -121,6 +121,8 @@ struct VelmoraAudioProcessor::BlockWindow
     double blockBeats = 0.0;
     bool effectivelyPlaying = false;
     bool clockRunning = false;
+
+    TriggerBlockContext trigger; // TRIGGER mode: the block's cues, routes and transport for the trigger keys
 };
 
 /** Makes target hold exactly the events of source. The processor's own buffers are never swapped with

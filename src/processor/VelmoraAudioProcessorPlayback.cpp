@@ -429,7 +429,7 @@ void VelmoraAudioProcessor::adoptReadPlayback()
 
     if (cuesRead)
     {
-        triggerPlayback.requestStop();
+        triggerEngine.requestStop();
         publishTriggerState();
     }
 

@@ -94,6 +94,8 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0) : 0);
     }
     heldKeys.resetHeldKeys();
+    triggerEngine.requestRoomFor (mainSequence.copyNotes());
+    triggerEngine.prepare (1024);
 
     sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
 

@@ -175,7 +175,8 @@ TEST (TriggerWindows, ABlockFarIntoTheLoopLooksAtFivePassesOrSixTied)
     for (auto& c : cases)
     {
         Collect out;
-        scheduleTriggerWindow (0, windowOf (0, 0, 1, 0), { noteAt (0, 0.5, 60, 1) }, 101, 151, c.tie, out, &out);
+        scheduleTriggerWindow (0, windowOf (0, 0, 1, 0), std::vector<NoteData> { noteAt (0, 0.5, 60, 1) }, 101, 151,
+                               c.tie, out, &out);
         EXPECT_EQ (out.passes, c.passes) << c.decision;
         EXPECT_TRUE (out.traced (c.decision)) << c.decision;
         EXPECT_TRUE (out.traced ("<<< PASS CAP HIT")) << c.decision;
@@ -211,7 +212,8 @@ TEST (TriggerWindows, NoteIdsCarryNoteSlotAndPassWithoutOverflow)
 
     // A window looping for 300 passes still hands out positive ids that keep the note and the slot.
     Collect out;
-    scheduleTriggerWindow (3, windowOf (0, 0, 1, 0), { noteAt (0, 0.5, 60, 77) }, 300, 300.5, false, out);
+    scheduleTriggerWindow (3, windowOf (0, 0, 1, 0), std::vector<NoteData> { noteAt (0, 0.5, 60, 77) }, 300, 300.5,
+                           false, out);
     ASSERT_EQ (out.notes.size(), 1u);
     EXPECT_EQ (out.passes[0], 300);
     EXPECT_GT (out.notes[0].id, 0);

@@ -154,8 +154,9 @@ TEST (ProcessorMidiInputs, ClockAndTransportNeverReachTheBlockButCountAsActivity
 
 TEST (ProcessorMidiInputs, PortsOnThreadsOfTheirOwnPushOneAtATime)
 {
-    ProcessorMidiInputs inputs;
+    // The fake ports outlive the inputs: an open input tells them when it closes.
     testsupport::FakeMidiPorts ports ({ "A" }, {});
+    ProcessorMidiInputs inputs;
     ASSERT_TRUE (inputs.setEnabled ("A", true));
     constexpr int perPort = 1000;
 

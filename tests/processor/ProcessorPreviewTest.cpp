@@ -8,15 +8,7 @@
 
 namespace
 {
-NoteData noteAt (int pitch, double start, double length = 1.0)
-{
-    NoteData note;
-    note.pitch = pitch;
-    note.start = start;
-    note.length = length;
-    note.velocity = 100;
-    return note;
-}
+using proctest::noteAt;
 
 /** A processor with no host position (its own clock drives it) at 48 kHz and 64-sample blocks. */
 struct OwnClockRig : proctest::ProcessorRig

@@ -112,6 +112,17 @@ inline juce::MidiBuffer messages (std::initializer_list<juce::MidiMessage> list)
     return b;
 }
 
+/** A note of velocity 100. */
+inline NoteData noteAt (int pitch, double start, double length = 1.0)
+{
+    NoteData note;
+    note.pitch = pitch;
+    note.start = start;
+    note.length = length;
+    note.velocity = 100;
+    return note;
+}
+
 /** Note-ons (velocity > 0) and note-offs of a buffer, as "on 60" / "off 60" (with channel "ch1:"). */
 inline std::vector<std::string> notesOf (const juce::MidiBuffer& b)
 {
