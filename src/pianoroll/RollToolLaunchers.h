@@ -153,7 +153,7 @@ private:
     bool grooveWindowOpen = false;
 
     // Unison: one source note, taken out of the store while the window is open
-    std::vector<KeptNote> unisonSource;
+    std::vector<KeptNote> unisonSourceNote;
     int unisonSourceId = -1;
     std::vector<int> unisonPreviewIds;
 

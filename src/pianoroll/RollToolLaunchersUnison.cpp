@@ -46,7 +46,7 @@ void RollToolLaunchers::showUnisonDialog()
 
     unisonSourceId = sourceId;
     unisonPreviewIds.clear();
-    unisonSource = { { (std::size_t) std::distance (all.begin(), found), *found } };
+    unisonSourceNote = { { (std::size_t) std::distance (all.begin(), found), *found } };
     store->removeNoteById (sourceId);
 
     slot = std::make_unique<UnisonDialog>();
@@ -89,11 +89,11 @@ void RollToolLaunchers::applyUnison()
         hasLastUnisonSettings = true;
     }
 
-    commitFreshPreview (unisonPreviewIds, unisonSource);
+    commitFreshPreview (unisonPreviewIds, unisonSourceNote);
 
     selectPreview (unisonPreviewIds);
 
-    unisonSource.clear();
+    unisonSourceNote.clear();
     unisonSourceId = -1;
     unisonPreviewIds.clear();
     closeWindow (roll.getToolWindows().unisonWindow.get());
@@ -102,13 +102,13 @@ void RollToolLaunchers::applyUnison()
 
 void RollToolLaunchers::cancelUnison()
 {
-    takeBackFreshPreview (unisonPreviewIds, unisonSource);
+    takeBackFreshPreview (unisonPreviewIds, unisonSourceNote);
 
     auto& selection = roll.getSelection();
     selection.setNoteIds (unisonSourceId >= 0 ? std::set<int> { unisonSourceId } : std::set<int> {});
     selection.setPrimaryId (unisonSourceId);
 
-    unisonSource.clear();
+    unisonSourceNote.clear();
     unisonSourceId = -1;
     closeWindow (roll.getToolWindows().unisonWindow.get());
     refresh();
