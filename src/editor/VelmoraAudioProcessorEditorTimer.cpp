@@ -438,9 +438,15 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pianoRoll.advanceToast();
 
-    if (voiceWarnings.polyphonyTick (processor.getNoteEngine().getActiveVoices()) && showToast != nullptr)
+    const auto sounding = processor.getNoteEngine().getActiveVoices();
+
+    if (voiceWarnings.polyphonyTick (sounding) && showToast != nullptr)
         showToast ("Max polyphony reached (15 voices)",
                    "Some notes may be cut off -- reduce overlapping notes at the playhead");
+
+    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount())
+        && showToast != nullptr)
+        showToast ("Stuck notes detected", "Press ESC to kill all notes");
 }
 
 void VelmoraAudioProcessorEditor::updateStatusLine()

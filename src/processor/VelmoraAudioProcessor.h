@@ -3,6 +3,7 @@
 #include "BlockStatistics.h"
 #include "ChannelRotator.h"
 #include "ClapNoteOutput.h"
+#include "HeldInputNotes.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
 #include "MidiNoteRecorder.h"
@@ -728,6 +729,9 @@ public:
     */
     std::atomic<bool>& getScanAudioOnly() noexcept { return scanAudioOnly; }
 
+    /** How many notes are held at the MIDI input after the last block (any thread). */
+    int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
+
     /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
         and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
     */
@@ -1007,6 +1011,7 @@ private:
     ProcessorRollHost rollHost { *this };
     std::unique_ptr<velmora::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
     std::atomic<bool> scanAudioOnly { false };
+    HeldInputNotes heldInputNotes;
 
     ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
                                         host.playing, arrangementPlay.arrangementPlaybackActive,

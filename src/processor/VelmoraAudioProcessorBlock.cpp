@@ -525,6 +525,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         runMetronome (w, numSamples);
 
         // Instrument render and output.
+        heldInputNotes.scan (hostMidi);
         instrumentRenderAndOutput (audio, hostMidi, w);
     }
 

@@ -27,6 +27,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     currentSampleRate.store (sampleRate);
     currentBlockSize.store (samplesPerBlock);
     midiRecorder.prepare();
+    heldInputNotes.reset();
 
     const auto renderSamples = juce::jmax (4096, samplesPerBlock);
     sizeBuffer (buffers.renderBuffer, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);

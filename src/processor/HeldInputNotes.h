@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <bitset>
+
+/** The notes held at the processor's MIDI input (host, keyboard and live inputs as the block hears them), per
+    channel; the count is published for the editor's stuck-note warning. Audio thread, except the count.
+*/
+class HeldInputNotes
+{
+public:
+    /** Follows the block's note-ons and note-offs; an all-notes-off or all-sound-off releases its channel. */
+    void scan (const juce::MidiBuffer& midi) noexcept;
+
+    /** Every note up. */
+    void reset() noexcept;
+
+    /** The number of notes held at the input after the last block (any thread). */
+    int getCount() const noexcept { return published.load (std::memory_order_relaxed); }
+
+private:
+    std::array<std::bitset<128>, 16> held;
+    std::atomic<int> published { 0 };
+};
