@@ -413,3 +413,69 @@ TEST_F (RollScanConversionTest, TheAbPairSwapsTheShownLayer)
     EXPECT_TRUE (layers.getLayers()[1].visible);
     EXPECT_FALSE (layers.getLayers()[0].visible);
 }
+
+TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
+{
+    // Long enough that the second press lands while the job is still analysing
+    std::vector<float> samples;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto steps = threeSteps();
+        samples.insert (samples.end(), steps.begin(), steps.end());
+    }
+
+    scanFile (writeWav (temp.folder, "long.wav", samples));
+    roll.applyExtractPreset (0);
+    roll.startExtraction (false);
+    ASSERT_TRUE (scan().isExtractRunning());
+    roll.startExtraction (false);
+    EXPECT_EQ (scan().getStatus(), "Cancelling...");
+    ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
+    EXPECT_EQ (scan().getStatus(), "Cancelled.");
+    EXPECT_EQ (scan().getResult(), nullptr);
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
+    EXPECT_TRUE (store.copyNotes().empty());
+}
+
+TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
+{
+    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    const int undoBefore = store.getNumUndoStates();
+
+    // Accept without a preview
+    roll.acceptExtractPreview();
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    EXPECT_TRUE (scan().getStatus().isEmpty());
+
+    // The heat-map method has no note finding in this build: it says so and starts nothing
+    scan().extractMethod = 1;
+    roll.startExtraction (false);
+    EXPECT_EQ (scan().getStatus(), "not in this build");
+    EXPECT_FALSE (scan().isExtractRunning());
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+}
+
+TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
+{
+    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    roll.applyExtractPreset (0);
+    convert();
+    ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
+
+    NoteSequence other;
+    roll.setSequence (other, 0.0);
+    roll.acceptExtractPreview();
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_TRUE (other.copyNotes().empty());
+    EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
+    EXPECT_EQ (scan().getStatus(), "A different scrivet is open now - re-made the preview for it, Accept again.");
+    EXPECT_TRUE (scan().isExtractRunning()) << "the same scan converted again";
+    ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
+
+    roll.acceptExtractPreview();
+    EXPECT_EQ (other.copyNotes().size(), 3u);
+    EXPECT_TRUE (store.copyNotes().empty());
+    roll.setSequence (store, 0.0);
+}
