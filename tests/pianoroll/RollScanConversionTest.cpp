@@ -479,3 +479,21 @@ TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
     EXPECT_TRUE (store.copyNotes().empty());
     roll.setSequence (store, 0.0);
 }
+
+TEST_F (RollScanConversionTest, SnapToTheKeyTakesTheNearestKeyPitchUpwardFirst)
+{
+    struct Case
+    {
+        int root, pitch, expected;
+    };
+
+    for (const auto& c : { Case { 0, 64, 64 }, // in C major: stays
+                           Case { 0, 61, 62 }, // C# between C and D: upward first
+                           Case { 1, 62, 63 }, // D in C# major: D# above
+                           Case { 1, 127, 126 }, // G in C# major: 128 is past the top, F# below
+                           Case { 6, 0, 1 } }) // C in F# major: C# above
+    {
+        roll.setKeyAndScale (true, c.root, 0, false);
+        EXPECT_EQ (scan().snapPitch (c.pitch), c.expected) << c.root << " " << c.pitch;
+    }
+}
