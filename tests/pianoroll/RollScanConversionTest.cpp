@@ -497,3 +497,39 @@ TEST_F (RollScanConversionTest, SnapToTheKeyTakesTheNearestKeyPitchUpwardFirst)
         EXPECT_EQ (scan().snapPitch (c.pitch), c.expected) << c.root << " " << c.pitch;
     }
 }
+
+TEST_F (RollScanConversionTest, EightLayersAreTheMostAndReplacingKeepsTheScanPage)
+{
+    const auto file = writeWav (temp.folder, "steps.wav", threeSteps());
+    scanFile (file);
+    ASSERT_EQ (getAppSettings().getInt ("scanPanelTab"), 1);
+
+    // Replacing the only layer is no first layer: the panel's page stays where the user put it
+    getAppSettings().setInt ("scanPanelTab", 4);
+    ASSERT_TRUE (scan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, true, false, -1.0, 0, 1, -1.0, -1.0));
+    EXPECT_EQ (layers.getLayers().size(), 1u);
+    EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 4);
+
+    while (layers.getLayers().size() < 8)
+        scanFile (file);
+
+    // A ninth layer: refused with the toast, and a file it was to own is deleted
+    const auto take = temp.folder.getChildFile ("take.wav");
+    ASSERT_TRUE (file.copyFileTo (take));
+    EXPECT_FALSE (scan().addScanLayer (take.getFullPathName(), 120.0, 0.0, {}, 0, false, true, -1.0, 0, 1, -1.0, -1.0));
+    EXPECT_EQ (layers.getLayers().size(), 8u);
+    EXPECT_EQ (roll.getToast().getTitle(), "Scan layers are full");
+    EXPECT_EQ (roll.getToast().getText(), "Delete one of the 8 layers, then try again");
+    EXPECT_FALSE (take.existsAsFile());
+
+    // Replacing the active one of eight takes its place
+    const int replaced = layers.getActiveId();
+    roll.showToast ({}, {}, 0.0f);
+    ASSERT_TRUE (
+        scan().addScanLayer (file.getFullPathName(), 120.0, 0.0, "new", 0, true, false, -1.0, 0, 1, -1.0, -1.0));
+    EXPECT_EQ (layers.getLayers().size(), 8u);
+    EXPECT_NE (layers.getActiveId(), replaced);
+    EXPECT_EQ (layers.getLayers().back().name, "new");
+    EXPECT_TRUE (roll.getToast().getTitle().isEmpty());
+    ASSERT_TRUE (waitFor ([&] { return ! scan().getActiveAnalyser()->isAnalysing(); }));
+}
