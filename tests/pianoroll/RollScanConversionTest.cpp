@@ -413,3 +413,123 @@ TEST_F (RollScanConversionTest, TheAbPairSwapsTheShownLayer)
     EXPECT_TRUE (layers.getLayers()[1].visible);
     EXPECT_FALSE (layers.getLayers()[0].visible);
 }
+
+TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
+{
+    // Long enough that the second press lands while the job is still analysing
+    std::vector<float> samples;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto steps = threeSteps();
+        samples.insert (samples.end(), steps.begin(), steps.end());
+    }
+
+    scanFile (writeWav (temp.folder, "long.wav", samples));
+    roll.applyExtractPreset (0);
+    roll.startExtraction (false);
+    ASSERT_TRUE (scan().isExtractRunning());
+    roll.startExtraction (false);
+    EXPECT_EQ (scan().getStatus(), "Cancelling...");
+    ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
+    EXPECT_EQ (scan().getStatus(), "Cancelled.");
+    EXPECT_EQ (scan().getResult(), nullptr);
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
+    EXPECT_TRUE (store.copyNotes().empty());
+}
+
+TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
+{
+    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    const int undoBefore = store.getNumUndoStates();
+
+    // Accept without a preview
+    roll.acceptExtractPreview();
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    EXPECT_TRUE (scan().getStatus().isEmpty());
+
+    // The heat-map method has no note finding in this build: it says so and starts nothing
+    scan().extractMethod = 1;
+    roll.startExtraction (false);
+    EXPECT_EQ (scan().getStatus(), "not in this build");
+    EXPECT_FALSE (scan().isExtractRunning());
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+}
+
+TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
+{
+    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    roll.applyExtractPreset (0);
+    convert();
+    ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
+
+    NoteSequence other;
+    roll.setSequence (other, 0.0);
+    roll.acceptExtractPreview();
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_TRUE (other.copyNotes().empty());
+    EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
+    EXPECT_EQ (scan().getStatus(), "A different scrivet is open now - re-made the preview for it, Accept again.");
+    EXPECT_TRUE (scan().isExtractRunning()) << "the same scan converted again";
+    ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
+
+    roll.acceptExtractPreview();
+    EXPECT_EQ (other.copyNotes().size(), 3u);
+    EXPECT_TRUE (store.copyNotes().empty());
+    roll.setSequence (store, 0.0);
+}
+
+TEST_F (RollScanConversionTest, SnapToTheKeyTakesTheNearestKeyPitchUpwardFirst)
+{
+    struct Case
+    {
+        int root, pitch, expected;
+    };
+
+    for (const auto& c : { Case { 0, 64, 64 }, // in C major: stays
+                           Case { 0, 61, 62 }, // C# between C and D: upward first
+                           Case { 1, 62, 63 }, // D in C# major: D# above
+                           Case { 1, 127, 126 }, // G in C# major: 128 is past the top, F# below
+                           Case { 6, 0, 1 } }) // C in F# major: C# above
+    {
+        roll.setKeyAndScale (true, c.root, 0, false);
+        EXPECT_EQ (scan().snapPitch (c.pitch), c.expected) << c.root << " " << c.pitch;
+    }
+}
+
+TEST_F (RollScanConversionTest, EightLayersAreTheMostAndReplacingKeepsTheScanPage)
+{
+    const auto file = writeWav (temp.folder, "steps.wav", threeSteps());
+    scanFile (file);
+    ASSERT_EQ (getAppSettings().getInt ("scanPanelTab"), 1);
+
+    // Replacing the only layer is no first layer: the panel's page stays where the user put it
+    getAppSettings().setInt ("scanPanelTab", 4);
+    ASSERT_TRUE (scan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, true, false, -1.0, 0, 1, -1.0, -1.0));
+    EXPECT_EQ (layers.getLayers().size(), 1u);
+    EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 4);
+
+    while (layers.getLayers().size() < 8)
+        scanFile (file);
+
+    // A ninth layer: refused with the toast, and a file it was to own is deleted
+    const auto take = temp.folder.getChildFile ("take.wav");
+    ASSERT_TRUE (file.copyFileTo (take));
+    EXPECT_FALSE (scan().addScanLayer (take.getFullPathName(), 120.0, 0.0, {}, 0, false, true, -1.0, 0, 1, -1.0, -1.0));
+    EXPECT_EQ (layers.getLayers().size(), 8u);
+    EXPECT_EQ (roll.getToast().getTitle(), "Scan layers are full");
+    EXPECT_EQ (roll.getToast().getText(), "Delete one of the 8 layers, then try again");
+    EXPECT_FALSE (take.existsAsFile());
+
+    // Replacing the active one of eight takes its place
+    const int replaced = layers.getActiveId();
+    roll.showToast ({}, {}, 0.0f);
+    ASSERT_TRUE (
+        scan().addScanLayer (file.getFullPathName(), 120.0, 0.0, "new", 0, true, false, -1.0, 0, 1, -1.0, -1.0));
+    EXPECT_EQ (layers.getLayers().size(), 8u);
+    EXPECT_NE (layers.getActiveId(), replaced);
+    EXPECT_EQ (layers.getLayers().back().name, "new");
+    EXPECT_TRUE (roll.getToast().getTitle().isEmpty());
+    ASSERT_TRUE (waitFor ([&] { return ! scan().getActiveAnalyser()->isAnalysing(); }));
+}

@@ -77,10 +77,11 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     if (scanLayers == nullptr || path.isEmpty() || ! file.existsAsFile())
         return false;
 
+    // Only a list that was empty before any replacement counts as getting its first layer
+    const bool firstLayer = scanLayers->getLayers().empty();
+
     if (replaceActive && scanLayers->getActiveId() >= 0)
         scanLayers->removeLayer (scanLayers->getActiveId());
-
-    const bool firstLayer = scanLayers->getLayers().empty();
 
     if ((int) scanLayers->getLayers().size() >= maxScanLayers)
     {
