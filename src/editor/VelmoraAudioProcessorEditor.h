@@ -494,6 +494,12 @@ public:
     void switchVoiceInput (bool on, bool openWindow);
     /** Ends the note voice input holds: note-off, bend to centre and pressure 0 on the voice channel. */
     void releaseVoiceNote();
+    /** Voice record on or off; on switches voice on first when it is off. */
+    void setVoiceRecordOn (bool on);
+    /** The panel's "Record takes on Play": the flag only, shown by the header's voice button. */
+    void setRecordTakesOnPlay (bool on);
+    /** A toast on the roll for the voice panel. */
+    void showVoiceToast (const juce::String& title, const juce::String& text);
     /** The header's voice button shows voice input and voice record. */
     void updateVoiceButton();
     /** Rebuilds the panel in the open voice settings window (nothing when none is open). */

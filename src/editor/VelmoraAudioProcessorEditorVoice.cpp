@@ -147,6 +147,28 @@ void VelmoraAudioProcessorEditor::releaseVoiceNote()
     processor.pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
 }
 
+void VelmoraAudioProcessorEditor::setVoiceRecordOn (bool on)
+{
+    voicePanelState.voiceRecordOn = on;
+
+    if (on && ! voicePanelState.voiceEnabled)
+        switchVoiceInput (true, false);
+
+    updateVoiceButton();
+}
+
+void VelmoraAudioProcessorEditor::setRecordTakesOnPlay (bool on)
+{
+    voicePanelState.voiceRecordOn = on;
+    updateVoiceButton();
+}
+
+void VelmoraAudioProcessorEditor::showVoiceToast (const juce::String& title, const juce::String& text)
+{
+    if (showToast)
+        showToast (title, text);
+}
+
 //==============================================================================
 void VelmoraAudioProcessorEditor::refreshVoiceSettingsWindow()
 {

@@ -92,7 +92,6 @@ VoicePanelInputTab::VoicePanelInputTab (VoicePanelContext& context)
 
     curvePresetBox.setTooltip ("Envelope in -> out. S-Curve EXPANDS (sharper attacks/releases); Compress evens "
                                "dynamics; Expander pushes the floor down. Drag the dots - X snaps to the grid.");
-    curvePresetBox.onChange = [this] { ctx.panelState().curvePreset = curvePresetBox.getSelectedId(); };
     ctx.addOnTab (curvePresetBox, VoiceSettingsComponent::inputTab);
 
     ctx.setupKnob (noteOnKnob, -72.0, -6.0, 0.5, gateDb (t.gateOn.load()), " dB",

@@ -4,6 +4,7 @@
 #include "editor/voicepanel/VoicePanelTabs.h"
 #include "editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "app/AppSettings.h"
 #include "editor/VelmoraAudioProcessorEditor.h"
 #include "editor/VoicePanelState.h"
 #include "processor/VelmoraAudioProcessor.h"
@@ -165,6 +166,16 @@ VoicePanelOutTab::VoicePanelOutTab (VoicePanelContext& context)
             VoiceSettingsComponent::outTab);
         r.toggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     }
+
+    ctx.setUpToggle (
+        polishToggle, "Polish printed notes",
+        "Final pass over notes printed from a voice take - the same chain an MPE controller recording gets: LFO "
+        "Capture (steady vibrato becomes a real LFO), then the Record modal's Simplify mode and strength sliders, and "
+        "at 100% Musical the full polish (snapped levels, easy glides, light time quantize). OFF keeps the raw traced "
+        "curve.",
+        getAppSettings().getBool ("voicePolishPass"),
+        [] (bool on) { getAppSettings().setBool ("voicePolishPass", on); }, VoiceSettingsComponent::outTab);
+    polishToggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     setUpNotes();
 

@@ -135,6 +135,9 @@ VoicePanelRoutesTab::VoicePanelRoutesTab (VoicePanelContext& context)
         {
             voiceroutes::route (ctx.tracker(), i).on.store (toggle.getToggleState());
             selectedRoute = i;
+            // The route editor now shows this route's knobs (when it has a row)
+            ctx.layOut();
+            ctx.repaintPanel();
         };
         ctx.addOnTab (toggle, VoiceSettingsComponent::routesTab);
 

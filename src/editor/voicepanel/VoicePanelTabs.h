@@ -48,6 +48,13 @@ class VoicePanelTuneTab
 public:
     explicit VoicePanelTuneTab (VoicePanelContext& context);
 
+    /** The key and scale boxes into the editor's choice: "Roll" follows the piano roll; a root with a scale
+        (Chromatic: every pitch class) is what the tracker corrects towards from now on.
+    */
+    void applyTuneKey();
+    /** The pitch classes above the root of a scale box item (1 Chromatic .. 8 Pent Minor). */
+    static std::uint16_t scaleMaskOf (int scaleId) noexcept;
+
     juce::Label keyLabel, tunePresetLabel;
     juce::ComboBox keyBox, scaleBox, tunePresetBox;
     VoiceKnob autoTuneKnob { "AUTO-TUNE" }, retuneKnob { "RETUNE" }, pitchSmoothKnob { "SMOOTH" };
@@ -155,7 +162,7 @@ public:
     juce::ComboBox printDetailBox;
     juce::Label monitorHeaderLabel, recordHeaderLabel;
     std::array<juce::ToggleButton, 3> monitorToggles;
-    juce::ToggleButton recordNotesToggle, recordExpressionToggle, liveTraceToggle, recordSoundHitsToggle;
+    juce::ToggleButton recordNotesToggle, recordExpressionToggle, liveTraceToggle, recordSoundHitsToggle, polishToggle;
     juce::ToggleButton plainNotesToggle;
     juce::Label notesModeLabel, switchAtLabel, timingLabel, velocityLabel;
     juce::ComboBox notesModeBox, timingBox, velocitySourceBox;

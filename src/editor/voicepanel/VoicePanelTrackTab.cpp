@@ -8,6 +8,7 @@
 #include "editor/VoicePanelState.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "tuning/NoteNames.h"
+#include "tuning/ScaleType.h"
 
 namespace
 {
@@ -158,6 +159,35 @@ void VoicePanelTrackTab::updateNoteEntryTooltip()
                                "only - recorded takes are always re-analysed at full accuracy.");
 }
 
+std::uint16_t VoicePanelTuneTab::scaleMaskOf (int scaleId) noexcept
+{
+    // The scale box's items in the shared scale table (Chromatic is every pitch class)
+    constexpr int tableIndex[] { -1, 0, 1, 7, 2, 5, 9, 10 };
+    const int index = tableIndex[juce::jlimit (1, 8, scaleId) - 1];
+    return index < 0 ? (std::uint16_t) 0x0FFF : ScaleType::get (index).getPitchClassMask();
+}
+
+void VoicePanelTuneTab::applyTuneKey()
+{
+    auto& state = ctx.panelState();
+    const int key = keyBox.getSelectedId();
+
+    // "Roll" hands the choice to the piano roll's key and scale
+    if (key == 100 || key < 1)
+    {
+        state.scaleSel = 1;
+        return;
+    }
+
+    const int scale = juce::jlimit (1, 8, scaleBox.getSelectedId());
+    state.keyRoot = juce::jlimit (0, 11, key - 1);
+    state.scaleSel = scale == 1 ? 0 : scale;
+
+    auto& t = ctx.tracker();
+    t.tuneRoot.store (scale == 1 ? 0 : state.keyRoot);
+    t.tuneScaleMask.store (scaleMaskOf (scale));
+}
+
 VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
     : ctx (context)
 {
@@ -173,7 +203,11 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
     keyBox.setTooltip ("Auto-tune targets. 'Roll' follows the piano roll's scale highlight (one source of truth). "
                        "With a key set, targets are ~2 semitones apart, so off-pitch singing still catches the RIGHT "
                        "note.");
-    keyBox.onChange = [this] { ctx.panelState().keyChoice = keyBox.getSelectedId(); };
+    keyBox.onChange = [this]
+    {
+        ctx.panelState().keyChoice = keyBox.getSelectedId();
+        applyTuneKey();
+    };
     ctx.addOnTab (keyBox, VoiceSettingsComponent::tuneTab);
 
     for (int i = 0; i < 8; ++i)
@@ -181,7 +215,11 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
 
     scaleBox.setSelectedId (ctx.panelState().scale, juce::dontSendNotification);
     scaleBox.setTooltip ("Scale used when a root note is chosen (ignored in Roll mode).");
-    scaleBox.onChange = [this] { ctx.panelState().scale = scaleBox.getSelectedId(); };
+    scaleBox.onChange = [this]
+    {
+        ctx.panelState().scale = scaleBox.getSelectedId();
+        applyTuneKey();
+    };
     ctx.addOnTab (scaleBox, VoiceSettingsComponent::tuneTab);
 
     ctx.makeLabel (tunePresetLabel, "Preset", VoiceSettingsComponent::tuneTab);

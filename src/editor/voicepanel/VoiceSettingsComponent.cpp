@@ -22,6 +22,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , roundTripPart (context)
     , trigPart (context)
     , calPart (context)
+    , sourcePart (context)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -33,8 +34,17 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     // A note the tracker still holds ends on the next analysis frame
     context.tracker().resetRequest.store (true);
 
+    setUpCurvePads();
+    sourcePart.bindCommands();
     ensureVoiceInputRunning();
     inputPart.curvePresetBox.setSelectedId (context.panelState().curvePreset, juce::dontSendNotification);
+    applyCurvePreset();
+    bindCurvePads();
+    inputPart.curvePresetBox.onChange = [this]
+    {
+        context.panelState().curvePreset = inputPart.curvePresetBox.getSelectedId();
+        applyCurvePreset();
+    };
     setTab (calTab);
     startTimer (1000 / 30);
 
@@ -140,8 +150,7 @@ void VoiceSettingsComponent::setUpPreviewSwitches()
     recordOnPlayToggle.setToggleState (state.voiceRecordOn, juce::dontSendNotification);
     recordOnPlayToggle.onClick = [this]
     {
-        context.panelState().voiceRecordOn = recordOnPlayToggle.getToggleState();
-        editor->updateVoiceButton();
+        editor->setRecordTakesOnPlay (recordOnPlayToggle.getToggleState());
         applyMonitorSwitches();
     };
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "editor/VoicePanelState.h"
 #include "editor/voicepanel/VoicePanelCalTab.h"
 #include "editor/voicepanel/VoicePanelGeometry.h"
 #include "editor/voicepanel/VoicePanelKeyDetect.h"
 #include "editor/voicepanel/VoicePanelRoundTrip.h"
 #include "editor/voicepanel/VoicePanelRouteSlots.h"
+#include "editor/voicepanel/VoicePanelSourceStrip.h"
 #include "editor/voicepanel/VoicePanelTabs.h"
 #include "editor/voicepanel/VoicePanelTrigTab.h"
 #include "voice/panel/GlyphButton.h"
@@ -44,6 +46,44 @@ public:
         outTab
     };
 
+    /** A response curve on the unit square (input level along x, output along y): 2 to 12 points with a bend
+        per segment. Every change of shape is sampled into a 33-value table for its owner and mirrored into a
+        bound point list, so the shape outlives the panel.
+    */
+    class CurvePad : public juce::Component
+    {
+    public:
+        static constexpr int tableSize = 33;
+
+        CurvePad();
+
+        /** Five points (bend 0), then published. */
+        void setPoints (const float (&xs)[5], const float (&ys)[5]);
+        /** The identity line. */
+        void resetToDefault();
+        /** Mirrors an outside list: an empty one takes these points, a filled one replaces them (published). */
+        void bindPoints (std::vector<CurvePadPoint>* list);
+        /** The curve's output at an input x (clamped to 0..1). */
+        float evaluate (float x) const noexcept;
+        /** Copies the points into the bound list, then hands the sampled table to onCurveChanged. */
+        void publish();
+        const std::vector<CurvePadPoint>& getPoints() const noexcept { return points; }
+
+        std::function<void (const float*, int)> onCurveChanged;
+        std::function<float()> getInputLevel, getHoldLevel;
+        std::function<bool()> isHoldActive;
+        std::function<float (int)> getThreshold;
+        std::function<void (int, float)> setThreshold;
+        bool showAxisTitles = false;
+
+    private:
+        std::vector<CurvePadPoint> points;
+        std::vector<CurvePadPoint>* boundPoints = nullptr;
+    };
+
+    /** A segment's shape at t (0..1): a straight line at bend 0, starting slowly above 0 and quickly below. */
+    static float bendShape (float t, float bend) noexcept;
+
     explicit VoiceSettingsComponent (VelmoraAudioProcessorEditor& editor);
     ~VoiceSettingsComponent() override;
 
@@ -76,6 +116,7 @@ public:
     VoicePanelRoundTrip& roundTrip() noexcept { return roundTripPart; }
     VoicePanelTrigTab& trig() noexcept { return trigPart; }
     VoicePanelCalTab& cal() noexcept { return calPart; }
+    VoicePanelSourceStrip& source() noexcept { return sourcePart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -95,6 +136,12 @@ public:
     juce::ToggleButton livePreviewToggle, recordOnPlayToggle, previewDuringPlaybackToggle;
     juce::ComboBox presetBox;
     juce::TextButton savePresetButton;
+    /** The input envelope curve (with the note gate on it) and one response curve per expression route. */
+    CurvePad inputCurvePad;
+    std::array<CurvePad, 11> routeCurvePads;
+
+    /** The curve preset box's point set onto the input curve. */
+    void applyCurvePreset();
 
     /** What the AUDIO card (0 wave, 1 spectrum) and the PITCH card (0 roll, 1 wheel) show. */
     int getAudioCardMode() const noexcept { return audioCardMode; }
@@ -105,6 +152,8 @@ private:
     void setUpCardButtons();
     void setUpPreviewSwitches();
     void setUpPresets();
+    void setUpCurvePads();
+    void bindCurvePads();
     /** The input runs while the panel is open: live when the preview is on, else (standalone) for the meters. */
     void ensureVoiceInputRunning();
     void paintBusStatus (juce::Graphics&);
@@ -131,6 +180,7 @@ private:
     VoicePanelRoundTrip roundTripPart;
     VoicePanelTrigTab trigPart;
     VoicePanelCalTab calPart;
+    VoicePanelSourceStrip sourcePart;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;

@@ -255,7 +255,7 @@ public:
         }
 
         // What is heard live and what a take keeps, one column per output
-        auto capture = section (c, "CAPTURE", 14 + 20 + 20 + 20 + 4 + 20 + 4 + 6 + 15);
+        auto capture = section (c, "CAPTURE", 14 + 20 + 20 + 20 + 4 + 20 + 20 + 4 + 6 + 15);
         auto headers = take (capture, 14.0f);
         o.monitorHeaderLabel.setBounds (headers.removeFromLeft (s (70.0f)));
         o.recordHeaderLabel.setBounds (headers.removeFromLeft (s (70.0f)));
@@ -273,6 +273,7 @@ public:
         o.liveTraceToggle.setBounds (traces.removeFromLeft ((traces.getWidth() - s (8.0f)) / 2));
         traces.removeFromLeft (s (8.0f));
         o.spectrogramToggle.setBounds (traces);
+        o.polishToggle.setBounds (take (capture, 20.0f));
         o.keepInKeyToggle.setBounds (take (capture, 20.0f));
 
         auto transpose = section (c, "TRANSPOSE", 26 + 26 + 6 + 15);
@@ -530,12 +531,37 @@ void VoiceSettingsComponent::resized()
     bar.removeFromRight (s (4.0f));
     presetBox.setBounds (bar.reduced (0, s (1.0f)));
 
-    // Source line: inside a host the voice bus and what it hears; the standalone records from its device
+    // Source line: MIC or FILE first and the monitor switch last; a file shows its play button, name and PRINT,
+    // the microphone inside a host its voice bus and what it hears, in the standalone its device and round trip
     auto source = page.take (r, 20.0f, 8.0f);
-    auto& busBox = input().voiceBusBox;
-    geometry.busStatus = {};
+    auto& src = sourcePart;
+    const bool fromFile = src.isFileInput();
+    const bool plugin = context.voiceBus().isPluginBuild();
+    src.micSourceButton.setBounds (source.removeFromLeft (s (36.0f)));
+    source.removeFromLeft (s (2.0f));
+    src.fileSourceButton.setBounds (source.removeFromLeft (s (36.0f)));
+    source.removeFromLeft (s (8.0f));
+    src.monitorButton.setBounds (source.removeFromRight (s (22.0f)));
+    source.removeFromRight (s (6.0f));
 
-    if (context.voiceBus().isPluginBuild())
+    auto& busBox = input().voiceBusBox;
+    auto& trip = roundTrip();
+    geometry.busStatus = {};
+    busBox.setBounds ({});
+    src.printFileButton.setVisible (fromFile);
+    src.inputDeviceButton.setVisible (! fromFile && ! plugin);
+    trip.roundTripButton.setVisible (! fromFile && ! plugin);
+    trip.roundTripStatusLabel.setVisible (! fromFile && ! plugin);
+
+    if (fromFile)
+    {
+        src.filePlayButton.setBounds (source.removeFromLeft (s (22.0f)));
+        source.removeFromLeft (s (6.0f));
+        src.printFileButton.setBounds (source.removeFromRight (std::min (source.getWidth() / 2, s (110.0f))));
+        source.removeFromRight (s (6.0f));
+        src.fileNameLabel.setBounds (source);
+    }
+    else if (plugin)
     {
         busBox.setBounds (source.removeFromLeft (s (96.0f)).reduced (0, s (1.0f)));
         source.removeFromLeft (s (8.0f));
@@ -543,13 +569,11 @@ void VoiceSettingsComponent::resized()
     }
     else
     {
-        // The standalone measures its own round trip through the speakers
-        busBox.setBounds ({});
-        auto& trip = roundTrip();
-        trip.roundTripButton.setVisible (true);
-        trip.roundTripButton.setBounds (source.removeFromLeft (std::min (source.getWidth(), s (170.0f))));
-        source.removeFromLeft (s (8.0f));
-        trip.roundTripStatusLabel.setVisible (true);
+        // The standalone records from its own device and measures its round trip through the speakers
+        src.inputDeviceButton.setBounds (source.removeFromLeft (std::min (source.getWidth() / 3, s (110.0f))));
+        source.removeFromLeft (s (6.0f));
+        trip.roundTripButton.setBounds (source.removeFromLeft (std::min (source.getWidth() / 2, s (170.0f))));
+        source.removeFromLeft (s (6.0f));
         trip.roundTripStatusLabel.setBounds (source);
     }
 
