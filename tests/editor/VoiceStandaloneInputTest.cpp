@@ -113,3 +113,29 @@ TEST_F (StandaloneVoice, ThePanelRunsTheInputForItsMetersAndOffersTheRoundTrip)
     panel.reset();
     recorder().stopCapture();
 }
+
+TEST_F (StandaloneVoice, TheDeviceButtonNamesTheInputAndOpensTheAudioSettingsAndAFileHidesIt)
+{
+    open (2, 2);
+    auto panel = std::make_unique<VoiceSettingsComponent> (*standaloneEditor);
+    panel->setSize (480, 850);
+    auto& src = panel->source();
+
+    EXPECT_EQ (src.inputDeviceButton.getButtonText(), "Hand");
+    EXPECT_TRUE (src.inputDeviceButton.isVisible());
+    EXPECT_FALSE (src.inputDeviceButton.getBounds().isEmpty());
+    EXPECT_FALSE (src.inputDeviceButton.getBounds().intersects (panel->roundTrip().roundTripButton.getBounds()));
+
+    src.inputDeviceButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (settingsOpened, 1);
+
+    src.setInputFromFile (true);
+    EXPECT_FALSE (src.inputDeviceButton.isVisible()) << "a file needs no device";
+    EXPECT_FALSE (panel->roundTrip().roundTripButton.isVisible());
+    EXPECT_TRUE (src.filePlayButton.isVisible());
+
+    src.setInputFromFile (false);
+    panel.reset();
+    recorder().stopCapture();
+}

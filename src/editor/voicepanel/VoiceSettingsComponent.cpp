@@ -253,5 +253,12 @@ void VoiceSettingsComponent::timerCallback()
         }
     }
 
+    // The standalone's input device may be changed in its settings window at any time
+    if (++deviceNameTicks >= 30)
+    {
+        deviceNameTicks = 0;
+        sourcePart.refreshDeviceName();
+    }
+
     repaint (geometry.inputMeter);
 }

@@ -186,7 +186,7 @@ private:
     bool laidOut = false;
     juce::Array<juce::File> presetFiles;
     std::int64_t lastSenderBlocks = 0;
-    int senderQuietTicks = 0;
+    int senderQuietTicks = 0, deviceNameTicks = 0;
     bool busSenderAlive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
