@@ -10,6 +10,7 @@
 #include "platform/HostMenuBar.h"
 #include "platform/WindowHooks.h"
 #include "processor/VelmoraAudioProcessor.h"
+#include "voice/VoiceRoutes.h"
 
 namespace
 {
@@ -89,6 +90,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     timeSigDen = settings.timeSigDen.load();
     timeSnapping = getAppSettings().getBool ("timeSnapping");
     pitchSnapping = getAppSettings().getBool ("pitchSnapping");
+
+    // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
+    voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.voiceTracker);
 
     windowDrag = std::make_unique<WindowDrag>();
     windowDragFlush = std::make_unique<WindowDragFlush> (*this);

@@ -31,6 +31,17 @@ Route route (VoiceTrackerSettings& s, int index) noexcept
     }
 }
 
+std::vector<int> switchedOnRoutes (VoiceTrackerSettings& settings)
+{
+    std::vector<int> on;
+
+    for (int i = 0; i < VoiceTrackerSettings::numRoutes; ++i)
+        if (route (settings, i).on.load())
+            on.push_back (i);
+
+    return on;
+}
+
 std::unique_ptr<juce::XmlElement> writeElement (VoiceTrackerSettings& settings, const juce::String& slots,
                                                 const juce::String& spacing)
 {

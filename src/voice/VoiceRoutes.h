@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 /** The eleven expression routes of the voice, in their fixed order, and where each keeps its switch, its
     target and its smoothing among the tracker's settings.
@@ -26,6 +27,9 @@ struct Route
 
 /** The route at index 0..10 of the order above. */
 Route route (VoiceTrackerSettings& settings, int index) noexcept;
+
+/** The indices of the routes whose switch is on, in route order. */
+std::vector<int> switchedOnRoutes (VoiceTrackerSettings& settings);
 
 /** The "VoiceRoutes" element: "slots" and "spacing", then one "R" per route with "n", "on", "t" and "s". */
 std::unique_ptr<juce::XmlElement> writeElement (VoiceTrackerSettings& settings, const juce::String& slots,

@@ -331,3 +331,23 @@ TEST_F (VoicePanelSource, CurvePresetsShapeTheInputCurveAndStoredRouteCurvesReac
     EXPECT_NEAR (panel->input().noteOffKnob.getValue(), -30.0, 0.1);
     EXPECT_NEAR (tracker().gateOff.load(), std::pow (10.0f, -30.0f / 20.0f), 1.0e-4f);
 }
+
+TEST_F (VoicePanelSource, AReopenedEditorShowsTheSwitchedOnRoutesAsRows)
+{
+    auto& t = tracker();
+    t.pressureEnabled.store (false);
+    t.slideFromBrightness.store (true);
+    t.growlRouteOn.store (true);
+    t.punchRouteOn.store (true);
+    editor.reset();
+    editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+
+    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 1, 6, 10 }));
+
+    t.slideFromBrightness.store (false);
+    t.growlRouteOn.store (false);
+    t.punchRouteOn.store (false);
+    editor.reset();
+    editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+    EXPECT_TRUE (editor->voicePanelState.routeSlots.empty());
+}
