@@ -36,6 +36,9 @@ enum Id
     clearRecent = 999,
     firstRecent = 1000
 };
+
+/** Where "Report a Problem..." takes the user. */
+constexpr const char* supportPageAddress = "https://velmora.app/support";
 } // namespace filemenu
 
 namespace settingsmenu
@@ -190,7 +193,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
     juce::PopupMenu helpMenu;
     helpMenu.addItem (help, "Help...", false);
     helpMenu.addItem (whatsNew, "What's New", false);
-    helpMenu.addItem (reportProblem, "Report a Problem...", false);
+    helpMenu.addItem (reportProblem, "Report a Problem...");
     helpMenu.addItem (copyWindowReport, "Copy Window Report", false);
     menu.addSubMenu ("Help", helpMenu);
     return menu;
@@ -250,7 +253,17 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     }
     else if (result == filemenu::exportPanel)
     {
+        if (currentPage != Page::pianoRoll)
+            setEditorView (Page::pianoRoll);
+
         pianoRoll.exportPanel.open();
+        pianoRoll.repaint();
+    }
+    else if (result == filemenu::reportProblem)
+    {
+        // The browser starts with an argument list, never through a shell
+        juce::ChildProcess browser;
+        browser.start (juce::StringArray { "xdg-open", filemenu::supportPageAddress }, 0);
     }
     else if (result == filemenu::importNotes)
     {
