@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "extensions/ExtensionReload.h"
+#include "pianoroll/RollMenuModel.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace
@@ -127,7 +128,7 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
 }
 
 //==============================================================================
-juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
+juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu()
 {
     using namespace filemenu;
 
@@ -162,6 +163,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
+    menu.addSubMenu ("Extensions", pianoRoll.buildExtensionsMenu (false).toPopupMenu());
     menu.addSeparator();
 
     juce::PopupMenu imports;
@@ -230,6 +232,14 @@ void VelmoraAudioProcessorEditor::showOverlayImageChooser()
 void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
 {
     auto& settings = getAppSettings();
+
+    // The roll's own entries (the Extensions sub-menu) are the roll's to run
+    if (pianoRoll.handleExtensionMenuResult (result))
+        return;
+
+    // The button shows the menu's effect, except for the recent list's own entries
+    if (result != filemenu::clearRecent && (result < filemenu::firstRecent || result >= filemenu::firstRecent + 8))
+        fileButton.repaint();
 
     if (result == filemenu::newWorkspace)
     {
