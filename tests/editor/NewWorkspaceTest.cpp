@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "app/ConfirmDialog.h"
+#include "hosting/ParamMappingStrip.h"
 #include "instruments/BuiltInSynthShell.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -136,17 +137,28 @@ TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
     BuiltInSynthShell* shell = nullptr;
+    ParamMappingStrip* strip = nullptr;
 
     for (auto* child : editor->getChildren())
+    {
         if (auto* s = dynamic_cast<BuiltInSynthShell*> (child))
             shell = s;
 
+        if (auto* m = dynamic_cast<ParamMappingStrip*> (child))
+            strip = m;
+    }
+
     ASSERT_NE (shell, nullptr);
+    ASSERT_NE (strip, nullptr);
     ASSERT_EQ (shell->getCurrentTab(), 1) << "the sampler's panel shows first";
 
     editor->newWorkspace (true);
     EXPECT_TRUE (shell->isVisible());
     EXPECT_EQ (shell->getCurrentTab(), 0);
+    EXPECT_EQ (strip->headerName, "Velmora Synth");
+    EXPECT_EQ (strip->headerNote, "Fully MPE compatible out of the box");
+    EXPECT_EQ (strip->headerTier, 0);
+    EXPECT_FALSE (strip->isVisible());
 }
 
 TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
