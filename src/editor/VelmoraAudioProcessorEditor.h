@@ -392,7 +392,7 @@ public:
 
     /** The header's File menu (shown below the File button), and what its results do. */
     void showFileMenu();
-    juce::PopupMenu buildFileMenu() const;
+    juce::PopupMenu buildFileMenu();
     void handleFileMenuResult (int result);
 
     /** New Workspace: the confirmation over the window, and its answer (VelmoraAudioProcessorEditorNewWorkspace.cpp). */

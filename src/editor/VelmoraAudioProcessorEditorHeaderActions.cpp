@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "extensions/ExtensionReload.h"
+#include "pianoroll/RollMenuModel.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace
@@ -36,6 +37,9 @@ enum Id
     clearRecent = 999,
     firstRecent = 1000
 };
+
+/** Where "Report a Problem..." takes the user. */
+constexpr const char* supportPageAddress = "https://velmora.app/support";
 } // namespace filemenu
 
 namespace settingsmenu
@@ -124,7 +128,7 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
 }
 
 //==============================================================================
-juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
+juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu()
 {
     using namespace filemenu;
 
@@ -159,6 +163,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
+    menu.addSubMenu ("Extensions", pianoRoll.buildExtensionsMenu (false).toPopupMenu());
     menu.addSeparator();
 
     juce::PopupMenu imports;
@@ -190,7 +195,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu() const
     juce::PopupMenu helpMenu;
     helpMenu.addItem (help, "Help...", false);
     helpMenu.addItem (whatsNew, "What's New", false);
-    helpMenu.addItem (reportProblem, "Report a Problem...", false);
+    helpMenu.addItem (reportProblem, "Report a Problem...");
     helpMenu.addItem (copyWindowReport, "Copy Window Report", false);
     menu.addSubMenu ("Help", helpMenu);
     return menu;
@@ -228,6 +233,14 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
 {
     auto& settings = getAppSettings();
 
+    // The roll's own entries (the Extensions sub-menu) are the roll's to run
+    if (pianoRoll.handleExtensionMenuResult (result))
+        return;
+
+    // The button shows the menu's effect, except for the recent list's own entries
+    if (result != filemenu::clearRecent && (result < filemenu::firstRecent || result >= filemenu::firstRecent + 8))
+        fileButton.repaint();
+
     if (result == filemenu::newWorkspace)
     {
         showNewWorkspaceConfirmation();
@@ -250,7 +263,17 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     }
     else if (result == filemenu::exportPanel)
     {
+        if (currentPage != Page::pianoRoll)
+            setEditorView (Page::pianoRoll);
+
         pianoRoll.exportPanel.open();
+        pianoRoll.repaint();
+    }
+    else if (result == filemenu::reportProblem)
+    {
+        // The browser starts with an argument list, never through a shell
+        juce::ChildProcess browser;
+        browser.start (juce::StringArray { "xdg-open", filemenu::supportPageAddress }, 0);
     }
     else if (result == filemenu::importNotes)
     {

@@ -6,6 +6,7 @@
 #include "midi/MpeGuideDialog.h"
 #include "model/BaseNoteRule.h"
 #include "processor/MidiBridgeOut.h"
+#include "processor/MidiOutputSetup.h"
 #include "processor/MidiPortChoices.h"
 #include "processor/ScrivetSettings.h"
 #include "processor/VelmoraAudioProcessor.h"
@@ -43,6 +44,8 @@ void VelmoraAudioProcessorEditor::copyMidiSettingsInto (RoutingDialog& dialog)
     dialog.multiChLo = s.multiChLo.load();
     dialog.multiChHi = s.multiChHi.load();
     dialog.bitwigPerNote = s.bitwigPerNote.load();
+    dialog.showBitwigSection =
+        processor.wrapperType == juce::AudioProcessor::wrapperType_Undefined && VelmoraAudioProcessor::isBitwigHost();
     dialog.midiOutRate = s.midiOutRate.load();
     dialog.playOffsetMs = s.playOffsetMs.load();
     dialog.midiInIgnoreHost = s.midiInIgnoreHost.load();
@@ -94,7 +97,11 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     };
 
-    dialog.onLiveKeysChanged = [] (bool on) { getAppSettings().setBool ("liveThroughEngine", on); };
+    dialog.onLiveKeysChanged = [this] (bool on)
+    {
+        processor.getOutputCopies().mpeAllocForced.exchange (on);
+        getAppSettings().setBool ("liveThroughEngine", on);
+    };
 
     dialog.onHostInputToggled = [this, d] { processor.getSettings().midiInIgnoreHost.exchange (d->midiInIgnoreHost); };
 
@@ -112,37 +119,70 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         auto& s = processor.getSettings();
         s.midiOutputEnabled.exchange (d->midiOutputEnabled);
         s.internalAudioEnabled.exchange (d->internalAudioEnabled);
-        s.mpePitchBendRange.exchange (juce::jlimit (1, 96, d->mpePitchBendRange));
-        s.mpeManagerBendRange.exchange (juce::jlimit (1, 96, d->mpeManagerBendRange));
-        s.mpeWheelEnabled.exchange (d->mpeWheelEnabled);
-        s.mpeKeepCh.exchange (d->mpeKeepCh);
-        s.bendSetup.exchange (d->bendSetup);
-        s.monoBendRange.exchange (juce::jlimit (1, 96, d->monoBendRange));
-        s.multiChLo.exchange (d->multiChLo);
-        s.multiChHi.exchange (d->multiChHi);
-        const auto oldMode = s.midiOutputMode.exchange (d->midiOutputMode);
-        const bool wasMultiChannel = s.multiChannelOut.exchange (d->multiChannelOut);
 
-        // A hosted synth hears how many MPE member channels it now gets (none in pitch-wheel or multi-channel)
-        if (oldMode != d->midiOutputMode || (d->midiOutputMode == 0 && wasMultiChannel != d->multiChannelOut))
-            processor.getSynthHost().setPendingMpeConfiguration (d->midiOutputMode == 0 && ! d->multiChannelOut ? 15
+        MidiOutputSetup next;
+        next.outputMode = juce::jlimit (0, 1, d->midiOutputMode);
+        next.multiChannelOut = d->multiChannelOut;
+        next.multiChLo = juce::jlimit (1, 15, d->multiChLo);
+        next.multiChHi = juce::jlimit (next.multiChLo, 15, d->multiChHi);
+        next.perNoteRange = juce::jlimit (1, 96, d->mpePitchBendRange);
+        next.managerRange = juce::jlimit (1, 96, d->mpeManagerBendRange);
+        next.monoRange = juce::jlimit (1, 96, d->monoBendRange);
+        next.wheelEnabled = d->mpeWheelEnabled;
+        next.keepChannels = d->mpeKeepCh;
+        next.bendSetup = juce::jlimit (0, 2, d->bendSetup);
+
+        const auto before = MidiOutputSetup::readFrom (s);
+        {
+            const MidiOutputSetupWrite change (s);
+            next.writeTo (s);
+        }
+
+        // A hosted synth hears how many MPE member channels it now gets (none in pitch-wheel or multi-channel),
+        // and the next block sends the set-up again
+        const bool modeChanged = before.outputMode != next.outputMode;
+        const bool multiChannelChanged =
+            before.multiChannelOut != next.multiChannelOut && before.outputMode == 0 && next.outputMode == 0;
+
+        if (modeChanged || multiChannelChanged)
+        {
+            processor.getSynthHost().setPendingMpeConfiguration (next.outputMode == 0 && ! next.multiChannelOut ? 15
                                                                                                                 : 0);
+            processor.getOutputCopies().outputSetupChanged.store (true);
+        }
 
+        builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
+        builtInSynthPanel.repaint();
         pianoRoll.repaint();
     };
 
-    dialog.onPerNoteBendsChanged = [this] (bool on)
+    dialog.onPerNoteBendsChanged = [this, d] (bool on)
     {
         getAppSettings().setBool ("clapNoteExpressions", on);
-        processor.getSettings().bitwigPerNote.exchange (on);
 
-        if (on)
+        // Turning per-note bends on hands the sound to the device after this one: the own synth goes quiet
+        if (processor.changeBitwigPerNote (on))
+        {
+            d->internalAudioEnabled = processor.getSettings().internalAudioEnabled.load();
+            d->repaint();
+
+            if (on)
+                showToast ("Velmora's own synth is off",
+                           "The Bitwig device after it plays your notes (Internal Audio, above).");
+            else
+                showToast ("Velmora's own synth is back on", "Internal Audio is on again.");
+        }
+        else if (on)
+        {
             showToast ("Per-note bends on for this Velmora",
                        "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it "
                        "(Pigments) needs Use MPE on in Bitwig.");
+        }
         else
+        {
             showToast ("Per-note bends off for this Velmora",
                        "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.");
+        }
 
         pianoRoll.repaint();
     };
@@ -153,6 +193,9 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
     {
         if (routingDialog.get() != d)
             return;
+
+        builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
+        builtInSynthPanel.repaint();
 
         // The dialog is inside its own callback: it goes once that has returned
         removeOwnedChildAndDeleteLater (*this, routingDialog);

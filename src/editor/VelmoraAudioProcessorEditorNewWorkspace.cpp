@@ -125,6 +125,19 @@ void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
     hostedPluginEditor.closeFloatWindow();
     hostedPluginEditor.clearPluginEditor();
 
+    // The built-in synth plays: the mapping strip names it, and the Sound page shows its panel
+    paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
+
+    if (currentPage == Page::sound)
+    {
+        hostedPluginEditor.setVisible (false);
+        builtInSynthShell.showSynthTab();
+        builtInSynthShell.setBounds (hostedPluginEditor.getBounds());
+        builtInSynthShell.setVisible (true);
+        placeMappingControls();
+        paramMappingStrip.setVisible (false);
+    }
+
     // The empty document counts as saved
     lastStoredVersion = editVersion();
     pianoRoll.repaint();

@@ -19,6 +19,17 @@ public:
     /** The four controls the strip lends out. */
     juce::Component& getMappingControl (int index) { return mappingControls[juce::jlimit (0, 3, index)]; }
 
+    /** The instrument the strip maps: its name, a note under it and the note's tier (0 plain). */
+    void setPluginHeader (const juce::String& name, const juce::String& note, int tier)
+    {
+        headerName = name;
+        headerNote = note;
+        headerTier = tier;
+        repaint();
+    }
+    juce::String headerName, headerNote;
+    int headerTier = 0;
+
     /** The title of the MPE guide (empty when there is none). */
     juce::String mpeGuideTitle;
 

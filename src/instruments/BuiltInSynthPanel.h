@@ -54,6 +54,9 @@ public:
     void setEngine (BuiltInSynthEngine* newEngine);
     BuiltInSynthEngine* getEngine() const noexcept { return engine; }
 
+    /** The processor's "midiOutputEnabled" as the MIDI Settings last left it. */
+    bool midiOutputOn = true;
+
     /** Another engine's tab was clicked: 1 sampler, 2 SoundFont loader, 3 kit. */
     std::function<void (int tab)> onEngineTabSelected;
 

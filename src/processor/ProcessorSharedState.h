@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MidiOutputSetup.h"
 #include "ProcessorPreviewRecord.h"
 
 #include <juce_core/juce_core.h>
@@ -74,7 +75,9 @@ struct OutputSettingsCopy
     std::atomic<int> previewsToMidiOut { 0 };
     std::atomic<bool> previewsOnCh16 { false };
     std::atomic<bool> livePerNoteExpression { false };
-    std::atomic<bool> mpeAllocForced { false };
+    std::atomic<bool> mpeAllocForced { false }; ///< live keys go through the note engine ("liveThroughEngine")
+    std::atomic<bool> outputSetupChanged { false }; ///< raised by the editor: the next block sends the set-up again
+    MidiOutputSetupReader outputSetup; ///< the block's output mode, ranges and channels (audio thread)
     std::atomic<int> fxLatency { 0 };
     std::atomic<int> lastLatencyTotal { -1 };
 };

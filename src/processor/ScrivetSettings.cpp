@@ -1,5 +1,6 @@
 #include "ScrivetSettings.h"
 
+#include "MidiOutputSetup.h"
 #include "ScrivetSettingsTable.h"
 #include "tuning/KeySpelling.h"
 #include "tuning/ScaleType.h"
@@ -18,6 +19,9 @@ void ScrivetSettings::copyFrom (const ScrivetSettings& other)
 {
     if (&other == this)
         return;
+
+    // The block never reads a mode of the new state with the ranges or channels of the old one
+    const MidiOutputSetupWrite outputSetupChange (*this);
 
     for (auto& spec : getScrivetSettingSpecs())
     {

@@ -72,6 +72,8 @@ struct ScrivetSettings
     std::atomic<int> midiOutputMode { 0 };
     std::atomic<bool> multiChannelOut { false };
     std::atomic<int> multiChLo { 1 }, multiChHi { 8 }, monoBendRange { 12 }, pwPressureMode { 1 };
+    /** Changes of the output mode, ranges and channels under way and begun (MidiOutputSetupWrite); not saved. */
+    std::atomic<std::uint64_t> outputSetupWrites { 0 };
 
     // Playback and triggers
     std::atomic<int> playbackMode { 0 }, triggerNote { -1 };

@@ -657,6 +657,10 @@ public:
     bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
     bool changeBitwigPerNote (bool on);
     void setBitwigPerNote (bool on);
+    /** True when the host is Bitwig Studio. */
+    static bool isBitwigHost();
+    /** The copies of output settings the block reads: live keys, the set-up-changed flag, the block's set-up. */
+    OutputSettingsCopy& getOutputCopies() noexcept { return outputCopies; }
 
     //==============================================================================
     // Rings filled by other threads and drained by the block.

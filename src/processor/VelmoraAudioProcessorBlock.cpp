@@ -269,6 +269,12 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     w.numSamples = numSamples;
     w.playbackMode = static_cast<PlaybackMode> (scrivetState.settings.playbackMode.load());
 
+    // The output mode, ranges and channels as one set-up for the whole block; a changed set-up goes out again.
+    outputCopies.outputSetup.read (scrivetState.settings);
+
+    if (outputCopies.outputSetupChanged.exchange (false))
+        noteEngine.requestReinit();
+
     {
         const auto [num, den] = getTimeSignature();
         w.beatsPerBar = num * 4.0 / den;
@@ -509,10 +515,9 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         renderNoteWindow (w, notes, numSamples);
 
         // Member-channel notes spread over the multi-channel output range.
-        const auto& s = scrivetState.settings;
-        channelRotation.run (buffers.outMidi, s.midiOutputMode.load() == 0 && s.multiChannelOut.load(),
-                             s.multiChLo.load(), s.multiChHi.load(), s.bendSetup.load() != 2,
-                             s.mpePitchBendRange.load());
+        const auto& setup = outputCopies.outputSetup.current();
+        channelRotation.run (buffers.outMidi, setup.outputMode == 0 && setup.multiChannelOut, setup.multiChLo,
+                             setup.multiChHi, setup.bendSetup != 2, setup.perNoteRange);
 
         // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
         while (uiMidiRing.pop (ring))

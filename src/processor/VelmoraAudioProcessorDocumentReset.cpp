@@ -50,6 +50,13 @@ void VelmoraAudioProcessor::resetToNewWorkspace()
 
     synthHost.unloadPlugin();
 
+    // A rack preset still waiting for its synth is dropped with the synth
+    {
+        const juce::ScopedLock sl (hostedSynthLock);
+        rackSet.pendingRackState.reset();
+        rackSet.pendingHostedState.reset();
+    }
+
     for (int slot = 0; slot < FxChain::numSlots; ++slot)
     {
         fxChain.clearSlot (slot);
@@ -58,6 +65,10 @@ void VelmoraAudioProcessor::resetToNewWorkspace()
 
     updateLatency();
     resetDocumentSections();
+
+    auto lists = scrivetState.getLists();
+    lists.customNotes.clear();
+    scrivetState.setLists (std::move (lists));
 
     setInstrumentSource (InstrumentSource::builtInSynth);
     clearParameterMappings();

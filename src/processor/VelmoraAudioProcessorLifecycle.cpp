@@ -37,13 +37,13 @@ int middleCOctaveForHost (juce::AudioProcessor::WrapperType type)
 
     return 3;
 }
+} // namespace
 
-bool isBitwigHost()
+bool VelmoraAudioProcessor::isBitwigHost()
 {
     static const bool bitwig = juce::PluginHostType().isBitwigStudio();
     return bitwig;
 }
-} // namespace
 
 juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 {

@@ -17,27 +17,26 @@ void addAllSoundOff (juce::MidiBuffer& midi, int samplePos)
         midi.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), samplePos);
     }
 }
-
-int clampRange (int semitones) noexcept { return juce::jlimit (1, 96, semitones); }
 } // namespace
 
 //==============================================================================
 void VelmoraAudioProcessor::applyEngineSettings()
 {
     auto& s = scrivetState.settings;
-    const auto perNote = clampRange ((int) s.mpePitchBendRange.load());
-    const auto mono = clampRange ((int) s.monoBendRange.load());
-    const auto manager = clampRange ((int) s.mpeManagerBendRange.load());
-    const auto singleChannel = (int) s.midiOutputMode.load() == 1;
+    const auto& setup = outputCopies.outputSetup.current();
+    const auto perNote = setup.perNoteRange;
+    const auto mono = setup.monoRange;
+    const auto manager = setup.managerRange;
+    const auto singleChannel = setup.outputMode == 1;
 
     noteEngine.setMemberBendRange (perNote);
     noteEngine.setMasterBendRange (manager);
-    noteEngine.setSendMasterRange ((bool) s.mpeWheelEnabled.load());
-    noteEngine.setOutputMode (static_cast<NoteEngine::OutputMode> (s.midiOutputMode.load()));
+    noteEngine.setSendMasterRange (setup.wheelEnabled);
+    noteEngine.setOutputMode (static_cast<NoteEngine::OutputMode> (setup.outputMode));
     noteEngine.setMonoBendRange (mono);
 
-    noteEngine.setConfigPolicy (juce::jlimit (0, 2, (int) s.bendSetup.load()));
-    noteEngine.useNoteChannels = (bool) s.mpeKeepCh.load() && ! (bool) s.multiChannelOut.load();
+    noteEngine.setConfigPolicy (juce::jlimit (0, 2, setup.bendSetup));
+    noteEngine.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
     noteEngine.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
 
     builtInSynth->setMpeBendRange ((double) perNote);
@@ -479,14 +478,14 @@ void VelmoraAudioProcessor::updateDisplayValues() noexcept
 //==============================================================================
 bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
 {
-    auto& s = scrivetState.settings;
     bool layerWants = false;
 
     for (const auto& r : rackSet.racks)
         layerWants = layerWants || r.wantsMpeAllocation();
 
-    const auto needed = (outputCopies.mpeAllocForced.load() || layerWants) && ! (bool) s.multiChannelOut.load();
-    const auto mpeMode = (int) s.midiOutputMode.load() != 1;
+    const auto& setup = outputCopies.outputSetup.current();
+    const auto needed = (outputCopies.mpeAllocForced.load() || layerWants) && ! setup.multiChannelOut;
+    const auto mpeMode = setup.outputMode != 1;
 
     if (needed && mpeAllocInitialised && mpeAllocator.mpeMode != mpeMode && mpeAllocator.holdsVoices())
         mpeAllocInitialised = false;
@@ -522,8 +521,8 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
         mpeAllocator.memberChannelCount = 14;
         mpeAllocator.mpeMode = mpeMode;
         mpeAllocator.channelOneRange = 2.0;
-        mpeAllocator.perNoteRange = juce::jmax (1.0, (double) s.mpePitchBendRange.load());
-        mpeAllocator.singleChannelRange = juce::jmax (1.0, (double) s.monoBendRange.load());
+        mpeAllocator.perNoteRange = (double) setup.perNoteRange;
+        mpeAllocator.singleChannelRange = (double) setup.monoRange;
         mpeAllocInitialised = true;
     }
 

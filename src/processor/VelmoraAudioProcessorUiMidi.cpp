@@ -84,5 +84,5 @@ bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
 
 void VelmoraAudioProcessor::setBitwigPerNote (bool on)
 {
-    outputCopies.livePerNoteExpression.store (on && juce::PluginHostType().isBitwigStudio());
+    outputCopies.livePerNoteExpression.store (on && isBitwigHost());
 }

@@ -66,6 +66,17 @@ juce::PopupMenu::Item findItem (const juce::PopupMenu& menu, const juce::String&
 }
 } // namespace
 
+TEST_F (ExportPanelEditor, FileMenuExportFromTheSoundPageShowsTheRollFirst)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    ASSERT_FALSE (roll.isVisible());
+
+    editor->handleFileMenuResult (23);
+    EXPECT_TRUE (roll.isVisible());
+    EXPECT_TRUE (roll.exportPanel.isOpen());
+}
+
 TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenFormat)
 {
     EXPECT_TRUE (findItem (editor->buildFileMenu(), "Export...").isEnabled);

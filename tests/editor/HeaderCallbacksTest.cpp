@@ -2,6 +2,9 @@
 
 #include "editor/HeaderButtons.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollMenuModel.h"
+
+#include <algorithm>
 
 using namespace editortest;
 
@@ -171,7 +174,14 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         items.emplace_back (it.getItem().itemID, it.getItem().text);
 
-    const std::vector<std::pair<int, juce::String>> expected {
+    std::vector<std::pair<int, juce::String>> extensionItems;
+    const auto extensionsMenu = editor->getPianoRoll().buildExtensionsMenu (false).toPopupMenu();
+    for (juce::PopupMenu::MenuItemIterator it (extensionsMenu, true); it.next();)
+        extensionItems.emplace_back (it.getItem().itemID, it.getItem().text);
+
+    ASSERT_FALSE (extensionItems.empty());
+
+    std::vector<std::pair<int, juce::String>> expected {
         { 16, "New Workspace" },
         { 20, "Open Scrivet..." },
         { 0, "Open Recent" },
@@ -185,6 +195,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
         { 26, "Open Template..." },
         { 27, "Save as Template..." },
         { 47, "Show Velmora Folder" },
+        { 0, "Extensions" },
         { 0, "" },
         { 0, "Import" },
         { 1, "MIDI / MPE..." },
@@ -204,6 +215,10 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
         { 29, "Report a Problem..." },
         { 46, "Copy Window Report" },
     };
+    // The roll's Extensions sub-menu follows its title
+    const auto extensionsTitle =
+        std::find (expected.begin(), expected.end(), std::pair<int, juce::String> { 0, "Extensions" });
+    expected.insert (extensionsTitle + 1, extensionItems.begin(), extensionItems.end());
     EXPECT_EQ (items, expected);
 
     // The commands that run now are enabled

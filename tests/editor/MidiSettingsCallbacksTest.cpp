@@ -108,6 +108,75 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
     EXPECT_TRUE (reopened.liveThroughEngine);
 }
 
+TEST_F (MidiSettingsCallbacks, ModeAndChannelChangesAskForTheSetUpAgainAndRangesAloneDoNot)
+{
+    auto& copies = processor.getOutputCopies();
+
+    struct Step
+    {
+        int mode;
+        bool multiChannel;
+        int perNoteRange;
+        bool setUpAgain;
+    };
+
+    const Step steps[] {
+        { 0, false, 24, false }, // a range only
+        { 1, false, 24, true }, // the mode
+        { 1, true, 24, false }, // channels in pitch-wheel mode
+        { 0, true, 24, true }, // back to MPE
+        { 0, false, 24, true }, // multi-channel off in MPE
+        { 0, false, 24, false }, // nothing changed
+    };
+
+    for (const auto& step : steps)
+    {
+        copies.outputSetupChanged.store (false);
+        dialog.midiOutputMode = step.mode;
+        dialog.multiChannelOut = step.multiChannel;
+        dialog.mpePitchBendRange = step.perNoteRange;
+        dialog.onSettingsChanged();
+        EXPECT_EQ (copies.outputSetupChanged.load(), step.setUpAgain)
+            << "mode " << step.mode << ", multi-channel " << step.multiChannel;
+    }
+
+    EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 24);
+}
+
+TEST_F (MidiSettingsCallbacks, LiveKeysAndPerNoteBendsReachTheProcessor)
+{
+    auto& s = processor.getSettings();
+
+    dialog.onLiveKeysChanged (true);
+    EXPECT_TRUE (processor.getOutputCopies().mpeAllocForced.load());
+    dialog.onLiveKeysChanged (false);
+    EXPECT_FALSE (processor.getOutputCopies().mpeAllocForced.load());
+    EXPECT_FALSE (getAppSettings().getBool ("liveThroughEngine"));
+
+    // On while the own synth plays: the synth goes off, once; off brings it back once
+    s.internalAudioEnabled.store (true);
+    dialog.internalAudioEnabled = true;
+    dialog.onPerNoteBendsChanged (true);
+    EXPECT_FALSE (s.internalAudioEnabled.load());
+    EXPECT_FALSE (dialog.internalAudioEnabled);
+    EXPECT_TRUE (s.bitwigPerNote.load());
+    EXPECT_TRUE (getAppSettings().getBool ("clapNoteExpressions"));
+    dialog.onPerNoteBendsChanged (true);
+    dialog.onPerNoteBendsChanged (false);
+    EXPECT_TRUE (s.internalAudioEnabled.load());
+    EXPECT_TRUE (dialog.internalAudioEnabled);
+    dialog.onPerNoteBendsChanged (false);
+
+    ASSERT_EQ (toasts.size(), 4);
+    EXPECT_TRUE (toasts[0].startsWith ("Velmora's own synth is off|"));
+    EXPECT_TRUE (toasts[1].startsWith ("Per-note bends on for this Velmora|"));
+    EXPECT_TRUE (toasts[2].startsWith ("Velmora's own synth is back on|"));
+    EXPECT_TRUE (toasts[3].startsWith ("Per-note bends off for this Velmora|"));
+
+    // Outside Bitwig's CLAP wrapper the dialog has no BITWIG section
+    EXPECT_FALSE (dialog.showBitwigSection);
+}
+
 TEST_F (MidiSettingsCallbacks, BaseNoteReanchorsTheNotesInOneUndoStep)
 {
     auto& store = processor.getMainSequence();

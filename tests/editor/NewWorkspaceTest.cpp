@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include "app/ConfirmDialog.h"
+#include "hosting/ParamMappingStrip.h"
+#include "instruments/BuiltInSynthShell.h"
 #include "pianoroll/PianoRollEditor.h"
 
 using namespace editortest;
@@ -64,6 +66,23 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
     EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
 }
 
+TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisabled)
+{
+    const auto menu = editor->buildFileMenu();
+    EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
+
+    struct Case
+    {
+        int id;
+        const char* text;
+    };
+
+    for (const auto& c : { Case { 14, "Help..." }, Case { 28, "What's New" }, Case { 46, "Copy Window Report" },
+                           Case { 26, "Open Template..." }, Case { 27, "Save as Template..." }, Case { 41, "Video..." },
+                           Case { 17, "Visualizer  (O)" }, Case { 45, "Equation to MIDI...  (Y)" } })
+        EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
+}
+
 TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLoop)
 {
     editor->handleFileMenuResult (16);
@@ -111,6 +130,35 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     juce::String error;
     ASSERT_TRUE (other.loadStateBlock (block.getData(), (int) block.getSize(), error)) << error;
     EXPECT_EQ (other.getMainSequence().noteCount(), 0);
+}
+
+TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
+{
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    BuiltInSynthShell* shell = nullptr;
+    ParamMappingStrip* strip = nullptr;
+
+    for (auto* child : editor->getChildren())
+    {
+        if (auto* s = dynamic_cast<BuiltInSynthShell*> (child))
+            shell = s;
+
+        if (auto* m = dynamic_cast<ParamMappingStrip*> (child))
+            strip = m;
+    }
+
+    ASSERT_NE (shell, nullptr);
+    ASSERT_NE (strip, nullptr);
+    ASSERT_EQ (shell->getCurrentTab(), 1) << "the sampler's panel shows first";
+
+    editor->newWorkspace (true);
+    EXPECT_TRUE (shell->isVisible());
+    EXPECT_EQ (shell->getCurrentTab(), 0);
+    EXPECT_EQ (strip->headerName, "Velmora Synth");
+    EXPECT_EQ (strip->headerNote, "Fully MPE compatible out of the box");
+    EXPECT_EQ (strip->headerTier, 0);
+    EXPECT_FALSE (strip->isVisible());
 }
 
 TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)

@@ -1,5 +1,7 @@
 // A new Scrivet empties the sections of the document the processor owns.
 
+#include "ProcessorTestSupport.h"
+
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +43,23 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
 
     EXPECT_FALSE (p.getSampler().hasSample());
     EXPECT_FALSE (p.getSoundFontPlayer().isLoaded());
+}
+
+TEST (ProcessorDocumentReset, ANewWorkspaceDropsCustomNotesAndARackPresetWaitingForItsSynth)
+{
+    VelmoraAudioProcessor p;
+    auto& racks = VelmoraAudioProcessorTestAccess::racks (p);
+    racks.pendingRackState = std::make_unique<juce::XmlElement> ("Rack");
+    racks.pendingHostedState.append ("state", 5);
+
+    auto lists = p.getScrivetState().getLists();
+    lists.customNotes[60] = ScrivetCustomNote { "Kick", false, 0xFF112233u };
+    p.getScrivetState().setLists (lists);
+
+    p.resetToNewWorkspace();
+
+    EXPECT_EQ (racks.pendingRackState, nullptr);
+    EXPECT_TRUE (racks.pendingHostedState.isEmpty());
+    EXPECT_TRUE (p.getScrivetState().getLists().customNotes.empty());
+    EXPECT_EQ (p.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 }

@@ -24,6 +24,7 @@ public:
         p.preview.record.publish (record);
     }
     static rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n) { return p.rackSet.racks[(size_t) n]; }
+    static ProcessorRacks& racks (VelmoraAudioProcessor& p) { return p.rackSet; }
     static rack::RoutingCompiler& routingCompiler (VelmoraAudioProcessor& p) { return p.rackSet.routingCompiler; }
     static const std::map<juce::String, rack::ModuleEffect>& moduleEffects (VelmoraAudioProcessor& p)
     {
