@@ -133,6 +133,8 @@ TEST_F (LoomworkPageActions, LayerHooksSetTheLayerAndRecordOneStepEach)
         { "copy out", [&] { bridge().onSetCopyOutput (layer, 0, 3); }, [&] { return s.copyAudio[0].out.load() == 3; } },
         { "midi out", [&] { bridge().onSetLayerMidiOut (layer, 0, 2); },
           [&] { return s.midi.load() == 2 && s.out.load() == 0; } },
+        { "extra output", [&] { bridge().onSetExtraOutputRoute (layer, 3, 2); },
+          [&] { return processor.getRackLayer (layer).getBusDest (3) == 2; } },
         { "send", [&] { bridge().onSetFxSend (layer, 0.25f); }, [&] { return s.send.load() == 0.25f; } },
     };
 
