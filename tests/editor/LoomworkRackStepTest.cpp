@@ -140,3 +140,20 @@ TEST_F (LoomworkRackStep, TheGuideOpensOnceOnTheFirstShowingOfThePage)
     deliverPosted();
     EXPECT_EQ (guidesShown, 1);
 }
+
+TEST_F (LoomworkRackStep, ChoosingTheMainSynthShowsTheSynthListUntilASynthLoads)
+{
+    setRackOn (true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    editor->runTimerTick();
+    ASSERT_TRUE (page().isVisible());
+
+    bridge().onChooseSynth();
+    editor->runTimerTick();
+
+    EXPECT_TRUE (bridge().isRackPageSetAside());
+    EXPECT_FALSE (page().isVisible());
+    EXPECT_TRUE (hostedView()->isVisible());
+    EXPECT_TRUE (statuses.contains ("Loomwork: pick a synth in the list - it becomes layer 1"))
+        << statuses.joinIntoString ("|");
+}
