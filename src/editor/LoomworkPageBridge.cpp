@@ -78,6 +78,11 @@ LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
     const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     snapshot.inputSourceMask = (int) (input.sourcesSeen.load() & 0b1100u) | (standalone ? 0b0011 : 0b1011);
 
+    snapshot.learnMode = actions.getLearnTarget();
+    snapshot.learnLayer = actions.getLearnLayer();
+    snapshot.ccLanes = laneLabels.read (processor.getMainSequence());
+    snapshot.scaleText = loomworkKeyLabel (processor.getSettings());
+
     for (auto& layer : snapshot.layers)
         layer.mpeReady = actions.hooks.isMpeReadySynth == nullptr || actions.hooks.isMpeReadySynth (layer.synthName);
 

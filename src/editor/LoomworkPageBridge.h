@@ -2,6 +2,7 @@
 
 #include "editor/loomwork/LoomworkChannelsInUse.h"
 #include "editor/loomwork/LoomworkMpeCache.h"
+#include "editor/loomwork/LoomworkRackWide.h"
 #include "processor/LoomworkActions.h"
 #include "rack/page/LoomworkPageHost.h"
 
@@ -88,6 +89,9 @@ public:
     void onAddMidiLog (const juce::String& nodeId, int source) override { actions.addMonitor (nodeId, source, 1); }
     void onRemoveMonitor (int monitor) override { actions.removeMonitor (monitor); }
 
+    /** The choice after a new layer was added: "Auto-connect" keeps it wired, "No connections" unwires it. */
+    void askLayerConnections (int layer);
+
     /** Picking the main synth: the Sound page's synth browser shows instead of the rack page until a synth loads. */
     void onChooseSynth() override;
 
@@ -133,6 +137,7 @@ private:
     LoomworkActions::AddMenuListing wheelListing; ///< what the canvas wheel listed when it opened
     LoomworkMpeCache mpeCache;
     LoomworkChannelsInUse channelsInUse;
+    LoomworkLaneLabels laneLabels;
     bool rackWasDriving = false, rackPageSetAside = false, hostedViewHiddenByRack = false;
     juce::String rackPageSetAsideSynth; ///< the hosted synth's name when the page was set aside
 

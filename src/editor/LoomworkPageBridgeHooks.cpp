@@ -1,6 +1,8 @@
 #include "LoomworkPageBridge.h"
 
 #include "VelmoraAudioProcessorEditor.h"
+#include "WindowChrome.h"
+#include "app/ConfirmDialog.h"
 #include "hosting/PluginCatalog.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/LoomworkPage.h"
@@ -58,6 +60,7 @@ void LoomworkPageBridge::installWindowHooks()
     };
 
     h.setFxReturn = [this] (bool on) { actions.setFxReturn (on); };
+    h.askLayerConnections = [this] (int layer) { askLayerConnections (layer); };
 
     // A rack preset that needs its main synth: only a plug-in the catalogue lists is loaded.
     h.loadMainSynth = [this, &processor] (const juce::String& path)
@@ -68,6 +71,29 @@ void LoomworkPageBridge::installWindowHooks()
 
         editor.loadHostedPluginFile (path, false);
     };
+}
+
+void LoomworkPageBridge::askLayerConnections (int layer)
+{
+    const auto name = layer == 0 ? editor.getProcessor().getSynthHost().getPluginName()
+                                 : (actions.isLayerInUse (layer) ? actions.getLayerSynthName (layer) : juce::String());
+    auto dialog = std::make_unique<ConfirmDialog> (
+        "Connect " + name + "?",
+        "Auto-connect wires Velmora's notes and expression into it and its audio to Main - it plays every note at "
+        "once. No connections leaves it unwired, for you to wire it as you want.",
+        "Auto-connect", false, "No connections");
+
+    juce::WeakReference<LoomworkPageBridge> safe (this);
+    editor.showInWindowConfirmation (std::move (dialog),
+                                     [safe, layer] (bool autoConnect)
+                                     {
+                                         if (auto* bridge = safe.get())
+                                         {
+                                             removeOwnedChildAndDeleteLater (bridge->editor,
+                                                                             bridge->editor.inWindowAlert);
+                                             bridge->actions.finishLayerConnections (layer, autoConnect);
+                                         }
+                                     });
 }
 
 void LoomworkPageBridge::onChooseSynth()

@@ -2,6 +2,7 @@
 // rack and is one undo step.
 
 #include "EditorTestSupport.h"
+#include "app/ConfirmDialog.h"
 #include "processor/LoomworkActions.h"
 #include "processor/ProcessorTestSupport.h"
 #include "rack/LoomworkPage.h"
@@ -355,4 +356,24 @@ TEST_F (LoomworkPageActions, PortsCardsAndMonitorsSetTheirLayerSettingsOneStepEa
     bridge().onSetLayerInput (layer, 9, true); // no such input: nothing
     bridge().onSetLevelDb (layer, 14, 0, 0.0f); // no such copy: nothing
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
+}
+
+TEST_F (LoomworkPageActions, ANewLayerAsksHowToConnectIt)
+{
+    for (const bool autoConnect : { true, false })
+    {
+        const auto layer = addLayer();
+        statuses.clear();
+        bridge().getActions().hooks.askLayerConnections (layer);
+
+        auto* dialog = dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert());
+        ASSERT_NE (dialog, nullptr);
+        dialog->answer (autoConnect);
+
+        const auto name = "Loomwork: layer " + juce::String (layer + 1) + " - Recorder, ";
+        EXPECT_EQ (statuses.joinIntoString ("|"),
+                   name + (autoConnect ? "connected (every note)" : "unconnected - wire it on the canvas"));
+        EXPECT_EQ (settings (layer).notes.load(), autoConnect);
+        EXPECT_EQ (settings (layer).audio.load(), autoConnect);
+    }
 }

@@ -1,11 +1,16 @@
 // What the rack page's windows, menus and live values ask of the editor: hooks answered through the bridge, the
-// MPE-ready answers per synth name, and the channels the INPUT card lists.
+// MPE-ready answers per synth name, and the rack-wide values the INPUT card and the header show.
 
 #include "EditorTestSupport.h"
 #include "editor/loomwork/LoomworkChannelsInUse.h"
 #include "editor/loomwork/LoomworkMpeCache.h"
+#include "editor/loomwork/LoomworkRackWide.h"
+#include "model/NoteSequence.h"
 #include "playlist/Arrangement.h"
+#include "processor/ScrivetSettings.h"
 #include "rack/LoomworkPage.h"
+#include "tuning/KeySpelling.h"
+#include "tuning/ScaleType.h"
 
 namespace
 {
@@ -142,4 +147,52 @@ TEST_F (LoomworkPageHooks, TheSnapshotListsTheChannelsAndSourcesOfTheInput)
     EXPECT_EQ (snapshot.inputSourceMask, 0b1011) << "inside a host";
     ASSERT_FALSE (snapshot.layers.empty());
     EXPECT_TRUE (snapshot.layers[0].mpeReady) << "no synth on the main layer";
+}
+
+TEST (LoomworkLaneLabels, TheMainPatternsLanesAsTheInputCardNamesThem)
+{
+    NoteSequence main;
+    main.addLane (74, "Brightness");
+    main.addLane (7, "CC7");
+    main.addLane (-2, "Velocity lane");
+    main.addLane (-500, "Macro lane 1"); // a macro lane is no CC lane of the notes
+    LoomworkLaneLabels lanes;
+
+    const LoomworkLaneLabels::Labels expected { { "CC74 Brightness", 1 }, { "CC7", 1 }, { "Velocity lane", 1 } };
+    EXPECT_EQ (lanes.read (main), expected);
+
+    // Read again without a change of the lanes: the list is not built anew.
+    const auto builds = lanes.getBuildCount();
+    lanes.read (main);
+    EXPECT_EQ (lanes.getBuildCount(), builds);
+
+    main.addLane (1, "Wheel");
+    EXPECT_EQ (lanes.read (main).size(), 4u);
+    EXPECT_EQ (lanes.read (main).back().first, "CC1 Wheel");
+}
+
+TEST (LoomworkKeyLabel, TheScaleShowsOnlyWhileTheScrivetHighlightsIt)
+{
+    ScrivetSettings settings;
+    settings.scaleRoot.store (3);
+    settings.scaleMode.store (2);
+    EXPECT_EQ (loomworkKeyLabel (settings), "");
+
+    settings.scaleHighlight.store (true);
+    settings.scaleFlats.store (true);
+    EXPECT_EQ (loomworkKeyLabel (settings), spelledNoteName (3, true) + " Dor");
+    settings.scaleMode.store (40);
+    EXPECT_TRUE (loomworkKeyLabel (settings).endsWith (ScaleType::get (11).shortName));
+}
+
+TEST_F (LoomworkPageHooks, TheSnapshotShowsARunningLearn)
+{
+    auto snapshot = bridge().getSnapshot();
+    EXPECT_EQ (snapshot.learnMode, -1);
+    EXPECT_EQ (snapshot.learnLayer, -1);
+
+    bridge().getActions().startLayerParamLearn (0, 99, -1, 0.0);
+    snapshot = bridge().getSnapshot();
+    EXPECT_EQ (snapshot.learnMode, 99);
+    EXPECT_EQ (snapshot.learnLayer, 0);
 }
