@@ -15,6 +15,7 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
     , actions (e.getProcessor())
 {
     installActionHooks();
+    installWindowHooks();
 }
 
 void LoomworkPageBridge::installActionHooks()
@@ -65,13 +66,26 @@ void LoomworkPageBridge::showMenu (const LoomworkMenu& menu, juce::Rectangle<int
         showLoomworkMenu (menu, area, std::move (guarded));
 }
 
-void LoomworkPageBridge::runRackStep() { actions.runRackStep (juce::Time::getMillisecondCounterHiRes()); }
-
 LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
 {
     auto& processor = editor.getProcessor();
     auto snapshot = buildLoomworkSnapshot (processor);
     readLoomworkLiveData (processor, snapshot, getAppSettings().getBool ("rackFlow"));
+
+    const auto& input = processor.getRackRenderer().input;
+    snapshot.inputChannelMask = channelsInUse.compute (processor.getArrangement(), input.tagsSeen.load());
+    // Sources 0 and 1 always exist, source 3 (the host's MIDI) only inside a host; 2 and 3 once they played.
+    const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    snapshot.inputSourceMask = (int) (input.sourcesSeen.load() & 0b1100u) | (standalone ? 0b0011 : 0b1011);
+
+    snapshot.learnMode = actions.getLearnTarget();
+    snapshot.learnLayer = actions.getLearnLayer();
+    snapshot.ccLanes = laneLabels.read (processor.getMainSequence());
+    snapshot.scaleText = loomworkKeyLabel (processor.getSettings());
+
+    for (auto& layer : snapshot.layers)
+        layer.mpeReady = actions.hooks.isMpeReadySynth == nullptr || actions.hooks.isMpeReadySynth (layer.synthName);
+
     return snapshot;
 }
 

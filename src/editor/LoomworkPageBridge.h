@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/loomwork/LoomworkChannelsInUse.h"
+#include "editor/loomwork/LoomworkMpeCache.h"
+#include "editor/loomwork/LoomworkRackWide.h"
 #include "processor/LoomworkActions.h"
 #include "rack/page/LoomworkPageHost.h"
 
@@ -27,8 +30,16 @@ public:
 
     LoomworkActions& getActions() noexcept { return actions; }
 
-    /** The editor's rack step: learn, the layers' synth names, skipped plug-ins. */
+    /** The editor's rack step, first in each timer tick and after a rack action: the page-switch label, a
+        parameter learn, the layers' synth names, skipped plug-ins, and whether the rack page or the hosted
+        synth's own view fills the Sound page (the first showing of the rack page opens the guide once). */
     void runRackStep();
+
+    /** The user asked for the synth's own view instead of the rack page (a new synth brings the page back). */
+    void setRackPageSetAside (bool setAside);
+    bool isRackPageSetAside() const noexcept { return rackPageSetAside; }
+    /** The rack step hid the hosted synth's view to show the rack page. */
+    bool isHostedViewHiddenByRack() const noexcept { return hostedViewHiddenByRack; }
 
     LoomworkPageTypes::Snapshot getSnapshot() override;
     std::map<juce::String, juce::Point<float>> getCardPositions() override;
@@ -57,34 +68,13 @@ public:
     /** The bend range menu of a layer, below a screen area. */
     void showBendRangeMenu (int layer, juce::Rectangle<int> area);
 
-    // Rack actions still to come
     void onResetCardPositions() override { actions.tidyCards(); }
-    void onPresetsMenu (juce::Rectangle<int>) override { notAvailableYet(); }
     void onToggleMulticore() override;
-    void onExitRack() override { notAvailableYet(); }
-    void onChooseSynth() override { notAvailableYet(); }
-    void onOpenLayerWindow (int) override { notAvailableYet(); }
-    void onOpenCopyWindow (int, int) override { notAvailableYet(); }
-    void onSwapSynth (int) override { notAvailableYet(); }
-    void onCopyMenu (int, int, juce::Point<int>) override { notAvailableYet(); }
-    void onOpenEffectWindow (int, int) override { notAvailableYet(); }
-    void onOpenNodeWindow (const juce::String&) override { notAvailableYet(); }
-    void onEditInputCurve (int, int) override { notAvailableYet(); }
-    void onNoteFilterMenu (int, juce::Rectangle<int>) override { notAvailableYet(); }
-    void onModuleCardMenu (juce::Point<int>, const juce::String&) override { notAvailableYet(); }
-    void onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&, juce::Point<int>) override
-    {
-        notAvailableYet();
-    }
-    void onModuleAddMenu (const juce::String&, juce::Rectangle<int>) override { notAvailableYet(); }
     void onSetLayerInput (int layer, int input, bool on) override { actions.setLayerSignal (layer, input, on); }
-    void onSetInputRouteParam (int, int, int, float) override { notAvailableYet(); }
-    void onSetInputRouteSource (int, int, int) override { notAvailableYet(); }
-    void onAddInputRoute (int, int, int, int) override { notAvailableYet(); }
-    void onWireInputRoute (int, int, int, int, bool) override { notAvailableYet(); }
-    void onInputMenu (int, int, int, juce::Rectangle<int>) override { notAvailableYet(); }
-    void onSetEffectValue (int, int, int, float) override { notAvailableYet(); }
-    void onSetExtraOutputRoute (int, int, int) override { notAvailableYet(); }
+    void onSetExtraOutputRoute (int layer, int output, int target) override
+    {
+        actions.setChannelTarget (layer, output, target);
+    }
     void onUpdateMonitor (int monitor, const juce::String& nodeId, int source) override
     {
         actions.setMonitorSource (monitor, nodeId, source);
@@ -95,17 +85,49 @@ public:
     {
         actions.setMixValue (layer, copy, setting, value);
     }
-    void onMoveEffect (int, int, int) override { notAvailableYet(); }
-    void onSetCopies (int, int) override { notAvailableYet(); }
-    void onConfirmCopies (int, int) override { notAvailableYet(); }
-    void onSetOneInstance (int, bool) override { notAvailableYet(); }
     void onAddMonitor (const juce::String& nodeId, int source) override { actions.addMonitor (nodeId, source, 0); }
     void onAddMidiLog (const juce::String& nodeId, int source) override { actions.addMonitor (nodeId, source, 1); }
     void onRemoveMonitor (int monitor) override { actions.removeMonitor (monitor); }
 
+    /** The choice after a new layer was added: "Auto-connect" keeps it wired, "No connections" unwires it. */
+    void askLayerConnections (int layer);
+
+    /** Picking the main synth: the Sound page's synth browser shows instead of the rack page until a synth loads. */
+    void onChooseSynth() override;
+
+    // Windows, dialogs and menus of the rack that come with their own parts: each asks through the actions' hook
+    // when the editor has set it, and otherwise tells the user, on the status line, what is not available yet.
+    void onPresetsMenu (juce::Rectangle<int>) override;
+    void onExitRack() override;
+    void onOpenLayerWindow (int layer) override;
+    void onOpenCopyWindow (int layer, int copy) override;
+    void onSwapSynth (int layer) override;
+    void onCopyMenu (int layer, int copy, juce::Point<int>) override;
+    void onOpenEffectWindow (int target, int slot) override;
+    void onOpenNodeWindow (const juce::String& nodeId) override;
+    void onEditInputCurve (int layer, int route) override;
+    void onNoteFilterMenu (int layer, juce::Rectangle<int>) override;
+    void onModuleCardMenu (juce::Point<int>, const juce::String& cardId) override;
+    void onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&, juce::Point<int>) override;
+    void onModuleAddMenu (const juce::String&, juce::Rectangle<int>) override;
+    void onSetInputRouteParam (int, int, int, float) override;
+    void onSetInputRouteSource (int, int, int) override;
+    void onAddInputRoute (int, int, int, int) override;
+    void onWireInputRoute (int, int, int, int, bool) override;
+    void onInputMenu (int layer, int a, int b, juce::Rectangle<int>) override;
+    void onSetEffectValue (int, int, int, float) override;
+    void onMoveEffect (int, int, int) override;
+    void onSetCopies (int, int) override;
+    void onConfirmCopies (int, int) override;
+    void onSetOneInstance (int layer, bool on) override;
+
 private:
-    void notAvailableYet() { onStatus ("not available yet"); }
+    /** "Loomwork: " + what + " is not available yet" on the status line. */
+    void notAvailableYet (const juce::String& what);
     void installActionHooks();
+    void installWindowHooks();
+    void showPageOrSynthView();
+    void clearSetAsideOnNewSynth();
     void showMenu (const LoomworkMenu&, juce::Rectangle<int> area, std::function<void (int)> onResult);
     static juce::Rectangle<int> mouseArea();
 
@@ -113,6 +135,11 @@ private:
     LoomworkPage& page;
     LoomworkActions actions;
     LoomworkActions::AddMenuListing wheelListing; ///< what the canvas wheel listed when it opened
+    LoomworkMpeCache mpeCache;
+    LoomworkChannelsInUse channelsInUse;
+    LoomworkLaneLabels laneLabels;
+    bool rackWasDriving = false, rackPageSetAside = false, hostedViewHiddenByRack = false;
+    juce::String rackPageSetAsideSynth; ///< the hosted synth's name when the page was set aside
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

@@ -514,6 +514,9 @@ public:
     // ---- end of voice settings window ----
 
 private:
+    /** The rack step switches between the rack page and the hosted synth's view. */
+    friend class LoomworkPageBridge;
+
     //==============================================================================
     // ---- Editor timer: private (VelmoraAudioProcessorEditorTimer.cpp) ----
     void timerCallback() override;

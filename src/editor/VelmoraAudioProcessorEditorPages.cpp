@@ -82,6 +82,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     placeMappingControls();
     updateAutomationSidePanel();
     resized();
+
+    if (loomworkBridge != nullptr)
+        loomworkBridge->runRackStep();
+
     repaint();
     updateViewSwitchTip();
 }
@@ -132,6 +136,9 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
 
 juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
 {
+    if (processor.getRackDocument().on.load())
+        return "Loomwork";
+
     auto& host = processor.getSynthHost();
 
     if (host.isPluginReady())

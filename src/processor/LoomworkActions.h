@@ -110,6 +110,9 @@ public:
     /** Ends a running learn on that layer (a removed layer's learn ends with it). */
     void cancelLearn (int layer);
     bool isLearning() const noexcept { return learn.target >= 0; }
+    /** What a running learn fills (-1 none) and the layer it listens to (-1 while none runs). */
+    int getLearnTarget() const noexcept { return learn.target; }
+    int getLearnLayer() const noexcept { return learn.target >= 0 ? learn.layer : -1; }
     /** The learn listener of layers 1 to 7: the index of the parameter that moved. Any thread. */
     void noteLayerParameterMoved (int parameter) noexcept { learnedParamIndex.store (parameter); }
 

@@ -2,6 +2,7 @@
 // rack and is one undo step.
 
 #include "EditorTestSupport.h"
+#include "app/ConfirmDialog.h"
 #include "processor/LoomworkActions.h"
 #include "processor/ProcessorTestSupport.h"
 #include "rack/LoomworkPage.h"
@@ -133,6 +134,8 @@ TEST_F (LoomworkPageActions, LayerHooksSetTheLayerAndRecordOneStepEach)
         { "copy out", [&] { bridge().onSetCopyOutput (layer, 0, 3); }, [&] { return s.copyAudio[0].out.load() == 3; } },
         { "midi out", [&] { bridge().onSetLayerMidiOut (layer, 0, 2); },
           [&] { return s.midi.load() == 2 && s.out.load() == 0; } },
+        { "extra output", [&] { bridge().onSetExtraOutputRoute (layer, 3, 2); },
+          [&] { return processor.getRackLayer (layer).getBusDest (3) == 2; } },
         { "send", [&] { bridge().onSetFxSend (layer, 0.25f); }, [&] { return s.send.load() == 0.25f; } },
     };
 
@@ -353,4 +356,24 @@ TEST_F (LoomworkPageActions, PortsCardsAndMonitorsSetTheirLayerSettingsOneStepEa
     bridge().onSetLayerInput (layer, 9, true); // no such input: nothing
     bridge().onSetLevelDb (layer, 14, 0, 0.0f); // no such copy: nothing
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
+}
+
+TEST_F (LoomworkPageActions, ANewLayerAsksHowToConnectIt)
+{
+    for (const bool autoConnect : { true, false })
+    {
+        const auto layer = addLayer();
+        statuses.clear();
+        bridge().getActions().hooks.askLayerConnections (layer);
+
+        auto* dialog = dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert());
+        ASSERT_NE (dialog, nullptr);
+        dialog->answer (autoConnect);
+
+        const auto name = "Loomwork: layer " + juce::String (layer + 1) + " - Recorder, ";
+        EXPECT_EQ (statuses.joinIntoString ("|"),
+                   name + (autoConnect ? "connected (every note)" : "unconnected - wire it on the canvas"));
+        EXPECT_EQ (settings (layer).notes.load(), autoConnect);
+        EXPECT_EQ (settings (layer).audio.load(), autoConnect);
+    }
 }
