@@ -31,9 +31,23 @@ struct TieTables
 {
     std::array<bool, 128> held {}; ///< a note of the key runs over the window end
     std::array<double, 128> latest {}; ///< the latest window-relative end of a note over the loop-back point
+    double latestOfAll = -1.0;
 };
 
-void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, double H, double loopBack)
+/** The notes a schedule reads: all of them, or those at the given indices (in list order). */
+struct NoteSelection
+{
+    notestore::NoteListView notes;
+    const int* indices;
+    int count;
+
+    const NoteData& operator[] (int i) const noexcept
+    {
+        return indices != nullptr ? notes[(size_t) indices[i]] : notes[(size_t) i];
+    }
+};
+
+void fillTieTables (TieTables& tables, const NoteSelection& selection, double S, double H, double loopBack)
 {
     tables.held.fill (false);
     tables.latest.fill (-1.0);
@@ -41,8 +55,9 @@ void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, 
     const double m = H - tiny;
     const double o = (H - loopBack <= tiny ? 0.0 : loopBack) + tiny;
 
-    for (auto& note : notes)
+    for (int i = 0; i < selection.count; ++i)
     {
+        const auto& note = selection[i];
         const double x = note.start, d = note.length;
 
         if (note.ghosted || x + d <= S + startTolerance || x >= S + H)
@@ -56,7 +71,10 @@ void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, 
             tables.held[(size_t) key] = true;
 
         if (h <= o && e > o)
+        {
             tables.latest[(size_t) key] = std::max (tables.latest[(size_t) key], e);
+            tables.latestOfAll = std::max (tables.latestOfAll, e);
+        }
     }
 }
 
@@ -130,6 +148,15 @@ struct Schedule
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
 {
+    scheduleTriggerWindow (slot, window, notes, nullptr, 0, from, to, tieAtLoop, emitter, trace);
+}
+
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
+                            int numIndices, double from, double to, bool tieAtLoop, TriggerNoteEmitter& emitter,
+                            TriggerTrace* trace)
+{
+    const NoteSelection selection { notes, indices, indices != nullptr ? numIndices : (int) notes.size() };
+
     if (from < window.start)
         return;
 
@@ -138,7 +165,7 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
     TieTables tables;
 
     if (tie)
-        fillTieTables (tables, notes, S, H, window.loopBack);
+        fillTieTables (tables, selection, S, H, window.loopBack);
     else
         tables.latest.fill (-1.0);
 
@@ -177,8 +204,34 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
 
     const Schedule schedule { slot, window, from, to, tie, t, tables, emitter, trace };
 
-    for (auto& note : notes)
+    // The passes that can sound in the block: none starts at or after its end, and none whose every copy ends
+    // by its start (a tied copy may run a loop section past its pass, or on for good).
+    std::array<Pass, 8> passes {};
+    int numPasses = 0;
+
+    if (H > 0.0)
     {
+        const bool heldForGood = tie && tables.latestOfAll >= H - tiny;
+        const auto mayPlay = [&] (const Pass& pass)
+        {
+            const double lastEnd = ! tie ? pass.end : heldForGood ? heldOn : pass.end + t;
+            return pass.base < to && lastEnd > from;
+        };
+
+        if (const Pass first { 0, window.start, window.start + H, 0.0 }; mayPlay (first))
+            passes[(size_t) numPasses++] = first;
+
+        for (auto k = kStart; k <= kEnd && numPasses < (int) passes.size(); ++k)
+            if (const Pass pass { k, u + (double) (k - 1) * t, u + (double) k * t, b }; mayPlay (pass))
+                passes[(size_t) numPasses++] = pass;
+
+        if (numPasses == 0)
+            return;
+    }
+
+    for (int i = 0; i < selection.count; ++i)
+    {
+        const auto& note = selection[i];
         const double x = note.start, d = note.length;
 
         if (x + d <= S + startTolerance)
@@ -206,10 +259,8 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
         if (x >= S + H)
             continue;
 
-        schedule.emitInPass (note, g, relStart, relEnd, { 0, window.start, window.start + H, 0.0 });
-
-        for (auto k = kStart; k <= kEnd; ++k)
-            schedule.emitInPass (note, g, relStart, relEnd, { k, u + (double) (k - 1) * t, u + (double) k * t, b });
+        for (int p = 0; p < numPasses; ++p)
+            schedule.emitInPass (note, g, relStart, relEnd, passes[(size_t) p]);
     }
 }
 

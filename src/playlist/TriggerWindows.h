@@ -81,6 +81,11 @@ public:
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
 
+/** The same, reading only the notes at the indices (ascending; the others would play nothing in the window). */
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
+                            int numIndices, double from, double to, bool tieAtLoop, TriggerNoteEmitter& emitter,
+                            TriggerTrace* trace = nullptr);
+
 /** The same for a list of notes (the bakes' copies). */
 inline void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes,
                                    double from, double to, bool tieAtLoop, TriggerNoteEmitter& emitter,

@@ -473,6 +473,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         midiInputs.markNote (ring.bytes, ring.size, 1);
     }
 
+    liveInput.followVoiceKey (hostMidi);
+
     // The learn of a trigger key takes the block's first note-on, else the first the roll's keys queued.
     triggerCues.captureTriggerLearn (hostMidi,
                                      [this] (int& note, int& channel)
@@ -513,6 +515,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         channelRotation.run (buffers.outMidi, s.midiOutputMode.load() == 0 && s.multiChannelOut.load(),
                              s.multiChLo.load(), s.multiChHi.load(), s.bendSetup.load() != 2,
                              s.mpePitchBendRange.load());
+        liveInput.captureOutputExpression (buffers.outMidi);
 
         // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
         while (uiMidiRing.pop (ring))
