@@ -91,7 +91,7 @@ struct Schedule
     const TriggerWindow& window;
     double from, to;
     bool tie;
-    double loopSection;
+    double loopSection, loopBack; ///< the repeats' section and where they restart (window-relative)
     const TieTables& tables;
     TriggerNoteEmitter& emitter;
     TriggerTrace* trace;
@@ -120,26 +120,29 @@ struct Schedule
         if (b >= relEnd || relStart >= H)
             return;
 
+        // A copy that would start at or after the block's end plays nothing in it.
+        const double appear = pass.base + std::max (relStart - b, 0.0);
+        const double start = std::max (window.appearFloor, appear);
+
+        if (start >= to)
+            return;
+
         const int key = keyOf (note);
 
         if (tie && pass.index > 0 && relStart <= b + tiny && tables.held[(size_t) key])
             return;
 
-        const double appear = pass.base + std::max (relStart - b, 0.0);
         const double sourceStart = appear - (std::max (b - relStart, 0.0) + g);
         double gate = pass.end;
         double end = std::min (pass.end, sourceStart + note.length);
         const double latest = tables.latest[(size_t) key];
 
         if (tie && relStart < H - tiny && relEnd >= H - tiny && latest >= 0.0)
-            gate = end = latest >= H - tiny ? heldOn : pass.end + std::min (latest - b, loopSection);
+            // A tied note sounds on into the next pass, which restarts at the loop-back point, for as long as
+            // the note over that point lasts.
+            gate = end = latest >= H - tiny ? heldOn : pass.end + std::min (latest - loopBack, loopSection);
 
-        if (end <= from)
-            return;
-
-        const double start = std::max (window.appearFloor, appear);
-
-        if (start < to)
+        if (end > from)
             emit (note, sourceStart, start, gate, end, pass.index);
     }
 };
@@ -202,7 +205,7 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
         }
     }
 
-    const Schedule schedule { slot, window, from, to, tie, t, tables, emitter, trace };
+    const Schedule schedule { slot, window, from, to, tie, t, b, tables, emitter, trace };
 
     // The passes that can sound in the block: none starts at or after its end, and none whose every copy ends
     // by its start (a tied copy may run a loop section past its pass, or on for good).
