@@ -146,7 +146,157 @@ struct Schedule
             emit (note, sourceStart, start, gate, end, pass.index);
     }
 };
+
+void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelection& selection, double from, double to,
+                        bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace, TriggerWindowPlan* plan,
+                        std::uint64_t generation);
 } // namespace
+
+void TriggerWindowPlan::reserve (int numNotes)
+{
+    if (numNotes <= capacity)
+        return;
+
+    for (auto& kind : kinds)
+    {
+        kind.spans.resize ((size_t) numNotes);
+        kind.unbounded.resize ((size_t) numNotes);
+    }
+
+    picks.resize ((size_t) numNotes * 8);
+    capacity = numNotes;
+    valid = false;
+}
+
+/** The plan's work, with the schedule's own types. */
+struct TriggerWindowPlanAccess
+{
+    static constexpr double slack = 1.0e-7; // the spans are bounds; the pass itself decides
+
+    static bool fits (const TriggerWindowPlan& plan, std::uint64_t generation, const TriggerWindow& w, bool tie)
+    {
+        return plan.valid && plan.generation == generation && plan.sourceBeat == w.sourceBeat && plan.length == w.length
+               && plan.loopBack == w.loopBack && plan.looping == w.looping && plan.tied == tie;
+    }
+
+    static void takeTables (const TriggerWindowPlan& plan, TieTables& tables)
+    {
+        tables.held = plan.held;
+        tables.latest = plan.latest;
+        tables.latestOfAll = plan.latestOfAll;
+    }
+
+    /** Where each note can sound in a first pass (kind 0) and in a repeat (kind 1), by the pass's own rules. */
+    static void build (TriggerWindowPlan& plan, std::uint64_t generation, const TriggerWindow& w, bool tie,
+                       const NoteSelection& selection, const TieTables& tables, double loopSection, double loopBack)
+    {
+        const double S = w.sourceBeat, H = w.length;
+        const bool repeats = w.looping && loopSection > tiny;
+
+        for (auto& kind : plan.kinds)
+        {
+            kind.numSpans = kind.numUnbounded = 0;
+            kind.widest = 0.0;
+        }
+
+        for (int i = 0; i < selection.count; ++i)
+        {
+            const auto& note = selection[i];
+            const double x = note.start, d = note.length;
+
+            if (x + d <= S + startTolerance || x >= S + H)
+                continue;
+
+            const double g = std::max (S - x, 0.0);
+            const double relStart = std::max (S, x) - S;
+            const double relEnd = d - g + relStart;
+            const int key = keyOf (note);
+            const double latest = tables.latest[(size_t) key];
+            const bool extends = tie && relStart < H - tiny && relEnd >= H - tiny && latest >= 0.0;
+
+            for (int k = 0; k < (repeats ? 2 : 1); ++k)
+            {
+                const double b = k == 0 ? 0.0 : loopBack;
+                const double passLength = k == 0 ? H : loopSection;
+
+                if (b >= relEnd || relStart >= H)
+                    continue;
+
+                if (k > 0 && tie && relStart <= b + tiny && tables.held[(size_t) key])
+                    continue;
+
+                auto& kind = plan.kinds[(size_t) k];
+                const double from = std::max (relStart - b, 0.0);
+
+                if (extends && latest >= H - tiny)
+                {
+                    kind.unbounded[(size_t) kind.numUnbounded++] = { from, heldOn, i };
+                    continue;
+                }
+
+                const double to = extends ? passLength + std::min (latest - loopBack, loopSection)
+                                          : std::min (passLength, relEnd - b);
+                kind.spans[(size_t) kind.numSpans++] = { from, to, i };
+                kind.widest = std::max (kind.widest, to - from);
+            }
+        }
+
+        for (auto& kind : plan.kinds)
+            std::sort (kind.spans.begin(), kind.spans.begin() + kind.numSpans,
+                       [] (const TriggerWindowPlan::Span& a, const TriggerWindowPlan::Span& b)
+                       { return a.from < b.from || (a.from == b.from && a.ordinal < b.ordinal); });
+
+        plan.held = tables.held;
+        plan.latest = tables.latest;
+        plan.latestOfAll = tables.latestOfAll;
+        plan.generation = generation;
+        plan.sourceBeat = S;
+        plan.length = H;
+        plan.loopBack = w.loopBack;
+        plan.looping = w.looping;
+        plan.tied = tie;
+        plan.valid = true;
+    }
+
+    /** The notes near the block in each pass, then each in note order and pass order, as a full read would. */
+    static void emitPicks (TriggerWindowPlan& plan, const NoteSelection& selection, const Pass* passes, int numPasses,
+                           double from, double to, const Schedule& schedule)
+    {
+        int numPicks = 0;
+
+        for (int p = 0; p < numPasses; ++p)
+        {
+            const auto& pass = passes[p];
+            const auto& kind = plan.kinds[pass.index == 0 ? 0 : 1];
+            const double lo = from - pass.base, hi = to - pass.base;
+            const auto first =
+                std::lower_bound (kind.spans.begin(), kind.spans.begin() + kind.numSpans, lo - kind.widest - slack,
+                                  [] (const TriggerWindowPlan::Span& s, double v) { return s.from < v; });
+
+            for (auto it = first; it != kind.spans.begin() + kind.numSpans && it->from < hi + slack; ++it)
+                if (it->to > lo - slack)
+                    plan.picks[(size_t) numPicks++] = (std::uint32_t) it->ordinal * 8u + (std::uint32_t) p;
+
+            for (int u = 0; u < kind.numUnbounded; ++u)
+                if (kind.unbounded[(size_t) u].from < hi + slack)
+                    plan.picks[(size_t) numPicks++] =
+                        (std::uint32_t) kind.unbounded[(size_t) u].ordinal * 8u + (std::uint32_t) p;
+        }
+
+        std::sort (plan.picks.begin(), plan.picks.begin() + numPicks);
+        const double S = schedule.window.sourceBeat;
+
+        for (int n = 0; n < numPicks; ++n)
+        {
+            const auto pick = plan.picks[(size_t) n];
+            const auto& note = selection[(int) (pick / 8u)];
+            const double x = note.start, d = note.length;
+            const double g = std::max (S - x, 0.0);
+            const double relStart = std::max (S, x) - S;
+            schedule.emitInPass (note, g, relStart, d - g + relStart, passes[pick % 8u]);
+        }
+    }
+};
 
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
@@ -159,15 +309,37 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
                             TriggerTrace* trace)
 {
     const NoteSelection selection { notes, indices, indices != nullptr ? numIndices : (int) notes.size() };
+    scheduleSelection (slot, window, selection, from, to, tieAtLoop, emitter, trace, nullptr, 0);
+}
 
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
+                            int numIndices, std::uint64_t generation, TriggerWindowPlan& plan, double from, double to,
+                            bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
+{
+    const NoteSelection selection { notes, indices, indices != nullptr ? numIndices : (int) notes.size() };
+    const auto usable = indices != nullptr && selection.count <= plan.room();
+    scheduleSelection (slot, window, selection, from, to, tieAtLoop, emitter, trace, usable ? &plan : nullptr,
+                       generation);
+}
+
+namespace
+{
+void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelection& selection, double from, double to,
+                        bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace, TriggerWindowPlan* plan,
+                        std::uint64_t generation)
+{
     if (from < window.start)
         return;
 
     const double S = window.sourceBeat, H = window.length;
     const bool tie = tieAtLoop && window.looping && H > 0.0;
     TieTables tables;
+    const auto planned = plan != nullptr && H > 0.0;
+    const auto fresh = planned && TriggerWindowPlanAccess::fits (*plan, generation, window, tie);
 
-    if (tie)
+    if (fresh)
+        TriggerWindowPlanAccess::takeTables (*plan, tables);
+    else if (tie)
         fillTieTables (tables, selection, S, H, window.loopBack);
     else
         tables.latest.fill (-1.0);
@@ -228,8 +400,17 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
             if (const Pass pass { k, u + (double) (k - 1) * t, u + (double) k * t, b }; mayPlay (pass))
                 passes[(size_t) numPasses++] = pass;
 
+        if (planned && ! fresh)
+            TriggerWindowPlanAccess::build (*plan, generation, window, tie, selection, tables, t, b);
+
         if (numPasses == 0)
             return;
+
+        if (planned)
+        {
+            TriggerWindowPlanAccess::emitPicks (*plan, selection, passes.data(), numPasses, from, to, schedule);
+            return;
+        }
     }
 
     for (int i = 0; i < selection.count; ++i)
@@ -266,6 +447,8 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
             schedule.emitInPass (note, g, relStart, relEnd, passes[(size_t) p]);
     }
 }
+
+} // namespace
 
 double triggerAutoLength (notestore::NoteListView notes, double beat, double barLength) noexcept
 {

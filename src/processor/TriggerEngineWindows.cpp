@@ -111,8 +111,12 @@ bool TriggerEngine::renderWindows (notestore::NoteListView notes, double blockSt
         window.key = slot.key;
         window.velocity = slot.velocity;
         const auto candidates = windowCopies.windowCandidates (i, tag, notes, slot.cueBeat, slot.length);
-        scheduleTriggerWindow (i, window, notes, candidates.indices, candidates.count, blockStart, blockEnd, tieAtLoop,
-                               emitter, trace);
+        if (candidates.plan != nullptr && candidates.indices != nullptr)
+            scheduleTriggerWindow (i, window, notes, candidates.indices, candidates.count, candidates.generation,
+                                   *candidates.plan, blockStart, blockEnd, tieAtLoop, emitter, trace);
+        else
+            scheduleTriggerWindow (i, window, notes, candidates.indices, candidates.count, blockStart, blockEnd,
+                                   tieAtLoop, emitter, trace);
     }
 
     const auto copies = windowCopies.size();

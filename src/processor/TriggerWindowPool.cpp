@@ -79,6 +79,7 @@ void TriggerWindowPool::grow()
         for (auto& list : candidateLists)
         {
             list.indices.resize (listCount);
+            list.plan.reserve ((int) listCount);
             list.count = -1;
         }
     }
@@ -305,13 +306,14 @@ TriggerWindowPool::Candidates TriggerWindowPool::windowCandidates (int slot, con
         }
 
         list.count = found;
+        ++list.generation;
         list.tag = tag;
         list.listSize = n;
         list.sourceBeat = sourceBeat;
         list.length = length;
     }
 
-    return { list.indices.data(), list.count };
+    return { list.indices.data(), list.count, list.generation, &list.plan };
 }
 
 bool TriggerWindowPool::filterNotes (notestore::NoteListView notes, double from, double to) noexcept

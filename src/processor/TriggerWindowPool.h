@@ -2,6 +2,7 @@
 
 #include "model/NoteData.h"
 #include "model/SharedNoteList.h"
+#include "playlist/TriggerWindows.h"
 
 #include <array>
 #include <atomic>
@@ -106,6 +107,8 @@ public:
     {
         const int* indices = nullptr;
         int count = 0;
+        std::uint64_t generation = 0; ///< changes whenever the indices are made again
+        TriggerWindowPlan* plan = nullptr; ///< the slot's schedule plan
     };
 
     Candidates windowCandidates (int slot, const TriggerNotesTag& tag, notestore::NoteListView notes, double sourceBeat,
@@ -146,6 +149,8 @@ private:
     {
         std::vector<int> indices;
         int count = -1; ///< -1: not made
+        std::uint64_t generation = 0;
+        TriggerWindowPlan plan;
         TriggerNotesTag tag;
         std::size_t listSize = 0;
         double sourceBeat = 0.0, length = 0.0;

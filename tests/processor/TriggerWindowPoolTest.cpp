@@ -305,7 +305,7 @@ std::vector<Emitted> referenceWindow (int slot, const TriggerWindow& w, const st
 }
 } // namespace
 
-TEST (TriggerWindowPool, WindowsReadFromTheCandidatesPlayWhatEveryPassOfEveryNoteGives)
+TEST (TriggerWindowPool, WindowsReadFromTheCandidatesOrAKeptPlanPlayWhatEveryPassOfEveryNoteGives)
 {
     juce::Random random (2814);
     PoolRig rig;
@@ -339,17 +339,23 @@ TEST (TriggerWindowPool, WindowsReadFromTheCandidatesPlayWhatEveryPassOfEveryNot
                                                            window.sourceBeat, window.length);
         ASSERT_NE (candidates.indices, nullptr);
 
+        TriggerWindowPlan plan;
+        plan.reserve (64);
+
         for (double from = window.start; from < window.start + 30.0; from += 0.171)
         {
             for (const double span : { 0.00267, 0.0625, 0.6 })
             {
-                Collect all, picked;
+                Collect all, picked, planned;
                 scheduleTriggerWindow (3, window, view, from, from + span, tie, all);
                 scheduleTriggerWindow (3, window, view, candidates.indices, candidates.count, from, from + span, tie,
                                        picked);
+                scheduleTriggerWindow (3, window, view, candidates.indices, candidates.count, candidates.generation,
+                                       plan, from, from + span, tie, planned); // the plan made once, then kept
                 const auto expected = referenceWindow (3, window, notes, from, from + span, tie);
                 ASSERT_EQ (all.out, expected) << "round " << round << " from " << from << " span " << span;
                 ASSERT_EQ (picked.out, expected) << "round " << round << " from " << from << " span " << span;
+                ASSERT_EQ (planned.out, expected) << "round " << round << " from " << from << " span " << span;
             }
         }
     }
