@@ -646,3 +646,14 @@ void PluginCatalog::reclassifyEntries (juce::Array<PluginListEntry>& list)
             applyTierOverride (entry, overrides);
     }
 }
+
+juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue, int tier)
+{
+    juce::Array<PluginListEntry> result;
+
+    for (const auto& entry : catalogue.getEntries())
+        if (entry.tier == tier)
+            result.add (entry);
+
+    return result;
+}

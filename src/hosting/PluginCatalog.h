@@ -170,3 +170,6 @@ struct QuickScanShare
 
 QuickScanShare& getQuickScanShare();
 void publishQuickResults (const juce::String& signature, const juce::Array<PluginListEntry>& entries);
+
+/** Copies of the catalogue's entries of one tier, in catalogue order (taken under the catalogue's lock). */
+juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue, int tier);

@@ -241,6 +241,13 @@ public:
     {
     }
 
+    /** A bare array of note pointers (no identity). */
+    NoteListView (const NotePtr* pointers, int numNotes) noexcept
+        : shared (pointers)
+        , count (pointers != nullptr && numNotes > 0 ? (std::size_t) numNotes : 0)
+    {
+    }
+
     NoteListView (const NoteList& list) noexcept
         : contiguous (list.data())
         , count (list.size())

@@ -31,9 +31,23 @@ struct TieTables
 {
     std::array<bool, 128> held {}; ///< a note of the key runs over the window end
     std::array<double, 128> latest {}; ///< the latest window-relative end of a note over the loop-back point
+    double latestOfAll = -1.0;
 };
 
-void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, double H, double loopBack)
+/** The notes a schedule reads: all of them, or those at the given indices (in list order). */
+struct NoteSelection
+{
+    notestore::NoteListView notes;
+    const int* indices;
+    int count;
+
+    const NoteData& operator[] (int i) const noexcept
+    {
+        return indices != nullptr ? notes[(size_t) indices[i]] : notes[(size_t) i];
+    }
+};
+
+void fillTieTables (TieTables& tables, const NoteSelection& selection, double S, double H, double loopBack)
 {
     tables.held.fill (false);
     tables.latest.fill (-1.0);
@@ -41,8 +55,9 @@ void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, 
     const double m = H - tiny;
     const double o = (H - loopBack <= tiny ? 0.0 : loopBack) + tiny;
 
-    for (auto& note : notes)
+    for (int i = 0; i < selection.count; ++i)
     {
+        const auto& note = selection[i];
         const double x = note.start, d = note.length;
 
         if (note.ghosted || x + d <= S + startTolerance || x >= S + H)
@@ -56,7 +71,10 @@ void fillTieTables (TieTables& tables, notestore::NoteListView notes, double S, 
             tables.held[(size_t) key] = true;
 
         if (h <= o && e > o)
+        {
             tables.latest[(size_t) key] = std::max (tables.latest[(size_t) key], e);
+            tables.latestOfAll = std::max (tables.latestOfAll, e);
+        }
     }
 }
 
@@ -73,7 +91,7 @@ struct Schedule
     const TriggerWindow& window;
     double from, to;
     bool tie;
-    double loopSection;
+    double loopSection, loopBack; ///< the repeats' section and where they restart (window-relative)
     const TieTables& tables;
     TriggerNoteEmitter& emitter;
     TriggerTrace* trace;
@@ -102,33 +120,213 @@ struct Schedule
         if (b >= relEnd || relStart >= H)
             return;
 
+        // A copy that would start at or after the block's end plays nothing in it.
+        const double appear = pass.base + std::max (relStart - b, 0.0);
+        const double start = std::max (window.appearFloor, appear);
+
+        if (start >= to)
+            return;
+
         const int key = keyOf (note);
 
         if (tie && pass.index > 0 && relStart <= b + tiny && tables.held[(size_t) key])
             return;
 
-        const double appear = pass.base + std::max (relStart - b, 0.0);
         const double sourceStart = appear - (std::max (b - relStart, 0.0) + g);
         double gate = pass.end;
         double end = std::min (pass.end, sourceStart + note.length);
         const double latest = tables.latest[(size_t) key];
 
         if (tie && relStart < H - tiny && relEnd >= H - tiny && latest >= 0.0)
-            gate = end = latest >= H - tiny ? heldOn : pass.end + std::min (latest - b, loopSection);
+            // A tied note sounds on into the next pass, which restarts at the loop-back point, for as long as
+            // the note over that point lasts.
+            gate = end = latest >= H - tiny ? heldOn : pass.end + std::min (latest - loopBack, loopSection);
 
-        if (end <= from)
-            return;
-
-        const double start = std::max (window.appearFloor, appear);
-
-        if (start < to)
+        if (end > from)
             emit (note, sourceStart, start, gate, end, pass.index);
     }
 };
+
+void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelection& selection, double from, double to,
+                        bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace, TriggerWindowPlan* plan,
+                        std::uint64_t generation);
 } // namespace
+
+void TriggerWindowPlan::reserve (int numNotes)
+{
+    if (numNotes <= capacity)
+        return;
+
+    for (auto& kind : kinds)
+    {
+        kind.spans.resize ((size_t) numNotes);
+        kind.unbounded.resize ((size_t) numNotes);
+    }
+
+    picks.resize ((size_t) numNotes * 8);
+    capacity = numNotes;
+    valid = false;
+}
+
+/** The plan's work, with the schedule's own types. */
+struct TriggerWindowPlanAccess
+{
+    static constexpr double slack = 1.0e-7; // the spans are bounds; the pass itself decides
+
+    static bool fits (const TriggerWindowPlan& plan, std::uint64_t generation, const TriggerWindow& w, bool tie)
+    {
+        return plan.valid && plan.generation == generation && plan.sourceBeat == w.sourceBeat && plan.length == w.length
+               && plan.loopBack == w.loopBack && plan.looping == w.looping && plan.tied == tie;
+    }
+
+    static void takeTables (const TriggerWindowPlan& plan, TieTables& tables)
+    {
+        tables.held = plan.held;
+        tables.latest = plan.latest;
+        tables.latestOfAll = plan.latestOfAll;
+    }
+
+    /** Where each note can sound in a first pass (kind 0) and in a repeat (kind 1), by the pass's own rules. */
+    static void build (TriggerWindowPlan& plan, std::uint64_t generation, const TriggerWindow& w, bool tie,
+                       const NoteSelection& selection, const TieTables& tables, double loopSection, double loopBack)
+    {
+        const double S = w.sourceBeat, H = w.length;
+        const bool repeats = w.looping && loopSection > tiny;
+
+        for (auto& kind : plan.kinds)
+        {
+            kind.numSpans = kind.numUnbounded = 0;
+            kind.widest = 0.0;
+        }
+
+        for (int i = 0; i < selection.count; ++i)
+        {
+            const auto& note = selection[i];
+            const double x = note.start, d = note.length;
+
+            if (x + d <= S + startTolerance || x >= S + H)
+                continue;
+
+            const double g = std::max (S - x, 0.0);
+            const double relStart = std::max (S, x) - S;
+            const double relEnd = d - g + relStart;
+            const int key = keyOf (note);
+            const double latest = tables.latest[(size_t) key];
+            const bool extends = tie && relStart < H - tiny && relEnd >= H - tiny && latest >= 0.0;
+
+            for (int k = 0; k < (repeats ? 2 : 1); ++k)
+            {
+                const double b = k == 0 ? 0.0 : loopBack;
+                const double passLength = k == 0 ? H : loopSection;
+
+                if (b >= relEnd || relStart >= H)
+                    continue;
+
+                if (k > 0 && tie && relStart <= b + tiny && tables.held[(size_t) key])
+                    continue;
+
+                auto& kind = plan.kinds[(size_t) k];
+                const double from = std::max (relStart - b, 0.0);
+
+                if (extends && latest >= H - tiny)
+                {
+                    kind.unbounded[(size_t) kind.numUnbounded++] = { from, heldOn, i };
+                    continue;
+                }
+
+                const double to = extends ? passLength + std::min (latest - loopBack, loopSection)
+                                          : std::min (passLength, relEnd - b);
+                kind.spans[(size_t) kind.numSpans++] = { from, to, i };
+                kind.widest = std::max (kind.widest, to - from);
+            }
+        }
+
+        for (auto& kind : plan.kinds)
+            std::sort (kind.spans.begin(), kind.spans.begin() + kind.numSpans,
+                       [] (const TriggerWindowPlan::Span& a, const TriggerWindowPlan::Span& b)
+                       { return a.from < b.from || (a.from == b.from && a.ordinal < b.ordinal); });
+
+        plan.held = tables.held;
+        plan.latest = tables.latest;
+        plan.latestOfAll = tables.latestOfAll;
+        plan.generation = generation;
+        plan.sourceBeat = S;
+        plan.length = H;
+        plan.loopBack = w.loopBack;
+        plan.looping = w.looping;
+        plan.tied = tie;
+        plan.valid = true;
+    }
+
+    /** The notes near the block in each pass, then each in note order and pass order, as a full read would. */
+    static void emitPicks (TriggerWindowPlan& plan, const NoteSelection& selection, const Pass* passes, int numPasses,
+                           double from, double to, const Schedule& schedule)
+    {
+        int numPicks = 0;
+
+        for (int p = 0; p < numPasses; ++p)
+        {
+            const auto& pass = passes[p];
+            const auto& kind = plan.kinds[pass.index == 0 ? 0 : 1];
+            const double lo = from - pass.base, hi = to - pass.base;
+            const auto first =
+                std::lower_bound (kind.spans.begin(), kind.spans.begin() + kind.numSpans, lo - kind.widest - slack,
+                                  [] (const TriggerWindowPlan::Span& s, double v) { return s.from < v; });
+
+            for (auto it = first; it != kind.spans.begin() + kind.numSpans && it->from < hi + slack; ++it)
+                if (it->to > lo - slack)
+                    plan.picks[(size_t) numPicks++] = (std::uint32_t) it->ordinal * 8u + (std::uint32_t) p;
+
+            for (int u = 0; u < kind.numUnbounded; ++u)
+                if (kind.unbounded[(size_t) u].from < hi + slack)
+                    plan.picks[(size_t) numPicks++] =
+                        (std::uint32_t) kind.unbounded[(size_t) u].ordinal * 8u + (std::uint32_t) p;
+        }
+
+        std::sort (plan.picks.begin(), plan.picks.begin() + numPicks);
+        const double S = schedule.window.sourceBeat;
+
+        for (int n = 0; n < numPicks; ++n)
+        {
+            const auto pick = plan.picks[(size_t) n];
+            const auto& note = selection[(int) (pick / 8u)];
+            const double x = note.start, d = note.length;
+            const double g = std::max (S - x, 0.0);
+            const double relStart = std::max (S, x) - S;
+            schedule.emitInPass (note, g, relStart, d - g + relStart, passes[pick % 8u]);
+        }
+    }
+};
 
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
+{
+    scheduleTriggerWindow (slot, window, notes, nullptr, 0, from, to, tieAtLoop, emitter, trace);
+}
+
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
+                            int numIndices, double from, double to, bool tieAtLoop, TriggerNoteEmitter& emitter,
+                            TriggerTrace* trace)
+{
+    const NoteSelection selection { notes, indices, indices != nullptr ? numIndices : (int) notes.size() };
+    scheduleSelection (slot, window, selection, from, to, tieAtLoop, emitter, trace, nullptr, 0);
+}
+
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
+                            int numIndices, std::uint64_t generation, TriggerWindowPlan& plan, double from, double to,
+                            bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
+{
+    const NoteSelection selection { notes, indices, indices != nullptr ? numIndices : (int) notes.size() };
+    const auto usable = indices != nullptr && selection.count <= plan.room();
+    scheduleSelection (slot, window, selection, from, to, tieAtLoop, emitter, trace, usable ? &plan : nullptr,
+                       generation);
+}
+
+namespace
+{
+void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelection& selection, double from, double to,
+                        bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace, TriggerWindowPlan* plan,
+                        std::uint64_t generation)
 {
     if (from < window.start)
         return;
@@ -136,9 +334,13 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
     const double S = window.sourceBeat, H = window.length;
     const bool tie = tieAtLoop && window.looping && H > 0.0;
     TieTables tables;
+    const auto planned = plan != nullptr && H > 0.0;
+    const auto fresh = planned && TriggerWindowPlanAccess::fits (*plan, generation, window, tie);
 
-    if (tie)
-        fillTieTables (tables, notes, S, H, window.loopBack);
+    if (fresh)
+        TriggerWindowPlanAccess::takeTables (*plan, tables);
+    else if (tie)
+        fillTieTables (tables, selection, S, H, window.loopBack);
     else
         tables.latest.fill (-1.0);
 
@@ -175,10 +377,45 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
         }
     }
 
-    const Schedule schedule { slot, window, from, to, tie, t, tables, emitter, trace };
+    const Schedule schedule { slot, window, from, to, tie, t, b, tables, emitter, trace };
 
-    for (auto& note : notes)
+    // The passes that can sound in the block: none starts at or after its end, and none whose every copy ends
+    // by its start (a tied copy may run a loop section past its pass, or on for good).
+    std::array<Pass, 8> passes {};
+    int numPasses = 0;
+
+    if (H > 0.0)
     {
+        const bool heldForGood = tie && tables.latestOfAll >= H - tiny;
+        const auto mayPlay = [&] (const Pass& pass)
+        {
+            const double lastEnd = ! tie ? pass.end : heldForGood ? heldOn : pass.end + t;
+            return pass.base < to && lastEnd > from;
+        };
+
+        if (const Pass first { 0, window.start, window.start + H, 0.0 }; mayPlay (first))
+            passes[(size_t) numPasses++] = first;
+
+        for (auto k = kStart; k <= kEnd && numPasses < (int) passes.size(); ++k)
+            if (const Pass pass { k, u + (double) (k - 1) * t, u + (double) k * t, b }; mayPlay (pass))
+                passes[(size_t) numPasses++] = pass;
+
+        if (planned && ! fresh)
+            TriggerWindowPlanAccess::build (*plan, generation, window, tie, selection, tables, t, b);
+
+        if (numPasses == 0)
+            return;
+
+        if (planned)
+        {
+            TriggerWindowPlanAccess::emitPicks (*plan, selection, passes.data(), numPasses, from, to, schedule);
+            return;
+        }
+    }
+
+    for (int i = 0; i < selection.count; ++i)
+    {
+        const auto& note = selection[i];
         const double x = note.start, d = note.length;
 
         if (x + d <= S + startTolerance)
@@ -206,12 +443,12 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
         if (x >= S + H)
             continue;
 
-        schedule.emitInPass (note, g, relStart, relEnd, { 0, window.start, window.start + H, 0.0 });
-
-        for (auto k = kStart; k <= kEnd; ++k)
-            schedule.emitInPass (note, g, relStart, relEnd, { k, u + (double) (k - 1) * t, u + (double) k * t, b });
+        for (int p = 0; p < numPasses; ++p)
+            schedule.emitInPass (note, g, relStart, relEnd, passes[(size_t) p]);
     }
 }
+
+} // namespace
 
 double triggerAutoLength (notestore::NoteListView notes, double beat, double barLength) noexcept
 {

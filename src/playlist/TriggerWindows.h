@@ -3,6 +3,7 @@
 #include "model/NoteData.h"
 #include "model/SharedNoteList.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,61 @@ public:
 */
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, double from,
                             double to, bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
+
+/** The same, reading only the notes at the indices (ascending; the others would play nothing in the window). */
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
+                            int numIndices, double from, double to, bool tieAtLoop, TriggerNoteEmitter& emitter,
+                            TriggerTrace* trace = nullptr);
+
+/** What a window's schedule keeps from block to block while the same notes play the same window: for each
+    note and each kind of pass (the first, the repeats), the span in which it can sound, measured from its pass's
+    start and ordered by its start, so that a block reads only the notes near it. Sized beforehand; a block never
+    allocates it.
+*/
+class TriggerWindowPlan
+{
+public:
+    /** Message thread: room for plans of up to that many notes. */
+    void reserve (int numNotes);
+
+    int room() const noexcept { return capacity; }
+
+private:
+    struct Span
+    {
+        double from, to; ///< where the note can start and end sounding, from its pass's start
+        int ordinal; ///< its place among the notes read
+    };
+
+    struct Kind
+    {
+        std::vector<Span> spans; ///< by from
+        std::vector<Span> unbounded; ///< those that may sound on for good, in note order
+        int numSpans = 0, numUnbounded = 0;
+        double widest = 0.0;
+    };
+
+    std::array<Kind, 2> kinds;
+    std::vector<std::uint32_t> picks; ///< this block's (note, pass) pairs
+    std::array<bool, 128> held {};
+    std::array<double, 128> latest {};
+    double latestOfAll = -1.0;
+    int capacity = 0;
+    bool valid = false;
+    std::uint64_t generation = 0;
+    double sourceBeat = 0.0, length = 0.0, loopBack = 0.0;
+    bool looping = false, tied = false;
+
+    friend struct TriggerWindowPlanAccess;
+};
+
+/** The same, keeping its plan for the next block: the plan stands while generation (which names the notes and
+    the indices) and the window's beat, length, loop-back and looping stay the same. Without room in the plan it
+    reads every indexed note.
+*/
+void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
+                            int numIndices, std::uint64_t generation, TriggerWindowPlan& plan, double from, double to,
+                            bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
 
 /** The same for a list of notes (the bakes' copies). */
 inline void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes,

@@ -50,57 +50,14 @@ void TriggerEngine::prepare (int maxWindowNotes)
 {
     passThrough.ensureSize (8192);
     gestures.prepare();
-    windowPool.resize ((size_t) juce::jmax (16, maxWindowNotes));
-    windowCount = 0;
-
-    for (auto& needed : neededListRoom)
-        needed.store (juce::jmax (needed.load(), 4));
-
-    growWindowCopies();
+    windowCopies.prepare (maxWindowNotes);
 }
 
-bool TriggerEngine::needsMoreWindowRoom() const noexcept
-{
-    for (int i = 0; i < numNoteLists; ++i)
-        if (neededListRoom[(size_t) i].load() > reservedListRoom[(size_t) i])
-            return true;
+bool TriggerEngine::needsMoreWindowRoom() const noexcept { return windowCopies.needsMoreRoom(); }
 
-    return false;
-}
+void TriggerEngine::requestRoomFor (notestore::NoteListView notes) noexcept { windowCopies.requestRoomFor (notes); }
 
-void TriggerEngine::requestRoomFor (notestore::NoteListView notes) noexcept
-{
-    for (const auto& note : notes)
-    {
-        for (int i = 0; i < numNoteLists; ++i)
-        {
-            int size = 0;
-            forEachNoteList (note, i, [&size] (const auto& list) { size = (int) list.size(); });
-            auto& needed = neededListRoom[(size_t) i];
-
-            if (size > needed.load())
-                needed.store (size);
-        }
-    }
-}
-
-void TriggerEngine::growWindowCopies()
-{
-    constexpr int maxRoom = 2048; // a recorded curve's most points
-
-    for (int i = 0; i < numNoteLists; ++i)
-    {
-        const auto room = juce::jmin (maxRoom, neededListRoom[(size_t) i].load());
-
-        if (room <= reservedListRoom[(size_t) i])
-            continue;
-
-        for (auto& copy : windowPool)
-            forEachNoteList (copy, i, [room] (auto& list) { list.reserve ((size_t) room); });
-
-        reservedListRoom[(size_t) i] = room;
-    }
-}
+void TriggerEngine::growWindowCopies() { windowCopies.grow(); }
 
 void TriggerEngine::forgetHeldKeys() noexcept
 {
@@ -112,6 +69,7 @@ void TriggerEngine::forgetHeldKeys() noexcept
 void TriggerEngine::resetOutsideTrigger (juce::MidiBuffer& out) noexcept
 {
     stopRequested.store (false);
+    track.reset();
 
     if (! held.anyKeyHeld() && publishedHeldCount.load (std::memory_order_relaxed) == 0)
         return;
@@ -292,8 +250,11 @@ void TriggerEngine::launch (int cueIndex, const PublishedTriggerCue& cue, int ke
         held.latchedRelease = false;
     }
 
-    // Synced cues line their beat up with the bar grid (a Once cue starts at once).
-    const auto offset = (launchMode == launchOnce || fromTrack) ? 0.0 : syncOffset (cue, context);
+    // Synced cues line their beat up with the bar grid (a Once cue starts at once); a trigger-track key starts
+    // as far into its cue as its note had run.
+    const auto offset = fromTrack                  ? track.getStartOffset (key)
+                        : launchMode == launchOnce ? 0.0
+                                                   : syncOffset (cue, context);
 
     if (! context.poly)
     {
@@ -589,6 +550,7 @@ void TriggerEngine::processKeys (juce::MidiBuffer& hostMidi, juce::MidiBuffer& o
     hostMidi.clear();
     hostMidi.addEvents (passThrough, 0, -1, 0);
     passThrough.clear();
+    track.clearStartOffsets();
     publishedHeldCount.store (held.heldCount, std::memory_order_relaxed);
 
     // Nothing held any more: everything stops.

@@ -4,6 +4,8 @@
 #include "ProcessorKeyTables.h"
 #include "ProcessorTriggerCues.h"
 #include "TriggerModRouting.h"
+#include "TriggerTrackPlayer.h"
+#include "TriggerWindowPool.h"
 #include "model/SharedNoteList.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,44 +16,6 @@
 #include <vector>
 
 class NoteEngine;
-
-/** Calls fn with list number index (0..8) of a note: its four curves, pitch and lane LFOs, expression layers and
-    the two colour-stop lists.
-*/
-template <typename Note, typename Fn>
-void forEachNoteList (Note& note, int index, Fn&& fn)
-{
-    switch (index)
-    {
-        case 0:
-            fn (note.pitchPoints);
-            break;
-        case 1:
-            fn (note.pressurePoints);
-            break;
-        case 2:
-            fn (note.slidePoints);
-            break;
-        case 3:
-            fn (note.panPoints);
-            break;
-        case 4:
-            fn (note.lfos);
-            break;
-        case 5:
-            fn (note.exprLfos);
-            break;
-        case 6:
-            fn (note.exprLayers);
-            break;
-        case 7:
-            fn (note.colourStops);
-            break;
-        default:
-            fn (note.exprGradientStops);
-            break;
-    }
-}
 
 /** The processor's own clock as the trigger keys drive it. */
 struct TriggerClock
@@ -167,13 +131,20 @@ public:
     double advanceClock (double pos, double next, const TriggerBlockContext& context) noexcept;
 
     /** POLY: the notes all running slots play in [blockStart, blockEnd) of the clock, re-timed and tagged with
-        their slot and pass; notes without a channel get defaultChannel when that is 1 or more. True when the
+        their slot and pass; notes without a channel get defaultChannel when that is 1 or more. The tag names the list
+        the notes come from (copies of a tagged list are kept for the next block that reads the same one). True when the
         engine should play this list (a slot runs, or the list is not empty), false to play the pattern.
     */
     bool renderWindows (notestore::NoteListView notes, double blockStart, double blockEnd, bool tieAtLoop,
-                        int defaultChannel, const PublishedTriggerCues* cues) noexcept;
+                        int defaultChannel, const PublishedTriggerCues* cues, const TriggerNotesTag& tag = {}) noexcept;
 
-    notestore::NoteListView windowNotes() const noexcept { return { windowPool.data(), windowCount }; }
+    notestore::NoteListView windowNotes() const noexcept { return windowCopies.notes(); }
+
+    /** MONO: when the current cue has a window, the notes that end after its beat and start before its end
+        (monoWindowNotes); false to play the whole list.
+    */
+    bool filterMonoWindow (notestore::NoteListView notes, const TriggerBlockContext& context) noexcept;
+    notestore::NoteListView monoWindowNotes() const noexcept { return windowCopies.filteredNotes(); }
 
     /** Feeds the modulation route stage of the note engine for this block. */
     void evaluateRoutes (const std::vector<TriggerModRoute>* routes, bool poly) noexcept;
@@ -195,6 +166,9 @@ public:
     /** The learned source (1 wheel, 2 pressure, 3 CC74, 4 channel-1 wheel, 5 a CC) and its CC; 0 none yet. */
     int getLearnedRouteSource() const noexcept { return learnedSource.load(); }
     int getLearnedRouteCc() const noexcept { return learnedCc.load(); }
+
+    /** The arrangement's trigger track, which plays into the keys' input before them in TRIGGER mode. */
+    TriggerTrackPlayer& getTriggerTrack() noexcept { return track; }
 
     /** The "Adds" gestures, which run before the keys in both playback modes. */
     GestureVoices& getGestureVoices() noexcept { return gestures; }
@@ -240,12 +214,7 @@ private:
     std::atomic<int> learnedSource { 0 }, learnedCc { 0 };
 
     GestureVoices gestures;
+    TriggerTrackPlayer track;
     juce::MidiBuffer passThrough;
-    std::vector<NoteData> windowPool;
-    int windowCount = 0;
-    static constexpr int numNoteLists = 9; // the curve, LFO, layer and colour-stop lists of a note
-    std::array<int, numNoteLists> reservedListRoom {}; ///< each list's room in every copy (set under the render lock)
-    std::array<std::atomic<int>, numNoteLists> neededListRoom {};
-
-    friend class TriggerWindowCopies;
+    TriggerWindowPool windowCopies;
 };

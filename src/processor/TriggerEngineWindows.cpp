@@ -6,65 +6,31 @@
 
 #include <cmath>
 
-/** Copies what a window emits into the engine's pool. The copies keep their storage between blocks; a note whose
-    lists need more room than the copies have is left out of the block (the audio thread never allocates) and
-    asks the message thread for the room.
-*/
+namespace
+{
+/** Hands what a window emits to the engine's copies. */
 class TriggerWindowCopies final : public TriggerNoteEmitter
 {
 public:
-    explicit TriggerWindowCopies (TriggerEngine& e) noexcept
-        : engine (e)
+    explicit TriggerWindowCopies (TriggerWindowPool& p) noexcept
+        : pool (p)
     {
-    }
-
-    NoteData* copyOf (const NoteData& source) noexcept
-    {
-        if (engine.windowCount >= (int) engine.windowPool.size())
-            return nullptr;
-
-        bool fits = true;
-
-        for (int i = 0; i < TriggerEngine::numNoteLists; ++i)
-        {
-            int size = 0;
-            forEachNoteList (source, i, [&size] (const auto& list) { size = (int) list.size(); });
-
-            if (size > engine.reservedListRoom[(size_t) i])
-            {
-                fits = false;
-                auto& needed = engine.neededListRoom[(size_t) i];
-
-                if (size > needed.load())
-                    needed.store (size);
-            }
-        }
-
-        if (! fits)
-            return nullptr;
-
-        auto& copy = engine.windowPool[(size_t) engine.windowCount++];
-        copy = source;
-        return &copy;
     }
 
     void emit (const TriggerEmittedNote& emitted) override
     {
-        if (auto* copy = copyOf (emitted.source))
+        if (auto* copy = pool.copyOf (emitted.source, emitted.id))
         {
             copy->start = emitted.start;
             copy->originStart = emitted.sourceStart;
             copy->gateEnd = emitted.gateEnd;
-            copy->id = emitted.id;
         }
     }
 
 private:
-    TriggerEngine& engine;
+    TriggerWindowPool& pool;
 };
 
-namespace
-{
 class EngineLogTrace final : public TriggerTrace
 {
 public:
@@ -73,10 +39,11 @@ public:
 } // namespace
 
 bool TriggerEngine::renderWindows (notestore::NoteListView notes, double blockStart, double blockEnd, bool tieAtLoop,
-                                   int defaultChannel, const PublishedTriggerCues* cues) noexcept
+                                   int defaultChannel, const PublishedTriggerCues* cues,
+                                   const TriggerNotesTag& tag) noexcept
 {
-    windowCount = 0;
-    TriggerWindowCopies emitter (*this);
+    windowCopies.beginBlock (tag);
+    TriggerWindowCopies emitter (windowCopies);
     EngineLogTrace logTrace;
     auto* trace = EngineDebugLog::instance().isEnabled() ? &logTrace : nullptr;
     bool anyActive = false;
@@ -111,7 +78,7 @@ bool TriggerEngine::renderWindows (notestore::NoteListView notes, double blockSt
             if (blockStart >= stopAt)
                 continue;
 
-            auto* copy = emitter.copyOf (*g);
+            auto* copy = windowCopies.copyOf (*g, triggerNoteId (i, 0, g->id));
 
             if (copy == nullptr)
                 continue;
@@ -131,7 +98,6 @@ bool TriggerEngine::renderWindows (notestore::NoteListView notes, double blockSt
             copy->length = len;
             copy->originStart = start;
             copy->gateEnd = stopAt;
-            copy->id = triggerNoteId (i, 0, g->id);
             continue;
         }
 
@@ -144,18 +110,43 @@ bool TriggerEngine::renderWindows (notestore::NoteListView notes, double blockSt
         window.looping = slot.loop;
         window.key = slot.key;
         window.velocity = slot.velocity;
-        scheduleTriggerWindow (i, window, notes, blockStart, blockEnd, tieAtLoop, emitter, trace);
+        const auto candidates = windowCopies.windowCandidates (i, tag, notes, slot.cueBeat, slot.length);
+        if (candidates.plan != nullptr && candidates.indices != nullptr)
+            scheduleTriggerWindow (i, window, notes, candidates.indices, candidates.count, candidates.generation,
+                                   *candidates.plan, blockStart, blockEnd, tieAtLoop, emitter, trace);
+        else
+            scheduleTriggerWindow (i, window, notes, candidates.indices, candidates.count, blockStart, blockEnd,
+                                   tieAtLoop, emitter, trace);
     }
 
-    if (defaultChannel >= 1)
-        for (int n = 0; n < windowCount; ++n)
-            if (windowPool[(size_t) n].channel < 1)
-                windowPool[(size_t) n].channel = defaultChannel;
+    const auto copies = windowCopies.size();
 
-    if (anyActive && windowCount == 0 && trace != nullptr)
+    if (defaultChannel >= 1)
+        for (int n = 0; n < copies; ++n)
+            if (windowCopies[n].channel < 1)
+                windowCopies[n].channel = defaultChannel;
+
+    if (anyActive && copies == 0 && trace != nullptr)
         trace->write ("TRIG poly rest block: cue held, merged empty -> engine gets silence (was: whole-roll fallback)");
 
-    return anyActive || windowCount > 0;
+    return anyActive || copies > 0;
+}
+
+bool TriggerEngine::filterMonoWindow (notestore::NoteListView notes, const TriggerBlockContext& context) noexcept
+{
+    const auto count = context.cues != nullptr ? (int) context.cues->count : 0;
+
+    if (context.poly || currentCue < 0 || (count > 0 && currentCue >= count))
+        return false;
+
+    static const PublishedTriggerCue defaultEntry {};
+    const auto& cue = count == 0 ? defaultEntry : context.cues->entries[(size_t) currentCue];
+    const auto end = monoCueEnd (context);
+
+    if (end <= cue.beat)
+        return false;
+
+    return windowCopies.filterNotes (notes, cue.beat, end);
 }
 
 void TriggerEngine::evaluateRoutes (const std::vector<TriggerModRoute>* routes, bool poly) noexcept

@@ -13,6 +13,7 @@
 #include "ProcessorKeyTables.h"
 #include "ProcessorLatency.h"
 #include "ProcessorLifetime.h"
+#include "ProcessorLiveInput.h"
 #include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
 #include "ProcessorMidiInputs.h"
@@ -735,6 +736,8 @@ public:
 
     /** How many notes are held at the MIDI input after the last block (any thread). */
     int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
+    /** The voice key and the last expression sent on member channels. */
+    ProcessorLiveInput& getLiveInput() noexcept { return liveInput; }
 
     /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
         and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
@@ -1016,6 +1019,7 @@ private:
     std::unique_ptr<velmora::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
     std::atomic<bool> scanAudioOnly { false };
     HeldInputNotes heldInputNotes;
+    ProcessorLiveInput liveInput;
 
     ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
                                         host.playing, arrangementPlay.arrangementPlaybackActive,

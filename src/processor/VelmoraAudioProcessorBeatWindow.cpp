@@ -402,10 +402,18 @@ notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow&
     {
         const ScopedPeakTimer timer (stageCosts.triggerCopyPeakMs, stageCosts.enabled.load());
 
+        const auto* published = w.notesGuard.get();
+        const TriggerNotesTag tag { published != nullptr ? w.sequence : nullptr,
+                                    published != nullptr ? published->version : 0, w.notes.listIdentity() };
+
         if (triggerEngine.renderWindows (w.notes, w.pos, w.pos + w.blockBeats, s.triggerTieAtLoop.load(),
-                                         noteEngine.defaultChannel, w.trigger.cues))
+                                         noteEngine.defaultChannel, w.trigger.cues, tag))
             return triggerEngine.windowNotes();
     }
+
+    // MONO: only the notes of the current cue's window play.
+    if (trigger && ! w.trigger.poly && triggerEngine.filterMonoWindow (w.notes, w.trigger))
+        return triggerEngine.monoWindowNotes();
 
     return w.notes;
 }
@@ -450,6 +458,23 @@ void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& ho
                 t.hostPpq = *ppq;
             }
         }
+    }
+
+    // The song's trigger track plays its notes as channel-14 keys; once it stops, its sounding notes end.
+    auto& track = triggerEngine.getTriggerTrack();
+    const auto follows = arrangementPlay.followArrangement.load() && arrangementPlay.arrSeqHasNotes.load();
+
+    if (follows || track.anyVoiceActive())
+    {
+        const auto tempo = juce::jlimit (20.0, 400.0, (double) scrivetState.settings.tempoBpm.load());
+        const auto sampleRate = juce::jmax (1.0, currentSampleRate.load());
+        const auto blockBeats = w.numSamples / sampleRate * tempo / 60.0;
+        const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || preview.started.load());
+        const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : preview.position.load();
+        const auto guard = NoteSequence::acquirePublishedNotes (arrangementTriggerSequence);
+        const auto notes = follows && guard.get() != nullptr ? notestore::NoteListView (guard.get()->notes)
+                                                             : notestore::NoteListView();
+        track.playTriggerTrack (playing, blockStart, blockBeats, w.numSamples, notes, hostMidi);
     }
 
     triggerEngine.processKeys (hostMidi, buffers.outMidi, t);

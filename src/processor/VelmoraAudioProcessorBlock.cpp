@@ -479,6 +479,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         midiInputs.markNote (ring.bytes, ring.size, 1);
     }
 
+    liveInput.followVoiceKey (hostMidi);
+
     // The learn of a trigger key takes the block's first note-on, else the first the roll's keys queued.
     triggerCues.captureTriggerLearn (hostMidi,
                                      [this] (int& note, int& channel)
@@ -518,6 +520,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         const auto& setup = outputCopies.outputSetup.current();
         channelRotation.run (buffers.outMidi, setup.outputMode == 0 && setup.multiChannelOut, setup.multiChLo,
                              setup.multiChHi, setup.bendSetup != 2, setup.perNoteRange);
+        liveInput.captureOutputExpression (buffers.outMidi);
 
         // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
         while (uiMidiRing.pop (ring))

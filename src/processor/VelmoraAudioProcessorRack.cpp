@@ -231,8 +231,8 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
     if (wanted.isEmpty())
         return false;
 
-    for (const auto& entry : getPluginCatalog().getEntries())
-        if (entry.tier == PluginListEntry::mpeCompatible && reduce (entry.name) == wanted)
+    for (const auto& entry : collectEntriesById (getPluginCatalog(), PluginListEntry::mpeCompatible))
+        if (reduce (entry.name) == wanted)
             return true;
 
     return false;

@@ -589,3 +589,42 @@ TEST (TriggerWindows, NotesWithLongCurvesPlayWithoutAnEditorPolling)
     EXPECT_EQ (count (events, "on 60"), 1);
     EXPECT_FALSE (rig.engine().needsMoreWindowRoom());
 }
+
+TEST (TriggerKeys, AMonoCuePlaysOnlyTheNotesOfItsWindow)
+{
+    TriggerRig rig (false);
+    rig.processor->getSettings().triggerLoopWhileHeld.store (false);
+    rig.processor->getMainSequence().addNote (noteAt (60, 4.0, 0.5));
+    rig.processor->getMainSequence().addNote (noteAt (64, 6.5, 0.5)); // after the window: the clock plays on to it
+    rig.setCues ({ cueAt (48, 4.0, 6.0) });
+
+    const auto events = rig.runBeats (3.0, TriggerRig::on (48));
+    EXPECT_EQ (count (events, "on 60"), 1);
+    EXPECT_EQ (count (events, "on 64"), 0);
+    EXPECT_GT (rig.clock(), 6.5);
+}
+
+TEST (TriggerKeys, ATriggerTrackKeyStartsItsCueAsFarInAsItsNoteHadRun)
+{
+    TriggerRig rig (true);
+    rig.processor->getMainSequence().addNote (noteAt (60, 0.0, 4.0));
+    rig.setCues ({ cueAt (48, 0.0, 4.0) });
+    auto& engine = rig.engine();
+
+    // Playback jumps into the middle of the track's note: its key goes down at once, 1.5 beats in.
+    std::vector<NoteData> track { noteAt (48, 2.0, 4.0) };
+    juce::MidiBuffer midi, out;
+    engine.getTriggerTrack().playTriggerTrack (true, 3.5, 0.01, 64, notestore::NoteListView (track), midi);
+
+    const auto guard = rig.processor->getTriggerCues().acquireTriggerCues();
+    TriggerBlockContext context;
+    context.cues = guard.get();
+    context.poly = true;
+    engine.processKeys (midi, out, context);
+
+    const auto& slot = engine.getSlot (0);
+    ASSERT_TRUE (slot.active);
+    EXPECT_NEAR (slot.firedAt - slot.base, 1.5, 1.0e-9);
+    EXPECT_EQ (engine.getTriggerTrack().getStartOffset (48), 0.0); // kept for that block only
+    EXPECT_EQ (midi.getNumEvents(), 0); // the key was consumed
+}
