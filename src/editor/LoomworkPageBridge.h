@@ -15,10 +15,18 @@ class VelmoraAudioProcessorEditor;
     LoomworkActions; each gesture is one undo step. Rack actions that are not built yet answer on the status line
     with "Loomwork: not available yet". Message thread.
 */
-class LoomworkPageBridge final : public LoomworkPageHost
+class LoomworkPageBridge final
+    : public LoomworkPageHost
+    , private juce::KeyListener
 {
 public:
     LoomworkPageBridge (VelmoraAudioProcessorEditor&, LoomworkPage&);
+    ~LoomworkPageBridge() override;
+
+    /** The rack page's undo keys: Ctrl+Z undoes the last rack edit and Ctrl+Shift+Z redoes it (plug-in states
+        come back with it); with nothing to undo or redo the status line says so for 4 seconds. True when the key
+        was one of them. */
+    bool handleRackUndoKey (const juce::KeyPress& key);
 
     /** Shows a rack menu below a screen area and hands the picked id (0: dismissed) to the callback; a pop-up menu
         unless replaced (the tests answer it themselves). */
@@ -104,6 +112,7 @@ public:
     void onRemoveMonitor (int monitor) override { actions.removeMonitor (monitor); }
 
 private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleRackUndoKey (key); }
     void notAvailableYet() { onStatus ("not available yet"); }
     void installActionHooks();
     void showMenu (const LoomworkMenu&, juce::Rectangle<int> area, std::function<void (int)> onResult);
@@ -111,6 +120,7 @@ private:
 
     VelmoraAudioProcessorEditor& editor;
     LoomworkPage& page;
+    juce::Component::SafePointer<juce::Component> keySource; ///< the page, which hands its unused keys on
     LoomworkActions actions;
     LoomworkActions::AddMenuListing wheelListing; ///< what the canvas wheel listed when it opened
 
