@@ -278,6 +278,11 @@ public:
     float getHaloRadius() const noexcept;
     float getHaloAlpha() const noexcept;
 
+    /** The editor timer's step: the button mirrors the arm and whether recording runs, and follows the mouse;
+        while recording the pulse grows by 0.25 radians a tick (wrapping past two pi). Repaints on any change. */
+    void followRecorder (bool armedNow, bool recordingNow, bool hoveredNow);
+    bool hoverSeen = false;
+
     void paint (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
 };

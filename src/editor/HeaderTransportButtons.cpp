@@ -111,6 +111,32 @@ void RecordButton::paint (juce::Graphics& g)
     }
 }
 
+void RecordButton::followRecorder (bool armedNow, bool recordingNow, bool hoveredNow)
+{
+    bool changed = false;
+
+    for (auto [field, now] : { std::pair { &recording, recordingNow }, std::pair { &armed, armedNow },
+                               std::pair { &hoverSeen, hoveredNow } })
+    {
+        changed = changed || *field != now;
+        *field = now;
+    }
+
+    if (recording)
+    {
+        constexpr float twoPi = 6.2831855f;
+        pulsePhase = std::isfinite (pulsePhase) ? pulsePhase + 0.25f : 0.25f;
+
+        if (pulsePhase > twoPi)
+            pulsePhase -= twoPi;
+
+        changed = true;
+    }
+
+    if (changed)
+        repaint();
+}
+
 void RecordButton::mouseUp (const juce::MouseEvent& e) { clickOrRightClick (*this, e, onClick, onRightClick); }
 
 //==============================================================================

@@ -16,6 +16,30 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
 {
     installActionHooks();
     installWindowHooks();
+    keySource = &p;
+    keySource->addKeyListener (this);
+}
+
+LoomworkPageBridge::~LoomworkPageBridge()
+{
+    if (keySource != nullptr)
+        keySource->removeKeyListener (this);
+}
+
+bool LoomworkPageBridge::handleRackUndoKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (! mods.isCommandDown() || mods.isAltDown()
+        || juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) != 'z')
+        return false;
+
+    const bool redo = mods.isShiftDown();
+
+    if (! editor.getProcessor().undoRackEdit (redo) && editor.showStatus != nullptr)
+        editor.showStatus (redo ? "Nothing to redo in the rack" : "Nothing to undo in the rack", 4000);
+
+    return true;
 }
 
 void LoomworkPageBridge::installActionHooks()

@@ -18,10 +18,18 @@ class VelmoraAudioProcessorEditor;
     LoomworkActions; each gesture is one undo step. Rack actions that are not built yet answer on the status line
     with "Loomwork: not available yet". Message thread.
 */
-class LoomworkPageBridge final : public LoomworkPageHost
+class LoomworkPageBridge final
+    : public LoomworkPageHost
+    , private juce::KeyListener
 {
 public:
     LoomworkPageBridge (VelmoraAudioProcessorEditor&, LoomworkPage&);
+    ~LoomworkPageBridge() override;
+
+    /** The rack page's undo keys: Ctrl+Z undoes the last rack edit and Ctrl+Shift+Z redoes it (plug-in states
+        come back with it); with nothing to undo or redo the status line says so for 4 seconds. True when the key
+        was one of them. */
+    bool handleRackUndoKey (const juce::KeyPress& key);
 
     /** Shows a rack menu below a screen area and hands the picked id (0: dismissed) to the callback; a pop-up menu
         unless replaced (the tests answer it themselves). */
@@ -124,6 +132,7 @@ public:
 private:
     /** "Loomwork: " + what + " is not available yet" on the status line. */
     void notAvailableYet (const juce::String& what);
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleRackUndoKey (key); }
     void installActionHooks();
     void installWindowHooks();
     void showPageOrSynthView();
@@ -133,6 +142,7 @@ private:
 
     VelmoraAudioProcessorEditor& editor;
     LoomworkPage& page;
+    juce::Component::SafePointer<juce::Component> keySource; ///< the page, which hands its unused keys on
     LoomworkActions actions;
     LoomworkActions::AddMenuListing wheelListing; ///< what the canvas wheel listed when it opened
     LoomworkMpeCache mpeCache;

@@ -433,6 +433,11 @@ public:
     juce::PopupMenu buildFollowMenu() const;
     void handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked);
 
+    /** The Record button's right-click menu: "Notes" toggles the arm; the main notes' CC lanes are listed. */
+    void showRecordMenu();
+    juce::PopupMenu buildRecordMenu();
+    void handleRecordMenuResult (int result);
+
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
     void setMixerPanelOpen (bool open);

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "extensions/ExtensionReload.h"
 #include "pianoroll/RollMenuModel.h"
+#include "model/CCLaneTitle.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace
@@ -67,6 +68,16 @@ enum Id
 };
 } // namespace followmenu
 
+namespace recordmenu
+{
+enum Id
+{
+    notes = 1,
+    recordingSettings = 20,
+    firstLane = 100
+};
+} // namespace recordmenu
+
 /** "name   ·  folder" for a recent path: the file name up to its last dot, then the folder's name. */
 juce::String recentItemText (const juce::String& path)
 {
@@ -100,6 +111,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
         recordButton.repaint();
     };
     followButton.onRightClick = [this] { showFollowMenu(); };
+    recordButton.onRightClick = [this] { showRecordMenu(); };
 
     mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
     mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
@@ -381,6 +393,53 @@ void VelmoraAudioProcessorEditor::handleSettingsMenuResult (int result)
     }
 
     settingsButton.repaint();
+}
+
+juce::PopupMenu VelmoraAudioProcessorEditor::buildRecordMenu()
+{
+    using namespace recordmenu;
+    juce::PopupMenu menu;
+    menu.addItem (notes, processor.getMidiRecorder().isArmed() ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
+                                                               : juce::String ("Notes"));
+    menu.addSeparator();
+    // The roll's Recording Settings panel and the capture of controller moves open here once they exist
+    menu.addItem (recordingSettings, "Recording Settings...", false);
+
+    if (const auto lanes = processor.getMainSequence().copyLanes(); ! lanes.empty())
+    {
+        menu.addSeparator();
+        menu.addSectionHeader ("CC Automation");
+
+        for (size_t i = 0; i < lanes.size(); ++i)
+            menu.addItem (firstLane + (int) i, ccLaneTitle (lanes[i]), false);
+    }
+
+    return menu;
+}
+
+void VelmoraAudioProcessorEditor::showRecordMenu()
+{
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    buildRecordMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&recordButton),
+                                     [safeThis] (int result)
+                                     {
+                                         if (safeThis != nullptr && result != 0)
+                                             safeThis->handleRecordMenuResult (result);
+                                     });
+}
+
+void VelmoraAudioProcessorEditor::handleRecordMenuResult (int result)
+{
+    if (result == recordmenu::notes)
+    {
+        auto& recorder = processor.getMidiRecorder();
+        recorder.setArmed (! recorder.isArmed());
+        recordButton.armed = recorder.isArmed();
+        recordButton.repaint();
+    }
+
+    pianoRoll.repaint();
 }
 
 juce::PopupMenu VelmoraAudioProcessorEditor::buildFollowMenu() const

@@ -314,6 +314,10 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         playButton.repaint();
     }
 
+    // The Record button mirrors the arm and pulses while recording runs.
+    const auto& recorder = processor.getMidiRecorder();
+    recordButton.followRecorder (recorder.isArmed(), recorder.isRecording(), recordButton.isHovered());
+
     if (pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
         state.loopOn = pianoRoll.getPlayback().isLoopOn();

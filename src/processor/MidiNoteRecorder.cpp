@@ -76,6 +76,10 @@ void MidiNoteRecorder::endVoice (RecordingSlot& voice, double beat) noexcept
         record.voice.startBeat = voice.startBeat;
         record.endBeat = beat;
         record.take = take;
+
+        for (size_t c = 0; c < record.curves.size(); ++c)
+            record.curves[c] = curveArms[c].load();
+
         std::swap (record.voice.pitch, voice.pitch);
         std::swap (record.voice.pressure, voice.pressure);
         std::swap (record.voice.slide, voice.slide);
@@ -173,18 +177,21 @@ void MidiNoteRecorder::takeFinished (std::vector<NoteData>& out, std::vector<std
         note.length = juce::jlimit (0.0625, 256.0, record.endBeat - voice.startBeat);
 
         // Curve times run 0 to 1 across the note.
-        const auto across = [&] (const CurvePointList& from, CurvePointList& to)
+        const auto across = [&] (const CurvePointList& from, CurvePointList& to, Curve curve)
         {
+            if (! record.curves[(size_t) curve])
+                return;
+
             to = from;
 
             for (auto& p : to)
                 p.t = juce::jlimit (0.0, 1.0, (p.t - voice.startBeat) / note.length);
         };
 
-        across (voice.pitch, note.pitchPoints);
-        across (voice.pressure, note.pressurePoints);
-        across (voice.slide, note.slidePoints);
-        across (voice.pan, note.panPoints);
+        across (voice.pitch, note.pitchPoints, Curve::pitch);
+        across (voice.pressure, note.pressurePoints, Curve::pressure);
+        across (voice.slide, note.slidePoints, Curve::slide);
+        across (voice.pan, note.panPoints, Curve::pan);
         out.push_back (std::move (note));
 
         if (takes != nullptr)

@@ -51,6 +51,19 @@ public:
     void setArmed (bool on) noexcept { armed.store (on); }
     bool isArmed() const noexcept { return armed.load(); }
 
+    /** The curves a recorded note keeps, each armed on its own (any thread): pitch, pressure and slide start
+        armed, pan does not. A note takes the arms in force when it ends; a curve not armed stays empty. */
+    enum class Curve
+    {
+        pitch,
+        pressure,
+        slide,
+        pan
+    };
+
+    void setCurveArmed (Curve curve, bool on) noexcept { curveArms[(size_t) curve].store (on); }
+    bool isCurveArmed (Curve curve) const noexcept { return curveArms[(size_t) curve].load(); }
+
     /** Audio thread, before recordBlock: records while armed and the transport plays (or while switched on). */
     void followTransport (bool playing) noexcept { recording.store (forced.load() || (armed.load() && playing)); }
 
@@ -86,6 +99,7 @@ private:
         RecordingSlot voice;
         double endBeat = 0.0;
         std::uint32_t take = 0;
+        std::array<bool, 4> curves {}; ///< the curve arms when the note ended
     };
 
     struct ChannelValues
@@ -105,6 +119,7 @@ private:
     SpscRing<int, 128> done, available;
     std::atomic<int> lost { 0 };
     std::atomic<bool> recording { false }, armed { false }, forced { false };
+    std::array<std::atomic<bool>, 4> curveArms { true, true, true, false };
     bool wasRecording = false; ///< audio thread
     std::uint32_t take = 0; ///< audio thread: raised each time recording starts
     std::uint32_t lastHandedTake = 0; ///< message thread

@@ -398,3 +398,29 @@ TEST_F (HeaderButtonPaint, TheViewSwitchTipClicksItsBoxOrItsBodyAndLetsTheStripA
     tip.stemLength = 0.0f;
     EXPECT_NEAR (tip.makeOutline().getBounds().getY(), 1.5f, 0.01f);
 }
+
+TEST (HeaderButtonRules, TheRecordPulseGrowsAQuarterRadianATickAndWrapsPastTwoPi)
+{
+    RecordButton record;
+    const struct
+    {
+        float before, after;
+    } rows[] = { { 0.0f, 0.25f },
+                 { 6.0f, 6.25f },
+                 { 6.2f, 6.45f - 6.2831855f },
+                 { std::numeric_limits<float>::quiet_NaN(), 0.25f },
+                 { std::numeric_limits<float>::infinity(), 0.25f } };
+
+    for (const auto& r : rows)
+    {
+        record.pulsePhase = r.before;
+        record.followRecorder (true, true, false);
+        EXPECT_NEAR (record.pulsePhase, r.after, 1.0e-5f) << r.before;
+    }
+
+    record.pulsePhase = 1.0f;
+    record.followRecorder (true, false, true);
+    EXPECT_FLOAT_EQ (record.pulsePhase, 1.0f) << "no pulse while armed but not recording";
+    EXPECT_TRUE (record.armed);
+    EXPECT_TRUE (record.hoverSeen);
+}

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/HeaderButtons.h"
+#include "model/ModelHelpers.h"
 #include "pianoroll/PianoRollEditor.h"
 
 using namespace editortest;
@@ -154,4 +155,68 @@ TEST_F (EditorFixture, FollowMenuSetsWhatFollowMoves)
         EXPECT_EQ (getAppSettings().getInt ("followScope"), c.scopeAfter);
         EXPECT_EQ (follow.followMode != 0, c.followAfter);
     }
+}
+
+TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
+{
+    const auto tick = juce::String::fromUTF8 ("\xe2\x9c\x93 ");
+    EXPECT_EQ (itemsOf (editor->buildRecordMenu()),
+               (std::vector<Item> { { 1, "Notes", true, false },
+                                    { 0, "", true, false },
+                                    { 20, "Recording Settings...", false, false } }));
+
+    auto& lanes = processor.getMainSequence();
+    lanes.addLane (74, "Filter");
+    lanes.addLane (-1, {});
+    lanes.addLane (11, {});
+    editor->handleRecordMenuResult (1);
+    EXPECT_TRUE (processor.getMidiRecorder().isArmed());
+    EXPECT_TRUE (onlyChild<RecordButton> (*editor).armed);
+
+    const std::vector<Item> armed { { 1, tick + "Notes", true, false },
+                                    { 0, "", true, false },
+                                    { 20, "Recording Settings...", false, false },
+                                    { 0, "", true, false },
+                                    { 0, "[CC Automation]", true, false },
+                                    { 100, "Filter", false, false },
+                                    { 101, "Pitch Bend", false, false },
+                                    { 102, controllerName (11), false, false } };
+    EXPECT_EQ (itemsOf (editor->buildRecordMenu()), armed);
+
+    for (const int other : { 20, 100, 101, 7 })
+        editor->handleRecordMenuResult (other);
+
+    EXPECT_TRUE (processor.getMidiRecorder().isArmed());
+    editor->handleRecordMenuResult (1);
+    EXPECT_FALSE (processor.getMidiRecorder().isArmed());
+    EXPECT_FALSE (onlyChild<RecordButton> (*editor).armed);
+}
+
+TEST_F (EditorFixture, TheRecordButtonMirrorsTheArmAndPulsesWhileRecording)
+{
+    auto& record = onlyChild<RecordButton> (*editor);
+    auto& recorder = processor.getMidiRecorder();
+
+    // Armed from elsewhere (a host's state, the menu): the next tick shows it, and it does not pulse yet.
+    recorder.setArmed (true);
+    editor->runTimerTick();
+    EXPECT_TRUE (record.armed);
+    EXPECT_FALSE (record.recording);
+    EXPECT_FLOAT_EQ (record.pulsePhase, 0.0f);
+
+    recorder.setRecording (true);
+
+    for (int tick = 1; tick <= 4; ++tick)
+    {
+        editor->runTimerTick();
+        EXPECT_TRUE (record.recording);
+        EXPECT_NEAR (record.pulsePhase, 0.25f * (float) tick, 1.0e-5f);
+    }
+
+    recorder.setRecording (false);
+    recorder.setArmed (false);
+    editor->runTimerTick();
+    EXPECT_FALSE (record.armed);
+    EXPECT_FALSE (record.recording);
+    EXPECT_NEAR (record.pulsePhase, 1.0f, 1.0e-5f) << "the pulse rests where it stopped";
 }

@@ -7,6 +7,7 @@
 #include "processor/ProcessorTestSupport.h"
 #include "rack/LoomworkPage.h"
 #include "rack/RackTestSupport.h"
+#include "rack/graph/RackGraph.h"
 #include "tuning/NoteNames.h"
 
 namespace
@@ -376,4 +377,37 @@ TEST_F (LoomworkPageActions, ANewLayerAsksHowToConnectIt)
         EXPECT_EQ (settings (layer).notes.load(), autoConnect);
         EXPECT_EQ (settings (layer).audio.load(), autoConnect);
     }
+}
+
+TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenThereIsNone)
+{
+    startHistory();
+    const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
+    const juce::KeyPress redo ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+
+    EXPECT_TRUE (bridge().handleRackUndoKey (undo));
+    EXPECT_TRUE (bridge().handleRackUndoKey (redo));
+    EXPECT_EQ (statuses, (juce::StringArray { "Nothing to undo in the rack", "Nothing to redo in the rack" }));
+
+    juce::String message;
+    ASSERT_EQ (processor.getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
+    const auto hasMix = [this]
+    {
+        rack::graph::Graph g (nullptr);
+        g.tree = processor.getRackGraph();
+        return g.findNodeByLegacyId ("G1").isValid();
+    };
+
+    EXPECT_TRUE (bridge().handleRackUndoKey (undo));
+    EXPECT_FALSE (hasMix());
+    EXPECT_TRUE (bridge().handleRackUndoKey (redo));
+    EXPECT_TRUE (hasMix());
+    EXPECT_EQ (statuses.size(), 2);
+
+    // Other keys are the page's: plain z, Alt with it, another letter.
+    for (const auto& key :
+         { juce::KeyPress ('z'), juce::KeyPress ('z', juce::ModifierKeys::altModifier, 0),
+           juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0),
+           juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0) })
+        EXPECT_FALSE (bridge().handleRackUndoKey (key));
 }

@@ -27,6 +27,7 @@ TEST (MidiNoteRecorder, ANoteTakesItsExpressionAndEndsAsANoteAcrossItsLength)
 {
     RecorderUnderTest r;
     auto& rec = r.recorder;
+    rec.setCurveArmed (MidiNoteRecorder::Curve::pan, true); // pan starts disarmed
     rec.handle (juce::MidiMessage::controllerEvent (2, 74, 127), 0.5, 48.0); // pending slide before the note
     rec.handle (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 1.0, 48.0);
     rec.handle (juce::MidiMessage::pitchWheel (2, 8192 + 4096), 1.5, 48.0); // +24 semitones
@@ -61,6 +62,62 @@ TEST (MidiNoteRecorder, ANoteTakesItsExpressionAndEndsAsANoteAcrossItsLength)
     EXPECT_EQ (pairs (n.panPoints), (Pairs { { 0.0, 0.5 }, { 0.75, 0.0 } }));
     EXPECT_FALSE (r.voices[0].active);
     EXPECT_EQ (r.voices[0].velocity, 100); // a freed voice reads as fresh
+}
+
+TEST (MidiNoteRecorder, EachCurveIsKeptOnlyWhileItIsArmedWhenTheNoteEnds)
+{
+    using Curve = MidiNoteRecorder::Curve;
+    const auto counts = [] (const NoteData& n)
+    {
+        return std::array<size_t, 4> { n.pitchPoints.size(), n.pressurePoints.size(), n.slidePoints.size(),
+                                       n.panPoints.size() };
+    };
+
+    {
+        RecorderUnderTest fresh;
+        EXPECT_TRUE (fresh.recorder.isCurveArmed (Curve::pitch));
+        EXPECT_TRUE (fresh.recorder.isCurveArmed (Curve::pressure));
+        EXPECT_TRUE (fresh.recorder.isCurveArmed (Curve::slide));
+        EXPECT_FALSE (fresh.recorder.isCurveArmed (Curve::pan));
+    }
+
+    struct Case
+    {
+        std::array<bool, 4> arms;
+        std::array<size_t, 4> points; // pitch, pressure, slide, pan
+    };
+
+    for (const auto& c :
+         { Case { { true, true, true, true }, { 2, 2, 2, 2 } }, Case { { false, true, true, true }, { 0, 2, 2, 2 } },
+           Case { { true, false, true, true }, { 2, 0, 2, 2 } }, Case { { true, true, false, true }, { 2, 2, 0, 2 } },
+           Case { { true, true, true, false }, { 2, 2, 2, 0 } },
+           Case { { false, false, false, false }, { 0, 0, 0, 0 } } })
+    {
+        RecorderUnderTest r;
+        auto& rec = r.recorder;
+
+        // The arms in force during the note do not count: those at its end do.
+        for (int k = 0; k < 4; ++k)
+            rec.setCurveArmed ((Curve) k, ! c.arms[(size_t) k]);
+
+        rec.handle (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0, 48.0);
+        rec.handle (juce::MidiMessage::pitchWheel (1, 12000), 0.5, 48.0);
+        rec.handle (juce::MidiMessage::channelPressureChange (1, 100), 0.5, 48.0);
+        rec.handle (juce::MidiMessage::controllerEvent (1, 74, 20), 0.5, 48.0);
+        rec.handle (juce::MidiMessage::controllerEvent (1, 10, 20), 0.5, 48.0);
+
+        for (int k = 0; k < 4; ++k)
+            rec.setCurveArmed ((Curve) k, c.arms[(size_t) k]);
+
+        rec.handle (juce::MidiMessage::noteOff (1, 60), 1.0, 48.0);
+
+        for (int k = 0; k < 4; ++k) // changed after the end: the ended note keeps its arms
+            rec.setCurveArmed ((Curve) k, ! c.arms[(size_t) k]);
+
+        const auto notes = r.take();
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (counts (notes[0]), c.points);
+    }
 }
 
 TEST (MidiNoteRecorder, LengthsAreClampedAndAFullPoolEndsTheEarliestVoice)

@@ -340,17 +340,21 @@ juce::String applyEdit (Graph& graph, const juce::String& defId, const juce::var
     return macroMapEdit (def, macro, op, command, undo, error);
 }
 
-juce::String applyEditText (Graph& graph, const juce::String& defId, const juce::String& json, juce::String* error)
+bool readEditText (const juce::String& json, juce::var& command, juce::String* error)
 {
     if (json.length() > maxEditTextLength)
-        return refuse (error, "that edit is too long");
-
-    juce::var command;
+        return refuse (error, "that edit is too long"), false;
 
     if (parseJsonSafely (json, command).failed())
-        return refuse (error, "that edit is not valid JSON");
+        return refuse (error, "that edit is not valid JSON"), false;
 
-    return applyEdit (graph, defId, command, error);
+    return true;
+}
+
+juce::String applyEditText (Graph& graph, const juce::String& defId, const juce::String& json, juce::String* error)
+{
+    juce::var command;
+    return readEditText (json, command, error) ? applyEdit (graph, defId, command, error) : juce::String();
 }
 
 } // namespace rack::graph

@@ -18,6 +18,10 @@ constexpr int maxExpandedModuleNodes = 4096;
 juce::String applyEdit (Graph& graph, const juce::String& defId, const juce::var& command,
                         juce::String* error = nullptr);
 
+/** Reads one command from JSON text with the capped reader; false with the reason ("that edit is too long",
+    "that edit is not valid JSON") in error when given. */
+bool readEditText (const juce::String& json, juce::var& command, juce::String* error = nullptr);
+
 /** applyEdit on a command given as JSON text, read with the capped reader. */
 juce::String applyEditText (Graph& graph, const juce::String& defId, const juce::String& json,
                             juce::String* error = nullptr);

@@ -152,13 +152,12 @@ void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
 
     // Saved unchanged since the last read: the read element goes back as it was read.
     if (withStates && lastRead.element != nullptr && sameForm (running.get(), lastRead.written.get()))
-    {
         parent.addChildElement (new juce::XmlElement (*lastRead.element));
-        return;
-    }
-
-    if (running != nullptr)
+    else if (running != nullptr)
         parent.addChildElement (running.release());
+
+    if (withStates)
+        selfCheck.check (parent);
 }
 
 std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStates)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/layers/RackDocument.h"
+#include "rack/layers/RackGraphSelfCheck.h"
 #include "rack/layers/RackPluginFactory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,6 +34,9 @@ public:
         itself is written (with plug-in states only), so that a rack read and saved unchanged gives back exactly
         what it read. */
     void writeRackState (juce::XmlElement& parent, bool withPluginStates);
+
+    /** The graph self-check that follows every write with plug-in states (it runs under the rack lock). */
+    RackGraphSelfCheck& getGraphSelfCheck() noexcept { return selfCheck; }
 
     /** Empties the rack and reads every section of the element ("none" or "Loomwork"). */
     void applyRackStateElement (const juce::XmlElement& element);
@@ -166,6 +170,7 @@ private:
     std::array<Rack, RackDocument::numLayers>& layers;
     std::array<int, RackDocument::numLayers> leaders { 0, 1, 2, 3, 4, 5, 6, 7 };
     juce::CriticalSection& lock;
+    RackGraphSelfCheck selfCheck;
     RackPluginFactory* factory = nullptr;
     double sampleRate = 48000.0;
     int blockSize = 512;
