@@ -269,7 +269,7 @@ void VelmoraAudioProcessor::updateLayerStacks()
 {
     {
         const juce::ScopedLock sl (rackSet.rackLock);
-        rackSet.rackIO.assignShareGroups();
+        rackSet.rackIO.recomputeShareGroups();
     }
 
     afterLayerEdit();

@@ -159,9 +159,15 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
     block.controllerValues = &rackSet.routingCompiler.controllerValues;
     block.outputs = &rackSet.rackEffects.getBusCompensation();
 
+    // With live auxiliary buses the block renders into the main bus alone, and the host's other buses are the
+    // auxiliary pairs that the block copies out afterwards.
+    const auto busesApart = auxOutputs.anyAuxOutActive && audio.getNumChannels() <= 2;
+    block.hostBuses = busesApart ? &auxOutputs.auxOutBuffer : nullptr;
+
     for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
     {
-        block.hostBusEnabled[bus] = rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
+        block.hostBusEnabled[bus] = busesApart ? auxOutputs.auxOutActive[bus - 1]
+                                               : rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
         block.hostBusChannel[bus] = rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
     }
 

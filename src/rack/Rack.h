@@ -127,6 +127,8 @@ public:
     int getZones (std::uint32_t* out) const noexcept;
     static bool sameZones (const Rack& a, const Rack& b) noexcept;
     std::uint32_t getSourceLaneMask (int src) const noexcept;
+    /** Copies all 16 source lane masks (a non-zero one replaces chans for that source's notes) into out. */
+    void getSourceLaneMasks (std::uint32_t* out) const noexcept;
     void copySourceOverrides (const Rack& from) noexcept;
     std::uint32_t acceptedSources() const noexcept;
 

@@ -310,6 +310,44 @@ TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
     p.setRackPluginFactory (nullptr);
 }
 
+TEST (ProcessorRack, ALayerWhosePluginCrashedLastTimeIsSkippedKeptAndNamedOnce)
+{
+    racktest::RecorderFactory factory;
+    factory.crashed.add ("Recorder");
+    VelmoraAudioProcessor p;
+    p.setRackPluginFactory (&factory);
+
+    const auto layerXml = "<Layer i=\"2\" copies=\"4\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\" "
+                          "state=\"4.AAAAA\">"
+                          + recorderPluginXml() + "</Layer>";
+    auto root = juce::parseXML ("<Velmora><Loomwork on=\"0\">" + layerXml + "</Loomwork></Velmora>");
+    ASSERT_NE (root, nullptr);
+    p.loadRackState (*root);
+    runPostedMessages();
+
+    EXPECT_FALSE (p.getRackDocument().layers[2].inUse);
+    EXPECT_EQ (p.getRackDocument().layers[2].plugin, nullptr);
+    EXPECT_EQ (p.takeSkippedRackPlugins(), juce::StringArray ("Recorder"));
+    EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty()); // shown once
+
+    // Saving keeps the layer as it was read, its state too.
+    juce::XmlElement parent ("Velmora");
+    p.writeRackState (parent, true);
+    const auto* written = parent.getChildByName ("Loomwork");
+    ASSERT_NE (written, nullptr);
+    const auto* layer = written->getChildByAttribute ("i", "2");
+    ASSERT_NE (layer, nullptr);
+    EXPECT_EQ (rack::graph::describeTreeDifferences (*juce::parseXML (layerXml), *layer, {}), "");
+
+    // Once skipped, the next read loads it.
+    factory.crashed.clear();
+    p.loadRackState (*root);
+    runPostedMessages();
+    EXPECT_TRUE (p.getRackDocument().layers[2].inUse);
+    EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty());
+    p.setRackPluginFactory (nullptr);
+}
+
 TEST (ProcessorRack, TheCopyStateMaskMarksCopiesWithASavedStateOfTheirOwn)
 {
     VelmoraAudioProcessor p;

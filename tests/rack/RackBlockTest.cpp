@@ -73,6 +73,8 @@ struct OneLayerRack
         ++noteCount;
     }
 
+    juce::AudioBuffer<float>* hostBuses = nullptr;
+
     bool block (juce::MidiBuffer midi, std::array<bool, 16> enabledBuses = {}, std::array<int, 16> busChannels = {})
     {
         rack::RackBlock b;
@@ -82,6 +84,7 @@ struct OneLayerRack
         b.hostBusEnabled = enabledBuses;
         b.hostBusChannel = busChannels;
         b.outputs = outputs;
+        b.hostBuses = hostBuses;
         b.notes = { notes.data(), tags.data(), sources.data(), play.data(), input.data(), noteCount };
         const auto rendered = renderer.render (b);
         noteCount = 0;
@@ -215,6 +218,60 @@ TEST (RackRender, AnOutputToADisabledHostBusSoundsOnTheMainOutput)
     ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) }), buses, channels));
     EXPECT_NEAR (r.audio.getSample (2, 10), 0.1f, 1e-6);
     EXPECT_NEAR (r.audio.getSample (6, 10), 0.0f, 1e-6);
+}
+
+TEST (RackRender, HostBusesKeptApartFromTheMainOutputTakeTheirPairsAndRunTheirEffects)
+{
+    // The processor renders into its main bus alone while the host's other buses are separate pairs (bus n at
+    // channels 2(n - 1) and 2n - 1); a layer sent to bus 3 lands there, through bus 3's output effect.
+    struct Case
+    {
+        bool busEnabled, busEffect;
+        float main, apart;
+    };
+
+    const Case cases[] = {
+        { true, false, 0.0f, 0.1f },
+        { true, true, 0.0f, 0.5f }, // the effect's constant output replaces the pair
+        { false, false, 0.1f, 0.0f }, // a disabled bus falls back to the main output
+    };
+
+    for (const auto& c : cases)
+    {
+        OneLayerRack r (1);
+        r.audio.setSize (2, 256);
+        juce::AudioBuffer<float> apart (30, 256);
+        apart.clear();
+        r.hostBuses = &apart;
+        r.layers[1].setOutput (3);
+
+        rack::BusCompensationHolder holder;
+        auto record = std::make_unique<rack::BusCompensation>();
+        auto effect = std::make_shared<racktest::TestEffect> (0.5f);
+
+        if (c.busEffect)
+        {
+            auto runner = std::make_unique<rack::EffectRunner>();
+            runner->instance = effect;
+            runner->settings = std::make_shared<rack::EffectSettings>();
+            record->chains[3].push_back (std::move (runner));
+        }
+
+        record->prepare (256);
+        holder.install (std::move (record));
+        r.outputs = &holder;
+
+        std::array<bool, 16> buses {};
+        buses[3] = c.busEnabled;
+        ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) }), buses));
+        const auto label =
+            juce::String ("enabled ") + (c.busEnabled ? "1" : "0") + " effect " + (c.busEffect ? "1" : "0");
+        EXPECT_NEAR (r.audio.getSample (0, 10), c.main, 1e-6) << label;
+        EXPECT_NEAR (apart.getSample (4, 10), c.apart, 1e-6) << label;
+        EXPECT_NEAR (apart.getSample (5, 10), c.apart, 1e-6) << label;
+        EXPECT_EQ (apart.getMagnitude (0, 0, 256), 0.0f) << label; // bus 1 untouched
+        r.outputs = nullptr;
+    }
 }
 
 TEST (RackRender, ABusEffectOnOneNoteChannelHearsOnlyThatChannelsNotes)

@@ -260,8 +260,8 @@ TEST (RackElement, ReadingALayerAgainReplacesItsEffects)
     RackUnderTest r;
     const auto layer = juce::parseXML ("<Layer i=\"1\"><Fx>" + pluginXml ("Echo") + "</Fx><Fx>" + pluginXml ("Verb")
                                        + "</Fx></Layer>");
-    r.io.loadLayerEffects (1, *layer);
-    r.io.loadLayerEffects (1, *layer);
+    r.io.applyLayerEffects (1, *layer);
+    r.io.applyLayerEffects (1, *layer);
     EXPECT_EQ (r.doc.layers[1].effects.size(), 2u);
 }
 
@@ -491,18 +491,18 @@ TEST (RackShareGroups, LinkedLayersShareTheirLeadersCopiesInMemberOrder)
 
     // Recomputing without a change marks nothing
     masks.clear();
-    r.io.assignShareGroups();
+    r.io.recomputeShareGroups();
     ASSERT_EQ (masks.size(), 1u);
     EXPECT_EQ (masks[0], 0u);
 
     // A layer that follows a layer out of use keeps its place; a lone leader has no group
     r.doc.layers[4].share = 7;
-    r.io.assignShareGroups();
+    r.io.recomputeShareGroups();
     EXPECT_EQ (place (4), std::pair (6, 7));
     EXPECT_EQ (place (1), std::pair (0, 6)) << "the group without layer 4";
     r.doc.layers[2].share = -1;
     r.doc.layers[3].share = -1;
-    r.io.assignShareGroups();
+    r.io.recomputeShareGroups();
     EXPECT_EQ (place (1), std::pair (0, 0));
     EXPECT_EQ (place (2), std::pair (0, 0));
     EXPECT_EQ (leaders[2], 2);

@@ -265,6 +265,49 @@ TEST (RackRender, AChordGivesOneNotePerCopyOnTheRightLayer)
     }
 }
 
+TEST (RackRender, ASourcesLaneMaskReplacesTheLayersChannelMask)
+{
+    // Notes without an entry in the block's note list come from source 0 on input lane 0, tag 0.
+    struct Case
+    {
+        std::uint32_t chans, laneMaskOfSource0;
+        int notesOnLayer2;
+    };
+
+    const Case cases[] = {
+        { 0xffff, 0, 2 }, // no lane mask: the channel mask decides
+        { 0, 0, 0 },
+        { 0, 1u << 0, 2 }, // the lane mask takes lane 0 although the channel mask takes nothing
+        { 0xffff, 1u << 1, 0 }, // the lane mask takes only lane 1
+        { 0xffff, 0x1ffff, 2 }, // all lanes
+    };
+
+    for (const auto& c : cases)
+    {
+        TwoLayerRack r;
+        auto& s = r.layers[2].settings;
+        s.chans.store (c.chans);
+        s.sourceLaneMasks[0].store (c.laneMaskOfSource0);
+        s.sourceLaneMasks[15].store (0x8000u); // another source's mask changes nothing here
+        r.block (chord ({ 48, 60, 64 }), false);
+
+        int seen = 0;
+
+        for (auto* rec : r.recorders[2])
+            seen += rec->noteOns.load();
+
+        EXPECT_EQ (seen, c.notesOnLayer2) << "chans " << c.chans << ", lane mask " << c.laneMaskOfSource0;
+
+        std::uint32_t masks[16] {};
+        r.layers[2].getSourceLaneMasks (masks);
+        EXPECT_EQ (masks[0], c.laneMaskOfSource0);
+        EXPECT_EQ (masks[15], 0x8000u);
+        EXPECT_EQ (r.layers[2].getSourceLaneMask (15), 0x8000u);
+        EXPECT_EQ (r.layers[2].getSourceLaneMask (16), 0u);
+        EXPECT_EQ (r.layers[2].getSourceLaneMask (-1), 0u);
+    }
+}
+
 TEST (RackRender, CopiesRenderOnTheWorkers)
 {
     TwoLayerRack r;

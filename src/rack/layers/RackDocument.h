@@ -62,7 +62,7 @@ struct LayerFlags
 };
 
 /** What the processor keeps of one rack layer besides its runtime. */
-struct LayerRecord
+struct LayerSlot
 {
     bool inUse = false;
     juce::PluginDescription description;
@@ -105,7 +105,7 @@ struct RackDocument
     std::unique_ptr<juce::XmlElement> rackRouting; ///< the stored "Graph" part, written back as read
     int mainCopies = 8;
     bool mainWhole = false;
-    std::array<LayerRecord, numLayers> layers;
+    std::array<LayerSlot, numLayers> layers;
     std::array<std::vector<EffectSlot>, numBusChains> busEffects;
     juce::StringArray skippedRackPlugins;
     juce::StringArray messages; ///< what a read refused, once each (shown to the user)

@@ -623,7 +623,7 @@ void RackElementIO::applyRackGlobals (const juce::XmlElement& element)
                                                             (float) realOf (*e, "y", 0.0) };
 }
 
-void RackElementIO::applyLayerNoteSettings (int i, const juce::XmlElement& e)
+void RackElementIO::applyLayerFlags (int i, const juce::XmlElement& e)
 {
     auto& f = doc.layers[(size_t) i].flags;
     f.noteFilter = flagOf (e, "noteFilter");
@@ -636,7 +636,7 @@ void RackElementIO::applyLayerNoteSettings (int i, const juce::XmlElement& e)
     f.defIns = intOf (e, "defIns", 15) & 15;
 }
 
-void RackElementIO::loadLayerEffects (int i, const juce::XmlElement& e)
+void RackElementIO::applyLayerEffects (int i, const juce::XmlElement& e)
 {
     auto& chain = doc.layers[(size_t) i].effects;
     chain.clear(); // reading replaces the chain, also when a rebuild reads one layer again
@@ -650,7 +650,7 @@ void RackElementIO::loadLayerEffects (int i, const juce::XmlElement& e)
     }
 }
 
-void RackElementIO::applyLayerSettings (int i, const juce::XmlElement& e)
+void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
 {
     auto& layer = layers[(size_t) i];
     auto& record = doc.layers[(size_t) i];
@@ -766,7 +766,7 @@ void RackElementIO::loadLayerFromState (const juce::XmlElement& e, const juce::X
 {
     const auto i = juce::jlimit (0, 7, intOf (e, "i", 0));
     auto& record = doc.layers[(size_t) i];
-    applyLayerNoteSettings (i, e);
+    applyLayerFlags (i, e);
 
     {
         const juce::ScopedLock sl (lock);
@@ -781,14 +781,14 @@ void RackElementIO::loadLayerFromState (const juce::XmlElement& e, const juce::X
         }
     }
 
-    loadLayerEffects (i, e);
+    applyLayerEffects (i, e);
 
     if (i == 0)
     {
         doc.mainCopies = juce::jlimit (1, 14, intOf (e, "copies", 8));
         doc.mainWhole = flagOf (e, "whole");
         doc.on.store (intOf (rackElement, "on", 1) != 0);
-        applyLayerSettings (0, e);
+        applyLayerMixAndRoutes (0, e);
         return;
     }
 
@@ -831,7 +831,7 @@ void RackElementIO::loadLayerFromState (const juce::XmlElement& e, const juce::X
         record.flags.whole = flagOf (e, "whole");
     }
 
-    applyLayerSettings (i, e);
+    applyLayerMixAndRoutes (i, e);
     pendingShares.emplace_back (i, intOf (e, "share", -1));
     juce::String message;
     setLayerCopies (i, record.copies, message);
@@ -879,7 +879,7 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
     layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize,
                                   juce::Time::getMillisecondCounterHiRes() - started, (double) made);
     record.copies = layers[(size_t) i].copyCount();
-    assignShareGroups();
+    recomputeShareGroups();
     return true;
 }
 
@@ -967,7 +967,7 @@ void RackElementIO::readRackStateElement (const juce::XmlElement& element)
     for (const auto& [layer, share] : shares)
         doc.layers[(size_t) layer].share = share;
 
-    assignShareGroups();
+    recomputeShareGroups();
 }
 
 } // namespace rack

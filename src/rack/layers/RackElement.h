@@ -50,9 +50,9 @@ public:
     void applyRackGlobals (const juce::XmlElement& element);
     void loadLayerFromState (const juce::XmlElement& layerElement, const juce::XmlElement& rackElement,
                              std::vector<std::pair<int, int>>& pendingShares);
-    void applyLayerNoteSettings (int layer, const juce::XmlElement& layerElement);
-    void loadLayerEffects (int layer, const juce::XmlElement& layerElement);
-    void applyLayerSettings (int layer, const juce::XmlElement& layerElement);
+    void applyLayerFlags (int layer, const juce::XmlElement& layerElement);
+    void applyLayerEffects (int layer, const juce::XmlElement& layerElement);
+    void applyLayerMixAndRoutes (int layer, const juce::XmlElement& layerElement);
 
     /** Runs count copies (at most 14; 0 or less: none) of a layer's instrument, each made through the factory with
         the leader's state, then the copies' own saved states. One copy, whatever the count, of a whole layer; a
@@ -137,7 +137,7 @@ public:
         use shares its group's copies out in member order (offset = the copies of the members before, total =
         all of them); a lone leader gets 0 and 0; layers out of use, and members of a leader out of use, keep
         theirs. Layers in use whose place changed are reset, and onShareGroups hears of it. */
-    void assignShareGroups();
+    void recomputeShareGroups();
 
 private:
     /** What the rack writes (or null when it writes nothing), from its live records. */

@@ -55,7 +55,7 @@ void RackElementIO::removeLayer (int i)
             }
         }
 
-        assignShareGroups();
+        recomputeShareGroups();
     }
 
     old.reset(); // its copies are gone: nothing of it is rendered any more
@@ -104,11 +104,11 @@ bool RackElementIO::setMainLayerCopies (int count, juce::AudioProcessor* leader,
     record.description = description;
     record.copies = layers[0].copyCount();
     doc.mainCopies = record.copies;
-    assignShareGroups();
+    recomputeShareGroups();
     return true;
 }
 
-void RackElementIO::assignShareGroups()
+void RackElementIO::recomputeShareGroups()
 {
     constexpr int n = RackDocument::numLayers;
     const juce::ScopedLock sl (lock);

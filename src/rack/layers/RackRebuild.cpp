@@ -38,8 +38,20 @@ juce::StringArray chainTexts (const juce::XmlElement& holder, const juce::String
     return texts;
 }
 
+/** A layer's "Fx" chain as texts. */
+juce::StringArray effectChainTexts (const juce::XmlElement& layer, bool withSettings)
+{
+    return chainTexts (layer, "Fx", -1, withSettings);
+}
+
+/** One output bus's "BusFx" chain of a rack element as texts. */
+juce::StringArray busEffectChainTexts (const juce::XmlElement& rack, int bus, bool withSettings)
+{
+    return chainTexts (rack, "BusFx", bus, withSettings);
+}
+
 /** The global part: the root's attributes and every child but "Layer" and "BusFx". */
-std::unique_ptr<juce::XmlElement> withoutChains (const juce::XmlElement& e)
+std::unique_ptr<juce::XmlElement> rackElementWithoutChains (const juce::XmlElement& e)
 {
     auto copy = std::make_unique<juce::XmlElement> (e);
     copy->deleteAllChildElementsWithTagName ("Layer");
@@ -47,7 +59,7 @@ std::unique_ptr<juce::XmlElement> withoutChains (const juce::XmlElement& e)
     return copy;
 }
 
-std::map<int, const juce::XmlElement*> layersByIndex (const juce::XmlElement& e)
+std::map<int, const juce::XmlElement*> layerElementsByIndex (const juce::XmlElement& e)
 {
     std::map<int, const juce::XmlElement*> map;
 
@@ -253,7 +265,8 @@ RackStepLog RackRebuilder::rebuildInPlace (const juce::XmlElement& element, cons
     RackStepLog log;
     const juce::ScopedLock sl (lock);
 
-    const auto globalsDiffer = ! xmlElementsMatch (withoutChains (liveNormal).get(), withoutChains (newNormal).get());
+    const auto globalsDiffer =
+        ! xmlElementsMatch (rackElementWithoutChains (liveNormal).get(), rackElementWithoutChains (newNormal).get());
 
     if (globalsDiffer)
     {
@@ -263,10 +276,10 @@ RackStepLog RackRebuilder::rebuildInPlace (const juce::XmlElement& element, cons
 
     for (int b = 0; b < RackDocument::numBusChains; ++b)
     {
-        if (chainTexts (liveNormal, "BusFx", b, true) == chainTexts (newNormal, "BusFx", b, true))
+        if (busEffectChainTexts (liveNormal, b, true) == busEffectChainTexts (newNormal, b, true))
             continue;
 
-        if (chainTexts (liveNormal, "BusFx", b, false) == chainTexts (newNormal, "BusFx", b, false))
+        if (busEffectChainTexts (liveNormal, b, false) == busEffectChainTexts (newNormal, b, false))
         {
             applyEffectSettings (doc.busEffects[(size_t) b], element, "BusFx", b, false);
             log.add ("busfx settings " + juce::String (b));
@@ -285,9 +298,9 @@ RackStepLog RackRebuilder::rebuildInPlace (const juce::XmlElement& element, cons
         log.add ("busfx " + juce::String (b));
     }
 
-    const auto oldMap = layersByIndex (liveNormal);
-    const auto newMap = layersByIndex (newNormal);
-    const auto fullMap = layersByIndex (element);
+    const auto oldMap = layerElementsByIndex (liveNormal);
+    const auto newMap = layerElementsByIndex (newNormal);
+    const auto fullMap = layerElementsByIndex (element);
     std::vector<std::pair<int, int>> pendingShares;
     auto changed = false;
 
@@ -332,22 +345,22 @@ RackStepLog RackRebuilder::rebuildInPlace (const juce::XmlElement& element, cons
             }
         }
 
-        if (chainTexts (*old, "Fx", -1, false) != chainTexts (*nnew, "Fx", -1, false))
+        if (effectChainTexts (*old, false) != effectChainTexts (*nnew, false))
         {
             juce::XmlElement copy (full);
             carryLiveEffectStates (layer, copy, "Fx");
             chains.clearEffectChain (layer);
-            rackIO.loadLayerEffects (layer, copy);
+            rackIO.applyLayerEffects (layer, copy);
             log.add ("fx L" + juce::String (layer));
         }
-        else if (chainTexts (*old, "Fx", -1, true) != chainTexts (*nnew, "Fx", -1, true))
+        else if (effectChainTexts (*old, true) != effectChainTexts (*nnew, true))
         {
             applyEffectSettings (doc.layers[(size_t) layer].effects, full, "Fx", -1, true);
             log.add ("fx settings L" + juce::String (layer));
         }
 
-        rackIO.applyLayerNoteSettings (layer, full);
-        rackIO.applyLayerSettings (layer, full);
+        rackIO.applyLayerFlags (layer, full);
+        rackIO.applyLayerMixAndRoutes (layer, full);
         log.add ("settle L" + juce::String (layer));
 
         if (old->getIntAttribute ("copies", 0) != nnew->getIntAttribute ("copies", 0)
@@ -385,7 +398,7 @@ RackStepLog RackRebuilder::rebuildInPlace (const juce::XmlElement& element, cons
         doc.layers[(size_t) layer].share = share;
 
     if (changed)
-        rackIO.assignShareGroups();
+        rackIO.recomputeShareGroups();
 
     return log;
 }

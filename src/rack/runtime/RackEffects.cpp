@@ -213,8 +213,8 @@ void BusCompensation::runReturn (juce::AudioBuffer<float>& audio, int n, double 
 }
 
 void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
-                               const EffectMidiSource& midi, const bool* hostBusEnabled,
-                               const int* hostBusChannel) noexcept
+                               const EffectMidiSource& midi, const bool* hostBusEnabled, const int* hostBusChannel,
+                               juce::AudioBuffer<float>* hostBuses) noexcept
 {
     if (n <= 0 || n > scratch.getNumSamples() || n > audio.getNumSamples())
         return;
@@ -224,8 +224,12 @@ void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sa
         if (j > 0 && hostBusEnabled != nullptr && ! hostBusEnabled[j])
             continue;
 
-        const auto first = j > 0 && hostBusChannel != nullptr && hostBusChannel[j] > 0 ? hostBusChannel[j] : 2 * j;
-        const auto channels = juce::jmin (2, audio.getNumChannels() - first);
+        const auto apart = j > 0 && hostBuses != nullptr;
+        auto& target = apart ? *hostBuses : audio;
+        const auto first =
+            apart ? 2 * (j - 1)
+                  : (j > 0 && hostBusChannel != nullptr && hostBusChannel[j] > 0 ? hostBusChannel[j] : 2 * j);
+        const auto channels = n <= target.getNumSamples() ? juce::jmin (2, target.getNumChannels() - first) : 0;
         const auto& chain = chains[(size_t) j];
         const auto delay = delays[(size_t) j];
 
@@ -234,7 +238,7 @@ void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sa
 
         // The pair is run in the scratch buffer, so that a mono main output still gives the effects two channels.
         for (int c = 0; c < 2; ++c)
-            scratch.copyFrom (c, 0, audio, first + juce::jmin (c, channels - 1), 0, n);
+            scratch.copyFrom (c, 0, target, first + juce::jmin (c, channels - 1), 0, n);
 
         runChain (chain, scratch, n, sampleRate, playHead, midi, effectMidi);
 
@@ -242,7 +246,7 @@ void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sa
             delayLines[(size_t) j].process (scratch, 2, n, delay);
 
         for (int c = 0; c < channels; ++c)
-            audio.copyFrom (first + c, 0, scratch, c, 0, n);
+            target.copyFrom (first + c, 0, scratch, c, 0, n);
     }
 }
 

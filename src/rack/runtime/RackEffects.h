@@ -108,10 +108,11 @@ struct BusCompensation
 
     /** Runs each bus's effects over its channel pair of audio and delays it; blocks longer than the prepared
         size pass untouched. With the host's layout (16 entries each) only enabled buses 1 to 15 run, from their
-        first channel (0: channel 2j); without it bus j is channels 2j and 2j + 1. */
+        first channel (0: channel 2j); without it bus j is channels 2j and 2j + 1. With hostBuses, buses 1 to 15
+        are its pairs from channel 2(j - 1) instead (the host's buses kept apart from the main output). */
     void process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
                   const EffectMidiSource& midi = {}, const bool* hostBusEnabled = nullptr,
-                  const int* hostBusChannel = nullptr) noexcept;
+                  const int* hostBusChannel = nullptr, juce::AudioBuffer<float>* hostBuses = nullptr) noexcept;
 };
 
 /** Where the processor publishes its bus record: the audio thread runs it inside a busy bracket, the message

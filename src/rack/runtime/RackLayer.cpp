@@ -109,6 +109,12 @@ std::uint32_t Rack::getSourceLaneMask (int src) const noexcept
     return src >= 0 && src < 16 ? settings.sourceLaneMasks[(size_t) src].load() : 0u;
 }
 
+void Rack::getSourceLaneMasks (std::uint32_t* out) const noexcept
+{
+    for (size_t i = 0; i < settings.sourceLaneMasks.size(); ++i)
+        out[i] = settings.sourceLaneMasks[i].load (std::memory_order_relaxed);
+}
+
 void Rack::copySourceOverrides (const Rack& from) noexcept
 {
     settings.forcedSources.store (from.settings.forcedSources.load());

@@ -99,11 +99,13 @@ std::pair<float*, float*> MixTargets::resolve (int destination) noexcept
 {
     if (destination >= 1 && destination <= 15)
     {
-        const auto first =
-            hostBusChannel[(size_t) destination] > 0 ? hostBusChannel[(size_t) destination] : destination * 2;
+        auto* buffer = hostBuses != nullptr ? hostBuses : audio;
+        const auto first = hostBuses != nullptr                       ? 2 * (destination - 1)
+                           : hostBusChannel[(size_t) destination] > 0 ? hostBusChannel[(size_t) destination]
+                                                                      : destination * 2;
 
-        if (audio != nullptr && hostBusEnabled[(size_t) destination] && audio->getNumChannels() > first + 1)
-            return { audio->getWritePointer (first), audio->getWritePointer (first + 1) };
+        if (buffer != nullptr && hostBusEnabled[(size_t) destination] && buffer->getNumChannels() > first + 1)
+            return { buffer->getWritePointer (first), buffer->getWritePointer (first + 1) };
 
         return { nullptr, nullptr };
     }

@@ -45,7 +45,7 @@ void RackRenderer::setLeader (int layer, int leader) noexcept
     markGroupChanged (1u << layer);
 }
 
-void RackRenderer::runTask (void* context, int index) noexcept
+void RackRenderer::rackWorkerTaskEntry (void* context, int index) noexcept
 {
     auto& self = *static_cast<RackRenderer*> (context);
     const auto task = self.tasks[(size_t) index];
@@ -185,9 +185,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
         auto& s = layer.settings;
         std::uint32_t zones[LayerSettings::maxZones] {};
         std::uint32_t laneMasks[16] {};
-
-        for (int i = 0; i < 16; ++i)
-            laneMasks[i] = s.sourceLaneMasks[(size_t) i].load (std::memory_order_relaxed);
+        layer.getSourceLaneMasks (laneMasks);
 
         NoteAcceptance accept;
         accept.zlo = s.zlo.load (std::memory_order_relaxed);
@@ -236,15 +234,16 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     lastTaskCount = taskCount;
 
     if (block.multicore)
-        workers.runBatch (&RackRenderer::runTask, this, taskCount);
+        workers.runBatch (&RackRenderer::rackWorkerTaskEntry, this, taskCount);
     else
         for (int i = 0; i < taskCount; ++i)
-            runTask (this, i);
+            rackWorkerTaskEntry (this, i);
 
     MixTargets targets;
     targets.audio = &audio;
     targets.hostBusEnabled = block.hostBusEnabled;
     targets.hostBusChannel = block.hostBusChannel;
+    targets.hostBuses = block.hostBuses != nullptr && block.hostBuses->getNumSamples() >= n ? block.hostBuses : nullptr;
     targets.routing = route;
     targets.returnBus = returnInput;
     targets.sampleRate = block.sampleRate;
@@ -273,7 +272,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
             outputs->runReturn (audio, n, block.sampleRate, block.playHead, effectMidi);
 
         outputs->process (audio, n, block.sampleRate, block.playHead, effectMidi, block.hostBusEnabled.data(),
-                          block.hostBusChannel.data());
+                          block.hostBusChannel.data(), targets.hostBuses);
     }
 
     if (block.outputs != nullptr)

@@ -18,6 +18,7 @@ struct MixTargets
     juce::AudioBuffer<float>* audio = nullptr;
     std::array<bool, 16> hostBusEnabled {};
     std::array<int, 16> hostBusChannel {};
+    juce::AudioBuffer<float>* hostBuses = nullptr; ///< when set, host bus n is its pair from channel 2(n - 1)
     juce::AudioBuffer<float>* returnBus = nullptr; ///< the effect-return input, when it exists and fits the block
     CompiledRouting* routing = nullptr;
     double sampleRate = 44100.0;
@@ -52,6 +53,9 @@ struct RackBlock
     double sampleRate = 44100.0;
     std::array<bool, 16> hostBusEnabled {};
     std::array<int, 16> hostBusChannel {}; ///< first channel of host output bus n in audio (0: channel 2n)
+    /** The host's output buses 1 to 15 kept apart from audio (bus n: channels 2(n - 1) and 2n - 1), when the
+        processor renders into its main bus alone; null when they are pairs of audio. */
+    juce::AudioBuffer<float>* hostBuses = nullptr;
     const ControllerValues* controllerValues = nullptr; ///< the lanes' and CCs' values for the controller routes
     BusCompensationHolder* outputs = nullptr; ///< the effect return and the output chains, run after the layers
 };
@@ -108,7 +112,7 @@ private:
         int layer = 0, copy = 0;
     };
 
-    static void runTask (void* context, int index) noexcept;
+    static void rackWorkerTaskEntry (void* context, int index) noexcept;
 
     std::array<Rack, numLayers>& layers;
     Workers& workers;
