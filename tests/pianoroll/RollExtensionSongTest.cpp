@@ -68,13 +68,7 @@ protected:
 
     int addNote (int pitch, double start, double length = 1.0)
     {
-        NoteData note;
-        note.pitch = pitch;
-        note.start = start;
-        note.length = length;
-        const int id = store.addNote (note);
-        roll.syncNotesFromStore();
-        return id;
+        return addRollNote (roll, store, pitch, start, 100, length);
     }
 
     SongOwner owner;
