@@ -292,6 +292,20 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         auto end = extensions::scriptHasKey (value, "end") ? (double) value["end"] + offset : -1.0;
         const bool on = hasOn ? (bool) value["on"] : true;
         bool refuse = rollHost != nullptr && rollHost->isRunningInHost() && playback.isRunning();
+        const auto patternLoop = playback.getPatternLoop();
+        const bool explicitEnd = patternLoop.endSetByHand && patternLoop.handSetEnd >= 0.0;
+        const auto lastNoteEnd = [&roll]
+        {
+            double latest = 0.0;
+
+            if (const auto* store = roll.getNoteSequence())
+                for (const auto& note : store->copyNotes())
+                    latest = std::max (latest, note.start + note.length);
+
+            return latest;
+        };
+
+        bool rangeSet = false; // a range set here is the loop's own end
 
         if (! refuse && (start >= 0.0 || end > 0.0))
         {
@@ -299,16 +313,25 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
                 start = playback.getLoopStart();
 
             if (end <= 0.0)
-                end = roll.getSongLengthBeats();
+                end = explicitEnd ? patternLoop.handSetEnd : lastNoteEnd();
 
             refuse = ! std::isfinite (start) || ! std::isfinite (end) || end <= start + 1.0 - 1.0e-9;
 
             if (! refuse)
+            {
                 roll.setLoopRange (playback.isLoopOn(), start, end);
+                rangeSet = true;
+            }
         }
 
         if (! refuse && hasOn)
+        {
+            // Switching on a loop that has no end of its own spans it to the last note's end first
+            if (on && ! explicitEnd && ! rangeSet && ! playback.isLoopOn())
+                roll.setLoopRange (false, playback.getLoopStart(), lastNoteEnd());
+
             roll.setLoopRange (on, playback.getLoopStart(), playback.getLoopEnd());
+        }
 
         if (refuse)
             refused.add ("loop (the DAW's loop is in charge, or it's under a beat)");

@@ -254,3 +254,20 @@ TEST_F (RollExtensionSong, ACommandsNotesAndRowColoursShareOneUndoStep)
     EXPECT_EQ (store.getNumUndoStates(), depth);
     EXPECT_EQ (roll.getRowLabel (50), "Snare");
 }
+
+TEST_F (RollExtensionSong, ALoopSwitchedOnWithoutAnEndSpansToTheLastNote)
+{
+    addNote (60, 1.0);
+    addNote (62, 7.0, 2.0);
+    roll.setLoopRange (false, 0.5, 4.0);
+
+    EXPECT_EQ (apply (R"({"loop": {"on": true}})"), "Ext: loop");
+    EXPECT_TRUE (roll.getPlayback().isLoopOn());
+    EXPECT_EQ (roll.getPlayback().getLoopStart(), 0.5);
+    EXPECT_EQ (roll.getPlayback().getLoopEnd(), 9.0);
+
+    // A start alone ends the loop at the last note too
+    EXPECT_EQ (apply (R"({"loop": {"start": 2}})"), "Ext: loop");
+    EXPECT_EQ (roll.getPlayback().getLoopStart(), 2.0);
+    EXPECT_EQ (roll.getPlayback().getLoopEnd(), 9.0);
+}
