@@ -729,12 +729,41 @@ void ExtensionPanel::relayout()
     repaint();
 }
 
+void ExtensionPanel::setBanner (const juce::Image& image, bool collapsed)
+{
+    if (image != bannerImage)
+        bannerImage = image;
+
+    bannerCollapsed = collapsed;
+    contentHeight = layOutContent (panelWidth);
+    resized();
+    repaint();
+}
+
+void ExtensionPanel::toggleBanner()
+{
+    bannerCollapsed = ! bannerCollapsed;
+    relayout();
+
+    if (onBannerToggled)
+        onBannerToggled (bannerCollapsed);
+}
+
 int ExtensionPanel::layOutContent (int width)
 {
-    // Tabs take one strip at the top; each shown control takes a line of its own (a caption above it when it
-    // has a label), and the members of one row share a line by their grow shares.
+    // The banner comes first, then one strip of tabs; each shown control takes a line of its own (a caption
+    // above it when it has a label), and the members of one row share a line by their grow shares.
     constexpr int margin = 12, gap = 6, captionHeight = 16;
-    int y = tabs.empty() ? margin : margin + 26;
+    bannerBounds = {};
+
+    if (bannerImage.isValid())
+    {
+        const int c = width - 32;
+        bannerBounds = { 16, 4, c, bannerCollapsed ? 22 : juce::roundToInt (c * 240.0 / 920.0) };
+    }
+
+    const int top = bannerBounds.isEmpty() ? 0 : bannerBounds.getBottom() + 12;
+    int y = top + (tabs.empty() ? margin : margin + 26);
     const int inner = width - 2 * margin;
 
     for (size_t i = 0; i < items.size();)
@@ -867,9 +896,28 @@ void ExtensionPanel::Body::paint (juce::Graphics& g)
         }
     }
 
+    if (const auto banner = panel.bannerBounds; ! banner.isEmpty())
+    {
+        if (panel.bannerCollapsed)
+        {
+            g.setColour (juce::Colour (0xff0d1320u));
+            g.fillRoundedRectangle (banner.toFloat(), 4.0f);
+            g.setColour (juce::Colour (0xff334155u));
+            g.drawRoundedRectangle (banner.toFloat().reduced (0.5f), 4.0f, 1.0f);
+            g.setColour (juce::Colour (0xff64748bu));
+            g.setFont (makeUiFont (11.0f));
+            g.drawText ("Show banner", banner, juce::Justification::centred, true);
+        }
+        else
+        {
+            g.drawImage (panel.bannerImage, banner.toFloat(), juce::RectanglePlacement::centred);
+        }
+    }
+
     if (! panel.tabs.empty())
     {
         const int each = (getWidth() - 24) / (int) panel.tabs.size();
+        const int tabTop = panel.bannerBounds.isEmpty() ? 0 : panel.bannerBounds.getBottom() + 12;
 
         for (int t = 0; t < (int) panel.tabs.size(); ++t)
         {
@@ -877,14 +925,22 @@ void ExtensionPanel::Body::paint (juce::Graphics& g)
             const auto colour = tab.hasColour ? tab.colour : panel.accentColour;
             g.setColour (t == panel.currentTab ? colour : colour.withAlpha (panel.isTabDimmed (t) ? 0.25f : 0.5f));
             g.setFont (makeUiFontSemiBold (11.0f));
-            g.drawText (tab.label, 12 + t * each, 8, each, 22, juce::Justification::centred, true);
+            g.drawText (tab.label, 12 + t * each, tabTop + 8, each, 22, juce::Justification::centred, true);
         }
     }
 }
 
 void ExtensionPanel::Body::mouseUp (const juce::MouseEvent& e)
 {
-    if (! panel.tabs.empty() && e.y < 34)
+    if (panel.bannerBounds.contains (e.getPosition()))
+    {
+        panel.toggleBanner();
+        return;
+    }
+
+    const int tabTop = panel.bannerBounds.isEmpty() ? 0 : panel.bannerBounds.getBottom() + 12;
+
+    if (! panel.tabs.empty() && e.y >= tabTop && e.y < tabTop + 34)
     {
         const int each = juce::jmax (1, (getWidth() - 24) / (int) panel.tabs.size());
         panel.selectTab (juce::jlimit (0, (int) panel.tabs.size() - 1, (e.x - 12) / each));

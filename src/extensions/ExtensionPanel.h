@@ -98,6 +98,16 @@ public:
     bool isHearing() const noexcept { return hearing; }
     /** Lays the content out again; a new content height goes to onHeightChanged (plus the panel's 136 px). */
     void relayout();
+    /** The tool's banner picture above the controls (none when invalid), open or folded to a 22 px bar; lays the
+        content out again without telling onHeightChanged.
+    */
+    void setBanner (const juce::Image& image, bool collapsed);
+    /** Folds or unfolds the banner, lays out again and tells onBannerToggled. */
+    void toggleBanner();
+    bool isBannerCollapsed() const noexcept { return bannerCollapsed; }
+    const juce::Image& getBannerImage() const noexcept { return bannerImage; }
+    /** The banner's area in the body; empty without a banner. */
+    juce::Rectangle<int> getBannerBounds() const noexcept { return bannerBounds; }
 
     /** The end of every change handler: records {type: reason, id} and runs the preview (reason "change" or
         "button"); nothing while events are suppressed.
@@ -158,6 +168,10 @@ private:
     juce::Viewport viewport;
     GlowButton applyButton { "Apply" }, cancelButton { "Cancel" }, hearButton { "Hear" }, presetsButton { "Presets" };
     bool suppressEvents = false, hasConditions = false, hearing = false;
+    juce::Image bannerImage;
+    bool bannerCollapsed = false, bannerHover = false;
+    juce::Rectangle<int> bannerBounds;
+    int hoverTab = -1;
     juce::var lastEvent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtensionPanel)

@@ -41,6 +41,7 @@
 #include "RollMenuState.h"
 #include "RollModePills.h"
 #include "RollNavControls.h"
+#include "RollRowSettings.h"
 #include "RollNavigationBar.h"
 #include "RollNoteDrags.h"
 #include "RollNoteLayer.h"
@@ -458,6 +459,10 @@ public:
     void setKeyboardOctave (int octave) noexcept { keyboardOctave = octave; }
 
     void setTimeSignature (int numerator, int denominator) noexcept;
+    /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32); false without a processor
+        or while playing ("Time signature applies when playback stops.").
+    */
+    bool setMeter (int numerator, int denominator);
     void setSongLength (bool isSet, double beats) noexcept;
 
     //==============================================================================
@@ -1218,6 +1223,10 @@ public:
     void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
     void showExtensionsLibrary();
     void releaseExtensionUi();
+    /** The red time selection of the ruler (song beats) and the rows' own names and colours by MIDI note. */
+    bool timeSelectionOn = false;
+    double rangeStartBeat = 0.0, rangeEndBeat = 0.0;
+    std::map<int, RowSetting> rowSettings;
 
     void drawModePills (juce::Graphics& g);
     const RollModePills& getModePills() const noexcept { return modePills; }
@@ -1571,7 +1580,8 @@ private:
     juce::String currentTutorialStep() const { return {}; }
     void applyDefaultExpression (int) {}
     void applyActiveDesignToNote (int) {}
-    void applyRowColourToNote (int, int) {}
+    /** Gives the note its row's colour when the row has one (RollRowSettings.cpp). */
+    void applyRowColourToNote (int noteId, int pitch);
     void sendLiveExpressionState (int) {}
 
     // ---- Release: private ----

@@ -76,7 +76,13 @@ juce::String PianoRollEditor::formatRatioRowLabel (double pitch) const
     return usesEdoGrid() ? formatPitchName (pitch) : rowLabelWithCents (*this, pitch);
 }
 
-juce::String PianoRollEditor::getRowLabel (int noteNumber) const { return keyScale.noteName (noteNumber); }
+juce::String PianoRollEditor::getRowLabel (int noteNumber) const
+{
+    if (const auto row = rowSettings.find (noteNumber); row != rowSettings.end() && row->second.customName.isNotEmpty())
+        return row->second.customName;
+
+    return keyScale.noteName (noteNumber);
+}
 
 juce::String PianoRollEditor::formatPitchName (double pitch) const
 {

@@ -1,6 +1,8 @@
 #include "PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "model/TimeSignature.h"
+#include "pianoroll/RollHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +93,31 @@ void PianoRollEditor::setTimeSignature (int numerator, int denominator) noexcept
 
     timeSigNumerator = numerator;
     timeSigDenominator = denominator;
+}
+
+bool PianoRollEditor::setMeter (int numerator, int denominator)
+{
+    if (! isValidTimeSignature (numerator, denominator))
+        return false;
+
+    if (numerator == timeSigNumerator && denominator == timeSigDenominator)
+        return true;
+
+    if (rollHost == nullptr)
+        return false;
+
+    if (playback.isRunning())
+    {
+        showStatusMessage ("Time signature applies when playback stops.", 4000);
+        return false;
+    }
+
+    if (! rollHost->setTimeSignature (numerator, denominator))
+        return false;
+
+    setTimeSignature (numerator, denominator);
+    repaint();
+    return true;
 }
 
 void PianoRollEditor::setSongLength (bool isSet, double beats) noexcept

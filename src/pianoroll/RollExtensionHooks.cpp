@@ -3,6 +3,7 @@
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionSynthParams.h"
 #include "extensions/ScriptNotes.h"
+#include "pianoroll/PianoRollEditorHost.h"
 #include "pianoroll/RollHost.h"
 #include "tuning/KeySpelling.h"
 #include "tuning/ScaleType.h"
@@ -28,6 +29,32 @@ RollHost* rollHostOf (const juce::Component::SafePointer<PianoRollEditor>& roll)
 {
     auto* target = roll.getComponent();
     return target != nullptr ? target->getRollHost() : nullptr;
+}
+
+/** A pinned macro as scripts read it: name, value, extension id and binds ({param, name, from, to, curve}). */
+juce::var macroToScript (const RollHost::PinnedMacro& macro)
+{
+    juce::Array<juce::var> binds;
+
+    for (const auto& bind : macro.binds)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("param", bind.parameterId.isNotEmpty() ? bind.parameterId : bind.parameterName);
+        object->setProperty ("name", bind.parameterName);
+        object->setProperty ("from", (double) bind.from);
+        object->setProperty ("to", (double) bind.to);
+        object->setProperty ("curve", bind.curve == "in" || bind.curve == "out" || bind.curve == "s"
+                                          ? bind.curve
+                                          : juce::String ("linear"));
+        binds.add (juce::var (object));
+    }
+
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("name", macro.name);
+    object->setProperty ("value", (double) macro.value);
+    object->setProperty ("ext", macro.extensionId);
+    object->setProperty ("bind", binds);
+    return juce::var (object);
 }
 
 /** The hosted synth of the roll's processor, while it is loaded and ready. */
@@ -77,9 +104,22 @@ void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<Pia
         return parameter != nullptr ? extensions::synthParameterOptions (*parameter)
                                     : juce::var (juce::Array<juce::var>());
     };
-    // Recipes and pinned macros answer empty until the roll reaches the recipe engine and the macro slots
-    callbacks.synthRecipes = [] { return juce::var (juce::Array<juce::var>()); };
-    callbacks.synthMacros = [] { return juce::var (juce::Array<juce::var>()); };
+    callbacks.synthRecipes = [safe]
+    {
+        const auto answer = safe != nullptr ? safe->getHost().callRecipeApi ("recipes", {}) : juce::var();
+        return answer.isArray() ? answer : juce::var (juce::Array<juce::var>());
+    };
+    callbacks.synthMacros = [safe]
+    {
+        juce::Array<juce::var> list;
+        const auto* rollHost = safe != nullptr ? safe->getRollHost() : nullptr;
+
+        if (rollHost != nullptr)
+            for (const auto& macro : rollHost->getPinnedMacros())
+                list.add (macroToScript (macro));
+
+        return juce::var (list);
+    };
 }
 } // namespace
 

@@ -107,6 +107,21 @@ juce::var patternsToScript (const RollHost& host, int openPattern)
 
     return list;
 }
+/** One member per row entry, keyed by its MIDI note: {"name": text or null, "color": "#rrggbb" or null}. */
+juce::var rowsToScript (const std::map<int, RowSetting>& rows)
+{
+    auto* object = new Object();
+    const juce::var result (object);
+
+    for (const auto& [note, row] : rows)
+        object->setProperty (
+            juce::String (note),
+            makeObject (
+                { { "name", row.customName.isEmpty() ? juce::var() : juce::var (row.customName) },
+                  { "color", row.autoColour ? juce::var (extensions::colourToText (row.colour)) : juce::var() } }));
+
+    return result;
+}
 } // namespace
 
 juce::var buildScriptContext (const PianoRollEditor& roll)
@@ -150,8 +165,10 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
     context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
-    // The roll has no red range of its own yet: scripts see it switched off
-    context->setProperty ("range", makeObject ({ { "on", false }, { "start", -offset }, { "end", -offset } }));
+    const bool rangeOn = roll.timeSelectionOn && roll.rangeEndBeat > roll.rangeStartBeat;
+    context->setProperty ("range", makeObject ({ { "on", rangeOn },
+                                                 { "start", (rangeOn ? roll.rangeStartBeat : 0.0) - offset },
+                                                 { "end", (rangeOn ? roll.rangeEndBeat : 0.0) - offset } }));
 
     if (rollHost != nullptr)
     {
@@ -174,8 +191,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                 { "start", playback.getLoopStart() - offset },
                                                 { "end", roll.getSongLengthBeats() - offset } }));
 
-    // The roll keeps no names or colours of its own for rows: scripts see none
-    context->setProperty ("rows", juce::var (new Object()));
+    context->setProperty ("rows", rowsToScript (roll.rowSettings));
     context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getNoteSequence() != nullptr
                                                                       ? roll.getNoteSequence()->copyLanes()
                                                                       : NoteSequence::LaneList()));
@@ -405,18 +421,22 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };
     std::vector<int> added;
     auto* noteStore = roll.getNoteSequence();
+    const bool editsNotes = has ("update") || has ("add") || has ("remove") || has ("expression") || has ("cc");
+    // The notes' edits and the recolouring of rows share one undo step
+    const bool stepOpen = noteStore != nullptr && (editsNotes || resultRecoloursRows (result));
+    NoteSequence::NoteList notesBefore;
+    NoteSequence::LaneList lanesBefore;
 
-    if (noteStore != nullptr && (has ("update") || has ("add") || has ("remove") || has ("expression") || has ("cc")))
+    if (stepOpen)
     {
-        const auto notesBefore = noteStore->copyNotes();
-        const auto lanesBefore = noteStore->copyLanes();
+        notesBefore = noteStore->copyNotes();
+        lanesBefore = noteStore->copyLanes();
         noteStore->pushUndoState();
+    }
+
+    if (noteStore != nullptr && editsNotes)
+    {
         const int count = applyToolResult (roll, result, true, nullptr, &added);
-
-        // A result that leaves the notes as they were takes its undo step back again
-        if (noteStore->copyNotes() == notesBefore && noteStore->copyLanes() == lanesBefore)
-            noteStore->revertToLastUndoState();
-
         roll.syncNotesFromStore();
         roll.repaint();
 
@@ -435,7 +455,14 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
         roll.repaint();
     }
 
-    applySongChanges (roll, extensionName, result);
+    applySongChanges (roll, extensionName, result, stepOpen);
+
+    // A result that leaves the notes as they were takes its undo step back again
+    if (stepOpen && noteStore->copyNotes() == notesBefore && noteStore->copyLanes() == lanesBefore)
+    {
+        noteStore->revertToLastUndoState();
+        roll.syncNotesFromStore();
+    }
 
     if (has ("toast"))
     {

@@ -5,7 +5,12 @@
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollMenuModel.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -27,6 +32,55 @@ struct PianoRollEditor::ExtState
             if (onTick)
                 onTick();
         }
+    };
+
+    /** Watches every parameter of the hosted synth for the open tool. The synth reports from any thread; the last
+        reported index reaches onParameter on the message thread at most once a 33 ms tick. Reports made while
+        muted (the program's own changes) are dropped. Made and deleted while the instance is alive.
+    */
+    class SynthWatch
+        : public juce::AudioProcessorParameter::Listener
+        , private juce::Timer
+    {
+    public:
+        SynthWatch (juce::AudioProcessor& hostedInstance, int synthLoadId);
+        ~SynthWatch() override;
+
+        juce::AudioProcessor& instance;
+        const int loadId;
+        std::atomic<int> pending { -1 };
+        std::atomic<bool> muted { false };
+        std::function<void (int)> onParameter;
+
+        void parameterValueChanged (int index, float) override
+        {
+            if (! muted.load())
+                pending.store (index);
+        }
+        void parameterGestureChanged (int, bool) override {}
+        /** Hands the pending report, if any, to onParameter (the timer's tick). */
+        void timerCallback() override;
+
+        /** Mutes the watch for the life of the scope (a null watch does nothing). */
+        struct ScopedMute
+        {
+            explicit ScopedMute (SynthWatch* w) noexcept
+                : watch (w)
+            {
+                if (watch != nullptr)
+                    watch->muted.store (true);
+            }
+            ~ScopedMute()
+            {
+                if (watch != nullptr)
+                    watch->muted.store (false);
+            }
+            SynthWatch* watch;
+            JUCE_DECLARE_NON_COPYABLE (ScopedMute)
+        };
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE (SynthWatch)
     };
 
     /** What scripts get as ctx.clicked after a pick from the note menu; void otherwise. */
@@ -52,6 +106,8 @@ struct PianoRollEditor::ExtState
     int currentNoteAtOpen = -1;
     /** A synth change was made since the last end of a run (finishSynthChanges). */
     bool synthSnapshotTaken = false;
+    /** The open tool's watch of the hosted synth; none when it has none. */
+    std::unique_ptr<SynthWatch> synthWatch;
     /** The open panel's Hear loop runs. (The panel itself is the roll's tool window slot.) */
     bool hearing = false;
     Watch watch;
@@ -120,8 +176,15 @@ std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var&
 */
 void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result);
 
-/** A result's song keys: playhead, tempo, loop, scale and clipboard, reported on the status line. */
-void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result);
+/** A result's song keys: playhead, red range, tempo, meter, loop, scale, new patterns, rows and clipboard, reported
+    on the status line. Recolouring notes through rows makes an undo step of its own unless undoStepOpen says the
+    caller's step is open to take it.
+*/
+void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result,
+                       bool undoStepOpen = false);
+
+/** True when a result's "rows" gives a row a colour (its notes then change colour). */
+bool resultRecoloursRows (const juce::var& result);
 
 /** A toast with the error's first line, an "ERROR" log line and the extension state's last message. */
 void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName, const juce::String& error);

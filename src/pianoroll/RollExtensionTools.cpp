@@ -237,6 +237,14 @@ void runToolPreview (PianoRollEditor& roll, const juce::var& values)
     panel->setStatus (status);
     followBoundControls (roll, values, event);
 
+    // A button may pin macros; nothing else of a preview's synth part reaches the synth
+    if (const auto& synth = result["synth"]; pressed && synth["pin"].isArray())
+    {
+        auto* pinOnly = new juce::DynamicObject();
+        pinOnly->setProperty ("pin", synth["pin"]);
+        applySynthResult (roll, state->openHost, juce::var (pinOnly));
+    }
+
     if (extensions::scriptHasKey (result, "select"))
     {
         const auto ids = selectionFromResult (roll, result["select"], state->addedIds);
@@ -402,6 +410,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
     state->notesAtOpen.clear();
     state->lanesAtOpen.clear();
     state->lanesTouched = false;
+    state->synthWatch.reset();
     state->openHost = state->openTool = -1;
     roll.syncNotesFromStore();
     roll.repaint();

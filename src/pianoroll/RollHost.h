@@ -166,6 +166,60 @@ public:
     }
 
     //==============================================================================
+    // What extension results change
+    /** Sets the application's own tempo; false inside a host (the host sets it) or outside 20..999 BPM. */
+    virtual bool setStandaloneTempo (double bpm)
+    {
+        juce::ignoreUnused (bpm);
+        return false;
+    }
+
+    /** Writes the time signature the processor plays by; false when it cannot. */
+    virtual bool setTimeSignature (int numerator, int denominator)
+    {
+        juce::ignoreUnused (numerator, denominator);
+        return false;
+    }
+
+    /** Adds a pattern of that name and length holding the notes (given fresh link groups) to the arrangement and
+        marks the arrangement changed; the new pattern's id, 0 without an arrangement. The caller rebuilds playback.
+    */
+    virtual int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes)
+    {
+        juce::ignoreUnused (name, length, notes);
+        return 0;
+    }
+
+    /** One setting a pinned synth macro drives. curve is "in", "out", "s" or anything else for linear. */
+    struct MacroBind
+    {
+        juce::String parameterId, parameterName;
+        float from = 0.0f, to = 1.0f;
+        juce::String curve;
+    };
+
+    /** A macro in use: its name, the id of the extension that pinned it, its slot's value and its binds. */
+    struct PinnedMacro
+    {
+        juce::String name, extensionId;
+        float value = 0.0f;
+        std::vector<MacroBind> binds;
+    };
+
+    /** The macros in use, in slot order. */
+    virtual std::vector<PinnedMacro> getPinnedMacros() const { return {}; }
+
+    /** Pins a synth macro in the lowest free macro slot, driven by the highest free host parameter slot, and sets
+        it to value; the macro slot, or -1 when no slot is free.
+    */
+    virtual int pinSynthMacro (const juce::String& name, const juce::String& extensionId,
+                               const std::vector<MacroBind>& binds, float value)
+    {
+        juce::ignoreUnused (name, extensionId, binds, value);
+        return -1;
+    }
+
+    //==============================================================================
     // Solo
     /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
     virtual void setSoloCount (int) {}

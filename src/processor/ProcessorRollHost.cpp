@@ -2,6 +2,8 @@
 
 #include "MappableParameter.h"
 #include "VelmoraAudioProcessor.h"
+#include "model/NoteLinks.h"
+#include "model/TimeSignature.h"
 
 #include <cmath>
 
@@ -161,4 +163,82 @@ juce::String ProcessorRollHost::readExtensionData (const juce::String& extension
 bool ProcessorRollHost::writeExtensionData (const juce::String& extensionId, const juce::String& json)
 {
     return processor.getScrivetState().storeExtensionDataWithin (extensionId, json, maxExtensionDataBytes);
+}
+
+bool ProcessorRollHost::setStandaloneTempo (double bpm)
+{
+    if (isRunningInHost() || ! std::isfinite (bpm) || bpm < 20.0 || bpm > 999.0)
+        return false;
+
+    processor.getSettings().tempoBpm.store (static_cast<decltype (processor.getSettings().tempoBpm.load())> (bpm));
+    return true;
+}
+
+bool ProcessorRollHost::setTimeSignature (int numerator, int denominator)
+{
+    if (! isValidTimeSignature (numerator, denominator))
+        return false;
+
+    auto& settings = processor.getSettings();
+    settings.timeSigNum.store (numerator);
+    settings.timeSigDen.store (denominator);
+    return true;
+}
+
+int ProcessorRollHost::addPatternWithNotes (const juce::String& name, double length,
+                                            const NoteSequence::NoteList& notes)
+{
+    auto& arrangement = processor.getArrangement();
+    auto& pattern = arrangement.addPattern (name, length);
+
+    if (pattern.sequence == nullptr)
+        return 0;
+
+    NoteRemapContext links;
+    links.store = pattern.sequence;
+    links.fromOtherStore = true;
+    auto placed = notes;
+
+    for (auto& note : placed)
+        remapNoteLinkIds (links, note);
+
+    pattern.sequence->replaceAllNotes (std::move (placed));
+    arrangement.changed = true;
+    return pattern.id;
+}
+
+int ProcessorRollHost::pinSynthMacro (const juce::String& name, const juce::String& extensionId,
+                                      const std::vector<MacroBind>& binds, float value)
+{
+    std::vector<MacroTarget> targets;
+
+    for (const auto& bind : binds)
+        targets.push_back (
+            { bind.parameterId, bind.parameterName, bind.from, bind.to, macroCurveFromText (bind.curve) });
+
+    return processor.getParameterMapping().assignSynthMacro (name, extensionId, targets, value);
+}
+
+std::vector<RollHost::PinnedMacro> ProcessorRollHost::getPinnedMacros() const
+{
+    std::vector<PinnedMacro> pinned;
+    auto& mapping = processor.getParameterMapping();
+
+    for (int m = 0; m < ProcessorParameterMapping::numMacros; ++m)
+    {
+        const auto macro = mapping.getMacro (m);
+
+        if (macro.hostSlot < 0)
+            continue;
+
+        PinnedMacro entry { macro.name, macro.ext, mapping.getSynthMacroValue (m), {} };
+
+        for (const auto& target : macro.targets)
+            entry.binds.push_back (
+                { target.parameterId, target.parameterName, target.from, target.to, macroCurveToText (target.curve) });
+
+        pinned.push_back (std::move (entry));
+    }
+
+    return pinned;
 }

@@ -44,6 +44,12 @@ public:
     bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const override;
     juce::String readExtensionData (const juce::String& extensionId) const override;
     bool writeExtensionData (const juce::String& extensionId, const juce::String& json) override;
+    bool setStandaloneTempo (double bpm) override;
+    bool setTimeSignature (int numerator, int denominator) override;
+    int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes) override;
+    std::vector<PinnedMacro> getPinnedMacros() const override;
+    int pinSynthMacro (const juce::String& name, const juce::String& extensionId, const std::vector<MacroBind>& binds,
+                       float value) override;
 
     juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
     juce::String getExpressionLaneName (int lane) const override;

@@ -240,3 +240,33 @@ TEST (ExtButton, KnowsItsTenIconsAndPaintsThem)
     EXPECT_FALSE (isKnownIcon ("Star"));
     EXPECT_FALSE (isKnownIcon (""));
 }
+
+TEST (ExtensionPanel, TheBannerFoldsAndItsHeightMovesTheControls)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto panel = makePanel (R"([{"type":"slider","id":"a"}])");
+    const int plainHeight = panel->getContentHeight();
+    int heightReports = 0;
+    std::vector<bool> toggles;
+    panel->onHeightChanged = [&] (int) { ++heightReports; };
+    panel->onBannerToggled = [&] (bool collapsed) { toggles.push_back (collapsed); };
+
+    // 300 px wide: the banner spans 268 px at 920:240, 70 px tall
+    panel->setBanner (juce::Image (juce::Image::ARGB, 920, 240, true), false);
+    EXPECT_EQ (panel->getBannerBounds(), juce::Rectangle<int> (16, 4, 268, 70));
+    EXPECT_EQ (panel->getContentHeight(), plainHeight + 4 + 70 + 12);
+    EXPECT_EQ (heightReports, 0) << "setting the banner tells no one";
+
+    panel->toggleBanner();
+    EXPECT_TRUE (panel->isBannerCollapsed());
+    EXPECT_EQ (panel->getBannerBounds().getHeight(), 22);
+    EXPECT_EQ (panel->getContentHeight(), plainHeight + 4 + 22 + 12);
+    EXPECT_EQ (heightReports, 1);
+    panel->toggleBanner();
+    EXPECT_EQ (toggles, (std::vector<bool> { true, false }));
+
+    // No picture, no banner
+    panel->setBanner ({}, true);
+    EXPECT_TRUE (panel->getBannerBounds().isEmpty());
+    EXPECT_EQ (panel->getContentHeight(), plainHeight);
+}

@@ -25,13 +25,7 @@ protected:
 
     int addNote (int pitch, double start, int velocity = 100)
     {
-        NoteData note;
-        note.pitch = pitch;
-        note.start = start;
-        note.velocity = velocity;
-        const int id = store.addNote (note);
-        roll.syncNotesFromStore();
-        return id;
+        return addRollNote (roll, store, pitch, start, velocity);
     }
 
     static juce::var json (const juce::String& text) { return juce::JSON::parse (text); }

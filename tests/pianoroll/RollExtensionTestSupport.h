@@ -27,6 +27,20 @@ inline void installApprovedExtension (PianoRollEditor& roll, const juce::String&
     roll.loadExtensions (true);
 }
 
+/** Adds a note to the roll's store and brings the roll's working copy up to date; the note's id. */
+inline int addRollNote (PianoRollEditor& roll, NoteSequence& store, int pitch, double start, int velocity = 100,
+                        double length = 1.0)
+{
+    NoteData note;
+    note.pitch = pitch;
+    note.start = start;
+    note.length = length;
+    note.velocity = velocity;
+    const int id = store.addNote (note);
+    roll.syncNotesFromStore();
+    return id;
+}
+
 /** The fixture's roll played through a processor stand-in of the given kind for the whole test. */
 template <typename Host>
 class RollWithHostFixture : public PianoRollFixture

@@ -35,14 +35,7 @@ protected:
 
     int addNote (int pitch, double start, int velocity = 100, double length = 1.0)
     {
-        NoteData note;
-        note.pitch = pitch;
-        note.start = start;
-        note.length = length;
-        note.velocity = velocity;
-        const int id = store.addNote (note);
-        roll.syncNotesFromStore();
-        return id;
+        return addRollNote (roll, store, pitch, start, velocity, length);
     }
 
     testsupport::TemporaryFolder temp;

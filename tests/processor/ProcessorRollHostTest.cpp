@@ -139,3 +139,58 @@ TEST (ProcessorRollHost, EngineTimingIsThePreparedRateAndBlockSize)
     EXPECT_EQ (p.getRollHost().getEngineBlockSize(), 256);
     p.releaseResources();
 }
+
+TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& settings = p.getSettings();
+    const auto tempoBefore = (double) settings.tempoBpm.load();
+
+    // Inside a host the host sets the tempo; the application itself takes 20..999
+    EXPECT_FALSE (host.setStandaloneTempo (150.0));
+    EXPECT_EQ ((double) settings.tempoBpm.load(), tempoBefore);
+
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        VelmoraAudioProcessor application;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        auto& own = application.getRollHost();
+
+        for (const auto& [bpm, taken] : { std::pair { 150.0, true }, std::pair { 19.0, false },
+                                          std::pair { 1000.0, false }, std::pair { 97.5, true } })
+            EXPECT_EQ (own.setStandaloneTempo (bpm), taken) << bpm;
+
+        EXPECT_DOUBLE_EQ ((double) application.getSettings().tempoBpm.load(), 97.5);
+    }
+
+    EXPECT_TRUE (host.setTimeSignature (7, 8));
+    EXPECT_EQ (p.getTimeSignature(), std::make_pair (7, 8));
+    EXPECT_FALSE (host.setTimeSignature (7, 3));
+    EXPECT_EQ (p.getTimeSignature(), std::make_pair (7, 8));
+
+    NoteData tied;
+    tied.pitch = 50;
+    tied.attachKey = 7;
+    const int id = host.addPatternWithNotes ("Made", 12.0, { tied, tied });
+    const auto* made = p.getArrangement().findPattern (id);
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (made->name, "Made");
+    EXPECT_EQ (made->length, 12.0);
+    EXPECT_TRUE (p.getArrangement().changed);
+    const auto notes = made->sequence->copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].pitch, 50);
+    // The copies keep their link among themselves under a key of the new store
+    EXPECT_EQ (notes[0].attachKey, notes[1].attachKey);
+
+    const int slot = host.pinSynthMacro ("Bright", "ext.id", { { "cut", "Cutoff", 0.2f, 0.8f, "s" } }, 0.5f);
+    ASSERT_EQ (slot, 0);
+    const auto pinned = host.getPinnedMacros();
+    ASSERT_EQ (pinned.size(), 1u);
+    EXPECT_EQ (pinned[0].name, "Bright");
+    EXPECT_EQ (pinned[0].extensionId, "ext.id");
+    ASSERT_EQ (pinned[0].binds.size(), 1u);
+    EXPECT_EQ (pinned[0].binds[0].curve, "s");
+    EXPECT_FLOAT_EQ (pinned[0].binds[0].to, 0.8f);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+/** What the roll keeps for one keyboard row: its own name, and the colour its notes take. */
+struct RowSetting
+{
+    /** The colour of a row that has no entry. */
+    static constexpr std::uint32_t defaultColour = 0xff22c55e;
+
+    juce::String customName; ///< empty: the row shows its note name
+    bool autoColour = false; ///< notes on this row take colour
+    std::uint32_t colour = defaultColour;
+
+    bool operator== (const RowSetting& o) const noexcept
+    {
+        return customName == o.customName && autoColour == o.autoColour && colour == o.colour;
+    }
+};
+
+struct NoteData;
+
+/** Gives a note a row's colour as its own: top and bottom, no stops, off the design default. */
+void takeRowColour (NoteData& note, std::uint32_t colour);
