@@ -35,5 +35,10 @@ int cleanNoteCurve (NoteSequence& store, int noteId, bool precise, bool captureL
     }
 
     store.replaceNoteById (note);
+
+    // The captured LFOs are laid on the curve as it now stands
+    if (lfos > 0)
+        store.refreshPitchLfos (noteId);
+
     return lfos;
 }

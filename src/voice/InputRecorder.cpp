@@ -61,15 +61,18 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
     if (contributing > 1)
         juce::FloatVectorOperations::multiply (s, 1.0f / (float) contributing, n);
 
-    // A loaded file plays in place of the input; paused, it feeds silence and nothing to the analysis
-    bool feedAnalysis = analyse;
+    // A loaded file plays in place of the input; paused, its silence is no live input: it is neither heard,
+    // analysed nor kept as recent input
+    const bool fileMode = fileInputMode.load (std::memory_order_relaxed);
+    bool live = true;
 
-    if (fileInputMode.load (std::memory_order_relaxed))
+    if (fileMode)
     {
         juce::FloatVectorOperations::clear (s, n);
-        const bool played = playFile (s, n) > 0;
-        feedAnalysis = analyse && played;
+        live = playFile (s, n) > 0;
     }
+
+    const bool feedAnalysis = analyse && live;
 
     // A take's start position is the caller's position at its first block
     if (! takeStartLatched.load (std::memory_order_relaxed) && takeStartSource != nullptr && recordingTake.load())
@@ -103,9 +106,19 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
             std::max (peakHold.load (std::memory_order_relaxed) * (float) std::exp (-n / (rate * 0.3)), blockPeak),
             std::memory_order_relaxed);
 
+    if (! live)
+    {
+        blockBusy.store (false);
+        return;
+    }
+
     samplesToAnalysis.fetch_add (n);
 
-    if (monitorInput.load (std::memory_order_relaxed) && outputs != nullptr)
+    // A playing file is heard unless its monitor is muted; the live input only while monitoring is on
+    const bool heard =
+        fileMode ? ! fileMonitorMuted.load (std::memory_order_relaxed) : monitorInput.load (std::memory_order_relaxed);
+
+    if (heard && outputs != nullptr)
         for (int c = 0; c < numOutputs; ++c)
             if (outputs[c] != nullptr)
                 juce::FloatVectorOperations::addWithMultiply (outputs[c], s, 0.85f, n);

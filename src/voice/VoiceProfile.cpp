@@ -156,3 +156,30 @@ bool writeVoiceProfileFile (const VoiceProfile& profile, const juce::File& file)
 {
     return replaceFileWithTextSafely (file, profile.toProperties()->toString (juce::XmlElement::TextFormat()));
 }
+
+namespace
+{
+bool isProfileName (const juce::String& name) { return name.isNotEmpty() && ! name.containsChar ('/'); }
+} // namespace
+
+bool saveNamedVoiceProfile (const VoiceProfile& profile, const juce::File& folder, const juce::String& name)
+{
+    if (! isProfileName (name) || ! writeVoiceProfileFile (profile, folder.getChildFile (name + ".vvc")))
+        return false;
+
+    const auto legacy = folder.getChildFile (name + ".xml");
+
+    if (legacy.existsAsFile())
+        legacy.deleteFile();
+
+    return true;
+}
+
+bool loadNamedVoiceProfile (const juce::File& folder, const juce::String& name, VoiceProfile& profile)
+{
+    if (! isProfileName (name))
+        return false;
+
+    return loadVoiceProfileFile (folder.getChildFile (name + ".vvc"), profile)
+           || loadVoiceProfileFile (folder.getChildFile (name + ".xml"), profile);
+}

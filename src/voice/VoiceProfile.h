@@ -74,3 +74,12 @@ bool loadVoiceProfileFile (const juce::File& file, VoiceProfile& profile);
     the write failed, which leaves an existing file as it was.
 */
 bool writeVoiceProfileFile (const VoiceProfile& profile, const juce::File& file);
+
+/** Saves a named profile into folder as the name followed by ".vvc"; once written, an older file of that name
+    with the extension ".xml" is removed. False (and nothing removed) when the write failed or the name is empty
+    or holds a "/" (it would leave the folder).
+*/
+bool saveNamedVoiceProfile (const VoiceProfile& profile, const juce::File& folder, const juce::String& name);
+
+/** Loads the named profile from folder: the name with ".vvc" first, then with ".xml" (older saves). */
+bool loadNamedVoiceProfile (const juce::File& folder, const juce::String& name, VoiceProfile& profile);

@@ -145,4 +145,50 @@ TEST_F (VoiceSendBusTest, ABusChangeMapsTheNewBusAndTheSameBusIsLeftAlone)
     send.processBlock (block, midi);
     EXPECT_EQ (receiver.getSenderBlockCount(), 1);
 }
+
+TEST_F (VoiceSendBusTest, OnlyEqualMonoOrStereoInputAndOutputAreAccepted)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        const char* what;
+        Set in, out;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "stereo", Set::stereo(), Set::stereo(), true },
+        { "mono", Set::mono(), Set::mono(), true },
+        { "mono into stereo", Set::mono(), Set::stereo(), false },
+        { "stereo into mono", Set::stereo(), Set::mono(), false },
+        { "no channels", Set::disabled(), Set::disabled(), false },
+        { "surround", Set::create5point1(), Set::create5point1(), false },
+    };
+
+    VoiceSendProcessor send;
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (send.checkBusesLayoutSupported (layout), c.accepted) << c.what;
+    }
+}
+
+TEST_F (VoiceSendBusTest, ItPresentsItselfAsAnAudioEffectWithOneUnnamedProgram)
+{
+    VoiceSendProcessor send;
+    EXPECT_EQ (send.getName(), "Velmora Audio Send");
+    EXPECT_FALSE (send.acceptsMidi());
+    EXPECT_FALSE (send.producesMidi());
+    EXPECT_FALSE (send.isMidiEffect());
+    EXPECT_FALSE (send.supportsMPE());
+    EXPECT_TRUE (send.hasEditor());
+    EXPECT_EQ (send.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (send.getNumPrograms(), 1);
+    EXPECT_EQ (send.getCurrentProgram(), 0);
+    EXPECT_TRUE (send.getProgramName (0).isEmpty());
+}
 } // namespace

@@ -529,3 +529,52 @@ TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
     EXPECT_EQ (control.getControlNote(), -1);
     EXPECT_EQ (editor->voicePanelState.tuneTrigger, -1);
 }
+
+TEST_F (VoicePanel, EverySwitchOfTheRoutesOutAndTrackTabsWritesItsOwnFlagBothWays)
+{
+    const auto panel = open();
+    auto& t = tracker();
+    auto& state = editor->voicePanelState;
+
+    struct Case
+    {
+        const char* what;
+        juce::Button& toggle;
+        std::function<bool()> flag;
+    };
+
+    const Case cases[] = {
+        { "noise invert", panel->routes().noiseInvertToggle, [&] { return t.noiseInvert.load(); } },
+        { "keep in key", panel->out().keepInKeyToggle, [&] { return t.noteSnapKey.load(); } },
+        { "legato switches", panel->out().legatoSwitchToggle, [&] { return t.renoteLegato.load(); } },
+        { "14-bit", panel->out().cc14BitToggle, [&] { return t.cc14bit.load(); } },
+        { "voiceless starts notes", panel->track().voicelessStartsNotesToggle,
+          [&] { return t.noiseStartsNotes.load(); } },
+        { "record notes", panel->out().recordNotesToggle, [&] { return state.recNotes; } },
+        { "record expression", panel->out().recordExpressionToggle, [&] { return state.recExpr; } },
+        { "record sound hits", panel->out().recordSoundHitsToggle, [&] { return state.recTrigs; } },
+        { "live trace", panel->out().liveTraceToggle, [&] { return state.voiceTrace; } },
+        { "plain notes", panel->out().plainNotesToggle, [&] { return state.flatNotes; } },
+        { "spectrogram", panel->out().spectrogramToggle, [&] { return state.scan; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        for (const bool on : { ! c.toggle.getToggleState(), c.toggle.getToggleState() })
+        {
+            c.toggle.setToggleState (on, juce::sendNotificationSync);
+            EXPECT_EQ (c.flag(), on);
+        }
+    }
+
+    // Recording notes off is the overdub
+    panel->out().recordNotesToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE (state.overdub);
+
+    panel->out().velocitySourceBox.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (t.velSource.load(), 2);
+    panel->routes().vowelTuneKnob.setValue (40.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (t.vowelTune.load(), 0.4f);
+}

@@ -186,6 +186,58 @@ TEST (InputRecorderFiles, APlayingFileFeedsTheInputAndLoopsWithinItsRange)
     EXPECT_EQ (recent[119], 0.0f);
 }
 
+TEST (InputRecorderFiles, APlayingFileIsHeardUnlessMutedAndAPausedOneIsNoLiveInput)
+{
+    const testsupport::TemporaryFolder folder;
+    const auto file = writeWav (folder.folder.getChildFile ("flat.wav"), 48000.0, { std::vector<float> (4800, 0.5f) });
+
+    struct Case
+    {
+        const char* what;
+        bool fileMode, playing, fileMuted, monitorInput;
+        float heard;
+        bool live;
+    };
+
+    const Case cases[] = {
+        { "a playing file", true, true, false, false, 0.85f * 0.5f, true },
+        { "a playing file, muted", true, true, true, true, 0.0f, true },
+        { "a paused file", true, false, false, true, 0.0f, false },
+        { "the input, monitored", false, false, true, true, 0.85f * 0.2f, true },
+        { "the input, not monitored", false, false, false, false, 0.0f, true },
+    };
+
+    const std::vector<float> input (128, 0.2f);
+    const float* inputs[] = { input.data() };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        InputRecorder recorder;
+        recorder.hpfHz.store (0.0f);
+        recorder.curveEnabled.store (false);
+        ASSERT_TRUE (recorder.startCapture (48000.0, false));
+        juce::String error;
+        ASSERT_TRUE (recorder.decodeFile (file, 48000.0, error)) << error;
+        recorder.fileInputMode.store (c.fileMode);
+        recorder.filePlaying.store (c.playing);
+        recorder.fileMonitorMuted.store (c.fileMuted);
+        recorder.monitorInput.store (c.monitorInput);
+
+        std::vector<float> left (128, 1.0f), right (128, 1.0f);
+        float* outputs[] = { left.data(), right.data() };
+        recorder.audioDeviceIOCallbackWithContext (inputs, 1, outputs, 2, 128, {});
+
+        EXPECT_NEAR (left[64], c.heard, 1.0e-4f);
+        EXPECT_NEAR (right[64], c.heard, 1.0e-4f);
+        EXPECT_EQ (recorder.getSamplesToAnalysis(), c.live ? 128 : 0);
+
+        std::vector<float> recent (128, -1.0f);
+        recorder.copyRecentInput (recent.data(), 128);
+        EXPECT_NEAR (recent[64], c.live ? (c.fileMode ? 0.5f : 0.2f) : 0.0f, 1.0e-4f) << "kept as recent input";
+    }
+}
+
 TEST (InputRecorderFiles, TheLoadedAudioIsAnalysedIntoFramesOfItsPitch)
 {
     const testsupport::TemporaryFolder folder;

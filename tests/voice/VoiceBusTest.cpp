@@ -221,6 +221,7 @@ TEST_F (VoiceBusTest, ABlockThatIsNotPrivatelyOursOrHasTheWrongSizeIsRefusedAndN
         { "group-readable", 2, (off_t) VoiceBus::blockBytes, 0640, false, "the region is open to other users" },
         { "world-writable", 3, (off_t) VoiceBus::blockBytes, 0602, false, "the region is open to other users" },
         { "another user's", 4, (off_t) VoiceBus::blockBytes, 0600, true, "the region belongs to another user" },
+        { "never sized by its creator", 5, 0, 0600, false, "the region is not ready" },
     };
 
     for (const auto& c : cases)

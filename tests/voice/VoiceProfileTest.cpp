@@ -201,3 +201,34 @@ TEST (VoiceProfileFiles, WriteThenLoad)
 
     dir.deleteRecursively();
 }
+
+TEST (VoiceProfileFiles, ANamedProfileIsSavedAsVvcReplacingAnOlderXmlAndLoadsFromEither)
+{
+    const auto dir = juce::File::createTempFile ("voiceprofiles");
+    ASSERT_TRUE (dir.createDirectory());
+
+    // An older save of the same name: found while it is the only one
+    auto older = measured();
+    older.noiseFloorDb = -77.0f;
+    ASSERT_TRUE (writeVoiceProfileFile (older, dir.getChildFile ("Alto \\ take.xml")));
+    VoiceProfile loaded;
+    ASSERT_TRUE (loadNamedVoiceProfile (dir, "Alto \\ take", loaded));
+    EXPECT_EQ (loaded.noiseFloorDb, -77.0f);
+
+    ASSERT_TRUE (saveNamedVoiceProfile (measured(), dir, "Alto \\ take"));
+    EXPECT_TRUE (dir.getChildFile ("Alto \\ take.vvc").existsAsFile()) << "the name is kept whole";
+    EXPECT_FALSE (dir.getChildFile ("Alto \\ take.xml").existsAsFile());
+    ASSERT_TRUE (loadNamedVoiceProfile (dir, "Alto \\ take", loaded));
+    EXPECT_EQ (loaded.noiseFloorDb, measured().noiseFloorDb);
+
+    // Names that are no file of the folder are refused
+    for (const auto* bad : { "", "../outside", "a/b" })
+    {
+        EXPECT_FALSE (saveNamedVoiceProfile (measured(), dir, bad)) << bad;
+        EXPECT_FALSE (loadNamedVoiceProfile (dir, bad, loaded)) << bad;
+    }
+
+    EXPECT_FALSE (dir.getParentDirectory().getChildFile ("outside.vvc").existsAsFile());
+    EXPECT_FALSE (loadNamedVoiceProfile (dir, "missing", loaded));
+    dir.deleteRecursively();
+}

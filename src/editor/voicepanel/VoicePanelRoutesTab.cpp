@@ -118,6 +118,7 @@ void VoicePanelRoutesTab::applyFormantScaleText()
     const float scale = (float) juce::jlimit (0.25, 4.0, typed);
     ctx.tracker().formantScale.store (scale);
     formantScaleEditor.setText (juce::String (scale, 2), false);
+    ctx.repaintPanel(); // what the panel shows of the scale is drawn again
 }
 
 VoicePanelRoutesTab::VoicePanelRoutesTab (VoicePanelContext& context)
