@@ -141,6 +141,12 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     if (state.running || forScan)
         return;
 
+    if (processor.getSynthHost().loading.load())
+    {
+        showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
+        return;
+    }
+
     if (! hasInstrument (processor))
     {
         showAlert ("Export Audio", noSynthText);

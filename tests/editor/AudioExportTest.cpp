@@ -47,6 +47,21 @@ TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
     EXPECT_FALSE (editor->getAudioExport().running);
 }
 
+TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
+{
+    clearExportFolder();
+    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSynthHost().loading.store (true);
+    editor->exportAudio();
+    processor.getSynthHost().loading.store (false);
+
+    EXPECT_EQ (alerts,
+               juce::StringArray ("Export Audio|Please wait for the synth to finish loading, then render again."));
+    EXPECT_FALSE (editor->getAudioExport().running);
+    EXPECT_EQ (editor->getAudioExport().progressCard, nullptr);
+    EXPECT_TRUE (exportFiles().isEmpty());
+}
+
 TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSilentFile)
 {
     clearExportFolder();
