@@ -78,8 +78,10 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
     EXPECT_EQ (start, 0.0);
     EXPECT_EQ (end, 16.0);
 
+    processor.setInternalClockRunning (true);
     editor->exportAudio();
     EXPECT_TRUE (editor->getAudioExport().running);
+    EXPECT_FALSE (processor.isInternalClockRunning()) << "the render plays the notes, the own playback stops";
     editor->exportAudio();
     EXPECT_EQ (toasts, juce::StringArray ("A render is already running|Wait for it to finish or cancel it"));
 
