@@ -9,6 +9,7 @@
 #include "editor/HeaderButtons.h"
 #include "editor/HeaderDisplays.h"
 #include "editor/PlaybackModeController.h"
+#include "editor/ToastHook.h"
 #include "editor/VoicePanelState.h"
 #include "hosting/AutomationSidePanel.h"
 #include "hosting/DetachedSynthWindow.h"
@@ -189,8 +190,8 @@ public:
     /** Shows the one-line status message. */
     std::function<void (const juce::String& text, int milliseconds)> showStatus;
 
-    /** Shows a two-line toast. */
-    std::function<void (const juce::String& title, const juce::String& text)> showToast;
+    /** Shows a two-line toast, at a level that holds it longer when above 0. */
+    ToastHook showToast;
 
     /** The current time in milliseconds since 1970. */
     std::function<juce::int64()> currentTimeMillis;

@@ -141,11 +141,20 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     if (state.running || forScan)
         return;
 
+    if (processor.getSynthHost().loading.load())
+    {
+        showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
+        return;
+    }
+
     if (! hasInstrument (processor))
     {
         showAlert ("Export Audio", noSynthText);
         return;
     }
+
+    // The render plays the notes itself: the own playback stops, and no MIDI leaves meanwhile
+    processor.stopLocalPlayback();
 
     const auto savedOutput = processor.isOutputEnabled();
     switchOutputOffForRender();
@@ -182,6 +191,11 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     state.eventCount = 0;
     state.peak = 0.0f;
     state.joinRender();
+
+    // The plug-in's own window takes no input while its instrument renders
+    if (auto* window = hostedPluginEditor.getFloatWindow())
+        window->setEnabled (false);
+
     repaint();
 
     auto* card =
@@ -231,6 +245,10 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     restoreOutputAfterRender();
     state.running = false;
     state.joinRender();
+
+    if (auto* window = hostedPluginEditor.getFloatWindow())
+        window->setEnabled (true);
+
     repaint();
 
     const auto peak = state.peak.load();

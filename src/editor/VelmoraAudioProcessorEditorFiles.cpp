@@ -130,10 +130,10 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         if (safeThis != nullptr)
             safeThis->pianoRoll.showStatusMessage (text, durationMs);
     };
-    showToast = [safeThis] (const juce::String& title, const juce::String& text)
+    showToast = [safeThis] (const juce::String& title, const juce::String& text, float level)
     {
         if (safeThis != nullptr)
-            safeThis->pianoRoll.showToast (title, text);
+            safeThis->pianoRoll.showToast (title, text, level);
     };
     fetchState = [safeThis] (juce::MemoryBlock& block)
     {

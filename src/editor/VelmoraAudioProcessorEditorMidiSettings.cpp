@@ -13,6 +13,9 @@
 
 namespace
 {
+/** How long the per-note bend notices stay up: they explain a set-up the user has to finish elsewhere. */
+constexpr float longToastLevel = 6.0f;
+
 MidiPortSelection selectionOf (const RoutingDialog& dialog)
 {
     return { dialog.enabledInputs, dialog.inputsInUse, dialog.outputPortName, dialog.outputPortFailed };
@@ -176,12 +179,14 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         {
             showToast ("Per-note bends on for this Velmora",
                        "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it "
-                       "(Pigments) needs Use MPE on in Bitwig.");
+                       "(Pigments) needs Use MPE on in Bitwig.",
+                       longToastLevel);
         }
         else
         {
             showToast ("Per-note bends off for this Velmora",
-                       "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.");
+                       "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.",
+                       longToastLevel);
         }
 
         pianoRoll.repaint();

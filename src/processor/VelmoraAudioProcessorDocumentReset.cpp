@@ -26,6 +26,8 @@ void VelmoraAudioProcessor::resetDocumentSections()
     loadRackState (juce::XmlElement ("State"));
 
     scrivetState.settings.triggerEnabled.store (false);
+    triggerCues.getModRoutes().clear();
+    triggerCues.publishTriggerModRoutes();
 
     for (int m = 0; m < 8; ++m)
         parameterMapping.clearSynthMacro (m);

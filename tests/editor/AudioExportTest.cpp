@@ -47,6 +47,21 @@ TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
     EXPECT_FALSE (editor->getAudioExport().running);
 }
 
+TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
+{
+    clearExportFolder();
+    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSynthHost().loading.store (true);
+    editor->exportAudio();
+    processor.getSynthHost().loading.store (false);
+
+    EXPECT_EQ (alerts,
+               juce::StringArray ("Export Audio|Please wait for the synth to finish loading, then render again."));
+    EXPECT_FALSE (editor->getAudioExport().running);
+    EXPECT_EQ (editor->getAudioExport().progressCard, nullptr);
+    EXPECT_TRUE (exportFiles().isEmpty());
+}
+
 TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSilentFile)
 {
     clearExportFolder();
@@ -63,8 +78,10 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
     EXPECT_EQ (start, 0.0);
     EXPECT_EQ (end, 16.0);
 
+    processor.setInternalClockRunning (true);
     editor->exportAudio();
     EXPECT_TRUE (editor->getAudioExport().running);
+    EXPECT_FALSE (processor.isInternalClockRunning()) << "the render plays the notes, the own playback stops";
     editor->exportAudio();
     EXPECT_EQ (toasts, juce::StringArray ("A render is already running|Wait for it to finish or cancel it"));
 

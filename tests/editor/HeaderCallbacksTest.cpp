@@ -267,6 +267,22 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     editor->handleFileMenuResult (999);
     EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
 
+    // The emptied list offers only its disabled placeholder, and no Clear Recent
+    std::vector<std::pair<juce::String, bool>> recentItems;
+    bool clearRecentOffered = false;
+    const auto emptied = editor->buildFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (emptied, true); it.next();)
+    {
+        const auto& item = it.getItem();
+        clearRecentOffered = clearRecentOffered || item.itemID == 999;
+
+        if (item.text == "No recent scrivets")
+            recentItems.emplace_back (item.text, item.isEnabled);
+    }
+
+    EXPECT_EQ (recentItems, (std::vector<std::pair<juce::String, bool>> { { "No recent scrivets", false } }));
+    EXPECT_FALSE (clearRecentOffered);
+
     // The File button shows the menu
     click (onlyChild<FileButton> (*editor));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());

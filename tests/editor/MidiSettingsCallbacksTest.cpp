@@ -153,6 +153,14 @@ TEST_F (MidiSettingsCallbacks, LiveKeysAndPerNoteBendsReachTheProcessor)
     EXPECT_FALSE (processor.getOutputCopies().mpeAllocForced.load());
     EXPECT_FALSE (getAppSettings().getBool ("liveThroughEngine"));
 
+    // The notices about a set-up to finish in the host stay up longer than the others
+    std::vector<float> levels;
+    editor->showToast = [this, &levels] (const juce::String& title, const juce::String& text, float level)
+    {
+        toasts.add (title + "|" + text);
+        levels.push_back (level);
+    };
+
     // On while the own synth plays: the synth goes off, once; off brings it back once
     s.internalAudioEnabled.store (true);
     dialog.internalAudioEnabled = true;
@@ -172,6 +180,7 @@ TEST_F (MidiSettingsCallbacks, LiveKeysAndPerNoteBendsReachTheProcessor)
     EXPECT_TRUE (toasts[1].startsWith ("Per-note bends on for this Velmora|"));
     EXPECT_TRUE (toasts[2].startsWith ("Velmora's own synth is back on|"));
     EXPECT_TRUE (toasts[3].startsWith ("Per-note bends off for this Velmora|"));
+    EXPECT_EQ (levels, (std::vector<float> { 0.0f, 6.0f, 0.0f, 6.0f }));
 
     // Outside Bitwig's CLAP wrapper the dialog has no BITWIG section
     EXPECT_FALSE (dialog.showBitwigSection);
@@ -231,4 +240,25 @@ TEST_F (MidiSettingsCallbacks, TheMpeCardsOpenOverTheWindowAndGoWhenClosed)
     check->onClose();
     EXPECT_EQ (editor->getMpeCheckDialog(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (MidiSettingsCallbacks, TheEditorsToastShowsOnTheRollAtTheLevelItIsGiven)
+{
+    // A fresh editor keeps its own toast, the roll's
+    editor.reset();
+    editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+    auto& toast = editor->getPianoRoll().getToast();
+
+    for (const float level : { 0.0f, 6.0f })
+    {
+        editor->showToast ("Title", "Text", level);
+        EXPECT_EQ (toast.getTitle(), "Title");
+        EXPECT_EQ (toast.hasCloseMark(), level > 0.0f) << level;
+    }
+
+    // A longer level holds the card for longer
+    editor->showToast ("Short", "Text");
+    const auto shortLife = toast.getLife();
+    editor->showToast ("Long", "Text", 6.0f);
+    EXPECT_GT (toast.getLife(), shortLife + 1.0f);
 }

@@ -164,3 +164,77 @@ TEST_F (MidiSettingsDialog, ANewDeviceIsScrolledIntoViewAndMarked)
     EXPECT_EQ (dialog.firstVisibleInput, 4); // scrolled so the new device is the last row
     closeAndSettle (dialog);
 }
+
+namespace
+{
+/** A host transport that plays from beat 0 at 120 BPM. */
+struct PlayingHead : juce::AudioPlayHead
+{
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (ppq);
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** The last pitch-wheel value on channel 1 while the processor plays a note held 6 semitones up. */
+int wheelForANoteSixSemitonesUp (VelmoraAudioProcessor& processor)
+{
+    NoteData note;
+    note.pitch = 60;
+    note.start = 0.0;
+    note.length = 8.0;
+    note.pitchPoints = { CurvePoint (0.0, 6.0), CurvePoint (1.0, 6.0) };
+    processor.getMainSequence().clearNotes();
+    processor.getMainSequence().addNote (note);
+
+    PlayingHead head;
+    constexpr int blockSize = 256;
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    int wheel = -1;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        midi.clear();
+        audio.clear();
+        processor.processBlock (audio, midi);
+        head.ppq += 2.0 * blockSize / 48000.0;
+
+        for (const auto meta : midi)
+            if (const auto m = meta.getMessage(); m.isPitchWheel() && m.getChannel() == 1)
+                wheel = m.getPitchWheelValue();
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+    return wheel;
+}
+} // namespace
+
+TEST_F (MidiSettingsDialog, PitchWheelModeBendsThePlayedNotesOverTheChosenRange)
+{
+    auto& dialog = open (0);
+    click (dialog, dialog.getHitAreas().modes[1]);
+
+    // The chips of the pitch-wheel row: ±12 puts 6 semitones half way up the wheel, ±24 a quarter
+    struct Case
+    {
+        int chip, range, wheel;
+    };
+
+    for (const auto c : { Case { 1, 12, 8192 + 4096 }, Case { 2, 24, 8192 + 2048 } })
+    {
+        click (dialog, dialog.getHitAreas().chips[2][(size_t) c.chip]);
+        ASSERT_EQ (processor.getSettings().monoBendRange.load(), c.range);
+        EXPECT_NEAR (wheelForANoteSixSemitonesUp (processor), c.wheel, 2) << c.range;
+    }
+}

@@ -28,6 +28,8 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     view.hiddenGhostPatterns = { 1, 3 };
     p.setPlaylistViewState (view);
     p.getSettings().triggerEnabled.store (true);
+    p.getTriggerCues().getModRoutes().push_back (TriggerModRoute {});
+    p.getTriggerCues().publishTriggerModRoutes();
     ASSERT_EQ (p.getParameterMapping().assignSynthMacro ("Bright", "", { { "cut", "Cutoff" } }, 0.5f), 0);
 
     p.resetDocumentSections();
@@ -37,6 +39,11 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     EXPECT_EQ (main.copyNotes().size(), 1u) << "the notes themselves are the editor's to clear";
     EXPECT_TRUE (p.getPlaylistViewState() == PlaylistViewState {});
     EXPECT_FALSE (p.getSettings().triggerEnabled.load());
+    EXPECT_TRUE (p.getTriggerCues().getModRoutes().empty());
+    {
+        const auto published = p.getTriggerCues().acquireTriggerModRoutes();
+        EXPECT_TRUE (published.get() == nullptr || published->routes.empty()) << "the block sees no routes either";
+    }
 
     for (int m = 0; m < 8; ++m)
         EXPECT_EQ (p.getParameterMapping().getMacro (m).hostSlot, -1) << m;
