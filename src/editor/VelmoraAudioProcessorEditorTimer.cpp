@@ -437,6 +437,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pianoRoll.advanceToast();
+    pianoRoll.advanceCountIn();
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();
 
