@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST (ProcessorCallbacks, TheStateParameterShowsAndReadsItsNamedState)
 {
     const struct
@@ -26,4 +28,22 @@ TEST (ProcessorCallbacks, TheStateParameterShowsAndReadsItsNamedState)
 
     for (const auto& c : read)
         EXPECT_FLOAT_EQ (VelmoraAudioProcessor::stateTextToValue (c.text), c.value) << c.text;
+}
+
+// A plug-in host may build the processor on a thread of its own: automation it sends later still reaches the
+// built-in synth through the message thread.
+TEST (ProcessorCallbacks, AutomationReachesTheSynthWhenAHostThreadBuiltTheProcessor)
+{
+    std::unique_ptr<VelmoraAudioProcessor> p;
+    std::thread builder ([&p] { p = std::make_unique<VelmoraAudioProcessor>(); });
+    builder.join();
+
+    p->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    const auto& s = p->getBuiltInSynth().getSettings();
+    auto& cutoff = static_cast<juce::AudioProcessorParameter&> (*p->getMappableParameter (0));
+
+    std::thread host ([&cutoff] { cutoff.setValue (0.0f); });
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_NEAR (s.cutoff, 20.0, 1.0e-6);
 }
