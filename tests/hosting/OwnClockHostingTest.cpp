@@ -86,23 +86,7 @@ TEST_F (OwnClockHosting, SpacePlaysThePatternOnTheOwnClockWrapsAndStopsWithNoteO
     const auto pluginWindow = shown.pluginWindow;
     ASSERT_TRUE (pluginWindow.isNotEmpty());
 
-    const auto spaceOnRoll = [&]
-    {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            const auto x = juce::String (editor->getWidth() / 2), y = juce::String (editor->getHeight() / 2);
-
-            if (! xdotool ({ "mousemove", "--window", pluginWindow, x, y }) || ! xdotool ({ "click", "2" }))
-                continue;
-
-            const auto focus = runKeepingTheLoop ({ "xdotool", "getwindowfocus" });
-
-            if (focus.has_value() && focus->trim() == pluginWindow)
-                return xdotool ({ "key", "space" });
-        }
-
-        return false;
-    };
+    const auto spaceOnRoll = [&] { return keyOnRoll (*editor, pluginWindow, "space"); };
 
     juce::MidiMessageSequence quiet, played, stopped;
     juce::int64 clock = 0;
