@@ -441,6 +441,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pianoRoll.advanceToast();
+    pianoRoll.advanceCountIn();
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();
 

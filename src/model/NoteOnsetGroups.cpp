@@ -10,6 +10,9 @@ constexpr double samePitch = 1.0e-9;
 
 double exactPitch (const NoteData& note) noexcept { return (double) note.pitch + note.micro; }
 
+/** Where the note started before a trigger window re-timed it. */
+double onsetOf (const NoteData& note) noexcept { return note.originStart >= 0.0 ? note.originStart : note.start; }
+
 void placeStack (const std::vector<const NoteData*>& stack, bool byOrder, std::map<int, double>& out)
 {
     std::vector<double> pitches;
@@ -38,9 +41,10 @@ void placeStack (const std::vector<const NoteData*>& stack, bool byOrder, std::m
 
         if (byOrder)
         {
-            // The rank of the distinct pitch this one falls on
-            const auto rank = std::upper_bound (distinct.begin(), distinct.end(), p + samePitch) - distinct.begin() - 1;
-            out[note->id] = (double) std::max<std::ptrdiff_t> (0, rank) / (double) (distinct.size() - 1);
+            // The rank of the first distinct pitch not more than 1e-9 below this one
+            const auto rank = std::lower_bound (distinct.begin(), distinct.end(), p - samePitch) - distinct.begin();
+            out[note->id] = (double) std::min<std::ptrdiff_t> (rank, (std::ptrdiff_t) distinct.size() - 1)
+                            / (double) (distinct.size() - 1);
         }
         else
         {
@@ -59,7 +63,11 @@ std::map<int, double> groupNotesByOnset (const std::vector<NoteData>& notes, boo
         ordered.push_back (&note);
 
     std::stable_sort (ordered.begin(), ordered.end(),
-                      [] (const NoteData* a, const NoteData* b) { return a->start < b->start; });
+                      [] (const NoteData* a, const NoteData* b)
+                      {
+                          const auto oa = onsetOf (*a), ob = onsetOf (*b);
+                          return oa != ob ? oa < ob : exactPitch (*a) < exactPitch (*b);
+                      });
 
     std::map<int, double> positions;
 
@@ -73,7 +81,7 @@ std::map<int, double> groupNotesByOnset (const std::vector<NoteData>& notes, boo
 
     for (const auto* note : ordered)
     {
-        if (! stack.empty() && ! (note->start - stack.front()->start <= stackReach))
+        if (! stack.empty() && ! (onsetOf (*note) - onsetOf (*stack.front()) < stackReach))
         {
             placeStack (stack, byOrder, positions);
             stack.clear();

@@ -76,6 +76,7 @@
 #include "RollToolButtons.h"
 #include "RollToolLaunchers.h"
 #include "RollToolWindows.h"
+#include "RollTransport.h"
 #include "RollTuningSnap.h"
 #include "RollViewport.h"
 #include "RollVoiceTrail.h"
@@ -1277,10 +1278,17 @@ public:
     bool undoOrRedo (bool redo);
     /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
     void forgetSoundingPreviews();
-    /** Play/stop (the header's Play button, Space): stops while the transport runs, else plays from the play
-        start beat through the owner (PianoRollEditorTransport.cpp).
+    /** Play/stop (the header's Play button and commands): stops the processor's own playback, cancels a
+        running count-in, else counts in (Perform tool, or armed with "recordCountIn") or plays from the play
+        start beat through the owner. Space runs the same with the host hand-over (PianoRollEditorTransport.cpp).
     */
     void togglePlayback();
+    void pressSpaceForTransport();
+    /** Posts one Space press to the host's top-level window; true in every case. */
+    bool handSpaceToHost();
+    /** The count-in's clock (the editor's timer): starts playback, or hands Space on, when it ends. */
+    void advanceCountIn();
+    RollCountIn countIn;
 
     //==============================================================================
     // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks

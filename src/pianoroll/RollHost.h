@@ -81,6 +81,13 @@ public:
     /** True when the processor runs inside a host (not the standalone application). */
     virtual bool isRunningInHost() const { return false; }
 
+    /** The host's own transport plays (isTransportRunning also counts the processor's own clock). */
+    virtual bool isHostTransportPlaying() const { return false; }
+    /** The processor's output switch is on. */
+    virtual bool isOutputEnabled() const { return true; }
+    /** The processor records what plays once its playback runs. */
+    virtual bool isRecordArmed() const { return false; }
+
     /** True while the time signature follows the host's. */
     virtual bool isTimeSignatureFollowingHost() const { return false; }
 

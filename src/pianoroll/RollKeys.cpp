@@ -112,7 +112,7 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
     // Space, with any modifiers, plays and stops.
     if (code == juce::KeyPress::spaceKey)
     {
-        roll.togglePlayback();
+        roll.pressSpaceForTransport();
         return true;
     }
 

@@ -105,8 +105,9 @@ float shapeMacroValue (MacroCurve curve, float x) noexcept
 ProcessorParameterMapping::ProcessorParameterMapping (Links linksToUse)
     : links (std::move (linksToUse))
 {
-    // Values queued from host threads are picked up on the message thread.
-    if (isMessageThread())
+    // Values queued from host threads are picked up on the message thread. A plug-in host may build the
+    // processor on a thread of its own, so the timer starts wherever the processor is built.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         startTimer (10);
 }
 

@@ -57,6 +57,12 @@ bool ProcessorRollHost::isRunningInHost() const
     return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }
 
+bool ProcessorRollHost::isHostTransportPlaying() const { return processor.isHostPlaying(); }
+
+bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
+
+bool ProcessorRollHost::isRecordArmed() const { return processor.getMidiRecorder().isArmed(); }
+
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
     return processor.getSettings().timeSigFollowHost.load();

@@ -33,6 +33,9 @@ public:
 
     void setPlaybackMode (int mode) override;
     bool isRunningInHost() const override;
+    bool isHostTransportPlaying() const override;
+    bool isOutputEnabled() const override;
+    bool isRecordArmed() const override;
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;

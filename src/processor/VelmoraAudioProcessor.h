@@ -4,6 +4,7 @@
 #include "ChannelRotator.h"
 #include "ClapNoteOutput.h"
 #include "HeldInputNotes.h"
+#include "InstanceLinks.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
 #include "MidiNoteRecorder.h"
@@ -777,6 +778,17 @@ public:
     void clearParameterMappings();
     juce::String mappedParameterName (int slot) const;
 
+    /** Links to the other instances of the process: mirroring one's main pattern, borrowing one's sound
+        (InstanceLinks; message thread). */
+    InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
+    void linkNotesTo (VelmoraAudioProcessor& other) { instanceLinks->linkNotesTo (other); }
+    void endNotesLink() { instanceLinks->endNotesLink(); }
+    void finishNotesBorrow() { instanceLinks->finishNotesBorrow(); }
+    void pushNotesToLinkSource() { instanceLinks->pushNotesToLinkSource(); }
+    NoteSequence::NoteList getNotesForSharing() const { return instanceLinks->getNotesForSharing(); }
+    void linkSoundTo (VelmoraAudioProcessor& other) { instanceLinks->linkSoundTo (other); }
+    void endSoundLink() { instanceLinks->endSoundLink(); }
+
 private:
     //==============================================================================
     class StateSwitchAsync;
@@ -887,6 +899,7 @@ private:
     std::unique_ptr<ArrangementRefreshAsync> arrangementRefreshAsync;
     PlaybackRebuildState playbackRebuild; // message thread only
     std::unique_ptr<PlaybackSourceAsync> playbackSourceAsync;
+    std::unique_ptr<InstanceLinks> instanceLinks { std::make_unique<InstanceLinks> (*this) };
 
     // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
     // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.

@@ -94,6 +94,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         if (! handle->isAlive())
             return;
 
+        // The synth macros find their parameters in the new plug-in and take their values again.
+        parameterMapping.rebindSynthMacros();
+
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
         rackSet.presets.applyPendingPreset();
     };
@@ -252,8 +255,10 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // The process-wide list of instances: the others read this one's main notes as ghost notes.
     getInstanceRegistry().registerInstance (
-        this, [this] { return mainSequence.getVersion(); }, [this] { return mainSequence.copyNotes(); });
+        this, [this] { return mainSequence.getVersion(); }, [this] { return getNotesForSharing(); });
     getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
+    getInstanceRegistry().addListener (this,
+                                       [this] (InstanceRegistry::Id gone) { instanceLinks->instanceRemoved (gone); });
 
     // "--selftest" in the standalone program: the checks run once the message loop runs, then the process ends.
     const auto arguments =

@@ -74,6 +74,9 @@ public:
         // Recorded notes join the main notes here, with or without an editor.
         processor.midiRecorder.addFinishedNotesTo (processor.mainSequence);
 
+        // A notes link writes this instance's edits back into the instance it mirrors.
+        processor.instanceLinks->pushWhenChanged();
+
         const auto& request = processor.triggerSwitch;
 
         if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())

@@ -2,6 +2,8 @@
 
 #include "MappableParameter.h"
 
+#include <cmath>
+
 void VelmoraAudioProcessor::createHostParameters()
 {
     for (int i = 0; i < numMappableParameters; ++i)
@@ -57,7 +59,7 @@ MappableParameter* VelmoraAudioProcessor::getMappableParameter (int index) const
 
 juce::String VelmoraAudioProcessor::stateValueToText (float value)
 {
-    const auto n = juce::roundToInt (value * 8.0f);
+    const auto n = (int) std::lround ((double) value * 8.0); // halves away from zero
     return n <= 0 ? juce::String ("Off") : juce::String (juce::jmin (n, 8));
 }
 

@@ -65,6 +65,9 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     std::unique_ptr<juce::XmlElement> root;
     resetArrangementSnapshot();
 
+    // A read ends a notes link and keeps the mirrored notes (before the read, so they are not written back).
+    finishNotesBorrow();
+
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
 

@@ -69,6 +69,24 @@ bool xdotool (const juce::StringArray& arguments)
     return ran;
 }
 
+bool keyOnRoll (juce::AudioProcessorEditor& editor, const juce::String& pluginWindow, const juce::String& key)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        const auto x = juce::String (editor.getWidth() / 2), y = juce::String (editor.getHeight() / 2);
+
+        if (! xdotool ({ "mousemove", "--window", pluginWindow, x, y }) || ! xdotool ({ "click", "2" }))
+            continue;
+
+        const auto focus = runKeepingTheLoop ({ "xdotool", "getwindowfocus" });
+
+        if (focus.has_value() && focus->trim() == pluginWindow)
+            return xdotool ({ "key", key });
+    }
+
+    return false;
+}
+
 juce::String pluginWindowIn (juce::AudioProcessorEditor& editor)
 {
     auto* peer = editor.getPeer();

@@ -55,6 +55,11 @@ juce::String runMidoOn (const juce::MidiMessageSequence& sequence, const juce::F
 /** Runs xdotool with these arguments, then lets the loop run a little; false when it failed. */
 bool xdotool (const juce::StringArray& arguments);
 
+/** Sends a key to the roll in the plug-in's window: each try first gives the plug-in's window the X focus with a
+    middle-button click on the middle of the editor (which edits nothing), since other tests sharing the display may
+    take it. False when the focus never arrived. */
+bool keyOnRoll (juce::AudioProcessorEditor& editor, const juce::String& pluginWindow, const juce::String& key);
+
 /** The X window the plug-in draws its editor into: the deepest window below the host's editor window, going
     down through the child that covers its parent (the key proxy and other helpers are smaller).
 */

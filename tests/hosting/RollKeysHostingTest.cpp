@@ -103,22 +103,7 @@ TEST_F (RollKeysHosting, EscapeAndEditKeysReachTheRollInTheVst3Editor)
     // click on the roll's canvas (which gives the roll the focus and edits nothing) has put the X focus on the
     // plug-in's window.
     const auto keyOnRoll = [&] (const juce::String& key)
-    {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            const auto x = juce::String (editor->getWidth() / 2), y = juce::String (editor->getHeight() / 2);
-
-            if (! xdotool ({ "mousemove", "--window", pluginWindow, x, y }) || ! xdotool ({ "click", "2" }))
-                continue;
-
-            const auto focus = runKeepingTheLoop ({ "xdotool", "getwindowfocus" });
-
-            if (focus.has_value() && focus->trim() == pluginWindow)
-                return xdotool ({ "key", key });
-        }
-
-        return false;
-    };
+    { return editorwindow::keyOnRoll (*editor, pluginWindow, key); };
 
     // Quiet blocks first: whatever the start sends is over before the key.
     for (int block = 0; block < 8; ++block)

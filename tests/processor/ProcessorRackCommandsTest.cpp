@@ -498,3 +498,47 @@ TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
     ASSERT_FALSE (imported.isEmpty()) << error;
     EXPECT_EQ (b.node (imported)["name"].toString(), "Pair");
 }
+
+TEST (ProcessorRackCommands, UnwiringTakesTheWiresBetweenTwoCardsOnlyAndMissingOnesChangeNothing)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_TRUE (r.addTwoWiredMixes (message)) << message;
+    ASSERT_EQ (r.commands.addRackNode ("mix", {}, message), "G3");
+    ASSERT_TRUE (r.commands.wireRackCards ("G1", "out", "G3", "in", message)) << message;
+    const auto steps = r.undoSteps();
+
+    const auto into = [&r] (const char* id) { return r.view().edgesInto (r.node (id)["uid"].toString(), "in").size(); };
+
+    r.commands.unwireRackCards ("G2", "G3", "audio"); // no wire between them
+    EXPECT_EQ (r.undoSteps(), steps);
+    EXPECT_EQ (into ("G2"), 1u);
+    EXPECT_EQ (into ("G3"), 1u);
+
+    r.commands.unwireRackCards ("G1", "G2", "audio");
+    EXPECT_EQ (into ("G2"), 0u);
+    EXPECT_EQ (into ("G3"), 1u);
+    EXPECT_EQ (r.undoSteps(), steps + 1);
+}
+
+TEST (ProcessorRackCommands, EachUniqueCopyOfAModuleTakesTheNextIdAndOneMoreSuffix)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_TRUE (r.addTwoWiredMixes (message)) << message;
+    const auto module = r.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", message);
+    ASSERT_FALSE (module.isEmpty()) << message;
+    const auto first = r.node (module)["def"].toString();
+
+    const auto once = r.commands.makeRackModuleUnique (module);
+    const auto twice = r.commands.makeRackModuleUnique (module);
+    ASSERT_TRUE (once.startsWith ("D") && twice.startsWith ("D"));
+    EXPECT_EQ (once.substring (1).getIntValue(), first.substring (1).getIntValue() + 1);
+    EXPECT_EQ (twice.substring (1).getIntValue(), once.substring (1).getIntValue() + 1);
+    EXPECT_EQ (r.node (module)["def"].toString(), twice);
+    EXPECT_EQ (r.node (module)["name"].toString(), "Pair 2 2");
+
+    const auto defs = r.p.getRackGraph().getChildWithName ("Defs");
+    EXPECT_EQ (defs.getChildWithProperty ("id", once)["name"].toString(), "Pair 2");
+    EXPECT_EQ (defs.getChildWithProperty ("id", first)["name"].toString(), "Pair");
+}
