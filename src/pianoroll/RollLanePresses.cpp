@@ -680,7 +680,10 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
     const int laneId = lane->id;
     const auto frame = laneFrame (roll.getViewport(), view.body);
     const auto curve = lane->points; // the lane copy is replaced by the edits below
-    const auto [hitIndex, hitDistance] = nearestPoint (curve, frame, p);
+    // Plain names rather than a structured binding: the lambdas below capture the index.
+    const auto nearestHit = nearestPoint (curve, frame, p);
+    const int hitIndex = nearestHit.first;
+    const float hitDistance = nearestHit.second;
     const bool laneSelected = state.lanePointOwner == laneId;
 
     if (! right && laneSelected && ! anyPointWithin (curve, frame, p, handleGuard))
