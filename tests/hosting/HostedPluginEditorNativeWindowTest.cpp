@@ -8,6 +8,8 @@
 #include "app/AppSettings.h"
 #include "support/GuiTestHelpers.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -122,12 +124,17 @@ struct NativeDocking : ::testing::Test
         return e != nullptr && e->getPeer() != nullptr ? e->getPeer()->getNativeHandle() : nullptr;
     }
 
+    /** Adopts a fixed, then a resizable editor and walks both through the docking steps, then unloads it. */
+    void runDockingSteps (const std::function<std::unique_ptr<juce::Component> (bool resizable)>& makeEditor,
+                          const juce::String& name);
+
     /** Where the editor's window should sit inside the page's window. */
     juce::Point<int> dockedPlace() { return page.getLocalPoint (&view, view.getEditorArea().getPosition()); }
 };
 } // namespace
 
-TEST_F (NativeDocking, TheDockedEditorIsAWindowInTheViewsWindowThatFollowsAndHidesWithIt)
+void NativeDocking::runDockingSteps (const std::function<std::unique_ptr<juce::Component> (bool resizable)>& makeEditor,
+                                     const juce::String& name)
 {
     struct Step
     {
@@ -173,13 +180,10 @@ TEST_F (NativeDocking, TheDockedEditorIsAWindowInTheViewsWindowThatFollowsAndHid
     {
         SCOPED_TRACE (resizable ? "resizable editor" : "fixed editor");
         const auto childrenBefore = inspect (topWindow()).children;
-        auto editor = std::make_unique<FixedEditor> (420, 260);
-
-        if (resizable)
-            editor->setSize (500, 300);
-
+        auto editor = makeEditor (resizable);
+        ASSERT_NE (editor, nullptr);
         const auto size = editor->getBounds().getBottomRight();
-        view.setPluginEditor (std::move (editor), "Test Synth");
+        view.setPluginEditor (std::move (editor), name);
         ASSERT_TRUE (view.isNativeWindowMode());
         juce::Point<int> lastPlace;
 
@@ -223,6 +227,52 @@ TEST_F (NativeDocking, TheDockedEditorIsAWindowInTheViewsWindowThatFollowsAndHid
         EXPECT_EQ (inspect (topWindow()).children, childrenBefore) << "no window is left behind";
     }
 }
+
+TEST_F (NativeDocking, TheDockedEditorIsAWindowInTheViewsWindowThatFollowsAndHidesWithIt)
+{
+    runDockingSteps (
+        [] (bool resizable)
+        {
+            auto e = std::make_unique<FixedEditor> (420, 260);
+
+            if (resizable)
+                e->setSize (500, 300);
+
+            return e;
+        },
+        "Test Synth");
+}
+
+#ifdef VELMORA_TEST_PLUGIN_DIR
+TEST_F (NativeDocking, TheTestInstrumentsOwnEditorsDockAsWindowsOfTheirOwn)
+{
+    // The sine's editor resizes, the multi-output instrument's keeps its size
+    std::unique_ptr<juce::AudioPluginInstance> instances[2];
+    juce::VST3PluginFormat format;
+
+    for (const auto resizable : { false, true })
+    {
+        const auto product = juce::String (resizable ? "Velmora Test Sine" : "Velmora Test Multi Out");
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (
+            found, juce::File (VELMORA_TEST_PLUGIN_DIR).getChildFile (product + ".vst3").getFullPathName());
+        ASSERT_FALSE (found.isEmpty()) << product;
+        juce::String error;
+        instances[resizable ? 1 : 0] = format.createInstanceFromDescription (*found[0], 48000.0, 256, error);
+        ASSERT_NE (instances[resizable ? 1 : 0], nullptr) << error;
+    }
+
+    runDockingSteps (
+        [&] (bool resizable)
+        {
+            auto* editor = instances[resizable ? 1 : 0]->createEditorIfNeeded();
+            // the plug-in's own sizes: 480 x 300 (resizable), 360 x 240 (fixed)
+            EXPECT_TRUE (editor != nullptr && editor->getWidth() == (resizable ? 480 : 360));
+            return std::unique_ptr<juce::Component> (editor);
+        },
+        "Velmora Test Sine");
+}
+#endif
 
 TEST_F (NativeDocking, TheSettingKeepsEditorsAsChildren)
 {
