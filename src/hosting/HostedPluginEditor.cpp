@@ -165,6 +165,7 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
     pluginEditor->addMouseListener (this, true);
     positionDockedEditor();
     registerEditorWindow (*this);
+    syncNativeEditor();
 }
 
 void HostedPluginEditor::registerEditorWindow (juce::Component& shownIn)
@@ -197,6 +198,7 @@ void HostedPluginEditor::clearPluginEditor()
     {
         pluginEditor->removeMouseListener (this);
         pluginEditor->removeComponentListener (this);
+        detachNativeEditor();
         removeChildComponent (pluginEditor.get());
         pluginEditor.reset();
     }
@@ -223,7 +225,7 @@ void HostedPluginEditor::showPluginEditor()
         return;
 
     hiddenByOwner = false;
-    pluginEditor->setVisible (true);
+    pluginEditor->setVisible (! nativeWindowMode || isShowing());
 }
 
 void HostedPluginEditor::setReservedSpace (int bottom, int right)
@@ -300,6 +302,9 @@ void HostedPluginEditor::positionDockedEditor()
     if (pluginEditor == nullptr || detached)
         return;
 
+    if (nativeWindowMode)
+        return positionNativeEditor();
+
     const auto area = getEditorArea();
 
     if (pluginEditor->getPosition() != area.getPosition())
@@ -347,7 +352,12 @@ void HostedPluginEditor::resized()
 
 void HostedPluginEditor::timerCallback()
 {
-    if (pluginEditor != nullptr && ! detached && isVisible())
+    if (pluginEditor == nullptr || detached)
+        return;
+
+    if (needsNativeWindow (pluginName))
+        syncNativeEditor();
+    else if (isVisible())
         positionDockedEditor();
 }
 
@@ -612,6 +622,7 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
     if (shouldDetach)
     {
         // The editor moves into the window's content; the window never deletes it
+        detachNativeEditor();
         removeChildComponent (pluginEditor.get());
         contentHost = std::make_unique<FloatContentHost>();
         const auto editorSize = pluginEditor->getBounds().withZeroOrigin();
@@ -666,6 +677,7 @@ void HostedPluginEditor::closeFloatWindow()
         addAndMakeVisible (*pluginEditor);
         positionDockedEditor();
         registerEditorWindow (*this);
+        syncNativeEditor();
     }
 
     repaint();

@@ -133,6 +133,22 @@ public:
     /** Docked: moves the editor to its area's top-left when it is elsewhere. */
     void positionDockedEditor();
 
+    /** Whether an editor of this name is hosted as a native window of its own attached to the view's window
+        (native-window mode) rather than as a child component: "pluginHostingMode" 1 never, 2 always; otherwise
+        for the plug-ins known not to work as children, and on X11 for every docked editor (an embedded plug-in
+        window there neither follows its component's moves nor hides with it).
+    */
+    static bool needsNativeWindow (const juce::String& name);
+
+    /** The docked editor is a window of its own attached to the view's top-level window. */
+    bool isNativeWindowMode() const noexcept { return nativeWindowMode; }
+
+    /** Native-window mode, docked: attaches the editor to the view's top-level window once it has one (again
+        when that window changed), moves it over its place in the card and shows it exactly while the view
+        shows. The timer runs it every 33 ms; the owner may run it after hiding or moving the page.
+    */
+    void syncNativeEditor();
+
     /** Re-places the docked editor after the owner's layout changed. */
     void refitDockedEditor() { positionDockedEditor(); }
     void refitFloatingWindow() {}
@@ -248,6 +264,12 @@ private:
     juce::Colour searchBoxThemeColour;
 
     bool detached = false, hiddenByOwner = false;
+    bool nativeWindowMode = false;
+    void* nativeParent = nullptr; ///< the top-level window the native editor is attached to
+    bool attachEditorAsNativeWindow();
+    void detachNativeEditor();
+    void positionNativeEditor();
+    void syncNativeEditorVisibility();
     void* registeredWindow = nullptr; ///< the native window of the docked or floating editor, in the process's set
     void registerEditorWindow (juce::Component& shownIn);
     juce::Point<int> editorOffset, dragAnchor;

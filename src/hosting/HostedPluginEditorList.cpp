@@ -279,6 +279,8 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
 
 void HostedPluginEditor::visibilityChanged()
 {
+    syncNativeEditorVisibility();
+
     // The browser fills itself the first time it shows: from the catalogue, its saved results, or a scan
     if (! isVisible() || pluginEditor != nullptr || catalog == nullptr || ! mpeColumn.list.entries.isEmpty())
         return;

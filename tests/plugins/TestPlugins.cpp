@@ -1,5 +1,5 @@
 // Small instruments that the hosting tests load as outside VST3 plug-ins. One source, built once per kind:
-//   TEST_PLUGIN_KIND 0  an MPE sine instrument with parameters and an editor
+//   TEST_PLUGIN_KIND 0  an MPE sine instrument with parameters and a resizable editor (the others: a fixed one)
 //   TEST_PLUGIN_KIND 1  the sine on four stereo output buses (bus b plays at 1 / (b + 1) of the level)
 //   TEST_PLUGIN_KIND 2  faults in its constructor
 //   TEST_PLUGIN_KIND 3  faults in its audio callback when note 13 starts
@@ -65,7 +65,7 @@ public:
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return new juce::GenericAudioProcessorEditor (*this); }
+    juce::AudioProcessorEditor* createEditor() override;
 
     void prepareToPlay (double rate, int) override
     {
@@ -173,6 +173,26 @@ private:
     size_t next = 0;
     double sampleRate = 48000.0;
 };
+/** A plain editor: the sine's resizes (300 x 200 up to 1200 x 800), the other kinds' keep their size. */
+class TestEditor final : public juce::AudioProcessorEditor
+{
+public:
+    explicit TestEditor (juce::AudioProcessor& p)
+        : juce::AudioProcessorEditor (p)
+    {
+        const bool resizable = TEST_PLUGIN_KIND == 0;
+        setResizable (resizable, false);
+
+        if (resizable)
+            setResizeLimits (300, 200, 1200, 800);
+
+        setSize (resizable ? 480 : 360, resizable ? 300 : 240);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkcyan); }
+};
+
+juce::AudioProcessorEditor* TestInstrument::createEditor() { return new TestEditor (*this); }
 } // namespace
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TestInstrument(); }

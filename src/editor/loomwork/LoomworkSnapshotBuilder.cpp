@@ -1,5 +1,7 @@
 #include "LoomworkSnapshotBuilder.h"
 
+#include "LoomworkBusOutputs.h"
+
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <cmath>
@@ -174,15 +176,19 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         l.peakLevel = runtime.getPeak();
 
         if (const auto* plugin = processor.getLayerPlugin (i); plugin != nullptr && plugin->getBusCount (false) > 1)
+        {
+            juce::StringArray busNames;
+
             for (int b = 0; b < plugin->getBusCount (false); ++b)
-            {
-                const auto* bus = plugin->getBus (false, b);
-                l.outputs.push_back ({ bus != nullptr ? bus->getName() : juce::String (b + 1),
-                                       b == 0   ? 0
-                                       : b < 16 ? runtime.getBusDest (b)
-                                                : -2,
-                                       false });
-            }
+                busNames.add (plugin->getBus (false, b) != nullptr ? plugin->getBus (false, b)->getName()
+                                                                   : juce::String());
+
+            const auto& layerRack = processor.getRackLayer (i);
+            l.outputs = describeLayerOutputBuses (
+                busNames, i, [&] (int b) { return layerRack.getBusDest (b); },
+                [&] (int b) { return layerRack.getBusPeak (b); }, LoomworkBusActivityTimes::shared(),
+                juce::Time::getMillisecondCounterHiRes());
+        }
 
         if (rec.stored != nullptr && i > 0)
         {

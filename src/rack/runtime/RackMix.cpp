@@ -474,6 +474,13 @@ void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, con
 
     const auto decayed = peak.load (std::memory_order_relaxed) * (float) std::pow (10.0, -(double) n / sampleRate);
     peak.store (juce::jmax (decayed, candidate), std::memory_order_relaxed);
+
+    // The output buses' levels fall 20 dB every 50 ms: a page reading them now and then still sees short sounds
+    const auto busDecay = (float) std::pow (10.0, -(double) n / (0.05 * sampleRate));
+
+    for (auto& busPeak : busPeaks)
+        busPeak.store (busPeak.load (std::memory_order_relaxed) * busDecay, std::memory_order_relaxed);
+
     audioBusy.exchange (false);
     blockCounter.fetch_add (1);
 }

@@ -1,0 +1,126 @@
+// Native-window mode of the docked plug-in editor: the editor is a desktop window of its own whose parent is the
+// view's top-level window, kept over its place in the card and shown only while the view shows.
+
+#include "HostedPluginEditor.h"
+
+#include "app/AppSettings.h"
+
+bool HostedPluginEditor::needsNativeWindow (const juce::String& name)
+{
+    const auto mode = getAppSettings().getInt ("pluginHostingMode");
+
+    if (mode == 1)
+        return false;
+
+    if (mode == 2)
+        return true;
+
+    const auto lower = name.toLowerCase();
+
+    for (const auto* known : { "massive", "kontakt", "reaktor", "fm8", "absynth", "omnisphere", "keyscape", "trilian" })
+        if (lower.contains (known))
+            return true;
+
+#if JUCE_LINUX || JUCE_BSD
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool HostedPluginEditor::attachEditorAsNativeWindow()
+{
+    if (pluginEditor == nullptr || detached)
+        return false;
+
+    auto* peer = getTopLevelComponent()->getPeer();
+    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+
+    if (handle == nullptr)
+        return false;
+
+    if (nativeWindowMode && handle == nativeParent)
+        return true;
+
+    if (nativeWindowMode)
+        pluginEditor->removeFromDesktop();
+    else
+        removeChildComponent (pluginEditor.get());
+
+    pluginEditor->setVisible (false);
+    pluginEditor->addToDesktop (0, handle);
+    nativeWindowMode = true;
+    nativeParent = handle;
+    positionNativeEditor();
+    syncNativeEditorVisibility();
+    return true;
+}
+
+void HostedPluginEditor::detachNativeEditor()
+{
+    if (! nativeWindowMode)
+        return;
+
+    if (pluginEditor != nullptr)
+    {
+        pluginEditor->setVisible (false);
+        pluginEditor->removeFromDesktop();
+    }
+
+    nativeWindowMode = false;
+    nativeParent = nullptr;
+}
+
+void HostedPluginEditor::positionNativeEditor()
+{
+    if (pluginEditor == nullptr || detached || ! nativeWindowMode)
+        return;
+
+    const auto area = getEditorArea();
+    const auto target = getTopLevelComponent()->getLocalPoint (this, area.getPosition());
+
+    if (pluginEditor->getPosition() != target)
+        pluginEditor->setTopLeftPosition (target);
+
+    repaint();
+}
+
+void HostedPluginEditor::syncNativeEditorVisibility()
+{
+    if (pluginEditor == nullptr || detached || ! nativeWindowMode || hiddenByOwner)
+        return;
+
+    const auto shouldShow = isShowing();
+
+    if (pluginEditor->isVisible() != shouldShow)
+        pluginEditor->setVisible (shouldShow);
+}
+
+void HostedPluginEditor::syncNativeEditor()
+{
+    if (pluginEditor == nullptr || detached || ! needsNativeWindow (pluginName))
+        return;
+
+    auto* peer = getTopLevelComponent()->getPeer();
+    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+
+    if (handle == nullptr)
+    {
+        // The view left the screen: the editor goes back among its children until it has a window again
+        if (nativeWindowMode)
+        {
+            detachNativeEditor();
+            addChildComponent (*pluginEditor);
+            pluginEditor->setVisible (! hiddenByOwner);
+            positionDockedEditor();
+        }
+
+        return;
+    }
+
+    if (! nativeWindowMode || handle != nativeParent)
+        attachEditorAsNativeWindow();
+
+    positionNativeEditor();
+    syncNativeEditorVisibility();
+}

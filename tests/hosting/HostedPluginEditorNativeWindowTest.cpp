@@ -1,0 +1,298 @@
+// The docked plug-in editor as a native window of its own under X11, checked on the X server itself (xwininfo):
+// where its window sits inside the view's window and whether it is mapped, through adopting, dragging, hiding
+// the page, floating, re-docking and unloading. Run under a virtual X server (openbox gives the top-level
+// windows a manager, as on a desktop); skipped without a display or xwininfo.
+
+#include "hosting/HostedPluginEditor.h"
+
+#include "app/AppSettings.h"
+#include "support/GuiTestHelpers.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct XWindow
+{
+    bool exists = false, viewable = false, mapped = false;
+    juce::Point<int> relative, absolute;
+    juce::String parent;
+    int children = 0;
+};
+
+juce::String hexId (void* handle) { return "0x" + juce::String::toHexString ((juce::pointer_sized_int) handle); }
+
+/** Flushes this process's X requests (a round trip), then asks the server about the window. */
+XWindow inspect (void* handle)
+{
+    juce::Desktop::getMousePosition();
+    XWindow w;
+
+    if (handle == nullptr)
+        return w;
+
+    juce::String out;
+    bool ok = true;
+
+    for (const auto* extra : { "-stats", "-children" })
+    {
+        juce::ChildProcess p;
+
+        if (! p.start (juce::StringArray { "xwininfo", extra, "-id", hexId (handle) }))
+            return w;
+
+        out << p.readAllProcessOutput();
+        ok = p.waitForProcessToFinish (5000) && p.getExitCode() == 0 && ok;
+    }
+
+    const auto field = [&] (const juce::String& name)
+    { return out.fromFirstOccurrenceOf (name, false, false).upToFirstOccurrenceOf ("\n", false, false).trim(); };
+
+    w.exists = ok && out.contains ("Map State:");
+    w.viewable = field ("Map State:") == "IsViewable";
+    w.mapped = w.viewable || field ("Map State:") == "IsUnviewable";
+    w.relative = { field ("Relative upper-left X:").getIntValue(), field ("Relative upper-left Y:").getIntValue() };
+    w.absolute = { field ("Absolute upper-left X:").getIntValue(), field ("Absolute upper-left Y:").getIntValue() };
+    w.parent = field ("Parent window id:").upToFirstOccurrenceOf (" ", false, false);
+    w.children = out.contains ("children:") ? out.upToFirstOccurrenceOf (" child", false, false)
+                                                  .fromLastOccurrenceOf ("\n", false, false)
+                                                  .trim()
+                                                  .getIntValue()
+                                            : 0;
+    return w;
+}
+
+bool xwininfoAvailable()
+{
+    juce::ChildProcess p;
+    return p.start (juce::StringArray { "xwininfo", "-version" }) && (p.readAllProcessOutput(), true)
+           && p.waitForProcessToFinish (5000) && p.getExitCode() == 0;
+}
+
+/** Lets the server and the window manager answer (a top-level window maps once the manager has framed it). */
+void settle (const std::function<bool()>& done = {})
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        if (! done || done())
+            return;
+    }
+}
+
+struct FixedEditor : juce::Component
+{
+    FixedEditor (int w, int h) { setSize (w, h); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::magenta); }
+};
+
+/** A page holding the view, as the Sound page does: hiding the page hides the view. */
+struct NativeDocking : ::testing::Test
+{
+    juce::Component page;
+    HostedPluginEditor view;
+
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty() || ! xwininfoAvailable())
+            GTEST_SKIP() << "needs an X display and xwininfo";
+
+        getAppSettings().setInt ("pluginHostingMode", 0);
+        getAppSettings().setBool ("synthOpensDetached", false);
+        page.setSize (1200, 800);
+        view.setBounds (0, 40, 1200, 760);
+        page.addAndMakeVisible (view);
+        page.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        page.setVisible (true);
+        settle ([this] { return inspect (topWindow()).viewable; });
+    }
+
+    void TearDown() override
+    {
+        view.clearPluginEditor();
+        page.removeFromDesktop();
+    }
+
+    void* topWindow() const { return page.getPeer() != nullptr ? page.getPeer()->getNativeHandle() : nullptr; }
+
+    void* editorWindow() const
+    {
+        auto* e = view.getPluginEditor();
+        return e != nullptr && e->getPeer() != nullptr ? e->getPeer()->getNativeHandle() : nullptr;
+    }
+
+    /** Adopts a fixed, then a resizable editor and walks both through the docking steps, then unloads it. */
+    void runDockingSteps (const std::function<std::unique_ptr<juce::Component> (bool resizable)>& makeEditor,
+                          const juce::String& name);
+
+    /** Where the editor's window should sit inside the page's window. */
+    juce::Point<int> dockedPlace() { return page.getLocalPoint (&view, view.getEditorArea().getPosition()); }
+};
+} // namespace
+
+void NativeDocking::runDockingSteps (const std::function<std::unique_ptr<juce::Component> (bool resizable)>& makeEditor,
+                                     const juce::String& name)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void (NativeDocking&)> act;
+        bool docked, mapped;
+    };
+
+    const Step steps[] = {
+        { "adopt", [] (NativeDocking&) {}, true, true },
+        { "drag",
+          [] (NativeDocking& t)
+          {
+              testsupport::paintComponent (t.view);
+              const auto card = t.view.getCardBounds();
+              const auto from = juce::Point<float> (card.getX() + 2.0f, card.getCentreY()); // its left border
+              t.view.mouseDown (testsupport::mouseEventAt (t.view, from));
+              t.view.mouseDrag (testsupport::mouseEventAt (t.view, from + juce::Point<float> (-120.0f, -60.0f)));
+              t.view.mouseUp (testsupport::mouseEventAt (t.view, from + juce::Point<float> (-120.0f, -60.0f)));
+          },
+          true, true },
+        { "page switch",
+          [] (NativeDocking& t)
+          {
+              t.view.setVisible (false);
+              t.view.syncNativeEditor();
+          },
+          true, false },
+        { "page back",
+          [] (NativeDocking& t)
+          {
+              t.view.setVisible (true);
+              t.view.syncNativeEditor();
+          },
+          true, true },
+        { "owner hides", [] (NativeDocking& t) { t.view.hidePluginEditor(); }, true, false },
+        { "owner shows", [] (NativeDocking& t) { t.view.showPluginEditor(); }, true, true },
+        { "detach", [] (NativeDocking& t) { t.view.setEditorDetached (true); }, false, true },
+        { "re-dock", [] (NativeDocking& t) { t.view.setEditorDetached (false); }, true, true },
+    };
+
+    for (const auto resizable : { false, true })
+    {
+        SCOPED_TRACE (resizable ? "resizable editor" : "fixed editor");
+        const auto childrenBefore = inspect (topWindow()).children;
+        auto editor = makeEditor (resizable);
+        ASSERT_NE (editor, nullptr);
+        const auto size = editor->getBounds().getBottomRight();
+        view.setPluginEditor (std::move (editor), name);
+        ASSERT_TRUE (view.isNativeWindowMode());
+        juce::Point<int> lastPlace;
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.act (*this);
+            settle ([&] { return inspect (editorWindow()).mapped == step.mapped; });
+
+            auto* window = editorWindow();
+            ASSERT_NE (window, nullptr) << "the editor has a window of its own";
+            const auto w = inspect (window);
+            ASSERT_TRUE (w.exists);
+            EXPECT_EQ (view.getPluginEditor()->getBounds().getBottomRight() - view.getPluginEditor()->getPosition(),
+                       size)
+                << "it keeps its size";
+
+            if (step.docked)
+            {
+                EXPECT_EQ (w.parent, hexId (topWindow())) << "docked in the view's window";
+                EXPECT_EQ (w.relative, dockedPlace());
+                EXPECT_EQ (w.mapped, step.mapped);
+
+                if (juce::String (step.name) == "drag")
+                    EXPECT_NE (w.relative, lastPlace) << "it followed the card";
+
+                lastPlace = w.relative;
+            }
+            else
+            {
+                EXPECT_NE (w.parent, hexId (topWindow())) << "floating in a window of its own";
+                EXPECT_TRUE (w.viewable || w.mapped);
+                EXPECT_FALSE (view.isNativeWindowMode());
+            }
+        }
+
+        auto* lastWindow = editorWindow();
+        view.clearPluginEditor();
+        settle();
+        EXPECT_FALSE (inspect (lastWindow).exists) << "unloading destroys the editor's window";
+        EXPECT_EQ (inspect (topWindow()).children, childrenBefore) << "no window is left behind";
+    }
+}
+
+TEST_F (NativeDocking, TheDockedEditorIsAWindowInTheViewsWindowThatFollowsAndHidesWithIt)
+{
+    runDockingSteps (
+        [] (bool resizable)
+        {
+            auto e = std::make_unique<FixedEditor> (420, 260);
+
+            if (resizable)
+                e->setSize (500, 300);
+
+            return e;
+        },
+        "Test Synth");
+}
+
+#ifdef VELMORA_TEST_PLUGIN_DIR
+TEST_F (NativeDocking, TheTestInstrumentsOwnEditorsDockAsWindowsOfTheirOwn)
+{
+    // The sine's editor resizes, the multi-output instrument's keeps its size
+    std::unique_ptr<juce::AudioPluginInstance> instances[2];
+    juce::VST3PluginFormat format;
+
+    for (const auto resizable : { false, true })
+    {
+        const auto product = juce::String (resizable ? "Velmora Test Sine" : "Velmora Test Multi Out");
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (
+            found, juce::File (VELMORA_TEST_PLUGIN_DIR).getChildFile (product + ".vst3").getFullPathName());
+        ASSERT_FALSE (found.isEmpty()) << product;
+        juce::String error;
+        instances[resizable ? 1 : 0] = format.createInstanceFromDescription (*found[0], 48000.0, 256, error);
+        ASSERT_NE (instances[resizable ? 1 : 0], nullptr) << error;
+    }
+
+    runDockingSteps (
+        [&] (bool resizable)
+        {
+            auto* editor = instances[resizable ? 1 : 0]->createEditorIfNeeded();
+            // the plug-in's own sizes: 480 x 300 (resizable), 360 x 240 (fixed)
+            EXPECT_TRUE (editor != nullptr && editor->getWidth() == (resizable ? 480 : 360));
+            return std::unique_ptr<juce::Component> (editor);
+        },
+        "Velmora Test Sine");
+}
+#endif
+
+TEST_F (NativeDocking, TheSettingKeepsEditorsAsChildren)
+{
+    struct Case
+    {
+        int mode;
+        juce::String name;
+        bool native;
+    };
+
+    const Case cases[] = { { 1, "Kontakt 7", false }, { 2, "Test Synth", true }, { 0, "Kontakt 7", true } };
+
+    for (const auto& c : cases)
+    {
+        getAppSettings().setInt ("pluginHostingMode", c.mode);
+        view.setPluginEditor (std::make_unique<FixedEditor> (300, 200), c.name);
+        EXPECT_EQ (view.isNativeWindowMode(), c.native) << c.mode << " " << c.name;
+        EXPECT_EQ (view.getPluginEditor()->getParentComponent() == &view, ! c.native);
+        view.clearPluginEditor();
+    }
+
+    getAppSettings().setInt ("pluginHostingMode", 0);
+}

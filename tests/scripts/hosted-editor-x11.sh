@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the native docking tests of the hosted plug-in editor under a virtual X server with a window manager
+# (openbox), as on a desktop: top-level windows are framed and mapped by the manager, the editor's own window
+# lives inside the view's. Arguments: the tests_hostingui binary.
+set -uo pipefail
+binary="$1"
+
+for tool in xvfb-run openbox xwininfo wmctrl; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 0; }
+done
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    openbox >"$2/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 1 40); do
+        wmctrl -m >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    "$1" --gtest_filter="NativeDocking.*"
+    rc=$?
+    kill "$wm" 2>/dev/null
+    wait 2>/dev/null
+    exit $rc
+' bash "$binary" "$home"
