@@ -54,25 +54,29 @@ void expectValues (juce::AudioProcessor* plugin, const ParameterValues& wanted, 
     }
 }
 
-juce::MidiBuffer chord()
+juce::MidiBuffer chord (bool start)
 {
     juce::MidiBuffer midi;
     const int notes[] = { 48, 55, 64, 71 };
 
     // One MPE member channel per note, as the note playback sends them.
     for (int i = 0; i < 4; ++i)
-        midi.addEvent (juce::MidiMessage::noteOn (2 + i, notes[i], (juce::uint8) 100), 0);
+        midi.addEvent (start ? juce::MidiMessage::noteOn (2 + i, notes[i], (juce::uint8) 100)
+                             : juce::MidiMessage::noteOff (2 + i, notes[i]),
+                       0);
 
     return midi;
 }
 
-/** Renders blocks of an instance from a fresh start with the chord at the start of the first. */
+/** Renders blocks of an instance with the chord at the start of the first, then ends the chord's notes. A hosted
+    VST3 instance that is already prepared at this rate and block size skips a second prepareToPlay, so notes left
+    sounding would play on under the next render's chord. */
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, int blocks)
 {
     processor.prepareToPlay (sampleRate, blockSize);
     const int channels = juce::jmax (2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
     juce::AudioBuffer<float> out (2, blockSize * blocks), block (channels, blockSize);
-    auto midi = chord();
+    auto midi = chord (true);
 
     for (int b = 0; b < blocks; ++b)
     {
@@ -84,6 +88,8 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& processor, int blocks)
             out.copyFrom (c, b * blockSize, block, c, 0, blockSize);
     }
 
+    midi = chord (false);
+    processor.processBlock (block, midi);
     return out;
 }
 
@@ -156,7 +162,7 @@ const ParameterValues mainValues { { "Gain", 0.25f }, { "Pitch Bend Range", 0.3f
 const ParameterValues layerValues { { "Gain", 0.8f }, { "Pitch Bend Range", 0.6f } };
 } // namespace
 
-TEST (RackHostingFiles, APresetAndAModuleFileSoundTheSameInAFreshProcessor)
+TEST (RackHostingFiles, APresetAndAModuleFileBringBackTheInstrumentsSoundAndTheEffectStateInAFreshProcessor)
 {
     const juce::TemporaryFile presetFile (".loomwork"), moduleFile (".vlmodule");
     juce::String error, synthPath;
@@ -216,7 +222,8 @@ TEST (RackHostingFiles, APresetAndAModuleFileSoundTheSameInAFreshProcessor)
 
     expectValues (main, mainValues, "main synth");
     expectValues (b.layerPlugin (2), layerValues, "layer 2");
-    // The layer's instrument renders as it did in the first processor.
+    // Both instruments render as they did in the first processor.
+    EXPECT_LT (largestDifference (render (*main, 8), mainBefore), 1.0e-5f);
     EXPECT_LT (largestDifference (render (*b.layerPlugin (2), 8), layerBefore), 1.0e-5f);
 
     const auto imported = b.p.getRackCommands().importRackModule (moduleFile.getFile(), error);
