@@ -1,6 +1,7 @@
 #include "SynthEffects.h"
 
 #include "FunctionCurve.h"
+#include "ShaperCurves.h"
 #include "model/CurveEval.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void resetSynthEffectItem (SynthEffectItem& item, int type)
     item.curve.clear();
 
     if (type == toInt (SynthEffectType::shaper))
-        item.curve = sampleFunctionToCurve ([] (double x) { return std::tanh (2.0 * x) / std::tanh (2.0); }, 5);
+        item.curve = sampleFunctionToCurve (defaultShaperCurve, 5);
 }
 
 int addSynthEffectItem (SynthEffectLists& lists, int list, int type)

@@ -7,6 +7,7 @@
 #include "RollBoxGestures.h"
 #include "RollCanvasPresses.h"
 #include "RollCanvasQueries.h"
+#include "RollChordTool.h"
 #include "RollClipboard.h"
 #include "RollCursors.h"
 #include "RollCurveGestures.h"
@@ -497,6 +498,13 @@ public:
     double snapPitchOffsetToScale (int basePitch, double offset) const noexcept;
     double clampPitchOffsetForNote (int noteId, double offset) const noexcept;
     void chordBassPitches (int rootPitch, int noteCount, int& rootOut, int& bassOut) const noexcept;
+    /** The chord tool's family lists, its chosen chord type, and its choice and custom chords. */
+    const std::vector<ChordType>& getChordFamilyList (int family) const noexcept
+    {
+        return chordTool.getChordFamilyList (family);
+    }
+    const ChordType& getSelectedChordType() const noexcept { return chordTool.getSelectedChordType(); }
+    RollChordTool& getChordTool() noexcept { return chordTool; }
     std::pair<int, double> edoTransposedPitch (const NoteData& note, int steps) const noexcept;
     double yToRowCentrePitch (float y) const noexcept;
     bool isOutsideNoteRows (float y) const noexcept;
@@ -1449,6 +1457,8 @@ private:
 
     /** The grid rendered once and blitted while nothing it reads changes. */
     RollGridCache gridCache;
+
+    RollChordTool chordTool;
 
     /** The follow mode, camera path and followed note, and the view kept while following. */
     RollFollow follow;

@@ -3,6 +3,7 @@
 #include "RollTuningPanels.h"
 #include "scan/RollScan.h"
 
+#include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "app/ConfirmDialog.h"
 #include "app/ThemeLibrary.h"
@@ -59,6 +60,7 @@ void PianoRollEditor::initialiseFromSettings()
 
     restorePlayheadImage();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
+    chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

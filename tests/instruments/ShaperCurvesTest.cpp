@@ -1,4 +1,6 @@
 #include "instruments/ShaperCurves.h"
+#include "instruments/FunctionCurve.h"
+#include "instruments/SynthEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ TEST (ShaperCurves, TheDefaultSoftClipReachesTheEndsAndIsOdd)
 
 TEST (ShaperCurves, TheStartingCurveHasFivePointsWithHandlesAlongTheSlope)
 {
-    const auto curve = makeCurveFromFunction (defaultShaperCurve, 5);
+    const auto curve = sampleFunctionToCurve (defaultShaperCurve, 5);
     ASSERT_EQ (curve.size(), 5u);
 
     const double ts[] = { 0.0, 0.25, 0.5, 0.75, 1.0 };
@@ -36,4 +38,30 @@ TEST (ShaperCurves, TheStartingCurveHasFivePointsWithHandlesAlongTheSlope)
     EXPECT_EQ (curve[4].outX, 0.0);
     EXPECT_EQ (curve[4].outY, 0.0);
     EXPECT_NEAR (curve[0].outY, -curve[4].inY, 1e-12); // equal slopes at t and 1 - t
+}
+
+TEST (ShaperCurves, ANewCurveUnitStartsWithTheSoftClipAndItsParameters)
+{
+    SynthEffectItem item;
+    item.curve.push_back (CurvePoint (0.3, 0.3));
+    resetSynthEffectItem (item, toInt (SynthEffectType::shaper));
+
+    const auto expected = sampleFunctionToCurve (defaultShaperCurve, 5);
+    ASSERT_EQ (item.curve.size(), expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ (item.curve[i].t, expected[i].t) << i;
+        EXPECT_EQ (item.curve[i].value, expected[i].value) << i;
+        EXPECT_EQ (item.curve[i].outY, expected[i].outY) << i;
+        EXPECT_EQ (item.curve[i].inY, expected[i].inY) << i;
+    }
+
+    const float params[] = { 0.33333334f, 0.5f, 0.5f, 1.0f, 0.8f, 0.0f, 0.0f, 0.0f };
+
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR (item.p[i], params[i], 1e-6f) << i;
+
+    resetSynthEffectItem (item, toInt (SynthEffectType::reverb));
+    EXPECT_TRUE (item.curve.empty());
 }

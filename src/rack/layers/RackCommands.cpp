@@ -262,6 +262,17 @@ void RackCommands::removeRackNode (const juce::String& legacyId)
         RackEditHistory::storePluginStateInNode (view.findNodeByLegacyId (legacyId), it->second.plugin.get());
     }
 
+    // A layer card takes its instrument's live state into the graph, so that undo brings the sound back.
+    if (const auto layer = layerOfCardId (legacyId); layer >= 1 && layer < RackDocument::numLayers
+                                                     && legacyId == "L" + juce::String (layer)
+                                                     && doc.layers[(size_t) layer].inUse)
+    {
+        graph::Graph view (nullptr);
+        view.tree = tree;
+        RackEditHistory::storePluginStateInNode (view.findNodeByLegacyId (legacyId),
+                                                 doc.layers[(size_t) layer].plugin.get());
+    }
+
     storeModulePluginStates (legacyId);
 
     juce::String dropped;
