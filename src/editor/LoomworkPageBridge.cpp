@@ -62,6 +62,7 @@ void LoomworkPageBridge::installActionHooks()
     h.setLayerInput = [this] (int layer, int input, bool on) { actions.setLayerSignal (layer, input, on); };
     h.addMonitor = [this] { actions.addMonitor ({}, -1, 0); };
     h.addMidiLog = [this] { actions.addMonitor ({}, -1, 1); };
+    h.lastControllerNumber = [this] { return editor.getProcessor().getReceivedControls().lastControllerNumber(); };
 }
 
 juce::Rectangle<int> LoomworkPageBridge::mouseArea()

@@ -55,6 +55,13 @@ struct ProcessorLiveRings
     */
     void drainTimed (juce::MidiBuffer& midi, std::int64_t nowNanos) noexcept
     {
+        drainTimed (nowNanos, [&midi] (const ShortMidi& m) { midi.addEvent (m.bytes, m.size, 0); });
+    }
+
+    /** The same, handing each message to place in ring order. */
+    template <typename Place>
+    void drainTimed (std::int64_t nowNanos, Place&& place) noexcept
+    {
         std::int64_t oldest = 0;
         TimedMidi item;
 
@@ -65,7 +72,7 @@ struct ProcessorLiveRings
                 if (oldest == 0 || item.stampNanos < oldest)
                     oldest = item.stampNanos;
 
-                midi.addEvent (item.message.bytes, item.message.size, 0);
+                place (item.message);
             }
         }
 

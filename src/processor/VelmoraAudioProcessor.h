@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockCallables.h"
 #include "BlockStatistics.h"
 #include "ChannelRotator.h"
 #include "ClapNoteOutput.h"
@@ -15,6 +16,7 @@
 #include "ProcessorLatency.h"
 #include "ProcessorLifetime.h"
 #include "ProcessorLiveInput.h"
+#include "ProcessorLivePlayer.h"
 #include "ProcessorLiveRings.h"
 #include "ProcessorMetronome.h"
 #include "ProcessorMidiInputs.h"
@@ -739,6 +741,10 @@ public:
     int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
     /** The voice key and the last expression sent on member channels. */
     ProcessorLiveInput& getLiveInput() noexcept { return liveInput; }
+    ProcessorLivePlayer& getLivePlayer() noexcept { return livePlayer; }
+    VoiceKitShots& getVoiceKitShots() noexcept { return voiceKitShots; }
+    OutputMidiCopy& getOutputMidiCopy() noexcept { return outputMidiCopy; }
+    const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
 
     /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
         and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
@@ -847,6 +853,7 @@ private:
     void updateDisplayValues() noexcept;
     void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
     void runMetronome (const BlockWindow& w, int numSamples) noexcept;
+    void playLiveRings (const BlockWindow& w) noexcept;
 
     bool mpeAllocatorBeginBlock();
     void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
@@ -1033,6 +1040,10 @@ private:
     std::atomic<bool> scanAudioOnly { false };
     HeldInputNotes heldInputNotes;
     ProcessorLiveInput liveInput;
+    ProcessorLivePlayer livePlayer;
+    VoiceKitShots voiceKitShots;
+    OutputMidiCopy outputMidiCopy;
+    ReceivedControls receivedControls;
 
     ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
                                         host.playing, arrangementPlay.arrangementPlaybackActive,

@@ -198,6 +198,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
             }
 
             w.hostIsPlaying = info->getIsPlaying();
+            w.hostIsRecording = info->getIsRecording();
             w.hostIsLooping = info->getIsLooping();
 
             if (const auto loop = info->getLoopPoints(); loop.hasValue() && loop->ppqEnd > loop->ppqStart + 1.0e-6)

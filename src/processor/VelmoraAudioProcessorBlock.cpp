@@ -522,12 +522,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
                              setup.multiChHi, setup.bendSetup != 2, setup.perNoteRange);
         liveInput.captureOutputExpression (buffers.outMidi);
 
-        // The UI MIDI ring (notes played on the roll's keyboard) joins the block's input.
-        while (uiMidiRing.pop (ring))
-            hostMidi.addEvent (ring.bytes, ring.size, 0);
-
-        // Timed live MIDI (voice and live inputs).
-        liveRings.drainTimed (hostMidi, platform::HighResClock::nowNanos());
+        // What the editor plays live, and the timed live MIDI (voice and live inputs).
+        playLiveRings (w);
 
         sendCarriedNoteOff (buffers.outMidi, w.effectivelyPlaying ? -1 : 0);
         runMetronome (w, numSamples);

@@ -221,6 +221,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     outputCopies.livePerNoteExpression.store (scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
     outputCopies.previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
     outputCopies.previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
+    livePlayer.liveThruMode.store (juce::jlimit (0, 2, settings.getInt ("liveThruMode")));
 
     // The arrangement-snapshot timer, the live-through-engine copy.
     outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));

@@ -116,6 +116,7 @@ struct VelmoraAudioProcessor::BlockWindow
     double tempo = 120.0;
     bool hostIsPlaying = false;
     bool hostIsLooping = false;
+    bool hostIsRecording = false;
     double hostLoopStartBeat = 0.0;
     double hostLoopEndBeat = 0.0;
 

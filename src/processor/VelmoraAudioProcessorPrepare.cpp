@@ -111,6 +111,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     fxChain.midiBuffer.ensureSize (64 * 1024);
     buffers.allocScratch.ensureSize (32 * 1024);
     echoPrefix.ensureSize (4 * 1024);
+    outputMidiCopy.prepare (64 * 1024);
     echoConsumed.ensureSize (4 * 1024);
 }
 

@@ -241,6 +241,7 @@ void VelmoraAudioProcessor::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuf
 void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
     noteEngine.reset (buffers.outMidi);
+    livePlayer.releaseHeld (buffers.outMidi, scrivetState.settings.midiOutputMode.load() == 1);
     soundingNotes.releaseAll (buffers.outMidi);
     mpeAllocator.reset();
     addAllSoundOff (buffers.outMidi, 0);
@@ -281,6 +282,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
         preview.position.store (record.active ? record.start : internalPlayStart.load());
     }
 
+    livePlayer.releaseHeld (buffers.outMidi, scrivetState.settings.midiOutputMode.load() == 1);
     soundingNotes.releaseAll (buffers.outMidi);
     mpeAllocator.reset();
     sendCarriedNoteOff (buffers.outMidi, 0);
@@ -378,6 +380,9 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     midiRecorder.followTransport (w.effectivelyPlaying);
     midiRecorder.recordBlock (hostMidi, w.pos, w.blockBeats, numSamples, effectivePitchBendRange());
 
+    // Controls for the rack's controller routes and the rack page's learn.
+    receivedControls.follow (hostMidi, &rackSet.routingCompiler.controllerValues);
+
     // An effect slot that takes MIDI gets the block's notes.
     const auto fxTakesMidi = fxChain.anySlotReceivesMidi();
 
@@ -398,6 +403,8 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         fxChain.midiBuffer.addEvents (buffers.outMidi, 0, -1, 0);
     }
 
+    outputMidiCopy.copyOutputMidi (buffers.outMidi);
+
     // Merge, send to the port and to the host.
     auto& toSend = mergeOutputMidi();
     handOutMidi (toSend, hostMidi, mpeAllocActive ? buffers.allocEcho : hostMidi);
@@ -409,6 +416,10 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     // Display values.
     updateDisplayValues();
+
+    // The voice kit's one-shots.
+    voiceKitShots.takeRequests();
+    voiceKitShots.mix (audio);
 
     // The effect chain.
     {

@@ -488,3 +488,43 @@ TEST_F (CatalogueFolders, ScanFoldersAreTheDefaultsThenTheCustomPaths)
     EXPECT_EQ (folders[defaults.size()].getFullPathName(), "/custom/one");
     EXPECT_EQ (folders.getLast().getFullPathName(), "/custom/three");
 }
+
+TEST_F (CatalogueFolders, EntriesOfOneTierComeInCatalogueOrder)
+{
+    PluginCatalog catalog;
+    EXPECT_TRUE (collectEntriesById (catalog, 0).isEmpty());
+
+    for (const auto* name : { "Delta", "Alpha", "Charlie" })
+        getAppSettings().setSynthTierOverride (juce::String (name).toLowerCase(), 0);
+
+    getAppSettings().setSynthTierOverride ("bravo", 1);
+    catalog.reloadTierOverrides();
+
+    juce::Array<PluginListEntry> list;
+
+    for (const auto* name : { "Delta", "Bravo", "Alpha", "Charlie" })
+        list.add (makeEntry (name, first.getChildFile (juce::String (name) + ".vst3").getFullPathName(), 0));
+
+    catalog.deliverEntries (list);
+
+    const auto names = [] (const juce::Array<PluginListEntry>& entries)
+    {
+        juce::StringArray result;
+
+        for (const auto& entry : entries)
+            result.add (entry.name);
+
+        return result;
+    };
+
+    juce::StringArray catalogueOrder;
+
+    for (const auto& entry : catalog.getEntries())
+        if (entry.tier == 0)
+            catalogueOrder.add (entry.name);
+
+    EXPECT_EQ (names (collectEntriesById (catalog, 0)), catalogueOrder);
+    EXPECT_EQ (names (collectEntriesById (catalog, 0)), juce::StringArray ({ "Alpha", "Charlie", "Delta" }));
+    EXPECT_EQ (names (collectEntriesById (catalog, 1)), juce::StringArray ({ "Bravo" }));
+    EXPECT_TRUE (collectEntriesById (catalog, 2).isEmpty());
+}
