@@ -29,6 +29,17 @@ struct ExtensionPreviewSave : EditorFixture
     NoteSequence& notes() { return processor.getMainSequence(); }
     ExtensionPanel* panel() { return roll().getToolWindows().extensionPanel.get(); }
 
+    /** Adds a note at pitch 60, beat 0, velocity 90 to the main notes. */
+    void addNote()
+    {
+        NoteData note;
+        note.pitch = 60;
+        note.length = 1.0;
+        note.velocity = 90;
+        notes().addNote (note);
+        roll().syncNotesFromStore();
+    }
+
     /** Opens the tool and previews amt. */
     void preview (double amount)
     {
@@ -50,11 +61,7 @@ struct ExtensionPreviewSave : EditorFixture
 
 TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndTheLiveOnesOnceItCloses)
 {
-    NoteData note;
-    note.pitch = 60;
-    note.length = 1.0;
-    note.velocity = 90;
-    notes().addNote (note);
+    addNote();
     notes().addLane (74, "Brightness");
     roll().syncNotesFromStore();
     const auto notesAtOpen = notes().copyNotes();
@@ -98,12 +105,7 @@ TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndThe
 
 TEST_F (ExtensionPreviewSave, ClosingTheEditorDuringAPreviewEndsTheHold)
 {
-    NoteData note;
-    note.pitch = 60;
-    note.length = 1.0;
-    note.velocity = 90;
-    notes().addNote (note);
-    roll().syncNotesFromStore();
+    addNote();
     preview (3.0);
     editor.reset();
 
