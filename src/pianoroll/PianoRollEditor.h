@@ -927,6 +927,8 @@ public:
 
     /** Selected notes still in the store that are not ghosted. */
     int countSelectedForExport() const;
+    /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
+    int countDraggedNotes() const;
 
     /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
     std::function<MidiExportProcessorValues()> exportProcessorValues;

@@ -1,5 +1,9 @@
 #include "PianoRollEditor.h"
 
+#include "app/AppSettings.h"
+
+#include <algorithm>
+
 //==============================================================================
 // MIDI export: the roll's notes, selection, loop and lanes with the export settings and the processor's values.
 namespace
@@ -64,6 +68,17 @@ int PianoRollEditor::countSelectedForExport() const
             ++count;
 
     return count;
+}
+
+// One selected note is dragged alone only with the selection as the export range
+int PianoRollEditor::countDraggedNotes() const
+{
+    const auto count = (int) std::count_if (notes.begin(), notes.end(),
+                                            [this] (const NoteData& note)
+                                            { return ! note.ghosted && selection.containsNote (note.id); });
+    const bool oneCounts = getAppSettings().getInt ("exportMidiRange") == (int) MidiExportScope::selection;
+
+    return count >= 2 || (count == 1 && oneCounts) ? count : 0;
 }
 
 juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)

@@ -103,11 +103,16 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     state->openHost = hostIndex;
     state->openTool = entryIndex;
     state->notesAtOpen.clear();
+    const auto notesAtOpen = store->copyNotes();
 
-    for (const auto& note : store->copyNotes())
+    for (const auto& note : notesAtOpen)
         state->notesAtOpen[note.id] = note;
 
     state->lanesAtOpen = store->copyLanes();
+
+    // A state saved while the previews are on holds the notes as the tool found them
+    if (auto* rollHost = roll.getRollHost())
+        rollHost->holdNotesForSave (*store, true, notesAtOpen, state->lanesAtOpen);
     state->lanesTouched = false;
     state->changedIds.clear();
     state->addedIds.clear();
@@ -406,6 +411,9 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
     panel->setVisible (false);
     roll.removeChildComponent (panel.get());
     juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
+
+    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && roll.getNoteSequence() != nullptr)
+        rollHost->holdNotesForSave (*roll.getNoteSequence(), false, {}, {});
 
     state->notesAtOpen.clear();
     state->lanesAtOpen.clear();

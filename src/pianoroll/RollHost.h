@@ -172,6 +172,16 @@ public:
         return false;
     }
 
+    /** While a tool previews into store, saved states hold the notes and CC lanes it found there; called again
+        with no notes and lanes when the preview has been put back (held is false). Stores the processor does not
+        save directly are left to their pattern's own save.
+    */
+    virtual void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                                   const std::vector<CCAutomationLane>& lanes)
+    {
+        juce::ignoreUnused (store, held, notes, lanes);
+    }
+
     //==============================================================================
     // What extension results change
     /** Sets the application's own tempo; false inside a host (the host sets it) or outside 20..999 BPM. */

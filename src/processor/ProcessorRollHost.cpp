@@ -171,6 +171,18 @@ bool ProcessorRollHost::writeExtensionData (const juce::String& extensionId, con
     return processor.getScrivetState().storeExtensionDataWithin (extensionId, json, maxExtensionDataBytes);
 }
 
+void ProcessorRollHost::holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                                          const std::vector<CCAutomationLane>& lanes)
+{
+    if (&store != &processor.getMainSequence())
+        return;
+
+    if (held)
+        processor.getScrivetState().holdMainNotes (notes, lanes);
+    else
+        processor.getScrivetState().releaseMainNotes();
+}
+
 bool ProcessorRollHost::setStandaloneTempo (double bpm)
 {
     if (isRunningInHost() || ! std::isfinite (bpm) || bpm < 20.0 || bpm > 999.0)

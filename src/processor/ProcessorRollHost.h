@@ -47,6 +47,8 @@ public:
     bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const override;
     juce::String readExtensionData (const juce::String& extensionId) const override;
     bool writeExtensionData (const juce::String& extensionId, const juce::String& json) override;
+    void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                           const std::vector<CCAutomationLane>& lanes) override;
     bool setStandaloneTempo (double bpm) override;
     bool setTimeSignature (int numerator, int denominator) override;
     int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes) override;

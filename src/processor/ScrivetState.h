@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScrivetSettings.h"
+#include "model/CCAutomationLane.h"
 #include "model/NoteData.h"
 #include "model/NoteTextCache.h"
 #include "model/SharedNoteList.h"
@@ -147,6 +148,12 @@ public:
 
     /** Builds the state and wraps it in the binary block. */
     void writeStateBlock (NoteSequence& mainSequence, juce::MemoryBlock& destData);
+
+    /** While a tool previews into the main notes, every write holds these notes and CC lanes (those the tool
+        found) in place of the live ones; releaseMainNotes() ends that. Any thread.
+    */
+    void holdMainNotes (const notestore::NoteList& notes, std::vector<CCAutomationLane> lanes);
+    void releaseMainNotes();
 
     //==============================================================================
     // Reading
@@ -331,6 +338,17 @@ private:
     std::unique_ptr<juce::XmlElement> buildStateXml (NoteSequence& mainSequence, std::string* notesText,
                                                      const juce::XmlElement*& notesElement,
                                                      std::uint64_t* notesVersion = nullptr);
+
+    /** The notes and lanes held for writes (holdMainNotes), shared by one write from start to end. */
+    struct HeldNotes
+    {
+        notestore::SharedNoteList notes;
+        std::vector<CCAutomationLane> lanes;
+    };
+    std::shared_ptr<const HeldNotes> heldMainNotes() const;
+    /** Drops the kept digest, so that the next write works it out again. */
+    void forgetKeptDigest();
+    std::shared_ptr<const HeldNotes> heldNotes; // under digestLock
 
     /** The digest of the counted notes: the kept one while it is still theirs, else worked out from the notes
         document and kept. The main notes (mainNotes, under the store's lock) are written from the kept note

@@ -203,6 +203,34 @@ juce::String ScrivetState::digestOf (notestore::NoteListView notes, const notest
     return digest;
 }
 
+void ScrivetState::forgetKeptDigest()
+{
+    const juce::ScopedLock sl (digestLock);
+    digestValid = false;
+}
+
+void ScrivetState::holdMainNotes (const notestore::NoteList& notes, std::vector<CCAutomationLane> lanes)
+{
+    auto next = std::make_shared<HeldNotes>();
+    next->notes = notestore::SharedNoteList (notes);
+    next->lanes = std::move (lanes);
+    const juce::ScopedLock sl (digestLock);
+    heldNotes = std::move (next);
+}
+
+void ScrivetState::releaseMainNotes()
+{
+    std::shared_ptr<const HeldNotes> old;
+    const juce::ScopedLock sl (digestLock);
+    old.swap (heldNotes);
+}
+
+std::shared_ptr<const ScrivetState::HeldNotes> ScrivetState::heldMainNotes() const
+{
+    const juce::ScopedLock sl (digestLock);
+    return heldNotes;
+}
+
 void ScrivetState::writeLiveOrCarried (juce::XmlElement& root, LiveElement element, Slot slot) const
 {
     if (liveElementSource)
@@ -315,23 +343,39 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     std::unique_ptr<juce::XmlElement> mainNotesElement;
     int mainNoteCount = 0;
 
+    // Notes held for writes (a tool's preview is on them) are written in place of the live ones; they are not
+    // the live notes of any version, so no kept digest serves them and none is kept of them, and a caller asking
+    // for a version gets one that never matches, which makes it take the notes' text from here instead.
+    const auto held = heldMainNotes();
+
     {
         // The main notes are written where they are, under the store's lock, instead of being copied first.
         // With notesText their text comes from the digest's writing when the digest has to be worked out; with
         // notesVersion they are left to the caller, who writes them for the version given there.
         const NoteSequence::ScopedLock lock (mainSequence.getMutex());
-        const auto& mainNotes = mainSequence.liveNotesLocked();
+        const auto& mainNotes = held != nullptr ? held->notes : mainSequence.liveNotesLocked();
         const auto lockedVersion = mainSequence.getVersion();
         mainNoteCount = (int) mainNotes.size();
         bool written = false;
 
         if (notesVersion != nullptr)
-            *notesVersion = lockedVersion;
+            *notesVersion = held != nullptr ? ~lockedVersion : lockedVersion;
 
         if (useMain && mainNoteCount <= maxNotesForDigest)
         {
             const auto textBefore = notesText != nullptr ? notesText->size() : 0;
-            digestText = digestOf (mainNotes, &mainNotes, lockedVersion, digestBound, digestPattern, notesText);
+
+            if (held != nullptr)
+            {
+                forgetKeptDigest();
+                digestText = digestOf (mainNotes, nullptr, 0, digestBound, digestPattern, notesText);
+                forgetKeptDigest();
+            }
+            else
+            {
+                digestText = digestOf (mainNotes, &mainNotes, lockedVersion, digestBound, digestPattern, notesText);
+            }
+
             written = notesText != nullptr && notesText->size() > textBefore;
         }
 
@@ -348,19 +392,13 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     if (! useMain && countedNoteCount <= maxNotesForDigest)
     {
-        const auto forgetDigest = [this]
-        {
-            const juce::ScopedLock sl (digestLock);
-            digestValid = false;
-        };
-
         if (arrangementElement != nullptr)
-            forgetDigest();
+            forgetKeptDigest();
 
         digestText = digestOf (facts.patternNotes, nullptr, 0, digestBound, digestPattern, nullptr);
 
         if (arrangementElement != nullptr)
-            forgetDigest();
+            forgetKeptDigest();
     }
 
     root->setAttribute ("boundPattern", facts.bound ? facts.boundId : 0);
@@ -507,7 +545,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     if (auto gradients = scrivetxml::exprGradientsToXml (savedLists.exprGradients))
         root->addChildElement (gradients.release());
 
-    const auto lanes = mainSequence.copyLanes();
+    const auto lanes = held != nullptr ? held->lanes : mainSequence.copyLanes();
 
     if (! lanes.empty())
         if (auto lanesElement = lanesToXml (lanes))
@@ -570,7 +608,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
 
     for (int attempt = 0;; ++attempt)
     {
-        const bool direct = attempt < directAttempts;
+        const bool direct = attempt < directAttempts && heldMainNotes() == nullptr;
         std::string notesText;
         std::uint64_t notesVersion = 0;
         const juce::XmlElement* notesElement = nullptr;

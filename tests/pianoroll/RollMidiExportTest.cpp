@@ -147,3 +147,33 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     ASSERT_EQ (drags.dragged.size(), 2);
     EXPECT_EQ (readBack (drags.dragged[1]).size(), 1u);
 }
+
+TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSelectionAsItsRange)
+{
+    PianoRollEditor roll (store);
+    const int a = store.addNoteAt (60, 0.0, 1.0);
+    const int b = store.addNoteAt (62, 1.0, 1.0);
+    const int ghost = store.addNoteAt (64, 2.0, 1.0);
+    ASSERT_TRUE (store.setNoteGhosted (ghost, true));
+    roll.syncNotesFromStore();
+
+    struct Case
+    {
+        std::set<int> selected;
+        int range;
+        int dragged;
+    };
+
+    const Case cases[] = {
+        { {}, 2, 0 },           { { a }, 0, 0 },           { { a }, 1, 0 },     { { a }, 2, 1 },
+        { { a }, 3, 0 },        { { a, b }, 0, 2 },        { { a, b }, 2, 2 },  { { a, ghost }, 0, 0 },
+        { { a, ghost }, 2, 1 }, { { a, b, ghost }, 0, 2 }, { { ghost }, 2, 0 }, { { a, b, 999 }, 0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getSelection().setNoteIds (c.selected);
+        getAppSettings().setInt ("exportMidiRange", c.range, false);
+        EXPECT_EQ (roll.countDraggedNotes(), c.dragged) << c.selected.size() << " selected, range " << c.range;
+    }
+}
