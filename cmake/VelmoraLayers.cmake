@@ -51,7 +51,7 @@ set(velmora_engine_files
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
     "src/playlist/MpeChannelAllocator\\.h$"
     "src/tuning/NoteNames\\."
-    "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing|NoteAudioRender)")
+    "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing|NoteAudioRender|MidiOutputSetup)")
 set(velmora_processor_files
     "src/processor/"
     "src/hosting/(FxChain|FxSlotLoading|MidiGeneratorSlot)[A-Za-z]*\\."
