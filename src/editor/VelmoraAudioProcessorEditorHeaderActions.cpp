@@ -4,8 +4,8 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "extensions/ExtensionReload.h"
-#include "pianoroll/RollMenuModel.h"
 #include "model/CCLaneTitle.h"
+#include "pianoroll/RollMenuModel.h"
 #include "processor/VelmoraAudioProcessor.h"
 
 namespace

@@ -177,7 +177,7 @@ TEST_F (VoiceSendBusTest, OnlyEqualMonoOrStereoInputAndOutputAreAccepted)
     }
 }
 
-TEST_F (VoiceSendBusTest, ItPresentsItselfAsAnAudioEffectWithOneUnnamedProgram)
+TEST_F (VoiceSendBusTest, ItPresentsItselfAsAnAudioEffectWithOneProgramNamedDefault)
 {
     VoiceSendProcessor send;
     EXPECT_EQ (send.getName(), "Velmora Audio Send");
@@ -189,6 +189,7 @@ TEST_F (VoiceSendBusTest, ItPresentsItselfAsAnAudioEffectWithOneUnnamedProgram)
     EXPECT_EQ (send.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (send.getNumPrograms(), 1);
     EXPECT_EQ (send.getCurrentProgram(), 0);
-    EXPECT_TRUE (send.getProgramName (0).isEmpty());
+    // Named, as hosts and validators list a plug-in's programs by name.
+    EXPECT_EQ (send.getProgramName (0), "Default");
 }
 } // namespace
