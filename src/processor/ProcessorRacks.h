@@ -59,6 +59,7 @@ struct ProcessorRacks
     juce::UndoManager rackUndoManager { 30000, 200 };
     juce::ValueTree rackGraph { "RackGraph" };
     std::unique_ptr<juce::XmlElement> pendingRackState;
+    std::atomic<bool> skipNextCopyCheck { false }; ///< a read state saved the main layer: its next synth load keeps it
     juce::MemoryBlock pendingHostedState;
 
     juce::CriticalSection rackLock;

@@ -172,7 +172,15 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
     std::shared_ptr<const juce::XmlElement> hosted, chain, generator;
 
     if (auto* e = root.getChildByName ("HostedPlugin"))
+    {
         hosted = std::make_shared<const juce::XmlElement> (*e);
+
+        // A state that saved the main layer keeps its copies: the synth's load does not check them again.
+        if (const auto* rack = root.getChildByName ("Loomwork"))
+            for (const auto* layer : rack->getChildWithTagNameIterator ("Layer"))
+                if (layer->getIntAttribute ("i", -1) == 0)
+                    rackSet.skipNextCopyCheck.store (true);
+    }
 
     if (auto* e = root.getChildByName ("FxChain"))
         chain = std::make_shared<const juce::XmlElement> (*e);

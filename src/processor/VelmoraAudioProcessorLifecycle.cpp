@@ -98,7 +98,35 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         parameterMapping.rebindSynthMacros();
 
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
-        rackSet.presets.applyPendingPreset();
+        if (rackSet.presets.applyPendingPreset())
+            return;
+
+        if (! rackSet.rackDocument.on.load())
+            return;
+
+        // With the rack on, a synth the catalogue does not know plays as one copy, unless the user chose the
+        // layer's mode; a synth that a read state brought keeps the copies it saved.
+        auto& doc = rackSet.rackDocument;
+
+        if (! rackSet.skipNextCopyCheck.exchange (false) && ! doc.layers[0].flags.modeSet)
+        {
+            juce::PluginDescription description;
+
+            if (auto* instance = dynamic_cast<juce::AudioPluginInstance*> (synthHost.getPluginInstance()))
+                description = instance->getPluginDescription();
+            else
+                description.name = synthHost.getPluginName();
+
+            const auto whole = isCatalogedPlugin (description);
+            const juce::ScopedLock sl (rackSet.rackLock);
+            doc.mainWhole = whole;
+
+            if (! whole)
+                doc.mainCopies = 1;
+        }
+
+        juce::String dropped;
+        setMainLayerCopies (doc.mainCopies, dropped);
     };
 
     rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)

@@ -7,7 +7,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using testsupport::PluginFormatKind;
 
@@ -173,4 +175,95 @@ TEST_F (PatternPlaybackHosting, BuiltInSynthSoundsThePatternNoteAtItsPitchVst3)
             strongest = bin;
 
     EXPECT_NEAR (strongest * binHz, 220.0, 2.0 * binHz);
+}
+
+// The host moves the first slot (the built-in synth's cutoff by default) from 0 to 1 while a saw note plays
+// through the synth's filter: the sound brightens.
+TEST_F (PatternPlaybackHosting, TheFirstSlotOpensTheBuiltInSynthsFilterVst3)
+{
+    constexpr int fftOrder = 12;
+    constexpr int fftSize = 1 << fftOrder;
+
+    // MIDI 48 sounds from beat 0 for eight beats (four seconds at 120 BPM).
+    ASSERT_NO_FATAL_FAILURE (startWithNote (48, 0.0, 8.0));
+    auto* slot = instance->getParameters()[0];
+    ASSERT_NE (slot, nullptr);
+    EXPECT_EQ (slot->getName (64), "Cutoff");
+
+    // A saw patch with its filter on, as a saved state gives it to the synth.
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    auto inner = testsupport::unwrapPluginState (PluginFormatKind::vst3, saved);
+    ASSERT_NE (inner, nullptr);
+    const auto before = "wave " + inner->getStringAttribute ("bisWave") + ", kind "
+                        + inner->getStringAttribute ("bisWtKind") + ", filter "
+                        + inner->getStringAttribute ("bisFiltOn");
+    inner->setAttribute ("bisWave", 1);
+    inner->setAttribute ("bisWtKind", 0);
+    inner->setAttribute ("bisFiltOn", 1);
+    const auto edited = testsupport::rewrapPluginState (PluginFormatKind::vst3, saved, *inner);
+    instance->setStateInformation (edited.getData(), (int) edited.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // Plays blocks and gives the centroid of the Hann-windowed spectrum of the last fftSize samples.
+    std::vector<float> tail;
+    const auto playAndMeasure = [&] (int blocks, float& peak)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            instance->processBlock (buffer, midi);
+            playHead.advance (blockSize);
+            tail.insert (tail.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+
+            // The slot's value reaches the synth's settings through the message thread.
+            if (block % 10 == 0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+
+        std::vector<float> spectrum (2 * fftSize, 0.0f);
+        peak = 0.0f;
+
+        for (int i = 0; i < fftSize; ++i)
+        {
+            const auto s = tail[tail.size() - (size_t) fftSize + (size_t) i];
+            peak = std::max (peak, std::abs (s));
+            spectrum[(size_t) i] =
+                s * (0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / fftSize));
+        }
+
+        juce::dsp::FFT (fftOrder).performFrequencyOnlyForwardTransform (spectrum.data());
+        double weighted = 0.0, total = 0.0;
+
+        for (int bin = 1; bin < fftSize / 2; ++bin)
+        {
+            weighted += spectrum[(size_t) bin] * bin * sampleRate / fftSize;
+            total += spectrum[(size_t) bin];
+        }
+
+        return total > 0.0 ? weighted / total : 0.0;
+    };
+
+    float closedPeak = 0.0f, openPeak = 0.0f;
+    // The slot starts where the synth's cutoff is: a move away from it first, so that 0 is a change the host sends.
+    slot->setValueNotifyingHost (0.5f);
+    playAndMeasure (20, closedPeak);
+    slot->setValueNotifyingHost (0.0f);
+    const auto closed = playAndMeasure (100, closedPeak);
+    slot->setValueNotifyingHost (1.0f);
+    const auto open = playAndMeasure (100, openPeak);
+
+    juce::MemoryBlock after;
+    instance->getStateInformation (after);
+    const auto afterRoot = testsupport::unwrapPluginState (PluginFormatKind::vst3, after);
+    ASSERT_NE (afterRoot, nullptr);
+    const auto now = "wave " + afterRoot->getStringAttribute ("bisWave") + ", kind "
+                     + afterRoot->getStringAttribute ("bisWtKind") + ", filter "
+                     + afterRoot->getStringAttribute ("bisFiltOn") + ", cutoff "
+                     + afterRoot->getStringAttribute ("bisFiltCut");
+    ASSERT_GT (openPeak, 0.01f) << "the note sounds through the open filter";
+    EXPECT_GT (open, closed * 1.5) << "closed " << closed << " Hz (peak " << closedPeak << "), open " << open
+                                   << " Hz; saved " << before << "; now " << now;
+    EXPECT_NEAR (slot->getValue(), 1.0f, 1.0e-3f);
 }

@@ -136,13 +136,15 @@ RackPresets::LoadResult RackPresets::loadRackPreset (const juce::File& file, juc
     return LoadResult::needsSynth;
 }
 
-void RackPresets::applyPendingPreset()
+bool RackPresets::applyPendingPreset()
 {
     if (pendingRoot == nullptr)
-        return;
+        return false;
 
     const auto root = std::move (pendingRoot); // applied or dropped
-    applyIfHosted (pendingDescription, pendingState, *root);
+    const auto applied = applyIfHosted (pendingDescription, pendingState, *root);
+    pendingState.reset();
+    return applied;
 }
 
 bool RackPresets::applyIfHosted (const juce::PluginDescription& synth, const juce::MemoryBlock& state,

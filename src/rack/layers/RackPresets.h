@@ -55,8 +55,8 @@ public:
     bool writeRackPresetWithoutMainLayer (const juce::File& destination, juce::String& error);
 
     /** After the hosted synth finished loading: applies the pending preset when the synth is the one it needs,
-        else drops it. */
-    void applyPendingPreset();
+        else drops it. True when it was applied. */
+    bool applyPendingPreset();
 
     bool hasPendingPreset() const noexcept { return pendingRoot != nullptr; }
 
