@@ -845,7 +845,7 @@ private:
     void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
     void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
     void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
-    void renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);

@@ -563,7 +563,7 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
     }
 
     // The instrument hears the note-offs too, so that its voices end.
-    renderInstrumentAudio (audio, buffers.bypassMidi);
+    renderInstrumentBlock (audio, buffers.bypassMidi);
 
     midiBridge->pushFromAudio (buffers.bypassMidi, hostMidi);
 

@@ -64,7 +64,7 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     const auto render = [this, includeEffects] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
     {
-        renderInstrumentAudio (audio, midi);
+        renderInstrumentBlock (audio, midi);
 
         if (includeEffects)
             fxChain.processBlock (audio, &playHead, &midi);

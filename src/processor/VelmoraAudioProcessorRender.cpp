@@ -100,7 +100,7 @@ void VelmoraAudioProcessor::renderBuiltInInstrument (InstrumentSource source, ju
     }
 }
 
-void VelmoraAudioProcessor::renderInstrumentAudio (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+void VelmoraAudioProcessor::renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const ScopedPeakTimer timer (stageCosts.instrumentPeakMs, stageCosts.enabled.load());
     const auto source = getInstrumentSource();
@@ -250,7 +250,7 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
     const auto keepAudio =
         scrivetState.settings.internalAudioEnabled.load()
         && ! (! synthHost.isPluginReady() && getInstrumentSource() == InstrumentSource::hostedPlugin);
-    renderInstrumentAudio (audio, buffers.outMidi);
+    renderInstrumentBlock (audio, buffers.outMidi);
 
     if (! keepAudio)
         silenceBlock (audio);
@@ -296,7 +296,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     if (synthHost.isPluginReady() || getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
-        renderInstrumentAudio (audio, buffers.outMidi);
+        renderInstrumentBlock (audio, buffers.outMidi);
     }
 
     if (! scrivetState.settings.internalAudioEnabled.load())
@@ -320,7 +320,7 @@ void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, j
         return;
 
     sendCarriedNoteOff (buffers.outMidi, 0);
-    renderInstrumentAudio (audio, buffers.outMidi);
+    renderInstrumentBlock (audio, buffers.outMidi);
     silenceBlock (audio);
     midiBridge->pushFromAudio (buffers.outMidi, hostMidi);
 
@@ -394,7 +394,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
 
         if (internalAudio)
-            renderInstrumentAudio (audio, buffers.outMidi);
+            renderInstrumentBlock (audio, buffers.outMidi);
     }
 
     if (fxTakesMidi)
