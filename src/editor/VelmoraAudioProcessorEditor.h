@@ -506,6 +506,8 @@ public:
     void setRecordTakesOnPlay (bool on);
     /** A toast on the roll for the voice panel. */
     void showVoiceToast (const juce::String& title, const juce::String& text);
+    /** The latency the hosted instrument's processor reports, 0 when none is loaded. */
+    int getHostedSynthLatencySamples();
     /** The header's voice button shows voice input and voice record. */
     void updateVoiceButton();
     /** Rebuilds the panel in the open voice settings window (nothing when none is open). */

@@ -169,6 +169,12 @@ void VelmoraAudioProcessorEditor::showVoiceToast (const juce::String& title, con
         showToast (title, text);
 }
 
+int VelmoraAudioProcessorEditor::getHostedSynthLatencySamples()
+{
+    auto& host = getProcessor().getSynthHost();
+    return host.getPluginInstance() != nullptr ? juce::jmax (0, host.getPluginLatencySamples()) : 0;
+}
+
 //==============================================================================
 void VelmoraAudioProcessorEditor::refreshVoiceSettingsWindow()
 {

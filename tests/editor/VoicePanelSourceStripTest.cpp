@@ -351,3 +351,9 @@ TEST_F (VoicePanelSource, AReopenedEditorShowsTheSwitchedOnRoutesAsRows)
     editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
     EXPECT_TRUE (editor->voicePanelState.routeSlots.empty());
 }
+
+TEST_F (VoicePanelSource, TheHostedSynthsLatencyIsZeroWhileNoneIsLoaded)
+{
+    ASSERT_EQ (processor.getSynthHost().getPluginInstance(), nullptr);
+    EXPECT_EQ (editor->getHostedSynthLatencySamples(), 0);
+}
