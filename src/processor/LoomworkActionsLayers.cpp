@@ -203,7 +203,7 @@ std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
 
     for (int i = 0; i < numLayers; ++i)
     {
-        if (! isLayerInUse (i) || layerSynth (i) == nullptr)
+        if (! isLayerActive (i) || layerSynth (i) == nullptr)
             continue;
 
         const auto& rack = processor.getRackLayer (i);
@@ -449,6 +449,5 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
         layout.moveSegment (index, a, b);
     }
 
-    std::string message;
-    rack::applyZoneLayout (layout, &processor.getRackLayer (0), numLayers, message);
+    rack::applyZoneLayout (layout, &processor.getRackLayer (0), numLayers);
 }
