@@ -103,7 +103,8 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
                   (int) voice.pitch.size(), (int) voice.pressure.size());
     capturedNoteOffs.fetch_add (1, std::memory_order_relaxed);
 
-    if (available.pop (index))
+    // While the roll's capture switch is off, the note is not handed on.
+    if (delivering && available.pop (index))
     {
         // The lists change places with the record's emptied ones: no copy, no allocation.
         auto& record = finished[(size_t) index];
@@ -126,8 +127,11 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
         std::swap (record.voice.slide, voice.slide);
         std::swap (record.voice.pan, voice.pan);
         done.push (index); // never full: it has room for every record
+
+        if (deliveredCount != nullptr)
+            deliveredCount->fetch_add (1, std::memory_order_relaxed);
     }
-    else
+    else if (delivering)
     {
         lost.fetch_add (1);
     }

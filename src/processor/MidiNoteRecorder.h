@@ -26,7 +26,7 @@
     came less than 100 ms ago (else 0, 0.5 and 0.5). The channel-1 wheel is the global bend (while the manager
     wheel is enabled); a member wheel bends the voices of its channel; pressure, CC 74 and CC 10 go to the
     newest voice of their channel, or become the channel's pending values on a member channel. A note-off
-    finishes the voice: its lists go, without a copy, into a finished record that the message thread turns into
+    finishes the voice: while the roll's capture switch delivers, its lists go, without a copy, into a finished record that the message thread turns into
     a note (length 0.0625 to 256 beats) and hands on. Keys held when capture starts open voices there; a loop
     wrap finishes every voice at the loop's end and reopens it at the new beat. Every 8th block while the
     switch is on the preview is rewritten; when it goes off, the preview is hidden once.
@@ -114,7 +114,7 @@ public:
         Settings settings;
         const float* channelBends = nullptr; ///< 17 entries: the last wheel sent per channel, -1..1
         KeyResend resend;
-        SpscRing<ProcessorLiveRings::LanePoint, 4096>* lanePoints = nullptr;
+        ProcessorLiveRings* rings = nullptr; ///< the lane points' ring, the roll's delivery switch and count
     };
 
     /** Audio thread, once a block: follows the switch and the transport, captures the block's messages, and
@@ -213,6 +213,8 @@ private:
     double lastCaptureBeat = -1.0; ///< audio thread
     int previewCountdown = 0; ///< audio thread: blocks until the next preview rewrite
     bool wasRecording = false; ///< audio thread
+    bool delivering = true; ///< audio thread: finished notes reach the hand-over
+    std::atomic<std::uint32_t>* deliveredCount = nullptr; ///< audio thread
     std::uint32_t take = 0; ///< audio thread: raised each time capture starts
     std::uint32_t lastHandedTake = 0; ///< message thread
     bool handedAny = false; ///< message thread

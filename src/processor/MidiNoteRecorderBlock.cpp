@@ -60,7 +60,7 @@ void MidiNoteRecorder::followHeldKeys (const juce::MidiMessage& m) noexcept
 
 void MidiNoteRecorder::recordLanePoint (const juce::MidiMessage& m, double beat, const Block& block) noexcept
 {
-    if (block.lanePoints == nullptr || armedNow.count == 0)
+    if (block.rings == nullptr || armedNow.count == 0)
         return;
 
     ProcessorLiveRings::LanePoint point;
@@ -89,7 +89,7 @@ void MidiNoteRecorder::recordLanePoint (const juce::MidiMessage& m, double beat,
     point.beat = beat;
 
     if (armedNow.isArmed (point.controller, point.channel))
-        block.lanePoints->push (point);
+        block.rings->lanePoints.push (point);
 }
 
 void MidiNoteRecorder::recordBlock (const Block& block) noexcept
@@ -98,6 +98,8 @@ void MidiNoteRecorder::recordBlock (const Block& block) noexcept
     const auto on = forced.load() || (switchedOn && block.playing && ! block.previewActive);
     recording.store (on);
     settings = block.settings;
+    delivering = block.rings == nullptr || block.rings->noteCaptureDelivery.load (std::memory_order_relaxed);
+    deliveredCount = block.rings != nullptr ? &block.rings->capturedNotes : nullptr;
     const auto captureBeat = eventBeat (block, 0);
 
     if (on && ! wasRecording)

@@ -395,7 +395,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         capture.settings.wheelEnabled = setup.wheelEnabled;
         capture.settings.keepChannel = setup.outputMode == 0 && (setup.keepChannels || setup.multiChannelOut);
         capture.channelBends = soundingNotes.getChannelBends();
-        capture.lanePoints = &liveRings.lanePoints;
+        capture.rings = &liveRings;
         capture.resend = { this, [] (void* context, int channel, int note, int velocity) noexcept
                            {
                                // A key held when capture starts sounds again as the note being captured.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 using juce::MidiMessage;
@@ -13,7 +15,7 @@ struct Capture
     RecordingSlots voices;
     RecordingPreview preview;
     MidiNoteRecorder recorder { voices, preview };
-    SpscRing<ProcessorLiveRings::LanePoint, 4096> lanePoints;
+    std::unique_ptr<ProcessorLiveRings> rings = std::make_unique<ProcessorLiveRings>();
     std::array<float, 17> bends {};
     std::vector<std::array<int, 3>> resent; // channel, note, velocity
     juce::MidiBuffer midi;
@@ -43,7 +45,7 @@ struct Capture
         b.playing = playing;
         b.rangeEnd = rangeEnd;
         b.channelBends = bends.data();
-        b.lanePoints = &lanePoints;
+        b.rings = rings.get();
         b.resend = { this, [] (void* context, int channel, int note, int velocity) noexcept {
                         static_cast<Capture*> (context)->resent.push_back ({ channel, note, velocity });
                     } };
@@ -382,7 +384,7 @@ TEST (MidiCapture, ArmedLanesTakeTheirControllersAsLanePointsWhileCaptureRuns)
     std::vector<Expected> got;
     ProcessorLiveRings::LanePoint p;
 
-    while (c.lanePoints.pop (p))
+    while (c.rings->lanePoints.pop (p))
         got.push_back ({ p.controller, p.channel, p.beat, p.value });
 
     ASSERT_EQ (got.size(), 3u);
@@ -400,7 +402,7 @@ TEST (MidiCapture, ArmedLanesTakeTheirControllersAsLanePointsWhileCaptureRuns)
     c.block (5.0, messages);
     lanes.unlockArmedLanes();
     c.block (6.0, messages, false);
-    EXPECT_FALSE (c.lanePoints.pop (p));
+    EXPECT_FALSE (c.rings->lanePoints.pop (p));
 }
 
 TEST (MidiCapture, ThePreviewFollowsEveryEighthBlockAndIsClearedOnceWhenTheSwitchGoesOff)
@@ -446,4 +448,18 @@ TEST (MidiCapture, ABlockOfCaptureNeverAllocates)
     }
 
     EXPECT_EQ (count.count(), 0u);
+}
+
+TEST (MidiCapture, FinishedNotesAreHandedOnOnlyWhileTheRollsCaptureSwitchDelivers)
+{
+    for (const bool delivery : { true, false })
+    {
+        Capture c;
+        c.recorder.setCaptureNotesOn (true);
+        c.rings->noteCaptureDelivery.store (delivery);
+        c.block (0.0, { { MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0 }, { MidiMessage::noteOff (2, 60), 128 } });
+        EXPECT_EQ (c.take().size(), delivery ? 1u : 0u);
+        EXPECT_EQ (c.rings->capturedNotes.load(), delivery ? 1u : 0u);
+        EXPECT_EQ (c.activeVoices(), 0);
+    }
 }
