@@ -7,7 +7,7 @@
 
 namespace
 {
-void traceEvent (const juce::MidiMessage& m, double beat, bool active, bool playing) noexcept
+void traceEvent (const juce::MidiMessage& m, double beat, double captureBeat, bool active, bool playing) noexcept
 {
     auto& log = EngineDebugLog::instance();
 
@@ -21,7 +21,7 @@ void traceEvent (const juce::MidiMessage& m, double beat, bool active, bool play
         std::snprintf (line, sizeof (line),
                        "MIDI %s ch=%d note=%d vel=%d beat=%.4f recBeat=%.4f recActive=%d effPlaying=%d",
                        m.isNoteOn() ? "NOTE_ON " : "NOTE_OFF", channel, m.getNoteNumber(), (int) m.getVelocity(), beat,
-                       beat, active ? 1 : 0, playing ? 1 : 0);
+                       captureBeat, active ? 1 : 0, playing ? 1 : 0);
     else if (m.isPitchWheel())
         std::snprintf (line, sizeof (line), "MIDI PB ch=%d val=%d beat=%.4f", channel, m.getPitchWheelValue(), beat);
     else if (m.isChannelPressure())
@@ -124,7 +124,10 @@ void MidiNoteRecorder::recordBlock (const Block& block) noexcept
             {
                 const auto message = meta.getMessage();
                 const auto beat = eventBeat (block, meta.samplePosition);
-                traceEvent (message, beat, on, block.playing);
+                const auto blockBeat = block.numSamples > 0
+                                           ? block.startBeat + block.beats * meta.samplePosition / block.numSamples
+                                           : block.startBeat;
+                traceEvent (message, blockBeat, beat, on, block.playing);
                 handle (message, beat, block.nowMs);
                 recordLanePoint (message, beat, block);
             }

@@ -1,6 +1,8 @@
 #include "processor/MidiNoteRecorder.h"
 
+#include "../support/TestSupport.h"
 #include "AllocationCounter.h"
+#include "processor/EngineDebugLog.h"
 
 #include <gtest/gtest.h>
 
@@ -462,4 +464,33 @@ TEST (MidiCapture, FinishedNotesAreHandedOnOnlyWhileTheRollsCaptureSwitchDeliver
         EXPECT_EQ (c.rings->capturedNotes.load(), delivery ? 1u : 0u);
         EXPECT_EQ (c.activeVoices(), 0);
     }
+}
+
+TEST (MidiCapture, CapturedEventsAndVoicesAreTracedWithoutAllocating)
+{
+    testsupport::TemporaryFolder temp;
+    auto& log = EngineDebugLog::instance();
+    ASSERT_TRUE (log.start (temp.folder.getChildFile (EngineDebugLog::logFileName)));
+    Capture c;
+    c.recorder.setCaptureNotesOn (true);
+
+    {
+        const testsupport::ScopedAllocationCounter count;
+
+        for (int k = 0; k < 33; ++k)
+            c.block (k, { { MidiMessage::noteOn (2, 30 + k, (juce::uint8) 100), 0 } });
+
+        c.block (40.0, { { MidiMessage::noteOff (2, 62), 0 }, { MidiMessage::pitchWheel (2, 8192), 0 } });
+        EXPECT_EQ (count.count(), 0u);
+    }
+
+    log.stop();
+    const auto text = temp.folder.getChildFile (EngineDebugLog::logFileName).loadFileAsString();
+
+    for (const auto* expected :
+         { "MIDI NOTE_ON  ch=2 note=30 vel=100 beat=0.0000 recBeat=0.0000 recActive=1 effPlaying=1",
+           "VOICE_ON: ch=2 note=30 vel=100 startBeat=0.0000", "POOL_FULL: evicted oldest voice ch=2 note=30",
+           "VOICE_OFF: ch=2 note=30 start=0.0000 len=32.0000 pitchPts=1 pressPts=1",
+           "MIDI NOTE_OFF ch=2 note=62 vel=0 beat=40.0000", "MIDI PB ch=2 val=8192 beat=40.0000" })
+        EXPECT_TRUE (text.contains (expected)) << expected;
 }
