@@ -494,3 +494,25 @@ TEST (MidiCapture, CapturedEventsAndVoicesAreTracedWithoutAllocating)
            "MIDI NOTE_OFF ch=2 note=62 vel=0 beat=40.0000", "MIDI PB ch=2 val=8192 beat=40.0000" })
         EXPECT_TRUE (text.contains (expected)) << expected;
 }
+
+TEST (MidiCapture, ACapturedNoteKeepsItsMemberChannelOnlyWhenTheOutputAsksForIt)
+{
+    struct Case
+    {
+        bool keep;
+        int channel, expected;
+    };
+
+    for (const auto& t : { Case { false, 5, 0 }, Case { true, 5, 5 }, Case { true, 16, 0 }, Case { true, 1, 0 } })
+    {
+        Capture c;
+        MidiNoteRecorder::Settings s;
+        s.keepChannel = t.keep;
+        c.recorder.setSettings (s);
+        c.recorder.handle (MidiMessage::noteOn (t.channel, 60, (juce::uint8) 100), 0.0, 0.0);
+        c.recorder.handle (MidiMessage::noteOff (t.channel, 60), 1.0, 0.0);
+        const auto notes = c.take();
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0].channel, t.expected) << t.channel;
+    }
+}
