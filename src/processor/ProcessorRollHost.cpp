@@ -61,7 +61,7 @@ bool ProcessorRollHost::isHostTransportPlaying() const { return processor.isHost
 
 bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
 
-bool ProcessorRollHost::isRecordArmed() const { return processor.getMidiRecorder().isArmed(); }
+bool ProcessorRollHost::isRecordArmed() const { return processor.getMidiRecorder().isCaptureNotesOn(); }
 
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
