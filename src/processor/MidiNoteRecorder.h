@@ -6,7 +6,7 @@
 #include "SpscRing.h"
 #include "model/NoteData.h"
 #include "model/NoteSequence.h"
-#include "rack/runtime/ArmedLanes.h"
+#include "processor/ArmedLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -82,7 +82,7 @@ public:
     bool isCurveArmed (Curve curve) const noexcept { return curveArms[(size_t) curve].load(); }
 
     /** The lanes whose controllers are recorded as lane points while capture runs. */
-    rack::ArmedLanes& getArmedLanes() noexcept { return armedLanes; }
+    ArmedLanes& getArmedLanes() noexcept { return armedLanes; }
 
     /** What a block reads of the processor's output settings. */
     struct Settings
@@ -198,8 +198,8 @@ private:
 
     RecordingSlots& voices;
     RecordingPreview& preview;
-    rack::ArmedLanes armedLanes;
-    rack::ArmedLanes::Snapshot armedNow; ///< audio thread: the lanes armed in this block
+    ArmedLanes armedLanes;
+    ArmedLanes::Snapshot armedNow; ///< audio thread: the lanes armed in this block
     std::array<Pending, 17> pending {};
     std::array<HeldKey, 128> captureHeldKeys {};
     std::array<Finished, numFinished> finished {};

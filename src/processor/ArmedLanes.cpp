@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-namespace rack
-{
 bool ArmedLanes::Snapshot::isArmed (int controller, int channel) const noexcept
 {
     const Lane wanted { controller, channel };
@@ -58,4 +56,3 @@ void ArmedLanes::copyArmedLanes (Snapshot& into) noexcept
     into.count = n;
     unlockArmedLanes();
 }
-} // namespace rack

@@ -4,8 +4,6 @@
 #include <mutex>
 #include <vector>
 
-namespace rack
-{
 /** The lanes armed for recording controllers: each a controller (CC 0..127, -1 pitch wheel, -2 channel pressure)
     on a MIDI channel 1..16. The message thread replaces the list under its mutex; the audio thread only
     try-enters the mutex (tryLockArmedLanes) and, when it got it, copies the list into a fixed table.
@@ -54,4 +52,3 @@ private:
     std::mutex mutex;
     std::vector<Lane> lanes;
 };
-} // namespace rack
