@@ -1,7 +1,5 @@
 #include "VelmoraAudioProcessor.h"
 
-#include "rack/layers/RackReadDefaults.h"
-
 #include "hosting/PluginCatalog.h"
 #include "rack/layers/LayerInputMasks.h"
 #include "rack/layers/RackGraphStates.h"
@@ -69,15 +67,6 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
 {
     rackSet.rackIO.applyRackStateElement (element);
-
-    {
-        // Zoned layers move onto zone cards and kit pads' output buses get their first targets here, once, so that
-        // reading the rack for the page never changes it.
-        const juce::ScopedLock sl (rackSet.rackLock);
-        rack::settleReadRack (rackSet.rackDocument, rackSet.racks,
-                              [this] (int layer) { return rackSet.rackIO.getLayerPlugin (layer); });
-    }
-
     rackSet.rackEffects.createMissingInstances();
     buildRackRouting();
 
