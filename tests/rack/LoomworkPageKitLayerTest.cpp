@@ -5,6 +5,8 @@
 #include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/layers/RackReadDefaults.h"
+#include "rack/page/LoomworkCardBuilder.h"
+#include "rack/page/LoomworkCardParts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,28 @@ KitPlayer& kitOfLayer (VelmoraAudioProcessor& processor, int layer)
     auto* kit = const_cast<KitPlayer*> (rack::kitOfInstrument (processor.getLayerPlugin (layer)));
     EXPECT_NE (kit, nullptr);
     return *kit;
+}
+
+/** The layer card the page builds from a snapshot. */
+LoomworkCanvas::Card layerCard (const LoomworkPageTypes::Snapshot& s, int layer)
+{
+    LoomworkPortTables tables;
+    std::map<int, bool> collapsed;
+    LoomworkMonitors monitors;
+    LoomworkCardBuilder builder (s, tables, collapsed, monitors);
+    builder.buildTopLevel();
+
+    for (const auto& card : builder.cards)
+        if (card.id == "L" + juce::String (layer))
+            return card;
+
+    ADD_FAILURE() << "no card for layer " << layer;
+    return {};
+}
+
+bool hasOutputPort (const LoomworkCanvas::Card& card, const juce::String& name)
+{
+    return std::any_of (card.outputs.begin(), card.outputs.end(), [&] (const auto& p) { return p.name == name; });
 }
 
 std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& processor)
@@ -67,6 +91,24 @@ TEST (LoomworkPageKitLayer, TheSnapshotShowsTheKitsPadsAndNamesItsOutputsAfterTh
     EXPECT_EQ (l.outputs[0].name, "Main");
     EXPECT_EQ (l.outputs[3].name, "Kick + Snare");
     EXPECT_EQ (l.outputs[4].name, "Out 9-10") << "no pad uses it";
+
+    // The layer card: its pads, coloured by output and marked by choke group; a hidden pad output waits behind
+    // "+ OUTPUT FOR A PAD" and, given a port, is named after its pads.
+    const auto card = layerCard (s, layer);
+    EXPECT_TRUE (card.hasPads);
+    EXPECT_TRUE (card.padsExpanded);
+    ASSERT_EQ (card.pads.size(), (size_t) KitPlayer::numPads);
+    EXPECT_EQ (card.pads[0].name, "Kick");
+    EXPECT_EQ (card.pads[0].colour, cardAccentColour (3));
+    EXPECT_EQ (card.pads[1].colour, card.pads[0].colour);
+    EXPECT_NE (card.pads[2].colour, card.pads[0].colour);
+    EXPECT_TRUE (card.pads[1].dot);
+    EXPECT_FALSE (card.pads[0].dot);
+    EXPECT_TRUE (hasOutputPort (card, "+ OUTPUT FOR A PAD"));
+    EXPECT_FALSE (hasOutputPort (card, "KICK + SNARE"));
+
+    processor.getRackLayer (layer).setBusDest (3, 0);
+    EXPECT_TRUE (hasOutputPort (layerCard (buildLoomworkSnapshot (processor), layer), "KICK + SNARE"));
 
     ASSERT_FALSE (s.layers.empty());
     EXPECT_FALSE (s.layers[0].isKit);
