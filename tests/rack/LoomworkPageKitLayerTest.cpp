@@ -12,12 +12,29 @@
 
 namespace
 {
-KitPlayer& kitOfLayer (VelmoraAudioProcessor& processor, int layer)
+/** A prepared processor with its rack on and a kit layer whose pads all play on Main. */
+struct KitRack
 {
-    auto* kit = const_cast<KitPlayer*> (rack::kitOfInstrument (processor.getLayerPlugin (layer)));
-    EXPECT_NE (kit, nullptr);
-    return *kit;
-}
+    VelmoraAudioProcessor processor;
+    int layer = -1;
+    KitPlayer* kit = nullptr;
+
+    KitRack()
+    {
+        processor.prepareToPlay (48000.0, 256);
+        processor.getRackDocument().on.store (true);
+        juce::String message;
+        layer = processor.addLayer (builtin::Format::kitIdentifier, message);
+        EXPECT_GE (layer, 1) << message;
+        kit = const_cast<KitPlayer*> (rack::kitOfInstrument (processor.getLayerPlugin (layer)));
+
+        if (kit != nullptr)
+            for (int p = 0; p < KitPlayer::numPads; ++p)
+                kit->getPad (p).output = 0;
+    }
+
+    ~KitRack() { processor.releaseResources(); }
+};
 
 /** The layer card the page builds from a snapshot. */
 LoomworkCanvas::Card layerCard (const LoomworkPageTypes::Snapshot& s, int layer)
@@ -52,18 +69,11 @@ std::unique_ptr<juce::XmlElement> writtenRack (VelmoraAudioProcessor& processor)
 
 TEST (LoomworkPageKitLayer, TheSnapshotShowsTheKitsPadsAndNamesItsOutputsAfterThem)
 {
-    VelmoraAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 256);
-    processor.getRackDocument().on.store (true);
-    juce::String message;
-    const auto layer = processor.addLayer (builtin::Format::kitIdentifier, message);
-    ASSERT_GE (layer, 1) << message;
-
-    auto& kit = kitOfLayer (processor, layer);
-
-    for (int p = 0; p < KitPlayer::numPads; ++p)
-        kit.getPad (p).output = 0;
-
+    KitRack rack;
+    auto& processor = rack.processor;
+    const auto layer = rack.layer;
+    ASSERT_NE (rack.kit, nullptr);
+    auto& kit = *rack.kit;
     kit.getPad (0).name = "Kick";
     kit.getPad (1).name = "Snare";
     kit.getPad (0).output = kit.getPad (1).output = 3;
@@ -113,22 +123,15 @@ TEST (LoomworkPageKitLayer, TheSnapshotShowsTheKitsPadsAndNamesItsOutputsAfterTh
     ASSERT_FALSE (s.layers.empty());
     EXPECT_FALSE (s.layers[0].isKit);
     EXPECT_TRUE (s.layers[0].pads.empty());
-    processor.releaseResources();
 }
 
 TEST (LoomworkPageKitLayer, ARackReadSettlesZonedLayersAndKitOutputsOnceAndSnapshotsChangeNothing)
 {
-    VelmoraAudioProcessor source;
-    source.prepareToPlay (48000.0, 256);
-    source.getRackDocument().on.store (true);
-    juce::String message;
-    const auto layer = source.addLayer (builtin::Format::kitIdentifier, message);
-    ASSERT_GE (layer, 1) << message;
-
-    auto& kit = kitOfLayer (source, layer);
-
-    for (int p = 0; p < KitPlayer::numPads; ++p)
-        kit.getPad (p).output = p == 4 ? 3 : 0;
+    KitRack rack;
+    auto& source = rack.processor;
+    const auto layer = rack.layer;
+    ASSERT_NE (rack.kit, nullptr);
+    rack.kit->getPad (4).output = 3;
 
     source.getRackLayer (layer).setOutput (2);
     source.getRackLayer (layer).settings.zlo.store (36);
@@ -162,5 +165,4 @@ TEST (LoomworkPageKitLayer, ARackReadSettlesZonedLayersAndKitOutputsOnceAndSnaps
     EXPECT_EQ (read.getRackLayer (layer).getBusDest (3), 2);
 
     read.releaseResources();
-    source.releaseResources();
 }
