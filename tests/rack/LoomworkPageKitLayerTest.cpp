@@ -1,11 +1,11 @@
 // A kit layer on the rack page, through the snapshot of a real processor: its pads, its outputs named after the
 // pads sent to them, and what a rack read settles once so that the snapshots never change the rack.
 
+#include "LoomworkPageSamples.h"
 #include "editor/loomwork/LoomworkSnapshotBuilder.h"
 #include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/layers/RackReadDefaults.h"
-#include "rack/page/LoomworkCardBuilder.h"
 #include "rack/page/LoomworkCardParts.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +39,10 @@ struct KitRack
 /** The layer card the page builds from a snapshot. */
 LoomworkCanvas::Card layerCard (const LoomworkPageTypes::Snapshot& s, int layer)
 {
-    LoomworkPortTables tables;
-    std::map<int, bool> collapsed;
-    LoomworkMonitors monitors;
-    LoomworkCardBuilder builder (s, tables, collapsed, monitors);
-    builder.buildTopLevel();
+    const BuiltCards built (s);
 
-    for (const auto& card : builder.cards)
-        if (card.id == "L" + juce::String (layer))
-            return card;
+    if (const auto* card = find (built.cards, "L" + juce::String (layer)))
+        return *card;
 
     ADD_FAILURE() << "no card for layer " << layer;
     return {};

@@ -1,6 +1,6 @@
 // The note modules' cards and steps, and the module view's layout and links on awkward graphs.
 
-#include "rack/page/LoomworkCardBuilder.h"
+#include "LoomworkPageSamples.h"
 #include "rack/page/LoomworkGraphNodes.h"
 
 #include <gtest/gtest.h>
@@ -137,11 +137,7 @@ TEST (LoomworkPageNoteModules, TheModuleViewSurvivesLoopsAndEdgesToMissingNodes)
                   { "b", "notes", "gone", "notes", 1.0f } };
     s.moduleDefs.push_back (def);
 
-    LoomworkPortTables tables;
-    std::map<int, bool> collapsed;
-    LoomworkMonitors monitors;
-    LoomworkCardBuilder builder (s, tables, collapsed, monitors);
-    builder.buildModuleView (def, { { "G1", "d1" } });
+    const BuiltCards builder (s, def, { { "G1", "d1" } });
 
     ASSERT_EQ (builder.cards.size(), 4u);
     EXPECT_EQ (builder.links.size(), 4u) << "an edge to a missing node still gives its link";
@@ -149,13 +145,7 @@ TEST (LoomworkPageNoteModules, TheModuleViewSurvivesLoopsAndEdgesToMissingNodes)
                               [] (const auto& l) { return l.toCard == "d1/gone" && l.toPort == 0; }));
 
     const auto xOf = [&] (const juce::String& id)
-    {
-        for (const auto& c : builder.cards)
-            if (c.id == id)
-                return c.x;
-
-        return -1.0f;
-    };
+    { return find (builder.cards, id) != nullptr ? find (builder.cards, id)->x : -1.0f; };
 
     EXPECT_EQ (xOf ("d1/IN"), 60.0f);
     EXPECT_GT (xOf ("d1/OUT"), std::max (xOf ("d1/a"), xOf ("d1/b"))) << "OUT stands right of every other node";
