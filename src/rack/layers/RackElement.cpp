@@ -1,6 +1,7 @@
 #include "RackElement.h"
 
 #include "instruments/BuiltInPluginFormat.h"
+#include "rack/layers/RackReadDefaults.h"
 
 #include "rack/graph/TreeDifferences.h"
 
@@ -918,6 +919,11 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
     readRackStateElement (element);
 
     const juce::ScopedLock sl (lock);
+
+    // Zoned layers move onto zone cards and kit pads' output buses get their first targets here, before the
+    // running rack is compared with what was read: a rack saved unchanged still writes back the element it read,
+    // and the next read settles it the same way again. Reading the rack for the page never changes it.
+    settleReadRack (doc, layers, [this] (int layer) { return getLayerPlugin (layer); });
     lastRead = {};
 
     if (element.hasTagName ("Loomwork"))
