@@ -41,24 +41,7 @@ constexpr int firstItemBelowTheTop = 12;
 */
 bool runsInChild (const juce::String& testName)
 {
-    if (std::getenv (childVariable) != nullptr)
-        return true;
-
-    setenv (childVariable, "1", 1);
-    juce::ChildProcess child;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const auto started = child.start (juce::StringArray { self, "--gtest_filter=RollExtensionHosting." + testName });
-    unsetenv (childVariable);
-    EXPECT_TRUE (started);
-
-    if (started)
-    {
-        const auto output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (120000);
-        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    }
-
-    return false;
+    return testsupport::runsInChild (childVariable, "RollExtensionHosting." + testName);
 }
 
 /** Builds a zip holding one package folder "octave" with a command that moves the selected notes up an octave,
@@ -212,16 +195,7 @@ TEST_F (RollExtensionHosting, AMenuCommandTransposesTheSelectionInOneUndoStepInT
             || ! xdotool ({ "click", "1" }))
             return false;
 
-        juce::String menu;
-
-        for (int waited = 0; menu.isEmpty() && waited < 5000; waited += 100)
-        {
-            menu = runKeepingTheLoop ({ "xdotool", "search", "--onlyvisible", "--name", "^menu$" })
-                       .value_or (juce::String())
-                       .trim()
-                       .upToFirstOccurrenceOf ("\n", false, false);
-            pump (100);
-        }
+        const auto menu = waitForMenuWindow();
 
         if (menu.isEmpty())
             return false;
