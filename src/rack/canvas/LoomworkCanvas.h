@@ -223,6 +223,12 @@ public:
     /** Where an output's or input's socket sits on the canvas. */
     static juce::Point<float> socketPosition (const Card&, int port, bool isOutput);
 
+    /** The style's colour of a port kind (notes, expression, audio, else any). */
+    static juce::Colour portKindColour (int kind);
+
+    /** A port's or wire's own colour when it has one (on light themes 0.8 x as bright), else its kind's. */
+    static juce::Colour portColour (int kind, juce::Colour own);
+
     //==============================================================================
     /** The positions the page keeps for cards; during a card drag the dragged cards keep where they are. */
     void setCardPositions (const std::map<juce::String, juce::Point<float>>& positions);
@@ -264,6 +270,16 @@ public:
     /** Fits the view to all cards. */
     void fitToCards();
 
+    /** One step of the flow animation (the timer's work while the canvas shows): advances the streams, lets
+        them die down once levels stop coming, and repaints the notes and expression wires that move. Returns
+        the areas it repainted; stops the timer when all is quiet.
+    */
+    juce::RectangleList<int> flowTick();
+
+    /** The wire drawn emphasised, by index into getLinks() (-1 none). */
+    void setHoveredLink (int index);
+    int getHoveredLink() const noexcept { return hoveredLink; }
+
     /** The clock the canvas reads, in ms (replaceable in tests). */
     std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
@@ -280,6 +296,15 @@ private:
     int cardAt (juce::Point<float> canvasPoint) const;
     void placeNewCards (std::vector<Card>& newCards, const std::vector<Link>& newLinks,
                         const std::set<juce::String>& restored) const;
+
+    // Wires and their flow (LoomworkCanvasWires.cpp)
+    bool wireCurve (const Link&, std::array<juce::Point<float>, 4>& screenPoints) const;
+    void paintLink (juce::Graphics&, const Link&, bool hovered);
+    const FlowState* findFlowState (const Link&) const;
+    void paintLinkFlow (juce::Graphics&, const Link&, const juce::Path&, juce::Colour, bool pulsed);
+    void paintFlowStream (juce::Graphics&, const juce::Path&, juce::Colour, const FlowState&, int flowIndex);
+    void paintWireDrag (juce::Graphics&);
+    int hoveredLink = -1;
 
     std::map<juce::String, juce::Point<float>> lastPositions;
     std::vector<Card> cards;

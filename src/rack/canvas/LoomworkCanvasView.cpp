@@ -8,35 +8,6 @@ namespace
 {
 using Card = LoomworkCanvas::Card;
 
-juce::Colour kindColour (int kind, juce::Colour own)
-{
-    if (own.getAlpha() != 0)
-        return own;
-
-    const auto& style = getRackStyle();
-
-    switch (kind)
-    {
-        case LoomworkCanvas::notesKind:
-            return style.notesColour;
-        case LoomworkCanvas::expressionKind:
-            return style.expressionColour;
-        case LoomworkCanvas::audioKind:
-            return style.audioColour;
-        default:
-            return style.anyColour;
-    }
-}
-
-juce::Path wirePath (juce::Point<float> start, juce::Point<float> end, float zoom)
-{
-    const float d = juce::jmax (60.0f * zoom, std::abs (end.x - start.x) / 2.0f);
-    juce::Path path;
-    path.startNewSubPath (start);
-    path.cubicTo (start.x + d, start.y, end.x - d, end.y, end.x, end.y);
-    return path;
-}
-
 constexpr float socketHitRadius = 9.0f;
 } // namespace
 
@@ -44,32 +15,21 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
     g.fillAll (getBackgroundColour());
-    visibleArea = { toCanvas ({ 0.0f, 0.0f }), toCanvas (getLocalBounds().getBottomRight().toFloat()) };
+    visibleArea = g.getClipBounds().toFloat();
 
     const auto& drag = *wireDrag;
 
-    // Wires under the cards
-    for (const auto& link : links)
+    // Wires under the cards; a wire picked up by its end follows the pointer instead
+    for (size_t i = 0; i < links.size(); ++i)
     {
+        const auto& link = links[i];
+
         if (drag.active && drag.pickedUp && link.fromCard == drag.picked.fromCard
             && link.fromPort == drag.picked.fromPort && link.toCard == drag.picked.toCard
             && link.toPort == drag.picked.toPort)
             continue;
 
-        const auto* from = findCard (link.fromCard);
-        const auto* to = findCard (link.toCard);
-
-        if (from == nullptr || to == nullptr)
-            continue;
-
-        const auto path = wirePath (toScreen (socketPosition (*from, link.fromPort, true)),
-                                    toScreen (socketPosition (*to, link.toPort, false)), zoom);
-        const auto colour = link.special ? style.specialLinkColour : kindColour (link.kind, link.colour);
-        const float glow = link.kind == audioKind
-                               ? (getFlowState (link.fromCard) != nullptr ? getFlowState (link.fromCard)->glow : 0.0f)
-                               : 0.0f;
-        g.setColour (colour.withAlpha (link.sharedVoices ? 0.35f : 0.55f + 0.45f * glow));
-        g.strokePath (path, juce::PathStrokeType ((link.special ? 1.2f : 2.2f) * juce::jmax (0.6f, zoom)));
+        paintLink (g, link, (int) i == hoveredLink);
     }
 
     const auto nameFont = makeUiFontSemiBold (14.0f * zoom), smallFont = makeUiFont (9.5f * zoom);
@@ -130,7 +90,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
             {
                 const auto& port = ports[i];
                 const auto p = toScreen (socketPosition (card, (int) i, isOutput));
-                const auto colour = kindColour (port.kind, port.colour);
+                const auto colour = portColour (port.kind, port.colour);
 
                 if (! port.socketHidden && ! ringSockets)
                 {
@@ -161,17 +121,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         drawPorts (card.outputs, true);
     }
 
-    if (drag.active)
-    {
-        const auto* from = findCard (drag.fromCard);
-
-        if (from != nullptr)
-        {
-            g.setColour (kindColour (drag.kind, {}));
-            g.strokePath (wirePath (toScreen (socketPosition (*from, drag.fromPort, true)), drag.pointer, zoom),
-                          juce::PathStrokeType (2.2f * juce::jmax (0.6f, zoom)));
-        }
-    }
+    paintWireDrag (g);
 }
 
 int LoomworkCanvas::cardAt (juce::Point<float> c) const
@@ -225,6 +175,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         drag.fromCard = cards[(size_t) card].id;
         drag.fromPort = port;
         drag.kind = cards[(size_t) card].outputs[(size_t) port].kind;
+        drag.colour = cards[(size_t) card].outputs[(size_t) port].colour;
         drag.pointer = p;
         return;
     }
@@ -242,6 +193,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
                 drag.fromCard = link.fromCard;
                 drag.fromPort = link.fromPort;
                 drag.kind = link.kind;
+                drag.colour = link.colour;
                 drag.pointer = p;
                 repaint();
                 return;
@@ -278,6 +230,20 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
     if (drag.active)
     {
         drag.pointer = e.position;
+        drag.targetCard = -1;
+
+        if (const auto [card, port] = socketAt (*this, e.position, false); card >= 0)
+        {
+            const auto& target = cards[(size_t) card];
+            const int kind = target.inputs[(size_t) port].kind;
+
+            if (target.id != drag.fromCard && (kind == anyKind || kind == drag.kind))
+            {
+                drag.targetCard = card;
+                drag.targetPort = port;
+            }
+        }
+
         repaint();
         return;
     }

@@ -1,0 +1,208 @@
+#include "rack/canvas/LoomworkCanvas.h"
+#include "rack/canvas/RackStyle.h"
+
+#include "support/GuiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Canvas = LoomworkCanvas;
+
+Canvas::Card card (const juce::String& id, float x, int kind)
+{
+    Canvas::Card c;
+    c.id = c.name = id;
+    c.x = x;
+    c.inputs.push_back ({ "IN", kind });
+    c.outputs.push_back ({ "OUT", kind });
+    return c;
+}
+
+Canvas::Link link (const juce::String& from, const juce::String& to, int kind)
+{
+    Canvas::Link l;
+    l.fromCard = from;
+    l.toCard = to;
+    l.kind = kind;
+    return l;
+}
+
+/** How many pixels two images of one size differ in. */
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}
+
+struct Wires : ::testing::Test
+{
+    Canvas canvas;
+    double now = 10000.0;
+
+    void SetUp() override
+    {
+        canvas.nowMs = [this] { return now; };
+        canvas.setSize (900, 400);
+    }
+
+    void show (std::vector<Canvas::Card> cards, std::vector<Canvas::Link> links)
+    {
+        canvas.setModel (std::move (cards), std::move (links));
+        canvas.setView (1.0f, {});
+    }
+
+    juce::Image paint() { return testsupport::paintComponent (canvas); }
+
+    /** The middle of the straight wire between the first two cards, on screen. */
+    juce::Point<int> wireMiddle() const
+    {
+        const auto a = Canvas::socketPosition (canvas.getCards()[0], 0, true);
+        const auto e = Canvas::socketPosition (canvas.getCards()[1], 0, false);
+        return ((a + e) / 2.0f).roundToInt();
+    }
+};
+} // namespace
+
+TEST (RackPortColours, OwnColoursWinAndKindsFallBackToTheStyle)
+{
+    const auto& style = getRackStyle();
+    ASSERT_FALSE (style.isLight);
+
+    struct Case
+    {
+        int kind;
+        juce::Colour own, expected;
+    };
+
+    const juce::Colour red (0xffff2020);
+
+    for (const auto& c : { Case { Canvas::notesKind, {}, style.notesColour },
+                           Case { Canvas::expressionKind, {}, style.expressionColour },
+                           Case { Canvas::audioKind, {}, style.audioColour }, Case { 3, {}, style.anyColour },
+                           Case { 9, {}, style.anyColour }, Case { Canvas::notesKind, red, red } })
+        EXPECT_EQ (Canvas::portColour (c.kind, c.own), c.expected) << "kind " << c.kind;
+}
+
+TEST_F (Wires, AWireIsDrawnOnlyBetweenCardsThatExistAndThickerWhenHovered)
+{
+    show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind) }, {});
+    const auto bare = paint();
+
+    show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind) },
+          { link ("A", "gone", Canvas::audioKind), link ("gone", "B", Canvas::audioKind) });
+    EXPECT_EQ (differingPixels (bare, paint()), 0);
+
+    show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind) },
+          { link ("A", "B", Canvas::audioKind) });
+    const auto wired = paint();
+    const auto m = wireMiddle();
+    EXPECT_NE (wired.getPixelAt (m.x, m.y), bare.getPixelAt (m.x, m.y));
+
+    canvas.setHoveredLink (0);
+    const auto hovered = paint();
+    EXPECT_GT (differingPixels (bare, hovered), differingPixels (bare, wired));
+}
+
+TEST_F (Wires, ABypassedSourceWithoutThroughPathDimsItsWireAndShowsNoFlow)
+{
+    const auto distanceFromBackground = [] (const juce::Image& image, juce::Point<int> p, juce::Colour background)
+    {
+        const auto c = image.getPixelAt (p.x, p.y);
+        return std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen())
+               + std::abs (c.getBlue() - background.getBlue());
+    };
+
+    std::map<bool, int> strengths;
+
+    for (const bool bypassed : { false, true })
+    {
+        auto source = card ("A", 0, Canvas::audioKind);
+        source.bypassed = bypassed;
+        show ({ source, card ("B", 600, Canvas::audioKind) }, { link ("A", "B", Canvas::audioKind) });
+        canvas.setFlowOn (false);
+        canvas.setFlowOn (true);
+        const auto quiet = paint();
+        canvas.setCardActivity ("A", 1.0f, false, 0);
+        const auto playing = paint();
+        const auto m = wireMiddle();
+        const int halo = differingPixels (quiet, playing);
+        strengths[bypassed] = distanceFromBackground (quiet, m, canvas.getBackgroundColour());
+        EXPECT_EQ (halo > 0, ! bypassed) << (bypassed ? "bypassed" : "playing");
+    }
+
+    EXPECT_GT (strengths[true], 0);
+    EXPECT_LT (strengths[true], strengths[false]);
+}
+
+TEST_F (Wires, ANotePulseRunsAlongANotesWireFor360Ms)
+{
+    show ({ card ("A", 0, Canvas::notesKind), card ("B", 600, Canvas::notesKind) },
+          { link ("A", "B", Canvas::notesKind) });
+    const auto quiet = paint();
+    canvas.setCardActivity ("B", 0.0f, true, 0); // the pulse belongs to the wire's target
+
+    struct Case
+    {
+        double age;
+        bool drawn;
+    };
+
+    for (const auto& c : { Case { 60.0, true }, Case { 200.0, true }, Case { 359.0, true }, Case { 360.0, false },
+                           Case { 900.0, false }, Case { -5.0, false } })
+    {
+        const double noteAt = now;
+        now = noteAt + c.age;
+        EXPECT_EQ (differingPixels (quiet, paint()) > 0, c.drawn) << "age " << c.age;
+        now = noteAt;
+    }
+
+    canvas.setFlowOn (false);
+    EXPECT_EQ (differingPixels (quiet, paint()), 0);
+}
+
+TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThatMove)
+{
+    show ({ card ("A", 0, Canvas::expressionKind), card ("B", 600, Canvas::expressionKind),
+            card ("C", 600, Canvas::audioKind) },
+          { link ("A", "B", Canvas::expressionKind), link ("A", "C", Canvas::audioKind) });
+    canvas.setCardLevels ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+    canvas.setCardLevels ("C", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+    ASSERT_FLOAT_EQ (canvas.getFlowState ("B")->speeds[1], 150.0f);
+
+    EXPECT_EQ (canvas.flowTick().getNumRectangles(), 1); // the audio wire repaints with its level instead
+    now += 33.0;
+    canvas.flowTick();
+    EXPECT_NEAR (canvas.getFlowState ("B")->strandPhases[1], 150.0f * 0.033f, 1e-3f);
+    EXPECT_NEAR (canvas.getFlowState ("B")->phase, 150.0f * 0.033f, 1e-3f);
+
+    // Levels stop coming: after 200 ms the streams fall by 0.45 a tick until they stop
+    now += 250.0;
+    std::vector<float> speeds;
+
+    for (int i = 0; i < 8; ++i, now += 33.0)
+    {
+        canvas.flowTick();
+        speeds.push_back (canvas.getFlowState ("B")->speeds[1]);
+    }
+
+    EXPECT_FLOAT_EQ (speeds[0], 150.0f * 0.45f);
+    EXPECT_EQ (speeds[5], 0.0f);
+    EXPECT_EQ (canvas.flowTick().getNumRectangles(), 0);
+
+    // Phases wrap within 0..1000
+    canvas.setCardLevels ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+
+    for (int i = 0; i < 200; ++i, now += 100.0)
+    {
+        canvas.setCardLevels ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+        canvas.flowTick();
+    }
+
+    EXPECT_LT (canvas.getFlowState ("B")->strandPhases[1], 1000.0f);
+}
