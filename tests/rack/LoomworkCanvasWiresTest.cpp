@@ -206,3 +206,127 @@ TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThat
 
     EXPECT_LT (canvas.getFlowState ("B")->strandPhases[1], 1000.0f);
 }
+
+//==============================================================================
+namespace
+{
+juce::MouseWheelDetails wheelOf (float deltaX, float deltaY, bool smooth)
+{
+    juce::MouseWheelDetails w {};
+    w.deltaX = deltaX;
+    w.deltaY = deltaY;
+    w.isSmooth = smooth;
+    return w;
+}
+} // namespace
+
+TEST_F (Wires, ZoomingKeepsThePointUnderThePointerWithinItsLimits)
+{
+    show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind) }, {});
+    const juce::Point<float> pointer (300.0f, 120.0f);
+    const auto mouse = testsupport::mouseEventAt (canvas, pointer);
+
+    struct Case
+    {
+        float deltaY;
+        bool smooth;
+        float factor;
+    };
+
+    for (const auto& c : { Case { 1.0f, false, 1.1f }, Case { -1.0f, false, 1.0f / 1.1f }, Case { 0.0f, false, 1.0f } })
+    {
+        canvas.setView (1.0f, { 10.0f, 20.0f });
+        const auto under = canvas.toCanvas (pointer);
+        canvas.mouseWheelMove (mouse, wheelOf (0.0f, c.deltaY, c.smooth));
+        EXPECT_FLOAT_EQ (canvas.getZoom(), c.factor);
+        EXPECT_NEAR (canvas.toScreen (under).x, pointer.x, 1e-3f);
+        EXPECT_NEAR (canvas.toScreen (under).y, pointer.y, 1e-3f);
+    }
+
+    // A trackpad pans, and zooms only with Ctrl
+    canvas.setView (1.0f, {});
+    canvas.mouseWheelMove (mouse, wheelOf (0.01f, -0.02f, true));
+    EXPECT_EQ (canvas.getZoom(), 1.0f);
+    EXPECT_NEAR (canvas.getPan().x, 6.0f, 1e-3f);
+    EXPECT_NEAR (canvas.getPan().y, -12.0f, 1e-3f);
+
+    for (int i = 0; i < 40; ++i)
+        canvas.mouseMagnify (mouse, 1.5f);
+
+    EXPECT_FLOAT_EQ (canvas.getZoom(), 2.5f);
+
+    for (int i = 0; i < 40; ++i)
+        canvas.zoomAt (pointer, 0.5f);
+
+    EXPECT_FLOAT_EQ (canvas.getZoom(), 0.2f);
+}
+
+TEST_F (Wires, FittingFramesTheCardsAboveTheBottomBarAndNeverZoomsPastOnePointTwo)
+{
+    struct Case
+    {
+        float secondX;
+        float expectedZoom;
+    };
+
+    // One card of 220 x h in a 900 x 400 canvas: 340 units wide, so the height decides; far apart, the width
+    for (const auto& c : { Case { 0.0f, -1.0f }, Case { 5000.0f, 900.0f / (5220.0f + 120.0f) } })
+    {
+        std::vector<Canvas::Card> cards { card ("A", 0, Canvas::audioKind) };
+
+        if (c.secondX > 0.0f)
+            cards.push_back (card ("B", c.secondX, Canvas::audioKind));
+
+        show (cards, {});
+        canvas.fitToCards();
+        const float height = Canvas::cardHeight (cards.front()) + 120.0f;
+        const float expected =
+            c.expectedZoom > 0.0f ? juce::jmax (0.2f, c.expectedZoom) : juce::jmin (1.2f, (400.0f - 44.0f) / height);
+        EXPECT_NEAR (canvas.getZoom(), expected, 1e-4f) << c.secondX;
+        EXPECT_LE (canvas.getZoom(), 1.2f);
+    }
+
+    // Double-clicking empty canvas fits; on a card it reports the card
+    juce::StringArray doubleClicked;
+    canvas.onCardDoubleClicked = [&] (const juce::String& id) { doubleClicked.add (id); };
+    show ({ card ("A", 0, Canvas::audioKind) }, {});
+    canvas.setView (2.0f, { 500.0f, 500.0f });
+    canvas.mouseDoubleClick (testsupport::mouseEventAt (canvas, { 850.0f, 20.0f }));
+    EXPECT_NE (canvas.getZoom(), 2.0f);
+    canvas.mouseDoubleClick (testsupport::mouseEventAt (canvas, canvas.toScreen ({ 100.0f, 20.0f })));
+    EXPECT_EQ (doubleClicked, juce::StringArray ("A"));
+}
+
+TEST_F (Wires, TheWireUnderThePointerIsHoveredAndOpensItsMenu)
+{
+    auto shared = link ("A", "C", Canvas::audioKind);
+    shared.sharedVoices = true;
+    show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind), card ("C", 0, Canvas::audioKind) },
+          { link ("A", "B", Canvas::audioKind), shared });
+    const auto m = wireMiddle().toFloat();
+
+    struct Case
+    {
+        juce::Point<float> at;
+        int hovered;
+    };
+
+    for (const auto& c : { Case { m, 0 }, Case { m + juce::Point<float> (0.0f, 5.0f), 0 },
+                           Case { m + juce::Point<float> (0.0f, 7.0f), -1 }, Case { { 450.0f, 390.0f }, -1 } })
+    {
+        canvas.mouseMove (testsupport::mouseEventAt (canvas, c.at));
+        EXPECT_EQ (canvas.getHoveredLink(), c.hovered) << c.at.toString();
+    }
+
+    canvas.mouseExit (testsupport::mouseEventAt (canvas, m));
+    EXPECT_EQ (canvas.getHoveredLink(), -1);
+
+    int menus = 0;
+    canvas.onWireMenu = [&] (const Canvas::Link& l, juce::Point<int>) { menus += l.toCard == "B" ? 1 : 0; };
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), m,
+                                  juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &canvas, &canvas, now, m, now, 1, false);
+    canvas.mouseDown (right);
+    EXPECT_EQ (menus, 1);
+}

@@ -267,8 +267,14 @@ public:
     juce::Point<float> toScreen (juce::Point<float> canvasPoint) const noexcept { return canvasPoint * zoom + pan; }
     juce::Point<float> toCanvas (juce::Point<float> screenPoint) const noexcept { return (screenPoint - pan) / zoom; }
 
-    /** Fits the view to all cards. */
+    /** Fits the view to all cards (60 units around them, above the bottom bar; zoom 0.2 to 1.2). */
     void fitToCards();
+
+    /** Zooms by a factor (the zoom kept within 0.2 and 2.5) keeping the canvas point under a screen point. */
+    void zoomAt (juce::Point<float> screenPoint, float factor);
+
+    /** The wire a handled (not shared-voices, not special) wire lies within 6 px of a screen point, or -1. */
+    int linkAt (juce::Point<float> screenPoint) const;
 
     /** One step of the flow animation (the timer's work while the canvas shows): advances the streams, lets
         them die down once levels stop coming, and repaints the notes and expression wires that move. Returns
@@ -287,6 +293,13 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
+    void resized() override;
+    void visibilityChanged() override;
 
 private:
     struct WireDrag;

@@ -433,22 +433,3 @@ void LoomworkCanvas::setView (float newZoom, juce::Point<float> newPan)
     pan = newPan;
     repaint();
 }
-
-void LoomworkCanvas::fitToCards()
-{
-    if (cards.empty() || getWidth() <= 0 || getHeight() <= 0)
-        return;
-
-    auto area = cards.front().getBounds();
-
-    for (const auto& card : cards)
-        area = area.getUnion (card.getBounds());
-
-    const auto target = getLocalBounds().toFloat().reduced (40.0f);
-    const float z = juce::jlimit (0.25f, 1.0f,
-                                  juce::jmin (target.getWidth() / juce::jmax (1.0f, area.getWidth()),
-                                              target.getHeight() / juce::jmax (1.0f, area.getHeight())));
-    zoom = z;
-    pan = getLocalBounds().toFloat().getCentre() - area.getCentre() * z;
-    repaint();
-}

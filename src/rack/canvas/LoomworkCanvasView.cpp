@@ -43,7 +43,8 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         const auto topLeft = toScreen ({ card.x, card.y });
         const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
 
-        if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f)))
+        if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f))
+            || ! g.clipRegionIntersects (r.expanded (8.0f * zoom).getSmallestIntegerContainer()))
             continue;
 
         const float corner = 8.0f * zoom;
@@ -161,6 +162,12 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isPopupMenu())
     {
+        if (const int wire = linkAt (p); wire >= 0 && onWireMenu)
+        {
+            onWireMenu (links[(size_t) wire], e.getScreenPosition());
+            return;
+        }
+
         const int i = cardAt (toCanvas (p));
 
         if (onContextMenu)

@@ -202,7 +202,9 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
     Points p;
     wireCurve (link, p);
 
-    if (! curveBox (p).expanded (24.0f).intersects (visibleArea))
+    const auto box = curveBox (p).expanded (24.0f);
+
+    if (! box.intersects (visibleArea) || ! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
         return;
 
     const auto path = curvePath (p);
@@ -357,7 +359,10 @@ void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const juce::Path& path,
     const float u = flowUnit (zoom), spacing = 16.0f * u, diameter = 3.0f * u;
     const float phase = indexed ? flow.strandPhases[(size_t) flowIndex - 1] : flow.phase;
     float next = std::fmod (u * phase, spacing), before = 0.0f;
-    g.setColour (towardsWhite (colour, 0.58823526f).withAlpha ((juce::uint8) 230));
+
+    // All dots of a stream go to the context as one shape, and only those inside the area being painted
+    const auto clip = g.getClipBounds().toFloat().expanded (diameter);
+    juce::Path dots;
 
     for (juce::PathFlatteningIterator it (path); it.next();)
     {
@@ -367,10 +372,19 @@ void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const juce::Path& path,
         for (; next <= before + length; next += spacing)
         {
             const float t = length > 0.0f ? (next - before) / length : 0.0f;
-            g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (a + (b - a) * t));
+            const auto centre = a + (b - a) * t;
+
+            if (clip.contains (centre))
+                dots.addEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
         }
 
         before += length;
+    }
+
+    if (! dots.isEmpty())
+    {
+        g.setColour (towardsWhite (colour, 0.58823526f).withAlpha ((juce::uint8) 230));
+        g.fillPath (dots);
     }
 }
 
