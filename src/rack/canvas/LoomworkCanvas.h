@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+struct LoomworkCanvasBackdrop;
+
 /**
     The zoomable, pannable surface of the rack page: the rack as cards joined by wires. The page describes
     every card and wire as plain records and hands them over whole (setCardPositions, then setModel); between
@@ -318,6 +320,12 @@ private:
     void paintFlowStream (juce::Graphics&, const juce::Path&, juce::Colour, const FlowState&, int flowIndex);
     void paintWireDrag (juce::Graphics&);
     int hoveredLink = -1;
+
+    // Background (LoomworkCanvasBackground.cpp)
+    void paintBackground (juce::Graphics&);
+    void paintBackgroundPattern (juce::Graphics&);
+    void paintHorizon (juce::Graphics&);
+    std::unique_ptr<LoomworkCanvasBackdrop> backdrop;
 
     std::map<juce::String, juce::Point<float>> lastPositions;
     std::vector<Card> cards;

@@ -1,4 +1,5 @@
 #include "LoomworkCanvas.h"
+#include "LoomworkCanvasBackdrop.h"
 #include "LoomworkCanvasWireDrag.h"
 
 #include "RackStyle.h"
@@ -25,6 +26,7 @@ juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const { return { x, y, 
 LoomworkCanvas::LoomworkCanvas()
     : wireDrag (std::make_unique<WireDrag>())
 {
+    backdrop = std::make_unique<LoomworkCanvasBackdrop>();
     setOpaque (true);
     setWantsKeyboardFocus (false);
 }

@@ -14,8 +14,9 @@ constexpr float socketHitRadius = 9.0f;
 void LoomworkCanvas::paint (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    g.fillAll (getBackgroundColour());
     visibleArea = g.getClipBounds().toFloat();
+    paintBackground (g);
+    paintBackgroundPattern (g);
 
     const auto& drag = *wireDrag;
 
