@@ -18,6 +18,23 @@ struct FixedHost final : LoomworkPageHost
     LoomworkPageTypes::Snapshot getSnapshot() override { return rack; }
 };
 
+/** The page at 1400 x 850 showing the sample rack. */
+struct ShownPage
+{
+    FixedHost host;
+    LoomworkPage page;
+
+    explicit ShownPage (bool withMonitors = true)
+    {
+        if (! withMonitors)
+            host.rack.monitors.clear(); // with a monitor every tick refreshes the cards, by design
+
+        page.setSize (1400, 850);
+        page.setHost (&host);
+        page.pollSnapshot();
+    }
+};
+
 void RackPageCardsFromSnapshot (benchmark::State& state)
 {
     const auto snapshot = makeSampleRack (8, 14, 32);
@@ -36,43 +53,30 @@ BENCHMARK (RackPageCardsFromSnapshot)->Unit (benchmark::kMillisecond);
 
 void RackPageIdlePoll (benchmark::State& state)
 {
-    FixedHost host;
-    host.rack.monitors.clear(); // with a monitor every tick refreshes the cards, by design
-    LoomworkPage page;
-    page.setSize (1400, 850);
-    page.setHost (&host);
-    page.pollSnapshot();
+    ShownPage shown (false);
 
     for (auto _ : state)
-        page.pollSnapshot();
+        shown.page.pollSnapshot();
 }
 BENCHMARK (RackPageIdlePoll)->Unit (benchmark::kMillisecond);
 
 void RackPageFullPaint (benchmark::State& state)
 {
-    FixedHost host;
-    LoomworkPage page;
-    page.setSize (1400, 850);
-    page.setHost (&host);
-    page.pollSnapshot();
+    ShownPage shown;
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        page.paintEntireComponent (g, false);
+        shown.page.paintEntireComponent (g, false);
     }
 }
 BENCHMARK (RackPageFullPaint)->Unit (benchmark::kMillisecond);
 
 void RackPageFlowFrame (benchmark::State& state)
 {
-    FixedHost host;
-    LoomworkPage page;
-    page.setSize (1400, 850);
-    page.setHost (&host);
-    page.pollSnapshot();
-    auto& canvas = page.getCanvas();
+    ShownPage shown;
+    auto& canvas = shown.page.getCanvas();
     double now = 1000.0;
     canvas.nowMs = [&now] { return now; };
     juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);

@@ -179,18 +179,7 @@ void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
     detachedShellHost = std::make_unique<FloatContentHost>();
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
-    detachedShellHost->onTogglePin = [this]
-    {
-        auto& settings = getAppSettings();
-        const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-        settings.setBool ("detachedSynthOnTop", onTop);
-
-        if (detachedShellWindow != nullptr)
-            detachedShellWindow->setAlwaysOnTop (onTop);
-
-        if (detachedShellHost != nullptr)
-            detachedShellHost->repaint();
-    };
+    detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
     detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
     detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
     detachedShellWindow->onClose = detachedShellHost->onRedock;

@@ -42,6 +42,21 @@ void DetachedSynthWindow::enableTitleBarButtons()
             button->setEnabled (true);
 }
 
+void DetachedSynthWindow::togglePinned (DetachedSynthWindow* window)
+{
+    auto& settings = getAppSettings();
+    const bool onTop = ! settings.getBool ("detachedSynthOnTop");
+    settings.setBool ("detachedSynthOnTop", onTop);
+
+    if (window != nullptr)
+    {
+        window->setAlwaysOnTop (onTop);
+
+        if (auto* content = window->getContentComponent())
+            content->repaint();
+    }
+}
+
 void DetachedSynthWindow::setContentScale (float newScale)
 {
     contentScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;

@@ -31,6 +31,9 @@ public:
 
     std::function<void()> onClose;
 
+    /** Flips "detachedSynthOnTop" and puts a floating window (if any) on top or back among the others. */
+    static void togglePinned (DetachedSynthWindow* window);
+
 private:
     void enableTitleBarButtons();
 

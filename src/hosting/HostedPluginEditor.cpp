@@ -473,13 +473,7 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
         }
         else if (pinBounds.contains (p))
         {
-            auto& settings = getAppSettings();
-            const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-            settings.setBool ("detachedSynthOnTop", onTop);
-
-            if (floatWindow != nullptr)
-                floatWindow->setAlwaysOnTop (onTop);
-
+            DetachedSynthWindow::togglePinned (floatWindow.get());
             repaint();
         }
 
@@ -663,16 +657,7 @@ void HostedPluginEditor::wireFloatToolbar()
     contentHost->onRedock = [this] { setEditorDetached (false); };
     contentHost->onTogglePin = [this]
     {
-        auto& settings = getAppSettings();
-        const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-        settings.setBool ("detachedSynthOnTop", onTop);
-
-        if (floatWindow != nullptr)
-            floatWindow->setAlwaysOnTop (onTop);
-
-        if (contentHost != nullptr)
-            contentHost->repaint();
-
+        DetachedSynthWindow::togglePinned (floatWindow.get());
         repaint();
     };
     contentHost->onSpaceLockChanged = [this]
