@@ -85,7 +85,11 @@ void LoomworkCanvas::paintBackground (juce::Graphics& g)
         LoomworkCanvasBackdrop::render (b.image, c, style.backgroundGlow, style.isLight);
     }
 
-    g.drawImage (b.image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    // At a pixel scale of 1 the image is the component's size: a plain copy, not a resampled fill
+    if (w == getWidth() && h == getHeight())
+        g.drawImageAt (b.image, 0, 0);
+    else
+        g.drawImage (b.image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 void LoomworkCanvas::paintBackgroundPattern (juce::Graphics& g)
