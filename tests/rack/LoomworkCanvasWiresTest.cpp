@@ -96,7 +96,8 @@ TEST_F (Wires, AWireIsDrawnOnlyBetweenCardsThatExistAndThickerWhenHovered)
 
     show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind) },
           { link ("A", "gone", Canvas::audioKind), link ("gone", "B", Canvas::audioKind) });
-    EXPECT_EQ (differingPixels (bare, paint()), 0);
+    const auto between = juce::Rectangle<int> (250, 0, 330, 400); // clear of both cards and their sockets
+    EXPECT_EQ (differingPixels (bare.getClippedImage (between), paint().getClippedImage (between)), 0);
 
     show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind) },
           { link ("A", "B", Canvas::audioKind) });
@@ -329,4 +330,32 @@ TEST_F (Wires, TheWireUnderThePointerIsHoveredAndOpensItsMenu)
                                   0.0f, &canvas, &canvas, now, m, now, 1, false);
     canvas.mouseDown (right);
     EXPECT_EQ (menus, 1);
+}
+
+TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)
+{
+    auto notes = card ("N", 600, Canvas::notesKind);
+    notes.y = 200.0f;
+    show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind), notes }, {});
+    const auto before = paint();
+
+    const auto from = Canvas::socketPosition (canvas.getCards()[0], 0, true);
+    canvas.mouseDown (testsupport::mouseEventAt (canvas, from));
+    canvas.mouseDrag (testsupport::mouseEventAt (canvas, { 400.0f, 380.0f }, from));
+    const auto during = paint();
+
+    const auto changedNear = [&] (juce::Point<float> socket)
+    {
+        int changed = 0;
+
+        for (int y = (int) socket.y - 8; y <= (int) socket.y + 8; ++y)
+            for (int x = (int) socket.x - 8; x <= (int) socket.x + 8; ++x)
+                changed += before.getPixelAt (x, y) != during.getPixelAt (x, y) ? 1 : 0;
+
+        return changed;
+    };
+
+    EXPECT_GT (changedNear (Canvas::socketPosition (canvas.getCards()[1], 0, false)), 0); // audio: a candidate
+    EXPECT_EQ (changedNear (Canvas::socketPosition (canvas.getCards()[2], 0, false)), 0); // notes: not
+    canvas.mouseUp (testsupport::mouseEventAt (canvas, { 400.0f, 380.0f }, from));
 }

@@ -320,6 +320,9 @@ private:
     void paintFlowStream (juce::Graphics&, const juce::Path&, juce::Colour, const FlowState&, int flowIndex);
     void paintWireDrag (juce::Graphics&);
     int hoveredLink = -1;
+    juce::String hoveredSocketCard; ///< the socket under the pointer (empty: none), its port and side
+    int hoveredSocketPort = -1;
+    bool hoveredSocketOutput = false;
 
     // Background (LoomworkCanvasBackground.cpp)
     void paintBackground (juce::Graphics&);

@@ -89,29 +89,53 @@ int LoomworkCanvas::linkAt (juce::Point<float> p) const
 void LoomworkCanvas::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.position;
-    bool overSocket = false;
+    juce::String socketCard;
+    int socketPort = -1;
+    bool socketOutput = false;
 
     if (zoom >= 0.35f)
-        for (const auto& card : cards)
-        {
-            for (int side = 0; side < 2 && ! overSocket; ++side)
+        for (auto card = cards.rbegin(); card != cards.rend() && socketCard.isEmpty(); ++card)
+            for (int side = 0; side < 2 && socketCard.isEmpty(); ++side)
             {
-                const auto& ports = side == 0 ? card.inputs : card.outputs;
+                const auto& ports = side == 0 ? card->inputs : card->outputs;
 
-                for (int i = 0; i < (int) ports.size() && ! overSocket; ++i)
-                    overSocket =
-                        ! ports[(size_t) i].socketHidden
-                        && toScreen (socketPosition (card, i, side == 1)).getDistanceFrom (p) < socketHitDistance;
+                for (int i = 0; i < (int) ports.size(); ++i)
+                    if (! ports[(size_t) i].socketHidden
+                        && toScreen (socketPosition (*card, i, side == 1)).getDistanceFrom (p) < socketHitDistance)
+                    {
+                        socketCard = card->id;
+                        socketPort = i;
+                        socketOutput = side == 1;
+                        break;
+                    }
             }
-        }
 
+    if (socketCard != hoveredSocketCard || socketPort != hoveredSocketPort || socketOutput != hoveredSocketOutput)
+    {
+        hoveredSocketCard = socketCard;
+        hoveredSocketPort = socketPort;
+        hoveredSocketOutput = socketOutput;
+        repaint();
+    }
+
+    const bool overSocket = socketCard.isNotEmpty();
     setHoveredLink (overSocket ? -1 : linkAt (p));
     setMouseCursor (overSocket         ? juce::MouseCursor::CrosshairCursor
                     : hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
                                        : juce::MouseCursor::NormalCursor);
 }
 
-void LoomworkCanvas::mouseExit (const juce::MouseEvent&) { setHoveredLink (-1); }
+void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
+{
+    setHoveredLink (-1);
+
+    if (hoveredSocketCard.isNotEmpty())
+    {
+        hoveredSocketCard = {};
+        hoveredSocketPort = -1;
+        repaint();
+    }
+}
 
 void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)
 {

@@ -86,13 +86,26 @@ void LoomworkCanvas::paint (juce::Graphics& g)
                         juce::Justification::centredLeft, true);
         }
 
+        const int cardNumber = (int) (&card - cards.data());
         const auto drawPorts = [&] (const std::vector<Port>& ports, bool isOutput)
         {
             for (size_t i = 0; i < ports.size(); ++i)
             {
                 const auto& port = ports[i];
-                const auto p = toScreen (socketPosition (card, (int) i, isOutput));
-                const auto colour = portColour (port.kind, port.colour);
+                const int index = (int) i;
+                const auto p = toScreen (socketPosition (card, index, isOutput));
+                const bool hovered =
+                    (hoveredSocketCard == card.id && hoveredSocketPort == index && hoveredSocketOutput == isOutput)
+                    || (! isOutput && drag.active && drag.targetCard == cardNumber && drag.targetPort == index);
+                const bool candidate = drag.active && ! isOutput && (port.kind == drag.kind || port.kind == anyKind);
+                const bool connected = std::any_of (links.begin(), links.end(),
+                                                    [&] (const Link& l) {
+                                                        return isOutput ? l.fromCard == card.id && l.fromPort == index
+                                                                        : l.toCard == card.id && l.toPort == index;
+                                                    });
+                const auto colour = connected || hovered || candidate ? portColour (port.kind, port.colour)
+                                    : port.colour.getAlpha() == 0     ? style.textFaint
+                                                                      : withScaledAlpha (port.colour, 0.8f);
 
                 if (! port.socketHidden && ! ringSockets)
                 {
@@ -101,19 +114,24 @@ void LoomworkCanvas::paint (juce::Graphics& g)
                 }
                 else if (! port.socketHidden)
                 {
-                    g.setColour (style.cardBottom);
-                    g.fillEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p));
+                    const float radius = hovered ? 6.0f : 4.5f;
+                    const auto dot = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (p);
+                    g.setColour (hovered ? colour.withAlpha ((juce::uint8) 89) : getBackgroundColour());
+                    g.fillEllipse (dot);
                     g.setColour (colour);
-                    g.drawEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p), 1.6f * zoom);
+                    g.drawEllipse (dot, 1.6f);
                 }
 
-                if (! smallTextShown)
+                // A bypassed card that lets audio through shows only the dots of its audio ports
+                if (! smallTextShown || (card.bypassed && card.throughPath && port.kind == audioKind))
                     continue;
 
-                g.setColour (style.textTertiary);
-                const float w = r.getWidth() / 2.0f - 14.0f * zoom;
+                g.setColour (style.isLight ? colour.withAlpha ((juce::uint8) 242)
+                                           : towardsWhite (colour, 0.7692308f).withAlpha ((juce::uint8) 217));
+                g.setFont (makeLabelFont (10.0f * zoom));
+                const float w = 90.0f * zoom;
                 g.drawText (port.name,
-                            juce::Rectangle<float> (isOutput ? p.x - 12.0f * zoom - w : p.x + 12.0f * zoom,
+                            juce::Rectangle<float> (isOutput ? p.x - 10.0f * zoom - w : p.x + 10.0f * zoom,
                                                     p.y - 8.0f * zoom, w, 16.0f * zoom),
                             isOutput ? juce::Justification::centredRight : juce::Justification::centredLeft, true);
             }

@@ -14,18 +14,6 @@ using Points = std::array<juce::Point<float>, 4>;
 constexpr double pulseMs = 360.0, flowTailMs = 560.0, levelTimeoutMs = 200.0;
 constexpr float portGap = 4.5f;
 
-/** Each channel moved towards white, keeping `keep` of its distance from it. */
-juce::Colour towardsWhite (juce::Colour c, float keep)
-{
-    const auto channel = [keep] (juce::uint8 x) { return (juce::uint8) (255.0f - (255.0f - (float) x) * keep); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour scaledAlpha (juce::Colour c, float factor)
-{
-    return c.withAlpha ((juce::uint8) juce::jmin (255.0f, (float) c.getAlpha() * factor));
-}
-
 /** The bounding box of a curve's four points. */
 juce::Rectangle<float> curveBox (const Points& p)
 {
@@ -216,7 +204,7 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
     }
 
     const float dim = from->bypassed && ! from->throughPath ? 0.35f : 1.0f;
-    const auto wire = scaledAlpha (portColour (link.kind, link.colour), dim);
+    const auto wire = withScaledAlpha (portColour (link.kind, link.colour), dim);
     const bool pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
                         && from->outputs[(size_t) link.fromPort].flowFlag;
     const float width = hovered ? 3.4f : 2.0f;
@@ -226,7 +214,7 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
     if (link.strandColours.empty())
     {
         const bool graded = link.kind == notesKind && link.colour.getAlpha() == 0 && wire != style.notesWireStart;
-        const auto start = scaledAlpha (style.notesWireStart, dim);
+        const auto start = withScaledAlpha (style.notesWireStart, dim);
 
         if (pulsed)
         {
@@ -263,7 +251,7 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
             strand.cubicTo (p[1].x, p[1].y + o, p[2].x, p[2].y + o, p[3].x - portGap, p[3].y);
             const auto own = link.strandColours[(size_t) i];
             const auto colour =
-                scaledAlpha (own.getAlpha() != 0 ? portColour (link.kind, own) : portKindColour (link.kind), dim);
+                withScaledAlpha (own.getAlpha() != 0 ? portColour (link.kind, own) : portKindColour (link.kind), dim);
             g.setColour (colour);
             g.strokePath (strand, strandStroke);
 
