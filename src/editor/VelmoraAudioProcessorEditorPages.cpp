@@ -179,24 +179,16 @@ void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
     detachedShellHost = std::make_unique<FloatContentHost>();
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
-    detachedShellHost->onToggleOnTop = [this]
-    {
-        auto& settings = getAppSettings();
-        const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-        settings.setBool ("detachedSynthOnTop", onTop);
+    detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
+    detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
+    detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
+    detachedShellWindow->onClose = detachedShellHost->onRedock;
 
-        if (detachedShellWindow != nullptr)
-            detachedShellWindow->setAlwaysOnTop (onTop);
-    };
-    detachedShellHost->onRefresh = [this] { builtInSynthShell.repaint(); };
-    detachedShellHost->onClose = [this] { closeBuiltInSynthShell(); };
-    detachedShellWindow->onCloseRequest = detachedShellHost->onClose;
-
-    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()));
+    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()), true);
     detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
     detachedShellWindow->setContentScale (contentScale);
     detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
-                                         juce::roundToInt (840.0f * contentScale));
+                                         juce::roundToInt ((840.0f + 32.0f) * contentScale));
     detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
     detachedShellWindow->setVisible (true);
     builtInSynthShell.setFloating (true);

@@ -473,13 +473,7 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
         }
         else if (pinBounds.contains (p))
         {
-            auto& settings = getAppSettings();
-            const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-            settings.setBool ("detachedSynthOnTop", onTop);
-
-            if (floatWindow != nullptr)
-                floatWindow->setAlwaysOnTop (onTop);
-
+            DetachedSynthWindow::togglePinned (floatWindow.get());
             repaint();
         }
 
@@ -626,18 +620,18 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         removeChildComponent (pluginEditor.get());
         contentHost = std::make_unique<FloatContentHost>();
         const auto editorSize = pluginEditor->getBounds().withZeroOrigin();
+        const int toolbar = getFloatToolbarHeight();
+        pluginEditor->setTopLeftPosition (0, toolbar);
+        contentHost->setSize (editorSize.getWidth(), editorSize.getHeight() + toolbar);
         contentHost->setContent (pluginEditor.get(), false);
-        pluginEditor->setTopLeftPosition (0, 0);
-        contentHost->setSize (editorSize.getWidth(), editorSize.getHeight());
-        contentHost->onClose = [this] { setEditorDetached (false); };
+        wireFloatToolbar();
 
         floatWindow =
             std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
-        floatWindow->onCloseRequest = [this] { setEditorDetached (false); };
+        floatWindow->onClose = [this] { setEditorDetached (false); };
         floatWindow->setContentNonOwned (contentHost.get(), true);
-        floatWindow->setContentComponentSize (editorSize.getWidth(), editorSize.getHeight());
+        floatWindow->setContentComponentSize (editorSize.getWidth(), editorSize.getHeight() + toolbar);
         pluginEditor->setSize (editorSize.getWidth(), editorSize.getHeight());
-        floatWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
         floatWindow->centreWithSize (floatWindow->getWidth(), floatWindow->getHeight());
         floatWindow->setVisible (true);
         registerEditorWindow (*floatWindow);
@@ -655,6 +649,31 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         onDetachedChanged (detached);
 
     repaint();
+}
+
+void HostedPluginEditor::wireFloatToolbar()
+{
+    // Re-docking deletes the host and its window; the host touches nothing after the call
+    contentHost->onRedock = [this] { setEditorDetached (false); };
+    contentHost->onTogglePin = [this]
+    {
+        DetachedSynthWindow::togglePinned (floatWindow.get());
+        repaint();
+    };
+    contentHost->onSpaceLockChanged = [this]
+    {
+        if (onSpaceLockChanged)
+            onSpaceLockChanged();
+
+        repaintCard();
+    };
+
+    if (onRecipes)
+        contentHost->onRecipes = [this] (juce::Rectangle<int> screenBounds)
+        {
+            if (onRecipes)
+                onRecipes (screenBounds);
+        };
 }
 
 void HostedPluginEditor::closeFloatWindow()
