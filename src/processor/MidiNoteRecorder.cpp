@@ -31,6 +31,9 @@ MidiNoteRecorder::MidiNoteRecorder (RecordingSlots& voicesToUse, RecordingPrevie
     : voices (voicesToUse)
     , preview (previewToUse)
 {
+    // The trace log's ring is made here, off the audio thread, rather than on the first traced voice.
+    EngineDebugLog::instance();
+
     for (int i = 0; i < numFinished; ++i)
     {
         auto& voice = finished[(size_t) i].voice;
