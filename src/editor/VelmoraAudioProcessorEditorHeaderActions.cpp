@@ -400,7 +400,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildRecordMenu()
     using namespace recordmenu;
     juce::PopupMenu menu;
     menu.addItem (notes, processor.getMidiRecorder().isCaptureNotesOn() ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
-                                                               : juce::String ("Notes"));
+                                                                        : juce::String ("Notes"));
     menu.addSeparator();
     // The roll's Recording Settings panel and the capture of controller moves open here once they exist
     menu.addItem (recordingSettings, "Recording Settings...", false);
