@@ -5,6 +5,13 @@
 namespace
 {
 bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
+
+/** One card flag of a layer, set under the rack lock. */
+void storeFlag (VelmoraAudioProcessor& processor, int layer, bool rack::LayerFlags::*flag, bool on)
+{
+    const juce::ScopedLock sl (processor.getRackLock());
+    processor.getRackDocument().layers[(size_t) layer].flags.*flag = on;
+}
 } // namespace
 
 void LoomworkActions::setNoteFilterOn (int layer, bool on)
@@ -13,10 +20,7 @@ void LoomworkActions::setNoteFilterOn (int layer, bool on)
         return;
 
     const Gesture gesture (processor);
-    {
-        const juce::ScopedLock sl (processor.getRackLock());
-        processor.getRackDocument().layers[(size_t) layer].flags.noteFilter = on;
-    }
+    storeFlag (processor, layer, &rack::LayerFlags::noteFilter, on);
 
     if (! on)
     {
@@ -33,10 +37,7 @@ void LoomworkActions::setTransposeOn (int layer, bool on)
         return;
 
     const Gesture gesture (processor);
-    {
-        const juce::ScopedLock sl (processor.getRackLock());
-        processor.getRackDocument().layers[(size_t) layer].flags.transposer = on;
-    }
+    storeFlag (processor, layer, &rack::LayerFlags::transposer, on);
 
     if (! on)
         processor.getRackLayer (layer).settings.tr.store (0);
@@ -60,10 +61,7 @@ void LoomworkActions::setExpressionSplit (int layer, bool on)
         return;
 
     const Gesture gesture (processor);
-    {
-        const juce::ScopedLock sl (processor.getRackLock());
-        processor.getRackDocument().layers[(size_t) layer].flags.split = on;
-    }
+    storeFlag (processor, layer, &rack::LayerFlags::split, on);
     repaint();
 }
 
