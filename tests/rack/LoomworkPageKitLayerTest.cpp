@@ -22,7 +22,7 @@ struct KitRack
     KitRack()
     {
         processor.prepareToPlay (48000.0, 256);
-        processor.getRackDocument().on.store (true);
+        processor.getRackDocument().rackDrivesSound.store (true);
         juce::String message;
         layer = processor.addLayer (builtin::Format::kitIdentifier, message);
         EXPECT_GE (layer, 1) << message;
