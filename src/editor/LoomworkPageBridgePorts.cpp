@@ -55,8 +55,16 @@ void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
 
     if (action == 1)
     {
-        kit->getPad (pad).output = output < 0 ? firstFreePadOutput (*kit) : juce::jlimit (0, 15, output);
+        const auto out = output < 0 ? firstFreePadOutput (*kit) : juce::jlimit (0, 15, output);
+        kit->getPad (pad).output = out;
         kit->publishPadSnapshot();
+
+        // An output the layer sends nowhere yet plays where the layer plays, as a read kit's outputs do.
+        const auto& rack = editor.getProcessor().getRackLayer (layer);
+
+        if (out >= 1 && rack.getBusDest (out) == -2)
+            actions.setChannelTarget (layer, out, juce::jmax (0, rack.settings.out.load()));
+
         page.repaint();
     }
 }

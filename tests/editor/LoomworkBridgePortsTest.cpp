@@ -109,6 +109,10 @@ TEST_F (LoomworkBridgePorts, KitPadsTakeTheirOutputAndDroppedFiles)
             EXPECT_EQ (kit->getPad (c.pad).output, c.expected) << c.pad;
     }
 
+    // An output the layer sent nowhere now plays where the layer plays.
+    EXPECT_EQ (processor.getRackLayer (layer).getBusDest (1), 0);
+    EXPECT_EQ (processor.getRackLayer (layer).getBusDest (15), 0);
+
     bridge().onKitPad (0, 1, 3, 7); // the main layer plays no kit
     EXPECT_EQ (kit->getPad (3).output, 1);
 
