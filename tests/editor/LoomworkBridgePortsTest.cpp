@@ -101,6 +101,8 @@ TEST_F (LoomworkBridgePorts, KitPadsTakeTheirOutputAndDroppedFiles)
         int pad, output, expected;
     } cases[] = { { 3, -1, 1 }, { 4, -1, 2 }, { 5, 40, 15 }, { 6, 0, 0 }, { 16, 3, -1 } };
 
+    ASSERT_EQ (processor.getRackLayer (layer).getBusDest (1), -2);
+
     for (const auto& c : cases)
     {
         bridge().onKitPad (layer, 1, c.pad, c.output);
