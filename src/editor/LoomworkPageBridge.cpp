@@ -60,6 +60,9 @@ void LoomworkPageBridge::installActionHooks()
     h.showLayerOutputMenu = [this] (int layer) { onLayerOutputMenu (layer, mouseArea()); };
     h.showSoundPage = [this] { editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
     h.setLayerInput = [this] (int layer, int input, bool on) { actions.setLayerSignal (layer, input, on); };
+    h.setNoteFilterOn = [this] (int layer, bool on) { actions.setNoteFilterOn (layer, on); };
+    h.setTransposeOn = [this] (int layer, bool on) { actions.setTransposeOn (layer, on); };
+    h.setMixOverride = [this] (int layer, int copy, bool on) { actions.setMixOverride (layer, copy, on); };
     h.addMonitor = [this] { actions.addMonitor ({}, -1, 0); };
     h.addMidiLog = [this] { actions.addMonitor ({}, -1, 1); };
     h.lastControllerNumber = [this] { return editor.getProcessor().getReceivedControls().lastControllerNumber(); };

@@ -129,6 +129,28 @@ public:
     void onConfirmCopies (int, int) override;
     void onSetOneInstance (int layer, bool on) override;
 
+    // Kit pads, port menus and options, effects to insert and live levels (LoomworkPageBridgePorts.cpp)
+    void onKitPad (int layer, int action, int pad, int output) override;
+    void onKitPadMenu (int layer, int pad, juce::Point<int>) override;
+    void onKitPadFilesDropped (int layer, int firstPad, const juce::StringArray& paths) override;
+    void onOutputPortsMenu (int layer, juce::Rectangle<int> area) override;
+    void onLayerChannelsMenu (int layer, juce::Rectangle<int>) override;
+    void onAddInputMenu (int layer, juce::Rectangle<int>) override;
+    void onInputRouteMenu (int layer, int route, int a, juce::Rectangle<int>) override;
+    void onPendingDest (int layer, const LoomworkPageTypes::PendingDest& dest) override;
+    void onInsertLayerEffect (int layer, int position, juce::Rectangle<int>) override;
+    void onInsertPerNoteEffect (int layer) override;
+    void onInsertOutputEffect (int bus, int position) override;
+    void onSetWireLevel (const juce::String& node, int port, float level) override;
+    void onSetModuleLevel (const juce::String& modulePath, const juce::String& control, float value) override;
+    void onSetGlideNotes (int layer, bool on) override { actions.setGlideNotes (layer, on); }
+    void onSetNoteFilterOn (int layer, bool on) override { actions.setNoteFilterOn (layer, on); }
+    void onSetTransposeOn (int layer, bool on) override { actions.setTransposeOn (layer, on); }
+    void onSetTranspose (int layer, int semitones) override { actions.setTranspose (layer, semitones); }
+    void onSetExpressionSplit (int layer, bool on) override { actions.setExpressionSplit (layer, on); }
+    void onSetEachCopyOwnOutput (int layer, bool on) override { actions.setEachCopyOwnOutput (layer, on); }
+    void onSetMixOverride (int layer, int copy, bool on) override { actions.setMixOverride (layer, copy, on); }
+
 private:
     /** "Loomwork: " + what + " is not available yet" on the status line. */
     void notAvailableYet (const juce::String& what);

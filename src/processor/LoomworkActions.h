@@ -201,6 +201,24 @@ public:
     void toggleMulticore();
 
     //==============================================================================================
+    // Port toggles and card options of a layer (each one undo step)
+
+    /** The layer's note filter card; off opens it: every key, velocities 1 to 127 and every channel. */
+    void setNoteFilterOn (int layer, bool on);
+    /** The layer's transpose card; off sets the transpose back to 0. */
+    void setTransposeOn (int layer, bool on);
+    /** The transpose in semitones, clamped to -48..48. */
+    void setTranspose (int layer, int semitones);
+    /** Whether the layer card shows one input port per expression line. */
+    void setExpressionSplit (int layer, bool on);
+    /** GLIDE NOTES; on, the status line says to set the synth's own glide. */
+    void setGlideNotes (int layer, bool on);
+    /** Each copy its own output; off plays the layer on Main again with its copies' output slots reset. */
+    void setEachCopyOwnOutput (int layer, bool on);
+    /** Own mix settings of the layer (copy below 0) or one copy; off sets the level back to 1 and the pan to 0. */
+    void setMixOverride (int layer, int copy, bool on);
+
+    //==============================================================================================
     // Where layers and copies play
 
     bool isOutputBusEnabled (int bus) const;

@@ -770,3 +770,151 @@ TEST (LoomworkLayerHooks, AGainDragIsOneUndoStep)
     ASSERT_TRUE (r.p.undoRackEdit (false));
     EXPECT_EQ (r.settings (layer).gain.load(), 1.0f);
 }
+
+TEST (LoomworkZoneCards, EachLineOpIsOneUndoStepAndReachesTheFilters)
+{
+    // Card 0 split at key 60: layer 1 plays keys 0..59, layer 2 keys 60..127.
+    struct Case
+    {
+        const char* what;
+        int card, op, index, a, b;
+        bool unlinkFirst;
+        int zones, layer1Hi, layer2Lo, undoSteps;
+    };
+
+    const Case cases[] = {
+        { "move the line", 0, 0, 0, 1, 50, false, 2, 49, 50, 1 },
+        { "split the upper zone", 0, 1, 1, 0, 100, false, 3, 59, 60, 1 },
+        { "remove the line", 0, 2, 0, 1, 0, false, 1, 127, 0, 1 },
+        { "remove the line by its packed id", 0, 7, 0, 1, 0, false, 1, 127, 0, 1 },
+        { "compact a compact card", 0, 8, 0, 0, 0, false, 2, 59, 60, 0 },
+        { "unlink", 0, 9, 0, 1, 0, false, 2, 59, 60, 1 },
+        { "link again", 0, 10, 0, 1, 0, true, 2, 59, 60, 1 },
+        { "typed value for the line", 0, 11, 0, 1, 70, false, 2, 69, 70, 1 },
+        { "typed value across an unlinked line", 0, 11, 0, 1, 40, true, 2, 39, 60, 1 },
+        { "an op the card does not know", 0, 99, 0, 1, 50, false, 2, 59, 60, 0 },
+        { "a card that is not there", 42, 0, 0, 1, 50, false, 2, 59, 60, 0 },
+        { "a leaf that is not there", 0, 11, 7, 1, 50, false, 2, 59, 60, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ActionRack r;
+        auto& doc = r.p.getRackDocument();
+        r.actions.applyZoneCommand (0, 5, 0, 1, 0);
+        r.actions.applyZoneCommand (0, 1, 0, 0, 60);
+        r.actions.applyZoneCommand (0, 3, 1, 2, 0);
+
+        if (c.unlinkFirst)
+            r.actions.applyZoneCommand (0, 9, 0, 1, 0);
+
+        r.p.resetRackGraph();
+        const auto before = r.undoSteps();
+        r.actions.applyZoneCommand (c.card, c.op, c.index, c.a, c.b);
+
+        ASSERT_EQ (doc.zoneCards.size(), 1u) << c.what;
+        EXPECT_EQ (doc.zoneCards[0].zoneCount(), c.zones) << c.what;
+        EXPECT_EQ (r.settings (1).zhi.load(), c.layer1Hi) << c.what;
+        EXPECT_EQ (r.settings (2).zlo.load(), c.layer2Lo) << c.what;
+        EXPECT_EQ (r.undoSteps() - before, c.undoSteps) << c.what;
+
+        if (c.op == 10)
+            EXPECT_TRUE (doc.zoneCards[0].unlinked.empty()) << c.what;
+    }
+}
+
+//==================================================================================================================
+// Port toggles and card options of a layer
+
+TEST (LoomworkPortOptions, SwitchingOffPutsTheLayerBack)
+{
+    ActionRack r;
+    const auto layer = r.addLayer (2);
+    auto& s = r.settings (layer);
+    auto& flags = r.p.getRackDocument().layers[(size_t) layer].flags;
+
+    r.actions.setNoteFilterOn (layer, true);
+    EXPECT_TRUE (flags.noteFilter);
+    s.zlo.store (20);
+    s.zhi.store (90);
+    s.vlo.store (30);
+    s.vhi.store (100);
+    s.chans.store (0x3u);
+    r.actions.setNoteFilterOn (layer, false);
+    EXPECT_FALSE (flags.noteFilter);
+    EXPECT_EQ (s.zlo.load(), 0);
+    EXPECT_EQ (s.zhi.load(), 127);
+    EXPECT_EQ (s.vlo.load(), 1);
+    EXPECT_EQ (s.vhi.load(), 127);
+    EXPECT_EQ (s.chans.load(), 0xffffu);
+
+    r.actions.setTransposeOn (layer, true);
+    for (const auto [typed, kept] : { std::pair { 7, 7 }, { -60, -48 }, { 99, 48 } })
+    {
+        r.actions.setTranspose (layer, typed);
+        EXPECT_EQ (s.tr.load(), kept) << typed;
+    }
+    EXPECT_TRUE (flags.transposer);
+    r.actions.setTransposeOn (layer, false);
+    EXPECT_FALSE (flags.transposer);
+    EXPECT_EQ (s.tr.load(), 0);
+
+    r.actions.setExpressionSplit (layer, true);
+    EXPECT_TRUE (flags.split);
+
+    r.actions.setEachCopyOwnOutput (layer, true);
+    EXPECT_EQ (s.out.load(), -1);
+    s.copyAudio[1].gain.store (0.5f);
+    s.copyAudio[1].out.store (3);
+    r.actions.setEachCopyOwnOutput (layer, false);
+    EXPECT_EQ (s.out.load(), 0);
+    EXPECT_EQ (s.copyAudio[1].gain.load(), 1.0f);
+    EXPECT_EQ (s.copyAudio[1].out.load(), -1);
+
+    r.actions.setMixOverride (layer, -1, true);
+    r.actions.setMixOverride (layer, 1, true);
+    EXPECT_TRUE (flags.util);
+    EXPECT_EQ (flags.copyUtil, 2);
+    s.gain.store (0.3f);
+    s.pan.store (-0.5f);
+    s.copyAudio[1].gain.store (0.2f);
+    s.copyAudio[1].pan.store (0.7f);
+    r.actions.setMixOverride (layer, 1, false);
+    EXPECT_EQ (flags.copyUtil, 0);
+    EXPECT_EQ (s.copyAudio[1].gain.load(), 1.0f);
+    EXPECT_EQ (s.copyAudio[1].pan.load(), 0.0f);
+    EXPECT_EQ (s.gain.load(), 0.3f); // the layer keeps its own mix
+    r.actions.setMixOverride (layer, -1, false);
+    EXPECT_FALSE (flags.util);
+    EXPECT_EQ (s.gain.load(), 1.0f);
+    EXPECT_EQ (s.pan.load(), 0.0f);
+
+    r.actions.setGlideNotes (layer, true);
+    EXPECT_TRUE (s.glide.load());
+    ASSERT_FALSE (r.statuses.isEmpty());
+    EXPECT_TRUE (r.statuses.strings.getLast().startsWith ("Loomwork: glide notes on"))
+        << r.statuses.joinIntoString ("|");
+    r.statuses.clear();
+    r.actions.setGlideNotes (layer, false);
+    EXPECT_FALSE (s.glide.load());
+    EXPECT_TRUE (r.statuses.isEmpty());
+
+    // Nothing happens for a layer that is not there.
+    r.actions.setTranspose (8, 5);
+    r.actions.setMixOverride (layer, 14, true);
+    EXPECT_EQ (flags.copyUtil, 0);
+}
+
+TEST (LoomworkPortOptions, EachSwitchIsOneUndoStep)
+{
+    ActionRack r;
+    const auto layer = r.addLayer (1);
+    r.p.resetRackGraph();
+    const auto before = r.undoSteps();
+    r.actions.setTransposeOn (layer, true);
+    r.actions.setTranspose (layer, 5);
+    r.actions.setTranspose (layer, 5); // no change: no step
+    EXPECT_EQ (r.undoSteps() - before, 2);
+    ASSERT_TRUE (r.p.undoRackEdit (false));
+    EXPECT_EQ (r.settings (layer).tr.load(), 0);
+}

@@ -98,6 +98,30 @@ public:
     virtual void onSetOneInstance (int /*layer*/, bool /*on*/) {}
     virtual void onSetBendRange (int /*layer*/, int /*semitones*/) {}
 
+    // Kit pads, port menus and port options of layers, effects to insert and live levels
+    virtual void onKitPad (int /*layer*/, int /*action*/, int /*pad*/, int /*output*/) {}
+    virtual void onKitPadMenu (int /*layer*/, int /*pad*/, juce::Point<int> /*position*/) {}
+    virtual void onKitPadFilesDropped (int /*layer*/, int /*firstPad*/, const juce::StringArray& /*paths*/) {}
+    virtual void onOutputPortsMenu (int /*layer*/, juce::Rectangle<int> /*area*/) {}
+    virtual void onLayerChannelsMenu (int /*layer*/, juce::Rectangle<int> /*area*/) {}
+    virtual void onAddInputMenu (int /*layer*/, juce::Rectangle<int> /*area*/) {}
+    virtual void onInputRouteMenu (int /*layer*/, int /*route*/, int /*a*/, juce::Rectangle<int> /*area*/) {}
+    virtual void onPendingDest (int /*layer*/, const LoomworkPageTypes::PendingDest& /*dest*/) {}
+    virtual void onInsertLayerEffect (int /*layer*/, int /*position*/, juce::Rectangle<int> /*area*/) {}
+    virtual void onInsertPerNoteEffect (int /*layer*/) {}
+    virtual void onInsertOutputEffect (int /*bus*/, int /*position*/) {}
+    virtual void onSetWireLevel (const juce::String& /*node*/, int /*port*/, float /*level*/) {}
+    virtual void onSetModuleLevel (const juce::String& /*modulePath*/, const juce::String& /*control*/, float /*value*/)
+    {
+    }
+    virtual void onSetGlideNotes (int /*layer*/, bool /*on*/) {}
+    virtual void onSetNoteFilterOn (int /*layer*/, bool /*on*/) {}
+    virtual void onSetTransposeOn (int /*layer*/, bool /*on*/) {}
+    virtual void onSetTranspose (int /*layer*/, int /*semitones*/) {}
+    virtual void onSetExpressionSplit (int /*layer*/, bool /*on*/) {}
+    virtual void onSetEachCopyOwnOutput (int /*layer*/, bool /*on*/) {}
+    virtual void onSetMixOverride (int /*layer*/, int /*copy*/, bool /*on*/) {}
+
     // Monitors
     virtual void onAddMonitor (const juce::String& /*nodeId*/, int /*source*/) {}
     virtual void onAddMidiLog (const juce::String& /*nodeId*/, int /*source*/) {}
