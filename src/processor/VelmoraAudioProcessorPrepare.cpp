@@ -2,6 +2,7 @@
 #include "voice/VoiceRoutes.h"
 
 #include "MidiBridgeOut.h"
+#include "MidiBufferCopy.h"
 
 #include "app/AppSettings.h"
 
@@ -134,9 +135,10 @@ juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
         return buffers.outMidi;
 
     echoMerged.clear();
+    midicopy::OrderedAppend merged (echoMerged);
 
     for (const auto meta : echoPrefix)
-        echoMerged.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
 
     auto cursor = echoConsumed.cbegin();
     const auto end = echoConsumed.cend();
@@ -154,7 +156,7 @@ juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
             }
         }
 
-        echoMerged.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
     }
 
     return echoMerged;
