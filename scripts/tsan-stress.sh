@@ -32,5 +32,5 @@ fi
 
 if [[ "$only" != rack ]]; then
     env -u DISPLAY "$dir/tests/tests_processor" --gtest_repeat="${VELMORA_TSAN_REPEAT:-3}" \
-        --gtest_filter='ProcessorThreads.*:MidiBridgeOut.*:ProcessorMidiInputs.*:ProcessorMidiPorts.*:ProcessorPreview.*'
+        --gtest_filter='ProcessorThreads.*:ProcessorBlockAllocations.*:MidiBridgeOut.*:ProcessorMidiInputs.*:ProcessorMidiPorts.*:ProcessorPreview.*'
 fi
