@@ -32,14 +32,24 @@ public:
     void add (const juce::uint8* bytes, int maxBytes, int samplePosition) noexcept
     {
         const auto length = channelMessageLength (bytes, maxBytes);
+        auto& raw = buffer.data;
 
-        if (length <= 0 || (! buffer.data.isEmpty() && samplePosition < lastTime()))
+        if (length <= 0)
         {
-            buffer.addEvent (bytes, maxBytes, samplePosition);
+            buffer.addEvent (bytes, maxBytes, samplePosition); // the last event is looked up again
             return;
         }
 
-        auto& raw = buffer.data;
+        if (! raw.isEmpty() && samplePosition < lastTime())
+        {
+            // It goes before the last event, which moves along by its size.
+            const auto before = raw.size();
+            buffer.addEvent (bytes, maxBytes, samplePosition);
+            lastOffset += raw.size() - before;
+            knownSize = raw.size();
+            return;
+        }
+
         const auto at = raw.size();
         const auto total = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + length;
         raw.insertMultiple (at, 0, total);

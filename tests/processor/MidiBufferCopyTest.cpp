@@ -31,6 +31,13 @@ TEST (MidiBufferCopy, OrderedAppendGivesTheBytesOfAddEvent)
           { { 0x91, 63, 100 }, 9 },
           { { 0x91, 64, 100 }, 20 } },
         { { { 0x45 }, 2 }, { { 0xff, 0x2f, 0x00 }, 1 }, { { 0x90, 60, 100 }, 2 } },
+        { { { 0xd0, 1 }, 20 },
+          { { 0xd0, 2 }, 5 },
+          { { 0xd0, 3 }, 7 },
+          { { 0xd0, 4 }, 20 },
+          { { 0xd0, 5 }, 3 },
+          { { 0xd0, 6 }, 25 },
+          { { 0xd0, 7 }, 24 } },
     };
 
     for (size_t c = 0; c < cases.size(); ++c)
