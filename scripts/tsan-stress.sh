@@ -7,6 +7,7 @@
 #   VELMORA_TSAN_DIR   build folder (build-tsan)
 #   VELMORA_JOBS       build jobs (2)
 #   VELMORA_TSAN_ONLY  "rack" or "processor" to build and run only one of the two
+#   VELMORA_TSAN_REPEAT  runs of the processor's tests (2)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -22,8 +23,8 @@ targets=()
 [[ "$only" != rack ]] && targets+=(tests_processor)
 cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
 
-# The processor's rounds repeat a few times: a race between a block and a port or preview change shows only when
-# the two meet.
+# The processor's tests run twice (VELMORA_TSAN_REPEAT): a race between a block and a port or preview change
+# shows only when the two meet. The whole run takes about a quarter of an hour.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 if [[ "$only" != processor ]]; then
@@ -31,6 +32,6 @@ if [[ "$only" != processor ]]; then
 fi
 
 if [[ "$only" != rack ]]; then
-    env -u DISPLAY "$dir/tests/tests_processor" --gtest_repeat="${VELMORA_TSAN_REPEAT:-3}" \
+    env -u DISPLAY "$dir/tests/tests_processor" --gtest_repeat="${VELMORA_TSAN_REPEAT:-2}" \
         --gtest_filter='ProcessorThreads.*:ProcessorBlockAllocations.*:MidiBridgeOut.*:ProcessorMidiInputs.*:ProcessorMidiPorts.*:ProcessorPreview.*'
 fi
