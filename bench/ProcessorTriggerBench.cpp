@@ -3,12 +3,16 @@
 #include "processor/MidiBridgeOut.h"
 #include "processor/VelmoraAudioProcessor.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 // TRIGGER mode, POLY: eight slots play their windows over 1,000 notes with 64-point curves, the output spread
 // over channels by the channel rotation, and the host automating all 128 slots in every block; 48 kHz, 64 samples.
-// Then the MIDI output bridge's drain of one such block.
+// Both with the automation from the message thread and, as a plug-in host runs it, from the audio thread. Then the
+// MIDI output bridge's drain of one such block.
 
 namespace
 {
@@ -41,52 +45,53 @@ void fillNotes (NoteSequence& sequence)
     sequence.replaceAllNotes (std::move (notes));
 }
 
-void BM_ProcessorBlockTriggerPoly8Slots (benchmark::State& state)
+/** The processor of the TRIGGER POLY benches, its eight slots running. */
+struct TriggerPolyRig
 {
-    auto processor = std::make_unique<VelmoraAudioProcessor>();
-    StoppedHead head;
-    processor->setPlayHead (&head);
-    processor->prepareToPlay (48000.0, 64);
-    auto& s = processor->getSettings();
-    s.playbackMode.store (1);
-    s.triggerPolyMode.store (1);
-    s.triggerTieAtLoop.store (true);
-    s.internalAudioEnabled.store (false);
-    s.multiChannelOut.store (true);
-    fillNotes (processor->getMainSequence());
-
-    std::vector<TriggerCue> cues;
-
-    for (int i = 0; i < 8; ++i)
+    TriggerPolyRig()
     {
-        TriggerCue c;
-        c.note = 40 + i;
-        c.beat = i * 2.0;
-        c.endBeat = i * 2.0 + 2.0;
-        c.loopBack = i * 2.0 + 1.0;
-        cues.push_back (c);
+        processor->setPlayHead (&head);
+        processor->prepareToPlay (48000.0, 64);
+        auto& s = processor->getSettings();
+        s.playbackMode.store (1);
+        s.triggerPolyMode.store (1);
+        s.triggerTieAtLoop.store (true);
+        s.internalAudioEnabled.store (false);
+        s.multiChannelOut.store (true);
+        fillNotes (processor->getMainSequence());
+
+        std::vector<TriggerCue> cues;
+
+        for (int i = 0; i < 8; ++i)
+        {
+            TriggerCue c;
+            c.note = 40 + i;
+            c.beat = i * 2.0;
+            c.endBeat = i * 2.0 + 2.0;
+            c.loopBack = i * 2.0 + 1.0;
+            cues.push_back (c);
+        }
+
+        processor->getTriggerCues().getCues() = cues;
+        processor->publishTriggerState();
+        midi.ensureSize (64 * 1024);
+
+        for (int i = 0; i < 8; ++i)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (2 + i, 40 + i, (juce::uint8) 100), 0);
+            processor->processBlock (audio, midi);
+        }
+
+        // The window copies get their room once, as the editor's poll would give it.
+        NoteData polled;
+        processor->pollAudioToUi (polled);
     }
 
-    processor->getTriggerCues().getCues() = cues;
-    processor->publishTriggerState();
+    ~TriggerPolyRig() { processor->releaseResources(); }
 
-    juce::AudioBuffer<float> audio (2, 64);
-    juce::MidiBuffer midi;
-    midi.ensureSize (64 * 1024);
-
-    for (int i = 0; i < 8; ++i)
-    {
-        midi.clear();
-        midi.addEvent (juce::MidiMessage::noteOn (2 + i, 40 + i, (juce::uint8) 100), 0);
-        processor->processBlock (audio, midi);
-    }
-
-    // The window copies get their room once, as the editor's poll would give it.
-    NoteData polled;
-    processor->pollAudioToUi (polled);
-    int block = 0;
-
-    for (auto _ : state)
+    /** The host automates all 128 slots, then the block runs. */
+    void runBlock()
     {
         for (int slot = 0; slot < 128; ++slot)
             if (auto* p = processor->getMappableParameter (slot))
@@ -98,7 +103,45 @@ void BM_ProcessorBlockTriggerPoly8Slots (benchmark::State& state)
         ++block;
     }
 
-    processor->releaseResources();
+    std::unique_ptr<VelmoraAudioProcessor> processor = std::make_unique<VelmoraAudioProcessor>();
+    StoppedHead head;
+    juce::AudioBuffer<float> audio { 2, 64 };
+    juce::MidiBuffer midi;
+    int block = 0;
+};
+
+// The automation from the message thread: each slot's value is applied at once (to the built-in synth here).
+void BM_ProcessorBlockTriggerPoly8Slots (benchmark::State& state)
+{
+    TriggerPolyRig rig;
+
+    for (auto _ : state)
+        rig.runBlock();
+}
+
+// As a plug-in host runs it: the automation and the block on the host's audio thread (the slots' values wait
+// there for the message thread), timed block by block.
+void BM_ProcessorBlockTriggerPoly8SlotsHostThread (benchmark::State& state)
+{
+    TriggerPolyRig rig;
+    std::vector<double> seconds ((size_t) state.max_iterations);
+
+    std::thread audioThread (
+        [&]
+        {
+            for (auto& s : seconds)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                rig.runBlock();
+                s = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            }
+        });
+
+    audioThread.join();
+    size_t i = 0;
+
+    for (auto _ : state)
+        state.SetIterationTime (seconds[i++]);
 }
 
 void BM_MidiBridgeDrainOneBlock (benchmark::State& state)
@@ -125,4 +168,8 @@ void BM_MidiBridgeDrainOneBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ProcessorBlockTriggerPoly8Slots)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (BM_ProcessorBlockTriggerPoly8SlotsHostThread)
+    ->Unit (benchmark::kMicrosecond)
+    ->Iterations (40000)
+    ->UseManualTime();
 BENCHMARK (BM_MidiBridgeDrainOneBlock)->Unit (benchmark::kMicrosecond);

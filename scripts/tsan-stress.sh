@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
-# Builds the rack's tests with ThreadSanitizer in build-tsan and runs the thread stress tests and the worker pool's
-# tests there. Not part of the test run (the instrumented build takes a while); run it after changing the rack's
-# threads. Exits non-zero on any report.
+# Builds the rack's and the processor's tests with ThreadSanitizer in a build folder of their own and runs the
+# thread stress tests there: the rack's threads and worker pool, and the processor's blocks running while the
+# message thread opens and closes MIDI ports, starts and stops previews and edits cues, and a host thread
+# automates the slots. Not part of the test run (the instrumented build takes a while); run it after changing
+# the rack's or the processor's threads. Exits non-zero on any report.
+#   VELMORA_TSAN_DIR   build folder (build-tsan)
+#   VELMORA_JOBS       build jobs (2)
+#   VELMORA_TSAN_ONLY  "rack" or "processor" to build and run only one of the two
+#   VELMORA_TSAN_REPEAT  runs of the processor's tests (2)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-jobs="${VELMORA_JOBS:-$(nproc)}"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BUILD_PLUGINS=OFF \
+dir="${VELMORA_TSAN_DIR:-build-tsan}"
+jobs="${VELMORA_JOBS:-2}"
+only="${VELMORA_TSAN_ONLY:-}"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BUILD_PLUGINS=OFF \
     -DVELMORA_BUILD_BENCH=OFF -DVELMORA_SKIP_SOURCE_DIRS= >/dev/null
-cmake --build build-tsan --parallel "$jobs" --target tests_rack
 
+targets=()
+[[ "$only" != processor ]] && targets+=(tests_rack)
+[[ "$only" != rack ]] && targets+=(tests_processor)
+cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
+
+# The processor's tests run twice (VELMORA_TSAN_REPEAT): a race between a block and a port or preview change
+# shows only when the two meet. The whole run takes about a quarter of an hour.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-env -u DISPLAY build-tsan/tests/tests_rack --gtest_filter='RackStress.*:Workers.*:RackRender.*'
+
+if [[ "$only" != processor ]]; then
+    env -u DISPLAY "$dir/tests/tests_rack" --gtest_filter='RackStress.*:Workers.*:RackRender.*'
+fi
+
+if [[ "$only" != rack ]]; then
+    env -u DISPLAY "$dir/tests/tests_processor" --gtest_repeat="${VELMORA_TSAN_REPEAT:-2}" \
+        --gtest_filter='ProcessorThreads.*:ProcessorBlockAllocations.*:MidiBridgeOut.*:ProcessorMidiInputs.*:ProcessorMidiPorts.*:ProcessorPreview.*'
+fi

@@ -26,12 +26,21 @@ constexpr double passIndexLimit = 1.0e15;
 
 int keyOf (const NoteData& note) noexcept { return std::clamp (note.pitch, 0, 127); }
 
-/** What the tie pre-pass learns per key. */
+/** What the tie pre-pass learns per key. Left unset until filled (a block with a standing plan reads the plan's
+    tables instead).
+*/
 struct TieTables
 {
-    std::array<bool, 128> held {}; ///< a note of the key runs over the window end
-    std::array<double, 128> latest {}; ///< the latest window-relative end of a note over the loop-back point
-    double latestOfAll = -1.0;
+    std::array<bool, 128> held; ///< a note of the key runs over the window end
+    std::array<double, 128> latest; ///< the latest window-relative end of a note over the loop-back point
+    double latestOfAll;
+
+    void clear() noexcept
+    {
+        held.fill (false);
+        latest.fill (-1.0);
+        latestOfAll = -1.0;
+    }
 };
 
 /** The notes a schedule reads: all of them, or those at the given indices (in list order). */
@@ -49,8 +58,7 @@ struct NoteSelection
 
 void fillTieTables (TieTables& tables, const NoteSelection& selection, double S, double H, double loopBack)
 {
-    tables.held.fill (false);
-    tables.latest.fill (-1.0);
+    tables.clear();
 
     const double m = H - tiny;
     const double o = (H - loopBack <= tiny ? 0.0 : loopBack) + tiny;
@@ -92,7 +100,8 @@ struct Schedule
     double from, to;
     bool tie;
     double loopSection, loopBack; ///< the repeats' section and where they restart (window-relative)
-    const TieTables& tables;
+    const bool* held; ///< the tie tables by key
+    const double* latest;
     TriggerNoteEmitter& emitter;
     TriggerTrace* trace;
 
@@ -129,18 +138,18 @@ struct Schedule
 
         const int key = keyOf (note);
 
-        if (tie && pass.index > 0 && relStart <= b + tiny && tables.held[(size_t) key])
+        if (tie && pass.index > 0 && relStart <= b + tiny && held[key])
             return;
 
         const double sourceStart = appear - (std::max (b - relStart, 0.0) + g);
         double gate = pass.end;
         double end = std::min (pass.end, sourceStart + note.length);
-        const double latest = tables.latest[(size_t) key];
+        const double keyLatest = latest[key];
 
-        if (tie && relStart < H - tiny && relEnd >= H - tiny && latest >= 0.0)
+        if (tie && relStart < H - tiny && relEnd >= H - tiny && keyLatest >= 0.0)
             // A tied note sounds on into the next pass, which restarts at the loop-back point, for as long as
             // the note over that point lasts.
-            gate = end = latest >= H - tiny ? heldOn : pass.end + std::min (latest - loopBack, loopSection);
+            gate = end = keyLatest >= H - tiny ? heldOn : pass.end + std::min (keyLatest - loopBack, loopSection);
 
         if (end > from)
             emit (note, sourceStart, start, gate, end, pass.index);
@@ -179,12 +188,9 @@ struct TriggerWindowPlanAccess
                && plan.loopBack == w.loopBack && plan.looping == w.looping && plan.tied == tie;
     }
 
-    static void takeTables (const TriggerWindowPlan& plan, TieTables& tables)
-    {
-        tables.held = plan.held;
-        tables.latest = plan.latest;
-        tables.latestOfAll = plan.latestOfAll;
-    }
+    static const bool* held (const TriggerWindowPlan& plan) noexcept { return plan.held.data(); }
+    static const double* latest (const TriggerWindowPlan& plan) noexcept { return plan.latest.data(); }
+    static double latestOfAll (const TriggerWindowPlan& plan) noexcept { return plan.latestOfAll; }
 
     /** Where each note can sound in a first pass (kind 0) and in a repeat (kind 1), by the pass's own rules. */
     static void build (TriggerWindowPlan& plan, std::uint64_t generation, const TriggerWindow& w, bool tie,
@@ -337,12 +343,15 @@ void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelecti
     const auto planned = plan != nullptr && H > 0.0;
     const auto fresh = planned && TriggerWindowPlanAccess::fits (*plan, generation, window, tie);
 
-    if (fresh)
-        TriggerWindowPlanAccess::takeTables (*plan, tables);
-    else if (tie)
+    // A standing plan's tables are read where they are, not copied.
+    if (! fresh && tie)
         fillTieTables (tables, selection, S, H, window.loopBack);
-    else
-        tables.latest.fill (-1.0);
+    else if (! fresh)
+        tables.clear();
+
+    const auto* held = fresh ? TriggerWindowPlanAccess::held (*plan) : tables.held.data();
+    const auto* latest = fresh ? TriggerWindowPlanAccess::latest (*plan) : tables.latest.data();
+    const auto latestOfAll = fresh ? TriggerWindowPlanAccess::latestOfAll (*plan) : tables.latestOfAll;
 
     // The loop section and where repeats restart inside the window.
     double t = H - window.loopBack, b = window.loopBack;
@@ -377,7 +386,7 @@ void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelecti
         }
     }
 
-    const Schedule schedule { slot, window, from, to, tie, t, b, tables, emitter, trace };
+    const Schedule schedule { slot, window, from, to, tie, t, b, held, latest, emitter, trace };
 
     // The passes that can sound in the block: none starts at or after its end, and none whose every copy ends
     // by its start (a tied copy may run a loop section past its pass, or on for good).
@@ -386,7 +395,7 @@ void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelecti
 
     if (H > 0.0)
     {
-        const bool heldForGood = tie && tables.latestOfAll >= H - tiny;
+        const bool heldForGood = tie && latestOfAll >= H - tiny;
         const auto mayPlay = [&] (const Pass& pass)
         {
             const double lastEnd = ! tie ? pass.end : heldForGood ? heldOn : pass.end + t;

@@ -1,5 +1,6 @@
 #include "BlockCallables.h"
 
+#include "MidiBufferCopy.h"
 #include "NoteEngine.h"
 
 int noteOnMemberChannel (const NoteEngine& engine, int channel) noexcept
@@ -32,8 +33,7 @@ void OutputMidiCopy::copyOutputMidi (const juce::MidiBuffer& outMidi) noexcept
     if (! enabled.load (std::memory_order_relaxed))
         return;
 
-    copy.clear();
-    copy.addEvents (outMidi, 0, -1, 0);
+    midicopy::copyMidiBuffer (copy, outMidi);
 }
 
 //==============================================================================

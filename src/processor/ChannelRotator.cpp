@@ -1,5 +1,7 @@
 #include "ChannelRotator.h"
 
+#include "MidiBufferCopy.h"
+
 void ChannelRotator::configure (int firstChannel, int lastChannel) noexcept
 {
     first = juce::jlimit (1, 15, firstChannel);
@@ -79,6 +81,7 @@ void ChannelRotator::rewrite (juce::MidiBuffer& buffer, int bendRange,
 
     // Pass 2: every event onto its output channel.
     scratch.clear();
+    midicopy::OrderedAppend appended (scratch);
     std::array<bool, 17> switched {};
     bool sawDataEntry = false;
     int dataEntryValue = 0, dataEntrySample = 0;
@@ -90,7 +93,7 @@ void ChannelRotator::rewrite (juce::MidiBuffer& buffer, int bendRange,
 
         if (meta.numBytes < 1 || d[0] >= 0xF0 || (d[0] & 0x0F) == 15)
         {
-            scratch.addEvent (d, meta.numBytes, pos);
+            appended.add (d, meta.numBytes, pos);
             continue;
         }
 
@@ -101,7 +104,7 @@ void ChannelRotator::rewrite (juce::MidiBuffer& buffer, int bendRange,
         if (ch == 1)
         {
             if (! (isController && (d[1] == 6 || d[1] == 38 || d[1] == 100 || d[1] == 101)))
-                scratch.addEvent (d, meta.numBytes, pos);
+                appended.add (d, meta.numBytes, pos);
 
             continue;
         }
@@ -158,7 +161,7 @@ void ChannelRotator::rewrite (juce::MidiBuffer& buffer, int bendRange,
 
         juce::uint8 bytes[3] = { (juce::uint8) (type | (out - 1)), meta.numBytes > 1 ? d[1] : (juce::uint8) 0,
                                  meta.numBytes > 2 ? d[2] : (juce::uint8) 0 };
-        scratch.addEvent (bytes, juce::jmin (meta.numBytes, 3), pos);
+        appended.add (bytes, juce::jmin (meta.numBytes, 3), pos);
 
         if (noteOn)
             ++held[(size_t) out];

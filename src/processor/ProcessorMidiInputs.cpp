@@ -1,5 +1,7 @@
 #include "ProcessorMidiInputs.h"
 
+#include "MidiBufferCopy.h"
+
 #include "rack/runtime/CompiledRouting.h"
 
 #include <cstring>
@@ -209,11 +211,14 @@ void ProcessorMidiInputs::handleIncoming (const juce::String& portName, const ju
 //==============================================================================
 void ProcessorMidiInputs::drainInto (juce::MidiBuffer& midi) noexcept
 {
+    // Only what was waiting when the block began: ports that keep pushing meanwhile wait for the next block, so
+    // a flood never holds the block or grows its buffer past one ring's worth.
     ShortMidi m;
+    midicopy::OrderedAppend appended (midi);
 
-    while (deviceInputRing.pop (m))
+    for (auto waiting = deviceInputRing.size(); waiting > 0 && deviceInputRing.pop (m); --waiting)
     {
-        midi.addEvent (m.bytes, m.size, 0);
+        appended.add (m.bytes, m.size, 0);
         markNote (m.bytes, m.size, 3);
     }
 }

@@ -11,7 +11,9 @@ void TriggerWindowPool::prepare (int capacity)
     slots.assign (n, {});
     order.assign (n, 0);
     pointers.assign (n, {});
-    freeEntries.assign (n, 0);
+    previousUsed.assign (n, 0);
+    currentUsed.assign (n, 0);
+    previousUsedCount = currentUsedCount = 0;
 
     size_t tableSize = 1;
 
@@ -21,10 +23,11 @@ void TriggerWindowPool::prepare (int capacity)
     previousTable.assign (tableSize, 0);
     currentTable.assign (tableSize, 0);
     count = 0;
-    freeCount = 0;
+    freeCursor = freeScanned = 0;
     stealCursor = 0;
     stamp = 1;
-    kept = false;
+    previousStamp = 0;
+    kept = previousKept = false;
 
     for (auto& list : candidateLists)
         list.count = -1;
@@ -125,8 +128,9 @@ int TriggerWindowPool::find (const std::vector<int>& table, const NoteData* sour
     }
 }
 
-void TriggerWindowPool::insert (std::vector<int>& table, int entry) noexcept
+void TriggerWindowPool::insert (int entry) noexcept
 {
+    auto& table = currentTable;
     const auto mask = table.size() - 1;
     const auto& slot = slots[(size_t) entry];
     auto at = hashOf (slot.source, slot.id);
@@ -135,6 +139,15 @@ void TriggerWindowPool::insert (std::vector<int>& table, int entry) noexcept
         at = (at + 1) & mask;
 
     table[at] = entry + 1;
+    currentUsed[(size_t) currentUsedCount++] = (int) at;
+}
+
+void TriggerWindowPool::clearTable (std::vector<int>& table, std::vector<int>& used, int& usedCount) noexcept
+{
+    for (int i = 0; i < usedCount; ++i)
+        table[(size_t) used[(size_t) i]] = 0;
+
+    usedCount = 0;
 }
 
 void TriggerWindowPool::beginBlock (const TriggerNotesTag& tag) noexcept
@@ -142,7 +155,7 @@ void TriggerWindowPool::beginBlock (const TriggerNotesTag& tag) noexcept
     if (pool.empty())
         return;
 
-    const auto previousStamp = stamp;
+    previousStamp = stamp;
     kept = kept && tag.sequence != nullptr && tag == lastTag;
     lastTag = tag;
     ++stamp;
@@ -156,19 +169,19 @@ void TriggerWindowPool::beginBlock (const TriggerNotesTag& tag) noexcept
         kept = false;
     }
 
+    // Only the places a table was given are cleared, not the whole table.
     std::swap (previousTable, currentTable);
-    std::fill (currentTable.begin(), currentTable.end(), 0);
+    std::swap (previousUsed, currentUsed);
+    std::swap (previousUsedCount, currentUsedCount);
+    clearTable (currentTable, currentUsed, currentUsedCount);
 
     if (! kept)
-        std::fill (previousTable.begin(), previousTable.end(), 0);
+        clearTable (previousTable, previousUsed, previousUsedCount);
 
-    // The copies the previous block did not use are free; the others wait to be taken again.
-    freeCount = 0;
-
-    for (int e = 0; e < (int) slots.size(); ++e)
-        if (! kept || slots[(size_t) e].stamp != previousStamp)
-            freeEntries[(size_t) freeCount++] = e;
-
+    // The copies the previous block did not use are free; the others wait to be taken again. The free ones are
+    // found as copies are made, not listed here.
+    previousKept = kept;
+    freeScanned = 0;
     count = 0;
     kept = true;
 }
@@ -197,17 +210,22 @@ bool TriggerWindowPool::fits (const NoteData& source) noexcept
 
 int TriggerWindowPool::takeFreeEntry() noexcept
 {
-    while (freeCount > 0)
-    {
-        const auto e = freeEntries[(size_t) --freeCount];
+    // A copy the previous block did not use and this block has not taken. Copies only become taken during a
+    // block, so once the cursor has gone round every copy no free one is left until the next block.
+    const auto n = (int) slots.size();
 
-        if (slots[(size_t) e].stamp != stamp)
+    while (freeScanned < n)
+    {
+        const auto e = freeCursor;
+        freeCursor = (freeCursor + 1) % n;
+        ++freeScanned;
+        const auto s = slots[(size_t) e].stamp;
+
+        if (s != stamp && (! previousKept || s != previousStamp))
             return e;
     }
 
     // Every free copy is taken: reuse one the previous block had that this block has not taken again.
-    const auto n = (int) slots.size();
-
     for (int i = 0; i < n; ++i)
     {
         const auto e = (stealCursor + i) % n;
@@ -258,7 +276,7 @@ NoteData* TriggerWindowPool::copyOf (const NoteData& source, int id) noexcept
     auto& slot = slots[(size_t) entry];
     slot.id = id;
     slot.stamp = stamp;
-    insert (currentTable, entry);
+    insert (entry);
 
     auto& copy = pool[(size_t) entry];
     copy.id = id;

@@ -132,18 +132,21 @@ private:
     int takeFreeEntry() noexcept;
     std::size_t hashOf (const NoteData* source, int id) const noexcept;
     int find (const std::vector<int>& table, const NoteData* source, int id) const noexcept;
-    void insert (std::vector<int>& table, int entry) noexcept;
+    void insert (int entry) noexcept; ///< into this block's table
+    static void clearTable (std::vector<int>& table, std::vector<int>& used, int& usedCount) noexcept;
 
     std::vector<NoteData> pool;
     std::vector<Slot> slots;
     std::vector<int> order;
     std::vector<notestore::NotePtr> pointers; ///< non-owning, into pool
-    std::vector<int> freeEntries;
     std::vector<int> previousTable, currentTable; ///< entry + 1 by (source, id); 0 empty
-    int count = 0, freeCount = 0, stealCursor = 0;
-    std::uint32_t stamp = 1;
+    std::vector<int> previousUsed, currentUsed; ///< the places each table was given
+    int previousUsedCount = 0, currentUsedCount = 0;
+    int count = 0, freeCursor = 0, freeScanned = 0, stealCursor = 0;
+    std::uint32_t stamp = 1, previousStamp = 0;
     TriggerNotesTag lastTag;
     bool kept = false; ///< the previous block's copies may be taken again
+    bool previousKept = false; ///< this block may take the previous block's copies again
 
     struct CandidateList
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MidiBufferCopy.h"
 #include "VelmoraAudioProcessor.h"
 
 /** The message-thread side of a named-state switch that the "State" parameter asked for, and of a queued switch
@@ -135,6 +136,5 @@ struct VelmoraAudioProcessor::BlockWindow
 */
 inline void replaceContents (juce::MidiBuffer& target, const juce::MidiBuffer& source) noexcept
 {
-    target.clear();
-    target.addEvents (source, 0, -1, 0);
+    midicopy::copyMidiBuffer (target, source);
 }

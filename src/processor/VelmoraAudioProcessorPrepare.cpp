@@ -2,6 +2,7 @@
 #include "voice/VoiceRoutes.h"
 
 #include "MidiBridgeOut.h"
+#include "MidiBufferCopy.h"
 #include "RecordedPointRule.h"
 
 #include "app/AppSettings.h"
@@ -136,9 +137,10 @@ juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
         return buffers.outMidi;
 
     echoMerged.clear();
+    midicopy::OrderedAppend merged (echoMerged);
 
     for (const auto meta : echoPrefix)
-        echoMerged.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
 
     auto cursor = echoConsumed.cbegin();
     const auto end = echoConsumed.cend();
@@ -156,7 +158,7 @@ juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
             }
         }
 
-        echoMerged.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
     }
 
     return echoMerged;

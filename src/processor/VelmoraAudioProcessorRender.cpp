@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "MidiBridgeOut.h"
+#include "MidiBufferCopy.h"
 #include "VelmoraAudioProcessorNested.h"
 #include "instruments/BuiltInPluginFormat.h"
 #include "tuning/ScaleType.h"
@@ -428,8 +429,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     if (fxTakesMidi)
     {
-        fxChain.midiBuffer.clear();
-        fxChain.midiBuffer.addEvents (buffers.outMidi, 0, -1, 0);
+        midicopy::copyMidiBuffer (fxChain.midiBuffer, buffers.outMidi);
     }
 
     outputMidiCopy.copyOutputMidi (buffers.outMidi);
