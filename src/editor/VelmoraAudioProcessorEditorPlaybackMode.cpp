@@ -71,6 +71,9 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
     playlistView.getToolCursor = [this] (int tool)
     {
         constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
+        if (tool == -1)
+            return pianoRoll.getCursors().eraseCursor;
+
         return tool >= 0 && tool < 4 ? pianoRoll.getCursors().forTool ((int) rollTools[tool]) : juce::MouseCursor();
     };
     playlistView.isEraseKeyHeld = [this] { return pianoRoll.isHoldShortcutDown(); };

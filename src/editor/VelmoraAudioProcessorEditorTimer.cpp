@@ -442,6 +442,7 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pianoRoll.advanceToast();
     pianoRoll.advanceCountIn();
+    pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();
 

@@ -25,6 +25,7 @@
 #include "RollGridCache.h"
 #include "RollHeaderBands.h"
 #include "RollHeaderStripPresses.h"
+#include "RollHoldErase.h"
 #include "RollHover.h"
 #include "RollIcons.h"
 #include "RollImageOverlay.h"
@@ -1001,8 +1002,8 @@ public:
     RollLaneRuler laneRuler;
     juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
 
-    /** True while the key bound to hold-to-erase is physically down. */
-    bool isHoldShortcutDown() const;
+    /** True while hold to erase runs and its key is physically down with no panel open; else ends it. */
+    bool isHoldShortcutDown();
     /** Adds a depth point to the edited pitch LFO at x (one undo step); false when no LFO is edited. */
     bool addLfoDepthPoint (float x);
 
@@ -1310,6 +1311,17 @@ public:
     /** The count-in's clock (the editor's timer): starts playback, or hands Space on, when it ends. */
     void advanceCountIn();
     RollCountIn countIn;
+    /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
+    void beginHoldErase (int keyCode);
+    void endHoldErase();
+    bool isPointInEditArea (float x, float y) const;
+    bool eraseAlongPointer (float x, float y, bool& pending);
+    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void applyMouseCursor (const juce::MouseCursor& next);
+    void updateModifierTip();
+    void pruneSelection();
+    RollHoldErase holdErase;
 
     //==============================================================================
     // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks

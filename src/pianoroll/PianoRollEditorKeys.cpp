@@ -127,7 +127,16 @@ bool PianoRollEditor::undoOrRedo (bool redo)
 
     syncNotesFromStore();
 
-    // Drops selected ids that no longer exist.
+    pruneSelection();
+
+    // A selection that undo or redo leaves behind answers presses as a freshly boxed one (a press on it moves it)
+    boxGestures.selectionJustBoxed = selection.hasNotes();
+    repaint();
+    return true;
+}
+
+void PianoRollEditor::pruneSelection()
+{
     std::set<int> live;
 
     for (const auto& note : notes)
@@ -147,12 +156,13 @@ bool PianoRollEditor::undoOrRedo (bool redo)
     if (! selection.hasPrimary() && ! kept.empty())
         selection.setPrimaryId (*kept.begin());
 
+    // Point indices of a changed curve would point elsewhere: the point selections start afresh
     selection.clearCurveParts();
+    menuState.exprPointSelection.clear();
+    menuState.lanePointSelection.clear();
 
-    // A selection that undo or redo leaves behind answers presses as a freshly boxed one (a press on it moves it)
-    boxGestures.selectionJustBoxed = selection.hasNotes();
-    repaint();
-    return true;
+    if (live.count (menuState.exprPointOwner) == 0)
+        menuState.exprPointOwner = -1;
 }
 
 void PianoRollEditor::forgetSoundingPreviews()

@@ -92,6 +92,9 @@ void PianoRollEditor::focusLost (FocusChangeType)
     const auto* window = getTopLevelComponent();
     const bool stayedInPlugin = now != nullptr && window != nullptr && (now == window || window->isParentOf (now));
 
+    if (holdErase.isActive())
+        endHoldErase();
+
     if (stayedInPlugin || rollHost == nullptr || rollHost->isTransportRunning())
         return;
 

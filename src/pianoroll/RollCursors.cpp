@@ -160,6 +160,21 @@ juce::Image cutImage()
                     });
 }
 
+juce::Image eraseImage()
+{
+    return picture (24,
+                    [] (juce::Graphics& g)
+                    {
+                        // A tilted eraser block: a light body and a darker tip that touches the hotspot
+                        const auto body = poly ({ 9.0f, 12.0f, 17.0f, 4.0f, 22.0f, 9.0f, 14.0f, 17.0f });
+                        fill (g, body, light);
+                        stroke (g, body, ink, 0.9f, Joint::mitered, Cap::butt);
+                        const auto tip = poly ({ 4.0f, 17.0f, 9.0f, 12.0f, 14.0f, 17.0f, 9.0f, 22.0f });
+                        fill (g, tip, amber);
+                        stroke (g, tip, ink, 0.9f, Joint::mitered, Cap::butt);
+                    });
+}
+
 juce::Image brushImage (std::uint32_t brushColour)
 {
     return picture (
@@ -396,6 +411,7 @@ void RollCursors::build (std::uint32_t noteColour, std::uint32_t brushColour, co
     heightResizeCursor = makeIconPathCursor (heightResizePath);
     pointCursor = cursorOf (pointImage(), 4, 4);
     cutCursor = cursorOf (cutImage(), 2, 4);
+    eraseCursor = cursorOf (eraseImage(), 5, 20);
     noDropCursor = makeDragCursor (false, dragOrange, dragInk);
     ghostCursor = makeDragCursor (true, dragOrange, dragInk);
     handCursor = makeHandCursor (handPicture);

@@ -16,6 +16,7 @@ juce::Image pencilImage (std::uint32_t noteColour);
 juce::Image pointImage();
 juce::Image highlightImage (std::uint32_t noteColour);
 juce::Image cutImage();
+juce::Image eraseImage();
 juce::Image brushImage (std::uint32_t brushColour);
 juce::Image stampImage (std::uint32_t noteColour);
 juce::Image performImage (std::uint32_t noteColour);
@@ -69,7 +70,7 @@ public:
     juce::MouseCursor forTool (int tool) const;
 
     juce::MouseCursor pencilCursor, pointCursor, highlightCursor, cutCursor, brushCursor, stampCursor, performCursor,
-        ghostCursor, noDropCursor, handCursor, moveCursor, widthResizeCursor, heightResizeCursor;
+        ghostCursor, noDropCursor, handCursor, moveCursor, widthResizeCursor, heightResizeCursor, eraseCursor;
 
     /** Counts rebuilds of the tinted cursors (read by tests). */
     int themeRebuilds = 0;

@@ -34,12 +34,6 @@ void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double 
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::isHoldShortcutDown() const
-{
-    const auto& binding = getKeyBindingMap().bindingFor (KeyMap::holdErase);
-    return binding.key != 0 && juce::KeyPress::isKeyCurrentlyDown (binding.key);
-}
-
 bool PianoRollEditor::addLfoDepthPoint (float x)
 {
     const auto* note = findWorkingNote (lfoEdit.getNoteId());

@@ -107,12 +107,27 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
     if (routeEscapeEnter (roll, key))
         return true;
 
-    // The Stamp tool's audition key, computer-keyboard notes and hold to erase come here.
+    const bool stampWithProcessor = roll.getCurrentTool() == RollTool::stamp && roll.getRollHost() != nullptr;
 
-    // Space, with any modifiers, plays and stops.
+    // The Stamp tool's audition key takes its key first; computer-keyboard notes come next.
+    if (stampWithProcessor && onStampAuditionKey && onStampAuditionKey (key))
+        return true;
+
+    // Hold to erase runs from the key's press until it is found up; with Alt the key goes on down the list.
+    if ((held & altBit) == 0 && getKeyBindingMap().matches (KeyMap::holdErase, key))
+    {
+        if (! roll.holdErase.isActive())
+            roll.beginHoldErase (code);
+
+        return true;
+    }
+
+    // Space, with any modifiers, plays and stops; with the Stamp tool its audition step runs first.
     if (code == juce::KeyPress::spaceKey)
     {
-        roll.pressSpaceForTransport();
+        if (! (stampWithProcessor && onStampSpace && onStampSpace()))
+            roll.pressSpaceForTransport();
+
         return true;
     }
 

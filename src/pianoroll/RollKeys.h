@@ -25,6 +25,10 @@ public:
     std::function<bool (int)> onNumberKey; ///< Alt+1 to Alt+9
     std::function<void()> onSaveShortcut; ///< Ctrl+S
 
+    // Hooks of the Stamp tool's audition, asked only with the Stamp tool and a processor
+    std::function<bool (const juce::KeyPress&)> onStampAuditionKey; ///< true when the key is its audition key
+    std::function<bool()> onStampSpace; ///< Space's audition step: true when Space ends there (no transport)
+
     //==============================================================================
     // Shortcut help overlay and its editor
     bool helpOverlayOpen = false;
