@@ -179,7 +179,7 @@ void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
     detachedShellHost = std::make_unique<FloatContentHost>();
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
-    detachedShellHost->onToggleOnTop = [this]
+    detachedShellHost->onTogglePin = [this]
     {
         auto& settings = getAppSettings();
         const bool onTop = ! settings.getBool ("detachedSynthOnTop");
@@ -189,8 +189,8 @@ void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
             detachedShellWindow->setAlwaysOnTop (onTop);
     };
     detachedShellHost->onRefresh = [this] { builtInSynthShell.repaint(); };
-    detachedShellHost->onClose = [this] { closeBuiltInSynthShell(); };
-    detachedShellWindow->onCloseRequest = detachedShellHost->onClose;
+    detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
+    detachedShellWindow->onClose = detachedShellHost->onRedock;
 
     detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()));
     detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);

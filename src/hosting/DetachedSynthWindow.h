@@ -7,7 +7,7 @@
 
 /**
     A desktop window for a detached instrument or plug-in view. It does not own its content; closing it
-    runs onCloseRequest, and its owner decides what happens.
+    runs onClose, and its owner decides what happens.
 */
 class DetachedSynthWindow : public juce::DocumentWindow
 {
@@ -21,8 +21,8 @@ public:
 
     void closeButtonPressed() override
     {
-        if (onCloseRequest)
-            onCloseRequest();
+        if (onClose)
+            onClose();
     }
 
     /** Draws the content at a scale (its owner's UI scale) as a transform on the content; the content is laid
@@ -48,7 +48,7 @@ public:
         }
     }
 
-    std::function<void()> onCloseRequest;
+    std::function<void()> onClose;
 
 private:
     float contentScale = 1.0f;

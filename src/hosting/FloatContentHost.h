@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FloatEditorConstrainer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -34,13 +36,25 @@ public:
 
     juce::Component* getContent() const noexcept { return content.getComponent(); }
 
+    /** Below the toolbar band (`getFloatToolbarHeight` high): filled, or at its own size centred (never at a
+        negative offset).
+    */
     void resized() override
     {
-        if (content != nullptr && fill)
-            content->setBounds (getLocalBounds());
+        if (content == nullptr)
+            return;
+
+        const int bar = getFloatToolbarHeight(), areaHeight = juce::jmax (0, getHeight() - bar);
+
+        if (fill)
+            content->setBounds (0, bar, getWidth(), areaHeight);
+        else
+            content->setTopLeftPosition (juce::jmax (0, (getWidth() - content->getWidth()) / 2),
+                                         bar + juce::jmax (0, (areaHeight - content->getHeight()) / 2));
     }
 
-    std::function<void()> onToggleOnTop, onRefresh, onClose;
+    std::function<void()> onTogglePin, onRefresh, onRedock, onSpaceLockChanged;
+    std::function<void (juce::Rectangle<int> screenBounds)> onRecipes;
 
 private:
     juce::Component::SafePointer<juce::Component> content;

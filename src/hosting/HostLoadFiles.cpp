@@ -101,6 +101,8 @@ void writeHostBreadcrumb (const juce::String& text)
         out.writeText (withCrLf (line), false, false, nullptr);
 }
 
+void appendHostBreadcrumb (const juce::String& text) { writeHostBreadcrumb ("[host] " + text); }
+
 void writeScanBreadcrumb (const juce::String& text)
 {
     const std::lock_guard<std::mutex> lock (breadcrumbMutex());

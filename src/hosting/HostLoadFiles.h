@@ -14,6 +14,9 @@
 */
 void writeHostBreadcrumb (const juce::String& text);
 
+/** A line of the hosted plug-in view (docking and floating), "[host] text", through writeHostBreadcrumb. */
+void appendHostBreadcrumb (const juce::String& text);
+
 /** Appends one catalogue scan line, "hh:mm:ss  [scan] text", to the same log; never rotates it. */
 void writeScanBreadcrumb (const juce::String& text);
 

@@ -7,6 +7,8 @@
 #include "app/ThemeManager.h"
 #include "platform/HostedEditorWindows.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 struct ColumnLook
@@ -160,6 +162,20 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
     pluginEditor->addComponentListener (this);
     centred = false;
     userMovedEditor = false;
+    placement.naturalSize = {};
+    placement.preFitSize = {};
+    placement.restoredThisFit = false;
+
+    // A resizable editor comes back at the size the user last gave it
+    if (auto* e = dynamic_cast<juce::AudioProcessorEditor*> (pluginEditor.get()); e != nullptr && e->isResizable())
+        if (auto* record = getAppSettings().getSynthViewRecord (name, false).getDynamicObject())
+            if (const int w = record->getProperty ("w"), h = record->getProperty ("h"); w >= 1 && h >= 1)
+                placement.naturalSize = { w, h };
+
+    if (placement.naturalSize.isEmpty())
+        placement.naturalSize = pluginEditor->getLocalBounds();
+
+    placement.fitPending = true;
     setToolbarVisible (false);
     addAndMakeVisible (*pluginEditor);
     pluginEditor->addMouseListener (this, true);
@@ -348,32 +364,6 @@ void HostedPluginEditor::resized()
     place (basicColumn, x + c + gap, columnsTop, c, upper - gap);
     place (unknownColumn, x, columnsTop + upper, c, depth - upper);
     place (notCompatibleColumn, x + c + gap, columnsTop + upper, c, depth - upper);
-}
-
-void HostedPluginEditor::timerCallback()
-{
-    if (pluginEditor == nullptr || detached)
-        return;
-
-    if (needsNativeWindow (pluginName))
-        syncNativeEditor();
-    else if (isVisible())
-        positionDockedEditor();
-}
-
-void HostedPluginEditor::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
-{
-    if (&c == pluginEditor.get() && wasResized)
-    {
-        positionDockedEditor();
-        repaint();
-    }
-}
-
-void HostedPluginEditor::componentBeingDeleted (juce::Component& c)
-{
-    if (&c == pluginEditor.get())
-        pluginEditor.release(); // deleted by someone else: never delete it twice
 }
 
 //==============================================================================
@@ -611,74 +601,4 @@ juce::String HostedPluginEditor::getTooltip()
         default:
             return {};
     }
-}
-
-//==============================================================================
-void HostedPluginEditor::setEditorDetached (bool shouldDetach)
-{
-    if (shouldDetach == detached || (shouldDetach && pluginEditor == nullptr))
-        return;
-
-    if (shouldDetach)
-    {
-        // The editor moves into the window's content; the window never deletes it
-        detachNativeEditor();
-        removeChildComponent (pluginEditor.get());
-        contentHost = std::make_unique<FloatContentHost>();
-        const auto editorSize = pluginEditor->getBounds().withZeroOrigin();
-        contentHost->setContent (pluginEditor.get(), false);
-        pluginEditor->setTopLeftPosition (0, 0);
-        contentHost->setSize (editorSize.getWidth(), editorSize.getHeight());
-        contentHost->onClose = [this] { setEditorDetached (false); };
-
-        floatWindow =
-            std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
-        floatWindow->onCloseRequest = [this] { setEditorDetached (false); };
-        floatWindow->setContentNonOwned (contentHost.get(), true);
-        floatWindow->setContentComponentSize (editorSize.getWidth(), editorSize.getHeight());
-        pluginEditor->setSize (editorSize.getWidth(), editorSize.getHeight());
-        floatWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
-        floatWindow->centreWithSize (floatWindow->getWidth(), floatWindow->getHeight());
-        floatWindow->setVisible (true);
-        registerEditorWindow (*floatWindow);
-        detachedWindow = floatWindow.get();
-        detached = true;
-    }
-    else
-    {
-        closeFloatWindow();
-    }
-
-    getAppSettings().setBool ("synthOpensDetached", detached);
-
-    if (onDetachedChanged)
-        onDetachedChanged (detached);
-
-    repaint();
-}
-
-void HostedPluginEditor::closeFloatWindow()
-{
-    if (floatWindow == nullptr && ! detached)
-        return;
-
-    if (contentHost != nullptr)
-        contentHost->setContent (nullptr);
-
-    releaseEditorWindow();
-    floatWindow.reset();
-    contentHost.reset();
-    detachedWindow = nullptr;
-    floatWindowLowered = false;
-    detached = false;
-
-    if (pluginEditor != nullptr)
-    {
-        addAndMakeVisible (*pluginEditor);
-        positionDockedEditor();
-        registerEditorWindow (*this);
-        syncNativeEditor();
-    }
-
-    repaint();
 }
