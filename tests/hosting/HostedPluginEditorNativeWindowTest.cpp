@@ -296,3 +296,58 @@ TEST_F (NativeDocking, TheSettingKeepsEditorsAsChildren)
 
     getAppSettings().setInt ("pluginHostingMode", 0);
 }
+
+TEST_F (NativeDocking, NamedPluginsFloatAsNativeChildrenOfTheWindowBelowItsToolbar)
+{
+    view.setPluginEditor (std::make_unique<FixedEditor> (360, 240), "Kontakt 7");
+    ASSERT_TRUE (view.isNativeWindowMode());
+
+    view.setEditorDetached (true);
+    auto* window = view.getFloatWindow();
+    ASSERT_NE (window, nullptr);
+    settle ([&] { return inspect (editorWindow()).viewable; });
+
+    ASSERT_TRUE (view.isNativeWindowMode()) << "still a window of its own";
+    const auto w = inspect (editorWindow());
+    EXPECT_EQ (w.parent, hexId (window->getPeer()->getNativeHandle()));
+    EXPECT_EQ (w.relative, juce::Point<int> (1, getFloatToolbarHeight()));
+    EXPECT_TRUE (w.viewable);
+    EXPECT_EQ (view.getRegisteredWindow(), window->getPeer()->getNativeHandle());
+
+    view.setEditorDetached (false);
+    settle ([&] { return inspect (editorWindow()).parent == hexId (topWindow()); });
+    EXPECT_EQ (inspect (editorWindow()).parent, hexId (topWindow())) << "docked in the view's window again";
+    EXPECT_EQ (inspect (editorWindow()).relative, dockedPlace());
+}
+
+TEST_F (NativeDocking, AWheelTheViewGetsOverTheNativeEditorReachesTheEditorsWindow)
+{
+    struct WheelCounter : FixedEditor
+    {
+        using FixedEditor::FixedEditor;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override
+        {
+            turns.push_back (wheel.deltaY);
+        }
+        std::vector<float> turns;
+    };
+
+    auto owned = std::make_unique<WheelCounter> (360, 240);
+    auto& editor = *owned;
+    view.setPluginEditor (std::move (owned), "Test Synth");
+    ASSERT_TRUE (view.isNativeWindowMode());
+    settle ([&] { return inspect (editorWindow()).viewable; });
+
+    const auto over = view.getEditorArea().getCentre().toFloat();
+    const juce::MouseWheelDetails down { 0.0f, -2.0f * 50.0f / 256.0f, false, false, false };
+    view.mouseWheelMove (testsupport::mouseEventAt (view, over), down);
+    settle ([&] { return editor.turns.size() >= 2; });
+    ASSERT_EQ (editor.turns.size(), 2u) << "two clicks of the wheel";
+    EXPECT_LT (editor.turns[0], 0.0f);
+
+    // Away from the editor the view keeps its wheel
+    editor.turns.clear();
+    view.mouseWheelMove (testsupport::mouseEventAt (view, { 2.0f, 2.0f }), down);
+    settle();
+    EXPECT_TRUE (editor.turns.empty());
+}
