@@ -82,9 +82,10 @@ void writeHostBreadcrumb (const juce::String& text)
     const std::lock_guard<std::mutex> lock (breadcrumbMutex());
     static juce::File log;
 
-    if (log == juce::File())
+    // The first line into a log file rotates it (the app-data folder may move, as in tests)
+    if (const auto current = getBreadcrumbLogFile(); log != current)
     {
-        log = getBreadcrumbLogFile();
+        log = current;
         log.getParentDirectory().createDirectory();
 
         if (log.existsAsFile() && log.getSize() > maxBreadcrumbLogBytes)

@@ -10,7 +10,7 @@
 */
 
 /** Appends one timestamped line to "plugin_load_breadcrumbs.log" (any thread; lines never interleave). The
-    first call of the process rotates a log over 2 MiB.
+    process's first line into a log file rotates that file when it is over 2 MiB.
 */
 void writeHostBreadcrumb (const juce::String& text);
 

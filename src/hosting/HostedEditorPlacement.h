@@ -27,6 +27,9 @@ struct HostedEditorPlacement
     /** Float log lines this detach may still write. */
     int breadcrumbBudget = 0;
 
+    /** The embedded editor's own window had the keyboard focus at the last step. */
+    bool editorHadFocus = false;
+
     /** Where the floating window was when it last closed; empty before. */
     juce::Rectangle<int> savedWindowBounds;
 

@@ -1,5 +1,7 @@
 #include "HostedPluginEditor.h"
 
+#include "SynthBrowserRefresh.h"
+
 #include "HostedPluginEditorTitleBar.h"
 #include "PluginCatalog.h"
 #include "app/AppSettings.h"
@@ -97,6 +99,8 @@ HostedPluginEditor::~HostedPluginEditor()
     if (catalog != nullptr)
         catalog->setChangeCallback ({});
 
+    catalog = nullptr; // letting the editor go below refreshes no list and starts no scan
+
     for (auto* button : { &quickScanButton, &deepScanButton, &helpButton, &browseButton, &scanSettingsButton })
         button->setLookAndFeel (nullptr);
 
@@ -186,17 +190,17 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
 
 void HostedPluginEditor::registerEditorWindow (juce::Component& shownIn)
 {
-    releaseEditorWindow();
+    unregisterNativeEditorWindow();
 
     // The view's own window, or its top-level parent's; none while it is on no screen.
     if (auto* peer = shownIn.getPeer())
     {
         registeredWindow = peer->getNativeHandle();
-        platform::registerHostedEditorWindow (registeredWindow);
+        platform::registerNativeEditorWindow (registeredWindow);
     }
 }
 
-void HostedPluginEditor::releaseEditorWindow()
+void HostedPluginEditor::unregisterNativeEditorWindow()
 {
     if (registeredWindow == nullptr)
         return;
@@ -208,7 +212,7 @@ void HostedPluginEditor::releaseEditorWindow()
 void HostedPluginEditor::clearPluginEditor()
 {
     closeFloatWindow();
-    releaseEditorWindow();
+    unregisterNativeEditorWindow();
 
     if (pluginEditor != nullptr)
     {
@@ -223,6 +227,7 @@ void HostedPluginEditor::clearPluginEditor()
     draggingEditor = draggingGrip = false;
     hiddenByOwner = false;
     setToolbarVisible (placeholderKind == 0);
+    refreshBrowserAfterRelease (*this);
     repaint();
 }
 

@@ -94,7 +94,7 @@ public:
     bool hasPluginEditor() const noexcept { return pluginEditor != nullptr; }
 
     /** Takes the native window this view registered as showing a plug-in editor out of the process's set. */
-    void releaseEditorWindow();
+    void unregisterNativeEditorWindow();
     void* getRegisteredWindow() const noexcept { return registeredWindow; }
 
     /** Refills the four tier columns from the catalogue and the search text. */
@@ -190,7 +190,7 @@ public:
     juce::Component::SafePointer<juce::Component> detachedWindow;
 
     /** The detached window was put behind the editor's window (the pointer is over the editor). */
-    bool floatWindowLowered = false;
+    bool zOrderStepPending = false;
 
     bool isEditorDetached() const noexcept { return detachedWindow != nullptr; }
 
@@ -199,12 +199,12 @@ public:
     */
     void pinFloatWindowOnTop()
     {
-        if (detachedWindow == nullptr || ! floatWindowLowered
+        if (detachedWindow == nullptr || ! zOrderStepPending
             || juce::Component::getCurrentlyModalComponent() != nullptr)
             return;
 
         platform::makeWindowTopmost (*detachedWindow);
-        floatWindowLowered = false;
+        zOrderStepPending = false;
     }
 
     //==============================================================================

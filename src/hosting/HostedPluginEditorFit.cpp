@@ -4,9 +4,12 @@
 
 #include "HostedPluginEditor.h"
 
+#include "SynthBrowserRefresh.h"
+
 #include "HostLoadFiles.h"
 #include "app/AppSettings.h"
 #include "platform/HostedEditorWheel.h"
+#include "platform/NativeChildWindows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,8 +45,20 @@ void HostedPluginEditor::placementTick()
         runDockFit();
 
     if (docksAsNativeWindow (pluginName))
-        syncNativeEditor();
-    else if (isVisible())
+        return syncNativeEditor();
+
+    // An embedded plug-in window that just took the keyboard focus comes above its neighbours
+    const bool focused = platform::hasNativeChildFocus (*pluginEditor);
+
+    if (focused && ! placement.editorHadFocus)
+    {
+        pluginEditor->toFront (false);
+        platform::raiseNativeChildWindow (*pluginEditor);
+    }
+
+    placement.editorHadFocus = focused;
+
+    if (isVisible())
         positionDockedEditor();
 }
 
@@ -184,6 +199,7 @@ void HostedPluginEditor::componentBeingDeleted (juce::Component& c)
     nativeParent = nullptr;
     hiddenByOwner = false;
     setToolbarVisible (true);
+    refreshBrowserAfterRelease (*this);
     repaint();
 }
 
@@ -191,11 +207,16 @@ void HostedPluginEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::
 {
     // A wheel the view got over the editor's own window (the system gave it to the window with the focus) goes on
     // to that window; the editor's own events only pass by here, this view listens to them
-    if (nativeWindowMode && pluginEditor != nullptr && e.eventComponent == this && pluginEditor->getPeer() != nullptr
-        && pluginEditor->getScreenBounds().contains (e.getScreenPosition())
-        && platform::postMouseWheelToWindow (pluginEditor->getPeer()->getNativeHandle(), e.getScreenPosition(),
-                                             wheel.deltaY))
-        return;
+    if (nativeWindowMode && ! detached && pluginEditor != nullptr && e.eventComponent == this
+        && pluginEditor->getPeer() != nullptr)
+    {
+        // Where the editor's window sits in the card (not through the screen, where a window manager may lag)
+        const auto inEditor = e.getPosition() - getEditorArea().getPosition();
+
+        if (pluginEditor->getLocalBounds().contains (inEditor)
+            && platform::postMouseWheelToWindow (pluginEditor->getPeer()->getNativeHandle(), inEditor, wheel.deltaY))
+            return;
+    }
 
     juce::Component::mouseWheelMove (e, wheel);
 }

@@ -60,7 +60,7 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
 
         detachNativeEditor();
         removeChildComponent (pluginEditor.get());
-        releaseEditorWindow();
+        unregisterNativeEditorWindow();
         showFloatWindow();
         hostEditorInFloatWindow();
         setToolbarVisible (false);
@@ -167,7 +167,7 @@ void HostedPluginEditor::hostEditorInFloatWindow()
             nativeWindowMode = true;
             nativeParent = peer->getNativeHandle();
             registeredWindow = nativeParent;
-            platform::registerHostedEditorWindow (registeredWindow);
+            platform::registerNativeEditorWindow (registeredWindow);
         }
 
         return;
@@ -205,12 +205,12 @@ void HostedPluginEditor::releaseFloatWindow()
     if (contentHost != nullptr)
         contentHost->setContent (nullptr);
 
-    releaseEditorWindow();
+    unregisterNativeEditorWindow();
     contentHost.reset();
     floatWindow.reset();
     sizeRule.reset();
     detachedWindow = nullptr;
-    floatWindowLowered = false;
+    zOrderStepPending = false;
     placement.floatSettlePending = false;
 }
 

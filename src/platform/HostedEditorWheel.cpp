@@ -6,7 +6,7 @@
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
-bool postMouseWheelToWindow (void* nativeWindow, juce::Point<int> screenPosition, float deltaY)
+bool postMouseWheelToWindow (void* nativeWindow, juce::Point<int> positionInWindow, float deltaY)
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
 
@@ -23,14 +23,14 @@ bool postMouseWheelToWindow (void* nativeWindow, juce::Point<int> screenPosition
 
     double scale = 1.0;
 
-    if (auto* shown = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (screenPosition))
+    if (auto* shown = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         scale = shown->scale;
 
-    const auto physical = (screenPosition.toDouble() * scale).roundToInt();
-    int localX = 0, localY = 0;
+    const auto local = (positionInWindow.toDouble() * scale).roundToInt();
+    int rootX = 0, rootY = 0;
     ::Window child = 0;
 
-    if (x->xTranslateCoordinates (display, root, window, physical.x, physical.y, &localX, &localY, &child) == 0)
+    if (x->xTranslateCoordinates (display, window, root, local.x, local.y, &rootX, &rootY, &child) == 0)
         return false;
 
     for (int i = 0; i < clicks; ++i)
@@ -43,10 +43,10 @@ bool postMouseWheelToWindow (void* nativeWindow, juce::Point<int> screenPosition
             event.window = window;
             event.root = root;
             event.time = CurrentTime;
-            event.x = localX;
-            event.y = localY;
-            event.x_root = physical.x;
-            event.y_root = physical.y;
+            event.x = local.x;
+            event.y = local.y;
+            event.x_root = rootX;
+            event.y_root = rootY;
             event.button = deltaY > 0.0f ? 4u : 5u; // the wheel buttons
             event.same_screen = True;
             x->xSendEvent (display, window, True, down ? ButtonPressMask : ButtonReleaseMask, (XEvent*) &event);

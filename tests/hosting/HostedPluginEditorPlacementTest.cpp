@@ -6,6 +6,8 @@
 
 #include "app/AppSettings.h"
 #include "hosting/HostLoadFiles.h"
+#include "hosting/PluginCatalog.h"
+#include "pianoroll/FakeSynthPlugin.h"
 #include "support/GuiTestHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,32 +16,12 @@
 
 namespace
 {
-struct StubProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "Stub"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 /** A plug-in editor: resizable or not, optionally with a smallest size, optionally refusing every size but its
     own (it sets itself back whenever it is resized).
 */
 struct StubEditor : juce::AudioProcessorEditor
 {
-    StubEditor (StubProcessor& p, int w, int h, bool resizable, int minW = 0, bool refuses = false)
+    StubEditor (FakeSynth& p, int w, int h, bool resizable, int minW = 0, bool refuses = false)
         : juce::AudioProcessorEditor (p)
         , fixed (w, h)
         , refusing (refuses)
@@ -74,7 +56,7 @@ bool hasDisplay() { return ! juce::Desktop::getInstance().getDisplays().displays
 
 struct Placement : ::testing::Test
 {
-    StubProcessor processor;
+    FakeSynth processor;
     HostedPluginEditor view;
     juce::int64 clock = 1'000'000;
 
@@ -353,4 +335,26 @@ TEST (FloatSizeRule, ThePluginsOwnRuleDecidesTheEditorAndTheWindowAddsFrameAndTo
     }
 
     EXPECT_EQ (rule.logCount, 3);
+}
+
+TEST_F (Placement, LettingTheEditorGoFillsTheEmptyBrowserFromTheCatalogue)
+{
+    PluginCatalog catalog;
+    PluginListEntry entry;
+    entry.name = "Qz Listed";
+    entry.path = juce::File ("/nonexistent/Qz Listed.vst3");
+    entry.tier = PluginListEntry::unknown;
+    catalog.deliverEntries ({ entry });
+    view.setCatalog (&catalog);
+
+    struct Forget
+    {
+        HostedPluginEditor& view;
+        ~Forget() { view.setCatalog (nullptr); }
+    } forget { view };
+
+    ASSERT_TRUE (view.unknownColumn.list.entries.isEmpty());
+    adopt (300, 200, false); // adopting lets the (absent) editor before it go first
+    EXPECT_EQ (view.unknownColumn.list.entries.size(), 1);
+    EXPECT_FALSE (view.isQuickScanRunning()) << "the catalogue had entries: no scan";
 }
