@@ -179,15 +179,7 @@ void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
     detachedShellHost = std::make_unique<FloatContentHost>();
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
-    detachedShellHost->onTogglePin = [this]
-    {
-        auto& settings = getAppSettings();
-        const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-        settings.setBool ("detachedSynthOnTop", onTop);
-
-        if (detachedShellWindow != nullptr)
-            detachedShellWindow->setAlwaysOnTop (onTop);
-    };
+    detachedShellHost->onTogglePin = [this] { toggleFloatWindowPin (detachedShellWindow.get()); };
     detachedShellHost->onRefresh = [this] { builtInSynthShell.repaint(); };
     detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
     detachedShellWindow->onClose = detachedShellHost->onRedock;

@@ -7,6 +7,18 @@ int getFloatToolbarHeight() { return juce::roundToInt (32.0f * getAppSettings().
 
 int getFloatMinWidth() { return juce::roundToInt (220.0f * getAppSettings().getUiScale()); }
 
+bool toggleFloatWindowPin (juce::Component* floatingWindow)
+{
+    auto& settings = getAppSettings();
+    const bool onTop = ! settings.getBool ("detachedSynthOnTop");
+    settings.setBool ("detachedSynthOnTop", onTop);
+
+    if (floatingWindow != nullptr)
+        floatingWindow->setAlwaysOnTop (onTop);
+
+    return onTop;
+}
+
 void FloatEditorConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                                           const juce::Rectangle<int>& limits, bool isStretchingTop,
                                           bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)

@@ -8,6 +8,11 @@ int getFloatToolbarHeight();
 /** The narrowest a floating plug-in window may be, round (220 x UI scale). */
 int getFloatMinWidth();
 
+/** Flips the setting "detachedSynthOnTop" (saved) and keeps a floating window (when there is one) always on top
+    or not to match; answers the new state.
+*/
+bool toggleFloatWindowPin (juce::Component* floatingWindow);
+
 /**
     The size rule of a floating plug-in window: the window's own limits first, then the hosted editor's own size
     rule (when it has one) decides the editor's size, and the window becomes that size plus its frame and toolbar,

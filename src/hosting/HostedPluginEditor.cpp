@@ -468,13 +468,7 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
         }
         else if (pinBounds.contains (p))
         {
-            auto& settings = getAppSettings();
-            const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-            settings.setBool ("detachedSynthOnTop", onTop);
-
-            if (floatWindow != nullptr)
-                floatWindow->setAlwaysOnTop (onTop);
-
+            toggleFloatWindowPin (floatWindow.get());
             repaint();
         }
 

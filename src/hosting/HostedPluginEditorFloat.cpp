@@ -139,12 +139,7 @@ void HostedPluginEditor::hostEditorInFloatWindow()
 
     contentHost->onTogglePin = [this]
     {
-        auto& settings = getAppSettings();
-        const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-        settings.setBool ("detachedSynthOnTop", onTop);
-
-        if (floatWindow != nullptr)
-            floatWindow->setAlwaysOnTop (onTop);
+        toggleFloatWindowPin (floatWindow.get());
 
         if (contentHost != nullptr)
             contentHost->repaint();

@@ -358,3 +358,26 @@ TEST_F (Placement, LettingTheEditorGoFillsTheEmptyBrowserFromTheCatalogue)
     EXPECT_EQ (view.unknownColumn.list.entries.size(), 1);
     EXPECT_FALSE (view.isQuickScanRunning()) << "the catalogue had entries: no scan";
 }
+
+TEST_F (Placement, ThePinFlipsTheSettingAndTheFloatingWindowTogether)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display for the floating window";
+
+    getAppSettings().setBool ("detachedSynthOnTop", false, false);
+    adopt (400, 300, true);
+    view.setEditorDetached (true);
+    auto* window = view.getFloatWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_FALSE (window->isAlwaysOnTop());
+
+    for (const bool expected : { true, false })
+    {
+        EXPECT_EQ (toggleFloatWindowPin (window), expected);
+        EXPECT_EQ (getAppSettings().getBool ("detachedSynthOnTop"), expected);
+        EXPECT_EQ (window->isAlwaysOnTop(), expected);
+    }
+
+    EXPECT_TRUE (toggleFloatWindowPin (nullptr)) << "no window: only the setting";
+    getAppSettings().setBool ("detachedSynthOnTop", false, false);
+}
