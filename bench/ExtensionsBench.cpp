@@ -1,8 +1,15 @@
-// Extension runtime: a new engine loading a 100 KB script (target <= 30 ms), and one tool call with 200 notes in
-// its context that changes all 200 (arguments and result through JSON, the call and the collection after it;
-// the roll's apply joins this measure once results are applied to notes; target for the whole preview <= 8 ms).
+// Extension runtime: a new engine loading a 100 KB script (target <= 30 ms); one tool call with 200 notes in its
+// context that changes all 200 (arguments and result through JSON, the call and the collection after it); and the
+// whole preview of such a tool in the roll: its context built, the call, the result checked and applied to the
+// notes (target <= 8 ms, half a 60 Hz frame).
 
+#include "extensions/ExtensionFiles.h"
 #include "extensions/ExtensionHost.h"
+#include "extensions/ExtensionLibrary.h"
+#include "extensions/ExtensionPanel.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollExtensionState.h"
+#include "pianoroll/RollToolWindows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,3 +91,60 @@ static void BM_ExtensionToolCall200Notes (benchmark::State& state)
         benchmark::DoNotOptimize (host.callTool ("t", toolState, context, error));
 }
 BENCHMARK (BM_ExtensionToolCall200Notes)->Unit (benchmark::kMillisecond);
+
+static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
+{
+    // The tool installed and approved in the benchmark's own home, as the review leaves it
+    const auto folder = extensions::getExtensionsFolder().getChildFile ("bench-shift");
+    folder.createDirectory();
+    folder.getChildFile ("manifest.json").replaceWithText ("{\"id\":\"bench-shift\",\"name\":\"Shift\"}");
+    folder.getChildFile ("main.js").replaceWithText (
+        "vlm.tool({id:'t', title:'Shift', controls:[{type:'slider', id:'shift', min:0, max:12, "
+        "step:1}], preview: function(state, ctx){ return {update: ctx.notes.map("
+        "function(n){ return {id: n.id, pitch: n.pitch + state.shift}; })}; }});");
+    {
+        ExtensionLibrary library;
+        library.scan ({});
+
+        for (const auto& item : std::vector<PendingExtension> (library.pending))
+            library.approve (item);
+    }
+
+    NoteSequence store;
+    PianoRollEditor roll (store);
+    roll.setSize (1046, 588);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        NoteData note;
+        note.pitch = 48 + i % 36;
+        note.start = i * 0.25;
+        note.length = 0.25;
+        store.addNote (note);
+    }
+
+    roll.syncNotesFromStore();
+    roll.loadExtensions (true);
+    roll.runExtensionEntry (0, 0, {}, {});
+    auto* panel = roll.getToolWindows().extensionPanel.get();
+
+    if (panel == nullptr)
+    {
+        state.SkipWithError ("the tool did not open");
+        return;
+    }
+
+    int shift = 0;
+
+    for (auto _ : state)
+    {
+        shift = shift == 12 ? 1 : shift + 1;
+        benchmark::DoNotOptimize (panel->setControlValue ("shift", shift));
+    }
+
+    // The closed panel goes on the message loop, while the display is still open
+    closeToolPanel (roll, false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    folder.deleteRecursively();
+}
+BENCHMARK (BM_ExtensionToolPreview200NotesInTheRoll)->Unit (benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The rack page with a rack of 8 layers x 14 copies and 32 graph nodes: building its cards and links from a
-// snapshot, an idle poll (a snapshot equal to the one shown), and a full paint at 1400 x 850.
+// snapshot, an idle poll (a snapshot equal to the one shown), a full paint at 1400 x 850, and one frame of the
+// flow animation while every card plays (the flow step and the paint of the wire areas it repaints).
 // Goals: cards and links at most 4 ms (a quarter of a 16.7 ms frame), an idle poll at most 0.2 ms, a full paint
-// at most 8 ms.
+// at most 8 ms, a flow frame at most 2 ms.
 
 #include "../tests/rack/LoomworkPageSamples.h"
 #include "rack/LoomworkPage.h"
@@ -15,6 +16,23 @@ struct FixedHost final : LoomworkPageHost
 {
     LoomworkPageTypes::Snapshot rack = makeSampleRack (8, 14, 32);
     LoomworkPageTypes::Snapshot getSnapshot() override { return rack; }
+};
+
+/** The page at 1400 x 850 showing the sample rack. */
+struct ShownPage
+{
+    FixedHost host;
+    LoomworkPage page;
+
+    explicit ShownPage (bool withMonitors = true)
+    {
+        if (! withMonitors)
+            host.rack.monitors.clear(); // with a monitor every tick refreshes the cards, by design
+
+        page.setSize (1400, 850);
+        page.setHost (&host);
+        page.pollSnapshot();
+    }
 };
 
 void RackPageCardsFromSnapshot (benchmark::State& state)
@@ -35,32 +53,58 @@ BENCHMARK (RackPageCardsFromSnapshot)->Unit (benchmark::kMillisecond);
 
 void RackPageIdlePoll (benchmark::State& state)
 {
-    FixedHost host;
-    host.rack.monitors.clear(); // with a monitor every tick refreshes the cards, by design
-    LoomworkPage page;
-    page.setSize (1400, 850);
-    page.setHost (&host);
-    page.pollSnapshot();
+    ShownPage shown (false);
 
     for (auto _ : state)
-        page.pollSnapshot();
+        shown.page.pollSnapshot();
 }
 BENCHMARK (RackPageIdlePoll)->Unit (benchmark::kMillisecond);
 
 void RackPageFullPaint (benchmark::State& state)
 {
-    FixedHost host;
-    LoomworkPage page;
-    page.setSize (1400, 850);
-    page.setHost (&host);
-    page.pollSnapshot();
+    ShownPage shown;
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        page.paintEntireComponent (g, false);
+        shown.page.paintEntireComponent (g, false);
     }
 }
 BENCHMARK (RackPageFullPaint)->Unit (benchmark::kMillisecond);
+
+void RackPageFlowFrame (benchmark::State& state)
+{
+    ShownPage shown;
+    auto& canvas = shown.page.getCanvas();
+    double now = 1000.0;
+    canvas.nowMs = [&now] { return now; };
+    juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+    int frames = 0;
+
+    for (auto _ : state)
+    {
+        now += 33.0;
+
+        // The page reports levels and notes every 50 ms; here every card plays all the time
+        if (frames++ % 2 == 0)
+            for (const auto& card : canvas.getCards())
+            {
+                canvas.setCardLevels (card.id, { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f });
+                canvas.setCardActivity (card.id, 0.8f, true, 64);
+            }
+
+        auto areas = canvas.flowTick();
+        areas.consolidate(); // as the window's repaint does
+        juce::Graphics g (image);
+        g.reduceClipRegion (areas);
+        canvas.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (areas.getNumRectangles());
+        state.counters["areas"] = (double) areas.getNumRectangles();
+    }
+
+    state.counters["wires"] = (double) canvas.getLinks().size();
+    state.counters["cards"] = (double) canvas.getCards().size();
+}
+BENCHMARK (RackPageFlowFrame)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -76,7 +76,7 @@ void LoomworkPageBridge::installWindowHooks()
 void LoomworkPageBridge::askLayerConnections (int layer)
 {
     const auto name = layer == 0 ? editor.getProcessor().getSynthHost().getPluginName()
-                                 : (actions.isLayerInUse (layer) ? actions.getLayerSynthName (layer) : juce::String());
+                                 : (actions.isLayerActive (layer) ? actions.getLayerSynthName (layer) : juce::String());
     auto dialog = std::make_unique<ConfirmDialog> (
         "Connect " + name + "?",
         "Auto-connect wires Velmora's notes and expression into it and its audio to Main - it plays every note at "

@@ -8,7 +8,7 @@
 void LoomworkPageBridge::runRackStep()
 {
     auto& processor = editor.getProcessor();
-    const bool drives = processor.getRackDocument().on.load();
+    const bool drives = processor.getRackDocument().rackDrivesSound.load();
 
     // The page switch names "Loomwork" while the rack drives the sound.
     editor.setSoundName (editor.getSoundName());
@@ -47,7 +47,7 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
 void LoomworkPageBridge::showPageOrSynthView()
 {
     auto& hosted = editor.hostedPluginEditor;
-    const bool drives = editor.getProcessor().getRackDocument().on.load();
+    const bool drives = editor.getProcessor().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
     {

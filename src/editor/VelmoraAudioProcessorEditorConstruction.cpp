@@ -90,6 +90,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     timeSigDen = settings.timeSigDen.load();
     timeSnapping = getAppSettings().getBool ("timeSnapping");
     pitchSnapping = getAppSettings().getBool ("pitchSnapping");
+    processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
     voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.voiceTracker);

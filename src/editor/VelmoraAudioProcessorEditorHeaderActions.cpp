@@ -106,8 +106,8 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
         auto& recorder = processor.getMidiRecorder();
-        recorder.setArmed (! recorder.isArmed());
-        recordButton.armed = recorder.isArmed();
+        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
+        recordButton.armed = recorder.isCaptureNotesOn();
         recordButton.repaint();
     };
     followButton.onRightClick = [this] { showFollowMenu(); };
@@ -399,7 +399,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildRecordMenu()
 {
     using namespace recordmenu;
     juce::PopupMenu menu;
-    menu.addItem (notes, processor.getMidiRecorder().isArmed() ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
+    menu.addItem (notes, processor.getMidiRecorder().isCaptureNotesOn() ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
                                                                : juce::String ("Notes"));
     menu.addSeparator();
     // The roll's Recording Settings panel and the capture of controller moves open here once they exist
@@ -434,8 +434,8 @@ void VelmoraAudioProcessorEditor::handleRecordMenuResult (int result)
     if (result == recordmenu::notes)
     {
         auto& recorder = processor.getMidiRecorder();
-        recorder.setArmed (! recorder.isArmed());
-        recordButton.armed = recorder.isArmed();
+        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
+        recordButton.armed = recorder.isCaptureNotesOn();
         recordButton.repaint();
     }
 

@@ -136,7 +136,7 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
 
 juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
 {
-    if (processor.getRackDocument().on.load())
+    if (processor.getRackDocument().rackDrivesSound.load())
         return "Loomwork";
 
     auto& host = processor.getSynthHost();
@@ -179,16 +179,16 @@ void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
     detachedShellHost = std::make_unique<FloatContentHost>();
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
-    detachedShellHost->onTogglePin = [this] { toggleFloatWindowPin (detachedShellWindow.get()); };
-    detachedShellHost->onRefresh = [this] { builtInSynthShell.repaint(); };
+    detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
+    detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
     detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
     detachedShellWindow->onClose = detachedShellHost->onRedock;
 
-    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()));
+    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()), true);
     detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
     detachedShellWindow->setContentScale (contentScale);
     detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
-                                         juce::roundToInt (840.0f * contentScale));
+                                         juce::roundToInt ((840.0f + 32.0f) * contentScale));
     detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
     detachedShellWindow->setVisible (true);
     builtInSynthShell.setFloating (true);

@@ -316,7 +316,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 
     // The Record button mirrors the arm and pulses while recording runs.
     const auto& recorder = processor.getMidiRecorder();
-    recordButton.followRecorder (recorder.isArmed(), recorder.isRecording(), recordButton.isHovered());
+    recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(), recordButton.isHovered());
 
     if (pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {

@@ -17,6 +17,13 @@ constexpr juce::int64 maxLogBytes = 1048576;
 
 juce::File getExtensionsFolder() { return getUserDocumentsFolder().getChildFile ("Extensions"); }
 
+bool hasExtensionFolders()
+{
+    const auto root = getExtensionsFolder();
+    return root.isDirectory()
+           && ! root.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no).isEmpty();
+}
+
 juce::File getExtensionDataFolder() { return getAppDataFolder().getChildFile ("Extensions"); }
 
 juce::File getTrustFile() { return getExtensionDataFolder().getChildFile ("trust.json"); }

@@ -8,6 +8,9 @@ namespace extensions
 /** Documents folder / "Extensions": the installed packages. Not created. */
 juce::File getExtensionsFolder();
 
+/** True when the Extensions folder holds at least one folder (an installed package, loaded or not). */
+bool hasExtensionFolders();
+
 /** App-data folder / "Extensions": trust, library settings, stores, the installer's folders. Not created. */
 juce::File getExtensionDataFolder();
 

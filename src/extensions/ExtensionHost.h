@@ -12,6 +12,20 @@
 struct JSRuntime;
 struct JSContext;
 
+/** A value handed to scripts as JSON written once: a tool's previews all take the same context, and writing it
+    afresh for every call would cost more than the call. Held in a var, a script gets it as it gets the value.
+*/
+class ScriptJsonText : public juce::ReferenceCountedObject
+{
+public:
+    explicit ScriptJsonText (const juce::var& value)
+        : json (juce::JSON::toString (value, true))
+    {
+    }
+
+    const juce::String json;
+};
+
 /** The host services through which one extension's script API reaches the roll and the processor. Any member
     may be empty; the roll fills the table for every loaded extension and each extension keeps its own copy.
 */

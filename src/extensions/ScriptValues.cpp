@@ -42,7 +42,8 @@ JSValue toScriptValue (JSContext* context, const juce::var& value)
     if (value.isVoid() || value.isUndefined())
         return JS_UNDEFINED;
 
-    const auto json = juce::JSON::toString (value, true);
+    const auto* written = dynamic_cast<const ScriptJsonText*> (value.getObject());
+    const auto json = written != nullptr ? written->json : juce::JSON::toString (value, true);
     const auto utf8 = json.toUTF8();
     return JS_ParseJSON (context, utf8.getAddress(), strlen (utf8.getAddress()), "<vlm>");
 }

@@ -17,7 +17,9 @@ struct ExtensionHost::Engine::FunctionTable
     void clear (JSContext* context);
 };
 
-/** A var as a script value: undefined for void, else its JSON parsed by the engine (source "<vlm>"). */
+/** A var as a script value: undefined for void, else its JSON (a ScriptJsonText's own) parsed by the engine
+    (source "<vlm>").
+*/
 JSValue toScriptValue (JSContext* context, const juce::var& value);
 
 /** A script value as a var through JSON: void for undefined, unrepresentable values and JSON past 16 MiB. */

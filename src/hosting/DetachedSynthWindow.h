@@ -2,55 +2,41 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cmath>
 #include <functional>
 
 /**
-    A desktop window for a detached instrument or plug-in view. It does not own its content; closing it
-    runs onClose, and its owner decides what happens.
+    A desktop window for a floating instrument panel or plug-in editor: titled with the name followed by
+    " - Velmora", with minimise and close buttons on a drawn title bar, a border resizer, on top of other windows
+    while "detachedSynthOnTop" is set, and never taking the keyboard focus. It does not own its content; closing
+    it runs onClose and its owner decides what happens. Its title-bar buttons work on the first click even while
+    another window is the active one.
 */
 class DetachedSynthWindow : public juce::DocumentWindow
 {
 public:
-    explicit DetachedSynthWindow (const juce::String& title)
-        : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::closeButton)
-    {
-        setUsingNativeTitleBar (true);
-        setResizable (true, false);
-    }
+    explicit DetachedSynthWindow (const juce::String& title);
+    ~DetachedSynthWindow() override;
 
-    void closeButtonPressed() override
-    {
-        if (onClose)
-            onClose();
-    }
+    void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
+    void lookAndFeelChanged() override;
 
     /** Draws the content at a scale (its owner's UI scale) as a transform on the content; the content is laid
         out in logical units and fills the window.
     */
-    void setContentScale (float newScale)
-    {
-        contentScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
-        resized();
-    }
-
+    void setContentScale (float newScale);
     float getContentScale() const noexcept { return contentScale; }
 
-    void resized() override
-    {
-        juce::DocumentWindow::resized();
-
-        if (auto* content = getContentComponent())
-        {
-            const auto area = content->getBounds().toFloat();
-            content->setTransform (juce::AffineTransform::scale (contentScale));
-            content->setBounds ((area / contentScale).toNearestInt());
-        }
-    }
+    void resized() override;
 
     std::function<void()> onClose;
 
+    /** Flips "detachedSynthOnTop" and puts a floating window (if any) on top or back among the others. */
+    static void togglePinned (DetachedSynthWindow* window);
+
 private:
+    void enableTitleBarButtons();
+
     float contentScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetachedSynthWindow)

@@ -1,64 +1,78 @@
 #pragma once
 
-#include "FloatEditorConstrainer.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
+/** The floating window's toolbar height: 32 x the UI scale, in pixels. */
+int getFloatToolbarHeight();
+
+/** The narrowest a floating plug-in window may be: 220 x the UI scale, in pixels. */
+int getFloatMinWidth();
+
 /**
-    The content of a detached instrument window: holds one panel and lays it out under the window's
-    title bar. This frame only keeps its callbacks and fills itself with the panel.
+    The content of a floating instrument window: a thin toolbar (RE-DOCK, PINNED/AUTO, SPACE, RECIPES and a hint
+    line) over one editor or panel, which it never owns. Only the toolbar band takes the mouse; its callbacks
+    are the creator's. A UI scale change (watched every 250 ms) grows the window by the toolbar's change.
+
+    The toolbar is drawn at the UI scale divided by any scale the host itself is drawn at (a window that scales
+    its content already), so it keeps its size on screen either way.
 */
-class FloatContentHost : public juce::Component
+class FloatContentHost
+    : public juce::Component
+    , private juce::Timer
 {
 public:
-    FloatContentHost() = default;
-
-    /** Takes `panel` as its one child (nullptr lets it go). With `fillContent` the panel fills the host; without,
-        it keeps its own size (a plug-in's editor decides its size itself).
-    */
-    void setContent (juce::Component* panel, bool fillContent = true)
+    /** Toolbar pills, in hit-test order. */
+    enum class Pill
     {
-        fill = fillContent;
+        redock,
+        pin,
+        space,
+        recipes
+    };
 
-        if (content != nullptr)
-            removeChildComponent (content.getComponent());
+    FloatContentHost();
+    ~FloatContentHost() override;
 
-        content = panel;
+    std::function<void()> onRedock, onTogglePin, onSpaceLockChanged;
 
-        if (panel != nullptr)
-        {
-            addAndMakeVisible (panel);
-            resized();
-        }
-    }
-
-    juce::Component* getContent() const noexcept { return content.getComponent(); }
-
-    /** Below the toolbar band (`getFloatToolbarHeight` high): filled, or at its own size centred (never at a
-        negative offset).
-    */
-    void resized() override
-    {
-        if (content == nullptr)
-            return;
-
-        const int bar = getFloatToolbarHeight(), areaHeight = juce::jmax (0, getHeight() - bar);
-
-        if (fill)
-            content->setBounds (0, bar, getWidth(), areaHeight);
-        else
-            content->setTopLeftPosition (juce::jmax (0, (getWidth() - content->getWidth()) / 2),
-                                         bar + juce::jmax (0, (areaHeight - content->getHeight()) / 2));
-    }
-
-    std::function<void()> onTogglePin, onRefresh, onRedock, onSpaceLockChanged;
+    /** Runs with the RECIPES pill's screen bounds; the pill exists only while this is set. */
     std::function<void (juce::Rectangle<int> screenBounds)> onRecipes;
 
+    /** Shows `panel` below the toolbar (nullptr only clears). With `fill` it is stretched over the area below
+        the toolbar; without it keeps its own size, centred.
+    */
+    void setContent (juce::Component* panel, bool fill = false);
+    juce::Component* getContent() const noexcept { return content.getComponent(); }
+
+    /** The toolbar's height and the scale of its sizes, in this host's own units. */
+    float toolbarHeight() const;
+    float toolbarScale() const;
+
+    /** A pill's bounds of the last paint (empty while not shown). */
+    juce::Rectangle<float> getPillBounds (Pill pill) const noexcept { return pills[(size_t) pill]; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** The UI-scale watch (the timer's work). */
+    void checkUiScale();
+
 private:
+    void timerCallback() override { checkUiScale(); }
+    void drawPill (juce::Graphics&, Pill, const juce::String& label, bool lit);
+
     juce::Component::SafePointer<juce::Component> content;
-    bool fill = true;
+    bool fillContent = false;
+    int lastScalePercent = 100;
+    std::array<juce::Rectangle<float>, 4> pills;
+    std::array<bool, 4> hovered {}, pressed {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatContentHost)
 };

@@ -1,23 +1,7 @@
 #include "FloatEditorConstrainer.h"
 
+#include "FloatContentHost.h"
 #include "HostLoadFiles.h"
-#include "app/AppSettings.h"
-
-int getFloatToolbarHeight() { return juce::roundToInt (32.0f * getAppSettings().getUiScale()); }
-
-int getFloatMinWidth() { return juce::roundToInt (220.0f * getAppSettings().getUiScale()); }
-
-bool toggleFloatWindowPin (juce::Component* floatingWindow)
-{
-    auto& settings = getAppSettings();
-    const bool onTop = ! settings.getBool ("detachedSynthOnTop");
-    settings.setBool ("detachedSynthOnTop", onTop);
-
-    if (floatingWindow != nullptr)
-        floatingWindow->setAlwaysOnTop (onTop);
-
-    return onTop;
-}
 
 void FloatEditorConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                                           const juce::Rectangle<int>& limits, bool isStretchingTop,
@@ -29,25 +13,27 @@ void FloatEditorConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
     if (pluginConstrainer == nullptr)
         return;
 
-    // The editor's rectangles where the editor sits in each window: a rule that keeps the right or bottom edge
-    // while the left or top one is dragged needs the real edges (at a shared origin the old right edge is wrong)
-    const int bar = getFloatToolbarHeight(), v = frameBorder.getTopAndBottom() + bar, h = frameBorder.getLeftAndRight();
-    const auto editorSized = [this, bar, v, h] (const juce::Rectangle<int>& r)
+    const int v = frameBorder.getTopAndBottom() + getFloatToolbarHeight();
+    const int h = frameBorder.getLeftAndRight();
+    // The editor's rectangles keep their place inside the window, so that a rule that holds an edge (a left or
+    // top drag keeps the right or bottom edge) sees the same edge in both
+    const auto editorOf = [this, v, h] (const juce::Rectangle<int>& r)
     {
-        return juce::Rectangle<int> (r.getX() + frameBorder.getLeft(), r.getY() + frameBorder.getTop() + bar,
+        return juce::Rectangle<int> (r.getX() + frameBorder.getLeft(), r.getY() + v - frameBorder.getBottom(),
                                      juce::jmax (1, r.getWidth() - h), juce::jmax (1, r.getHeight() - v));
     };
 
-    auto editor = editorSized (bounds);
-    pluginConstrainer->checkBounds (editor, editorSized (previousBounds), limits, isStretchingTop, isStretchingLeft,
+    auto editor = editorOf (bounds);
+    pluginConstrainer->checkBounds (editor, editorOf (previousBounds), limits, isStretchingTop, isStretchingLeft,
                                     isStretchingBottom, isStretchingRight);
 
-    const int newWidth = h + juce::jmax (1, editor.getWidth()), newHeight = v + juce::jmax (1, editor.getHeight());
+    const int newWidth = h + juce::jmax (1, editor.getWidth());
+    const int newHeight = v + juce::jmax (1, editor.getHeight());
 
     if (newWidth == bounds.getWidth() && newHeight == bounds.getHeight())
         return;
 
-    auto x = bounds.getX(), y = bounds.getY();
+    int x = bounds.getX(), y = bounds.getY();
 
     if (isStretchingLeft)
         x += bounds.getWidth() - newWidth;
@@ -58,9 +44,9 @@ void FloatEditorConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
     if (logCount < 3)
     {
         ++logCount;
-        appendHostBreadcrumb ("float constrainer: window " + juce::String (bounds.getWidth()) + "x"
-                              + juce::String (bounds.getHeight()) + " -> " + juce::String (newWidth) + "x"
-                              + juce::String (newHeight) + " (plugin size rule, toolbar " + juce::String (v) + ")");
+        writeHostBreadcrumb ("float constrainer: window " + juce::String (bounds.getWidth()) + "x"
+                             + juce::String (bounds.getHeight()) + " -> " + juce::String (newWidth) + "x"
+                             + juce::String (newHeight) + " (plugin size rule, toolbar " + juce::String (v) + ")");
     }
 
     bounds = { x, y, newWidth, newHeight };

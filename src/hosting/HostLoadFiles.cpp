@@ -18,16 +18,42 @@ std::mutex& breadcrumbMutex()
     return mutex;
 }
 
-struct LiveTokens
+/** A process-wide set of names, guarded by its own mutex. */
+struct NameSet
 {
+    void add (const juce::String& name)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        names.insert (name);
+    }
+
+    void remove (const juce::String& name)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        names.erase (name);
+    }
+
+    bool contains (const juce::String& name)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return name.isNotEmpty() && names.count (name) > 0;
+    }
+
+private:
     std::mutex mutex;
-    std::set<juce::String> tokens;
+    std::set<juce::String> names;
 };
 
-LiveTokens& liveTokens()
+NameSet& liveTokens()
 {
-    static auto* tokens = new LiveTokens(); // lives until the process ends
+    static auto* tokens = new NameSet(); // lives until the process ends
     return *tokens;
+}
+
+NameSet& hostedPaths()
+{
+    static auto* paths = new NameSet(); // lives until the process ends
+    return *paths;
 }
 
 juce::String withCrLf (const juce::String& text) { return text.replace ("\r\n", "\n").replace ("\n", "\r\n"); }
@@ -209,28 +235,21 @@ void saveCachedDescription (const juce::String& path, const juce::PluginDescript
     writeWithRetries (file, xml->toString());
 }
 
-void registerLoadToken (const juce::String& token)
+void registerLoadToken (const juce::String& token) { liveTokens().add (token); }
+
+bool isLiveLoadToken (const juce::String& token) { return liveTokens().contains (token); }
+
+void rememberHostedPluginPath (const juce::String& path)
 {
-    auto& live = liveTokens();
-    const std::lock_guard<std::mutex> lock (live.mutex);
-    live.tokens.insert (token);
+    if (path.isNotEmpty())
+        hostedPaths().add (path);
 }
 
-bool isLiveLoadToken (const juce::String& token)
-{
-    auto& live = liveTokens();
-    const std::lock_guard<std::mutex> lock (live.mutex);
-    return token.isNotEmpty() && live.tokens.count (token) > 0;
-}
+bool wasHostedInThisProcess (const juce::String& path) { return hostedPaths().contains (path); }
 
 void clearDeadmanFile (const juce::String& token)
 {
-    {
-        auto& live = liveTokens();
-        const std::lock_guard<std::mutex> lock (live.mutex);
-        live.tokens.erase (token);
-    }
-
+    liveTokens().remove (token);
     const auto lines = readDeadmanLines();
 
     if (lines.size() > 3 && lines[3] == token)

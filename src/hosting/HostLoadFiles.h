@@ -47,6 +47,10 @@ void saveCachedDescription (const juce::String& path, const juce::PluginDescript
 void registerLoadToken (const juce::String& token);
 bool isLiveLoadToken (const juce::String& token);
 
+/** The process-wide set of plug-in paths some host of this process has loaded (a live instance's synth). */
+void rememberHostedPluginPath (const juce::String& path);
+bool wasHostedInThisProcess (const juce::String& path);
+
 /** Forgets the token and deletes the dead-man file when it is still this token's. */
 void clearDeadmanFile (const juce::String& token);
 void writeDeadmanFile (const juce::PluginDescription& description, const juce::String& token);

@@ -468,7 +468,7 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
         }
         else if (pinBounds.contains (p))
         {
-            toggleFloatWindowPin (floatWindow.get());
+            DetachedSynthWindow::togglePinned (floatWindow.get());
             repaint();
         }
 
@@ -600,4 +600,29 @@ juce::String HostedPluginEditor::getTooltip()
         default:
             return {};
     }
+}
+
+void HostedPluginEditor::wireFloatToolbar()
+{
+    // Re-docking deletes the host and its window; the host touches nothing after the call
+    contentHost->onRedock = [this] { setEditorDetached (false); };
+    contentHost->onTogglePin = [this]
+    {
+        DetachedSynthWindow::togglePinned (floatWindow.get());
+        repaint();
+    };
+    contentHost->onSpaceLockChanged = [this]
+    {
+        if (onSpaceLockChanged)
+            onSpaceLockChanged();
+
+        repaintCard();
+    };
+
+    if (onRecipes)
+        contentHost->onRecipes = [this] (juce::Rectangle<int> screenBounds)
+        {
+            if (onRecipes)
+                onRecipes (screenBounds);
+        };
 }

@@ -255,6 +255,7 @@ private:
     void componentBeingDeleted (juce::Component&) override;
 
     void applySearchBoxColours();
+    void wireFloatToolbar();
     void wireSynthList (TierPanel&);
     void pickListedPlugin (const juce::String& path);
     void clampEditorOffset();

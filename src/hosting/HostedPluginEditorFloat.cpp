@@ -64,6 +64,13 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         showFloatWindow();
         hostEditorInFloatWindow();
         setToolbarVisible (false);
+
+        // The window hugs its editor at once, and again at the next step, once its frame is final
+        if (placement.floatSettlePending)
+        {
+            settleFloatWindow();
+            placement.floatSettlePending = floatWindow != nullptr;
+        }
     }
     else
     {
@@ -91,6 +98,11 @@ void HostedPluginEditor::showFloatWindow()
     floatWindow = std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
     floatWindow->onClose = [this] { setEditorDetached (false); };
 
+    // A resizable editor fills the area below the toolbar: the window's own frame comes around it
+    const auto frame = floatWindow->getContentComponentBorder();
+    const int framedW = windowW + (r ? frame.getLeftAndRight() : 0),
+              framedH = windowH + (r ? frame.getTopAndBottom() : 0);
+
     // Where it was last time, on the display that holds it; else centred on the view's display
     const auto saved = placement.savedWindowBounds;
     const bool useSaved = saved.getWidth() > 0 && saved.getHeight() > 0;
@@ -100,7 +112,7 @@ void HostedPluginEditor::showFloatWindow()
         if (auto* d = displayHolding (saved.getCentre()))
             area = d->userArea;
 
-    juce::Rectangle<int> bounds (juce::jmin (windowW, area.getWidth()), juce::jmin (windowH, area.getHeight()));
+    juce::Rectangle<int> bounds (juce::jmin (framedW, area.getWidth()), juce::jmin (framedH, area.getHeight()));
     bounds = useSaved ? bounds.withPosition (saved.getPosition()) : bounds.withCentre (area.getCentre());
     floatWindow->setBounds (bounds.constrainedWithin (area));
     floatWindow->setAlwaysOnTop (settings.getBool ("detachedSynthOnTop"));
@@ -123,30 +135,7 @@ void HostedPluginEditor::hostEditorInFloatWindow()
     const int minW = juce::jmax (300, m), minH = t + 200;
 
     contentHost = std::make_unique<FloatContentHost>();
-    contentHost->onRedock = [this] { setEditorDetached (false); };
-    contentHost->onSpaceLockChanged = [this]
-    {
-        if (onSpaceLockChanged)
-            onSpaceLockChanged();
-    };
-
-    if (onRecipes)
-        contentHost->onRecipes = [this] (juce::Rectangle<int> area)
-        {
-            if (onRecipes)
-                onRecipes (area);
-        };
-
-    contentHost->onTogglePin = [this]
-    {
-        toggleFloatWindowPin (floatWindow.get());
-
-        if (contentHost != nullptr)
-            contentHost->repaint();
-
-        repaint();
-    };
-
+    wireFloatToolbar();
     floatWindow->setContentNonOwned (contentHost.get(), false);
 
     if (needsNativeWindow (pluginName))

@@ -89,6 +89,10 @@ public:
     //==================================================================================================
     std::unique_ptr<juce::XmlElement> saveState() const;
     void restoreState (const juce::XmlElement& element);
+
+    /** The next restoreState takes its element from another instance of this process (an instance link):
+        a plug-in some host here has loaded may then come back from outside the plug-in folders too. */
+    void markLoadFromLink() noexcept { loadFromLink = true; }
     bool setPluginState (const void* data, int size);
 
     /** Folders a saved document's plug-in may be restored from, besides the standard scan folders (the
@@ -187,6 +191,7 @@ private:
     bool isVitalLoaded() const;
 
     AuxOutputs* auxOutputs = nullptr;
+    bool loadFromLink = false; ///< consumed by the next restoreState
     juce::String loadToken;
     juce::String lastCreationError; ///< the rack factory's last failed creation (message thread)
     std::shared_ptr<std::atomic<bool>> alive;

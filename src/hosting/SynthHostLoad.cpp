@@ -382,6 +382,7 @@ bool SynthHost::insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> ins
 
     loadedDescription = description;
     loadedFilePath = description.fileOrIdentifier;
+    rememberHostedPluginPath (loadedFilePath);
 
     writeHostBreadcrumb ("  [5] Connecting MIDI + audio...");
     const auto midi = Graph::midiChannelIndex;

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -189,6 +190,8 @@ bool SynthHost::isTrustedRestorePath (const juce::String& path) const
 
 void SynthHost::restoreState (const juce::XmlElement& element)
 {
+    const bool fromLink = std::exchange (loadFromLink, false);
+
     if (element.getTagName() != "HostedPlugin")
         return;
 
@@ -243,7 +246,11 @@ void SynthHost::restoreState (const juce::XmlElement& element)
         missingPlugin = std::make_unique<juce::XmlElement> (element);
     };
 
-    if (! isTrustedRestorePath (description.fileOrIdentifier))
+    // A link hands over what a live instance here plays; a document's plug-in must sit where plug-ins belong.
+    const bool trusted = isTrustedRestorePath (description.fileOrIdentifier)
+                         || (fromLink && wasHostedInThisProcess (description.fileOrIdentifier));
+
+    if (! trusted)
     {
         writeHostBreadcrumb ("RESTORE SKIPPED: '" + description.name
                              + "' is not in a plug-in folder: " + description.fileOrIdentifier);

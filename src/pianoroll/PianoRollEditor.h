@@ -1294,6 +1294,17 @@ public:
     */
     void togglePlayback();
     void pressSpaceForTransport();
+    void runTransportAction (RollSpaceAction action, const RollSpaceFacts& facts);
+    /** Ends the chord tool's running preview (its audition, preview notes and flags), through the tool's hook. */
+    void cancelChordPreview()
+    {
+        if (onCancelChordPreview)
+            onCancelChordPreview();
+    }
+    std::function<void()> onCancelChordPreview;
+    /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
+    void focusLost (FocusChangeType cause) override;
+    void visibilityChanged() override;
     /** Posts one Space press to the host's top-level window; true in every case. */
     bool handSpaceToHost();
     /** The count-in's clock (the editor's timer): starts playback, or hands Space on, when it ends. */

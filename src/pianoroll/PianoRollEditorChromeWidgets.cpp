@@ -5,6 +5,7 @@
 #include "RollRepeatSpanPainter.h"
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
+#include "extensions/ExtensionFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,13 @@ void PianoRollEditor::requestExtensionReload()
 {
     // The extension runtime reads the flag when it loads; asking again before then changes nothing
     extensionReloadPending = true;
+
+    // From the first request on, the rail shows its extensions button
+    if (! quickActionRail.isExtensionsButtonShown())
+    {
+        quickActionRail.setExtensionsButtonShown (true);
+        repaint();
+    }
 }
 
 //==============================================================================
@@ -47,7 +55,18 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
         quickActionRail.onRepaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
 
     if (quickActionRail.onExtensionsWanted == nullptr)
-        quickActionRail.onExtensionsWanted = [this] { requestExtensionReload(); };
+    {
+        // The rail asks once, on its first paint: with an extension folder in place it shows its extensions
+        // button, whose menu loads the extensions when it first opens
+        quickActionRail.setExtensionsLoaded (false);
+        quickActionRail.onExtensionsWanted = [this]
+        {
+            quickActionRail.setExtensionsLoaded (true);
+
+            if (extensions::hasExtensionFolders())
+                requestExtensionReload();
+        };
+    }
 
     quickActionRail.draw (g, viewport, makeQuickActionRailContext());
 }

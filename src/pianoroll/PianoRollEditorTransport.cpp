@@ -31,7 +31,28 @@ RollSpaceFacts transportFacts (const PianoRollEditor& roll, const RollHost* host
 
 void PianoRollEditor::togglePlayback()
 {
-    const auto action = decideRollSpaceAction (transportFacts (*this, rollHost, true));
+    const auto facts = transportFacts (*this, rollHost, true);
+    const auto action = decideRollSpaceAction (facts);
+
+    if (action != RollSpaceAction::outputDisabled)
+        cancelChordPreview();
+
+    runTransportAction (action, facts);
+}
+
+void PianoRollEditor::pressSpaceForTransport()
+{
+    const auto facts = transportFacts (*this, rollHost, false);
+    runTransportAction (decideRollSpaceAction (facts), facts);
+}
+
+void PianoRollEditor::runTransportAction (RollSpaceAction action, const RollSpaceFacts& facts)
+{
+    const auto startBeat = [this]
+    {
+        return rollTransportStartBeat (getPlayStartBeat(), follow.getMode() != 0,
+                                       getAppSettings().getDouble ("followOffset"));
+    };
 
     switch (action)
     {
@@ -46,34 +67,8 @@ void PianoRollEditor::togglePlayback()
             repaint();
             return;
         case RollSpaceAction::startCountIn:
-            countIn.start (getPlayStartBeat(), rollHost != nullptr ? rollHost->getCurrentTempo() : 120.0,
-                           timeSigNumerator, timeSigDenominator, false, juce::Time::currentTimeMillis());
-            playback.startTimerIfStopped (33);
-            repaint();
-            return;
-        case RollSpaceAction::handToHost:
-        case RollSpaceAction::stoppedDaw:
-        case RollSpaceAction::play:
-            getHost().togglePlayback (getPlayStartBeat());
-            return;
-    }
-}
-
-void PianoRollEditor::pressSpaceForTransport()
-{
-    const auto facts = transportFacts (*this, rollHost, false);
-
-    switch (decideRollSpaceAction (facts))
-    {
-        case RollSpaceAction::outputDisabled:
-        case RollSpaceAction::stop:
-        case RollSpaceAction::cancelCountIn:
-        case RollSpaceAction::play:
-            togglePlayback();
-            return;
-        case RollSpaceAction::startCountIn:
-            countIn.start (getPlayStartBeat(), rollHost != nullptr ? rollHost->getCurrentTempo() : 120.0,
-                           timeSigNumerator, timeSigDenominator, facts.spaceGoesToDaw && ! facts.standalone,
+            countIn.start (startBeat(), rollHost != nullptr ? rollHost->getCurrentTempo() : 120.0, timeSigNumerator,
+                           timeSigDenominator, ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
                            juce::Time::currentTimeMillis());
             playback.startTimerIfStopped (33);
             repaint();
@@ -85,7 +80,33 @@ void PianoRollEditor::pressSpaceForTransport()
             showToast ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Velmora");
             handSpaceToHost();
             return;
+        case RollSpaceAction::play:
+            getHost().togglePlayback (startBeat());
+            return;
     }
+}
+
+void PianoRollEditor::focusLost (FocusChangeType)
+{
+    const auto* now = juce::Component::getCurrentlyFocusedComponent();
+    const auto* window = getTopLevelComponent();
+    const bool stayedInPlugin = now != nullptr && window != nullptr && (now == window || window->isParentOf (now));
+
+    if (stayedInPlugin || rollHost == nullptr || rollHost->isTransportRunning())
+        return;
+
+    // Whatever the keys and previews left sounding on the member channels stops, and their bends centre.
+    for (int channel = 2; channel <= 15; ++channel)
+    {
+        previews.sendPreviewMidi ((std::uint8_t) (0xb0 | (channel - 1)), 123, 0);
+        previews.sendPreviewMidi ((std::uint8_t) (0xe0 | (channel - 1)), 0, 64);
+    }
+}
+
+void PianoRollEditor::visibilityChanged()
+{
+    if (! isVisible())
+        clearTransientMarks();
 }
 
 bool PianoRollEditor::handSpaceToHost()

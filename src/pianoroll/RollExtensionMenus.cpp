@@ -43,6 +43,11 @@ void PianoRollEditor::loadExtensions (bool force)
     state.menuEntries.clear();
     state.folderStamp = extensions::extensionFolderStamp();
     extensions::finishExtensionLoad (state.library);
+
+    // Anything to list or review: the rail shows its extensions button from now on
+    if (! state.library.extensions.empty() || ! state.library.pending.empty() || ! state.library.errors.empty())
+        requestExtensionReload();
+
     extensionReloadPending = false;
 
     if (! state.watch.isTimerRunning())

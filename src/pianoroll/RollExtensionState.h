@@ -97,6 +97,7 @@ struct PianoRollEditor::ExtState
         selection then, and what the last preview changed and added.
     */
     juce::var context;
+    juce::var contextText; ///< the context as a ScriptJsonText, written once for all the previews
     std::map<int, NoteData> notesAtOpen;
     std::vector<CCAutomationLane> lanesAtOpen;
     bool lanesTouched = false;

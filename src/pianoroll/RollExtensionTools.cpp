@@ -117,6 +117,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     state->changedIds.clear();
     state->addedIds.clear();
     state->context = buildScriptContext (roll);
+    state->contextText = juce::var (new ScriptJsonText (state->context));
     state->selectionAtOpen = roll.getSelection().getNoteIds();
     state->currentNoteAtOpen = roll.getSelection().getPrimaryId();
 
@@ -208,7 +209,7 @@ void runToolPreview (PianoRollEditor& roll, const juce::var& values)
     const bool pressed = event["type"].toString() == "button";
     juce::String error;
     host->userCaused = pressed;
-    const auto result = host->callTool (entry->id, values, state->context, error, event);
+    const auto result = host->callTool (entry->id, values, state->contextText, error, event);
     host->userCaused = false;
 
     if (error.isNotEmpty())
@@ -417,6 +418,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
 
     state->notesAtOpen.clear();
     state->lanesAtOpen.clear();
+    state->contextText = juce::var();
     state->lanesTouched = false;
     state->synthWatch.reset();
     state->openHost = state->openTool = -1;

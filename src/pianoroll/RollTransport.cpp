@@ -23,6 +23,14 @@ RollSpaceAction decideRollSpaceAction (const RollSpaceFacts& f) noexcept
     return hostInTheWay ? RollSpaceAction::stoppedDaw : RollSpaceAction::play;
 }
 
+double rollTransportStartBeat (double playStartBeat, bool following, double followOffset) noexcept
+{
+    if (following && followOffset > 0.0)
+        return juce::jmax (0.0, playStartBeat - followOffset);
+
+    return playStartBeat;
+}
+
 void RollCountIn::start (double fromBeat, double tempoBpm, int numerator, int denominator, bool toHost,
                          juce::int64 nowMs)
 {

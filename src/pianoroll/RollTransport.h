@@ -29,6 +29,10 @@ struct RollSpaceFacts
 
 RollSpaceAction decideRollSpaceAction (const RollSpaceFacts& facts) noexcept;
 
+/** Where playback starts: the play start beat, moved back by the follow offset (beats) while the view follows
+    playback so that the playhead comes in from the left; never before 0. */
+double rollTransportStartBeat (double playStartBeat, bool following, double followOffset) noexcept;
+
 /** The roll's count-in: one bar of beats on the message thread's clock, then playback starts at the start
     beat (or Space goes to the host). */
 struct RollCountIn

@@ -43,6 +43,8 @@ Pattern::Pattern (int patternId)
 
 Pattern::~Pattern() = default;
 
+std::unique_ptr<Pattern> makePattern() { return std::make_unique<Pattern> (0); }
+
 void Pattern::bindTo (NoteSequence& mainSequence)
 {
     sequence = &mainSequence;
@@ -132,7 +134,8 @@ Pattern& Arrangement::addPattern (const juce::String& name, double length)
 
 Pattern& Arrangement::addPatternWithId (int id, const juce::String& name, double length)
 {
-    auto pattern = std::make_unique<Pattern> (id);
+    auto pattern = makePattern();
+    pattern->id = id;
     pattern->name = name;
     pattern->length = patternLengthFrom (length);
     nextPatternId = std::max (nextPatternId, id + 1);

@@ -70,6 +70,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Pattern)
 };
 
+/** A new pattern with id 0, no name, length 4, channel 0 and its own empty store (the one it shows); every
+    other field keeps its default. The store goes with the pattern.
+*/
+std::unique_ptr<Pattern> makePattern();
+
 //==============================================================================
 /** The playlist of one Scrivet: its patterns, tracks with their clips, markers, id counters, and the
     undo history of its edits.

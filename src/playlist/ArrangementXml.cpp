@@ -121,15 +121,16 @@ void writeLoop (juce::XmlElement& parent, const PatternLoop& loop)
     setBool (e, attr::gh, loop.ghosted);
 }
 
-void writeSequence (juce::XmlElement& parent, NoteSequence& sequence)
+void writeSequence (juce::XmlElement& parent, NoteSequence& sequence, const HeldPatternNotes* held)
 {
     NoteSequence::NoteList notes;
     NoteSequence::LaneList lanes;
+    const bool useHeld = held != nullptr && held->sequence == &sequence;
     {
         const NoteSequence::ScopedLock lock (sequence.getMutex());
-        notes = sequence.liveNotesLocked().toNoteList();
+        notes = useHeld ? held->notes : sequence.liveNotesLocked().toNoteList();
         sequence.applyStackMap (notes);
-        lanes = sequence.liveLanesLocked();
+        lanes = useHeld ? held->lanes : sequence.liveLanesLocked();
     }
 
     parent.addChildElement (notesToXml (notes).release());
@@ -141,7 +142,7 @@ void writeSequence (juce::XmlElement& parent, NoteSequence& sequence)
         parent.addChildElement (lanesToXml (lanes).release());
 }
 
-std::unique_ptr<juce::XmlElement> writePattern (const Pattern& pattern)
+std::unique_ptr<juce::XmlElement> writePattern (const Pattern& pattern, const HeldPatternNotes* held)
 {
     auto e = std::make_unique<juce::XmlElement> (tag::Pattern);
     setInt (*e, attr::id, pattern.id);
@@ -164,7 +165,7 @@ std::unique_ptr<juce::XmlElement> writePattern (const Pattern& pattern)
     if (! pattern.ownsSequence())
         setFlag (*e, attr::adopt);
     else
-        writeSequence (*e, *pattern.sequence);
+        writeSequence (*e, *pattern.sequence, held);
 
     return e;
 }
@@ -384,7 +385,7 @@ void readViewState (const juce::XmlElement& e, PlaylistViewState& view)
 } // namespace
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> writeArrangementXml (const Arrangement& arrangement)
+std::unique_ptr<juce::XmlElement> writeArrangementXml (const Arrangement& arrangement, const HeldPatternNotes* held)
 {
     auto root = std::make_unique<juce::XmlElement> (tag::Arrangement);
     setInt (*root, attr::fmt, 1);
@@ -396,7 +397,7 @@ std::unique_ptr<juce::XmlElement> writeArrangementXml (const Arrangement& arrang
     ChildList children;
 
     for (auto& pattern : arrangement.patterns)
-        children.add (writePattern (*pattern));
+        children.add (writePattern (*pattern, held));
 
     for (auto& track : arrangement.tracks)
         children.add (writeTrack (track));

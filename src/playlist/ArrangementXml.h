@@ -45,10 +45,20 @@ static constexpr int maxNameLength = 256;
 static constexpr int maxViewHeight = 4000;
 } // namespace arrangementxml
 
+/** Notes and CC lanes written in place of one pattern store's live ones (a tool previews into that store). */
+struct HeldPatternNotes
+{
+    const NoteSequence* sequence = nullptr; ///< the store they stand for; a store of no pattern changes nothing
+    NoteSequence::NoteList notes;
+    NoteSequence::LaneList lanes;
+};
+
 /** The model part of the `Arrangement` element: counters, patterns with their notes, lanes and named
-    states, tracks with their clips, and markers. Reads each store under its lock; deterministic.
+    states, tracks with their clips, and markers. Reads each store under its lock; deterministic. A pattern
+    whose store held stands for is written with the held notes and lanes in place of its live ones.
 */
-std::unique_ptr<juce::XmlElement> writeArrangementXml (const Arrangement& arrangement);
+std::unique_ptr<juce::XmlElement> writeArrangementXml (const Arrangement& arrangement,
+                                                       const HeldPatternNotes* held = nullptr);
 
 /** Adds the view-state attributes that are set to an `Arrangement` element. */
 void writePlaylistViewState (juce::XmlElement& element, const PlaylistViewState& view);

@@ -180,7 +180,10 @@ void InstanceLinks::restoreSynth (const juce::XmlElement& state, int instrumentS
     host.unloadPlugin();
 
     if (! processor.usesBuiltInInstrument())
+    {
+        host.markLoadFromLink();
         host.restoreState (state);
+    }
 }
 
 void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)

@@ -89,14 +89,7 @@ void LoomworkActions::reportLayer (int result, const juce::String& message, int 
 
 //==================================================================================================================
 
-bool LoomworkActions::isLayerInUse (int layer) const
-{
-    if (! validLayer (layer))
-        return false;
-
-    auto& doc = processor.getRackDocument();
-    return doc.layers[(size_t) layer].inUse || (layer == 0 && doc.on.load());
-}
+bool LoomworkActions::isLayerActive (int layer) const { return processor.isLayerActive (layer); }
 
 juce::AudioProcessor* LoomworkActions::layerSynth (int layer) const
 {
@@ -121,7 +114,7 @@ LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) 
 {
     LoomworkMenu menu;
 
-    if (! isLayerInUse (layer))
+    if (! isLayerActive (layer))
         return menu;
 
     const auto& doc = processor.getRackDocument();
@@ -240,7 +233,7 @@ LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) 
         bool another = false;
 
         for (int i = 1; i < numLayers; ++i)
-            another = another || isLayerInUse (i);
+            another = another || isLayerActive (i);
 
         menu.addItem (81,
                       another ? "Remove layer  (the next layer moves up into its place)"
@@ -253,7 +246,7 @@ LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) 
 
 void LoomworkActions::handleLayerMenuResult (int layer, int id)
 {
-    if (! isLayerInUse (layer))
+    if (! isLayerActive (layer))
         return;
 
     auto& rackLayer = processor.getRackLayer (layer);
@@ -343,7 +336,7 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
 
 int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String& message)
 {
-    if (! isLayerInUse (layer))
+    if (! isLayerActive (layer))
         return message = "no such layer", -1;
 
     const auto n = processor.duplicateLayer (layer, juce::jmax (1, getCopyCount (layer)), -1, message);
@@ -513,7 +506,7 @@ void LoomworkActions::runLearnStep (double nowMs)
     else
     {
         moved = learnedParamIndex.exchange (-1);
-        const bool usable = isLayerInUse (learn.layer);
+        const bool usable = isLayerActive (learn.layer);
 
         if (moved < 0 || ! usable)
         {
@@ -562,7 +555,7 @@ void LoomworkActions::runRackStep (double nowMs)
     // A new synth on a layer that the catalogue does not know as MPE-ready starts with a bend range of 2.
     for (int i = 0; i < numLayers; ++i)
     {
-        const auto name = isLayerInUse (i) && getCopyCount (i) > 0 ? getLayerSynthName (i) : juce::String();
+        const auto name = isLayerActive (i) && getCopyCount (i) > 0 ? getLayerSynthName (i) : juce::String();
 
         if (name == layerSynthNames[(size_t) i])
             continue;

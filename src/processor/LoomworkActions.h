@@ -86,7 +86,7 @@ public:
     // Layers in use, names and the layer menu
 
     /** Layer 0 counts while the rack drives the sound or it is in use itself; layers 1 to 7 while in use. */
-    bool isLayerInUse (int layer) const;
+    bool isLayerActive (int layer) const;
     int getCopyCount (int layer) const;
     juce::String getLayerSynthName (int layer) const;
 

@@ -250,7 +250,7 @@ void LoomworkActions::finishLayerConnections (int layer, bool autoConnect)
     }
 
     const auto name = layer == 0 ? processor.getSynthHost().getPluginName()
-                                 : (isLayerInUse (layer) ? getLayerSynthName (layer) : juce::String());
+                                 : (isLayerActive (layer) ? getLayerSynthName (layer) : juce::String());
     status ("Loomwork: layer " + juce::String (layer + 1) + " - " + name
                 + (autoConnect ? ", connected (every note)" : ", unconnected - wire it on the canvas"),
             3000);
@@ -265,7 +265,7 @@ void LoomworkActions::useSingleSynthInstance()
 
     auto& doc = processor.getRackDocument();
 
-    if (! doc.on.load())
+    if (! doc.rackDrivesSound.load())
     {
         const auto name = host.getPluginName();
         auto& settings = processor.getSettings();
@@ -282,7 +282,7 @@ void LoomworkActions::useSingleSynthInstance()
             description.name = name;
 
         const Gesture gesture (processor);
-        doc.on.exchange (true);
+        doc.rackDrivesSound.exchange (true);
         {
             const juce::ScopedLock sl (processor.getRackLock());
             doc.mainWhole = processor.isCatalogedPlugin (description);
@@ -294,7 +294,7 @@ void LoomworkActions::useSingleSynthInstance()
 
         if (! processor.setMainLayerCopies (1, message))
         {
-            doc.on.exchange (false);
+            doc.rackDrivesSound.exchange (false);
             return status ("Loomwork: " + (message.isNotEmpty() ? message : "couldn't make copies of " + name), 3600);
         }
 

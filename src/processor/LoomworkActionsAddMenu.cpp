@@ -39,7 +39,7 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
     std::vector<int> taking;
 
     for (int i = 0; i < numLayers; ++i)
-        if (isLayerInUse (i) && getCopyCount (i) > 0)
+        if (isLayerActive (i) && getCopyCount (i) > 0)
             taking.push_back (i);
 
     LoomworkMenu menu;

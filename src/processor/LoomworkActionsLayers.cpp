@@ -1,6 +1,7 @@
 #include "LoomworkActions.h"
 
 #include "VelmoraAudioProcessor.h"
+#include "rack/layers/RackReadDefaults.h"
 
 #include <string>
 
@@ -203,7 +204,7 @@ std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
 
     for (int i = 0; i < numLayers; ++i)
     {
-        if (! isLayerInUse (i) || layerSynth (i) == nullptr)
+        if (! isLayerActive (i) || layerSynth (i) == nullptr)
             continue;
 
         const auto& rack = processor.getRackLayer (i);
@@ -371,15 +372,7 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
         if (! validLayer (a))
             return;
 
-        leaveEveryCard (a);
-        auto layout = rack::makeDefaultZoneLayout();
-        layout.id = doc.nextCardId++;
-        const auto& s = processor.getRackLayer (a).settings;
-        layout.leaves = { { s.zlo.load(), s.zhi.load(), s.vlo.load(), s.vhi.load() } };
-        layout.leafZone = { 0 };
-        layout.zones = { { a } };
-        cards.push_back (std::move (layout));
-        doc.layers[(size_t) a].flags.noteFilter = false;
+        rack::addZoneCardForLayer (doc, processor.getRackLayer (a).settings, a);
         return;
     }
 
@@ -449,6 +442,5 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
         layout.moveSegment (index, a, b);
     }
 
-    std::string message;
-    rack::applyZoneLayout (layout, &processor.getRackLayer (0), numLayers, message);
+    rack::applyZoneLayout (layout, &processor.getRackLayer (0), numLayers);
 }

@@ -255,3 +255,45 @@ void ProcessorLivePlayer::releaseHeld (juce::MidiBuffer& midi, bool singleChanne
     liveHeldNotes.reset();
     liveHeldMask.reset();
 }
+
+ProcessorLivePlayer::StatisticsEvent ProcessorLivePlayer::statisticsEventOf (const ShortMidi& message) noexcept
+{
+    StatisticsEvent e;
+    const auto* data = message.bytes;
+    const int size = message.size;
+
+    if (size < 1)
+        return e;
+
+    const auto channel = (std::uint8_t) ((data[0] & 0x0f) + 1);
+    const auto first = size >= 2 ? data[1] : (std::uint8_t) 0;
+    const auto second = size >= 3 ? data[2] : (std::uint8_t) 0;
+    e.data = first;
+    e.value = channel;
+
+    if (isNoteOn (data, size))
+    {
+        e.kind = 1;
+        e.value = second;
+    }
+    else if (isNoteOff (data, size))
+    {
+        e.kind = 2;
+    }
+    else if (isWheel (data, size))
+    {
+        e.kind = 3;
+        e.data = (std::uint8_t) (wheelValue (data) / 128);
+    }
+    else if (statusOf (data) == pressureStatus && size >= 2)
+    {
+        e.kind = 4;
+    }
+    else if (statusOf (data) == controllerStatus && size >= 3)
+    {
+        e.kind = 5;
+        e.value = second;
+    }
+
+    return e;
+}

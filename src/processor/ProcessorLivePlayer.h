@@ -96,6 +96,15 @@ public:
     /** A pitch wheel value rescaled from the per-note range to the single-channel range. */
     static int rescaleWheel (int value, int mpeBendRange, int monoBendRange) noexcept;
 
+    /** How the block statistics note one live message: its kind (1 note-on, 2 note-off, 3 pitch wheel,
+        4 channel pressure, 5 controller, 6 other), a data byte (wheel / 128, controller number, pressure or
+        note) and a value byte (controller value, note-on velocity, else the channel 1..16). */
+    struct StatisticsEvent
+    {
+        std::uint8_t kind = 6, data = 0, value = 0;
+    };
+    static StatisticsEvent statisticsEventOf (const ShortMidi& message) noexcept;
+
 private:
     void followHeldNotes (const ShortMidi& original) noexcept;
 

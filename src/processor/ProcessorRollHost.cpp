@@ -6,6 +6,7 @@
 #include "model/TimeSignature.h"
 
 #include <cmath>
+#include <utility>
 
 bool ProcessorRollHost::isTransportRunning() const
 {
@@ -61,7 +62,7 @@ bool ProcessorRollHost::isHostTransportPlaying() const { return processor.isHost
 
 bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
 
-bool ProcessorRollHost::isRecordArmed() const { return processor.getMidiRecorder().isArmed(); }
+bool ProcessorRollHost::isRecordArmed() const { return processor.getMidiRecorder().isCaptureNotesOn(); }
 
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
@@ -174,13 +175,38 @@ bool ProcessorRollHost::writeExtensionData (const juce::String& extensionId, con
 void ProcessorRollHost::holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
                                           const std::vector<CCAutomationLane>& lanes)
 {
-    if (&store != &processor.getMainSequence())
+    if (&store == &processor.getMainSequence())
+    {
+        if (held)
+            processor.getScrivetState().holdMainNotes (notes, lanes);
+        else
+            processor.getScrivetState().releaseMainNotes();
+
         return;
+    }
+
+    // A pattern's own store is saved inside the arrangement: its writer takes these in place of the live notes
+    std::shared_ptr<const HeldPatternNotes> next, old;
 
     if (held)
-        processor.getScrivetState().holdMainNotes (notes, lanes);
-    else
-        processor.getScrivetState().releaseMainNotes();
+        next = std::make_shared<HeldPatternNotes> (HeldPatternNotes { &store, notes, lanes });
+
+    {
+        const std::lock_guard<std::mutex> guard (heldPatternLock);
+
+        if (! held && (heldPattern == nullptr || heldPattern->sequence != &store))
+            return;
+
+        old = std::exchange (heldPattern, std::move (next));
+    }
+
+    processor.refreshArrangementSnapshot (true);
+}
+
+std::shared_ptr<const HeldPatternNotes> ProcessorRollHost::getHeldPatternNotes() const
+{
+    const std::lock_guard<std::mutex> guard (heldPatternLock);
+    return heldPattern;
 }
 
 bool ProcessorRollHost::setStandaloneTempo (double bpm)

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "pianoroll/RollHost.h"
+#include "playlist/ArrangementXml.h"
+
+#include <memory>
+#include <mutex>
 
 class VelmoraAudioProcessor;
 
@@ -60,6 +64,13 @@ public:
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
 
+    /** The notes held for a pattern's own store while a tool previews into it (the arrangement's writer puts
+        them in place of the live ones), or null. Any thread.
+    */
+    std::shared_ptr<const HeldPatternNotes> getHeldPatternNotes() const;
+
 private:
     VelmoraAudioProcessor& processor;
+    mutable std::mutex heldPatternLock;
+    std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
 };

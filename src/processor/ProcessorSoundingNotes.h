@@ -30,6 +30,9 @@ public:
         bends[(size_t) channel] = (float) (pitchWheelValue - 8192) / 8192.0f;
     }
 
+    /** The last wheel sent per channel (index 1..16), -1..1. */
+    const float* getChannelBends() const noexcept { return bends.data(); }
+
     /** Adds a note-off at sample 0 for every sounding note and clears them. */
     void releaseAll (juce::MidiBuffer& out) noexcept;
 

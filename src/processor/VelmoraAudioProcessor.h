@@ -448,10 +448,16 @@ public:
     {
         return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
     }
-    void copyLayerState (int layer, juce::AudioProcessor& newSynth) { rackSet.rackIO.copyLayerState (layer, newSynth); }
-    void applyCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
+    /** Layers 1 to 7 are active while in use; layer 0 also while the rack drives the sound. */
+    bool isLayerActive (int layer) const noexcept { return rackSet.rackDocument.isLayerActive (layer); }
+    /** After a layer's synth changed: its macro routes find their parameters on newSynth by name (message thread). */
+    void rebindLayerMacros (int layer, juce::AudioProcessor& newSynth)
     {
-        rackSet.rackIO.applyCopyStates (layer, copies);
+        rackSet.rackIO.rebindLayerMacros (layer, newSynth);
+    }
+    void restoreCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
+    {
+        rackSet.rackIO.restoreCopyStates (layer, copies);
     }
 
     /** While set, the render keeps layer 1 to 7's own instance running with silence (its window is open). */
@@ -482,7 +488,7 @@ public:
     std::vector<rack::EffectSlot>& getInsertEffects (int target);
     juce::StringArray takeSkippedRackPlugins();
     const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
-    bool waitForRackRenderPass() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
+    bool waitForRackBlockEnd() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
     /** The rack's renderer (its render time and what it saw of the input) and its workers, for the rack page. */
     rack::RackRenderer& getRackRenderer() noexcept { return rackSet.rackRenderer; }
     const rack::Workers& getRackWorkers() const noexcept { return rackSet.rackWorkers; }

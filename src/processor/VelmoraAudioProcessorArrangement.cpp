@@ -40,7 +40,9 @@ ArrangementSnapshot VelmoraAudioProcessor::buildArrangementSnapshot() const
     }
     else
     {
-        snapshot.element = writeArrangementXml();
+        // A tool previewing into a pattern's own store leaves the notes it opened with in the save
+        const auto held = rollHost.getHeldPatternNotes();
+        snapshot.element = ::writeArrangementXml (arrangement, held.get());
         writePlaylistViewState (*snapshot.element, playlistView);
     }
 

@@ -101,7 +101,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         if (rackSet.presets.applyPendingPreset())
             return;
 
-        if (! rackSet.rackDocument.on.load())
+        if (! rackSet.rackDocument.rackDrivesSound.load())
             return;
 
         // With the rack on, a synth the catalogue does not know plays as one copy, unless the user chose the

@@ -32,8 +32,16 @@ void VelmoraAudioProcessor::playLiveRings (const BlockWindow& w) noexcept
     ShortMidi message;
 
     while (uiMidiRing.pop (message))
+    {
+        if (blockStatistics.isEnabled())
+        {
+            const auto event = ProcessorLivePlayer::statisticsEventOf (message);
+            blockStatistics.noteEvent (event.kind, event.data, event.value);
+        }
+
         if (livePlayer.playUiMessage (message, context, out))
             noteEngine.clearLiveBend();
+    }
 
     liveRings.drainTimed (platform::HighResClock::nowNanos(), [&] (const ShortMidi& m)
                           { livePlayer.placeTimedMessage (m, pluginReady, singleChannel, buffers.outMidi); });

@@ -2,6 +2,7 @@
 #include "voice/VoiceRoutes.h"
 
 #include "MidiBridgeOut.h"
+#include "RecordedPointRule.h"
 
 #include "app/AppSettings.h"
 
@@ -27,6 +28,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     currentSampleRate.store (sampleRate);
     currentBlockSize.store (samplesPerBlock);
     midiRecorder.prepare();
+    midiRecorder.setCaptureLatencyMs (juce::jlimit (-150, 150, getAppSettings().getInt ("recordOffsetMs")));
     heldInputNotes.reset();
 
     const auto renderSamples = juce::jmax (4096, samplesPerBlock);
@@ -164,27 +166,7 @@ juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
 void VelmoraAudioProcessor::appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
                                                  double minTimeStep, double minValueChange)
 {
-    if (points.size() >= 24000)
-    {
-        size_t kept = 0;
-
-        for (size_t i = 0; i < points.size(); i += 2)
-            points[kept++] = points[i];
-
-        points.resize (kept);
-    }
-
-    if (points.size() >= 2 && time - points.back().time < 0.003)
-    {
-        points.back() = { time, value };
-        return;
-    }
-
-    if (! points.empty() && time - points.back().time < minTimeStep
-        && std::abs (value - points.back().value) < minValueChange)
-        return;
-
-    points.push_back ({ time, value });
+    appendRecordedPointTo (points, &RecordedNote::Point::time, time, value, minTimeStep, minValueChange, 24000);
 }
 
 void VelmoraAudioProcessor::applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length,

@@ -223,16 +223,13 @@ void VelmoraAudioProcessor::setRackMulticore (bool on)
 
 bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& description)
 {
-    const auto reduce = [] (const juce::String& name)
-    { return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789"); };
-
-    const auto wanted = reduce (description.name);
+    const auto wanted = rack::reducedName (description.name);
 
     if (wanted.isEmpty())
         return false;
 
     for (const auto& entry : collectEntriesById (getPluginCatalog(), PluginListEntry::mpeCompatible))
-        if (reduce (entry.name) == wanted)
+        if (rack::reducedName (entry.name) == wanted)
             return true;
 
     return false;

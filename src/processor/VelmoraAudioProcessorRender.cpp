@@ -376,9 +376,38 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     lastInternalAudioEnabled = internalAudio;
 
-    // Incoming notes are recorded with their expression while recording is armed and the transport plays.
-    midiRecorder.followTransport (w.effectivelyPlaying);
-    midiRecorder.recordBlock (hostMidi, w.pos, w.blockBeats, numSamples, effectivePitchBendRange());
+    // Played notes are captured with their expression while the "Notes" switch is on and the block plays.
+    {
+        const auto& setup = outputCopies.outputSetup.current();
+        MidiNoteRecorder::Block capture;
+        capture.incoming = &hostMidi;
+        capture.startBeat = w.pos;
+        capture.beats = w.blockBeats;
+        capture.numSamples = numSamples;
+        capture.tempo = w.tempo;
+        capture.playing = w.effectivelyPlaying;
+        capture.previewActive = w.preview.active;
+        capture.nowMs = (double) platform::HighResClock::nowNanos() / 1.0e6;
+        capture.playRangeEnd = w.playRangeApplies ? w.transport.playRangeEnd : -1.0;
+        capture.rangeEnd = w.rangeValid ? w.rangeEnd : -1.0;
+        capture.settings.memberBendRange = effectivePitchBendRange();
+        capture.settings.managerBendRange = setup.managerRange;
+        capture.settings.wheelEnabled = setup.wheelEnabled;
+        capture.settings.keepChannel = setup.outputMode == 0 && (setup.keepChannels || setup.multiChannelOut);
+        capture.channelBends = soundingNotes.getChannelBends();
+        capture.rings = &liveRings;
+        capture.resend = { this, [] (void* context, int channel, int note, int velocity) noexcept
+                           {
+                               // A key held when capture starts sounds again as the note being captured.
+                               auto& p = *static_cast<VelmoraAudioProcessor*> (context);
+                               const std::uint8_t on[] = { (std::uint8_t) (0x90 | ((channel - 1) & 0x0f)),
+                                                           (std::uint8_t) note, (std::uint8_t) velocity };
+                               p.buffers.outMidi.addEvent (on, 3, 0);
+                               p.midiInputs.recordNoteSource (p.playedNotes, on, 3, channel, -1);
+                               p.soundingNotes.noteOn (channel, note);
+                           } };
+        midiRecorder.recordBlock (capture);
+    }
 
     // Controls for the rack's controller routes and the rack page's learn.
     receivedControls.follow (hostMidi, &rackSet.routingCompiler.controllerValues);

@@ -447,23 +447,7 @@ void LoomworkPage::showMidiLogMenu (int monitorId, juce::Rectangle<int> screenAr
     const auto& log = monitors.logState (monitorId);
     const auto title = LoomworkMonitors::midiLogTitle (snapshot, monitor);
 
-    juce::PopupMenu show;
-    static const char* const kinds[] = { "Notes", "Pitch bend", "Pressure", "CC", "Other" };
-
-    for (int b = 0; b < 5; ++b)
-        show.addItem (10 + b, kinds[b], true, (log.filterMask & (1 << b)) != 0);
-
-    show.addSeparator();
-    show.addItem (20, "Show everything", log.filterMask != 31);
-
-    juce::PopupMenu menu;
-    menu.addSectionHeader (title);
-    menu.addItem (1, log.paused ? "Resume" : "Pause");
-    menu.addItem (2, "Clear");
-    menu.addItem (3, "Copy as text  (" + juce::String ((int) log.lines.size()) + " messages)", ! log.lines.empty());
-    menu.addSubMenu ("Show", show);
-    menu.addSeparator();
-    menu.addItem (9, "Remove this log");
+    auto menu = LoomworkMonitors::buildMidiLogMenu (title, log);
 
     juce::WeakReference<LoomworkPage> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
@@ -486,14 +470,7 @@ void LoomworkPage::showMidiLogMenu (int monitorId, juce::Rectangle<int> screenAr
                                 return;
                             }
 
-                            if (result == 1)
-                                state.paused = ! state.paused;
-                            else if (result == 2)
-                            {
-                                state.lines.clear();
-                                state.startTime = -1;
-                            }
-                            else if (result == 3)
+                            if (result == 3)
                             {
                                 juce::SystemClipboard::copyTextToClipboard (LoomworkMonitors::logAsText (title, state));
 
@@ -501,10 +478,8 @@ void LoomworkPage::showMidiLogMenu (int monitorId, juce::Rectangle<int> screenAr
                                     page->host->onStatus ("MIDI log copied (" + juce::String ((int) state.lines.size())
                                                           + " messages)");
                             }
-                            else if (result >= 10 && result <= 14)
-                                state.filterMask ^= 1 << (result - 10);
-                            else if (result == 20)
-                                state.filterMask = 31;
+                            else
+                                LoomworkMonitors::applyMidiLogChoice (state, result);
 
                             page->rebuildCards();
                             page->repaint();

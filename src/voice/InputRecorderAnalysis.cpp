@@ -3,11 +3,15 @@
 #include "voice/InputRecorderParts.h"
 
 #include <algorithm>
+#include <memory>
 
 /** "Velmora Voice Analysis": drains the FIFO and runs the analyser. */
 class InputRecorder::AnalysisThread : public juce::Thread
 {
 public:
+    /** The recorder's analysis thread, made but not started. */
+    static std::unique_ptr<AnalysisThread> create (InputRecorder& r) { return std::make_unique<AnalysisThread> (r); }
+
     explicit AnalysisThread (InputRecorder& r)
         : juce::Thread ("Velmora Voice Analysis")
         , recorder (r)
@@ -96,7 +100,7 @@ void InputRecorder::prepareAnalysis()
     frameCounter.store (0);
 
     analysisEnabled.store (true);
-    analysisThread = std::make_unique<AnalysisThread> (*this);
+    analysisThread = AnalysisThread::create (*this);
     analysisThread->startThread (juce::Thread::Priority::high);
 }
 

@@ -4,6 +4,8 @@
 #include "extensions/ExtensionPanel.h"
 #include "pianoroll/RollToolWindows.h"
 
+#include <thread>
+
 using namespace editortest;
 
 namespace
@@ -48,13 +50,37 @@ struct ExtensionPreviewSave : EditorFixture
         ASSERT_TRUE (panel()->setControlValue ("amt", amount));
     }
 
-    /** The notes and lanes of the processor's state as another processor reads them back. */
-    std::pair<NoteSequence::NoteList, std::vector<CCAutomationLane>> saved()
+    using SavedNotes = std::pair<NoteSequence::NoteList, std::vector<CCAutomationLane>>;
+
+    /** The notes and lanes of a state block as another processor reads them back: the main notes, or those of
+        the pattern with this id.
+    */
+    static SavedNotes readBack (const juce::MemoryBlock& block, int patternId = 0)
     {
-        const auto block = state();
         VelmoraAudioProcessor reader;
         reader.setStateInformation (block.getData(), (int) block.getSize());
-        return { reader.getMainSequence().copyNotes(), reader.getMainSequence().copyLanes() };
+
+        if (patternId == 0)
+            return { reader.getMainSequence().copyNotes(), reader.getMainSequence().copyLanes() };
+
+        const auto* pattern = reader.getArrangement().findPattern (patternId);
+
+        if (pattern == nullptr)
+            return {};
+
+        return { pattern->sequence->copyNotes(), pattern->sequence->copyLanes() };
+    }
+
+    /** The notes and lanes of the processor's state as another processor reads them back. */
+    SavedNotes saved() { return readBack (state()); }
+
+    /** The state saved on a thread of its own, as a host saves it, and read back. */
+    SavedNotes savedOffTheMessageThread (int patternId)
+    {
+        juce::MemoryBlock block;
+        std::thread saver ([&] { processor.getStateInformation (block); });
+        saver.join();
+        return readBack (block, patternId);
     }
 };
 } // namespace
@@ -115,4 +141,50 @@ TEST_F (ExtensionPreviewSave, ClosingTheEditorDuringAPreviewEndsTheHold)
     // Live edits after the close reach the state
     notes().setNotes ({});
     EXPECT_TRUE (saved().first.empty());
+}
+
+TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenDuringAPreview)
+{
+    addNote();
+    const auto mainNotes = notes().copyNotes();
+    auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
+    const int verseId = verse.id;
+    auto& store = *verse.sequence;
+    store.addNoteAt (67, 1.0, 2.0);
+    store.addLane (74, "Brightness");
+    editor->selectPattern (verseId, 0.0);
+    ASSERT_EQ (roll().getNoteSequence(), &store);
+    const SavedNotes atOpen { store.copyNotes(), store.copyLanes() };
+
+    struct Case
+    {
+        const char* name;
+        bool apply;
+        int countAfter;
+    };
+
+    for (const Case c : { Case { "Cancel", false, 1 }, Case { "Apply", true, 2 } })
+    {
+        SCOPED_TRACE (c.name);
+        store.setNotes (atOpen.first);
+        roll().syncNotesFromStore();
+        preview (5.0);
+        ASSERT_EQ (store.noteCount(), 2);
+        ASSERT_EQ (store.copyNotes().front().velocity, 15);
+
+        // On the message thread the arrangement is written afresh; a host's thread gets its kept copy
+        EXPECT_EQ (readBack (state(), verseId), atOpen);
+        EXPECT_EQ (readBack (state(), verseId), atOpen);
+        EXPECT_EQ (savedOffTheMessageThread (verseId), atOpen);
+        EXPECT_EQ (saved().first, mainNotes) << "the main notes are not the tool's";
+
+        (c.apply ? panel()->getApplyButton() : panel()->getCancelButton()).triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_EQ (panel(), nullptr);
+
+        const SavedNotes live { store.copyNotes(), store.copyLanes() };
+        ASSERT_EQ ((int) live.first.size(), c.countAfter);
+        EXPECT_EQ (readBack (state(), verseId), live);
+        EXPECT_EQ (savedOffTheMessageThread (verseId), live);
+    }
 }

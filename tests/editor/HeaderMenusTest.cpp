@@ -170,7 +170,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     lanes.addLane (-1, {});
     lanes.addLane (11, {});
     editor->handleRecordMenuResult (1);
-    EXPECT_TRUE (processor.getMidiRecorder().isArmed());
+    EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
     EXPECT_TRUE (onlyChild<RecordButton> (*editor).armed);
 
     const std::vector<Item> armed { { 1, tick + "Notes", true, false },
@@ -186,9 +186,9 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     for (const int other : { 20, 100, 101, 7 })
         editor->handleRecordMenuResult (other);
 
-    EXPECT_TRUE (processor.getMidiRecorder().isArmed());
+    EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
     editor->handleRecordMenuResult (1);
-    EXPECT_FALSE (processor.getMidiRecorder().isArmed());
+    EXPECT_FALSE (processor.getMidiRecorder().isCaptureNotesOn());
     EXPECT_FALSE (onlyChild<RecordButton> (*editor).armed);
 }
 
@@ -198,7 +198,7 @@ TEST_F (EditorFixture, TheRecordButtonMirrorsTheArmAndPulsesWhileRecording)
     auto& recorder = processor.getMidiRecorder();
 
     // Armed from elsewhere (a host's state, the menu): the next tick shows it, and it does not pulse yet.
-    recorder.setArmed (true);
+    recorder.setCaptureNotesOn (true);
     editor->runTimerTick();
     EXPECT_TRUE (record.armed);
     EXPECT_FALSE (record.recording);
@@ -214,7 +214,7 @@ TEST_F (EditorFixture, TheRecordButtonMirrorsTheArmAndPulsesWhileRecording)
     }
 
     recorder.setRecording (false);
-    recorder.setArmed (false);
+    recorder.setCaptureNotesOn (false);
     editor->runTimerTick();
     EXPECT_FALSE (record.armed);
     EXPECT_FALSE (record.recording);

@@ -26,7 +26,7 @@ struct LoomworkPageActions : editortest::EditorFixture
         factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
         processor.setRackPluginFactory (&factory);
         processor.prepareToPlay (48000.0, 256);
-        processor.getRackDocument().on.store (true);
+        processor.getRackDocument().rackDrivesSound.store (true);
         EditorFixture::SetUp();
         bridge().launchMenu = [this] (const LoomworkMenu& menu, juce::Rectangle<int>, std::function<void (int)> answer)
         {

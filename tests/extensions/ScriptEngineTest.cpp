@@ -168,4 +168,11 @@ TEST_F (ScriptEngine, CallsOfUnknownKeysAndToolArguments)
     error.clear();
     const auto result = host.callTool ("t", juce::JSON::parse ("{\"a\":1}"), juce::JSON::parse ("{\"b\":2}"), error);
     EXPECT_EQ (juce::JSON::toString (result, true), "[\"object\", 0, 1, 2]");
+
+    // A context written as JSON once reaches the script as the value itself, call after call
+    const juce::var written (new ScriptJsonText (juce::JSON::parse ("{\"b\":2}")));
+
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ (juce::JSON::toString (host.callTool ("t", juce::JSON::parse ("{\"a\":1}"), written, error), true),
+                   "[\"object\", 0, 1, 2]");
 }

@@ -87,6 +87,22 @@ bool keyOnRoll (juce::AudioProcessorEditor& editor, const juce::String& pluginWi
     return false;
 }
 
+juce::String waitForMenuWindow()
+{
+    juce::String menu;
+
+    for (int waited = 0; menu.isEmpty() && waited < 5000; waited += 100)
+    {
+        menu = runKeepingTheLoop ({ "xdotool", "search", "--onlyvisible", "--name", "^menu$" })
+                   .value_or (juce::String())
+                   .trim()
+                   .upToFirstOccurrenceOf ("\n", false, false);
+        pump (100);
+    }
+
+    return menu;
+}
+
 juce::String pluginWindowIn (juce::AudioProcessorEditor& editor)
 {
     auto* peer = editor.getPeer();

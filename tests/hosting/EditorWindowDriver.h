@@ -60,6 +60,11 @@ bool xdotool (const juce::StringArray& arguments);
     take it. False when the focus never arrived. */
 bool keyOnRoll (juce::AudioProcessorEditor& editor, const juce::String& pluginWindow, const juce::String& key);
 
+/** The X window of the popup menu the plug-in shows (a window of its own, named "menu"), waited for up to 5 s
+    with the message loop running; empty when none showed.
+*/
+juce::String waitForMenuWindow();
+
 /** The X window the plug-in draws its editor into: the deepest window below the host's editor window, going
     down through the child that covers its parent (the key proxy and other helpers are smaller).
 */

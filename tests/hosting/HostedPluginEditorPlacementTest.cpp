@@ -189,8 +189,13 @@ TEST_F (Placement, DetachingSizesTheWindowForTheEditorAndRemembersTheStatePerPlu
         adopt (300, 200, false);
         view.setEditorDetached (true);
         ASSERT_NE (view.getFloatWindow(), nullptr);
-        EXPECT_EQ (view.getFloatWindow()->getWidth(), juce::jmax (402, juce::roundToInt (220.0f * s))) << percent;
-        EXPECT_EQ (view.getFloatWindow()->getHeight(), 332 + juce::roundToInt (32.0f * s)) << percent;
+        // Settled at once: the frame, the toolbar and the editor, never narrower than the smallest width
+        const auto border = view.getFloatWindow()->getContentComponentBorder();
+        EXPECT_EQ (view.getFloatWindow()->getWidth(),
+                   border.getLeftAndRight() + juce::jmax (300, juce::roundToInt (220.0f * s)))
+            << percent;
+        EXPECT_EQ (view.getFloatWindow()->getHeight(), border.getTopAndBottom() + 200 + juce::roundToInt (32.0f * s))
+            << percent;
         EXPECT_TRUE (settings.shouldSynthOpenDetached ("Stub Synth"));
         EXPECT_TRUE (settings.getBool ("synthOpensDetached"));
 
@@ -241,14 +246,13 @@ TEST_F (Placement, TheFloatingWindowFollowsTheEditorAndPausesWhenTheyKeepDisagre
     view.setEditorDetached (true);
     auto* window = view.getFloatWindow();
     ASSERT_NE (window, nullptr);
-    view.placementTick(); // settle: the window hugs the editor and the toolbar
-    const int bar = getFloatToolbarHeight();
-    EXPECT_EQ (window->getHeight(), 400 + bar);
-    EXPECT_EQ (window->getWidth(), 500);
+    view.placementTick();
+    const int side = window->getWidth() - 500, bar = window->getHeight() - 400;
 
+    // The window follows the editor's own size change by as much
     const auto start = logLength();
     editor.setSize (600, 450);
-    EXPECT_EQ (window->getWidth(), 600);
+    EXPECT_EQ (window->getWidth(), 600 + side);
     EXPECT_EQ (window->getHeight(), 450 + bar);
 
     // A storm: the 21st follow in the second pauses following for 2 s, with one line
@@ -277,7 +281,7 @@ TEST_F (Placement, TheFloatingWindowFollowsTheEditorAndPausesWhenTheyKeepDisagre
 
     clock += 2001;
     editor.setSize (640, 450);
-    EXPECT_EQ (window->getWidth(), 640) << "following again after the pause";
+    EXPECT_EQ (window->getWidth(), 640 + side) << "following again after the pause";
 }
 
 TEST_F (Placement, AnEditorTooBigForTheScreenIsAskedToShrinkThenTheWindowSettles)
@@ -304,39 +308,6 @@ TEST_F (Placement, AnEditorTooBigForTheScreenIsAskedToShrinkThenTheWindowSettles
     EXPECT_TRUE (area.contains (window->getBounds().withZeroOrigin() + area.getPosition()));
 }
 
-TEST (FloatSizeRule, ThePluginsOwnRuleDecidesTheEditorAndTheWindowAddsFrameAndToolbar)
-{
-    juce::ComponentBoundsConstrainer own;
-    own.setSizeLimits (400, 300, 400, 300); // a fixed size
-
-    FloatEditorConstrainer rule;
-    rule.setSizeLimits (300, 232, 3840, 2192);
-    rule.pluginConstrainer = &own;
-    rule.frameBorder = { 20, 2, 3, 4 };
-    const int bar = getFloatToolbarHeight();
-
-    struct Case
-    {
-        bool left, top;
-        juce::Point<int> wantPosition;
-    };
-
-    // Dragging the left or top edge keeps the opposite edge where it was
-    for (const auto& c : { Case { false, false, { 100, 100 } }, Case { true, false, { 100 + 700 - 406, 100 } },
-                           Case { false, true, { 100, 100 + 600 - (323 + bar) } } })
-    {
-        juce::Rectangle<int> bounds (100, 100, 700, 600);
-        // the drag moved only the dragged edges: the opposite ones were already where they are now
-        const juce::Rectangle<int> before (c.left ? 150 : 100, c.top ? 150 : 100, 650, 550);
-        rule.checkBounds (bounds, before, { 0, 0, 4000, 4000 }, c.top, c.left, ! c.top, ! c.left);
-        EXPECT_EQ (bounds.getWidth(), 406);
-        EXPECT_EQ (bounds.getHeight(), 323 + bar);
-        EXPECT_EQ (bounds.getPosition(), c.wantPosition) << c.left << c.top;
-    }
-
-    EXPECT_EQ (rule.logCount, 3);
-}
-
 TEST_F (Placement, LettingTheEditorGoFillsTheEmptyBrowserFromTheCatalogue)
 {
     PluginCatalog catalog;
@@ -357,27 +328,4 @@ TEST_F (Placement, LettingTheEditorGoFillsTheEmptyBrowserFromTheCatalogue)
     adopt (300, 200, false); // adopting lets the (absent) editor before it go first
     EXPECT_EQ (view.unknownColumn.list.entries.size(), 1);
     EXPECT_FALSE (view.isQuickScanRunning()) << "the catalogue had entries: no scan";
-}
-
-TEST_F (Placement, ThePinFlipsTheSettingAndTheFloatingWindowTogether)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs a display for the floating window";
-
-    getAppSettings().setBool ("detachedSynthOnTop", false, false);
-    adopt (400, 300, true);
-    view.setEditorDetached (true);
-    auto* window = view.getFloatWindow();
-    ASSERT_NE (window, nullptr);
-    EXPECT_FALSE (window->isAlwaysOnTop());
-
-    for (const bool expected : { true, false })
-    {
-        EXPECT_EQ (toggleFloatWindowPin (window), expected);
-        EXPECT_EQ (getAppSettings().getBool ("detachedSynthOnTop"), expected);
-        EXPECT_EQ (window->isAlwaysOnTop(), expected);
-    }
-
-    EXPECT_TRUE (toggleFloatWindowPin (nullptr)) << "no window: only the setting";
-    getAppSettings().setBool ("detachedSynthOnTop", false, false);
 }

@@ -4,6 +4,10 @@
 #include "model/NotesXml.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 namespace testsupport
 {
 namespace
@@ -334,5 +338,26 @@ juce::String runMidoScript (const char* script, const juce::File& file)
 
     const auto output = process.readAllProcessOutput().trim();
     return process.getExitCode() == 0 ? output : "python3-mido failed: " + output;
+}
+bool runsInChild (const char* childVariable, const juce::String& suiteAndTestName)
+{
+    if (std::getenv (childVariable) != nullptr)
+        return true;
+
+    setenv (childVariable, "1", 1);
+    juce::ChildProcess child;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto started = child.start (juce::StringArray { self, "--gtest_filter=" + suiteAndTestName });
+    unsetenv (childVariable);
+    EXPECT_TRUE (started);
+
+    if (started)
+    {
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (120000);
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    }
+
+    return false;
 }
 } // namespace testsupport

@@ -70,4 +70,11 @@ bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& 
 
 /** Runs a python3-mido script on a file and returns what it prints, or why it did not run. */
 juce::String runMidoScript (const char* script, const juce::File& file);
+
+/** For a test that needs a process of its own (the built plug-in reads the user's folders and settings once per
+    process; the test main gives every run a fresh home): outside the child, runs this test alone in a child run
+    of this executable, with the environment variable set, expects it to pass and gives false; in the child (the
+    variable is set) gives true at once.
+*/
+bool runsInChild (const char* childVariable, const juce::String& suiteAndTestName);
 } // namespace testsupport

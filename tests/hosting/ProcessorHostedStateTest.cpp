@@ -141,3 +141,27 @@ TEST (ProcessorHostedState, TheBuiltInSynthIsSavedAndRestoredWithTheScrivet)
     };
     EXPECT_EQ (text (*early), text (*later));
 }
+
+TEST (ProcessorHostedState, ASoundLinkPlaysTheSourcesSynthFromOutsideThePluginFoldersAndEndingItUnloadsIt)
+{
+    // Neither instance trusts the test plug-ins' folder: the user loaded the synth into b by hand.
+    VelmoraAudioProcessor a, b;
+    const auto none = [] { return juce::Array<juce::File>(); };
+    a.getSynthHost().getScanFolders = none;
+    b.getSynthHost().getScanFolders = none;
+    a.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
+    b.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
+    ASSERT_TRUE (
+        testsupport::loadAndWait (b.getSynthHost(), testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
+            .ok);
+
+    a.linkSoundTo (b);
+    EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), &b);
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return a.getSynthHost().isPluginReady(); }));
+    EXPECT_EQ (a.getSynthHost().getPluginName(), b.getSynthHost().getPluginName());
+
+    // a hosted nothing of its own: ending the link leaves it without a synth again.
+    a.endSoundLink();
+    EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
+    EXPECT_FALSE (a.getSynthHost().isPluginReady());
+}

@@ -30,24 +30,7 @@ const int chordNotes[] = { 48, 55, 64, 71 };
     scene runs in a child run of this executable, where it loads first. True in the child. */
 bool runsInChild (const juce::String& testName)
 {
-    if (std::getenv (childVariable) != nullptr)
-        return true;
-
-    setenv (childVariable, "1", 1);
-    juce::ChildProcess child;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const auto started = child.start (juce::StringArray { self, "--gtest_filter=RackScrivetHosting." + testName });
-    unsetenv (childVariable);
-    EXPECT_TRUE (started);
-
-    if (started)
-    {
-        const auto output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (120000);
-        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    }
-
-    return false;
+    return testsupport::runsInChild (childVariable, "RackScrivetHosting." + testName);
 }
 
 juce::PluginDescription testDescription (const juce::String& name)

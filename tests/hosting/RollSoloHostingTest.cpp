@@ -161,16 +161,7 @@ TEST_F (RollSoloHosting, SelectionMenuSolosTheBoxedNotesInTheVst3Editor)
             return false;
 
         // The menu is a window of its own; the item is clicked as soon as it is mapped
-        juce::String menu;
-
-        for (int waited = 0; menu.isEmpty() && waited < 5000; waited += 100)
-        {
-            menu = runKeepingTheLoop ({ "xdotool", "search", "--onlyvisible", "--name", "^menu$" })
-                       .value_or (juce::String())
-                       .trim()
-                       .upToFirstOccurrenceOf ("\n", false, false);
-            pump (100);
-        }
+        const auto menu = waitForMenuWindow();
 
         const auto geometry = runKeepingTheLoop ({ "xdotool", "getwindowgeometry", menu }).value_or (juce::String());
         const auto height = geometry.fromFirstOccurrenceOf ("Geometry:", false, false)

@@ -190,6 +190,58 @@ TEST (SynthHost, ADocumentsPluginOutsideThePluginFoldersIsKeptAsMissing)
         EXPECT_EQ (host.isTrustedRestorePath (c.path), c.trusted) << c.path;
 }
 
+TEST (SynthHost, ALinkMayBringBackAPluginThisProcessHostsFromOutsideThePluginFolders)
+{
+    const auto path = testPlugin ("Velmora Test Sine").getFullPathName();
+    PreparedHost source;
+    ASSERT_TRUE (loadAndWait (source.host, path).ok);
+    const auto saved = source.host.saveState();
+
+    auto elsewhere = std::make_unique<juce::XmlElement> (*saved);
+    elsewhere->setAttribute ("filePath", "/tmp/velmora-never-loaded/Velmora Test Sine.vst3");
+
+    struct Case
+    {
+        const char* what;
+        bool markFirst;
+        const juce::XmlElement* element;
+        bool restores;
+    };
+
+    const Case cases[] = {
+        { "a document's plug-in outside the folders", false, saved.get(), false },
+        { "a link's plug-in that a host here loaded", true, saved.get(), true },
+        { "a link naming a file no host here loaded", true, elsewhere.get(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        PreparedHost prepared;
+        auto& host = prepared.host;
+        host.getScanFolders = [] { return juce::Array<juce::File>(); };
+
+        if (c.markFirst)
+            host.markLoadFromLink();
+
+        host.restoreState (*c.element);
+        EXPECT_EQ (host.loading.load(), c.restores) << c.what;
+
+        if (c.restores)
+        {
+            ASSERT_TRUE (pumpUntil ([&host] { return ! host.loading.load(); })) << c.what;
+            EXPECT_TRUE (host.isPluginReady()) << c.what;
+        }
+    }
+
+    // The mark serves one restore only.
+    PreparedHost prepared;
+    prepared.host.getScanFolders = [] { return juce::Array<juce::File>(); };
+    prepared.host.markLoadFromLink();
+    prepared.host.restoreState (juce::XmlElement ("NotAHostedPlugin"));
+    prepared.host.restoreState (*saved);
+    EXPECT_FALSE (prepared.host.loading.load());
+}
+
 TEST (SynthHost, FailedLoadsReportTheirMessage)
 {
     PreparedHost prepared;

@@ -116,6 +116,20 @@ TEST_F (SynthPanel, TheFilterBoxSwitchesTheEngineFilterOverAndOnTheVoices)
     EXPECT_FALSE (engine.getSettings().filterEnabled);
 }
 
+TEST_F (SynthPanel, PanelEditsReachTheVoicesOnlyAtTheNextBlockStart)
+{
+    engine.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    engine.renderBlock (buffer, {});
+    const bool before = engine.getVoice (0).filter.enabled;
+
+    click (panel.getFilterToggleBounds().getCentre());
+    EXPECT_EQ (engine.getVoice (0).filter.enabled, before); // the audio side still plays the old settings
+    engine.renderBlock (buffer, {});
+    EXPECT_EQ (engine.getVoice (0).filter.enabled, ! before);
+    EXPECT_EQ (engine.getVoice (BuiltInSynthEngine::numVoices - 1).filter.enabled, ! before);
+}
+
 TEST_F (SynthPanel, TheGearMenuTicksTheMatchingTuningAndNudgesWithinTheEngineRange)
 {
     struct Case

@@ -45,6 +45,7 @@ TEST (ArrangementFlatten, LateNotesKeepTheirCurvesAndLongNotesAreGated)
 
     const Case cases[] = {
         { "enters a pass late", false, 0, 4, 8, 4, 1, 8, 7, 11 },
+        { "starts half a beat before the pass", false, 0.5, 2, 8, 4, 1, 8, 7.5, 9.5 },
         { "runs past a loop pass", true, 1, 2, 0, 2, 0, 1, -1, 2 },
         { "fits its pass", false, 1, 1, 2, 4, 0, 3, -1, -1 },
         { "cut by the clip end", false, 1, 3, 0, 2, 0, 1, -1, 2 },

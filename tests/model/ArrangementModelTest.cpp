@@ -123,6 +123,15 @@ TEST (ArrangementModel, PassesOfLoopedAndUnloopedClips)
         { "repeat, cut at the clip end", false, 0, 0, 0, 10, 0, 0, { { 0, 0, 4 }, { 4, 0, 4 }, { 8, 0, 2 } } },
         { "at most two passes", false, 0, 0, 0, 10, 0, 2, { { 0, 0, 4 }, { 4, 0, 4 } } },
         { "once, cut at the clip end", false, 0, 0, 6, 3, 0, 1, { { 0, 0, 3 } } },
+        { "a loop only 1e-7 long is no loop",
+          true,
+          1,
+          1 + 1.0e-7,
+          0,
+          10,
+          0,
+          0,
+          { { 0, 0, 4 }, { 4, 0, 4 }, { 8, 0, 2 } } },
         { "offset beyond the span: 1/16 passes",
           false,
           0,
@@ -148,6 +157,42 @@ TEST (ArrangementModel, PassesOfLoopedAndUnloopedClips)
         p.loop.end = c.loopEnd;
         EXPECT_EQ (passesOf (p, clipOf (1, 0.0, c.clipLength, c.offset, c.loopCount)), c.passes) << c.what;
     }
+}
+
+TEST (ArrangementModel, AVisitorThatSaysStopEndsTheWalk)
+{
+    Arrangement a;
+    auto& p = a.addPattern ({}, 1);
+
+    for (const bool looped : { false, true })
+    {
+        p.loop.present = p.loop.on = looped;
+        p.loop.end = 0.5;
+        int calls = 0;
+        p.forEachClipPass (clipOf (1, 0.0, 16.0, 0.0, 0), ClipPass::playbackCap,
+                           [&] (const ClipPass&) { return ++calls < 0; });
+        EXPECT_EQ (calls, 1) << looped;
+    }
+}
+
+TEST (ArrangementModel, MadePatternsStartEmptyWithTheirOwnStore)
+{
+    const auto made = makePattern();
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (made->id, 0);
+    EXPECT_TRUE (made->name.isEmpty());
+    EXPECT_EQ (made->length, 4.0);
+    EXPECT_EQ (made->channel, 0);
+    EXPECT_EQ (made->colour, 0);
+    EXPECT_FALSE (made->isTrigger);
+    EXPECT_TRUE (made->loop == PatternLoop {});
+    ASSERT_TRUE (made->ownsSequence());
+    EXPECT_EQ (made->sequence, made->ownSequence.get()); // the store it owns is the one it shows
+    EXPECT_TRUE (made->sequence->copyNotes().empty());
+
+    // Each pattern gets a store of its own.
+    const auto other = makePattern();
+    EXPECT_NE (other->sequence, made->sequence);
 }
 
 TEST (ArrangementModel, PassCapAndBeatLookup)

@@ -68,6 +68,38 @@ TEST_F (RollExtensions, LoadsOnceUnlessForcedAndStarsWhatLoadedFirst)
     EXPECT_EQ (roll.getExtensionState()->menuEntries.size(), 2u);
 }
 
+TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
+{
+    const auto paint = [] (PianoRollEditor& r)
+    {
+        juce::Image image (juce::Image::ARGB, r.getWidth(), r.getHeight(), true);
+        juce::Graphics g (image);
+        r.paint (g);
+    };
+
+    // No extension folder: nine buttons, and the extensions stay unloaded
+    paint (roll);
+    paint (roll);
+    EXPECT_FALSE (roll.getQuickActionRail().isExtensionsButtonShown());
+    EXPECT_TRUE (roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
+    EXPECT_EQ (roll.getExtensionState(), nullptr);
+
+    // A roll painted first with an extension in place shows the button; so does one that finds it on loading
+    writeExtension ("alpha", "Alpha");
+    NoteSequence otherStore;
+    PianoRollEditor other { otherStore };
+    other.setSize (1046, 588);
+    paint (other);
+    paint (other);
+    EXPECT_TRUE (other.getQuickActionRail().isExtensionsButtonShown());
+    EXPECT_FALSE (other.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
+
+    roll.loadExtensions (false);
+    EXPECT_TRUE (roll.getQuickActionRail().isExtensionsButtonShown());
+    paint (roll);
+    EXPECT_FALSE (roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
+}
+
 TEST_F (RollExtensions, FullMenuAndItsActions)
 {
     writeExtension ("alpha", "Alpha");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 using A = RollSpaceAction;
@@ -116,6 +118,13 @@ struct TransportRollHost : StubRollHost
     bool isRunningInHost() const override { return inHost; }
     bool isHostTransportPlaying() const override { return hostPlays; }
     bool isOutputEnabled() const override { return output; }
+
+    std::vector<std::array<int, 3>> sent;
+    bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override
+    {
+        sent.push_back ({ status, data1, data2 });
+        return true;
+    }
 };
 
 struct TransportRoll
@@ -184,4 +193,78 @@ TEST (RollSpaceTransport, SpaceLeavesThePluginAloneWhileTheHostPlaysOrTheOutputI
     t.roll.togglePlayback();
     EXPECT_TRUE (t.owner.playbackToggles.empty());
     EXPECT_EQ (t.roll.getToast().getTitle(), "Output is disabled");
+}
+
+TEST (RollSpaceTransport, FollowingPlaybackStartsTheFollowOffsetEarlierButNeverBeforeZero)
+{
+    const struct
+    {
+        double playStart;
+        bool following;
+        double offset, expected;
+    } cases[] = {
+        { 3.0, false, 1.0, 3.0 }, { 3.0, true, 1.0, 2.0 },  { 0.5, true, 2.0, 0.0 },
+        { 3.0, true, 0.0, 3.0 },  { 3.0, true, -1.0, 3.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (rollTransportStartBeat (c.playStart, c.following, c.offset), c.expected)
+            << c.playStart << " " << c.following << " " << c.offset;
+
+    // In the roll: Space and Play both start (or count in) from the moved beat while the view follows.
+    getAppSettings().setDouble ("followOffset", 1.0, false);
+    TransportRoll t;
+    t.roll.getFollow().setMode (1);
+    EXPECT_TRUE (t.space());
+    t.roll.setCurrentTool (RollTool::perform);
+    t.roll.togglePlayback();
+    EXPECT_EQ (t.roll.countIn.startBeat, 2.0);
+
+    t.roll.getFollow().setMode (0);
+    t.roll.setCurrentTool (RollTool::pencil);
+    t.roll.togglePlayback(); // cancels the count-in
+    t.roll.togglePlayback();
+    EXPECT_EQ (t.owner.playbackToggles, (std::vector<double> { 2.0, 3.0 }));
+    getAppSettings().setDouble ("followOffset", 0.0, false);
+}
+
+TEST (RollSpaceTransport, PlayEndsARunningChordPreviewButSpaceAndADisabledOutputDoNot)
+{
+    TransportRoll t;
+    int cancels = 0;
+    t.roll.onCancelChordPreview = [&cancels] { ++cancels; };
+
+    EXPECT_TRUE (t.space());
+    EXPECT_EQ (cancels, 0);
+
+    t.host.running = true;
+    t.roll.togglePlayback(); // stops, after ending the preview
+    EXPECT_EQ (cancels, 1);
+    EXPECT_EQ (t.owner.playbackToggles, (std::vector<double> { 3.0, 0.0 }));
+
+    t.host.running = false;
+    t.host.output = false;
+    t.roll.togglePlayback();
+    EXPECT_EQ (cancels, 1);
+}
+
+TEST (RollSpaceTransport, FocusLeavingThePluginSilencesTheMemberChannelsUnlessSomethingPlays)
+{
+    TransportRoll t;
+    t.roll.focusLost (juce::Component::focusChangedDirectly); // nothing of the plug-in has focus now
+
+    std::vector<std::array<int, 3>> expected;
+
+    for (int channel = 2; channel <= 15; ++channel)
+    {
+        expected.push_back ({ 0xb0 | (channel - 1), 123, 0 });
+        expected.push_back ({ 0xe0 | (channel - 1), 0, 64 });
+    }
+
+    EXPECT_EQ (t.host.sent, expected);
+
+    t.host.sent.clear();
+    t.host.running = true;
+    t.roll.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_TRUE (t.host.sent.empty());
 }

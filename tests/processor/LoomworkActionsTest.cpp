@@ -26,7 +26,7 @@ struct ActionRack
         factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
         p.setRackPluginFactory (&factory);
         p.prepareToPlay (48000.0, 256);
-        p.getRackDocument().on.store (true);
+        p.getRackDocument().rackDrivesSound.store (true);
         actions.hooks.showStatus = [this] (const juce::String& text, int) { statuses.add (text); };
         actions.hooks.closeLayerWindows = [this] (int layer) { calls.add ("windows " + juce::String (layer)); };
         actions.hooks.closeLayerEditor = [this] (int layer) { calls.add ("editor " + juce::String (layer)); };
@@ -464,7 +464,7 @@ TEST (LoomworkAddMenu, TheWheelSendsLayerItemsToTheLayerMenuAndTheRestToTheAddMe
 TEST (LoomworkAddMenu, TurningTheRackOnMakesOneCopyOfTheHostedSynthAndReportsTheModeChanges)
 {
     ActionRack r;
-    r.p.getRackDocument().on.store (false);
+    r.p.getRackDocument().rackDrivesSound.store (false);
     int shown = 0;
     r.actions.hooks.showSoundPage = [&shown] { ++shown; };
     r.actions.useSingleSynthInstance(); // no synth: nothing
@@ -476,7 +476,7 @@ TEST (LoomworkAddMenu, TurningTheRackOnMakesOneCopyOfTheHostedSynthAndReportsThe
     r.p.getSettings().multiChannelOut.store (true);
     r.p.getSettings().monoBendRange.store (12);
     r.actions.useSingleSynthInstance();
-    ASSERT_TRUE (r.p.getRackDocument().on.load()) << r.statuses.joinIntoString ("|");
+    ASSERT_TRUE (r.p.getRackDocument().rackDrivesSound.load()) << r.statuses.joinIntoString ("|");
     EXPECT_EQ (shown, 1);
     ASSERT_EQ (r.statuses.size(), 1);
     EXPECT_TRUE (r.statuses[0].startsWith ("Loomwork  |  ")) << r.statuses[0];

@@ -14,6 +14,16 @@ struct RecorderUnderTest
 
     RecorderUnderTest() { recorder.prepare(); }
 
+    static MidiNoteRecorder::Block blockOf (const juce::MidiBuffer& midi, double start, double beats, int samples)
+    {
+        MidiNoteRecorder::Block b;
+        b.incoming = &midi;
+        b.startBeat = start;
+        b.beats = beats;
+        b.numSamples = samples;
+        return b;
+    }
+
     std::vector<NoteData> take()
     {
         std::vector<NoteData> notes;
@@ -28,14 +38,14 @@ TEST (MidiNoteRecorder, ANoteTakesItsExpressionAndEndsAsANoteAcrossItsLength)
     RecorderUnderTest r;
     auto& rec = r.recorder;
     rec.setCurveArmed (MidiNoteRecorder::Curve::pan, true); // pan starts disarmed
-    rec.handle (juce::MidiMessage::controllerEvent (2, 74, 127), 0.5, 48.0); // pending slide before the note
-    rec.handle (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 1.0, 48.0);
-    rec.handle (juce::MidiMessage::pitchWheel (2, 8192 + 4096), 1.5, 48.0); // +24 semitones
-    rec.handle (juce::MidiMessage::channelPressureChange (2, 127), 2.0, 48.0);
-    rec.handle (juce::MidiMessage::controllerEvent (2, 10, 0), 2.5, 48.0);
-    rec.handle (juce::MidiMessage::pitchWheel (3, 0), 2.5, 48.0); // another channel: not this note's
+    rec.handle (juce::MidiMessage::controllerEvent (2, 74, 127), 0.5, 0.0); // pending slide before the note
+    rec.handle (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 1.0, 0.0);
+    rec.handle (juce::MidiMessage::pitchWheel (2, 8192 + 4096), 1.5, 0.0); // +24 semitones
+    rec.handle (juce::MidiMessage::channelPressureChange (2, 127), 2.0, 0.0);
+    rec.handle (juce::MidiMessage::controllerEvent (2, 10, 0), 2.5, 0.0);
+    rec.handle (juce::MidiMessage::pitchWheel (3, 0), 2.5, 0.0); // another channel: not this note's
     EXPECT_TRUE (r.take().empty()); // still sounding
-    rec.handle (juce::MidiMessage::noteOff (2, 64), 3.0, 48.0);
+    rec.handle (juce::MidiMessage::noteOff (2, 64), 3.0, 0.0);
 
     const auto notes = r.take();
     ASSERT_EQ (notes.size(), 1u);
@@ -100,16 +110,16 @@ TEST (MidiNoteRecorder, EachCurveIsKeptOnlyWhileItIsArmedWhenTheNoteEnds)
         for (int k = 0; k < 4; ++k)
             rec.setCurveArmed ((Curve) k, ! c.arms[(size_t) k]);
 
-        rec.handle (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0, 48.0);
-        rec.handle (juce::MidiMessage::pitchWheel (1, 12000), 0.5, 48.0);
-        rec.handle (juce::MidiMessage::channelPressureChange (1, 100), 0.5, 48.0);
-        rec.handle (juce::MidiMessage::controllerEvent (1, 74, 20), 0.5, 48.0);
-        rec.handle (juce::MidiMessage::controllerEvent (1, 10, 20), 0.5, 48.0);
+        rec.handle (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0.0, 0.0);
+        rec.handle (juce::MidiMessage::pitchWheel (2, 12000), 0.5, 0.0);
+        rec.handle (juce::MidiMessage::channelPressureChange (2, 100), 0.5, 0.0);
+        rec.handle (juce::MidiMessage::controllerEvent (2, 74, 20), 0.5, 0.0);
+        rec.handle (juce::MidiMessage::controllerEvent (2, 10, 20), 0.5, 0.0);
 
         for (int k = 0; k < 4; ++k)
             rec.setCurveArmed ((Curve) k, c.arms[(size_t) k]);
 
-        rec.handle (juce::MidiMessage::noteOff (1, 60), 1.0, 48.0);
+        rec.handle (juce::MidiMessage::noteOff (2, 60), 1.0, 0.0);
 
         for (int k = 0; k < 4; ++k) // changed after the end: the ended note keeps its arms
             rec.setCurveArmed ((Curve) k, ! c.arms[(size_t) k]);
@@ -124,18 +134,18 @@ TEST (MidiNoteRecorder, LengthsAreClampedAndAFullPoolEndsTheEarliestVoice)
 {
     RecorderUnderTest r;
     auto& rec = r.recorder;
-    rec.handle (juce::MidiMessage::noteOn (1, 10, (juce::uint8) 100), 0.0, 48.0);
-    rec.handle (juce::MidiMessage::noteOff (1, 10), 0.01, 48.0); // shorter than 1/16 beat
-    rec.handle (juce::MidiMessage::noteOn (1, 11, (juce::uint8) 100), 0.0, 48.0);
-    rec.handle (juce::MidiMessage::noteOff (1, 11), 300.0, 48.0); // longer than 256 beats
+    rec.handle (juce::MidiMessage::noteOn (1, 10, (juce::uint8) 100), 0.0, 0.0);
+    rec.handle (juce::MidiMessage::noteOff (1, 10), 0.01, 0.0); // shorter than 1/16 beat
+    rec.handle (juce::MidiMessage::noteOn (1, 11, (juce::uint8) 100), 0.0, 0.0);
+    rec.handle (juce::MidiMessage::noteOff (1, 11), 300.0, 0.0); // longer than 256 beats
     auto notes = r.take();
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_DOUBLE_EQ (notes[0].length, 0.0625);
     EXPECT_DOUBLE_EQ (notes[1].length, 256.0);
 
-    // 33 notes at once: the first one (started earliest) ends when the 33rd comes.
+    // 33 member-channel notes at once: the first one (started earliest) ends when the 33rd comes.
     for (int k = 0; k < 33; ++k)
-        rec.handle (juce::MidiMessage::noteOn (1, 40 + k, (juce::uint8) 100), 10.0 + k, 48.0);
+        rec.handle (juce::MidiMessage::noteOn (2, 40 + k, (juce::uint8) 100), 10.0 + k, 0.0);
 
     notes = r.take();
     ASSERT_EQ (notes.size(), 1u);
@@ -159,10 +169,10 @@ TEST (MidiNoteRecorder, ThePreviewFollowsTheVoicesWhileRecordingAndTheAudioSideN
         const testsupport::ScopedAllocationCounter count;
 
         for (int k = 0; k < 20; ++k)
-            rec.handle (juce::MidiMessage::noteOn (1 + k % 16, 50 + k, (juce::uint8) 100), 1.0, 48.0);
+            rec.handle (juce::MidiMessage::noteOn (1 + k % 16, 50 + k, (juce::uint8) 100), 1.0, 0.0);
 
-        for (int i = 0; i < 3000; ++i) // more points than a list has room for: the rest is not kept
-            rec.handle (juce::MidiMessage::pitchWheel (1, i % 16384), 1.0 + i * 0.001, 48.0);
+        for (int i = 0; i < 3000; ++i) // more points than a list has room for: it keeps every other one
+            rec.handle (juce::MidiMessage::pitchWheel (2, (i * 97) % 16384), 1.0 + i * 0.02, 0.0);
 
         rec.endBlock (true, 4.0);
         EXPECT_EQ (count.count(), 0u);
@@ -177,8 +187,10 @@ TEST (MidiNoteRecorder, ThePreviewFollowsTheVoicesWhileRecordingAndTheAudioSideN
 
     EXPECT_EQ (visible, 16); // the first 16 of the 20 in pool order
     EXPECT_EQ (shown[0].key, 50);
-    EXPECT_EQ (shown[0].pitchCount, RecordingPreviewSlot::maxPoints);
-    EXPECT_EQ (r.voices[0].pitch.size(), (size_t) MidiNoteRecorder::pointsPerList);
+    EXPECT_EQ (shown[1].pitchCount, RecordingPreviewSlot::maxPoints);
+    EXPECT_LE (r.voices[1].pitch.size(), (size_t) MidiNoteRecorder::pointsPerList);
+    EXPECT_GT (r.voices[1].pitch.size(), (size_t) MidiNoteRecorder::pointsPerList / 2);
+    EXPECT_DOUBLE_EQ (r.voices[1].pitch.back().t, 1.0 + 2999 * 0.02); // the newest point is kept
 
     rec.endBlock (false, 5.0); // recording stopped: hidden once
     EXPECT_EQ (r.preview.getVersion(), versionBefore + 2);
@@ -194,20 +206,23 @@ TEST (MidiNoteRecorder, ABlockIsRecordedAtItsBeatsOnlyWhileRecordingAndTheNotesR
     in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     in.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 128);
 
-    rec.recordBlock (in, 4.0, 1.0, 256, 48.0); // not recording: nothing
+    juce::MidiBuffer tapped; // a key played and released: nothing is held when capture starts
+    tapped.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    tapped.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
+    rec.recordBlock (RecorderUnderTest::blockOf (tapped, 4.0, 1.0, 256)); // not recording: nothing
     EXPECT_FALSE (r.voices[0].active);
 
     rec.setRecording (true);
-    rec.recordBlock (in, 4.0, 1.0, 256, 48.0);
+    rec.recordBlock (RecorderUnderTest::blockOf (in, 4.0, 1.0, 256));
     EXPECT_DOUBLE_EQ (r.voices[1].startBeat, 4.5);
 
     juce::MidiBuffer off;
     off.addEvent (juce::MidiMessage::noteOff (1, 60), 64);
-    rec.recordBlock (off, 5.0, 1.0, 256, 48.0);
+    rec.recordBlock (RecorderUnderTest::blockOf (off, 5.0, 1.0, 256));
 
     // Recording stops with a note still held: the next block ends it at its start.
     rec.setRecording (false);
-    rec.recordBlock ({}, 6.0, 1.0, 256, 48.0);
+    rec.recordBlock (RecorderUnderTest::blockOf ({}, 6.0, 1.0, 256));
     EXPECT_FALSE (r.voices[1].active);
 
     NoteSequence sequence;

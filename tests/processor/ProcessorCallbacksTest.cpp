@@ -61,7 +61,7 @@ void pumpUntilSynthReady (VelmoraAudioProcessor& p)
 void setMainLayer (VelmoraAudioProcessor& p, bool rackOn, int copies, bool whole, bool modeSet)
 {
     auto& doc = p.getRackDocument();
-    doc.on.store (rackOn);
+    doc.rackDrivesSound.store (rackOn);
     const juce::ScopedLock sl (p.getRackLock());
     doc.mainCopies = copies;
     doc.mainWhole = whole;
@@ -125,7 +125,7 @@ TEST (ProcessorCallbacks, AReloadedSynthKeepsTheMainLayersSavedCopies)
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpUntilSynthReady (p);
     ASSERT_TRUE (p.getSynthHost().isPluginReady());
-    EXPECT_TRUE (p.getRackDocument().on.load());
+    EXPECT_TRUE (p.getRackDocument().rackDrivesSound.load());
     EXPECT_EQ (p.getRackDocument().mainCopies, 4);
 
     // The skip is used up: loading the synth again checks the copies.

@@ -359,3 +359,27 @@ TEST (LivePlayer, WithLiveThruOffTheRollsKeysSoundButDoNotReachTheHost)
         EXPECT_EQ (proctest::countNoteOffs (rig.run(), 60), c.noteOnsAtTheHost) << c.mode;
     }
 }
+
+TEST (LivePlayer, TheBlockStatisticsNoteEachLiveMessageByKind)
+{
+    struct Case
+    {
+        juce::MidiMessage message;
+        int kind, data, value;
+    };
+
+    for (const auto& c : { Case { juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100), 1, 60, 100 },
+                           Case { juce::MidiMessage::noteOn (3, 60, (juce::uint8) 0), 2, 60, 3 },
+                           Case { juce::MidiMessage::noteOff (16, 61, (juce::uint8) 40), 2, 61, 16 },
+                           Case { juce::MidiMessage::pitchWheel (2, 16383), 3, 127, 2 },
+                           Case { juce::MidiMessage::pitchWheel (2, 8192), 3, 64, 2 },
+                           Case { juce::MidiMessage::channelPressureChange (5, 90), 4, 90, 5 },
+                           Case { juce::MidiMessage::controllerEvent (1, 74, 33), 5, 74, 33 },
+                           Case { juce::MidiMessage::aftertouchChange (4, 60, 20), 6, 60, 4 } })
+    {
+        const auto e = ProcessorLivePlayer::statisticsEventOf (shortOf (c.message));
+        EXPECT_EQ ((int) e.kind, c.kind) << c.message.getDescription();
+        EXPECT_EQ ((int) e.data, c.data) << c.message.getDescription();
+        EXPECT_EQ ((int) e.value, c.value) << c.message.getDescription();
+    }
+}

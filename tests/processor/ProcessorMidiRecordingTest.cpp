@@ -63,7 +63,7 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     auto& recorder = p.getMidiRecorder();
 
     // Armed, but the transport stands still: nothing is recorded.
-    recorder.setArmed (true);
+    recorder.setCaptureNotesOn (true);
     block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
     block ({ juce::MidiMessage::noteOff (1, 60) });
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
@@ -92,8 +92,40 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     EXPECT_EQ (main.undoDepth(), undoDepth + 2);
 
     // Disarmed: nothing more.
-    recorder.setArmed (false);
+    recorder.setCaptureNotesOn (false);
     block ({ juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) });
     block ({ juce::MidiMessage::noteOff (1, 69) });
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
+}
+
+TEST (ProcessorMidiRecording, AKeyHeldWhenCaptureStartsSoundsAgainAndIsCapturedFromThere)
+{
+    proctest::ProcessorRig rig (6000);
+    auto& p = *rig.processor;
+    auto& recorder = p.getMidiRecorder();
+    recorder.setCaptureNotesOn (true);
+
+    // Stopped: the key goes down and is passed on once.
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 90) }));
+    EXPECT_FALSE (p.getRecordingSlots()[0].active);
+
+    const auto noteOnsOf60 = [] (const juce::MidiBuffer& out)
+    {
+        int n = 0;
+
+        for (const auto meta : out)
+            if (const auto m = meta.getMessage(); m.isNoteOn() && m.getNoteNumber() == 60)
+                n += meta.samplePosition == 0 && m.getVelocity() == 90 ? 1 : 0;
+
+        return n;
+    };
+
+    rig.head.playing = true;
+    rig.head.ppq = 4.0;
+    EXPECT_EQ (noteOnsOf60 (rig.run()), 1);
+    ASSERT_TRUE (p.getRecordingSlots()[0].active);
+    EXPECT_EQ (p.getRecordingSlots()[0].note, 60);
+    EXPECT_EQ (p.getRecordingSlots()[0].channel, 2);
+    rig.advance();
+    EXPECT_EQ (noteOnsOf60 (rig.run()), 0); // once only
 }

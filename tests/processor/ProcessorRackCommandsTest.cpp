@@ -318,9 +318,9 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     EXPECT_TRUE (saved->getChildByName ("Layer1Synth")->hasAttribute ("state"));
     EXPECT_NE (saved->getChildByName ("Loomwork"), nullptr);
 
-    r.p.getRackDocument().on.store (false);
+    r.p.getRackDocument().rackDrivesSound.store (false);
     EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::applied);
-    EXPECT_TRUE (r.p.getRackDocument().on.load());
+    EXPECT_TRUE (r.p.getRackDocument().rackDrivesSound.load());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (r.p.getRackDocument().layers[2].inUse);
 

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace
 {
 juce::String recorderPluginXml()
@@ -107,11 +111,11 @@ TEST (ProcessorRack, AStateWithoutTheRackEmptiesIt)
 {
     VelmoraAudioProcessor p;
     juce::XmlElement root ("Velmora");
-    p.getRackDocument().on.store (true);
+    p.getRackDocument().rackDrivesSound.store (true);
     p.loadRackState (root);
     EXPECT_EQ (writtenRack (p), nullptr);
     runPostedMessages();
-    EXPECT_FALSE (p.getRackDocument().on.load());
+    EXPECT_FALSE (p.getRackDocument().rackDrivesSound.load());
 }
 
 TEST (ProcessorRack, TheMainLayerNeedsAHostedSynthForItsCopies)
@@ -452,7 +456,7 @@ TEST (ProcessorRack, TheRackPageGetsSkippedPluginsOnceAndItsCallbacksAreCalled)
     EXPECT_EQ (changing, juce::Array<int> { 1 });
     EXPECT_EQ (removed, juce::Array<int> { 1 });
 
-    EXPECT_TRUE (p.waitForRackRenderPass()); // nothing renders
+    EXPECT_TRUE (p.waitForRackBlockEnd()); // nothing renders
     EXPECT_EQ (p.getRackTouchCapture().lastTouchedFx.load(), nullptr);
 }
 
@@ -471,7 +475,7 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
 
     auto& doc = p.getRackDocument();
-    doc.on.store (true);
+    doc.rackDrivesSound.store (true);
     doc.layers[0].inUse = true;
     doc.fxReturn = true;
     doc.layers[3].stored = std::make_unique<juce::XmlElement> ("Layer"); // a synth that could not be loaded
@@ -498,7 +502,7 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
 
     p.clearRack();
 
-    EXPECT_FALSE (doc.on.load());
+    EXPECT_FALSE (doc.rackDrivesSound.load());
     EXPECT_FALSE (doc.layers[0].inUse);
     EXPECT_FALSE (doc.fxReturn);
     EXPECT_EQ (removed, (juce::Array<int> { 1, 2 }));
@@ -529,4 +533,101 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
     EXPECT_EQ (p.findFreeLayer(), 1);
     EXPECT_EQ (writtenRack (p), nullptr); // an empty rack writes no element
     EXPECT_EQ (render (true), 0.0f);
+}
+
+TEST (ProcessorRack, LayerZeroIsActiveWhileTheRackDrivesTheSoundTheOthersWhileInUse)
+{
+    VelmoraAudioProcessor p;
+    auto& doc = p.getRackDocument();
+    const struct
+    {
+        int layer;
+        bool inUse, drives, active;
+    } cases[] = {
+        { 0, false, false, false }, { 0, false, true, true }, { 0, true, false, true },   { 3, false, true, false },
+        { 3, true, false, true },   { 7, true, false, true }, { -1, false, true, false }, { 8, false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (auto& record : doc.layers)
+            record.inUse = false;
+
+        if (juce::isPositiveAndBelow (c.layer, 8))
+            doc.layers[(size_t) c.layer].inUse = c.inUse;
+
+        doc.rackDrivesSound.store (c.drives);
+        EXPECT_EQ (p.isLayerActive (c.layer), c.active) << c.layer << " " << c.inUse << " " << c.drives;
+    }
+}
+
+TEST (ProcessorRack, MulticoreStartsTheRacksWorkersOnceALayerHasCopiesAndOnlyOnce)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    const auto& workers = p.getRackWorkers();
+
+    p.setRackMulticore (true); // no layer has copies yet
+    EXPECT_EQ (workers.getWorkerCount(), 0);
+    EXPECT_TRUE (p.getRackDocument().multicore.load());
+
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    const auto expected = rack::Workers::workerCountFor (juce::SystemStats::getNumCpus());
+    ASSERT_EQ (workers.getWorkerCount(), expected);
+
+    // A second switch on starts none (a start would hand the workers a new workgroup), and off stops none.
+    const auto generation = workers.getGeneration();
+    p.setRackMulticore (true);
+    EXPECT_EQ (workers.getGeneration(), generation);
+    p.setRackMulticore (false);
+    EXPECT_FALSE (p.getRackDocument().multicore.load());
+    EXPECT_EQ (workers.getWorkerCount(), expected);
+    EXPECT_EQ (workers.getGeneration(), generation);
+}
+
+TEST (ProcessorRack, ABlockRendersTheRackWhileAnotherThreadHoldsTheRackLock)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+    p.getRackEffects().post = [] (std::function<void()> f) { f(); };
+    auto effectDescription = racktest::describe ("Delay");
+    effectDescription.isInstrument = false;
+    p.getRackEffects().insertEffect (1, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    auto* effectInstance = p.getRackDocument().layers[1].effects.at (0).instance.get();
+    ASSERT_NE (effectInstance, nullptr);
+    auto& effect = static_cast<racktest::TestEffect&> (*effectInstance);
+    effect.level = 0.25f;
+    p.setLayerKeepAlive (1, true);
+
+    auto& leader = static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin);
+    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
+    renderBlock (p, audio, true);
+    const auto leaderBlocks = leader.blocks.load();
+    const auto effectBlocks = effect.blocks;
+
+    // The holder keeps the lock until the block is done (or gives up after a long while).
+    std::promise<void> locked, blockDone;
+    auto done = blockDone.get_future();
+    std::atomic<bool> blockEndedWhileLocked { false };
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock sl (p.getRackLock());
+            locked.set_value();
+            blockEndedWhileLocked = done.wait_for (std::chrono::seconds (30)) == std::future_status::ready;
+        });
+
+    locked.get_future().wait();
+    renderBlock (p, audio, false);
+    blockDone.set_value();
+    holder.join();
+
+    EXPECT_TRUE (blockEndedWhileLocked.load());
+    EXPECT_EQ (effect.blocks, effectBlocks + 1); // the layer's effect still runs
+    EXPECT_FLOAT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.25f);
+    EXPECT_EQ (leader.blocks.load(), leaderBlocks); // the open window's leader waits for a block without the lock
 }

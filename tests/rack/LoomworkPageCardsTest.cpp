@@ -33,15 +33,6 @@ struct SnapshotHost : LoomworkPageHost
     }
 };
 
-const LoomworkCanvas::Card* find (const std::vector<LoomworkCanvas::Card>& cards, const juce::String& id)
-{
-    for (const auto& c : cards)
-        if (c.id == id)
-            return &c;
-
-    return nullptr;
-}
-
 bool hasLink (const std::vector<LoomworkCanvas::Link>& links, const juce::String& from, const juce::String& to,
               int kind = -1)
 {
@@ -50,22 +41,7 @@ bool hasLink (const std::vector<LoomworkCanvas::Link>& links, const juce::String
                         { return l.fromCard == from && l.toCard == to && (kind < 0 || l.kind == kind); });
 }
 
-struct Built
-{
-    LoomworkPortTables tables;
-    std::map<int, bool> collapsed;
-    LoomworkMonitors monitors;
-    std::vector<LoomworkCanvas::Card> cards;
-    std::vector<LoomworkCanvas::Link> links;
-
-    explicit Built (const Snapshot& s)
-    {
-        LoomworkCardBuilder builder (s, tables, collapsed, monitors);
-        builder.buildTopLevel();
-        cards = std::move (builder.cards);
-        links = std::move (builder.links);
-    }
-};
+using Built = BuiltCards;
 } // namespace
 
 TEST (LoomworkPageCards, EightLayersWithCopiesZonesAndOutputs)
@@ -189,11 +165,7 @@ TEST (LoomworkPageCards, ModuleViewLaysOutColumnsAndStaleLevelsAreCut)
     def.edges.push_back ({ "fx1", "audio", "OUT", "audio", 1.0f });
     s.moduleDefs.push_back (def);
 
-    LoomworkPortTables tables;
-    std::map<int, bool> collapsed;
-    LoomworkMonitors monitors;
-    LoomworkCardBuilder builder (s, tables, collapsed, monitors);
-    builder.buildModuleView (def, { { "G1", "d1" } });
+    const BuiltCards builder (s, def, { { "G1", "d1" } });
     ASSERT_EQ (builder.cards.size(), 3u);
     EXPECT_EQ (builder.cards[0].x, 60.0f);
     EXPECT_EQ (builder.cards[1].x, 360.0f);

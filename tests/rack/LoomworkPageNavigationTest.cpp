@@ -1,3 +1,4 @@
+#include "app/AppSettings.h"
 #include "rack/LoomworkPage.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,22 @@ TEST (LoomworkPageNavigation, HeaderButtonsCallTheirActionsAndTheCpuCellNone)
     EXPECT_EQ (host.multicore, 1);
     EXPECT_EQ (host.exits, 1);
     EXPECT_EQ (page.getHeaderZones().size(), 4u) << "PRESETS, MULTICORE, EXIT LOOMWORK and the CPU cell";
+}
+
+TEST (LoomworkPageNavigation, TheCanvasStartsBelowTheHeaderAtEveryUiScale)
+{
+    auto& settings = getAppSettings();
+    const auto before = settings.getUiScalePercent();
+    const std::pair<int, int> cases[] = { { 100, 55 }, { 150, 82 }, { 75, 41 }, { 200, 110 } };
+
+    for (const auto& [percent, top] : cases)
+    {
+        settings.setUiScalePercent (percent);
+        LoomworkPage page;
+        page.setSize (1200, 700);
+        EXPECT_EQ (page.getCanvas().getY(), top) << percent << " %";
+        EXPECT_EQ (page.getCanvas().getBottom(), 700) << percent << " %";
+    }
+
+    settings.setUiScalePercent (before);
 }

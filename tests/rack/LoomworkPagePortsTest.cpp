@@ -201,3 +201,56 @@ TEST (LoomworkPageMonitors, WatchReadouts)
     EXPECT_EQ (LoomworkMonitors::midiLogTitle (s, { 1, "L0", 403 + 2, 1 }), "MIDI log  -  layer 1  Synth 1  copy 3");
     EXPECT_EQ (LoomworkMonitors::midiLogTitle (s, { 1, "in", 302, 1 }), "MIDI log  -  pressure");
 }
+
+TEST (LoomworkPageMonitors, TheMidiLogMenuAndItsChoices)
+{
+    struct Shown
+    {
+        bool enabled, ticked;
+    };
+
+    const auto itemsOf = [] (const juce::PopupMenu& menu)
+    {
+        std::map<juce::String, Shown> items;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (const auto& item = it.getItem(); item.itemID != 0)
+                items[item.text] = { item.isEnabled, item.isTicked };
+
+        return items;
+    };
+
+    LoomworkPageTypes::MidiLogState log;
+    auto items = itemsOf (LoomworkMonitors::buildMidiLogMenu ("MIDI log  -  every note", log));
+    EXPECT_EQ (items.count ("Pause"), 1u);
+    EXPECT_FALSE (items["Copy as text  (0 messages)"].enabled) << "nothing to copy";
+    EXPECT_FALSE (items["Show everything"].enabled) << "all five kinds show already";
+    EXPECT_TRUE (items["Notes"].ticked);
+
+    // Notes off and on again flips bit 0 only; Show everything brings every kind back.
+    EXPECT_TRUE (LoomworkMonitors::applyMidiLogChoice (log, 10));
+    EXPECT_EQ (log.filterMask, 31 & ~1);
+    items = itemsOf (LoomworkMonitors::buildMidiLogMenu ("t", log));
+    EXPECT_FALSE (items["Notes"].ticked);
+    EXPECT_TRUE (items["Show everything"].enabled);
+    EXPECT_TRUE (LoomworkMonitors::applyMidiLogChoice (log, 13));
+    EXPECT_EQ (log.filterMask, 31 & ~1 & ~8);
+    EXPECT_TRUE (LoomworkMonitors::applyMidiLogChoice (log, 10));
+    EXPECT_EQ (log.filterMask, 31 & ~8);
+    EXPECT_TRUE (LoomworkMonitors::applyMidiLogChoice (log, 20));
+    EXPECT_EQ (log.filterMask, 31);
+
+    log.lines.resize (2000);
+    log.startTime = 480;
+    EXPECT_TRUE (LoomworkMonitors::applyMidiLogChoice (log, 1));
+    items = itemsOf (LoomworkMonitors::buildMidiLogMenu ("t", log));
+    EXPECT_EQ (items.count ("Resume"), 1u);
+    EXPECT_TRUE (items["Copy as text  (2000 messages)"].enabled);
+    EXPECT_TRUE (LoomworkMonitors::applyMidiLogChoice (log, 2));
+    EXPECT_TRUE (log.lines.empty());
+    EXPECT_EQ (log.startTime, -1);
+    EXPECT_TRUE (log.paused) << "clearing keeps the pause";
+
+    EXPECT_FALSE (LoomworkMonitors::applyMidiLogChoice (log, 9)) << "removing is the page's";
+    EXPECT_FALSE (LoomworkMonitors::applyMidiLogChoice (log, 3)) << "copying is the page's";
+}

@@ -1,6 +1,49 @@
 #pragma once
 
+#include "rack/page/LoomworkCardBuilder.h"
 #include "rack/page/LoomworkSnapshot.h"
+
+/** The card with that id, or null. */
+inline const LoomworkCanvas::Card* find (const std::vector<LoomworkCanvas::Card>& cards, const juce::String& id)
+{
+    for (const auto& c : cards)
+        if (c.id == id)
+            return &c;
+
+    return nullptr;
+}
+
+/** The cards and links the page builds from a snapshot: its top level, or the inside of one module. */
+struct BuiltCards
+{
+    LoomworkPortTables tables;
+    std::map<int, bool> collapsed;
+    LoomworkMonitors monitors;
+    std::vector<LoomworkCanvas::Card> cards;
+    std::vector<LoomworkCanvas::Link> links;
+
+    explicit BuiltCards (const LoomworkPageTypes::Snapshot& s)
+    {
+        LoomworkCardBuilder builder (s, tables, collapsed, monitors);
+        builder.buildTopLevel();
+        take (builder);
+    }
+
+    BuiltCards (const LoomworkPageTypes::Snapshot& s, const LoomworkPageTypes::Snapshot::ModuleDef& def,
+                const LoomworkPageTypes::ModulePath& path)
+    {
+        LoomworkCardBuilder builder (s, tables, collapsed, monitors);
+        builder.buildModuleView (def, path);
+        take (builder);
+    }
+
+private:
+    void take (LoomworkCardBuilder& builder)
+    {
+        cards = std::move (builder.cards);
+        links = std::move (builder.links);
+    }
+};
 
 /** A rack of the given layers, each with copies, two effects (one per note), one route line and a send;
     zone cards over the first two layers; extra nodes (note modules, mixes, effect nodes) chained by edges; a bus

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 juce::MidiBuffer events (std::initializer_list<juce::MidiMessage> messages)
@@ -169,6 +171,26 @@ TEST (RackInput, TheBlockScanKeepsEachChannelsLastInputAndTags)
         events ({ juce::MidiMessage::noteOn (4, 50, (juce::uint8) 1), juce::MidiMessage::noteOff (4, 51) }), none);
     EXPECT_EQ (state.channels[4].note.load(), 50);
     EXPECT_EQ (state.channels[4].tag.load(), 0); // no list entry: tag 0
+}
+
+TEST (RackInput, APeakKeepsTheLargestMagnitudeAndTakesTheFirstValueAfterNoValue)
+{
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float peakBefore, value, peakAfter;
+    } cases[] = {
+        { none, 0.0f, 0.0f }, { none, -0.2f, -0.2f }, { 0.5f, -0.7f, -0.7f },
+        { 0.5f, 0.3f, 0.5f }, { -0.5f, 0.5f, -0.5f }, { 0.0f, 0.25f, 0.25f },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::atomic<float> latest { 9.0f }, peak { c.peakBefore };
+        rack::notePeakValue (latest, peak, c.value);
+        EXPECT_EQ (latest.load(), c.value);
+        EXPECT_EQ (peak.load(), c.peakAfter) << c.peakBefore << " " << c.value;
+    }
 }
 
 TEST (RackInput, ActivityMasksCollectTheNoteListsChannelsTagsAndSources)

@@ -56,7 +56,7 @@ TEST (RackElement, NothingIsWrittenWhileTheRackIsOffAndLayerZeroUnused)
 TEST (RackElement, ADefaultRackWritesOnlyItsRequiredFields)
 {
     RackUnderTest r;
-    r.doc.on.store (true);
+    r.doc.rackDrivesSound.store (true);
     const auto e = r.write();
     ASSERT_NE (e, nullptr);
     EXPECT_EQ (
@@ -232,24 +232,24 @@ TEST (RackElement, ALegacyRouteIsDroppedWhenNoSlotIsFree)
 TEST (RackElement, AStateWithoutLoomworkLeavesTheRackEmptyAndOff)
 {
     RackUnderTest r;
-    r.doc.on.store (true);
+    r.doc.rackDrivesSound.store (true);
     r.doc.multicore.store (false);
     juce::XmlElement root ("Velmora");
     const auto none = rack::RackElementIO::rackElementOf (&root);
     r.io.applyRackStateElement (*none);
-    EXPECT_FALSE (r.doc.on.load());
+    EXPECT_FALSE (r.doc.rackDrivesSound.load());
     EXPECT_FALSE (r.doc.multicore.load());
     EXPECT_EQ (r.write(), nullptr);
 
     r.read ("<Loomwork on=\"1\"><Layer i=\"1\">" + pluginXml ("Recorder") + "</Layer></Loomwork>");
-    EXPECT_FALSE (r.doc.on.load()); // "on" is read only with layer 0
+    EXPECT_FALSE (r.doc.rackDrivesSound.load()); // "on" is read only with layer 0
 }
 
 TEST (RackElement, TheElementIsWrittenWhileALayerIsInUseWithTheRackOff)
 {
     RackUnderTest r;
     r.read ("<Loomwork on=\"0\"><Layer i=\"0\"/><Layer i=\"2\">" + pluginXml ("Recorder") + "</Layer></Loomwork>");
-    EXPECT_FALSE (r.doc.on.load());
+    EXPECT_FALSE (r.doc.rackDrivesSound.load());
     const auto e = r.write();
     ASSERT_NE (e, nullptr);
     EXPECT_NE (e->getChildByAttribute ("i", "2"), nullptr);

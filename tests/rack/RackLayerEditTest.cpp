@@ -451,6 +451,57 @@ TEST (RackLayerEdit, LoadingAnotherPluginKeepsRoutesOnParametersOfTheSameName)
     EXPECT_EQ (r.factory.openMarks, 0);
 }
 
+TEST (RackLayerEdit, ParametersAreFoundByTheirNameElseByItsLettersAndDigits)
+{
+    // Parameter 0 is "Level".
+    const racktest::NoteRecorder synth ({ "Filter Cutoff", "filter-cutoff", "Res", "Env 2 Amt" });
+    const struct
+    {
+        const char* name;
+        int index;
+    } cases[] = {
+        { "Filter Cutoff", 1 }, // exact
+        { "filter-cutoff", 2 }, // an exact match wins over an earlier reduced one
+        { "FILTER_CUTOFF", 1 }, // reduced: the first in parameter order
+        { "res", 3 },           { "env2amt", 4 }, { "Level", 0 }, { "Drive", -1 }, { "", -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (rack::findParameterByName (synth, c.name), c.index) << c.name;
+
+    const racktest::TestEffect withoutParameters;
+    EXPECT_EQ (rack::findParameterByName (withoutParameters, "Level"), -1);
+}
+
+TEST (RackLayerEdit, ARouteFindsItsParameterSpelledOtherwiseOnTheNewSynth)
+{
+    EditRack r;
+    r.factory.extraParameters["Recorder"] = { "Filter Cutoff" }; // index 1
+    r.factory.extraParameters["Other"] = { "Drive", "filter-cutoff" }; // index 2
+    r.factory.typesByFile["/plugins/Other.vst3"] = { describe ("Other", "/plugins/Other.vst3") };
+    r.factory.known.add ("/plugins/Other.vst3");
+    ASSERT_EQ (r.add(), 1);
+
+    rack::RouteSet routes {};
+    routes[0] = parameterRoute (1);
+    r.layers[1].storeRouteSet (routes);
+    juce::StringArray kept, lost;
+    r.io.onRoutesRebound = [&] (int, const juce::StringArray& k, const juce::StringArray& l)
+    {
+        kept = k;
+        lost = l;
+    };
+
+    juce::String message;
+    ASSERT_TRUE (r.io.loadLayerPlugin (1, "/plugins/Other.vst3", message)) << message;
+    rack::RouteSet now;
+    r.layers[1].readRouteSet (now);
+    EXPECT_EQ (now[0].dest, rack::Route::parameter);
+    EXPECT_EQ (now[0].param, 2);
+    EXPECT_EQ (kept, juce::StringArray ("Filter Cutoff"));
+    EXPECT_TRUE (lost.isEmpty());
+}
+
 TEST (RackLayerEdit, ResettingALayerKeepsItsSlotAndModeChoice)
 {
     EditRack r;

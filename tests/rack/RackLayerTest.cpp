@@ -400,33 +400,49 @@ TEST (ZoneLayoutTest, CompactFusesAlignedLeavesAndRenumbersZones)
     EXPECT_EQ (layout.zoneBounds (5), (rack::ZoneLeaf { 127, 0, 127, 1 }));
 }
 
-TEST (ZoneLayoutTest, ApplyingWritesEachListedLayerAndRefusesAZoneOfNineLeaves)
+TEST (ZoneLayoutTest, ApplyingWritesEachListedLayerAndKeepsTheFirstEightLeavesOfAZone)
 {
     std::array<rack::Rack, 8> layers;
     rack::ZoneLayout layout;
     layout.leaves = { { 0, 59, 1, 127 }, { 60, 127, 1, 64 } };
     layout.leafZone = { 0, 1 };
     layout.zones = { { 1, 9 }, { 2 } };
-    std::string message;
-    ASSERT_TRUE (rack::applyZoneLayout (layout, layers.data(), 8, message));
+    rack::applyZoneLayout (layout, layers.data(), 8);
     EXPECT_EQ (layers[1].settings.zhi.load(), 59);
     EXPECT_EQ (layers[1].settings.zoneCount.load(), 1);
     EXPECT_EQ (layers[2].settings.zlo.load(), 60);
     EXPECT_EQ (layers[2].settings.vhi.load(), 64);
 
-    rack::ZoneLayout nine;
-    nine.zones = { { 3 } };
+    // Ten leaves in zone 0: the bounds cover all ten, the layer keeps the first eight. Zone 1 has none.
+    rack::ZoneLayout ten;
+    ten.zones = { { 3 }, { 4 } };
 
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 10; ++i)
     {
-        nine.leaves.push_back ({ i * 10, i * 10 + 9, 1, 127 - i });
-        nine.leafZone.push_back (0);
+        ten.leaves.push_back ({ i * 10 + 5, i * 10 + 9, i == 9 ? 0 : 20 + i, 100 + i });
+        ten.leafZone.push_back (0);
     }
 
-    EXPECT_FALSE (rack::applyZoneLayout (nine, layers.data(), 8, message));
-    EXPECT_FALSE (message.empty());
-    EXPECT_EQ (layers[3].settings.zoneCount.load(), 0);
-    EXPECT_EQ (layers[3].settings.zhi.load(), 127);
+    layers[4].setKeyZone (40, 50);
+    layers[4].setVelocityZone (30, 40);
+    rack::applyZoneLayout (ten, layers.data(), 8);
+
+    const auto& s3 = layers[3].settings;
+    EXPECT_EQ (s3.zlo.load(), 5);
+    EXPECT_EQ (s3.zhi.load(), 99);
+    EXPECT_EQ (s3.vlo.load(), 1); // the tenth leaf's velocity 0 becomes 1
+    EXPECT_EQ (s3.vhi.load(), 109);
+    ASSERT_EQ (s3.zoneCount.load(), 8);
+    std::uint32_t zones[8] {};
+    ASSERT_EQ (layers[3].getZones (zones), 8);
+    EXPECT_EQ (zones[7], rack::packZone (75, 79, 27, 107));
+
+    const auto& s4 = layers[4].settings;
+    EXPECT_EQ (s4.zlo.load(), 0);
+    EXPECT_EQ (s4.zhi.load(), 127);
+    EXPECT_EQ (s4.vlo.load(), 1);
+    EXPECT_EQ (s4.vhi.load(), 127);
+    EXPECT_EQ (s4.zoneCount.load(), 0);
 }
 
 TEST (RackLayer, EachCopysPerNoteEffectFollowsItsTemplateUnlessARouteDrivesIt)

@@ -1,12 +1,6 @@
 #include "LoomworkMpeCache.h"
 
-namespace
-{
-juce::String reduced (const juce::String& name)
-{
-    return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
-}
-} // namespace
+#include "rack/layers/RackElement.h"
 
 bool LoomworkMpeCache::isMpeReady (const juce::String& synthName, const EntriesSource& entries)
 {
@@ -17,7 +11,7 @@ bool LoomworkMpeCache::isMpeReady (const juce::String& synthName, const EntriesS
         return found->second;
 
     ++searches;
-    const auto wanted = reduced (synthName);
+    const auto wanted = rack::reducedName (synthName);
     bool anyMpeTier = false, ready = false;
 
     if (entries)
@@ -27,7 +21,7 @@ bool LoomworkMpeCache::isMpeReady (const juce::String& synthName, const EntriesS
                 continue;
 
             anyMpeTier = true;
-            ready = ready || (wanted.isNotEmpty() && reduced (entry.name) == wanted);
+            ready = ready || (wanted.isNotEmpty() && rack::reducedName (entry.name) == wanted);
         }
 
     if (anyMpeTier)

@@ -2,7 +2,9 @@
 
 #include "LoomworkBusOutputs.h"
 
+#include "instruments/BuiltInPluginFormat.h"
 #include "processor/VelmoraAudioProcessor.h"
+#include "rack/layers/RackReadDefaults.h"
 
 #include <cmath>
 
@@ -30,6 +32,29 @@ Snapshot::EffectSlot effectSlotOf (const rack::EffectSlot& slot, bool onBus)
 juce::String outputName (int out)
 {
     return out == 0 ? juce::String ("Main") : "Out " + juce::String (2 * out + 1) + "-" + juce::String (2 * out + 2);
+}
+
+/** A built-in instrument's part of a layer: the kit's sixteen pads (the first number the pad's output bus, the
+    second its choke group) and its output cards named after the pads sent to them. */
+void describeBuiltInInstrument (const juce::AudioPluginInstance* instrument, Snapshot::Layer& l)
+{
+    l.builtInInstrument = dynamic_cast<const builtin::Plugin*> (instrument) != nullptr;
+    const auto* kit = rack::kitOfInstrument (instrument);
+    l.isKit = kit != nullptr;
+
+    if (kit == nullptr)
+        return;
+
+    for (int p = 0; p < KitPlayer::numPads; ++p)
+    {
+        const auto& pad = kit->getPad (p);
+        l.pads.push_back ({ pad.name, pad.note, pad.output, pad.chokeGroup, pad.hasSample() });
+    }
+
+    const auto labels = rack::kitOutputLabels (*instrument);
+
+    for (size_t b = 1; b < l.outputs.size() && b < labels.size(); ++b)
+        l.outputs[b].name = labels[b];
 }
 
 std::vector<float> curvePoints (const rack::Route& route)
@@ -107,15 +132,18 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
 
         l.glideNotes = set.glide.load();
 
-        for (int c = 0; c < l.copies && c < rack::LayerSettings::maxCopies; ++c)
+        for (int c = 0; c < l.copies; ++c)
         {
-            const auto& audio = set.copyAudio[(size_t) c];
-            const float gain = audio.gain.load();
+            // A rack keeps output slots for its first copies; the ones past them play at 0 dB, centred, with the
+            // layer.
+            const bool slot = c < rack::LayerSettings::maxCopies;
+            const auto& audio = set.copyAudio[(size_t) juce::jmin (c, rack::LayerSettings::maxCopies - 1)];
+            const float gain = slot ? audio.gain.load() : 1.0f;
             l.copyGainsDb.push_back (gain > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (gain)) : -60.0f);
-            l.copyPans.push_back (audio.pan.load());
-            l.copyOff.push_back (audio.mute.load());
-            l.copyMixFlags.push_back ((rec.flags.copyUtil & (1 << c)) != 0);
-            l.copyOutputs.push_back (audio.out.load());
+            l.copyPans.push_back (slot ? audio.pan.load() : 0.0f);
+            l.copyOff.push_back (slot && audio.mute.load());
+            l.copyMixFlags.push_back (c < 32 && (rec.flags.copyUtil & (1 << c)) != 0);
+            l.copyOutputs.push_back (slot ? audio.out.load() : -1);
             l.copyValues.push_back (0);
             l.copyLit.push_back (false);
             l.copyLevels.push_back (0.0f);
@@ -189,6 +217,8 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
                 [&] (int b) { return layerRack.getBusPeak (b); }, LoomworkBusActivityTimes::shared(),
                 juce::Time::getMillisecondCounterHiRes());
         }
+
+        describeBuiltInInstrument (processor.getLayerPlugin (i), l);
 
         if (rec.stored != nullptr && i > 0)
         {

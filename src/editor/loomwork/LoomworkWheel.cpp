@@ -14,7 +14,7 @@ const juce::Colour violet (0xffa78bfa);
 
 std::vector<Section> layerWheel (VelmoraAudioProcessor& processor, const LoomworkActions& actions, int layer)
 {
-    if (! actions.isLayerInUse (layer) || actions.getLayerSynthName (layer).isEmpty())
+    if (! actions.isLayerActive (layer) || actions.getLayerSynthName (layer).isEmpty())
         return {};
 
     const auto& style = getRackStyle();
@@ -60,7 +60,7 @@ std::vector<Section> canvasWheel (VelmoraAudioProcessor& processor, const Loomwo
     std::vector<int> inUse;
 
     for (int i = 0; i < LoomworkActions::numLayers; ++i)
-        if (actions.isLayerInUse (i))
+        if (actions.isLayerActive (i))
             inUse.push_back (i);
 
     const bool several = inUse.size() > 1;

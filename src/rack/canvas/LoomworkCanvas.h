@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+struct LoomworkCanvasBackdrop;
+
 /**
     The zoomable, pannable surface of the rack page: the rack as cards joined by wires. The page describes
     every card and wire as plain records and hands them over whole (setCardPositions, then setModel); between
@@ -223,6 +225,12 @@ public:
     /** Where an output's or input's socket sits on the canvas. */
     static juce::Point<float> socketPosition (const Card&, int port, bool isOutput);
 
+    /** The style's colour of a port kind (notes, expression, audio, else any). */
+    static juce::Colour portKindColour (int kind);
+
+    /** A port's or wire's own colour when it has one (on light themes 0.8 x as bright), else its kind's. */
+    static juce::Colour portColour (int kind, juce::Colour own);
+
     //==============================================================================
     /** The positions the page keeps for cards; during a card drag the dragged cards keep where they are. */
     void setCardPositions (const std::map<juce::String, juce::Point<float>>& positions);
@@ -261,8 +269,24 @@ public:
     juce::Point<float> toScreen (juce::Point<float> canvasPoint) const noexcept { return canvasPoint * zoom + pan; }
     juce::Point<float> toCanvas (juce::Point<float> screenPoint) const noexcept { return (screenPoint - pan) / zoom; }
 
-    /** Fits the view to all cards. */
+    /** Fits the view to all cards (60 units around them, above the bottom bar; zoom 0.2 to 1.2). */
     void fitToCards();
+
+    /** Zooms by a factor (the zoom kept within 0.2 and 2.5) keeping the canvas point under a screen point. */
+    void zoomAt (juce::Point<float> screenPoint, float factor);
+
+    /** The wire a handled (not shared-voices, not special) wire lies within 6 px of a screen point, or -1. */
+    int linkAt (juce::Point<float> screenPoint) const;
+
+    /** One step of the flow animation (the timer's work while the canvas shows): advances the streams, lets
+        them die down once levels stop coming, and repaints the notes and expression wires that move. Returns
+        the areas it repainted; stops the timer when all is quiet.
+    */
+    juce::RectangleList<int> flowTick();
+
+    /** The wire drawn emphasised, by index into getLinks() (-1 none). */
+    void setHoveredLink (int index);
+    int getHoveredLink() const noexcept { return hoveredLink; }
 
     /** The clock the canvas reads, in ms (replaceable in tests). */
     std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -271,6 +295,13 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
+    void resized() override;
+    void visibilityChanged() override;
 
 private:
     struct WireDrag;
@@ -280,6 +311,24 @@ private:
     int cardAt (juce::Point<float> canvasPoint) const;
     void placeNewCards (std::vector<Card>& newCards, const std::vector<Link>& newLinks,
                         const std::set<juce::String>& restored) const;
+
+    // Wires and their flow (LoomworkCanvasWires.cpp)
+    bool wireCurve (const Link&, std::array<juce::Point<float>, 4>& screenPoints) const;
+    void paintLink (juce::Graphics&, const Link&, bool hovered);
+    const FlowState* findFlowState (const Link&) const;
+    void paintLinkFlow (juce::Graphics&, const Link&, const juce::Path&, juce::Colour, bool pulsed);
+    void paintFlowStream (juce::Graphics&, const juce::Path&, juce::Colour, const FlowState&, int flowIndex);
+    void paintWireDrag (juce::Graphics&);
+    int hoveredLink = -1;
+    juce::String hoveredSocketCard; ///< the socket under the pointer (empty: none), its port and side
+    int hoveredSocketPort = -1;
+    bool hoveredSocketOutput = false;
+
+    // Background (LoomworkCanvasBackground.cpp)
+    void paintBackground (juce::Graphics&);
+    void paintBackgroundPattern (juce::Graphics&);
+    void paintHorizon (juce::Graphics&);
+    std::unique_ptr<LoomworkCanvasBackdrop> backdrop;
 
     std::map<juce::String, juce::Point<float>> lastPositions;
     std::vector<Card> cards;

@@ -1,4 +1,5 @@
 #include "LoomworkCanvas.h"
+#include "LoomworkCanvasBackdrop.h"
 #include "LoomworkCanvasWireDrag.h"
 
 #include "RackStyle.h"
@@ -25,6 +26,7 @@ juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const { return { x, y, 
 LoomworkCanvas::LoomworkCanvas()
     : wireDrag (std::make_unique<WireDrag>())
 {
+    backdrop = std::make_unique<LoomworkCanvasBackdrop>();
     setOpaque (true);
     setWantsKeyboardFocus (false);
 }
@@ -346,21 +348,12 @@ void LoomworkCanvas::setCardActivity (const juce::String& id, float level, bool 
             if (link.kind != audioKind || link.sharedVoices || link.special || link.fromCard != id)
                 continue;
 
-            const auto* from = findCard (link.fromCard);
-            const auto* to = findCard (link.toCard);
+            std::array<juce::Point<float>, 4> curve;
 
-            if (from == nullptr || to == nullptr)
-                continue;
-
-            const auto start = toScreen (socketPosition (*from, link.fromPort, true));
-            const auto end = toScreen (socketPosition (*to, link.toPort, false));
-            const float d = juce::jmax (60.0f * zoom, std::abs (end.x - start.x) / 2.0f);
-            const auto box = juce::Rectangle<float>::findAreaContainingPoints (
-                std::array<juce::Point<float>, 4> { start, start + juce::Point<float> (d, 0.0f),
-                                                    end - juce::Point<float> (d, 0.0f), end }
-                    .data(),
-                4);
-            repaint (box.expanded (10.0f).getSmallestIntegerContainer());
+            if (wireCurve (link, curve))
+                repaint (juce::Rectangle<float>::findAreaContainingPoints (curve.data(), 4)
+                             .expanded (10.0f)
+                             .getSmallestIntegerContainer());
         }
     }
 
@@ -440,51 +433,5 @@ void LoomworkCanvas::setView (float newZoom, juce::Point<float> newPan)
 {
     zoom = juce::jlimit (0.1f, 4.0f, newZoom);
     pan = newPan;
-    repaint();
-}
-
-void LoomworkCanvas::fitToCards()
-{
-    if (cards.empty() || getWidth() <= 0 || getHeight() <= 0)
-        return;
-
-    auto area = cards.front().getBounds();
-
-    for (const auto& card : cards)
-        area = area.getUnion (card.getBounds());
-
-    const auto target = getLocalBounds().toFloat().reduced (40.0f);
-    const float z = juce::jlimit (0.25f, 1.0f,
-                                  juce::jmin (target.getWidth() / juce::jmax (1.0f, area.getWidth()),
-                                              target.getHeight() / juce::jmax (1.0f, area.getHeight())));
-    zoom = z;
-    pan = getLocalBounds().toFloat().getCentre() - area.getCentre() * z;
-    repaint();
-}
-
-void LoomworkCanvas::timerCallback()
-{
-    const double now = nowMs();
-    const float dt = lastFlowTick > 0.0 ? (float) juce::jlimit (0.0, 0.1, (now - lastFlowTick) / 1000.0) : 0.0f;
-    lastFlowTick = now;
-    bool anyMoving = false;
-
-    for (auto& [id, s] : flowStates)
-    {
-        for (size_t k = 0; k < 4; ++k)
-            s.strandPhases[k] = std::fmod (s.strandPhases[k] + s.speeds[k] * dt, 1000.0f);
-
-        const bool active =
-            s.glow > 0.0f || std::any_of (s.speeds.begin(), s.speeds.end(), [] (float v) { return v > 0.0f; });
-        s.wasActive = active;
-        anyMoving = anyMoving || active;
-    }
-
-    if (! anyMoving)
-    {
-        stopTimer();
-        lastFlowTick = 0.0;
-    }
-
     repaint();
 }

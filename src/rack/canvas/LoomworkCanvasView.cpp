@@ -8,68 +8,29 @@ namespace
 {
 using Card = LoomworkCanvas::Card;
 
-juce::Colour kindColour (int kind, juce::Colour own)
-{
-    if (own.getAlpha() != 0)
-        return own;
-
-    const auto& style = getRackStyle();
-
-    switch (kind)
-    {
-        case LoomworkCanvas::notesKind:
-            return style.notesColour;
-        case LoomworkCanvas::expressionKind:
-            return style.expressionColour;
-        case LoomworkCanvas::audioKind:
-            return style.audioColour;
-        default:
-            return style.anyColour;
-    }
-}
-
-juce::Path wirePath (juce::Point<float> start, juce::Point<float> end, float zoom)
-{
-    const float d = juce::jmax (60.0f * zoom, std::abs (end.x - start.x) / 2.0f);
-    juce::Path path;
-    path.startNewSubPath (start);
-    path.cubicTo (start.x + d, start.y, end.x - d, end.y, end.x, end.y);
-    return path;
-}
-
 constexpr float socketHitRadius = 9.0f;
 } // namespace
 
 void LoomworkCanvas::paint (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    g.fillAll (getBackgroundColour());
-    visibleArea = { toCanvas ({ 0.0f, 0.0f }), toCanvas (getLocalBounds().getBottomRight().toFloat()) };
+    visibleArea = g.getClipBounds().toFloat();
+    paintBackground (g);
+    paintBackgroundPattern (g);
 
     const auto& drag = *wireDrag;
 
-    // Wires under the cards
-    for (const auto& link : links)
+    // Wires under the cards; a wire picked up by its end follows the pointer instead
+    for (size_t i = 0; i < links.size(); ++i)
     {
+        const auto& link = links[i];
+
         if (drag.active && drag.pickedUp && link.fromCard == drag.picked.fromCard
             && link.fromPort == drag.picked.fromPort && link.toCard == drag.picked.toCard
             && link.toPort == drag.picked.toPort)
             continue;
 
-        const auto* from = findCard (link.fromCard);
-        const auto* to = findCard (link.toCard);
-
-        if (from == nullptr || to == nullptr)
-            continue;
-
-        const auto path = wirePath (toScreen (socketPosition (*from, link.fromPort, true)),
-                                    toScreen (socketPosition (*to, link.toPort, false)), zoom);
-        const auto colour = link.special ? style.specialLinkColour : kindColour (link.kind, link.colour);
-        const float glow = link.kind == audioKind
-                               ? (getFlowState (link.fromCard) != nullptr ? getFlowState (link.fromCard)->glow : 0.0f)
-                               : 0.0f;
-        g.setColour (colour.withAlpha (link.sharedVoices ? 0.35f : 0.55f + 0.45f * glow));
-        g.strokePath (path, juce::PathStrokeType ((link.special ? 1.2f : 2.2f) * juce::jmax (0.6f, zoom)));
+        paintLink (g, link, (int) i == hoveredLink);
     }
 
     const auto nameFont = makeUiFontSemiBold (14.0f * zoom), smallFont = makeUiFont (9.5f * zoom);
@@ -83,7 +44,8 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         const auto topLeft = toScreen ({ card.x, card.y });
         const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
 
-        if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f)))
+        if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f))
+            || ! g.clipRegionIntersects (r.expanded (8.0f * zoom).getSmallestIntegerContainer()))
             continue;
 
         const float corner = 8.0f * zoom;
@@ -124,13 +86,26 @@ void LoomworkCanvas::paint (juce::Graphics& g)
                         juce::Justification::centredLeft, true);
         }
 
+        const int cardNumber = (int) (&card - cards.data());
         const auto drawPorts = [&] (const std::vector<Port>& ports, bool isOutput)
         {
             for (size_t i = 0; i < ports.size(); ++i)
             {
                 const auto& port = ports[i];
-                const auto p = toScreen (socketPosition (card, (int) i, isOutput));
-                const auto colour = kindColour (port.kind, port.colour);
+                const int index = (int) i;
+                const auto p = toScreen (socketPosition (card, index, isOutput));
+                const bool hovered =
+                    (hoveredSocketCard == card.id && hoveredSocketPort == index && hoveredSocketOutput == isOutput)
+                    || (! isOutput && drag.active && drag.targetCard == cardNumber && drag.targetPort == index);
+                const bool candidate = drag.active && ! isOutput && (port.kind == drag.kind || port.kind == anyKind);
+                const bool connected = std::any_of (links.begin(), links.end(),
+                                                    [&] (const Link& l) {
+                                                        return isOutput ? l.fromCard == card.id && l.fromPort == index
+                                                                        : l.toCard == card.id && l.toPort == index;
+                                                    });
+                const auto colour = connected || hovered || candidate ? portColour (port.kind, port.colour)
+                                    : port.colour.getAlpha() == 0     ? style.textFaint
+                                                                      : withScaledAlpha (port.colour, 0.8f);
 
                 if (! port.socketHidden && ! ringSockets)
                 {
@@ -139,19 +114,24 @@ void LoomworkCanvas::paint (juce::Graphics& g)
                 }
                 else if (! port.socketHidden)
                 {
-                    g.setColour (style.cardBottom);
-                    g.fillEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p));
+                    const float radius = hovered ? 6.0f : 4.5f;
+                    const auto dot = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (p);
+                    g.setColour (hovered ? colour.withAlpha ((juce::uint8) 89) : getBackgroundColour());
+                    g.fillEllipse (dot);
                     g.setColour (colour);
-                    g.drawEllipse (juce::Rectangle<float> (10.0f * zoom, 10.0f * zoom).withCentre (p), 1.6f * zoom);
+                    g.drawEllipse (dot, 1.6f);
                 }
 
-                if (! smallTextShown)
+                // A bypassed card that lets audio through shows only the dots of its audio ports
+                if (! smallTextShown || (card.bypassed && card.throughPath && port.kind == audioKind))
                     continue;
 
-                g.setColour (style.textTertiary);
-                const float w = r.getWidth() / 2.0f - 14.0f * zoom;
+                g.setColour (style.isLight ? colour.withAlpha ((juce::uint8) 242)
+                                           : towardsWhite (colour, 0.7692308f).withAlpha ((juce::uint8) 217));
+                g.setFont (makeLabelFont (10.0f * zoom));
+                const float w = 90.0f * zoom;
                 g.drawText (port.name,
-                            juce::Rectangle<float> (isOutput ? p.x - 12.0f * zoom - w : p.x + 12.0f * zoom,
+                            juce::Rectangle<float> (isOutput ? p.x - 10.0f * zoom - w : p.x + 10.0f * zoom,
                                                     p.y - 8.0f * zoom, w, 16.0f * zoom),
                             isOutput ? juce::Justification::centredRight : juce::Justification::centredLeft, true);
             }
@@ -161,17 +141,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         drawPorts (card.outputs, true);
     }
 
-    if (drag.active)
-    {
-        const auto* from = findCard (drag.fromCard);
-
-        if (from != nullptr)
-        {
-            g.setColour (kindColour (drag.kind, {}));
-            g.strokePath (wirePath (toScreen (socketPosition (*from, drag.fromPort, true)), drag.pointer, zoom),
-                          juce::PathStrokeType (2.2f * juce::jmax (0.6f, zoom)));
-        }
-    }
+    paintWireDrag (g);
 }
 
 int LoomworkCanvas::cardAt (juce::Point<float> c) const
@@ -211,6 +181,12 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isPopupMenu())
     {
+        if (const int wire = linkAt (p); wire >= 0 && onWireMenu)
+        {
+            onWireMenu (links[(size_t) wire], e.getScreenPosition());
+            return;
+        }
+
         const int i = cardAt (toCanvas (p));
 
         if (onContextMenu)
@@ -225,6 +201,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         drag.fromCard = cards[(size_t) card].id;
         drag.fromPort = port;
         drag.kind = cards[(size_t) card].outputs[(size_t) port].kind;
+        drag.colour = cards[(size_t) card].outputs[(size_t) port].colour;
         drag.pointer = p;
         return;
     }
@@ -242,6 +219,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
                 drag.fromCard = link.fromCard;
                 drag.fromPort = link.fromPort;
                 drag.kind = link.kind;
+                drag.colour = link.colour;
                 drag.pointer = p;
                 repaint();
                 return;
@@ -278,6 +256,20 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
     if (drag.active)
     {
         drag.pointer = e.position;
+        drag.targetCard = -1;
+
+        if (const auto [card, port] = socketAt (*this, e.position, false); card >= 0)
+        {
+            const auto& target = cards[(size_t) card];
+            const int kind = target.inputs[(size_t) port].kind;
+
+            if (target.id != drag.fromCard && (kind == anyKind || kind == drag.kind))
+            {
+                drag.targetCard = card;
+                drag.targetPort = port;
+            }
+        }
+
         repaint();
         return;
     }

@@ -139,3 +139,14 @@ const RackStyle& getRackStyle()
                            juce::Colour (theme.note), juce::Colour (noteStart));
     return style;
 }
+
+juce::Colour towardsWhite (juce::Colour c, float keep)
+{
+    const auto channel = [keep] (juce::uint8 x) { return (juce::uint8) (255.0f - (255.0f - (float) x) * keep); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+
+juce::Colour withScaledAlpha (juce::Colour c, float factor)
+{
+    return c.withAlpha ((juce::uint8) juce::jmin (255.0f, (float) c.getAlpha() * factor));
+}

@@ -36,3 +36,9 @@ juce::Colour pickThemeColour (juce::Colour themeColour, juce::Colour fallback, b
 
 /** sqrt (0.241 r² + 0.691 g² + 0.068 b²), channels 0..1. */
 float perceivedBrightness (juce::Colour c);
+
+/** Each channel moved towards white, keeping `keep` of its distance from it (alpha kept). */
+juce::Colour towardsWhite (juce::Colour c, float keep);
+
+/** The colour with its alpha times a factor (at most opaque). */
+juce::Colour withScaledAlpha (juce::Colour c, float factor);

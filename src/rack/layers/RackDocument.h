@@ -93,7 +93,7 @@ struct RackDocument
     static constexpr int numLayers = 8;
     static constexpr int numBusChains = 17;
 
-    std::atomic<bool> on { false };
+    std::atomic<bool> rackDrivesSound { false }; ///< the rack, not the plain hosted synth, makes the sound ("on")
     std::atomic<bool> multicore { true };
     bool byChan = false, bySrc = false, fxReturn = false;
     std::vector<MonitorRecord> monitors;
@@ -109,6 +109,13 @@ struct RackDocument
     std::array<std::vector<EffectSlot>, numBusChains> busEffects;
     juce::StringArray skippedRackPlugins;
     juce::StringArray messages; ///< what a read refused, once each (shown to the user)
+
+    /** Layers 1 to 7 are active while in use; layer 0 also while the rack drives the sound; no other number is. */
+    bool isLayerActive (int layer) const noexcept
+    {
+        return juce::isPositiveAndBelow (layer, numLayers)
+               && (layers[(size_t) layer].inUse || (layer == 0 && rackDrivesSound.load()));
+    }
 };
 
 } // namespace rack

@@ -1,6 +1,7 @@
 #include "RackElement.h"
 
 #include "instruments/BuiltInPluginFormat.h"
+#include "rack/layers/RackReadDefaults.h"
 
 #include "rack/graph/TreeDifferences.h"
 
@@ -168,12 +169,12 @@ std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStat
     for (const auto& record : doc.layers)
         anyLayer = anyLayer || record.inUse || record.stored != nullptr;
 
-    if (! doc.on.load() && ! anyLayer)
+    if (! doc.rackDrivesSound.load() && ! anyLayer)
         return {};
 
     auto element = std::make_unique<juce::XmlElement> ("Loomwork");
     auto* rack = element.get();
-    rack->setAttribute ("on", doc.on.load() ? 1 : 0);
+    rack->setAttribute ("on", doc.rackDrivesSound.load() ? 1 : 0);
 
     if (! doc.multicore.load())
         rack->setAttribute ("multicore", "0");
@@ -272,9 +273,7 @@ std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStat
     for (int i = 0; i < RackDocument::numLayers; ++i)
     {
         const auto& record = doc.layers[(size_t) i];
-        const auto inUse = record.inUse || (i == 0 && doc.on.load());
-
-        if (inUse)
+        if (doc.isLayerActive (i))
             writeLayer (*rack, i, withStates);
         else if (record.stored != nullptr)
             rack->addChildElement (new juce::XmlElement (*record.stored));
@@ -485,7 +484,7 @@ void RackElementIO::resetLayer (int i)
 void RackElementIO::clearRack()
 {
     const juce::ScopedLock sl (lock);
-    doc.on.store (false);
+    doc.rackDrivesSound.store (false);
 
     for (int i = 0; i < RackDocument::numLayers; ++i)
         resetLayer (i);
@@ -787,7 +786,7 @@ void RackElementIO::loadLayerFromState (const juce::XmlElement& e, const juce::X
     {
         doc.mainCopies = juce::jlimit (1, 14, intOf (e, "copies", 8));
         doc.mainWhole = flagOf (e, "whole");
-        doc.on.store (intOf (rackElement, "on", 1) != 0);
+        doc.rackDrivesSound.store (intOf (rackElement, "on", 1) != 0);
         applyLayerMixAndRoutes (0, e);
         return;
     }
@@ -847,7 +846,7 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
 
     auto& record = doc.layers[(size_t) i];
 
-    if (! inUse (i) || record.plugin == nullptr)
+    if (! doc.isLayerActive (i) || record.plugin == nullptr)
     {
         message = "no synth on that layer";
         return false;
@@ -873,7 +872,7 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
         return false;
     }
 
-    applyCopyStates (i, instances);
+    restoreCopyStates (i, instances);
     const juce::ScopedLock sl (lock);
     const auto made = (int) instances.size();
     layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize,
@@ -920,6 +919,11 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
     readRackStateElement (element);
 
     const juce::ScopedLock sl (lock);
+
+    // Zoned layers move onto zone cards and kit pads' output buses get their first targets here, before the
+    // running rack is compared with what was read: a rack saved unchanged still writes back the element it read,
+    // and the next read settles it the same way again. Reading the rack for the page never changes it.
+    settleReadRack (doc, layers, [this] (int layer) { return getLayerPlugin (layer); });
     lastRead = {};
 
     if (element.hasTagName ("Loomwork"))

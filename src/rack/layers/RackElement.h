@@ -107,19 +107,19 @@ public:
     /** A layer's synth instance: layer 0 the hosted instrument, layers 1 to 7 their own; null when none. */
     juce::AudioPluginInstance* getLayerPlugin (int layer) const;
 
-    /** Binds a layer's synth-parameter routes to the parameters of the same remembered names on a new synth;
-        routes whose parameter it lacks go back to the default route. Empties the remembered names and the copy
+    /** Binds a layer's synth-parameter routes to the parameters of their remembered names on a new synth
+        (findParameterByName); routes whose parameter it lacks go back to the default route. Empties the remembered names and the copy
         states. */
-    void copyLayerState (int layer, juce::AudioProcessor& newSynth);
+    void rebindLayerMacros (int layer, juce::AudioProcessor& newSynth);
 
     /** Gives new copies of a layer their own saved states, drops the states of copies that are not there, and
         marks the copies that have one in the layer's individual-copy mask. */
-    void applyCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies);
+    void restoreCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies);
 
     /** True when a newly loaded plug-in runs as one whole copy (the catalogue lists it as MPE compatible). */
     std::function<bool (const juce::PluginDescription&)> isMpeCatalogued;
 
-    /** Called after copyLayerState with the layer and the route parameter names kept and lost. */
+    /** Called after rebindLayerMacros with the layer and the route parameter names kept and lost. */
     std::function<void (int, const juce::StringArray&, const juce::StringArray&)> onRoutesRebound;
 
     /** Called after share groups are recomputed, under the rack lock, with every layer's group leader and the
@@ -154,7 +154,6 @@ private:
     void writeEffect (juce::XmlElement& e, const EffectSlot& fx, bool withStates);
     bool readEffect (const juce::XmlElement& e, EffectSlot& fx, bool perNoteAllowed);
     void resetLayer (int layer);
-    bool inUse (int layer) const;
     bool pickPluginOfFile (const juce::String& path, juce::PluginDescription& out, juce::String& message);
     std::unique_ptr<juce::AudioProcessor> makeLayerInstance (const juce::PluginDescription& description,
                                                              const juce::MemoryBlock* state, juce::String& message);
@@ -176,5 +175,12 @@ private:
     int blockSize = 512;
     ReadForm lastRead;
 };
+
+/** A name lower-cased and reduced to its letters a to z and digits. */
+juce::String reducedName (const juce::String& name);
+
+/** The index of plugin's parameter called name: the first whose name (up to 64 characters) is name exactly, else
+    the first whose reduced name is name's reduced name; -1 for an empty name or when none matches. */
+int findParameterByName (const juce::AudioProcessor& plugin, const juce::String& name);
 
 } // namespace rack

@@ -3,11 +3,6 @@
 namespace rack
 {
 
-bool RackElementIO::inUse (int i) const
-{
-    return i >= 0 && i < RackDocument::numLayers && (doc.layers[(size_t) i].inUse || (i == 0 && doc.on.load()));
-}
-
 bool RackElementIO::pickPluginOfFile (const juce::String& path, juce::PluginDescription& out, juce::String& message)
 {
     const auto fileName = path.fromLastOccurrenceOf ("/", false, false);
@@ -122,7 +117,7 @@ int RackElementIO::addLayer (const juce::String& path, juce::String& message)
 
 bool RackElementIO::loadLayerPlugin (int i, const juce::String& path, juce::String& message)
 {
-    if (i < 1 || i >= RackDocument::numLayers || ! inUse (i))
+    if (i < 1 || i >= RackDocument::numLayers || ! doc.isLayerActive (i))
     {
         message = "no such layer";
         return false;
@@ -159,7 +154,7 @@ bool RackElementIO::loadLayerPlugin (int i, const juce::String& path, juce::Stri
         }
     }
 
-    copyLayerState (i, *instance);
+    rebindLayerMacros (i, *instance);
     std::unique_ptr<juce::AudioProcessor> old;
 
     {
@@ -211,7 +206,7 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
     juce::AudioProcessor* synth = nullptr;
     juce::PluginDescription description;
 
-    if (source == 0 && inUse (0))
+    if (source == 0 && doc.isLayerActive (0))
     {
         synth = layers[0].processorGetter ? layers[0].processorGetter() : nullptr;
 
@@ -220,7 +215,7 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
         else
             description = doc.layers[0].description;
     }
-    else if (source > 0 && source < RackDocument::numLayers && inUse (source))
+    else if (source > 0 && source < RackDocument::numLayers && doc.isLayerActive (source))
     {
         synth = doc.layers[(size_t) source].plugin.get();
         description = doc.layers[(size_t) source].description;
@@ -270,7 +265,7 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
 
 int RackElementIO::unlinkCopies (int i, int count, juce::String& message)
 {
-    if (! inUse (i))
+    if (! doc.isLayerActive (i))
     {
         message = "no such layer";
         return -1;
@@ -371,7 +366,8 @@ juce::String RackElementIO::getLayerSynthName (int i) const
         return leader != nullptr ? leader->getName() : juce::String();
     }
 
-    return i > 0 && i < RackDocument::numLayers && inUse (i) ? doc.layers[(size_t) i].description.name : juce::String();
+    return i > 0 && i < RackDocument::numLayers && doc.isLayerActive (i) ? doc.layers[(size_t) i].description.name
+                                                                         : juce::String();
 }
 
 juce::AudioPluginInstance* RackElementIO::getLayerPlugin (int i) const
@@ -385,7 +381,33 @@ juce::AudioPluginInstance* RackElementIO::getLayerPlugin (int i) const
                : nullptr;
 }
 
-void RackElementIO::copyLayerState (int i, juce::AudioProcessor& newSynth)
+juce::String reducedName (const juce::String& name)
+{
+    return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
+}
+
+int findParameterByName (const juce::AudioProcessor& plugin, const juce::String& name)
+{
+    const auto& params = plugin.getParameters();
+
+    if (name.isEmpty() || params.isEmpty())
+        return -1;
+
+    for (int p = 0; p < params.size(); ++p)
+        if (params[p]->getName (64) == name)
+            return p;
+
+    // Another build of a synth may spell the same parameter otherwise ("Filter Cutoff", "filter-cutoff").
+    const auto wanted = reducedName (name);
+
+    for (int p = 0; p < params.size(); ++p)
+        if (reducedName (params[p]->getName (64)) == wanted)
+            return p;
+
+    return -1;
+}
+
+void RackElementIO::rebindLayerMacros (int i, juce::AudioProcessor& newSynth)
 {
     if (i < 0 || i >= RackDocument::numLayers)
         return;
@@ -393,7 +415,6 @@ void RackElementIO::copyLayerState (int i, juce::AudioProcessor& newSynth)
     auto& record = doc.layers[(size_t) i];
     RouteSet routes;
     layers[(size_t) i].readRouteSet (routes);
-    const auto& params = newSynth.getParameters();
     juce::StringArray kept, lost;
 
     {
@@ -410,9 +431,7 @@ void RackElementIO::copyLayerState (int i, juce::AudioProcessor& newSynth)
             auto index = -1;
 
             if (name != record.routeParameterNames.end())
-                for (int p = 0; p < params.size() && index < 0; ++p)
-                    if (params[p]->getName (64) == name->second)
-                        index = p;
+                index = findParameterByName (newSynth, name->second);
 
             if (index >= 0)
             {
@@ -439,7 +458,7 @@ void RackElementIO::copyLayerState (int i, juce::AudioProcessor& newSynth)
         onRoutesRebound (i, kept, lost);
 }
 
-void RackElementIO::applyCopyStates (int i, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
+void RackElementIO::restoreCopyStates (int i, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
 {
     if (i < 0 || i >= RackDocument::numLayers)
         return;

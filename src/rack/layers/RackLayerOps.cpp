@@ -92,9 +92,9 @@ bool RackElementIO::setMainLayerCopies (int count, juce::AudioProcessor* leader,
                            && record.description.deprecatedUid == description.deprecatedUid;
 
     if (record.inUse && ! sameSynth)
-        copyLayerState (0, *leader);
+        rebindLayerMacros (0, *leader);
 
-    applyCopyStates (0, instances);
+    restoreCopyStates (0, instances);
 
     const juce::ScopedLock sl (lock);
     const auto made = (int) instances.size();
@@ -119,7 +119,7 @@ void RackElementIO::recomputeShareGroups()
     {
         previousOffset[(size_t) i] = layers[(size_t) i].settings.groupOffset.load();
         previousTotal[(size_t) i] = layers[(size_t) i].settings.groupTotal.load();
-        inUse[(size_t) i] = i == 0 ? (doc.on.load() || doc.layers[0].inUse) : doc.layers[(size_t) i].inUse;
+        inUse[(size_t) i] = doc.isLayerActive (i);
 
         // Layer 0 never follows its link; a loop of links ends after as many steps as there are layers
         auto r = i;

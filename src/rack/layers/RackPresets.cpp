@@ -37,7 +37,7 @@ std::unique_ptr<juce::XmlElement> RackPresets::buildPreset (juce::String& error)
     juce::PluginDescription description;
 
     if (! host.hostedDescription || ! host.hostedDescription (description)
-        || (! doc.on.load() && ! doc.layers[0].inUse))
+        || (! doc.rackDrivesSound.load() && ! doc.layers[0].inUse))
     {
         error = nothingToSave;
         return nullptr;
@@ -160,7 +160,7 @@ bool RackPresets::applyIfHosted (const juce::PluginDescription& synth, const juc
         instance != nullptr && ! state.isEmpty())
         instance->setStateInformation (state.getData(), (int) state.getSize());
 
-    doc.on.store (true);
+    doc.rackDrivesSound.store (true);
 
     if (host.loadRackState)
         host.loadRackState (root);

@@ -595,3 +595,45 @@ juce::String LoomworkMonitors::logAsText (const juce::String& title, const Loomw
 
     return text;
 }
+
+juce::PopupMenu LoomworkMonitors::buildMidiLogMenu (const juce::String& title,
+                                                    const LoomworkPageTypes::MidiLogState& log)
+{
+    juce::PopupMenu show;
+    static const char* const kinds[] = { "Notes", "Pitch bend", "Pressure", "CC", "Other" };
+
+    for (int b = 0; b < 5; ++b)
+        show.addItem (10 + b, kinds[b], true, (log.filterMask & (1 << b)) != 0);
+
+    show.addSeparator();
+    show.addItem (20, "Show everything", log.filterMask != 31);
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader (title);
+    menu.addItem (1, log.paused ? "Resume" : "Pause");
+    menu.addItem (2, "Clear");
+    menu.addItem (3, "Copy as text  (" + juce::String ((int) log.lines.size()) + " messages)", ! log.lines.empty());
+    menu.addSubMenu ("Show", show);
+    menu.addSeparator();
+    menu.addItem (9, "Remove this log");
+    return menu;
+}
+
+bool LoomworkMonitors::applyMidiLogChoice (LoomworkPageTypes::MidiLogState& state, int id)
+{
+    if (id == 1)
+        state.paused = ! state.paused;
+    else if (id == 2)
+    {
+        state.lines.clear();
+        state.startTime = -1;
+    }
+    else if (id >= 10 && id <= 14)
+        state.filterMask ^= 1 << (id - 10);
+    else if (id == 20)
+        state.filterMask = 31;
+    else
+        return false;
+
+    return true;
+}

@@ -36,6 +36,11 @@ public:
     /** The log's lines as text, for the clipboard. */
     static juce::String logAsText (const juce::String& title, const LoomworkPageTypes::MidiLogState&);
 
+    /** The MIDI LOG card's menu (1 pause or resume, 2 clear, 3 copy, 10..14 the kinds it shows, 20 show
+        everything, 9 remove) and what a pick of 1, 2 or the kinds does to the log: true when it changed it. */
+    static juce::PopupMenu buildMidiLogMenu (const juce::String& title, const LoomworkPageTypes::MidiLogState&);
+    static bool applyMidiLogChoice (LoomworkPageTypes::MidiLogState&, int id);
+
     /** Whether a monitor takes an event (by its source card and port key). */
     static bool takesEvent (const LoomworkPageTypes::Snapshot::Monitor&, const LoomworkPageTypes::Snapshot::MidiEvent&);
 

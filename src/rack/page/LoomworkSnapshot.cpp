@@ -111,6 +111,24 @@ void Snapshot::Node::stepVelocityOption (int row, int step,
         setProperty ("ohi", juce::jmin (127, juce::jmax (olo, ohi + step)));
 }
 
+void Snapshot::Node::stepNoteModuleOption (int row, int step,
+                                           const std::function<void (const juce::String&, int)>& setProperty) const
+{
+    if (setProperty == nullptr)
+        return;
+
+    if (type == "nvelocity")
+        stepVelocityOption (row, step, setProperty);
+    else if (type == "ntranspose" && row == 0)
+        setProperty ("semis", juce::jlimit (-48, 48, semis + step));
+    else if (type == "nfilter" && row == 0)
+        setProperty ("lo", lo + step < 0 ? 0 : juce::jmin (hi, lo + step));
+    else if (type == "nfilter" && row == 1)
+        setProperty ("hi", juce::jmin (127, juce::jmax (lo, hi + step)));
+    else if (type == "nfilter" && row == 2)
+        setProperty ("keys", ((keys + step) % 3 + 3) % 3);
+}
+
 bool Snapshot::sameStructure (const Snapshot& o) const
 {
     const auto sameLayer = [] (const Layer& a, const Layer& b) { return a.sameStructure (b); };

@@ -140,6 +140,12 @@ struct LoomworkPageTypes
             /** One step of a velocity card's row (0 curve, 1 lowest, 2 highest): the new value to the setter. */
             void stepVelocityOption (int row, int step,
                                      const std::function<void (const juce::String&, int)>& setProperty) const;
+
+            /** One step of any note module card's row, in the order the card shows them (a transpose's SEMITONES;
+                a note filter's LOWEST, HIGHEST, KEYS; a velocity card's rows), kept within the row's range: the
+                property and its new value to the setter. Rows a card does not have do nothing. */
+            void stepNoteModuleOption (int row, int step,
+                                       const std::function<void (const juce::String&, int)>& setProperty) const;
         };
 
         struct Edge

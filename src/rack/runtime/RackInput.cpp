@@ -5,13 +5,13 @@
 namespace rack
 {
 
-void HeldValue::store (float v) noexcept
+void notePeakValue (std::atomic<float>& latest, std::atomic<float>& peak, float value) noexcept
 {
-    value.store (v, std::memory_order_relaxed);
+    latest.store (value, std::memory_order_relaxed);
     const auto p = peak.load (std::memory_order_relaxed);
 
-    if (std::isnan (p) || std::abs (v) > std::abs (p))
-        peak.store (v, std::memory_order_relaxed);
+    if (std::isnan (p) || std::abs (value) > std::abs (p))
+        peak.store (value, std::memory_order_relaxed);
 }
 
 RackInputState::RackInputState()
@@ -59,18 +59,18 @@ void RackInputState::scanBlock (const juce::MidiBuffer& midi, const NoteColumns&
         }
         else if (status == 0xe0)
         {
-            in.bend.store ((float) ((d1 | (d2 << 7)) - 8192) / 8192.0f);
+            notePeakValue (in.bend.value, in.bend.peak, (float) ((d1 | (d2 << 7)) - 8192) / 8192.0f);
         }
         else if (status == 0xd0)
         {
-            in.pressure.store ((float) d1 / 127.0f);
+            notePeakValue (in.pressure.value, in.pressure.peak, (float) d1 / 127.0f);
         }
         else if (status == 0xb0)
         {
             if (d1 == 74)
-                in.brightness.store ((float) d2 / 127.0f);
+                notePeakValue (in.brightness.value, in.brightness.peak, (float) d2 / 127.0f);
             else if (d1 == 10)
-                in.pan.store ((float) (d2 - 64) / 64.0f);
+                notePeakValue (in.pan.value, in.pan.peak, (float) (d2 - 64) / 64.0f);
             else if (d1 == 120 || d1 == 123)
                 in.note.store (-1, std::memory_order_relaxed);
         }

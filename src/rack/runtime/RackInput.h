@@ -11,12 +11,14 @@
 namespace rack
 {
 
+/** Stores value as the latest, and as the peak when it is larger in magnitude or the peak holds no value yet (NaN).
+    Audio thread; the readers take and clear the peak. */
+void notePeakValue (std::atomic<float>& latest, std::atomic<float>& peak, float value) noexcept;
+
 /** One continuous input value for display, with the value of largest magnitude since the reader last cleared it. */
 struct HeldValue
 {
     std::atomic<float> value { 0.0f }, peak { 0.0f };
-
-    void store (float v) noexcept;
 };
 
 /** What the rack saw last on one MIDI channel (for display; written by the audio thread, read anywhere). */

@@ -102,30 +102,22 @@ void compactZones (ZoneLayout& layout)
     layout.unlinked = std::move (pairs);
 }
 
-bool applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers, std::string& message)
+void applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers)
 {
-    for (int z = 0; z < layout.zoneCount(); ++z)
-    {
-        if (std::count (layout.leafZone.begin(), layout.leafZone.end(), z) > LayerSettings::maxZones)
-        {
-            message = "zone " + std::to_string (z + 1) + " has more than 8 rectangles; a layer plays at most 8";
-            return false;
-        }
-    }
-
     for (int z = 0; z < layout.zoneCount(); ++z)
     {
         std::uint32_t packed[LayerSettings::maxZones] {};
         int n = 0;
 
+        // The bounds cover every rectangle of the zone; a layer plays only its first eight as key zones.
         for (size_t i = 0; i < layout.leaves.size() && i < layout.leafZone.size(); ++i)
-            if (layout.leafZone[i] == z)
+            if (layout.leafZone[i] == z && n < LayerSettings::maxZones)
             {
                 const auto& l = layout.leaves[i];
                 packed[n++] = packZone (l.lo, l.hi, l.vlo, l.vhi);
             }
 
-        const auto bounds = layout.zoneBounds (z);
+        const auto bounds = n > 0 ? layout.zoneBounds (z) : ZoneLeaf {};
 
         for (auto layer : layout.zones[(size_t) z])
         {
@@ -138,8 +130,6 @@ bool applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers, std
             target.setZones (packed, n);
         }
     }
-
-    return true;
 }
 
 } // namespace rack

@@ -104,9 +104,9 @@ void compactZones (ZoneLayout& layout);
 
 class Rack;
 
-/** Writes the layout to the layers its zones list: each layer gets its zone's bounding key and velocity ranges and
-    the zone's rectangles. A zone of more than 8 rectangles cannot be played by a layer: then nothing is changed
-    and the answer is false with a message. Layer numbers outside 0 to 7 are ignored. */
-bool applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers, std::string& message);
+/** Writes the layout to the layers its zones list: each layer gets its zone's bounding key and velocity ranges
+    (the full keyboard and velocities 1 to 127 for a zone without rectangles) and the zone's first 8 rectangles
+    as its key zones. Layer numbers outside 0 to numLayers - 1 are ignored. */
+void applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers);
 
 } // namespace rack

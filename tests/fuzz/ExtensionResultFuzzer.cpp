@@ -1,0 +1,91 @@
+// Feeds arbitrary JSON to the roll's applier of a command's or tool's result, as a script hands it back: whatever
+// the result holds, the notes it leaves stay inside the ranges a note holds, and the one undo step it makes puts
+// the notes back as they were.
+
+#include "FuzzRequire.h"
+#include "app/AppFolders.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollExtensionState.h"
+#include "platform/SafeJson.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+/** The framework, and folders of the run's own (the applier writes its skipped entries to the extension log). */
+struct FuzzSetup
+{
+    FuzzSetup()
+    {
+        root.createDirectory();
+        setFolderOverrideRoot (root);
+    }
+
+    ~FuzzSetup() { root.deleteRecursively(); }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("velmora-result-fuzz", {}, false);
+};
+
+NoteData makeNote (int pitch, double start)
+{
+    NoteData note;
+    note.pitch = pitch;
+    note.start = start;
+    note.length = 1.0;
+    note.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.5) };
+    return note;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static FuzzSetup setup;
+
+    // A script engine's JSON is always valid UTF-8
+    if (size > 64 * 1024 || ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
+        return 0;
+
+    juce::var result;
+
+    if (! parseJsonSafely (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size), result, 80)
+              .wasOk())
+        return 0;
+
+    NoteSequence store;
+    store.addNote (makeNote (60, 0.0));
+    store.addNote (makeNote (64, 1.0));
+    store.addNote (makeNote (67, 2.0));
+    const auto before = store.copyNotes();
+    const int undoBefore = store.getNumUndoStates();
+
+    PianoRollEditor roll (store);
+    roll.setSize (1046, 588);
+    std::set<int> changed;
+    std::vector<int> added;
+    applyToolResult (roll, result, true, &changed, &added);
+
+    for (const auto& note : store.copyNotes())
+    {
+        require (note.pitch >= 0 && note.pitch <= 127);
+        require (note.velocity >= 1 && note.velocity <= 127);
+        require (std::isfinite (note.start) && note.start >= 0.0);
+        require (std::isfinite (note.length) && note.length > 0.0);
+
+        for (const auto& point : note.pitchPoints)
+            require (std::isfinite (point.value) && point.t >= 0.0 && point.t <= 1.0);
+    }
+
+    // All of it is one undo step, or none when nothing changed
+    require (store.getNumUndoStates() <= undoBefore + 1);
+
+    if (store.getNumUndoStates() == undoBefore + 1)
+    {
+        store.undo();
+        require (store.copyNotes() == before);
+    }
+
+    return 0;
+}
