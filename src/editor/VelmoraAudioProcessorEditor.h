@@ -172,6 +172,7 @@ public:
         juce::String pattern;
         bool saveMode = false;
         bool warnAboutOverwriting = true; ///< save mode only
+        bool foldersToo = false; ///< open mode: folders may be picked too (plug-in bundles)
     };
 
     std::function<void (const ChooserRequest&, ChooserResult)> launchChooser;

@@ -34,7 +34,8 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
             | (request.saveMode
                    ? (juce::FileBrowserComponent::saveMode
                       | (request.warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0))
-                   : juce::FileBrowserComponent::openMode);
+                   : juce::FileBrowserComponent::openMode
+                         | (request.foldersToo ? juce::FileBrowserComponent::canSelectDirectories : 0));
 
         slot->launchAsync (chooserFlags,
                            [safeThis, onResult] (const juce::FileChooser& chooser)

@@ -86,17 +86,17 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
             return;
         case 1:
         {
-            auto chooser = std::make_shared<juce::FileChooser> ("Select a plug-in", juce::File(), "*.vst3");
+            ChooserRequest request;
+            request.title = "Select a plug-in";
+            request.pattern = "*.vst3";
+            request.foldersToo = true; // a VST3 plug-in is a bundle folder here
             juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
-            chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                                      | juce::FileBrowserComponent::canSelectDirectories,
-                                  [self, chooser] (const juce::FileChooser& fc)
-                                  {
-                                      const auto file = fc.getResult();
-
-                                      if (self != nullptr && file.getFullPathName().isNotEmpty())
-                                          self->loadChosenPluginFile (file);
-                                  });
+            launchChooser (request,
+                           [self] (const juce::File& file)
+                           {
+                               if (self != nullptr && file.getFullPathName().isNotEmpty())
+                                   self->loadChosenPluginFile (file);
+                           });
             return;
         }
         case 2:

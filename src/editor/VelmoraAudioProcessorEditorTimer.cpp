@@ -488,6 +488,21 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
                     && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 
+namespace
+{
+/** Shows the loaded synth's editor in the Sound page's view, floating when the synth was floating last time (or,
+    for a synth seen the first time, when new synths open floating).
+*/
+void adoptEditorOf (SynthHost& host, HostedPluginEditor& view)
+{
+    const auto name = host.getPluginName();
+    view.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()), name);
+
+    if (view.hasPluginEditor() && getAppSettings().shouldSynthOpenDetached (name))
+        view.setEditorDetached (true);
+}
+} // namespace
+
 bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 {
     auto& host = processor.getSynthHost();
@@ -504,8 +519,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
         if (ready)
         {
             setSoundName (host.getPluginName());
-            hostedPluginEditor.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()),
-                                                host.getPluginName());
+            adoptEditorOf (host, hostedPluginEditor);
         }
 
         return true;
@@ -514,8 +528,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
         setSoundName (host.getPluginName());
-        hostedPluginEditor.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()),
-                                            host.getPluginName());
+        adoptEditorOf (host, hostedPluginEditor);
     }
     else if (! ready && state.pluginReady)
     {

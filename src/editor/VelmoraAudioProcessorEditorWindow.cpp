@@ -144,12 +144,12 @@ void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::M
 {
     auto& hosted = owner->hostedPluginEditor;
 
-    if (! hosted.isEditorDetached() || hosted.floatWindowLowered || getAppSettings().getBool ("detachedSynthOnTop")
+    if (! hosted.isEditorDetached() || hosted.zOrderStepPending || getAppSettings().getBool ("detachedSynthOnTop")
         || juce::Component::getCurrentlyModalComponent() != nullptr)
         return;
 
     platform::placeWindowBehind (*hosted.detachedWindow, *owner);
-    hosted.floatWindowLowered = true;
+    hosted.zOrderStepPending = true;
 }
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)

@@ -108,9 +108,10 @@ void writeHostBreadcrumb (const juce::String& text)
     const std::lock_guard<std::mutex> lock (breadcrumbMutex());
     static juce::File log;
 
-    if (log == juce::File())
+    // The first line into a log file rotates it (the app-data folder may move, as in tests)
+    if (const auto current = getBreadcrumbLogFile(); log != current)
     {
-        log = getBreadcrumbLogFile();
+        log = current;
         log.getParentDirectory().createDirectory();
 
         if (log.existsAsFile() && log.getSize() > maxBreadcrumbLogBytes)
@@ -126,6 +127,8 @@ void writeHostBreadcrumb (const juce::String& text)
     if (out.openedOk())
         out.writeText (withCrLf (line), false, false, nullptr);
 }
+
+void appendHostBreadcrumb (const juce::String& text) { writeHostBreadcrumb ("[host] " + text); }
 
 void writeScanBreadcrumb (const juce::String& text)
 {

@@ -10,9 +10,12 @@
 */
 
 /** Appends one timestamped line to "plugin_load_breadcrumbs.log" (any thread; lines never interleave). The
-    first call of the process rotates a log over 2 MiB.
+    process's first line into a log file rotates that file when it is over 2 MiB.
 */
 void writeHostBreadcrumb (const juce::String& text);
+
+/** A line of the hosted plug-in view (docking and floating), "[host] text", through writeHostBreadcrumb. */
+void appendHostBreadcrumb (const juce::String& text);
 
 /** Appends one catalogue scan line, "hh:mm:ss  [scan] text", to the same log; never rotates it. */
 void writeScanBreadcrumb (const juce::String& text);

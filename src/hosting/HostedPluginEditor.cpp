@@ -1,11 +1,15 @@
 #include "HostedPluginEditor.h"
 
+#include "SynthBrowserRefresh.h"
+
 #include "HostedPluginEditorTitleBar.h"
 #include "PluginCatalog.h"
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
 #include "platform/HostedEditorWindows.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
@@ -95,6 +99,8 @@ HostedPluginEditor::~HostedPluginEditor()
     if (catalog != nullptr)
         catalog->setChangeCallback ({});
 
+    catalog = nullptr; // letting the editor go below refreshes no list and starts no scan
+
     for (auto* button : { &quickScanButton, &deepScanButton, &helpButton, &browseButton, &scanSettingsButton })
         button->setLookAndFeel (nullptr);
 
@@ -160,6 +166,20 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
     pluginEditor->addComponentListener (this);
     centred = false;
     userMovedEditor = false;
+    placement.naturalSize = {};
+    placement.preFitSize = {};
+    placement.restoredThisFit = false;
+
+    // A resizable editor comes back at the size the user last gave it
+    if (auto* e = dynamic_cast<juce::AudioProcessorEditor*> (pluginEditor.get()); e != nullptr && e->isResizable())
+        if (auto* record = getAppSettings().getSynthViewRecord (name, false).getDynamicObject())
+            if (const int w = record->getProperty ("w"), h = record->getProperty ("h"); w >= 1 && h >= 1)
+                placement.naturalSize = { w, h };
+
+    if (placement.naturalSize.isEmpty())
+        placement.naturalSize = pluginEditor->getLocalBounds();
+
+    placement.fitPending = true;
     setToolbarVisible (false);
     addAndMakeVisible (*pluginEditor);
     pluginEditor->addMouseListener (this, true);
@@ -170,17 +190,17 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
 
 void HostedPluginEditor::registerEditorWindow (juce::Component& shownIn)
 {
-    releaseEditorWindow();
+    unregisterNativeEditorWindow();
 
     // The view's own window, or its top-level parent's; none while it is on no screen.
     if (auto* peer = shownIn.getPeer())
     {
         registeredWindow = peer->getNativeHandle();
-        platform::registerHostedEditorWindow (registeredWindow);
+        platform::registerNativeEditorWindow (registeredWindow);
     }
 }
 
-void HostedPluginEditor::releaseEditorWindow()
+void HostedPluginEditor::unregisterNativeEditorWindow()
 {
     if (registeredWindow == nullptr)
         return;
@@ -192,7 +212,7 @@ void HostedPluginEditor::releaseEditorWindow()
 void HostedPluginEditor::clearPluginEditor()
 {
     closeFloatWindow();
-    releaseEditorWindow();
+    unregisterNativeEditorWindow();
 
     if (pluginEditor != nullptr)
     {
@@ -207,6 +227,7 @@ void HostedPluginEditor::clearPluginEditor()
     draggingEditor = draggingGrip = false;
     hiddenByOwner = false;
     setToolbarVisible (placeholderKind == 0);
+    refreshBrowserAfterRelease (*this);
     repaint();
 }
 
@@ -348,32 +369,6 @@ void HostedPluginEditor::resized()
     place (basicColumn, x + c + gap, columnsTop, c, upper - gap);
     place (unknownColumn, x, columnsTop + upper, c, depth - upper);
     place (notCompatibleColumn, x + c + gap, columnsTop + upper, c, depth - upper);
-}
-
-void HostedPluginEditor::timerCallback()
-{
-    if (pluginEditor == nullptr || detached)
-        return;
-
-    if (needsNativeWindow (pluginName))
-        syncNativeEditor();
-    else if (isVisible())
-        positionDockedEditor();
-}
-
-void HostedPluginEditor::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
-{
-    if (&c == pluginEditor.get() && wasResized)
-    {
-        positionDockedEditor();
-        repaint();
-    }
-}
-
-void HostedPluginEditor::componentBeingDeleted (juce::Component& c)
-{
-    if (&c == pluginEditor.get())
-        pluginEditor.release(); // deleted by someone else: never delete it twice
 }
 
 //==============================================================================
@@ -607,50 +602,6 @@ juce::String HostedPluginEditor::getTooltip()
     }
 }
 
-//==============================================================================
-void HostedPluginEditor::setEditorDetached (bool shouldDetach)
-{
-    if (shouldDetach == detached || (shouldDetach && pluginEditor == nullptr))
-        return;
-
-    if (shouldDetach)
-    {
-        // The editor moves into the window's content; the window never deletes it
-        detachNativeEditor();
-        removeChildComponent (pluginEditor.get());
-        contentHost = std::make_unique<FloatContentHost>();
-        const auto editorSize = pluginEditor->getBounds().withZeroOrigin();
-        const int toolbar = getFloatToolbarHeight();
-        pluginEditor->setTopLeftPosition (0, toolbar);
-        contentHost->setSize (editorSize.getWidth(), editorSize.getHeight() + toolbar);
-        contentHost->setContent (pluginEditor.get(), false);
-        wireFloatToolbar();
-
-        floatWindow =
-            std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
-        floatWindow->onClose = [this] { setEditorDetached (false); };
-        floatWindow->setContentNonOwned (contentHost.get(), true);
-        floatWindow->setContentComponentSize (editorSize.getWidth(), editorSize.getHeight() + toolbar);
-        pluginEditor->setSize (editorSize.getWidth(), editorSize.getHeight());
-        floatWindow->centreWithSize (floatWindow->getWidth(), floatWindow->getHeight());
-        floatWindow->setVisible (true);
-        registerEditorWindow (*floatWindow);
-        detachedWindow = floatWindow.get();
-        detached = true;
-    }
-    else
-    {
-        closeFloatWindow();
-    }
-
-    getAppSettings().setBool ("synthOpensDetached", detached);
-
-    if (onDetachedChanged)
-        onDetachedChanged (detached);
-
-    repaint();
-}
-
 void HostedPluginEditor::wireFloatToolbar()
 {
     // Re-docking deletes the host and its window; the host touches nothing after the call
@@ -674,30 +625,4 @@ void HostedPluginEditor::wireFloatToolbar()
             if (onRecipes)
                 onRecipes (screenBounds);
         };
-}
-
-void HostedPluginEditor::closeFloatWindow()
-{
-    if (floatWindow == nullptr && ! detached)
-        return;
-
-    if (contentHost != nullptr)
-        contentHost->setContent (nullptr);
-
-    releaseEditorWindow();
-    floatWindow.reset();
-    contentHost.reset();
-    detachedWindow = nullptr;
-    floatWindowLowered = false;
-    detached = false;
-
-    if (pluginEditor != nullptr)
-    {
-        addAndMakeVisible (*pluginEditor);
-        positionDockedEditor();
-        registerEditorWindow (*this);
-        syncNativeEditor();
-    }
-
-    repaint();
 }

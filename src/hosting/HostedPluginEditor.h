@@ -2,6 +2,8 @@
 
 #include "DetachedSynthWindow.h"
 #include "FloatContentHost.h"
+#include "FloatEditorConstrainer.h"
+#include "HostedEditorPlacement.h"
 #include "SynthBrowserColumns.h"
 #include "platform/WindowHooks.h"
 
@@ -92,7 +94,7 @@ public:
     bool hasPluginEditor() const noexcept { return pluginEditor != nullptr; }
 
     /** Takes the native window this view registered as showing a plug-in editor out of the process's set. */
-    void releaseEditorWindow();
+    void unregisterNativeEditorWindow();
     void* getRegisteredWindow() const noexcept { return registeredWindow; }
 
     /** Refills the four tier columns from the catalogue and the search text. */
@@ -133,12 +135,16 @@ public:
     /** Docked: moves the editor to its area's top-left when it is elsewhere. */
     void positionDockedEditor();
 
-    /** Whether an editor of this name is hosted as a native window of its own attached to the view's window
-        (native-window mode) rather than as a child component: "pluginHostingMode" 1 never, 2 always; otherwise
-        for the plug-ins known not to work as children, and on X11 for every docked editor (an embedded plug-in
-        window there neither follows its component's moves nor hides with it).
+    /** Whether an editor of this name is hosted as a native window of its own (native-window mode: docked,
+        attached to the view's window; floating, a native child of the floating window) rather than as a child
+        component: "pluginHostingMode" 1 never, 2 always; otherwise for the plug-ins known not to work as children.
     */
     static bool needsNativeWindow (const juce::String& name);
+
+    /** Docked, native-window mode: as needsNativeWindow, and on X11 for every editor unless "pluginHostingMode" is
+        1 (an embedded plug-in window there neither follows its component's moves nor hides with it).
+    */
+    static bool docksAsNativeWindow (const juce::String& name);
 
     /** The docked editor is a window of its own attached to the view's top-level window. */
     bool isNativeWindowMode() const noexcept { return nativeWindowMode; }
@@ -152,6 +158,18 @@ public:
     /** Re-places the docked editor after the owner's layout changed. */
     void refitDockedEditor() { positionDockedEditor(); }
     void refitFloatingWindow() {}
+
+    /** The view's 33 ms step: shrinks a docked resizable editor to fit the free area once after adoption (undone
+        when the plug-in refuses it), keeps the docked editor in place, and settles the floating window around
+        its editor on the screen.
+    */
+    void placementTick();
+
+    /** What the view remembers while placing the editor (its clock may be replaced). */
+    HostedEditorPlacement& getPlacement() noexcept { return placement; }
+
+    /** Native-window mode: the wheel goes to the editor's own window (where the platform can post it). */
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     /** The smallest content size the view gives a plug-in editor (set by the window's layout). */
     int minContentWidth = 28, minContentHeight = 28;
@@ -172,7 +190,7 @@ public:
     juce::Component::SafePointer<juce::Component> detachedWindow;
 
     /** The detached window was put behind the editor's window (the pointer is over the editor). */
-    bool floatWindowLowered = false;
+    bool zOrderStepPending = false;
 
     bool isEditorDetached() const noexcept { return detachedWindow != nullptr; }
 
@@ -181,12 +199,12 @@ public:
     */
     void pinFloatWindowOnTop()
     {
-        if (detachedWindow == nullptr || ! floatWindowLowered
+        if (detachedWindow == nullptr || ! zOrderStepPending
             || juce::Component::getCurrentlyModalComponent() != nullptr)
             return;
 
         platform::makeWindowTopmost (*detachedWindow);
-        floatWindowLowered = false;
+        zOrderStepPending = false;
     }
 
     //==============================================================================
@@ -272,6 +290,17 @@ private:
     void positionNativeEditor();
     void syncNativeEditorVisibility();
     void* registeredWindow = nullptr; ///< the native window of the docked or floating editor, in the process's set
+    HostedEditorPlacement placement;
+    std::unique_ptr<FloatEditorConstrainer> sizeRule;
+    void runDockFit();
+    void settleFloatWindow();
+    void hugFloatWindow();
+    void editorResized();
+    void logFloatBreadcrumb (const juce::String& text);
+    void showFloatWindow();
+    void hostEditorInFloatWindow();
+    void releaseFloatWindow();
+    void redockEditor();
     void registerEditorWindow (juce::Component& shownIn);
     juce::Point<int> editorOffset, dragAnchor;
     bool centred = false, userMovedEditor = false, draggingEditor = false, draggingGrip = false;

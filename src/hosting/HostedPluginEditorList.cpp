@@ -2,6 +2,7 @@
 
 #include "PluginCatalog.h"
 #include "PluginCatalogText.h"
+#include "SynthBrowserRefresh.h"
 #include "app/AppSettings.h"
 #include "app/ConfirmDialog.h"
 
@@ -294,4 +295,18 @@ void HostedPluginEditor::visibilityChanged()
         refreshSynthList();
         startPluginScan (false);
     }
+}
+
+void refreshBrowserAfterRelease (HostedPluginEditor& view)
+{
+    auto* catalog = view.getCatalog();
+
+    if (catalog == nullptr || ! view.mpeColumn.list.entries.isEmpty())
+        return;
+
+    const bool listed = catalog->hasEntries() || catalog->loadScanResults();
+    view.refreshSynthList();
+
+    if (! listed)
+        view.startPluginScan (false);
 }

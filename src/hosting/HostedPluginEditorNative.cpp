@@ -21,10 +21,15 @@ bool HostedPluginEditor::needsNativeWindow (const juce::String& name)
         if (lower.contains (known))
             return true;
 
-#if JUCE_LINUX || JUCE_BSD
-    return true;
-#else
     return false;
+}
+
+bool HostedPluginEditor::docksAsNativeWindow (const juce::String& name)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return getAppSettings().getInt ("pluginHostingMode") != 1;
+#else
+    return needsNativeWindow (name);
 #endif
 }
 
@@ -98,7 +103,7 @@ void HostedPluginEditor::syncNativeEditorVisibility()
 
 void HostedPluginEditor::syncNativeEditor()
 {
-    if (pluginEditor == nullptr || detached || ! needsNativeWindow (pluginName))
+    if (pluginEditor == nullptr || detached || ! docksAsNativeWindow (pluginName))
         return;
 
     auto* peer = getTopLevelComponent()->getPeer();

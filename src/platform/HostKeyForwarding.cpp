@@ -1,28 +1,11 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "HostKeyForwarding.h"
 
+#include "NativeChildWindows.h"
+
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
-namespace
-{
-/** The window's parent, or 0 at the root (or when the query fails). */
-::Window parentOf (::Display* display, ::Window window)
-{
-    auto* x = juce::X11Symbols::getInstance();
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-
-    if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return 0;
-
-    if (children != nullptr)
-        x->xFree (children);
-
-    return parent == root ? 0 : parent;
-}
-} // namespace
-
 bool postSpaceToHostWindow (juce::Component& component)
 {
     auto* peer = component.getPeer();
@@ -32,17 +15,19 @@ bool postSpaceToHostWindow (juce::Component& component)
         return false;
 
     auto* display = system->getDisplay();
-    const auto own = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    auto top = parentOf (display, own);
+    auto* own = peer->getNativeHandle();
+    auto* topHandle = nativeParentWindow (own);
 
-    if (top == 0)
+    if (topHandle == nullptr)
         return false;
 
-    for (auto next = parentOf (display, top); next != 0; next = parentOf (display, next))
-        top = next;
+    for (auto* next = nativeParentWindow (topHandle); next != nullptr; next = nativeParentWindow (next))
+        topHandle = next;
 
-    if (top == own)
+    if (topHandle == own)
         return false;
+
+    const auto top = (::Window) (juce::pointer_sized_uint) topHandle;
 
     auto* x = juce::X11Symbols::getInstance();
 

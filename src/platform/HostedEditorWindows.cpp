@@ -63,7 +63,7 @@ void HostedEditorWindows::releaseWindow (Handle window)
     messageHook = mouseHook = false;
 }
 
-void registerHostedEditorWindow (HostedEditorWindows::Handle window)
+void registerNativeEditorWindow (HostedEditorWindows::Handle window)
 {
     HostedEditorWindows::shared().registerWindow (window);
 }

@@ -56,6 +56,6 @@ private:
 };
 
 /** Registers the native window that now shows a hosted plug-in editor in the process's set. */
-void registerHostedEditorWindow (HostedEditorWindows::Handle window);
+void registerNativeEditorWindow (HostedEditorWindows::Handle window);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "hosting/HostLoadFiles.h"
 #include "hosting/PluginCatalog.h"
 #include "hosting/SynthHost.h"
 
@@ -95,4 +96,52 @@ TEST_F (SynthMenu, ADetectedSynthLoadsFromTheCatalogueBehindTheLoadingScreen)
     view().setPlaceholder (0, {});
     editor->loadHostedPluginFile ("/nonexistent/Other.vst3", false);
     EXPECT_FALSE (view().showsPlaceholder());
+}
+
+TEST_F (SynthMenu, BrowseUnloadAndScanResultsReachTheChooserTheViewAndTheScanPrompt)
+{
+    // 1: the chooser takes bundle folders; the picked bundle joins the catalogue and loads behind the loading screen
+    nextChoice = temp.folder.getChildFile ("Picked.vst3");
+    nextChoice.createDirectory();
+    editor->handleSynthMenuResult (1);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers[0].title, "Select a plug-in");
+    EXPECT_TRUE (choosers[0].foldersToo);
+    EXPECT_FALSE (choosers[0].saveMode);
+    EXPECT_TRUE (processor.getPluginCatalog().listsPath (nextChoice.getFullPathName()));
+    EXPECT_TRUE (view().showsPlaceholder());
+    EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
+    view().setPlaceholder (0, {});
+
+    // 2: the docked editor goes and the sound is named "Sound" again
+    view().setPluginEditor (std::make_unique<juce::Component>(), "Some Synth");
+    editor->handleSynthMenuResult (2);
+    EXPECT_FALSE (view().hasPluginEditor());
+    EXPECT_FALSE (processor.getSynthHost().isPluginReady());
+
+    // 3: the deep scan asks first
+    editor->handleSynthMenuResult (3);
+    EXPECT_NE (view().getDeepScanPrompt(), nullptr);
+}
+
+TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowser)
+{
+    PluginListEntry entry;
+    entry.name = "Gone Synth";
+    entry.path = temp.folder.getChildFile ("Gone Synth.vst3");
+    processor.getPluginCatalog().deliverEntries ({ entry });
+
+    editor->handleSynthMenuResult (100);
+    ASSERT_TRUE (view().showsPlaceholder());
+
+    for (int i = 0; i < 500 && view().showsPlaceholder(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_FALSE (view().showsPlaceholder()) << "the loading screen goes when the load has failed";
+    EXPECT_FALSE (view().hasPluginEditor());
+    EXPECT_TRUE (view().searchBox.isVisible()) << "the browser is back";
+
+    const auto log = getBreadcrumbLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("[0] Load-from-file requested: " + entry.path.getFullPathName()));
+    EXPECT_TRUE (log.contains ("[8b] callAsync callback entered (success=false)"));
 }

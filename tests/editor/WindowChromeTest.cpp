@@ -235,17 +235,17 @@ TEST_F (WindowChrome, ADetachedPluginWindowIsLoweredOverTheEditorUnlessPinnedOnT
 
     // Docked: nothing to do
     listener.mouseEnter (event);
-    EXPECT_FALSE (hosted->floatWindowLowered);
+    EXPECT_FALSE (hosted->zOrderStepPending);
 
     juce::Component window;
     hosted->detachedWindow = &window;
     listener.mouseEnter (event);
-    EXPECT_TRUE (hosted->floatWindowLowered);
+    EXPECT_TRUE (hosted->zOrderStepPending);
     listener.mouseExit (event);
-    EXPECT_FALSE (hosted->floatWindowLowered);
+    EXPECT_FALSE (hosted->zOrderStepPending);
 
     getAppSettings().setBool ("detachedSynthOnTop", true);
     listener.mouseEnter (event);
-    EXPECT_FALSE (hosted->floatWindowLowered);
+    EXPECT_FALSE (hosted->zOrderStepPending);
     hosted->detachedWindow = nullptr;
 }

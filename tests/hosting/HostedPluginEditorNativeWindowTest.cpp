@@ -6,6 +6,7 @@
 #include "hosting/HostedPluginEditor.h"
 
 #include "app/AppSettings.h"
+#include "platform/NativeChildWindows.h"
 #include "support/GuiTestHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -294,5 +295,121 @@ TEST_F (NativeDocking, TheSettingKeepsEditorsAsChildren)
         view.clearPluginEditor();
     }
 
+    getAppSettings().setInt ("pluginHostingMode", 0);
+}
+
+TEST_F (NativeDocking, NamedPluginsFloatAsNativeChildrenOfTheWindowBelowItsToolbar)
+{
+    view.setPluginEditor (std::make_unique<FixedEditor> (360, 240), "Kontakt 7");
+    ASSERT_TRUE (view.isNativeWindowMode());
+
+    view.setEditorDetached (true);
+    auto* window = view.getFloatWindow();
+    ASSERT_NE (window, nullptr);
+    settle ([&] { return inspect (editorWindow()).viewable; });
+
+    ASSERT_TRUE (view.isNativeWindowMode()) << "still a window of its own";
+    const auto w = inspect (editorWindow());
+    EXPECT_EQ (w.parent, hexId (window->getPeer()->getNativeHandle()));
+    EXPECT_EQ (w.relative, juce::Point<int> (1, getFloatToolbarHeight()));
+    EXPECT_TRUE (w.viewable);
+    EXPECT_EQ (view.getRegisteredWindow(), window->getPeer()->getNativeHandle());
+
+    view.setEditorDetached (false);
+    settle ([&] { return inspect (editorWindow()).parent == hexId (topWindow()); });
+    EXPECT_EQ (inspect (editorWindow()).parent, hexId (topWindow())) << "docked in the view's window again";
+    EXPECT_EQ (inspect (editorWindow()).relative, dockedPlace());
+}
+
+TEST_F (NativeDocking, AWheelTheViewGetsOverTheNativeEditorReachesTheEditorsWindow)
+{
+    struct WheelCounter : FixedEditor
+    {
+        using FixedEditor::FixedEditor;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override
+        {
+            turns.push_back (wheel.deltaY);
+        }
+        std::vector<float> turns;
+    };
+
+    auto owned = std::make_unique<WheelCounter> (360, 240);
+    auto& editor = *owned;
+    view.setPluginEditor (std::move (owned), "Test Synth");
+    ASSERT_TRUE (view.isNativeWindowMode());
+    settle ([&] { return inspect (editorWindow()).viewable; });
+
+    const auto over = view.getEditorArea().getCentre().toFloat();
+    const juce::MouseWheelDetails down { 0.0f, -2.0f * 50.0f / 256.0f, false, false, false };
+    view.mouseWheelMove (testsupport::mouseEventAt (view, over), down);
+    settle ([&] { return editor.turns.size() >= 2; });
+    ASSERT_EQ (editor.turns.size(), 2u) << "two clicks of the wheel";
+    EXPECT_LT (editor.turns[0], 0.0f);
+
+    // Away from the editor the view keeps its wheel
+    editor.turns.clear();
+    view.mouseWheelMove (testsupport::mouseEventAt (view, { 2.0f, 2.0f }), down);
+    settle();
+    EXPECT_TRUE (editor.turns.empty());
+}
+
+namespace
+{
+/** The page window's child windows, as xwininfo lists them (the top of the stack first). */
+juce::StringArray childWindowsOf (void* handle)
+{
+    juce::ChildProcess p;
+
+    if (! p.start (juce::StringArray { "xwininfo", "-children", "-id", hexId (handle) }))
+        return {};
+
+    juce::StringArray ids;
+
+    for (const auto& line : juce::StringArray::fromLines (p.readAllProcessOutput()))
+        if (line.trim().startsWith ("0x"))
+            ids.add (line.trim().upToFirstOccurrenceOf (" ", false, false));
+
+    return ids;
+}
+} // namespace
+
+TEST_F (NativeDocking, AnEmbeddedEditorWindowThatTakesTheFocusComesAboveItsNeighbours)
+{
+    // Children mode: the plug-in's own window sits at the editor component's place inside the page's window
+    getAppSettings().setInt ("pluginHostingMode", 1);
+    view.setPluginEditor (std::make_unique<FixedEditor> (300, 200), "Test Synth");
+    auto& editor = *view.getPluginEditor();
+    ASSERT_FALSE (view.isNativeWindowMode());
+
+    const auto place = page.getLocalPoint (&editor, juce::Point<int>());
+    FixedEditor embedded (300, 200), neighbour (300, 200);
+
+    for (auto* w : { &embedded, &neighbour })
+    {
+        w->setWantsKeyboardFocus (true);
+        w->addToDesktop (0, topWindow());
+        w->setTopLeftPosition (place + juce::Point<int> (w == &neighbour ? 40 : 0, 0));
+        w->setVisible (true);
+    }
+
+    settle ([&] { return inspect (neighbour.getPeer()->getNativeHandle()).viewable; });
+    auto* own = embedded.getPeer()->getNativeHandle();
+    EXPECT_EQ (platform::findNativeChildWindow (editor), own) << "found by its place, not its neighbour";
+    EXPECT_FALSE (platform::hasNativeChildFocus (editor));
+
+    const auto before = childWindowsOf (topWindow());
+    ASSERT_LT (before.indexOf (hexId (neighbour.getPeer()->getNativeHandle())), before.indexOf (hexId (own)))
+        << "the later window starts on top";
+
+    embedded.grabKeyboardFocus();
+    settle ([&] { return platform::hasNativeChildFocus (editor); });
+    ASSERT_TRUE (platform::hasNativeChildFocus (editor));
+
+    view.placementTick();
+    settle();
+    const auto after = childWindowsOf (topWindow());
+    EXPECT_LT (after.indexOf (hexId (own)), after.indexOf (hexId (neighbour.getPeer()->getNativeHandle())));
+
+    view.clearPluginEditor();
     getAppSettings().setInt ("pluginHostingMode", 0);
 }

@@ -67,7 +67,7 @@ TEST (HostedEditorWindows, TheProcessSetStartsEmptyAndNeedsNoHooksHere)
 {
     auto& shared = platform::HostedEditorWindows::shared();
     EXPECT_TRUE (shared.getWindows().empty());
-    platform::registerHostedEditorWindow (&windowA);
+    platform::registerNativeEditorWindow (&windowA);
     EXPECT_TRUE (shared.contains (&windowA));
     EXPECT_FALSE (shared.isMouseHookInstalled()); // the system delivers the wheel to the window under the pointer
     shared.releaseWindow (&windowA);
