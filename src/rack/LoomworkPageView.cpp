@@ -144,6 +144,25 @@ void LoomworkPage::installCanvasCallbacks()
             host->onCardMoved (id, position);
     };
 
+    // A shift-drag puts the cards back; the rack moves them all, as one step
+    canvas.onGroupMoved = [this] (const std::vector<juce::String>& ids, juce::Point<float> delta)
+    {
+        std::map<juce::String, juce::Point<float>> moved;
+
+        for (const auto& id : ids)
+            if (const auto* card = canvas.findCard (id))
+                moved[id] = card->getBounds().getPosition() + delta;
+
+        if (host != nullptr)
+            host->onCardsMoved (moved);
+    };
+
+    canvas.onTidy = [this]
+    {
+        if (host != nullptr)
+            host->onResetCardPositions();
+    };
+
     canvas.onConnect = [this] (const juce::String& from, int fromPort, const juce::String& to, int toPort)
     { connectPorts (from, fromPort, to, toPort); };
 
