@@ -373,6 +373,32 @@ TEST_F (GestureFixture, TheLastHelpRegionUnderThePointerIsTheOneShown)
     EXPECT_EQ (canvas.getGestureState().tipZone, -1);
 }
 
+TEST_F (GestureFixture, HoverFindsButtonsCellsAndLabelsAndTheBarHidesThem)
+{
+    auto card = makeCard ("L1", 100, 100);
+    card.actionText = "OPEN";
+    card.cells = { 0, 0 };
+    card.inputs[0].hasMenu = true;
+    show ({ card });
+    const auto& shown = *canvas.findCard ("L1");
+    const juce::ModifierKeys none;
+    const auto moveTo = [&] (P p) { canvas.mouseMove (event (p, p, none)); };
+    const auto& g = canvas.getGestureState();
+
+    moveTo (canvas.toScreen (Canvas::actionButtonBounds (shown).getCentre()));
+    EXPECT_EQ (g.actionHoverCard, "L1");
+    moveTo (canvas.toScreen (Canvas::cellBounds (shown, 1).getCentre()));
+    EXPECT_TRUE (g.actionHoverCard.isEmpty());
+    EXPECT_EQ (g.hoveredCell, (Canvas::Hit { 0, 1, false }));
+    moveTo (canvas.portMenuBounds (shown, 0, false).getCentre());
+    EXPECT_EQ (g.hoveredPortMenu, (Canvas::Hit { 0, 0, false }));
+    EXPECT_EQ (g.hoveredCell.card, -1);
+
+    moveTo (canvas.toolbarItemBounds (5).getCentre());
+    EXPECT_EQ (g.hoveredPortMenu.card, -1);
+    EXPECT_TRUE (g.toolbarCursorSet);
+}
+
 //==============================================================================
 #include "rack/LoomworkPage.h"
 

@@ -97,6 +97,7 @@ void LoomworkCanvas::mouseMove (const juce::MouseEvent& e)
 
     if (toolbarItemAt (p) >= 0 || p.y >= (float) getHeight() - bottomBarHeight)
     {
+        updateHover ({ -1.0e6f, -1.0e6f }); // over the bar nothing else is hovered
         g.toolbarCursorSet = true;
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
