@@ -435,4 +435,15 @@ TEST (LoomworkPageGestures, AShiftDragMovesTheCardsAsOneEditAndTidyReachesTheRac
 
     canvas.onTidy();
     EXPECT_EQ (host.tidies, 1);
+
+    // A dragged selection reaches the rack as one move of all its cards
+    host.groupMoves.clear();
+    canvas.onCardMoved ("L0", { 1.0f, 2.0f });
+    canvas.onCardMoved ("L1", { 3.0f, 4.0f });
+    EXPECT_TRUE (host.groupMoves.empty()) << "after the release";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_EQ (host.groupMoves.size(), 1u);
+    EXPECT_EQ (host.groupMoves[0],
+               (std::map<juce::String, juce::Point<float>> { { "L0", { 1.0f, 2.0f } }, { "L1", { 3.0f, 4.0f } } }));
+    EXPECT_EQ (host.singleMoves, 0);
 }
