@@ -77,6 +77,10 @@ public:
     void showBendRangeMenu (int layer, juce::Rectangle<int> area);
 
     void onResetCardPositions() override { actions.tidyCards(); }
+    void onCardsMoved (const std::map<juce::String, juce::Point<float>>& positions) override
+    {
+        actions.moveCards (positions);
+    }
     void onToggleMulticore() override;
     void onSetLayerInput (int layer, int input, bool on) override { actions.setLayerSignal (layer, input, on); }
     void onSetExtraOutputRoute (int layer, int output, int target) override

@@ -168,6 +168,8 @@ public:
     void toggleLayerMute (int layer);
     std::map<juce::String, juce::Point<float>> getCardPositions() const;
     void moveCard (const juce::String& cardId, juce::Point<float> position);
+    /** Moves several cards as one undo step. */
+    void moveCards (const std::map<juce::String, juce::Point<float>>& positions);
 
     /** One mixer row per rack layer in use that has a synth. */
     struct SourceRow

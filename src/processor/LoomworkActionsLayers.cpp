@@ -198,6 +198,18 @@ void LoomworkActions::moveCard (const juce::String& cardId, juce::Point<float> p
     processor.getRackDocument().cardPositions[cardId] = position;
 }
 
+void LoomworkActions::moveCards (const std::map<juce::String, juce::Point<float>>& positions)
+{
+    if (positions.empty())
+        return;
+
+    const Gesture gesture (processor);
+    const juce::ScopedLock sl (processor.getRackLock());
+
+    for (const auto& [id, position] : positions)
+        processor.getRackDocument().cardPositions[id] = position;
+}
+
 std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
 {
     std::vector<SourceRow> rows;

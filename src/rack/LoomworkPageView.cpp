@@ -138,10 +138,40 @@ void LoomworkPage::installCanvasCallbacks()
             host->onModuleAddMenu (modulePath.back().second, area);
     };
 
-    canvas.onCardMoved = [this] (const juce::String& id, juce::Point<float> position)
+    // The cards one release moves (a dragged selection) reach the rack together, as one step
+    auto pendingMoves = std::make_shared<std::map<juce::String, juce::Point<float>>>();
+    canvas.onCardMoved = [this, pendingMoves] (const juce::String& id, juce::Point<float> position)
+    {
+        if (pendingMoves->empty())
+            juce::MessageManager::callAsync (
+                [page = juce::Component::SafePointer<LoomworkPage> (this), pendingMoves]
+                {
+                    const auto moved = std::exchange (*pendingMoves, {});
+
+                    if (page != nullptr && page->host != nullptr && ! moved.empty())
+                        page->host->onCardsMoved (moved);
+                });
+
+        (*pendingMoves)[id] = position;
+    };
+
+    // A shift-drag puts the cards back; the rack moves them all, as one step
+    canvas.onGroupMoved = [this] (const std::vector<juce::String>& ids, juce::Point<float> delta)
+    {
+        std::map<juce::String, juce::Point<float>> moved;
+
+        for (const auto& id : ids)
+            if (const auto* card = canvas.findCard (id))
+                moved[id] = card->getBounds().getPosition() + delta;
+
+        if (host != nullptr)
+            host->onCardsMoved (moved);
+    };
+
+    canvas.onTidy = [this]
     {
         if (host != nullptr)
-            host->onCardMoved (id, position);
+            host->onResetCardPositions();
     };
 
     canvas.onConnect = [this] (const juce::String& from, int fromPort, const juce::String& to, int toPort)

@@ -111,6 +111,7 @@ TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
 
     // A card dragged to a new place keeps it, as one step.
     page().getCanvas().onCardMoved (card, { 310.0f, 120.0f });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the release's moves reach the rack together
     EXPECT_EQ (bridge().getCardPositions()[card], juce::Point<float> (310.0f, 120.0f));
     EXPECT_EQ (undoSteps(), ++steps);
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));

@@ -588,6 +588,21 @@ TEST (LoomworkLayerHooks, MixerRowsListLayersInUseWithASynthAndCardsKeepTheirPla
     EXPECT_EQ (r.actions.getCardPositions().at ("L1"), juce::Point<float> (120.0f, 40.0f));
 }
 
+TEST (LoomworkLayerHooks, CardsMovedTogetherAreOneUndoStep)
+{
+    ActionRack r;
+    r.actions.moveCard ("L1", { 0.0f, 0.0f }); // the history takes in the new rack first
+    r.p.getRackUndoManager().clearUndoHistory();
+    r.actions.moveCards ({ { "L1", { 10.0f, 20.0f } }, { "in", { 300.0f, 20.0f } } });
+    EXPECT_EQ (r.actions.getCardPositions().at ("L1"), juce::Point<float> (10.0f, 20.0f));
+    EXPECT_EQ (r.actions.getCardPositions().at ("in"), juce::Point<float> (300.0f, 20.0f));
+    EXPECT_EQ (r.undoSteps(), 1);
+
+    r.p.getRackUndoManager().clearUndoHistory();
+    r.actions.moveCards ({});
+    EXPECT_EQ (r.undoSteps(), 0) << "no cards, no step";
+}
+
 //==================================================================================================================
 // Where layers and copies play
 

@@ -329,6 +329,8 @@ TEST_F (Wires, TheWireUnderThePointerIsHoveredAndOpensItsMenu)
                                   juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
                                   0.0f, &canvas, &canvas, now, m, now, 1, false);
     canvas.mouseDown (right);
+    EXPECT_EQ (menus, 0) << "the menu opens on release";
+    canvas.mouseUp (right);
     EXPECT_EQ (menus, 1);
 }
 

@@ -23,6 +23,7 @@ struct LoomworkCanvasBackdrop;
 */
 class LoomworkCanvas
     : public juce::Component
+    , public juce::FileDragAndDropTarget
     , private juce::Timer
 {
 public:
@@ -303,6 +304,98 @@ public:
     void resized() override;
     void visibilityChanged() override;
 
+    //==============================================================================
+    // Gestures on buttons, cells, pads, port labels and card drops (LoomworkCanvasInput*.cpp)
+    std::function<void (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea)>
+        onPortMenu;
+    std::function<bool (const juce::String& draggedId, const juce::String& targetId)> canDropCardOnto;
+    std::function<void (const juce::String& draggedId, const juce::String& targetId)> onCardDroppedOnto;
+    std::function<void (const juce::String& cardId, int pad)> onPadPressed;
+    std::function<void (const juce::String& cardId, int pad, juce::Point<int> screen)> onPadMenu;
+    std::function<void (const juce::String& cardId, int pad, int outputPort)> onPadToOutput;
+    std::function<void (const juce::String& cardId, bool expanded)> onPadsExpandToggled;
+    std::function<void (const juce::String& cardId, int pad, const juce::StringArray& files)> onFilesDroppedOnPad;
+    std::function<void()> onTidy;
+
+    /** The bottom bar's items: 0 "-", 1 zoom, 2 "+", 3 "FIT", 4 "+ ADD", 5 "TIDY", 7 "FLOW", 8-10 the
+        backgrounds, 11 brightness; screen pixels, empty for other ids. */
+    juce::Rectangle<float> toolbarItemBounds (int item) const;
+    int toolbarItemAt (juce::Point<float> screenPoint) const;
+    static juce::Rectangle<float> padsAreaBounds (const Card&);
+    juce::Rectangle<float> padBounds (const Card&, int pad) const; ///< screen
+    juce::Rectangle<float> padsToggleBounds (const Card&) const; ///< screen
+    static juce::Rectangle<float> actionButtonBounds (const Card&); ///< canvas; empty without action text
+    static juce::Rectangle<float> swapButtonBounds (const Card&); ///< canvas; empty unless a footer swap
+    static juce::Rectangle<float> cellBounds (const Card&, int cell); ///< canvas
+    juce::Rectangle<float> portMenuBounds (const Card&, int port, bool isOutput) const; ///< screen
+
+    /** A card element under a screen point: card index and element (-1 none), and for ports the side. */
+    struct Hit
+    {
+        int card = -1, index = -1;
+        bool isOutput = false;
+        bool operator== (const Hit& o) const { return card == o.card && index == o.index && isOutput == o.isOutput; }
+        bool operator!= (const Hit& o) const { return ! operator== (o); }
+    };
+    Hit socketAt (juce::Point<float> screenPoint) const;
+    Hit portMenuAt (juce::Point<float> screenPoint) const;
+    Hit padAt (juce::Point<float> screenPoint) const;
+    Hit cellAt (juce::Point<float> screenPoint) const;
+    int padsToggleAt (juce::Point<float> screenPoint) const;
+    int actionButtonAt (juce::Point<float> screenPoint) const;
+    int swapButtonAt (juce::Point<float> screenPoint) const;
+
+    /** Help texts over areas of the canvas (screen), registered while painting; the last one hit wins. */
+    void addTooltipRegion (juce::Rectangle<float> area, const juce::String& text);
+
+    /** What painting shows of the gestures and hover. */
+    struct GestureState
+    {
+        juce::Point<float> pressPoint, panAtPress, dragStartPosition;
+        int pressedToolbarItem = -1, swapTarget = -1;
+        bool dragStarted = false, dragHadSavedPosition = false, groupMove = false;
+        struct Start
+        {
+            juce::Point<float> position;
+            bool hadSaved = false;
+            juce::Point<float> saved;
+        };
+        std::map<juce::String, Start> groupMoveStarts;
+        bool bandActive = false;
+        juce::Point<float> bandStart, bandEnd;
+        Hit portMenuPress, pressedCell, pressedPad, hoveredPortMenu, hoveredCell;
+        juce::String pressedActionCard, pressedSwapCard, actionHoverCard, swapHoverCard;
+        bool padDragActive = false, rightPress = false, toolbarCursorSet = false;
+        juce::Point<float> padDragPoint, lastPointer;
+        bool shiftHeld = false;
+        std::vector<std::pair<juce::Rectangle<float>, juce::String>> tooltipRegions;
+        int tipZone = -1, tipGeneration = 0, cellTipGeneration = 0;
+        bool tipVisible = false;
+        juce::String tipText;
+        juce::Rectangle<float> tipAnchor;
+        Hit cellTip;
+        juce::StringArray cellTipLines;
+    };
+    const GestureState& getGestureState() const noexcept { return gesture; }
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+private:
+    GestureState gesture;
+    void pressCardOrCanvas (const juce::MouseEvent&);
+    void dragCards (const juce::MouseEvent&);
+    void releaseCards();
+    void releaseRightButton (juce::Point<float> pressPoint, juce::Point<int> screenPress);
+    void runToolbarItem (int item);
+    void updateHover (juce::Point<float> screenPoint);
+    void updateTooltip (juce::Point<float> screenPoint);
+    void hideCellTip();
+    void showCellTip (int generation, const juce::String& cardId, int cell);
+    void showTip (int generation);
+    juce::Rectangle<int> toScreenArea (juce::Rectangle<float> local) const;
+
+public:
 private:
     struct WireDrag;
 

@@ -1,12 +1,13 @@
 // The rack canvas's view gestures and hover: zooming with the wheel, a pinch or a double-click, the first fit,
-// the wire under the pointer and the cursor over sockets and wires.
+// the wire under the pointer, what the pointer rests on (buttons, cells, sockets, port labels), its cursor and
+// the help shown after a rest.
 
 #include "LoomworkCanvas.h"
 
 namespace
 {
 constexpr float minZoom = 0.2f, maxZoom = 2.5f, maxFitZoom = 1.2f, bottomBarHeight = 44.0f;
-constexpr float wireHitDistance = 6.0f, socketHitDistance = 10.0f;
+constexpr float wireHitDistance = 6.0f;
 } // namespace
 
 void LoomworkCanvas::zoomAt (juce::Point<float> point, float factor)
@@ -88,53 +89,190 @@ int LoomworkCanvas::linkAt (juce::Point<float> p) const
 
 void LoomworkCanvas::mouseMove (const juce::MouseEvent& e)
 {
+    auto& g = gesture;
     const auto p = e.position;
-    juce::String socketCard;
-    int socketPort = -1;
-    bool socketOutput = false;
+    g.lastPointer = p;
+    g.shiftHeld = e.mods.isShiftDown();
+    updateTooltip (p);
 
-    if (zoom >= 0.35f)
-        for (auto card = cards.rbegin(); card != cards.rend() && socketCard.isEmpty(); ++card)
-            for (int side = 0; side < 2 && socketCard.isEmpty(); ++side)
-            {
-                const auto& ports = side == 0 ? card->inputs : card->outputs;
+    if (toolbarItemAt (p) >= 0 || p.y >= (float) getHeight() - bottomBarHeight)
+    {
+        updateHover ({ -1.0e6f, -1.0e6f }); // over the bar nothing else is hovered
+        g.toolbarCursorSet = true;
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        return;
+    }
 
-                for (int i = 0; i < (int) ports.size(); ++i)
-                    if (! ports[(size_t) i].socketHidden
-                        && toScreen (socketPosition (*card, i, side == 1)).getDistanceFrom (p) < socketHitDistance)
-                    {
-                        socketCard = card->id;
-                        socketPort = i;
-                        socketOutput = side == 1;
-                        break;
-                    }
-            }
+    if (std::exchange (g.toolbarCursorSet, false))
+        setMouseCursor (juce::MouseCursor::NormalCursor);
 
-    if (socketCard != hoveredSocketCard || socketPort != hoveredSocketPort || socketOutput != hoveredSocketOutput)
+    updateHover (p);
+}
+
+void LoomworkCanvas::updateHover (juce::Point<float> p)
+{
+    auto& g = gesture;
+    const auto idAt = [this] (int index) { return index >= 0 ? cards[(size_t) index].id : juce::String(); };
+    const auto repaintById = [this] (const juce::String& id)
+    {
+        if (const auto* card = findCard (id))
+            repaintCard (*card);
+    };
+    const auto repaintHit = [this] (const Hit& hit)
+    {
+        if (hit.card >= 0 && hit.card < (int) cards.size())
+            repaintCard (cards[(size_t) hit.card]);
+    };
+
+    const auto swap = idAt (swapButtonAt (p));
+    const auto action = swap.isEmpty() ? idAt (actionButtonAt (p)) : juce::String();
+    const auto socket = socketAt (p);
+    const auto cell = cellAt (p);
+    const auto label = socket.card < 0 ? portMenuAt (p) : Hit();
+
+    for (auto [old, now] : { std::pair (&g.swapHoverCard, swap), std::pair (&g.actionHoverCard, action) })
+        if (*old != now)
+        {
+            repaintById (*old);
+            repaintById (now);
+            *old = now;
+        }
+
+    if (label != g.hoveredPortMenu)
+    {
+        repaintHit (g.hoveredPortMenu);
+        repaintHit (label);
+        g.hoveredPortMenu = label;
+    }
+
+    if (cell != g.hoveredCell)
+    {
+        repaintHit (g.hoveredCell);
+        repaintHit (cell);
+        g.hoveredCell = cell;
+        hideCellTip();
+
+        if (cell.card >= 0 && getCellHelp)
+        {
+            const int generation = g.cellTipGeneration;
+            const auto id = cards[(size_t) cell.card].id;
+            juce::Component::SafePointer<LoomworkCanvas> safe (this);
+            juce::Timer::callAfterDelay (450,
+                                         [safe, generation, id, cell]
+                                         {
+                                             auto* canvas = safe.getComponent();
+
+                                             if (canvas != nullptr)
+                                                 canvas->showCellTip (generation, id, cell.index);
+                                         });
+        }
+    }
+
+    const auto socketCard = socket.card >= 0 ? cards[(size_t) socket.card].id : juce::String();
+
+    if (socketCard != hoveredSocketCard || socket.index != hoveredSocketPort || socket.isOutput != hoveredSocketOutput)
     {
         hoveredSocketCard = socketCard;
-        hoveredSocketPort = socketPort;
-        hoveredSocketOutput = socketOutput;
+        hoveredSocketPort = socket.index;
+        hoveredSocketOutput = socket.isOutput;
         repaint();
     }
 
-    const bool overSocket = socketCard.isNotEmpty();
-    setHoveredLink (overSocket ? -1 : linkAt (p));
-    setMouseCursor (overSocket         ? juce::MouseCursor::CrosshairCursor
-                    : hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
-                                       : juce::MouseCursor::NormalCursor);
+    const bool onControl = action.isNotEmpty() || swap.isNotEmpty() || cell.card >= 0 || label.card >= 0;
+    setHoveredLink (socket.card >= 0 || action.isNotEmpty() || label.card >= 0 ? -1 : linkAt (p));
+    setMouseCursor (onControl || hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
+                    : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor
+                                                  : juce::MouseCursor::NormalCursor);
 }
 
 void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
 {
+    auto& g = gesture;
     setHoveredLink (-1);
 
-    if (hoveredSocketCard.isNotEmpty())
+    if (hoveredSocketCard.isNotEmpty() || g.actionHoverCard.isNotEmpty() || g.hoveredCell.card >= 0)
+        repaint();
+
+    hoveredSocketCard = {};
+    hoveredSocketPort = -1;
+    g.actionHoverCard = {};
+    g.hoveredCell = {};
+    hideCellTip();
+}
+
+//==============================================================================
+void LoomworkCanvas::addTooltipRegion (juce::Rectangle<float> area, const juce::String& text)
+{
+    gesture.tooltipRegions.emplace_back (area, text);
+}
+
+void LoomworkCanvas::updateTooltip (juce::Point<float> p)
+{
+    auto& g = gesture;
+    int zone = -1;
+
+    for (int i = (int) g.tooltipRegions.size() - 1; i >= 0 && zone < 0; --i)
+        if (g.tooltipRegions[(size_t) i].first.contains (p))
+            zone = i;
+
+    if (zone == g.tipZone)
+        return;
+
+    const bool wasVisible = std::exchange (g.tipVisible, false);
+    g.tipZone = zone;
+    g.tipText = zone >= 0 ? g.tooltipRegions[(size_t) zone].second : juce::String();
+    g.tipAnchor = zone >= 0 ? g.tooltipRegions[(size_t) zone].first : juce::Rectangle<float>();
+    const int generation = ++g.tipGeneration;
+
+    if (wasVisible)
+        repaint();
+
+    if (zone >= 0)
     {
-        hoveredSocketCard = {};
-        hoveredSocketPort = -1;
+        juce::Component::SafePointer<LoomworkCanvas> safe (this);
+        juce::Timer::callAfterDelay (550,
+                                     [safe, generation]
+                                     {
+                                         auto* canvas = safe.getComponent();
+
+                                         if (canvas != nullptr)
+                                             canvas->showTip (generation);
+                                     });
+    }
+}
+
+void LoomworkCanvas::showTip (int generation)
+{
+    if (generation == gesture.tipGeneration && gesture.tipZone >= 0)
+    {
+        gesture.tipVisible = true;
         repaint();
     }
+}
+
+void LoomworkCanvas::hideCellTip()
+{
+    auto& g = gesture;
+    ++g.cellTipGeneration;
+
+    if (g.cellTip.card >= 0)
+        repaint();
+
+    g.cellTip = {};
+    g.cellTipLines.clear();
+}
+
+void LoomworkCanvas::showCellTip (int generation, const juce::String& id, int cell)
+{
+    const int index = cardIndex (id);
+
+    if (generation != gesture.cellTipGeneration || index < 0 || cell >= (int) cards[(size_t) index].cells.size()
+        || ! getCellHelp)
+        return;
+
+    gesture.cellTip = { index, cell, false };
+    gesture.cellTipLines = getCellHelp (id, cell);
+    repaint();
 }
 
 void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)

@@ -8,13 +8,16 @@ namespace
 {
 using Card = LoomworkCanvas::Card;
 
-constexpr float socketHitRadius = 9.0f;
 } // namespace
 
 void LoomworkCanvas::paint (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
     visibleArea = g.getClipBounds().toFloat();
+    auto& tips = gesture.tooltipRegions; // painting registers afresh the help of what it draws
+    tips.erase (
+        std::remove_if (tips.begin(), tips.end(), [this] (const auto& t) { return t.first.intersects (visibleArea); }),
+        tips.end());
     paintBackground (g);
     paintBackgroundPattern (g);
 
@@ -151,197 +154,4 @@ int LoomworkCanvas::cardAt (juce::Point<float> c) const
             return i;
 
     return -1;
-}
-
-/** The socket (card index, port) within reach of a screen point, or (-1, -1). */
-static std::pair<int, int> socketAt (const LoomworkCanvas& canvas, juce::Point<float> screen, bool outputs)
-{
-    const auto& cards = canvas.getCards();
-
-    for (int i = (int) cards.size() - 1; i >= 0; --i)
-    {
-        const auto& ports = outputs ? cards[(size_t) i].outputs : cards[(size_t) i].inputs;
-
-        for (int p = 0; p < (int) ports.size(); ++p)
-            if (! ports[(size_t) p].socketHidden
-                && canvas.toScreen (LoomworkCanvas::socketPosition (cards[(size_t) i], p, outputs))
-                           .getDistanceFrom (screen)
-                       <= socketHitRadius)
-                return { i, p };
-    }
-
-    return { -1, -1 };
-}
-
-void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
-{
-    auto& drag = *wireDrag;
-    drag = {};
-    const auto p = e.position;
-
-    if (e.mods.isPopupMenu())
-    {
-        if (const int wire = linkAt (p); wire >= 0 && onWireMenu)
-        {
-            onWireMenu (links[(size_t) wire], e.getScreenPosition());
-            return;
-        }
-
-        const int i = cardAt (toCanvas (p));
-
-        if (onContextMenu)
-            onContextMenu (e.getScreenPosition(), i >= 0 ? cards[(size_t) i].id : juce::String());
-
-        return;
-    }
-
-    if (const auto [card, port] = socketAt (*this, p, true); card >= 0)
-    {
-        drag.active = true;
-        drag.fromCard = cards[(size_t) card].id;
-        drag.fromPort = port;
-        drag.kind = cards[(size_t) card].outputs[(size_t) port].kind;
-        drag.colour = cards[(size_t) card].outputs[(size_t) port].colour;
-        drag.pointer = p;
-        return;
-    }
-
-    if (const auto [card, port] = socketAt (*this, p, false); card >= 0)
-    {
-        // Pressing on a wire's end picks the wire up, to move or drop it
-        for (const auto& link : links)
-        {
-            if (link.toCard == cards[(size_t) card].id && link.toPort == port && ! link.sharedVoices && ! link.special)
-            {
-                drag.active = true;
-                drag.pickedUp = true;
-                drag.picked = link;
-                drag.fromCard = link.fromCard;
-                drag.fromPort = link.fromPort;
-                drag.kind = link.kind;
-                drag.colour = link.colour;
-                drag.pointer = p;
-                repaint();
-                return;
-            }
-        }
-    }
-
-    pressedCard = cardAt (toCanvas (p));
-
-    if (pressedCard >= 0)
-    {
-        const auto& card = cards[(size_t) pressedCard];
-        focusCardId = card.id;
-        pressOffset = toCanvas (p) - juce::Point<float> (card.x, card.y);
-        movingCards = false;
-
-        if (! e.mods.isShiftDown())
-            selectedIds.clear();
-
-        selectedIds.insert (card.id);
-        repaint();
-    }
-    else
-    {
-        selectedIds.clear();
-        pressOffset = p - pan;
-    }
-}
-
-void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
-{
-    auto& drag = *wireDrag;
-
-    if (drag.active)
-    {
-        drag.pointer = e.position;
-        drag.targetCard = -1;
-
-        if (const auto [card, port] = socketAt (*this, e.position, false); card >= 0)
-        {
-            const auto& target = cards[(size_t) card];
-            const int kind = target.inputs[(size_t) port].kind;
-
-            if (target.id != drag.fromCard && (kind == anyKind || kind == drag.kind))
-            {
-                drag.targetCard = card;
-                drag.targetPort = port;
-            }
-        }
-
-        repaint();
-        return;
-    }
-
-    if (pressedCard >= 0 && pressedCard < (int) cards.size())
-    {
-        if (! movingCards && e.getDistanceFromDragStart() < 3)
-            return;
-
-        movingCards = true;
-        auto& card = cards[(size_t) pressedCard];
-        const auto at = toCanvas (e.position) - pressOffset;
-        card.x = at.x;
-        card.y = at.y;
-        repaint();
-        return;
-    }
-
-    pan = e.position - pressOffset;
-    repaint();
-}
-
-void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
-{
-    auto& drag = *wireDrag;
-
-    if (drag.active)
-    {
-        const auto finished = drag;
-        drag = {};
-        const auto [card, port] = socketAt (*this, e.position, false);
-
-        if (card >= 0)
-        {
-            const auto& target = cards[(size_t) card];
-            const int inputKind = target.inputs[(size_t) port].kind;
-            const bool same =
-                finished.pickedUp && finished.picked.toCard == target.id && finished.picked.toPort == port;
-            const bool matches = inputKind == anyKind || inputKind == finished.kind;
-
-            if (! same && matches)
-            {
-                if (finished.pickedUp && onDisconnect)
-                    onDisconnect (finished.picked);
-
-                if (onConnect)
-                    onConnect (finished.fromCard, finished.fromPort, target.id, port);
-            }
-        }
-        else if (finished.pickedUp)
-        {
-            if (onDisconnect)
-                onDisconnect (finished.picked);
-        }
-        else if (onWireDroppedOnEmpty)
-        {
-            onWireDroppedOnEmpty (finished.fromCard, finished.fromPort, e.getScreenPosition());
-        }
-
-        repaint();
-        return;
-    }
-
-    if (movingCards && pressedCard >= 0 && pressedCard < (int) cards.size())
-    {
-        const auto& card = cards[(size_t) pressedCard];
-        lastPositions[card.id] = { card.x, card.y };
-
-        if (onCardMoved)
-            onCardMoved (card.id, { card.x, card.y });
-    }
-
-    movingCards = false;
-    pressedCard = -1;
 }

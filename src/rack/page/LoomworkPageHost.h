@@ -25,6 +25,12 @@ public:
     virtual std::map<juce::String, juce::Point<float>> getCardPositions() { return {}; }
     virtual void onCardMoved (const juce::String& /*cardId*/, juce::Point<float> /*position*/) {}
     virtual void onResetCardPositions() {}
+    /** Several cards moved by one gesture (one undo step). */
+    virtual void onCardsMoved (const std::map<juce::String, juce::Point<float>>& positions)
+    {
+        for (const auto& [id, position] : positions)
+            onCardMoved (id, position);
+    }
     virtual void onStatus (const juce::String& /*text*/) {}
 
     // The header
