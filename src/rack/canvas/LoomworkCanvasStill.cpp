@@ -36,16 +36,12 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 {
     auto& s = *still;
 
-    // While a wire is drawn the sockets light up under the pointer: everything is painted as it moves
-    if (! s.enabled || wireDrag->active || getWidth() <= 0 || getHeight() <= 0)
-    {
-        s.image = {};
-        paintStill (g);
-        visibleArea = g.getClipBounds().toFloat();
-        paintFlow (g, false);
-        paintWireDrag (g);
+    if (getWidth() <= 0 || getHeight() <= 0)
         return;
-    }
+
+    // While a wire is drawn the sockets light up under the pointer: the still picture is painted every time
+    if (! s.enabled || wireDrag->active)
+        s.image = {};
 
     StillPicture::Key key;
     key.scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -111,11 +107,40 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         }
     }
 
-    if (s.key.scale == 1.0f)
-        g.drawImageAt (s.image, 0, 0);
-    else
-        g.drawImageTransformed (s.image, juce::AffineTransform::scale (1.0f / s.key.scale));
+    const auto copyStill = [&]
+    {
+        if (s.key.scale == 1.0f)
+            g.drawImageAt (s.image, 0, 0);
+        else
+            g.drawImageTransformed (s.image, juce::AffineTransform::scale (1.0f / s.key.scale));
+    };
 
+    copyStill();
     visibleArea = g.getClipBounds().toFloat();
     paintFlow (g, false);
+
+    // The flow runs under the cards and their sockets, as the wires do: those areas are copied again over it
+    const float socketReach = juce::jmax (7.0f, 5.0f * zoom);
+    const auto clip = g.getClipBounds();
+    juce::RectangleList<int> over;
+
+    for (const auto& card : cards)
+    {
+        const auto topLeft = toScreen ({ card.x, card.y });
+        const auto r = juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom)
+                           .expanded (socketReach, 0.0f)
+                           .getSmallestIntegerContainer();
+
+        if (r.intersects (clip))
+            over.add (r.getIntersection (clip));
+    }
+
+    if (! over.isEmpty())
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (over);
+        copyStill();
+    }
+
+    paintWireDrag (g);
 }

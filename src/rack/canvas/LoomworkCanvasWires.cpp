@@ -284,8 +284,6 @@ void LoomworkCanvas::paintFlow (juce::Graphics& g, bool halos)
     if (! flowOn)
         return;
 
-    const float socketReach = juce::jmax (7.0f, 5.0f * zoom);
-
     for (const auto& link : links)
     {
         const auto* flow = findFlowState (link);
@@ -307,19 +305,6 @@ void LoomworkCanvas::paintFlow (juce::Graphics& g, bool halos)
         {
             paintLinkFlow (g, link, curvePath (p), wire, false);
             continue;
-        }
-
-        // The moving flow runs under the cards and their sockets, as the wires do
-        juce::Graphics::ScopedSaveState saved (g);
-
-        for (const auto& card : cards)
-        {
-            const auto topLeft = toScreen ({ card.x, card.y });
-            const auto r = juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom)
-                               .expanded (socketReach, 0.0f);
-
-            if (r.intersects (box))
-                g.excludeClipRegion (r.getSmallestIntegerContainer());
         }
 
         const bool pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
