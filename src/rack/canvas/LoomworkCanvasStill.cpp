@@ -68,7 +68,9 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 
     if (! s.image.isValid() || key != s.key)
     {
-        s.image = juce::Image (juce::Image::ARGB, key.width, key.height, false);
+        if (! s.image.isValid() || s.image.getWidth() != key.width || s.image.getHeight() != key.height)
+            s.image = juce::Image (juce::Image::RGB, key.width, key.height, false);
+
         s.key = std::move (key);
         s.dirty = getLocalBounds();
     }
@@ -90,7 +92,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         else if (! area.isEmpty())
         {
             const float scale = s.key.scale;
-            juce::Image scratch (juce::Image::ARGB,
+            juce::Image scratch (juce::Image::RGB,
                                  juce::jmax (1, juce::roundToInt ((float) painted.getWidth() * scale)),
                                  juce::jmax (1, juce::roundToInt ((float) painted.getHeight() * scale)), false);
             {
