@@ -36,20 +36,7 @@ Canvas::Link link (const juce::String& from, const juce::String& to, int port)
     return l;
 }
 
-/** How many pixels two images differ in (every pixel when their sizes differ). */
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight();
-
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return count;
-}
+using testsupport::differingPixels;
 
 /** Three cards in a chain with a wire of every kind, one of them in strands, and a wire crossing under a card. */
 struct Still : ::testing::Test
