@@ -1,6 +1,7 @@
 // The rack page with a rack of 8 layers x 14 copies and 32 graph nodes: building its cards and links from a
 // snapshot, an idle poll (a snapshot equal to the one shown), a full paint at 1400 x 850, and one frame of the
 // flow animation while every card plays (the flow step and the paint of the wire areas it repaints).
+// The full paint is measured twice: from the canvas's kept still picture, and after a pan paints it afresh.
 // Goals: cards and links at most 4 ms (a quarter of a 16.7 ms frame), an idle poll at most 0.2 ms, a full paint
 // at most 8 ms, a flow frame at most 2 ms.
 
@@ -72,6 +73,24 @@ void RackPageFullPaint (benchmark::State& state)
     }
 }
 BENCHMARK (RackPageFullPaint)->Unit (benchmark::kMillisecond);
+
+// A full paint after the view moved, so the canvas paints its still picture afresh
+void RackPageFullPaintAfterPan (benchmark::State& state)
+{
+    ShownPage shown;
+    auto& canvas = shown.page.getCanvas();
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    float nudge = 1.0f;
+
+    for (auto _ : state)
+    {
+        nudge = -nudge;
+        canvas.setView (canvas.getZoom(), canvas.getPan() + juce::Point<float> (nudge, 0.0f));
+        juce::Graphics g (image);
+        shown.page.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (RackPageFullPaintAfterPan)->Unit (benchmark::kMillisecond);
 
 void RackPageFlowFrame (benchmark::State& state)
 {

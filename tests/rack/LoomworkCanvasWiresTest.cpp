@@ -28,17 +28,7 @@ Canvas::Link link (const juce::String& from, const juce::String& to, int kind)
     return l;
 }
 
-/** How many pixels two images of one size differ in. */
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return count;
-}
+using testsupport::differingPixels;
 
 struct Wires : ::testing::Test
 {

@@ -24,4 +24,19 @@ inline juce::Image paintComponent (juce::Component& c)
     c.paintEntireComponent (g, false);
     return image;
 }
+
+/** How many pixels two images differ in (every pixel of the first when their sizes differ). */
+inline int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}
 } // namespace testsupport

@@ -396,7 +396,19 @@ private:
     juce::Rectangle<int> toScreenArea (juce::Rectangle<float> local) const;
 
 public:
+    /** Whether paint keeps the still picture (background, wires, cards) in an image between paints and draws
+        only the flow over it when nothing else changed (on by default; off paints everything every time).
+    */
+    void setStillCached (bool on);
+
 private:
+    struct StillPicture;
+    void paintStill (juce::Graphics&);
+    void paintFlow (juce::Graphics&, bool halos);
+    void invalidateStill (juce::Rectangle<int> area);
+    void invalidateStill();
+    std::unique_ptr<StillPicture> still;
+
     struct WireDrag;
 
     void timerCallback() override;

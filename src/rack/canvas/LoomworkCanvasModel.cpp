@@ -1,5 +1,6 @@
 #include "LoomworkCanvas.h"
 #include "LoomworkCanvasBackdrop.h"
+#include "LoomworkCanvasStill.h"
 #include "LoomworkCanvasWireDrag.h"
 
 #include "RackStyle.h"
@@ -27,6 +28,7 @@ LoomworkCanvas::LoomworkCanvas()
     : wireDrag (std::make_unique<WireDrag>())
 {
     backdrop = std::make_unique<LoomworkCanvasBackdrop>();
+    still = std::make_unique<StillPicture>();
     setOpaque (true);
     setWantsKeyboardFocus (false);
 }
@@ -215,7 +217,9 @@ void LoomworkCanvas::repaintCard (const Card& card)
 {
     const auto topLeft = toScreen ({ card.x, card.y });
     const juce::Rectangle<float> area (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
-    repaint (area.expanded (14.0f * zoom + 2.0f).getSmallestIntegerContainer());
+    const auto dirty = area.expanded (14.0f * zoom + 2.0f).getSmallestIntegerContainer();
+    invalidateStill (dirty);
+    repaint (dirty);
 }
 
 bool LoomworkCanvas::updateCardRows (const juce::String& id, std::vector<Row> rows)
@@ -351,9 +355,13 @@ void LoomworkCanvas::setCardActivity (const juce::String& id, float level, bool 
             std::array<juce::Point<float>, 4> curve;
 
             if (wireCurve (link, curve))
-                repaint (juce::Rectangle<float>::findAreaContainingPoints (curve.data(), 4)
-                             .expanded (10.0f)
-                             .getSmallestIntegerContainer());
+            {
+                const auto area = juce::Rectangle<float>::findAreaContainingPoints (curve.data(), 4)
+                                      .expanded (10.0f)
+                                      .getSmallestIntegerContainer();
+                invalidateStill (area);
+                repaint (area);
+            }
         }
     }
 

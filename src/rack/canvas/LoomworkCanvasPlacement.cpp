@@ -215,5 +215,6 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
         viewFitted = true;
     }
 
+    invalidateStill();
     repaint();
 }

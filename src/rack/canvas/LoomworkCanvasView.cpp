@@ -10,7 +10,7 @@ using Card = LoomworkCanvas::Card;
 
 } // namespace
 
-void LoomworkCanvas::paint (juce::Graphics& g)
+void LoomworkCanvas::paintStill (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
     visibleArea = g.getClipBounds().toFloat();
@@ -35,6 +35,9 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 
         paintLink (g, link, (int) i == hoveredLink);
     }
+
+    // The audio halos change only in steps of their level: they stay in the still picture
+    paintFlow (g, true);
 
     const auto nameFont = makeUiFontSemiBold (14.0f * zoom), smallFont = makeUiFont (9.5f * zoom);
 
@@ -143,8 +146,6 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         drawPorts (card.inputs, false);
         drawPorts (card.outputs, true);
     }
-
-    paintWireDrag (g);
 }
 
 int LoomworkCanvas::cardAt (juce::Point<float> c) const

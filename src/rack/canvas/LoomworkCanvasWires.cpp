@@ -29,6 +29,18 @@ juce::Path curvePath (const Points& p, float offset = 0.0f)
     return path;
 }
 
+/** Strand i of n of a multi-strand wire: side by side along the curve, meeting at its end. */
+juce::Path strandPath (const Points& p, int i, int n, float zoom, bool hovered)
+{
+    const float d =
+        juce::jmin (7.0f / (float) juce::jmax (n - 1, 1), juce::jmax (zoom, 0.7f) * (hovered ? 2.0f : 1.6f));
+    const float o = ((float) i - (float) (n - 1) / 2.0f) * d;
+    juce::Path strand;
+    strand.startNewSubPath (p[0].x, p[0].y + o);
+    strand.cubicTo (p[1].x, p[1].y + o, p[2].x, p[2].y + o, p[3].x - portGap, p[3].y);
+    return strand;
+}
+
 float flowUnit (float zoom) { return juce::jlimit (0.6f, 1.4f, zoom); }
 
 /** A notes wire cut into six pieces that run from the start colour to the wire colour. */
@@ -209,7 +221,6 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
                         && from->outputs[(size_t) link.fromPort].flowFlag;
     const float width = hovered ? 3.4f : 2.0f;
     const auto stroke = juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    const auto* flow = findFlowState (link);
 
     if (link.strandColours.empty())
     {
@@ -238,31 +249,19 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
     else
     {
         const int n = (int) link.strandColours.size();
-        const float d =
-            juce::jmin (7.0f / (float) juce::jmax (n - 1, 1), juce::jmax (zoom, 0.7f) * (hovered ? 2.0f : 1.6f));
         const auto strandStroke =
             juce::PathStrokeType (hovered ? 1.8f : 1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
         for (int i = 0; i < n; ++i)
         {
-            const float o = ((float) i - (float) (n - 1) / 2.0f) * d;
-            juce::Path strand;
-            strand.startNewSubPath (p[0].x, p[0].y + o);
-            strand.cubicTo (p[1].x, p[1].y + o, p[2].x, p[2].y + o, p[3].x - portGap, p[3].y);
+            const auto strand = strandPath (p, i, n, zoom, hovered);
             const auto own = link.strandColours[(size_t) i];
             const auto colour =
                 withScaledAlpha (own.getAlpha() != 0 ? portColour (link.kind, own) : portKindColour (link.kind), dim);
             g.setColour (colour);
             g.strokePath (strand, strandStroke);
-
-            if (dim == 1.0f && flow != nullptr)
-                paintFlowStream (g, strand, colour, *flow,
-                                 i < (int) link.strandFlow.size() ? link.strandFlow[(size_t) i] : 0);
         }
     }
-
-    if (dim == 1.0f)
-        paintLinkFlow (g, link, path, wire, pulsed);
 
     if (hovered)
     {
@@ -277,6 +276,56 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
         g.setColour (wire);
         g.strokePath (chevron,
                       juce::PathStrokeType (1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+    }
+}
+
+void LoomworkCanvas::paintFlow (juce::Graphics& g, bool halos)
+{
+    if (! flowOn)
+        return;
+
+    for (const auto& link : links)
+    {
+        const auto* flow = findFlowState (link);
+        const auto* from = flow != nullptr ? findCard (link.fromCard) : nullptr;
+        Points p;
+
+        if (from == nullptr || (from->bypassed && ! from->throughPath) || (halos && link.kind != audioKind)
+            || (! halos && link.kind == audioKind && link.strandColours.empty()) || ! wireCurve (link, p))
+            continue;
+
+        const auto box = curveBox (p).expanded (24.0f);
+
+        if (! box.intersects (visibleArea) || ! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+            continue;
+
+        const auto wire = portColour (link.kind, link.colour);
+
+        if (halos)
+        {
+            paintLinkFlow (g, link, curvePath (p), wire, false);
+            continue;
+        }
+
+        const bool pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
+                            && from->outputs[(size_t) link.fromPort].flowFlag;
+
+        if (! link.strandColours.empty())
+        {
+            const int n = (int) link.strandColours.size();
+            const bool hovered = (int) (&link - links.data()) == hoveredLink;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto own = link.strandColours[(size_t) i];
+                paintFlowStream (g, strandPath (p, i, n, zoom, hovered),
+                                 own.getAlpha() != 0 ? portColour (link.kind, own) : portKindColour (link.kind), *flow,
+                                 i < (int) link.strandFlow.size() ? link.strandFlow[(size_t) i] : 0);
+            }
+        }
+
+        if (link.kind != audioKind)
+            paintLinkFlow (g, link, curvePath (p), wire, pulsed);
     }
 }
 
