@@ -4,8 +4,38 @@
 #include "rack/layers/LayerInputMasks.h"
 #include "rack/layers/RackGraphStates.h"
 
+#include <optional>
+
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
+    // Hosted plug-ins take the message manager's lock to give their states, and the message thread takes the
+    // rack lock when an effect finishes loading: a save from a host thread with plug-ins in the rack takes the
+    // message lock first, so the two locks are always taken in the same order.
+    std::optional<juce::MessageManagerLock> messageLock;
+
+    if (withPluginStates && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const auto holdsPlugins = [this]
+        {
+            const juce::ScopedLock sl (rackSet.rackLock);
+            const auto& doc = getRackDocument();
+
+            for (const auto& layer : doc.layers)
+                if (layer.inUse)
+                    return true;
+
+            for (const auto& chain : doc.busEffects)
+                if (! chain.empty())
+                    return true;
+
+            return false;
+        };
+
+        if (holdsPlugins())
+            messageLock.emplace();
+    }
+
     const juce::ScopedLock sl (rackSet.rackLock);
 
     // A state was read but its restore has not run: the save gives back what was read, not the old rack.
