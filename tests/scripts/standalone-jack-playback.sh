@@ -42,21 +42,8 @@ stop_all() {
 }
 trap stop_all EXIT
 
-quit() {
-    xdotool windowactivate --sync "$1" 2>/dev/null
-    xdotool key ctrl+q
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; return 1; }
-    wait "$pid"; local status=$?; pid=; [ "$status" -eq 0 ]
-}
-
-# A first launch, quit untouched, writes the settings file; the note and the JACK device go into it
-"$binary" >"$home/first.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
-sleep 1
-quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
+# The note and the JACK device go into the settings file of a first launch
+first_launch
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:0:32 \
     || { echo "FAIL: the note could not be written into $settings"; exit 1; }
 python3 "$scripts/standalone-jack-audio.py" device "$settings" \
