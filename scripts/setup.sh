@@ -20,7 +20,7 @@ packages=(
     patch
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-    xvfb xauth x11-utils lilv-utils jalv jackd2 fonts-dejavu-core python3 python3-mido python3-numpy
+    xvfb xauth x11-utils lilv-utils jalv jackd2 jack-capture fonts-dejavu-core python3 python3-mido python3-numpy
     # the ONNX engine checks against the published node tests and a numpy evaluator
     python3-onnx libonnx-testdata
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)

@@ -18,21 +18,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 
-# Quits with Ctrl+Q and waits up to 10 s for the instance to end; false when it did not end with code 0
-quit() {
-    xdotool windowactivate --sync "$1" 2>/dev/null
-    xdotool key ctrl+q
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; return 1; }
-    wait "$pid"
-    local status=$?
-    pid=
-    [ "$status" -eq 0 ]
-}
-
 # The note runs ("left-right ...") on row y of the window
 runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y"; }
 
@@ -46,13 +31,8 @@ wait_runs() {
     return 1
 }
 
-# A first launch, quit untouched, writes the settings file with the default state; the notes go into it
-"$binary" >"$home/first.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
-sleep 1
-quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
+# The notes go into the settings file of a first launch
+first_launch
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
     || { echo "FAIL: the notes could not be written into $settings"; exit 1; }
 

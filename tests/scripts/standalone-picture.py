@@ -9,6 +9,9 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         blue) on row Y right of X0, with the
                                                                         colour of the run's middle; gaps of a few
                                                                         pixels join a run
+       ... | standalone-picture.py amber Y X0                        prints the x of each amber pixel (red and green
+                                                                        well above blue, red above green) on row Y
+                                                                        right of X0: the roll's playhead
        ... | standalone-picture.py region X Y W H                    prints a digest of a rectangle's pixels"""
 import hashlib
 import struct
@@ -43,6 +46,10 @@ def is_accent(r, g, b):
     return g - r >= 60 and g - b >= 30
 
 
+def is_amber(r, g, b):
+    return r > g and g - b >= 100
+
+
 def is_clip(r, g, b):
     return g >= 70 and g - r >= 30 and g >= b
 
@@ -55,6 +62,9 @@ if command == "pixel":
 elif command == "green":
     y, x0, x1 = numbers
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1) if is_accent(*rgb(x, y))))
+elif command == "amber":
+    y, x0 = numbers
+    print(" ".join(str(x) for x in range(max(x0, 0), width) if is_amber(*rgb(x, y))))
 elif command == "clips":
     y, x0 = numbers
     runs = []

@@ -25,21 +25,6 @@ source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Quits with Ctrl+Q and waits up to 10 s for the instance to end; false when it did not end with code 0
-quit() {
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool key ctrl+q
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; return 1; }
-    wait "$pid"
-    local status=$?
-    pid=
-    [ "$status" -eq 0 ]
-}
-
 launch() {
     "$binary" >>"$home/standalone.log" 2>&1 &
     pid=$!
@@ -175,7 +160,7 @@ saved() { python3 "$scripts/standalone-arrangement.py" show "$settings" | tr "\n
 # A first launch, quit untouched, writes the settings with the default state; the playlist goes into the state
 launch
 sleep 1
-quit || fail "the first launch did not quit cleanly"
+quit "$w" || fail "the first launch did not quit cleanly"
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
     || fail "the notes could not be written into $settings"
 python3 "$scripts/standalone-arrangement.py" seed "$settings" || fail "the playlist could not be written into $settings"
@@ -235,7 +220,7 @@ drag 3 "$(beat_x 14)" "$row_y" $(($(beat_x 14) + 16)) "$row_y"
 waits 10 clips_are "20-28" || fail "the right drag did not erase the first clip again (clips: $clips_now)"
 echo "undone, redone and erased again: $clips_now"
 
-quit || fail "Ctrl+Q did not end the Standalone cleanly"
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 now=$(saved)
 echo "saved: $now"
 expected="pattern 1 Pattern 1 0 00000000;pattern 2 Pattern 2 0 00000000;clip 1 2 2 20 8 0 Pattern 2 00000000;"
@@ -316,7 +301,7 @@ for choice in "1 3" "2 0" "1 3"; do
     echo "pattern $pattern chosen: the roll shows $count notes"
 done
 
-quit || fail "Ctrl+Q did not end the Standalone cleanly"
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 now=$(saved)
 echo "saved: $now"
 expected="pattern 1 Pattern 1 0 00000000;pattern 2 Bass 3 00000000;clip 1 2 2 20 8 0 Hook ff34d399;"

@@ -1,6 +1,6 @@
 # Sourced by the Standalone scripts inside their virtual X server, with title and home set: starts openbox,
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
-# window of the running instance.
+# window of the running instance, quit ends it, first_launch writes the settings file.
 
 openbox >"$home/openbox.log" 2>&1 &
 wm=$!
@@ -35,4 +35,31 @@ refocus() {
     sleep 0.2
     timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
     sleep 0.3
+}
+
+# Quits the instance of window $1 with Ctrl+Q and waits up to 10 s for it to end; false when it did not end with
+# code 0
+quit() {
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    xdotool key ctrl+q
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; return 1; }
+    wait "$pid"
+    local status=$?
+    pid=
+    [ "$status" -eq 0 ]
+}
+
+# A first launch of binary, quit untouched, writes the settings file with the default state; exits the script on
+# failure
+first_launch() {
+    "$binary" >"$home/first.log" 2>&1 &
+    pid=$!
+    w=$(window_of)
+    [ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
+    sleep 1
+    quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
 }

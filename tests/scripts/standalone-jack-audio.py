@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Helpers of the Standalone's JACK playback test.
+Usage: standalone-jack-audio.py device SETTINGS_FILE   sets the Standalone's audio device to JACK, out to "system"
+       standalone-jack-audio.py silent WAV             true when the recording's peak is below -60 dBFS
+       standalone-jack-audio.py pitch WAV HZ           true when the recording sounds and its strongest spectral
+                                                       peak lies within 3 % of HZ or of one of its first harmonics"""
+import cmath
+import math
+import struct
+import sys
+import wave
+import xml.etree.ElementTree as ET
+
+
+def set_device(path):
+    settings = ET.parse(path)
+    root = settings.getroot()
+    for old in [v for v in root.iter("VALUE") if v.get("name") == "audioSetup"]:
+        root.remove(old)
+    value = ET.SubElement(root, "VALUE", name="audioSetup")
+    ET.SubElement(value, "DEVICESETUP", deviceType="JACK", audioOutputDeviceName="system",
+                  audioInputDeviceName="", audioDeviceRate="48000", audioDeviceBufferSize="256")
+    settings.write(path, encoding="UTF-8", xml_declaration=True)
+
+
+def samples(path):
+    """The recording's frames as floats, the channels averaged, and its rate"""
+    with wave.open(path, "rb") as wav:
+        width, channels, rate = wav.getsampwidth(), wav.getnchannels(), wav.getframerate()
+        data = wav.readframes(wav.getnframes())
+    if width != 2:
+        sys.exit("unexpected sample width %d" % width)
+    values = struct.unpack("<%dh" % (len(data) // 2), data)
+    return [sum(values[i:i + channels]) / (channels * 32768.0) for i in range(0, len(values), channels)], rate
+
+
+def peak_db(values):
+    peak = max((abs(v) for v in values), default=0.0)
+    return 20.0 * math.log10(peak) if peak > 0 else -200.0
+
+
+def fft(values):
+    """Radix-2 transform of a list whose length is a power of two"""
+    n = len(values)
+    if n == 1:
+        return list(values)
+    even, odd = fft(values[0::2]), fft(values[1::2])
+    out = [0j] * n
+    for k in range(n // 2):
+        t = cmath.exp(-2j * math.pi * k / n) * odd[k]
+        out[k], out[k + n // 2] = even[k] + t, even[k] - t
+    return out
+
+
+def silent(path):
+    values, _ = samples(path)
+    level = peak_db(values)
+    print("%s: %d samples, peak %.1f dBFS" % (path, len(values), level))
+    return len(values) > 0 and level < -60.0
+
+
+def pitch(path, wanted):
+    values, rate = samples(path)
+    level = peak_db(values)
+    size = 8192
+    if level < -40.0 or len(values) < size:
+        print("%s: %d samples, peak %.1f dBFS: nothing sounds" % (path, len(values), level))
+        return False
+    middle = (len(values) - size) // 2
+    window = [v * (0.5 - 0.5 * math.cos(2 * math.pi * i / (size - 1)))
+              for i, v in enumerate(values[middle:middle + size])]
+    spectrum = [abs(c) for c in fft(window)[:size // 2]]
+    lowest = int(40.0 * size / rate) + 1
+    strongest_bin = max(range(lowest, size // 2), key=lambda k: spectrum[k])
+    strongest = strongest_bin * rate / size
+    harmonic = max(1, round(strongest / wanted))
+    print("%s: peak %.1f dBFS, strongest at %.1f Hz (harmonic %d of %.2f Hz)" % (path, level, strongest, harmonic,
+                                                                                 wanted))
+    return harmonic <= 4 and abs(strongest / harmonic - wanted) <= 0.03 * wanted
+
+
+def main():
+    command = sys.argv[1]
+    if command == "device":
+        set_device(sys.argv[2])
+        return 0
+    if command == "silent":
+        return 0 if silent(sys.argv[2]) else 1
+    if command == "pitch":
+        return 0 if pitch(sys.argv[2], float(sys.argv[3])) else 1
+    sys.exit("unknown command %s" % command)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
