@@ -473,12 +473,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         writeCarried (*root, Slot::loomwork);
 
     writeScrivetSettingsGroup (*root, s, G::routing);
-
-    if (! triggerModRoutesWriter || ! triggerModRoutesWriter (*root))
-    {
-        writeCarriedAttributes (*root, true);
-        writeCarried (*root, Slot::routeCurves);
-    }
+    writeCarriedAttributes (*root, true);
+    writeCarried (*root, Slot::routeCurves);
 
     // Cues and theme
     if (! triggerCuesWriter || ! triggerCuesWriter (*root))
