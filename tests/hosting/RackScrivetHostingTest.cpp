@@ -229,6 +229,10 @@ TEST (RackScrivetHosting, LayersOfCopiesAndAWholeSoundFontCopyPlayAChordOneNoteP
     EXPECT_EQ (v.plugin->getLatencySamples(), 64);
     EXPECT_FALSE (marker.exists()); // the crash was noticed once
 
+    // The latency shows with the first copy's effect; the other copies' effects are made on the message thread
+    // after it: let them all arrive before the first block.
+    pumpUntil ([] { return false; }, 1500);
+
     juce::AudioBuffer<float> audio;
     v.play ({}, 4, audio, nullptr);
     EXPECT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.0f);
