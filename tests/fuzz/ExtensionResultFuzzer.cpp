@@ -24,7 +24,8 @@ struct FuzzSetup
 
     ~FuzzSetup() { root.deleteRecursively(); }
 
-    juce::ScopedJuceInitialiser_GUI framework;
+    // Kept for the whole run and never destroyed: at exit the framework's shutdown list is already gone.
+    juce::ScopedJuceInitialiser_GUI* framework = new juce::ScopedJuceInitialiser_GUI;
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("velmora-result-fuzz", {}, false);
 };
