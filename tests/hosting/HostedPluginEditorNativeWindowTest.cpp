@@ -401,8 +401,13 @@ TEST_F (NativeDocking, AnEmbeddedEditorWindowThatTakesTheFocusComesAboveItsNeigh
     ASSERT_LT (before.indexOf (hexId (neighbour.getPeer()->getNativeHandle())), before.indexOf (hexId (own)))
         << "the later window starts on top";
 
-    embedded.grabKeyboardFocus();
-    settle ([&] { return platform::hasNativeChildFocus (editor); });
+    // The X server hands the focus over in its own time, later on a busy machine: ask again while it has not.
+    for (int attempt = 0; attempt < 5 && ! platform::hasNativeChildFocus (editor); ++attempt)
+    {
+        embedded.grabKeyboardFocus();
+        settle ([&] { return platform::hasNativeChildFocus (editor); });
+    }
+
     ASSERT_TRUE (platform::hasNativeChildFocus (editor));
 
     view.placementTick();
