@@ -138,6 +138,8 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
             *old = now;
         }
 
+    setHoveredStepper (stepperAt (p));
+
     if (label != g.hoveredPortMenu)
     {
         repaintHit (g.hoveredPortMenu);
@@ -197,6 +199,7 @@ void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
     hoveredSocketPort = -1;
     g.actionHoverCard = {};
     g.hoveredCell = {};
+    setHoveredStepper ({});
     hideCellTip();
 }
 
