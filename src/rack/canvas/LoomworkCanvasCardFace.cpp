@@ -59,6 +59,11 @@ int stepperPart (juce::Rectangle<float> box, juce::Point<float> p)
     return x < 26.0f * u ? 0 : x < 86.0f * u ? 1 : 2;
 }
 
+juce::Rectangle<float> screenRect (const LoomworkCanvas& canvas, juce::Rectangle<float> r)
+{
+    return { canvas.toScreen (r.getPosition()), canvas.toScreen (r.getBottomRight()) };
+}
+
 void fillClipped (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> clip)
 {
     juce::Graphics::ScopedSaveState saved (g);
@@ -138,9 +143,7 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
     const float z = zoom;
-    const auto toScreenRect = [this] (juce::Rectangle<float> r)
-    { return juce::Rectangle<float> (toScreen (r.getPosition()), toScreen (r.getBottomRight())); };
-    const auto s = toScreenRect (getCardRect (card));
+    const auto s = screenRect (*this, getCardRect (card));
 
     if (! s.intersects (visibleArea.expanded (40.0f)))
         return;
@@ -163,10 +166,13 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     }
 
     {
+        // Clipped to the band's rows first, the outline's clip covers only those
         juce::Graphics::ScopedSaveState saved (g);
+        const auto band = s.withHeight (3.0f * z);
+        g.reduceClipRegion (band.getSmallestIntegerContainer());
         g.reduceClipRegion (outline);
         g.setColour (colour);
-        g.fillRect (s.withHeight (3.0f * z));
+        g.fillRect (band);
     }
 
     if (z < farZoom)
@@ -231,12 +237,12 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         const auto box = stepperBounds (card, i);
         g.setFont (makeLabelFontSemiBold (8.5f * z));
         g.setColour (style.anyColour);
-        g.drawText (stepper.label, toScreenRect ({ box.getX() + 2.0f, box.getY() - 14.0f, box.getWidth(), 14.0f }),
+        g.drawText (stepper.label, screenRect (*this, { box.getX() + 2.0f, box.getY() - 14.0f, box.getWidth(), 14.0f }),
                     juce::Justification::centredLeft, true);
         drawStepper (g, box, card, hoveredPart (i), stepper.value, 13.0f, stepper.arrows);
 
         if (stepper.tip.isNotEmpty())
-            addTooltipRegion (toScreenRect (box), stepper.tip);
+            addTooltipRegion (screenRect (*this, box), stepper.tip);
     }
 
     if (card.actionText.isNotEmpty())
@@ -300,9 +306,7 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
     const auto& style = getRackStyle();
     const float z = zoom;
     const auto colour = cardColour (card);
-    const auto toScreenRect = [this] (juce::Rectangle<float> r)
-    { return juce::Rectangle<float> (toScreen (r.getPosition()), toScreen (r.getBottomRight())); };
-    const auto action = toScreenRect (actionButtonBounds (card));
+    const auto action = screenRect (*this, actionButtonBounds (card));
     const bool actionHovered = gesture.actionHoverCard == card.id;
 
     if (! card.footerButtons)
@@ -326,7 +330,7 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
     if (! card.cells.empty())
         panelCanvas = panelCanvas.withTop (cellStripTop (card) - 6.0f);
 
-    const auto panel = toScreenRect (panelCanvas).reduced (0.5f);
+    const auto panel = screenRect (*this, panelCanvas).reduced (0.5f);
     const auto shape = makeNotchedRectPath (panel, 3.0f * z, 6.0f * z);
     g.setColour (style.faceFill);
     g.fillPath (shape);
@@ -413,7 +417,7 @@ void LoomworkCanvas::drawStepper (juce::Graphics& g, juce::Rectangle<float> area
     const auto& style = getRackStyle();
     const float z = zoom;
     const auto colour = cardColour (card);
-    const juce::Rectangle<float> r (toScreen (area.getPosition()), toScreen (area.getBottomRight()));
+    const auto r = screenRect (*this, area);
     const float u = r.getWidth() / 112.0f;
     const auto minus = r.withWidth (26.0f * u), plus = r.withLeft (r.getX() + 86.0f * u);
     const auto value = r.withLeft (minus.getRight()).withRight (plus.getX());
@@ -479,16 +483,13 @@ void LoomworkCanvas::paintCellStrip (juce::Graphics& g, const Card& card)
     const auto colour = cardColour (card), onText = contrastingOn (colour);
     const int n = (int) card.cells.size();
     const int index = (int) (&card - cards.data());
-    const float m = card.footerButtons ? 16.0f : 12.0f;
-    const float c = (card.width - 2.0f * m - 3.0f * (float) (n - 1)) / (float) n;
-    const float top = cellStripTop (card);
+    const float c = cellBounds (card, 0).getWidth() - 3.0f;
     const bool numbersShown = c * z >= 9.0f;
     const auto flag = [] (const std::vector<bool>& bits, int i) { return i < (int) bits.size() && bits[(size_t) i]; };
 
     for (int i = 0; i < n; ++i)
     {
-        const float left = card.x + m + (float) i * (c + 3.0f);
-        const juce::Rectangle<float> r (toScreen ({ left, top }), toScreen ({ left + c, top + 22.0f }));
+        const auto r = screenRect (*this, cellBounds (card, i).reduced (1.5f)); // the hit area has a margin
         const bool marked = i < 32 && ((card.cellMarkBits >> i) & 1u) != 0;
         const bool ringed = i < 32 && ((card.cellRingBits >> i) & 1u) != 0;
         const bool hovered = gesture.hoveredCell.card == index && gesture.hoveredCell.index == i;
