@@ -469,3 +469,35 @@ TEST (LoomworkCanvasCardFace, AHoveredStepperIsPaintedFromTheKeptPictureAsAfresh
     EXPECT_EQ (shown.canvas.getHoveredStepper(), Canvas::StepperHit());
     EXPECT_EQ (testsupport::differingPixels (quiet, shown.paint()), 0);
 }
+
+TEST (LoomworkCanvasCardFace, ThePointerIsAHandOverStepperPartsThatActOnAPress)
+{
+    auto card = faceCard();
+    card.copies = 2;
+    card.steppers[1].typeable = true;
+    const auto copies = Canvas::copiesBoxBounds (card), plain = Canvas::stepperBounds (card, 0),
+               typeable = Canvas::stepperBounds (card, 1);
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> point;
+        bool hand;
+    };
+
+    const Case cases[] = {
+        { "minus of a stepper", plain.getPosition() + juce::Point<float> (4.0f, 4.0f), true },
+        { "number of a stepper that cannot be typed into", plain.getCentre(), false },
+        { "number of a typeable stepper", typeable.getCentre(), true },
+        { "number of the copies box", copies.getCentre(), true },
+        { "plus of the copies box", copies.getTopRight() + juce::Point<float> (-4.0f, 4.0f), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        Shown shown (card, 1.0f);
+        shown.moveTo (c.point);
+        EXPECT_EQ (shown.canvas.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), c.hand)
+            << c.name;
+    }
+}
