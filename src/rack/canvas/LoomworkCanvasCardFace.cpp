@@ -59,6 +59,12 @@ int stepperPart (juce::Rectangle<float> box, juce::Point<float> p)
     return x < 26.0f * u ? 0 : x < 86.0f * u ? 1 : 2;
 }
 
+/** The card's place in the card list (hover state names cards by it), -1 for a card not in it. */
+int indexOf (const std::vector<Card>& cards, const Card& card)
+{
+    return &card >= cards.data() && &card < cards.data() + cards.size() ? (int) (&card - cards.data()) : -1;
+}
+
 juce::Rectangle<float> screenRect (const LoomworkCanvas& canvas, juce::Rectangle<float> r)
 {
     return { canvas.toScreen (r.getPosition()), canvas.toScreen (r.getBottomRight()) };
@@ -148,7 +154,7 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     if (! s.intersects (visibleArea.expanded (40.0f)))
         return;
 
-    const int index = &card >= cards.data() && &card < cards.data() + cards.size() ? (int) (&card - cards.data()) : -1;
+    const int index = indexOf (cards, card);
     const auto colour = cardColour (card), readable = legibleAccent (colour);
     const auto outline = cardOutline (s, z);
 
@@ -482,7 +488,7 @@ void LoomworkCanvas::paintCellStrip (juce::Graphics& g, const Card& card)
     const float z = zoom;
     const auto colour = cardColour (card), onText = contrastingOn (colour);
     const int n = (int) card.cells.size();
-    const int index = (int) (&card - cards.data());
+    const int index = indexOf (cards, card);
     const float c = cellBounds (card, 0).getWidth() - 3.0f;
     const bool numbersShown = c * z >= 9.0f;
     const auto flag = [] (const std::vector<bool>& bits, int i) { return i < (int) bits.size() && bits[(size_t) i]; };
