@@ -388,6 +388,8 @@ public:
 private:
     void drawPort (juce::Graphics&, const Card&, const Port&, int index, bool isOutput);
     void drawPorts (juce::Graphics&, const Card&); ///< every input, then every output
+    /** An "i" in a circle (screen) with its help text registered over it. */
+    void drawInfoMark (juce::Graphics&, juce::Rectangle<float> circle, float fontHeight, const juce::String& help);
     Hit hoveredBadge;
 
 public:

@@ -90,6 +90,19 @@ LoomworkCanvas::Hit LoomworkCanvas::portBadgeAt (juce::Point<float> screenPoint)
 }
 
 //==============================================================================
+void LoomworkCanvas::drawInfoMark (juce::Graphics& g, juce::Rectangle<float> circle, float fontHeight,
+                                   const juce::String& help)
+{
+    const auto& style = getRackStyle();
+    g.setColour (getBackgroundColour());
+    g.fillEllipse (circle);
+    g.setColour (style.anyColour);
+    g.drawEllipse (circle, 1.1f);
+    g.setFont (makeLabelFontSemiBold (fontHeight));
+    g.drawText ("i", circle, juce::Justification::centred, false);
+    addTooltipRegion (circle.expanded (2.0f), help);
+}
+
 void LoomworkCanvas::drawPorts (juce::Graphics& g, const Card& card)
 {
     for (int i = 0; i < (int) card.inputs.size(); ++i)
@@ -188,14 +201,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
     if (isOutput && port.info.isNotEmpty() && z >= markZoom)
     {
         const float d = 11.0f * z;
-        const juce::Rectangle<float> circle (p.x - 10.0f * z - w - 13.0f * z - 5.5f * z, p.y - d / 2.0f, d, d);
-        g.setColour (getBackgroundColour());
-        g.fillEllipse (circle);
-        g.setColour (style.anyColour);
-        g.drawEllipse (circle, 1.1f);
-        g.setFont (makeLabelFontSemiBold (7.5f * z));
-        g.drawText ("i", circle, juce::Justification::centred, false);
-        addTooltipRegion (circle.expanded (2.0f), port.info);
+        drawInfoMark (g, { p.x - 10.0f * z - w - 13.0f * z - 5.5f * z, p.y - d / 2.0f, d, d }, 7.5f * z, port.info);
     }
 
     if (port.hasMenu)
