@@ -208,15 +208,27 @@ TEST (DetachedSynthWindows, TitleTheirNameAndStartOnTopWhenPinned)
     }
 }
 
-TEST (HostedViewFloating, TheWindowsToolbarPinsAndReDocksTheEditor)
+namespace
 {
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        GTEST_SKIP() << "needs a display for the floating window";
-
-    KeptBool kept ("detachedSynthOnTop");
-    getAppSettings().setBool ("detachedSynthOnTop", false);
+/** A view that floats its editor in a window of its own (a display is needed), with the window not pinned. */
+struct HostedViewFloating : ::testing::Test
+{
+    KeptBool kept { "detachedSynthOnTop" };
     HostedPluginEditor view;
-    view.setSize (1200, 800);
+
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            GTEST_SKIP() << "needs a display for the floating window";
+
+        getAppSettings().setBool ("detachedSynthOnTop", false);
+        view.setSize (1200, 800);
+    }
+};
+} // namespace
+
+TEST_F (HostedViewFloating, TheWindowsToolbarPinsAndReDocksTheEditor)
+{
     auto editor = std::make_unique<Fixed> (400, 300);
     auto* raw = editor.get();
     view.setPluginEditor (std::move (editor), "Test Synth");
@@ -260,17 +272,22 @@ struct Counted : juce::Component
 };
 } // namespace
 
-TEST (HostedViewFloating, FloatingAndDockingAgainEachTakeANewEditorFromTheOwner)
+TEST_F (HostedViewFloating, FloatingAndDockingAgainEachTakeANewEditorFromTheOwner)
 {
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        GTEST_SKIP() << "needs a display for the floating window";
-
-    KeptBool kept ("detachedSynthOnTop");
-    getAppSettings().setBool ("detachedSynthOnTop", false);
-    HostedPluginEditor view;
-    view.setSize (1200, 800);
     int alive = 0, made = 0, aliveWhenAsked = -1;
     bool give = true;
+
+    // The editors and the callback count into this test's variables: they go before the variables do
+    struct ClearAtEnd
+    {
+        HostedPluginEditor& v;
+        ~ClearAtEnd()
+        {
+            v.clearPluginEditor();
+            v.requestEditor = nullptr;
+        }
+    } clearAtEnd { view };
+
     view.requestEditor = [&]() -> std::unique_ptr<juce::Component>
     {
         aliveWhenAsked = alive;
@@ -283,9 +300,9 @@ TEST (HostedViewFloating, FloatingAndDockingAgainEachTakeANewEditorFromTheOwner)
     };
 
     view.setPluginEditor (std::make_unique<Counted> (400, 300, alive), "Test Synth");
-    const auto floatingHost = [&view]
+    const auto floatingHost = [this]
     { return dynamic_cast<FloatContentHost*> (view.getPluginEditor()->getParentComponent()); };
-    const auto serial = [&view]
+    const auto serial = [this]
     {
         auto* c = dynamic_cast<Counted*> (view.getPluginEditor());
         return c != nullptr ? c->serial : -1;
