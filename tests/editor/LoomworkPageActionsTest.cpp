@@ -84,6 +84,7 @@ TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
     bridge().onZoneEdit (0, 5, 0, 0, 0); // a zone card for the main layer
     ASSERT_EQ (doc.zoneCards.size(), 1u);
     const auto zoneCard = "Z" + juce::String (doc.zoneCards[0].id);
+    bridge().runRackStep(); // the editor's rack step has seen the new layer's synth (it sets its bend range once)
     startHistory();
 
     const struct
