@@ -52,6 +52,7 @@ public:
     LoomworkPageTypes::Snapshot getSnapshot() override;
     std::map<juce::String, juce::Point<float>> getCardPositions() override;
     void onStatus (const juce::String& text) override;
+    void showMenu (const LoomworkMenu&, juce::Rectangle<int> area, std::function<void (int)> onResult) override;
     void onShowPianoRoll() override;
 
     void onConnectNodes (const juce::String& from, const juce::String& fromPort, const juce::String& to,
@@ -163,7 +164,6 @@ private:
     void installWindowHooks();
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
-    void showMenu (const LoomworkMenu&, juce::Rectangle<int> area, std::function<void (int)> onResult);
     static juce::Rectangle<int> mouseArea();
 
     VelmoraAudioProcessorEditor& editor;

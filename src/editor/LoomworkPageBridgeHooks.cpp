@@ -158,7 +158,10 @@ void LoomworkPageBridge::onInputMenu (int layer, int a, int, juce::Rectangle<int
 }
 
 void LoomworkPageBridge::onSetEffectValue (int, int, int, float) { notAvailableYet ("effect settings"); }
-void LoomworkPageBridge::onMoveEffect (int, int, int) { notAvailableYet ("moving effects"); }
+void LoomworkPageBridge::onMoveEffect (int target, int fromSlot, int toSlot)
+{
+    actions.swapEffects (target, fromSlot, toSlot);
+}
 void LoomworkPageBridge::onSetCopies (int, int) { notAvailableYet ("changing the number of copies"); }
 void LoomworkPageBridge::onConfirmCopies (int, int) { notAvailableYet ("changing the number of copies"); }
 

@@ -378,6 +378,8 @@ void VelmoraAudioProcessorEditor::wireSoundPage()
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
     hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+    hostedPluginEditor.requestEditor = [this]
+    { return std::unique_ptr<juce::Component> (processor.getSynthHost().createPluginEditor()); };
 
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]

@@ -8,6 +8,7 @@
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
 #include "platform/HostedEditorWindows.h"
+#include "platform/NativeChildWindows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -214,21 +215,25 @@ void HostedPluginEditor::clearPluginEditor()
     closeFloatWindow();
     unregisterNativeEditorWindow();
 
-    if (pluginEditor != nullptr)
-    {
-        pluginEditor->removeMouseListener (this);
-        pluginEditor->removeComponentListener (this);
-        detachNativeEditor();
-        removeChildComponent (pluginEditor.get());
-        pluginEditor.reset();
-    }
-
+    dropPluginEditor();
     pluginName.clear();
     draggingEditor = draggingGrip = false;
     hiddenByOwner = false;
     setToolbarVisible (placeholderKind == 0);
     refreshBrowserAfterRelease (*this);
     repaint();
+}
+
+void HostedPluginEditor::dropPluginEditor()
+{
+    if (pluginEditor == nullptr)
+        return;
+
+    pluginEditor->removeMouseListener (this);
+    pluginEditor->removeComponentListener (this);
+    detachNativeEditor();
+    removeChildComponent (pluginEditor.get());
+    pluginEditor.reset();
 }
 
 void HostedPluginEditor::hidePluginEditor()
@@ -451,7 +456,7 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
     if (pluginEditor != nullptr && e.eventComponent != this)
     {
         // A press inside the plug-in's own editor: bring it forward, nothing else
-        pluginEditor->toFront (false);
+        raiseDockedEditor();
         return;
     }
 
@@ -536,10 +541,19 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
 
     if (cardBounds.contains (p))
     {
-        pluginEditor->toFront (false);
+        raiseDockedEditor();
         draggingEditor = true;
         dragAnchor = p.toInt() - editorOffset;
     }
+}
+
+void HostedPluginEditor::raiseDockedEditor()
+{
+    pluginEditor->toFront (false);
+
+    // The plug-in's own window inside ours (an embedded editor) comes above its neighbours too
+    if (! detached && ! nativeWindowMode)
+        platform::raiseNativeChildWindow (*pluginEditor);
 }
 
 void HostedPluginEditor::mouseDrag (const juce::MouseEvent& e)

@@ -62,6 +62,12 @@ public:
     std::function<void (juce::Rectangle<int> screenBounds)> onRecipes, onMacros, onExtensions;
     std::function<void (bool detached)> onDetachedChanged;
 
+    /** Asks the owner for a new editor of the hosted plug-in (the view takes it; may give none). Floating and
+        docking again each start with a new editor, as some plug-ins' windows do not survive a move to another
+        window; without this callback the view moves the editor it has.
+    */
+    std::function<std::unique_ptr<juce::Component>()> requestEditor;
+
     /** A recipe recording runs: the Recipes pill reads "Recording…" with a red dot. */
     bool recordingRecipe = false;
     int macroCount = 0;
@@ -301,6 +307,8 @@ private:
     void hostEditorInFloatWindow();
     void releaseFloatWindow();
     void redockEditor();
+    void dropPluginEditor(); ///< stops listening to the adopted editor and deletes it
+    void raiseDockedEditor(); ///< brings the editor to the front, without the focus, with its own window
     void registerEditorWindow (juce::Component& shownIn);
     juce::Point<int> editorOffset, dragAnchor;
     bool centred = false, userMovedEditor = false, draggingEditor = false, draggingGrip = false;

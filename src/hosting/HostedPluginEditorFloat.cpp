@@ -62,7 +62,24 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         removeChildComponent (pluginEditor.get());
         unregisterNativeEditorWindow();
         showFloatWindow();
-        hostEditorInFloatWindow();
+
+        // The window gets a new editor when the owner can make one; the docked one goes first (a plug-in has
+        // one editor at a time)
+        if (requestEditor)
+        {
+            dropPluginEditor();
+            pluginEditor = requestEditor();
+
+            if (pluginEditor != nullptr)
+            {
+                pluginEditor->addComponentListener (this);
+                pluginEditor->addMouseListener (this, true);
+            }
+        }
+
+        if (pluginEditor != nullptr)
+            hostEditorInFloatWindow();
+
         setToolbarVisible (false);
 
         // The window hugs its editor at once, and again at the next step, once its frame is final
@@ -207,7 +224,31 @@ void HostedPluginEditor::redockEditor()
     // Docked again, the editor is fitted as after any adoption, from the size it has now
     placement.naturalSize = {};
     placement.fitPending = true;
-    closeFloatWindow();
+
+    if (requestEditor)
+    {
+        // The floating editor goes before its window; the card adopts a new one
+        if (floatWindow != nullptr)
+            placement.savedWindowBounds = floatWindow->getBounds();
+
+        if (contentHost != nullptr)
+            contentHost->setContent (nullptr);
+
+        if (floatWindow != nullptr)
+            floatWindow->setConstrainer (nullptr);
+
+        if (sizeRule != nullptr)
+            sizeRule->pluginConstrainer = nullptr;
+
+        dropPluginEditor();
+        releaseFloatWindow();
+        detached = false;
+        setPluginEditor (requestEditor(), juce::String (pluginName));
+    }
+    else
+    {
+        closeFloatWindow();
+    }
 
     if (pluginEditor != nullptr)
         appendHostBreadcrumb ("redock: docked editor " + sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())

@@ -219,6 +219,8 @@ public:
     void setEachCopyOwnOutput (int layer, bool on);
     /** Own mix settings of the layer (copy below 0) or one copy; off sets the level back to 1 and the pan to 0. */
     void setMixOverride (int layer, int copy, bool on);
+    /** Swaps two effects of a chain (a layer 0..7, 100 + a bus 0..16), as an effect card dropped on another. */
+    void swapEffects (int target, int a, int b);
 
     //==============================================================================================
     // Where layers and copies play

@@ -130,3 +130,17 @@ void LoomworkActions::setMixOverride (int layer, int copy, bool on)
 
     repaint();
 }
+
+void LoomworkActions::swapEffects (int target, int a, int b)
+{
+    auto& chains = processor.getRackEffects();
+    const auto* chain = chains.chainOf (target);
+
+    if (chain == nullptr || a == b || ! juce::isPositiveAndBelow (a, (int) chain->size())
+        || ! juce::isPositiveAndBelow (b, (int) chain->size()))
+        return;
+
+    const Gesture gesture (processor);
+    chains.swapEffects (target, a, b);
+    repaint();
+}

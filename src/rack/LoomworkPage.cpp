@@ -94,6 +94,7 @@ LoomworkPage::LoomworkPage()
 
     setOpaque (true);
     installCanvasCallbacks();
+    installCardControlCallbacks();
 
     auto& settings = getAppSettings();
     const int style = juce::jlimit (0, 2, settings.getInt ("rackBackground"));

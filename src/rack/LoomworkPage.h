@@ -73,6 +73,12 @@ public:
     /** The MIDI LOG card's menu (pause, clear, copy, filters, remove). */
     void showMidiLogMenu (int monitorId, juce::Rectangle<int> screenArea);
 
+    /** The menu of a layer card's port, or the host's menu it stands for (LoomworkPagePorts.cpp). */
+    void showPortMenu (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea);
+
+    /** An effect card dropped on another one swaps the two: only cards of one chain, with the same kind of slot. */
+    bool canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const;
+
     //==============================================================================
     struct HeaderZone
     {
@@ -118,6 +124,7 @@ private:
     void animateActivity();
     void layoutCrumb();
     void installCanvasCallbacks();
+    void installCardControlCallbacks();
     void runWiringCalls (const std::vector<rack::WiringCall>&);
     int computeStyleHash() const;
     float headerHeight() const;

@@ -8,6 +8,7 @@
 #include "rack/LoomworkPage.h"
 #include "rack/RackTestSupport.h"
 #include "rack/graph/RackGraph.h"
+#include "rack/page/RackCardIds.h"
 #include "tuning/NoteNames.h"
 
 namespace
@@ -83,6 +84,7 @@ TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
     bridge().onZoneEdit (0, 5, 0, 0, 0); // a zone card for the main layer
     ASSERT_EQ (doc.zoneCards.size(), 1u);
     const auto zoneCard = "Z" + juce::String (doc.zoneCards[0].id);
+    bridge().runRackStep(); // the editor's rack step has seen the new layer's synth (it sets its bend range once)
     startHistory();
 
     const struct
@@ -411,4 +413,66 @@ TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenTh
            juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0),
            juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0) })
         EXPECT_FALSE (bridge().handleRackUndoKey (key));
+}
+
+TEST_F (LoomworkPageActions, AnEffectCardDroppedOnAnotherSwapsTheTwoInOneUndoStep)
+{
+    const auto layer = addLayer();
+    auto& effects = processor.getRackEffects();
+    effects.post = [] (std::function<void()> f) { f(); };
+
+    for (const auto* name : { "Delay", "Chorus" })
+    {
+        auto description = racktest::describe (name);
+        description.isInstrument = false;
+        effects.insertEffect (layer, -1, description, {}, false, 1.0f, {}, -1, false);
+    }
+
+    const auto names = [&]
+    {
+        juce::StringArray n;
+
+        for (const auto& slot : processor.getRackDocument().layers[(size_t) layer].effects)
+            n.add (slot.description.name);
+
+        return n.joinIntoString (" ");
+    };
+
+    ASSERT_EQ (names(), "Delay Chorus");
+    startHistory();
+
+    const auto first = rack::layerEffectCardId (layer, 0), second = rack::layerEffectCardId (layer, 1);
+    ASSERT_TRUE (page().getCanvas().canDropCardOnto (second, first));
+    page().getCanvas().onCardDroppedOnto (second, first);
+    EXPECT_EQ (names(), "Chorus Delay");
+    EXPECT_EQ (undoSteps(), 1);
+
+    ASSERT_TRUE (processor.undoRackEdit (false));
+    EXPECT_EQ (names(), "Delay Chorus");
+
+    // A slot that is not there moves nothing and records nothing
+    processor.getRackUndoManager().clearUndoHistory();
+    bridge().onMoveEffect (layer, 0, 5);
+    bridge().onMoveEffect (9, 0, 1);
+    EXPECT_EQ (names(), "Delay Chorus");
+    EXPECT_EQ (undoSteps(), 0);
+}
+
+TEST_F (LoomworkPageActions, ACopysOwnAudioPortSaysWhereTheCopyPlaysInOneUndoStep)
+{
+    const auto layer = addLayer();
+    bridge().onSetEachCopyOwnOutput (layer, true);
+    startHistory();
+
+    const auto card = "L" + juce::String (layer);
+    const auto& roles = page().getPortTables().outputPortRoles.at (card);
+    ASSERT_FALSE (roles.empty());
+    ASSERT_EQ (roles[0], 0) << "the first copy's own AUDIO";
+
+    nextPick = 3; // Out 5-6
+    page().getCanvas().onPortMenu (card, 0, true, { 10, 10, 1, 1 });
+    ASSERT_EQ (menus.size(), 1u);
+    EXPECT_EQ (menus[0].items[0].text, "Where copy 1 plays");
+    EXPECT_EQ (settings (layer).copyAudio[0].out.load(), 2);
+    EXPECT_EQ (undoSteps(), 1);
 }

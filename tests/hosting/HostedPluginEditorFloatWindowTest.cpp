@@ -208,15 +208,27 @@ TEST (DetachedSynthWindows, TitleTheirNameAndStartOnTopWhenPinned)
     }
 }
 
-TEST (HostedViewFloating, TheWindowsToolbarPinsAndReDocksTheEditor)
+namespace
 {
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        GTEST_SKIP() << "needs a display for the floating window";
-
-    KeptBool kept ("detachedSynthOnTop");
-    getAppSettings().setBool ("detachedSynthOnTop", false);
+/** A view that floats its editor in a window of its own (a display is needed), with the window not pinned. */
+struct HostedViewFloating : ::testing::Test
+{
+    KeptBool kept { "detachedSynthOnTop" };
     HostedPluginEditor view;
-    view.setSize (1200, 800);
+
+    void SetUp() override
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            GTEST_SKIP() << "needs a display for the floating window";
+
+        getAppSettings().setBool ("detachedSynthOnTop", false);
+        view.setSize (1200, 800);
+    }
+};
+} // namespace
+
+TEST_F (HostedViewFloating, TheWindowsToolbarPinsAndReDocksTheEditor)
+{
     auto editor = std::make_unique<Fixed> (400, 300);
     auto* raw = editor.get();
     view.setPluginEditor (std::move (editor), "Test Synth");
@@ -240,4 +252,108 @@ TEST (HostedViewFloating, TheWindowsToolbarPinsAndReDocksTheEditor)
     host->mouseUp (testsupport::mouseEventAt (*host, redock));
     EXPECT_FALSE (view.isFloating());
     EXPECT_EQ (raw->getParentComponent(), &view);
+}
+
+namespace
+{
+/** An editor that counts the editors alive, as a plug-in has one at a time. */
+struct Counted : juce::Component
+{
+    Counted (int w, int h, int& aliveCount, int number = 0)
+        : alive (aliveCount)
+        , serial (number)
+    {
+        setSize (w, h);
+        ++alive;
+    }
+    ~Counted() override { --alive; }
+    int& alive;
+    const int serial;
+};
+} // namespace
+
+TEST_F (HostedViewFloating, FloatingAndDockingAgainEachTakeANewEditorFromTheOwner)
+{
+    int alive = 0, made = 0, aliveWhenAsked = -1;
+    bool give = true;
+
+    // The editors and the callback count into this test's variables: they go before the variables do
+    struct ClearAtEnd
+    {
+        HostedPluginEditor& v;
+        ~ClearAtEnd()
+        {
+            v.clearPluginEditor();
+            v.requestEditor = nullptr;
+        }
+    } clearAtEnd { view };
+
+    view.requestEditor = [&]() -> std::unique_ptr<juce::Component>
+    {
+        aliveWhenAsked = alive;
+
+        if (! give)
+            return {};
+
+        ++made;
+        return std::make_unique<Counted> (400, 300, alive, made);
+    };
+
+    view.setPluginEditor (std::make_unique<Counted> (400, 300, alive), "Test Synth");
+    const auto floatingHost = [this]
+    { return dynamic_cast<FloatContentHost*> (view.getPluginEditor()->getParentComponent()); };
+    const auto serial = [this]
+    {
+        auto* c = dynamic_cast<Counted*> (view.getPluginEditor());
+        return c != nullptr ? c->serial : -1;
+    };
+
+    // Floating: the docked editor goes before the new one is asked for, which the window then holds
+    view.setEditorDetached (true);
+    ASSERT_NE (view.getFloatWindow(), nullptr);
+    EXPECT_EQ (aliveWhenAsked, 0);
+    EXPECT_EQ (made, 1);
+    EXPECT_EQ (alive, 1);
+    ASSERT_TRUE (view.hasPluginEditor());
+    EXPECT_EQ (serial(), 1);
+    ASSERT_NE (floatingHost(), nullptr);
+    EXPECT_TRUE (view.getFloatWindow()->isParentOf (view.getPluginEditor()));
+
+    // Docked again: the floating one goes, a new one sits in the card
+    view.setEditorDetached (false);
+    EXPECT_EQ (aliveWhenAsked, 0);
+    EXPECT_EQ (made, 2);
+    EXPECT_EQ (alive, 1);
+    EXPECT_FALSE (view.isFloating());
+    EXPECT_EQ (view.getFloatWindow(), nullptr);
+    ASSERT_TRUE (view.hasPluginEditor());
+    EXPECT_EQ (serial(), 2);
+    EXPECT_EQ (view.getPluginEditor()->getParentComponent(), &view);
+    EXPECT_EQ (view.getPluginName(), "Test Synth");
+
+    // An owner with no editor to give: the window floats empty, and docking again then docks what comes
+    give = false;
+    view.setEditorDetached (true);
+    EXPECT_TRUE (view.isFloating());
+    EXPECT_NE (view.getFloatWindow(), nullptr);
+    EXPECT_FALSE (view.hasPluginEditor());
+    EXPECT_EQ (alive, 0);
+    give = true;
+    view.setEditorDetached (false);
+    ASSERT_TRUE (view.hasPluginEditor());
+    EXPECT_EQ (view.getPluginEditor()->getParentComponent(), &view);
+
+    // An editor deleted from outside while floating: docking again docks a new one
+    view.setEditorDetached (true);
+    ASSERT_TRUE (view.hasPluginEditor());
+    delete view.getPluginEditor();
+    EXPECT_FALSE (view.hasPluginEditor());
+    EXPECT_TRUE (view.isFloating());
+    view.setEditorDetached (false);
+    ASSERT_TRUE (view.hasPluginEditor());
+    EXPECT_EQ (view.getPluginEditor()->getParentComponent(), &view);
+    EXPECT_EQ (alive, 1);
+
+    view.clearPluginEditor();
+    EXPECT_EQ (alive, 0);
 }

@@ -245,10 +245,11 @@ TEST_F (NativeDocking, TheDockedEditorIsAWindowInTheViewsWindowThatFollowsAndHid
 }
 
 #ifdef VELMORA_TEST_PLUGIN_DIR
-TEST_F (NativeDocking, TheTestInstrumentsOwnEditorsDockAsWindowsOfTheirOwn)
+namespace
 {
-    // The sine's editor resizes, the multi-output instrument's keeps its size
-    std::unique_ptr<juce::AudioPluginInstance> instances[2];
+/** The built test instruments: [0] the multi-output one (a fixed editor), [1] the sine (a resizable one). */
+void loadTestInstruments (std::unique_ptr<juce::AudioPluginInstance> (&instances)[2])
+{
     juce::VST3PluginFormat format;
 
     for (const auto resizable : { false, true })
@@ -262,6 +263,14 @@ TEST_F (NativeDocking, TheTestInstrumentsOwnEditorsDockAsWindowsOfTheirOwn)
         instances[resizable ? 1 : 0] = format.createInstanceFromDescription (*found[0], 48000.0, 256, error);
         ASSERT_NE (instances[resizable ? 1 : 0], nullptr) << error;
     }
+}
+} // namespace
+
+TEST_F (NativeDocking, TheTestInstrumentsOwnEditorsDockAsWindowsOfTheirOwn)
+{
+    // The sine's editor resizes, the multi-output instrument's keeps its size
+    std::unique_ptr<juce::AudioPluginInstance> instances[2];
+    ASSERT_NO_FATAL_FAILURE (loadTestInstruments (instances));
 
     runDockingSteps (
         [&] (bool resizable)
@@ -272,6 +281,31 @@ TEST_F (NativeDocking, TheTestInstrumentsOwnEditorsDockAsWindowsOfTheirOwn)
             return std::unique_ptr<juce::Component> (editor);
         },
         "Velmora Test Sine");
+}
+
+TEST_F (NativeDocking, TheTestInstrumentsGiveANewEditorWindowToFloatAndToDockAgainAndLeaveNoneBehind)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instances[2];
+    ASSERT_NO_FATAL_FAILURE (loadTestInstruments (instances));
+
+    // As the editor does: each new editor is the plug-in's own, made again once the last one has gone
+    int current = 0, made = 0;
+    view.requestEditor = [&]
+    {
+        ++made;
+        return std::unique_ptr<juce::Component> (instances[current]->createEditorIfNeeded());
+    };
+
+    runDockingSteps (
+        [&] (bool resizable)
+        {
+            current = resizable ? 1 : 0;
+            return std::unique_ptr<juce::Component> (instances[current]->createEditorIfNeeded());
+        },
+        "Velmora Test Sine");
+
+    EXPECT_EQ (made, 4) << "one for floating and one for docking again, for each instrument";
+    view.requestEditor = nullptr;
 }
 #endif
 
@@ -414,6 +448,68 @@ TEST_F (NativeDocking, AnEmbeddedEditorWindowThatTakesTheFocusComesAboveItsNeigh
     settle();
     const auto after = childWindowsOf (topWindow());
     EXPECT_LT (after.indexOf (hexId (own)), after.indexOf (hexId (neighbour.getPeer()->getNativeHandle())));
+
+    view.clearPluginEditor();
+    getAppSettings().setInt ("pluginHostingMode", 0);
+}
+
+TEST_F (NativeDocking, APressInAnEmbeddedEditorOrOnItsCardBringsItsWindowAboveItsNeighbours)
+{
+    // Children mode: the plug-in's own window sits at the editor component's place inside the page's window
+    getAppSettings().setInt ("pluginHostingMode", 1);
+    view.setPluginEditor (std::make_unique<FixedEditor> (300, 200), "Test Synth");
+    auto& editor = *view.getPluginEditor();
+    ASSERT_FALSE (view.isNativeWindowMode());
+    testsupport::paintComponent (view);
+
+    const auto place = page.getLocalPoint (&editor, juce::Point<int>());
+    FixedEditor embedded (300, 200);
+    embedded.addToDesktop (0, topWindow());
+    embedded.setTopLeftPosition (place);
+    embedded.setVisible (true);
+    auto* own = embedded.getPeer()->getNativeHandle();
+    ASSERT_EQ (platform::findNativeChildWindow (editor), own);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> press;
+    } presses[] = {
+        { "inside the editor",
+          [&] { view.mouseDown (testsupport::mouseEventAt (editor, editor.getLocalBounds().getCentre().toFloat())); } },
+        { "on the card's frame",
+          [&]
+          {
+              const auto card = view.getCardBounds();
+              view.mouseDown (testsupport::mouseEventAt (view, { card.getX() + 2.0f, card.getCentreY() }));
+              view.mouseUp (testsupport::mouseEventAt (view, { card.getX() + 2.0f, card.getCentreY() }));
+          } },
+    };
+
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE (p.name);
+
+        // A neighbour that comes later starts above it
+        FixedEditor neighbour (300, 200);
+        neighbour.addToDesktop (0, topWindow());
+        neighbour.setTopLeftPosition (place + juce::Point<int> (40, 0));
+        neighbour.setVisible (true);
+        settle ([&] { return inspect (neighbour.getPeer()->getNativeHandle()).viewable; });
+        const auto other = hexId (neighbour.getPeer()->getNativeHandle());
+        const auto before = childWindowsOf (topWindow());
+        ASSERT_LT (before.indexOf (other), before.indexOf (hexId (own)));
+
+        p.press();
+        settle (
+            [&]
+            {
+                const auto now = childWindowsOf (topWindow());
+                return now.indexOf (hexId (own)) < now.indexOf (other);
+            });
+        const auto after = childWindowsOf (topWindow());
+        EXPECT_LT (after.indexOf (hexId (own)), after.indexOf (other));
+    }
 
     view.clearPluginEditor();
     getAppSettings().setInt ("pluginHostingMode", 0);

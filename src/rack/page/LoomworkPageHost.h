@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoomworkSnapshot.h"
+#include "processor/LoomworkMenu.h"
 #include "rack/canvas/LoomworkCanvas.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,12 @@ public:
             onCardMoved (id, position);
     }
     virtual void onStatus (const juce::String& /*text*/) {}
+
+    /** Shows one of the page's own menus at a screen area; the picked id (never 0) goes to the callback, later. */
+    virtual void showMenu (const LoomworkMenu& /*menu*/, juce::Rectangle<int> /*area*/,
+                           std::function<void (int)> /*onPick*/)
+    {
+    }
 
     // The header
     virtual void onPresetsMenu (juce::Rectangle<int> /*area*/) {}
