@@ -178,21 +178,9 @@ void LoomworkCanvas::StillPicture::paintFrame (LoomworkCanvas& canvas, juce::Gra
         canvas.paintFlow (fg, false);
     }
 
-    // The flow runs under the cards and their sockets, as the wires do: those areas are copied again over it
-    const float socketReach = juce::jmax (7.0f, 5.0f * canvas.zoom);
-
-    for (const auto& card : canvas.cards)
-    {
-        const auto topLeft = canvas.toScreen ({ card.x, card.y });
-        const auto r =
-            juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * canvas.zoom, cardHeight (card) * canvas.zoom)
-                .expanded (socketReach, 0.0f)
-                .getSmallestIntegerContainer()
-                .getIntersection (clip);
-
-        if (! r.isEmpty())
+    for (const auto& cover : covers)
+        if (const auto r = cover.getIntersection (clip); ! r.isEmpty())
             copyPixels (image, frame, physical (r));
-    }
 
     copy (frame);
 }

@@ -17,8 +17,12 @@ struct LoomworkCanvas::WireTrace
     juce::Path path;
     std::vector<Line> lines;
     float length = 0.0f; ///< as juce::Path::getLength
+    std::vector<juce::Rectangle<float>> covers; ///< the areas over the path that cards paint over the flow
 
-    void set (juce::Path);
+    void set (juce::Path, const std::vector<juce::Rectangle<int>>& cardCovers);
+
+    /** Whether a cover hides the whole of an area. */
+    bool hides (juce::Rectangle<float> area) const;
 
     /** As juce::Path::getPointAlongPath. */
     juce::Point<float> pointAlong (float distance) const;
@@ -74,6 +78,7 @@ struct LoomworkCanvas::StillPicture
     bool enabled = true;
     juce::Image image, frame;
     std::vector<Trace> traces;
+    std::vector<juce::Rectangle<int>> covers; ///< per card, the screen area copied back over the flow
     juce::Path dots; ///< scratch for the dots of a stream, kept to spare allocations
     Key key;
     juce::uint32 generation = 1; ///< moves on whenever the cards were replaced

@@ -158,11 +158,17 @@ const LoomworkCanvas::FlowState* LoomworkCanvas::findFlowState (const Link& link
 }
 
 //==============================================================================
-void LoomworkCanvas::WireTrace::set (juce::Path newPath)
+void LoomworkCanvas::WireTrace::set (juce::Path newPath, const std::vector<juce::Rectangle<int>>& cardCovers)
 {
     path = std::move (newPath);
     lines.clear();
     length = 0.0f;
+    covers.clear();
+    const auto reach = path.getBounds().expanded (8.0f);
+
+    for (const auto& cover : cardCovers)
+        if (cover.toFloat().intersects (reach))
+            covers.push_back (cover.toFloat());
 
     for (juce::PathFlatteningIterator it (path); it.next();)
     {
@@ -170,6 +176,11 @@ void LoomworkCanvas::WireTrace::set (juce::Path newPath)
         lines.push_back ({ a, b, a.getDistanceFrom (b) });
         length += lines.back().length;
     }
+}
+
+bool LoomworkCanvas::WireTrace::hides (juce::Rectangle<float> area) const
+{
+    return std::any_of (covers.begin(), covers.end(), [area] (const auto& cover) { return cover.contains (area); });
 }
 
 juce::Point<float> LoomworkCanvas::WireTrace::pointAlong (float distance) const
@@ -187,6 +198,19 @@ juce::Point<float> LoomworkCanvas::WireTrace::pointAlong (float distance) const
 
 void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
 {
+    // The flow runs under the cards and their sockets, as the wires do: those areas are copied again over it
+    const float socketReach = juce::jmax (7.0f, 5.0f * canvas.zoom);
+    covers.clear();
+
+    for (const auto& card : canvas.cards)
+    {
+        const auto topLeft = canvas.toScreen ({ card.x, card.y });
+        covers.push_back (
+            juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * canvas.zoom, cardHeight (card) * canvas.zoom)
+                .expanded (socketReach, 0.0f)
+                .getSmallestIntegerContainer());
+    }
+
     traces.resize (canvas.links.size());
 
     for (size_t i = 0; i < traces.size(); ++i)
@@ -206,7 +230,7 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
         trace.wire = portColour (link.kind, link.colour);
         trace.pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
                        && from->outputs[(size_t) link.fromPort].flowFlag;
-        trace.middle.set (curvePath (trace.curve));
+        trace.middle.set (curvePath (trace.curve), covers);
 
         const int n = (int) link.strandColours.size();
         const bool hovered = (int) i == canvas.hoveredLink;
@@ -215,7 +239,7 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
         for (int k = 0; k < n; ++k)
         {
             const auto own = link.strandColours[(size_t) k];
-            trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, canvas.zoom, hovered));
+            trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, canvas.zoom, hovered), covers);
             trace.strandColours.push_back (own.getAlpha() != 0 ? portColour (link.kind, own)
                                                                : portKindColour (link.kind));
         }
@@ -428,8 +452,13 @@ void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const W
                 continue;
 
             const float radius = (3.6f - 0.6f * (float) n) * u;
-            g.setColour (colour.withAlpha (fade * (n == 0 ? 1.0f : 0.55f - 0.12f * (float) n)));
-            g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (trace.pointAlong (at)));
+            const auto dot = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (trace.pointAlong (at));
+
+            if (! trace.hides (dot))
+            {
+                g.setColour (colour.withAlpha (fade * (n == 0 ? 1.0f : 0.55f - 0.12f * (float) n)));
+                g.fillEllipse (dot);
+            }
         }
 
         return;
@@ -453,7 +482,8 @@ void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const WireTrace& trace,
     const float phase = indexed ? flow.strandPhases[(size_t) flowIndex - 1] : flow.phase;
     float next = std::fmod (u * phase, spacing), before = 0.0f;
 
-    // All dots of a stream go to the context as one shape, and only those inside the area being painted
+    // All dots of a stream go to the context as one shape, and only those inside the area being painted and
+    // not under a card
     const auto clip = g.getClipBounds().toFloat().expanded (diameter);
     auto& dots = still->dots;
     dots.clear();
@@ -465,8 +495,10 @@ void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const WireTrace& trace,
             const float t = line.length > 0.0f ? (next - before) / line.length : 0.0f;
             const auto centre = line.a + (line.b - line.a) * t;
 
-            if (clip.contains (centre))
-                dots.addEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+            const auto dot = juce::Rectangle<float> (diameter, diameter).withCentre (centre);
+
+            if (clip.contains (centre) && ! trace.hides (dot))
+                dots.addEllipse (dot);
         }
 
         before += line.length;
