@@ -204,3 +204,90 @@ TEST_F (Still, PaintingAnAreaOfTheKeptPictureAgainLeavesItAsAFullPaintWould)
         EXPECT_EQ (differingPixels (whole, again), 0) << "style " << style;
     }
 }
+
+TEST_F (Still, TheFlowFollowsEveryChangeThatMovesTheWires)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (Canvas&)> change;
+    };
+
+    const Case cases[] = {
+        { "view panned", [] (Canvas& c) { c.setView (c.getZoom(), c.getPan() + juce::Point<float> (35.0f, 12.0f)); } },
+        { "view zoomed", [] (Canvas& c) { c.setView (c.getZoom() * 1.3f, c.getPan()); } },
+        { "strands hovered", [] (Canvas& c) { c.setHoveredLink (3); } },
+        { "card moved",
+          [] (Canvas& c)
+          {
+              auto moved = Still::cards();
+              moved[1].y += 90.0f;
+              c.setCardPositions ({ { "B", { moved[1].x, moved[1].y } } });
+              c.setModel (moved, Still::links());
+          } },
+        { "wires changed",
+          [] (Canvas& c)
+          {
+              auto fewer = Still::links();
+              fewer.erase (fewer.begin());
+              c.setModel (Still::cards(), fewer);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        // The same steps on two new canvases: one paints before the change, the other only at the end
+        Canvas kept, fresh;
+
+        for (auto* target : { &kept, &fresh })
+        {
+            target->nowMs = [this] { return now; };
+            target->setSize (canvas.getWidth(), canvas.getHeight());
+            target->setModel (cards(), links());
+            target->setView (1.0f, { 10.0f, 10.0f });
+        }
+
+        const auto playBoth = [&]
+        {
+            for (auto* target : { &kept, &fresh })
+                for (const auto& card : target->getCards())
+                {
+                    target->setCardLevels (card.id, { 0.0f, 0.5f, 0.4f, 0.3f, 0.2f });
+                    target->setCardActivity (card.id, 0.7f, true, 64);
+                }
+
+            now += 120.0;
+            kept.flowTick();
+            fresh.flowTick();
+        };
+
+        playBoth();
+        testsupport::paintComponent (kept); // keeps the still picture and the wires' shapes
+        c.change (kept);
+        c.change (fresh);
+        playBoth();
+        EXPECT_EQ (differingPixels (testsupport::paintComponent (kept), testsupport::paintComponent (fresh)), 0)
+            << c.name;
+    }
+}
+
+TEST_F (Still, CardsCoverTheFlowThatRunsUnderThem)
+{
+    // Quiet picture first, then every wire plays: inside the cards nothing may change
+    canvas.setHoveredLink (-1);
+    paint();
+    const auto quiet = paint();
+    play();
+    const auto playing = paint();
+    EXPECT_GT (differingPixels (quiet, playing), 0);
+
+    for (const auto& c : canvas.getCards())
+    {
+        const auto topLeft = canvas.toScreen ({ c.x, c.y });
+        const auto inside = juce::Rectangle<float> (topLeft.x, topLeft.y, c.width, Canvas::cardHeight (c))
+                                .reduced (10.0f, 2.0f)
+                                .getSmallestIntegerContainer()
+                                .getIntersection (quiet.getBounds());
+        EXPECT_EQ (differingPixels (quiet.getClippedImage (inside), playing.getClippedImage (inside)), 0) << c.id;
+    }
+}

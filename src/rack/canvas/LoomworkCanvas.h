@@ -469,8 +469,9 @@ private:
     bool wireCurve (const Link&, std::array<juce::Point<float>, 4>& screenPoints) const;
     void paintLink (juce::Graphics&, const Link&, bool hovered);
     const FlowState* findFlowState (const Link&) const;
-    void paintLinkFlow (juce::Graphics&, const Link&, const juce::Path&, juce::Colour, bool pulsed);
-    void paintFlowStream (juce::Graphics&, const juce::Path&, juce::Colour, const FlowState&, int flowIndex);
+    struct WireTrace;
+    void paintLinkFlow (juce::Graphics&, const Link&, const WireTrace&, juce::Colour, bool pulsed);
+    void paintFlowStream (juce::Graphics&, const WireTrace&, juce::Colour, const FlowState&, int flowIndex);
     void paintWireDrag (juce::Graphics&);
     int hoveredLink = -1;
     juce::String hoveredSocketCard; ///< the socket under the pointer (empty: none), its port and side

@@ -73,6 +73,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 
         s.key = std::move (key);
         s.dirty = getLocalBounds();
+        s.traceWires (*this);
     }
 
     if (! s.dirty.isEmpty())
@@ -109,40 +110,77 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         }
     }
 
-    const auto copyStill = [&]
-    {
-        if (s.key.scale == 1.0f)
-            g.drawImageAt (s.image, 0, 0);
-        else
-            g.drawImageTransformed (s.image, juce::AffineTransform::scale (1.0f / s.key.scale));
-    };
-
-    copyStill();
-    visibleArea = g.getClipBounds().toFloat();
-    paintFlow (g, false);
-
-    // The flow runs under the cards and their sockets, as the wires do: those areas are copied again over it
-    const float socketReach = juce::jmax (7.0f, 5.0f * zoom);
-    const auto clip = g.getClipBounds();
-    juce::RectangleList<int> over;
-
-    for (const auto& card : cards)
-    {
-        const auto topLeft = toScreen ({ card.x, card.y });
-        const auto r = juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom)
-                           .expanded (socketReach, 0.0f)
-                           .getSmallestIntegerContainer();
-
-        if (r.intersects (clip))
-            over.add (r.getIntersection (clip));
-    }
-
-    if (! over.isEmpty())
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (over);
-        copyStill();
-    }
+    s.paintFrame (*this, g);
 
     paintWireDrag (g);
+}
+
+namespace
+{
+/** Copies an area of one image into another of the same size and format. */
+void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (from.getBounds());
+
+    if (area.isEmpty())
+        return;
+
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    juce::Image::BitmapData target (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                    juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) (area.getWidth() * source.pixelStride);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (target.getLinePointer (y), source.getLinePointer (y), rowBytes);
+}
+} // namespace
+
+void LoomworkCanvas::StillPicture::paintFrame (LoomworkCanvas& canvas, juce::Graphics& g)
+{
+    const auto copy = [this, &g] (const juce::Image& picture)
+    {
+        if (key.scale == 1.0f)
+            g.drawImageAt (picture, 0, 0);
+        else
+            g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / key.scale));
+    };
+
+    const auto clip = g.getClipBounds().getIntersection (canvas.getLocalBounds());
+    canvas.visibleArea = g.getClipBounds().toFloat();
+    bool flowing = false;
+
+    for (size_t i = 0; i < traces.size() && i < canvas.links.size(); ++i)
+    {
+        auto& trace = traces[i];
+        trace.inFrame = canvas.flowOn && trace.flows && canvas.findFlowState (canvas.links[i]) != nullptr
+                        && trace.box.intersects (canvas.visibleArea)
+                        && g.clipRegionIntersects (trace.box.getSmallestIntegerContainer());
+        flowing = flowing || trace.inFrame;
+    }
+
+    if (! flowing || clip.isEmpty())
+    {
+        copy (image);
+        return;
+    }
+
+    const auto physical = [this] (juce::Rectangle<int> r)
+    { return (r.toFloat() * key.scale).getSmallestIntegerContainer().getIntersection (image.getBounds()); };
+
+    if (frame.getBounds() != image.getBounds() || frame.getFormat() != image.getFormat())
+        frame = juce::Image (image.getFormat(), image.getWidth(), image.getHeight(), false);
+
+    copyPixels (image, frame, physical (clip));
+    {
+        juce::Graphics fg (frame);
+        fg.addTransform (juce::AffineTransform::scale (key.scale));
+        fg.reduceClipRegion (clip);
+        canvas.paintFlow (fg, false);
+    }
+
+    for (const auto& cover : covers)
+        if (const auto r = cover.getIntersection (clip); ! r.isEmpty())
+            copyPixels (image, frame, physical (r));
+
+    copy (frame);
 }

@@ -2,6 +2,7 @@
 // streams, audio halos), the wire being drawn, and the flow timer's step.
 
 #include "LoomworkCanvas.h"
+#include "LoomworkCanvasStill.h"
 #include "LoomworkCanvasWireDrag.h"
 
 #include "RackStyle.h"
@@ -157,6 +158,95 @@ const LoomworkCanvas::FlowState* LoomworkCanvas::findFlowState (const Link& link
 }
 
 //==============================================================================
+void LoomworkCanvas::WireTrace::set (juce::Path newPath, const std::vector<juce::Rectangle<int>>& cardCovers)
+{
+    path = std::move (newPath);
+    lines.clear();
+    length = 0.0f;
+    covers.clear();
+    const auto reach = path.getBounds().expanded (8.0f);
+
+    for (const auto& cover : cardCovers)
+        if (cover.toFloat().intersects (reach))
+            covers.push_back (cover.toFloat());
+
+    for (juce::PathFlatteningIterator it (path); it.next();)
+    {
+        const juce::Point<float> a (it.x1, it.y1), b (it.x2, it.y2);
+        lines.push_back ({ a, b, a.getDistanceFrom (b) });
+        length += lines.back().length;
+    }
+}
+
+bool LoomworkCanvas::WireTrace::hides (juce::Rectangle<float> area) const
+{
+    return std::any_of (covers.begin(), covers.end(), [area] (const auto& cover) { return cover.contains (area); });
+}
+
+juce::Point<float> LoomworkCanvas::WireTrace::pointAlong (float distance) const
+{
+    for (const auto& line : lines)
+    {
+        if (distance <= line.length)
+            return juce::Line<float> (line.a, line.b).getPointAlongLine (distance);
+
+        distance -= line.length;
+    }
+
+    return lines.empty() ? juce::Point<float>() : lines.back().b;
+}
+
+void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
+{
+    // The flow runs under the cards and their sockets, as the wires do: those areas are copied again over it
+    const float socketReach = juce::jmax (7.0f, 5.0f * canvas.zoom);
+    covers.clear();
+
+    for (const auto& card : canvas.cards)
+    {
+        const auto topLeft = canvas.toScreen ({ card.x, card.y });
+        covers.push_back (
+            juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * canvas.zoom, cardHeight (card) * canvas.zoom)
+                .expanded (socketReach, 0.0f)
+                .getSmallestIntegerContainer());
+    }
+
+    traces.resize (canvas.links.size());
+
+    for (size_t i = 0; i < traces.size(); ++i)
+    {
+        const auto& link = canvas.links[i];
+        auto& trace = traces[i];
+        const auto* from = canvas.findCard (link.fromCard);
+        trace.flows = ! link.sharedVoices && ! link.special && from != nullptr
+                      && ! (from->bypassed && ! from->throughPath) && canvas.wireCurve (link, trace.curve);
+        trace.strands.clear();
+        trace.strandColours.clear();
+
+        if (! trace.flows)
+            continue;
+
+        trace.box = curveBox (trace.curve).expanded (24.0f);
+        trace.wire = portColour (link.kind, link.colour);
+        trace.pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
+                       && from->outputs[(size_t) link.fromPort].flowFlag;
+        trace.middle.set (curvePath (trace.curve), covers);
+
+        const int n = (int) link.strandColours.size();
+        const bool hovered = (int) i == canvas.hoveredLink;
+        trace.strands.resize ((size_t) n);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto own = link.strandColours[(size_t) k];
+            trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, canvas.zoom, hovered), covers);
+            trace.strandColours.push_back (own.getAlpha() != 0 ? portColour (link.kind, own)
+                                                               : portKindColour (link.kind));
+        }
+    }
+}
+
+//==============================================================================
 void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovered)
 {
     const auto& style = getRackStyle();
@@ -284,52 +374,44 @@ void LoomworkCanvas::paintFlow (juce::Graphics& g, bool halos)
     if (! flowOn)
         return;
 
-    for (const auto& link : links)
+    const auto& traces = still->traces;
+
+    for (size_t i = 0; i < links.size() && i < traces.size(); ++i)
     {
+        const auto& link = links[i];
+        const auto& trace = traces[i];
+
+        if (! trace.flows || (halos && link.kind != audioKind)
+            || (! halos && link.kind == audioKind && link.strandColours.empty()))
+            continue;
+
         const auto* flow = findFlowState (link);
-        const auto* from = flow != nullptr ? findCard (link.fromCard) : nullptr;
-        Points p;
 
-        if (from == nullptr || (from->bypassed && ! from->throughPath) || (halos && link.kind != audioKind)
-            || (! halos && link.kind == audioKind && link.strandColours.empty()) || ! wireCurve (link, p))
+        if (flow == nullptr)
             continue;
 
-        const auto box = curveBox (p).expanded (24.0f);
-
-        if (! box.intersects (visibleArea) || ! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+        // A frame's wires were picked against the area being painted beforehand
+        if (halos ? ! trace.box.intersects (visibleArea)
+                        || ! g.clipRegionIntersects (trace.box.getSmallestIntegerContainer())
+                  : ! trace.inFrame)
             continue;
-
-        const auto wire = portColour (link.kind, link.colour);
 
         if (halos)
         {
-            paintLinkFlow (g, link, curvePath (p), wire, false);
+            paintLinkFlow (g, link, trace.middle, trace.wire, false);
             continue;
         }
 
-        const bool pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
-                            && from->outputs[(size_t) link.fromPort].flowFlag;
-
-        if (! link.strandColours.empty())
-        {
-            const int n = (int) link.strandColours.size();
-            const bool hovered = (int) (&link - links.data()) == hoveredLink;
-
-            for (int i = 0; i < n; ++i)
-            {
-                const auto own = link.strandColours[(size_t) i];
-                paintFlowStream (g, strandPath (p, i, n, zoom, hovered),
-                                 own.getAlpha() != 0 ? portColour (link.kind, own) : portKindColour (link.kind), *flow,
-                                 i < (int) link.strandFlow.size() ? link.strandFlow[(size_t) i] : 0);
-            }
-        }
+        for (size_t k = 0; k < trace.strands.size(); ++k)
+            paintFlowStream (g, trace.strands[k], trace.strandColours[k], *flow,
+                             k < link.strandFlow.size() ? link.strandFlow[k] : 0);
 
         if (link.kind != audioKind)
-            paintLinkFlow (g, link, curvePath (p), wire, pulsed);
+            paintLinkFlow (g, link, trace.middle, trace.wire, trace.pulsed);
     }
 }
 
-void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const juce::Path& path, juce::Colour wire,
+void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const WireTrace& trace, juce::Colour wire,
                                     bool pulsed)
 {
     const auto* flow = findFlowState (link);
@@ -346,8 +428,8 @@ void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const j
 
         const float l = (float) flow->step / 10.0f;
         g.setColour (wire.withAlpha (0.08f + 0.3f * l));
-        g.strokePath (
-            path, juce::PathStrokeType (2.0f + 5.0f * l, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (trace.path, juce::PathStrokeType (2.0f + 5.0f * l, juce::PathStrokeType::curved,
+                                                        juce::PathStrokeType::rounded));
         return;
     }
 
@@ -361,29 +443,32 @@ void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const j
         const float f = (float) (age / pulseMs);
         const float travel = 1.0f - (1.0f - f) * (1.0f - f), fade = 1.0f - f / 2.0f;
         const auto colour = towardsWhite (wire, 0.625f);
-        const float length = path.getLength();
 
         for (int n = 3; n >= 0; --n)
         {
-            const float at = length * travel - 7.0f * (float) n * u;
+            const float at = trace.length * travel - 7.0f * (float) n * u;
 
             if (at < 0.0f)
                 continue;
 
             const float radius = (3.6f - 0.6f * (float) n) * u;
-            g.setColour (colour.withAlpha (fade * (n == 0 ? 1.0f : 0.55f - 0.12f * (float) n)));
-            g.fillEllipse (
-                juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (path.getPointAlongPath (at)));
+            const auto dot = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (trace.pointAlong (at));
+
+            if (! trace.hides (dot))
+            {
+                g.setColour (colour.withAlpha (fade * (n == 0 ? 1.0f : 0.55f - 0.12f * (float) n)));
+                g.fillEllipse (dot);
+            }
         }
 
         return;
     }
 
     if (link.strandColours.empty())
-        paintFlowStream (g, path, wire, *flow, link.strandFlow.empty() ? 0 : link.strandFlow.front());
+        paintFlowStream (g, trace, wire, *flow, link.strandFlow.empty() ? 0 : link.strandFlow.front());
 }
 
-void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
+void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const WireTrace& trace, juce::Colour colour,
                                       const FlowState& flow, int flowIndex)
 {
     const bool indexed = flowIndex >= 1 && flowIndex <= 4;
@@ -397,25 +482,26 @@ void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const juce::Path& path,
     const float phase = indexed ? flow.strandPhases[(size_t) flowIndex - 1] : flow.phase;
     float next = std::fmod (u * phase, spacing), before = 0.0f;
 
-    // All dots of a stream go to the context as one shape, and only those inside the area being painted
+    // All dots of a stream go to the context as one shape, and only those inside the area being painted and
+    // not under a card
     const auto clip = g.getClipBounds().toFloat().expanded (diameter);
-    juce::Path dots;
+    auto& dots = still->dots;
+    dots.clear();
 
-    for (juce::PathFlatteningIterator it (path); it.next();)
+    for (const auto& line : trace.lines)
     {
-        const juce::Point<float> a (it.x1, it.y1), b (it.x2, it.y2);
-        const float length = a.getDistanceFrom (b);
-
-        for (; next <= before + length; next += spacing)
+        for (; next <= before + line.length; next += spacing)
         {
-            const float t = length > 0.0f ? (next - before) / length : 0.0f;
-            const auto centre = a + (b - a) * t;
+            const float t = line.length > 0.0f ? (next - before) / line.length : 0.0f;
+            const auto centre = line.a + (line.b - line.a) * t;
 
-            if (clip.contains (centre))
-                dots.addEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+            const auto dot = juce::Rectangle<float> (diameter, diameter).withCentre (centre);
+
+            if (clip.contains (centre) && ! trace.hides (dot))
+                dots.addEllipse (dot);
         }
 
-        before += length;
+        before += line.length;
     }
 
     if (! dots.isEmpty())
