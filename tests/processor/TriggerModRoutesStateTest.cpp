@@ -1,4 +1,5 @@
 #include "ProcessorStateBlocks.h"
+#include "ProcessorTestSupport.h"
 #include "processor/TriggerModRoutesXml.h"
 #include "processor/VelmoraAudioProcessor.h"
 
@@ -274,4 +275,46 @@ TEST (TriggerModRoutesState, ASaveBeforeTheReadRoutesAreAppliedWritesTheReadOnes
     EXPECT_NE (written->getChildByName ("triggerModRoute0Curve"), nullptr);
     pumpMessages();
     EXPECT_EQ (processor.getTriggerCues().getModRoutes().size(), 3u);
+}
+
+TEST (TriggerModRoutesState, PlayStopsForGoodWhileReadRoutesWaitAndAfterTheyApply)
+{
+    VelmoraAudioProcessor source;
+    source.getTriggerCues().getModRoutes() = sampleRoutes();
+    source.publishTriggerState();
+    const auto saved = stateOf (source);
+
+    // The read comes from a host thread, so its routes wait for the message thread while the clock plays.
+    proctest::ProcessorRig rig;
+    rig.head.hasPosition = false;
+    auto& processor = *rig.processor;
+    processor.setLoopRange (0.0, 4.0);
+    processor.getMainSequence().addNote (proctest::noteAt (60, 0.0, 4.0));
+    const auto notesPlayed = [&rig] (int blocks)
+    {
+        int ons = 0;
+
+        for (int i = 0; i < blocks; ++i)
+            for (const auto& e : proctest::notesOf (rig.run()))
+                ons += e.find ("on ") != std::string::npos ? 1 : 0;
+
+        return ons;
+    };
+
+    processor.togglePreviewPlayback (0.0);
+    EXPECT_GT (notesPlayed (10), 0);
+    std::thread host ([&] { load (processor, saved); });
+    host.join();
+    EXPECT_TRUE (processor.getTriggerCues().hasQueuedReads());
+
+    processor.togglePreviewPlayback (0.0);
+    EXPECT_FALSE (processor.isInternalClockRunning());
+    EXPECT_EQ (notesPlayed (20), 0);
+
+    // Applying the read's routes, and the blocks after it, leave the clock stopped.
+    pumpMessages();
+    EXPECT_FALSE (processor.getTriggerCues().hasQueuedReads());
+    EXPECT_EQ (processor.getTriggerCues().getModRoutes().size(), 3u);
+    EXPECT_EQ (notesPlayed (200), 0);
+    EXPECT_FALSE (processor.isInternalClockRunning());
 }
