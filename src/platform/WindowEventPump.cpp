@@ -2,24 +2,17 @@
 #include "WindowEventPump.h"
 
 #if JUCE_LINUX || JUCE_BSD
+    #include "X11Display.h"
+
     #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
-namespace
-{
-::Display* displayOf()
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    return system != nullptr ? system->getDisplay() : nullptr;
-}
-} // namespace
-
 bool hasQueuedWindowEvents()
 {
-    auto* display = displayOf();
+    auto* display = juceX11Display();
 
     if (display == nullptr)
         return false;
@@ -34,7 +27,7 @@ void dispatchQueuedWindowEvents()
         return;
 
     // The handler the message loop runs for the connection's socket takes every event in the queue.
-    if (auto* display = displayOf())
+    if (auto* display = juceX11Display())
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (
             juce::X11Symbols::getInstance()->xConnectionNumber (display));
 }

@@ -3,8 +3,7 @@
 // writing what was read and reading it back gives the same attributes and curve elements.
 
 #include "FuzzRequire.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
+#include "FuzzXmlInput.h"
 #include "processor/TriggerModRoutesXml.h"
 
 #include <cmath>
@@ -30,10 +29,7 @@ void checkRoutes (const std::vector<TriggerModRoute>& routes)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > 256 * 1024)
-        return 0;
-
-    const auto element = parseXmlSafely (stringFromUtf8Strictly ((const char*) data, size));
+    const auto element = xmlOfFuzzInput (data, size);
 
     if (element == nullptr)
         return 0;
