@@ -70,7 +70,7 @@ set(velmora_processor_only_files
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."
     "src/instruments/BuiltIn(InstrumentPanels|SynthShell|SynthPanel[A-Za-z]*|PanelDrawing)\."
-    "src/platform/(HostMenuBar|WindowHooks|ExternalFileDrag|HostKeyForwarding|HostedEditorWheel|NativeChildWindows)\."
+    "src/platform/(HostMenuBar|WindowHooks|ExternalFileDrag|HostKeyForwarding|HostedEditorWheel|NativeChildWindows|WindowEventPump|X11Display)\."
     "src/voice/panel/"
     "src/tuning/[A-Za-z]*(Panel|Dialog|Window|Chooser)\\.")
 

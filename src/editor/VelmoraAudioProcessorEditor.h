@@ -23,6 +23,7 @@
 #include "lessons/UpdateBanner.h"
 #include "midi/RoutingDialog.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/WindowEventPump.h"
 #include "playlist/PlaylistArrangementSource.h"
 #include "playlist/PlaylistView.h"
 #include "rack/LoomworkGuideCard.h"
@@ -678,6 +679,8 @@ private:
     // Window grips, alerts and call-outs
     std::unique_ptr<WindowDrag> windowDrag;
     std::unique_ptr<WindowDragFlush> windowDragFlush;
+    // Keys and clicks reach the window while it paints without pause
+    juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
     std::unique_ptr<ConfirmDialog> inWindowAlert;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
     juce::String hostScaleLog;

@@ -1,17 +1,15 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "NativeChildWindows.h"
 
+#if JUCE_LINUX || JUCE_BSD
+    #include "X11Display.h"
+#endif
+
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-::Display* displayOf()
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    return system != nullptr ? system->getDisplay() : nullptr;
-}
-
 /** Depth-first through the descendants of `top`, the top of each level first: the first whose top-left, in
     `top`'s coordinates, lies within 4 pixels of the target.
 */
@@ -47,7 +45,7 @@ namespace
 
 void* findNativeChildWindow (juce::Component& component)
 {
-    auto* display = displayOf();
+    auto* display = juceX11Display();
     auto* peer = component.getPeer();
 
     if (display == nullptr || peer == nullptr || peer->getNativeHandle() == nullptr)
@@ -64,7 +62,7 @@ void* findNativeChildWindow (juce::Component& component)
 
 void* nativeParentWindow (void* window)
 {
-    auto* display = displayOf();
+    auto* display = juceX11Display();
 
     if (display == nullptr || window == nullptr)
         return nullptr;
@@ -86,7 +84,7 @@ void raiseNativeChildWindow (juce::Component& component)
 {
     if (auto* child = findNativeChildWindow (component))
     {
-        auto* display = displayOf();
+        auto* display = juceX11Display();
         auto* x = juce::X11Symbols::getInstance();
         const auto window = (::Window) (juce::pointer_sized_uint) child;
         XWindowAttributes attributes {};
@@ -102,7 +100,7 @@ void raiseNativeChildWindow (juce::Component& component)
 
 bool hasNativeChildFocus (juce::Component& component)
 {
-    auto* display = displayOf();
+    auto* display = juceX11Display();
     auto* child = findNativeChildWindow (component);
 
     if (display == nullptr || child == nullptr)

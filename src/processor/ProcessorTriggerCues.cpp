@@ -1,6 +1,7 @@
 #include "ProcessorTriggerCues.h"
 
 #include "TriggerCuesXml.h"
+#include "TriggerModRoutesXml.h"
 #include "playlist/TriggerConfiguration.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ void ProcessorTriggerCues::queueReadCues (std::unique_ptr<juce::XmlElement> elem
 {
     const juce::ScopedLock sl (savingLock);
     readQueue.emplace_back (std::move (element), replaces);
-    queuedReads.store ((int) readQueue.size());
+    queuedReads.store ((int) (readQueue.size() + routeReadQueue.size()));
 }
 
 bool ProcessorTriggerCues::writeCuesInto (juce::XmlElement& root, const NoteSequence& boundNotes) const
@@ -180,13 +181,45 @@ bool ProcessorTriggerCues::writeCuesInto (juce::XmlElement& root, const NoteSequ
     return true;
 }
 
+void ProcessorTriggerCues::queueReadRoutes (std::vector<TriggerModRoute> read)
+{
+    const juce::ScopedLock sl (savingLock);
+    routeReadQueue.push_back (std::move (read));
+    queuedReads.store ((int) (readQueue.size() + routeReadQueue.size()));
+}
+
+bool ProcessorTriggerCues::writeRoutesInto (juce::XmlElement& root) const
+{
+    if (hasQueuedReads())
+        return false;
+
+    std::vector<TriggerModRoute> saved;
+
+    {
+        const juce::ScopedLock sl (savingLock);
+        saved = savedRoutes;
+    }
+
+    writeTriggerModRoutes (saved, root, maxRoutes);
+    return true;
+}
+
 bool ProcessorTriggerCues::applyQueuedReads()
 {
     decltype (readQueue) reads;
+    decltype (routeReadQueue) routeReads;
 
     {
         const juce::ScopedLock sl (savingLock);
         reads.swap (readQueue);
+        routeReads.swap (routeReadQueue);
+    }
+
+    // Each read replaces the routes: the last one's stay.
+    if (! routeReads.empty())
+    {
+        routes = std::move (routeReads.back());
+        publishTriggerModRoutes();
     }
 
     auto changed = false;
@@ -210,7 +243,7 @@ bool ProcessorTriggerCues::applyQueuedReads()
     // A save between the read and here wrote the state as read; from now on it writes the list.
     const juce::ScopedLock sl (savingLock);
     savedCues.assign (cues.begin(), cues.begin() + (std::ptrdiff_t) std::min (cues.size(), (size_t) maxCues));
-    queuedReads.store ((int) readQueue.size());
+    queuedReads.store ((int) (readQueue.size() + routeReadQueue.size()));
     return changed;
 }
 
@@ -227,6 +260,9 @@ void ProcessorTriggerCues::publishTriggerModRoutes()
     currentRoutes = std::move (snapshot);
     publishedRoutes.exchange (currentRoutes.get());
     collectRetiredTriggerModRoutes();
+
+    const juce::ScopedLock sl (savingLock);
+    savedRoutes = currentRoutes->routes;
 }
 
 void ProcessorTriggerCues::collectRetiredTriggerCues() { collect (retiredCues, cuesInUse); }

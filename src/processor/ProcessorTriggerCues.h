@@ -95,13 +95,21 @@ public:
     bool hasQueuedReads() const noexcept { return queuedReads.load() > 0; }
 
     /** Message thread: applies the queued reads in order (at most 16 cues are kept, later ones dropped); true when
-        the list changed. The caller publishes. */
+        the cue list changed. The caller publishes the cues; read routes replace the route list and are published
+        here. */
     bool applyQueuedReads();
 
     /** Appends the "TriggerCues" element of the list as last published (nothing for an empty list), with each
         gesture cue's pitch and start from its note among the bound notes; false, writing nothing, while a read's
         cues are not applied yet. Any thread. */
     bool writeCuesInto (juce::XmlElement& root, const NoteSequence& boundNotes) const;
+
+    /** Any thread: queues the routes a state read (they replace the list when the queued reads are applied). */
+    void queueReadRoutes (std::vector<TriggerModRoute> read);
+
+    /** Writes the route list as last published into a state root; false, writing nothing, while a read's routes
+        are not applied yet. Any thread. */
+    bool writeRoutesInto (juce::XmlElement& root) const;
 
     //==============================================================================
     // Message thread: learning a cue's key.
@@ -211,6 +219,8 @@ private:
     std::vector<TriggerCue> savedCues;
     std::vector<std::pair<std::unique_ptr<juce::XmlElement>, bool>> readQueue;
     std::atomic<int> queuedReads { 0 };
+    std::vector<TriggerModRoute> savedRoutes;
+    std::vector<std::vector<TriggerModRoute>> routeReadQueue;
 
     std::shared_ptr<const PublishedTriggerCues> currentCues;
     std::vector<std::shared_ptr<const PublishedTriggerCues>> retiredCues;

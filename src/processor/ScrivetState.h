@@ -230,6 +230,12 @@ public:
     */
     std::function<bool (juce::XmlElement& root)> triggerCuesWriter;
 
+    /** When set, a write asks it to add "triggerModRouteCount" with the live routes' attributes and curve elements;
+        when it returns false (a read's routes are not applied yet), those of the last read are written. Called on
+        the writing thread.
+    */
+    std::function<bool (juce::XmlElement& root)> triggerModRoutesWriter;
+
     /** Takes the view-refresh request raised by each successful read. */
     bool takeViewRefreshRequest() noexcept { return viewRefreshPending.exchange (false); }
 

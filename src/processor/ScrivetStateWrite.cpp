@@ -473,8 +473,12 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         writeCarried (*root, Slot::loomwork);
 
     writeScrivetSettingsGroup (*root, s, G::routing);
-    writeCarriedAttributes (*root, true);
-    writeCarried (*root, Slot::routeCurves);
+
+    if (! triggerModRoutesWriter || ! triggerModRoutesWriter (*root))
+    {
+        writeCarriedAttributes (*root, true);
+        writeCarried (*root, Slot::routeCurves);
+    }
 
     // Cues and theme
     if (! triggerCuesWriter || ! triggerCuesWriter (*root))

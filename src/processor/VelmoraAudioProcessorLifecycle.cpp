@@ -264,6 +264,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
     scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
     { return triggerCues.writeCuesInto (root, mainSequence); };
+    scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
+    { return triggerCues.writeRoutesInto (root); };
     arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };

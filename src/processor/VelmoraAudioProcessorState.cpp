@@ -1,4 +1,5 @@
 #include "ScrivetSettingsTable.h"
+#include "TriggerModRoutesXml.h"
 #include "VelmoraAudioProcessor.h"
 
 #include "InstanceRegistry.h"
@@ -71,11 +72,16 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
 
-    // The cue list belongs to the message thread: the read's cues join it there (adoptReadPlayback).
+    // The cue and route lists belong to the message thread: the read's cues and routes join them there
+    // (adoptReadPlayback).
     {
         const auto* cues = root->getChildByName ("TriggerCues");
         triggerCues.queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues) : nullptr,
                                    root->getChildByName ("Notes") != nullptr);
+
+        std::vector<TriggerModRoute> routes;
+        readTriggerModRoutes (*root, routes, ProcessorTriggerCues::maxRoutes);
+        triggerCues.queueReadRoutes (std::move (routes));
     }
 
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:

@@ -3,8 +3,7 @@
 // writing what was read and reading it back gives the same element.
 
 #include "FuzzRequire.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
+#include "FuzzXmlInput.h"
 #include "processor/TriggerCuesXml.h"
 
 #include <cmath>
@@ -36,10 +35,7 @@ juce::String textOf (const juce::XmlElement* e)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > 256 * 1024)
-        return 0;
-
-    const auto element = parseXmlSafely (stringFromUtf8Strictly ((const char*) data, size));
+    const auto element = xmlOfFuzzInput (data, size);
 
     if (element == nullptr)
         return 0;

@@ -1,3 +1,4 @@
+#include "ProcessorStateBlocks.h"
 #include "processor/TriggerCuesXml.h"
 #include "processor/VelmoraAudioProcessor.h"
 
@@ -7,32 +8,7 @@
 
 namespace
 {
-juce::MemoryBlock stateOf (VelmoraAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-std::unique_ptr<juce::XmlElement> rootOf (const juce::MemoryBlock& block)
-{
-    juce::String error;
-    return ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), error);
-}
-
-juce::MemoryBlock blockOf (const juce::XmlElement& root)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (root, block);
-    return block;
-}
-
-void load (VelmoraAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+using namespace stateblocks;
 
 juce::String cuesText (const juce::XmlElement& root)
 {
