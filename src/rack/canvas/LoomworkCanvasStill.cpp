@@ -145,4 +145,5 @@ void LoomworkCanvas::paint (juce::Graphics& g)
     }
 
     paintWireDrag (g);
+    paintOverlays (g);
 }
