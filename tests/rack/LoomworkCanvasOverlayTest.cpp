@@ -225,3 +225,81 @@ TEST_F (Overlay, CellHelpOpensUnderTheCellWithALineForEachHelpLine)
     }
     EXPECT_TRUE (near (changedArea (belowBefore, below), bubble.withTop ((float) cardBottom), 2.0f));
 }
+
+//==============================================================================
+TEST_F (Overlay, TheViewPanelMovesARowUpOnNarrowCanvasesAndHoldsItsItems)
+{
+    struct Case
+    {
+        int width;
+        R panel;
+    };
+
+    for (const auto& c : { Case { 1200, { 742, 756, 446, 32 } }, Case { 736, { 278, 756, 446, 32 } },
+                           Case { 735, { 100, 716, 446, 32 } } })
+    {
+        canvas.setSize (c.width, 800);
+        EXPECT_EQ (canvas.viewPanelBounds(), c.panel) << c.width;
+
+        for (const int item : { 5, 7, 8, 9, 10, 11 })
+            EXPECT_TRUE (c.panel.contains (canvas.toolbarItemBounds (item))) << c.width << " item " << item;
+    }
+}
+
+TEST_F (Overlay, TheBarRegistersItsHelpOnceAndLast)
+{
+    canvas.addTooltipRegion ({ 0, 0, 2000, 2000 }, "under everything");
+
+    for (int i = 0; i < 3; ++i)
+        paint();
+
+    const auto& tips = canvas.getGestureState().tooltipRegions;
+    ASSERT_GE (tips.size(), 2u);
+    EXPECT_EQ (tips[tips.size() - 2].first, canvas.toolbarItemBounds (11));
+    EXPECT_TRUE (tips[tips.size() - 2].second.startsWith ("BRIGHTNESS  -  the background\n"));
+    EXPECT_EQ (tips.back().first, canvas.toolbarItemBounds (7));
+    EXPECT_TRUE (tips.back().second.startsWith ("FLOW  -  show activity on the wires\n"));
+    EXPECT_EQ (std::count_if (tips.begin(), tips.end(), [] (const auto& t) { return t.second.startsWith ("FLOW"); }),
+               1);
+}
+
+TEST_F (Overlay, BarItemsChangeOnlyTheirOwnLooks)
+{
+    canvas.setModel ({}, {});
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        int item;
+    };
+
+    const auto add = canvas.toolbarItemBounds (4).getCentre();
+    const Case cases[] = {
+        { "pressed + ADD", [&] { canvas.mouseDown (event (add, add)); }, 4 },
+        { "released + ADD",
+          [&] {
+              canvas.mouseUp (event ({ 600, 300 }, add));
+          },
+          4 },
+        { "flow off", [&] { canvas.setFlowOn (false); }, 7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = paint();
+        c.change();
+        const auto area = changedArea (before, paint());
+        EXPECT_FALSE (area.isEmpty()) << c.what;
+        EXPECT_TRUE (canvas.toolbarItemBounds (c.item).expanded (1.0f).contains (area.toFloat()))
+            << c.what << ": " << area.toString();
+    }
+
+    // A pressed + ADD is darker
+    const auto inside = canvas.toolbarItemBounds (4).getTopLeft().translated (20.0f, 4.0f).roundToInt();
+    const auto released = paint().getPixelAt (inside.x, inside.y);
+    canvas.mouseDown (event (add, add));
+    const auto pressed = paint().getPixelAt (inside.x, inside.y);
+    EXPECT_LT (pressed.getBrightness(), released.getBrightness());
+    canvas.mouseUp (event ({ 600, 300 }, add));
+}

@@ -235,9 +235,9 @@ TEST_F (Wheel, QuickClicksWiresAndCellsKeepTheirMenus)
 
 TEST_F (Wheel, HoldingTheButtonOpensItAndAnEarlyReleaseCancelsTheTimer)
 {
-    const auto waitForOpen = [this]
+    const auto waitForOpen = [this] (juce::uint32 atMostMs)
     {
-        const auto until = juce::Time::getMillisecondCounter() + 3000;
+        const auto until = juce::Time::getMillisecondCounter() + atMostMs;
 
         while (! canvas.getWheelState().open && juce::Time::getMillisecondCounter() < until)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -245,13 +245,13 @@ TEST_F (Wheel, HoldingTheButtonOpensItAndAnEarlyReleaseCancelsTheTimer)
 
     press ({ 900, 600 });
     release ({ 900, 600 });
-    waitForOpen();
+    waitForOpen (700); // well past the hold time
     EXPECT_FALSE (canvas.getWheelState().open) << "released before the wheel opened";
     EXPECT_EQ (calls, juce::StringArray { "menu []" });
 
     calls.clear();
     press ({ 900, 600 });
-    waitForOpen();
+    waitForOpen (3000);
     EXPECT_TRUE (canvas.getWheelState().open);
     release ({ 900, 600 }); // on the hub
     EXPECT_TRUE (calls.isEmpty());

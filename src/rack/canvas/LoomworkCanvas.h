@@ -408,7 +408,7 @@ public:
         std::vector<WheelSection> sections;
         int hoverSection = -1, hoverEntry = -1;
     };
-    const WheelState& getWheelState() const noexcept { return wheel; }
+    const WheelState& getWheelState() const noexcept { return quickWheel; }
     float wheelSectionSpan() const;
     float wheelStartAngle() const;
     int wheelListSide (int section) const; ///< 0 beside the wheel, -1 above, +1 below
@@ -419,8 +419,11 @@ public:
     /** The span a range drag inside a card covers, drawn over the cards (screen; empty: none). */
     void setValueBox (juce::Rectangle<float> screenArea);
 
+    /** The bottom bar's view panel (tidy, background, brightness, flow); a row up on narrow canvases. */
+    juce::Rectangle<float> viewPanelBounds() const;
+
 private:
-    WheelState wheel;
+    WheelState quickWheel;
     juce::Rectangle<float> valueBox;
     void pressWheel (juce::Point<float> screenPoint);
     void dragWheel (juce::Point<float> screenPoint);
@@ -428,6 +431,7 @@ private:
     bool openWheel();
     void updateWheelHover (juce::Point<float> screenPoint);
     void paintOverlays (juce::Graphics&);
+    void paintToolbar (juce::Graphics&);
     void paintSwapFeedback (juce::Graphics&, const Card&, int index);
     void paintQuickWheel (juce::Graphics&);
     void paintToolbarTip (juce::Graphics&);

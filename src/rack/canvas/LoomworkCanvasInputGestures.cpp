@@ -20,7 +20,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
     const auto p = e.position;
     g.pressPoint = p;
     movingCards = false;
-    wheel.pending = wheel.open = false;
+    quickWheel.pending = quickWheel.open = false;
     hideCellTip();
 
     if (e.mods.isPopupMenu())
@@ -224,7 +224,7 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (wheel.pending)
+    if (quickWheel.pending)
     {
         dragWheel (p);
         return;
@@ -354,7 +354,7 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (wheel.pending)
+    if (quickWheel.pending)
     {
         releaseWheel (p);
         return;

@@ -1,6 +1,6 @@
 // What the rack canvas draws over its still picture, in this order: the feedback of a card dropped onto
-// another, the ghosts a shift-drag leaves at the cards' starts, the value box of a range drag, the help bubbles,
-// the quick wheel and the rubber band. All of it follows the pointer, so none of it goes into the still image.
+// another, the ghosts a shift-drag leaves at the cards' starts, the value box of a range drag, the bottom bar,
+// the help bubbles, the quick wheel and the rubber band. All of it follows the pointer, so none of it goes into the still image.
 
 #include "LoomworkCanvas.h"
 #include "RackStyle.h"
@@ -115,10 +115,11 @@ void LoomworkCanvas::paintOverlays (juce::Graphics& g)
         g.drawRect (valueBox, 1.0f);
     }
 
+    paintToolbar (g);
     paintCellHelp (g);
     paintToolbarTip (g);
 
-    if (wheel.open && ! wheel.sections.empty())
+    if (quickWheel.open && ! quickWheel.sections.empty())
         paintQuickWheel (g);
 
     if (gs.bandActive)
@@ -179,17 +180,17 @@ void LoomworkCanvas::paintSwapFeedback (juce::Graphics& g, const Card& card, int
 void LoomworkCanvas::paintQuickWheel (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    const auto c = wheel.centre;
+    const auto c = quickWheel.centre;
     const float span = wheelSectionSpan(), start = wheelStartAngle();
-    const int hovered = wheel.hoverSection;
+    const int hovered = quickWheel.hoverSection;
 
     g.setColour (style.panelFill.withAlpha (1.0f));
     g.fillEllipse (juce::Rectangle<float> (180.0f, 180.0f).withCentre (c));
     g.setFont (makeLabelFontSemiBold (10.5f));
 
-    for (int i = 0; i < (int) wheel.sections.size(); ++i)
+    for (int i = 0; i < (int) quickWheel.sections.size(); ++i)
     {
-        const auto& section = wheel.sections[(size_t) i];
+        const auto& section = quickWheel.sections[(size_t) i];
         const float from = start + (float) i * span;
         const auto sector = makeRingSectorPath (c, 30.0f, 88.0f, from + 0.025f, from + span - 0.025f);
 
@@ -217,14 +218,14 @@ void LoomworkCanvas::paintQuickWheel (juce::Graphics& g)
     g.drawEllipse (juce::Rectangle<float> (48.0f, 48.0f).withCentre (c), 1.0f);
     g.setColour (style.textMuted);
     g.setFont (makeLabelFontSemiBold (8.5f));
-    g.drawText (wheel.centreLabel.substring (0, 7), juce::Rectangle<float> (60.0f, 12.0f).withCentre (c),
+    g.drawText (quickWheel.centreLabel.substring (0, 7), juce::Rectangle<float> (60.0f, 12.0f).withCentre (c),
                 juce::Justification::centred, true);
 
-    if (! juce::isPositiveAndBelow (hovered, (int) wheel.sections.size()))
+    if (! juce::isPositiveAndBelow (hovered, (int) quickWheel.sections.size()))
         return;
 
     // The hovered section's items
-    const auto& section = wheel.sections[(size_t) hovered];
+    const auto& section = quickWheel.sections[(size_t) hovered];
     const auto list = wheelListBounds (hovered);
     const float rowHeight = wheelRowHeight (hovered);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
@@ -238,7 +239,7 @@ void LoomworkCanvas::paintQuickWheel (juce::Graphics& g)
         const int r = wheelDisplayRow (hovered, k);
         const juce::Rectangle<float> row (list.getX(), list.getY() + (float) r * rowHeight, list.getWidth(), rowHeight);
 
-        if (k == wheel.hoverEntry)
+        if (k == quickWheel.hoverEntry)
         {
             g.setColour (section.colour);
             g.fillRect (row);

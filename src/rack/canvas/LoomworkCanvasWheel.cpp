@@ -16,7 +16,7 @@ float middleAngle (float start, float span, int section) { return start + ((floa
 //==============================================================================
 float LoomworkCanvas::wheelSectionSpan() const
 {
-    const auto n = wheel.sections.size();
+    const auto n = quickWheel.sections.size();
     return n < 2 ? juce::MathConstants<float>::twoPi : juce::MathConstants<float>::twoPi / (float) n;
 }
 
@@ -39,23 +39,23 @@ float LoomworkCanvas::wheelRowHeight (int section) const
 {
     const int side = wheelListSide (section);
 
-    if (side == 0 || ! juce::isPositiveAndBelow (section, (int) wheel.sections.size()))
+    if (side == 0 || ! juce::isPositiveAndBelow (section, (int) quickWheel.sections.size()))
         return 30.0f;
 
-    const float c = wheel.centre.y;
+    const float c = quickWheel.centre.y;
     const float space =
         side < 0 ? c - listGap - margin : juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin - c - listGap;
-    const int items = juce::jmax ((int) wheel.sections[(size_t) section].entries.size(), 1);
+    const int items = juce::jmax ((int) quickWheel.sections[(size_t) section].entries.size(), 1);
     return juce::jlimit (22.0f, 30.0f, std::floor (space / (float) items));
 }
 
 juce::Rectangle<float> LoomworkCanvas::wheelListBounds (int section) const
 {
-    if (! juce::isPositiveAndBelow (section, (int) wheel.sections.size()))
+    if (! juce::isPositiveAndBelow (section, (int) quickWheel.sections.size()))
         return {};
 
-    const auto c = wheel.centre;
-    const int items = (int) wheel.sections[(size_t) section].entries.size();
+    const auto c = quickWheel.centre;
+    const int items = (int) quickWheel.sections[(size_t) section].entries.size();
     const float right = juce::jmax ((float) getWidth() - 12.0f, 0.0f) + margin;
     const float bottom = juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin;
     const float maxX = juce::jmax (right - listWidth, margin);
@@ -98,46 +98,46 @@ juce::Rectangle<float> LoomworkCanvas::wheelListBounds (int section) const
 int LoomworkCanvas::wheelDisplayRow (int section, int item) const
 {
     const auto list = wheelListBounds (section);
-    const int items = juce::isPositiveAndBelow (section, (int) wheel.sections.size())
-                          ? (int) wheel.sections[(size_t) section].entries.size()
+    const int items = juce::isPositiveAndBelow (section, (int) quickWheel.sections.size())
+                          ? (int) quickWheel.sections[(size_t) section].entries.size()
                           : 0;
 
     // A list above the wheel starts at its bottom, next to the wheel
-    return wheel.centre.y - 30.0f > list.getCentreY() ? items - 1 - item : item;
+    return quickWheel.centre.y - 30.0f > list.getCentreY() ? items - 1 - item : item;
 }
 
 //==============================================================================
 void LoomworkCanvas::pressWheel (juce::Point<float> p)
 {
-    wheel.pending = true;
-    wheel.open = false;
-    wheel.centre = p;
+    quickWheel.pending = true;
+    quickWheel.open = false;
+    quickWheel.centre = p;
     pressedCard = -1;
     gesture.pressedToolbarItem = -1;
     gesture.pressedActionCard = {};
 
-    const int generation = ++wheel.generation;
+    const int generation = ++quickWheel.generation;
     juce::Component::SafePointer<LoomworkCanvas> safe (this);
     juce::Timer::callAfterDelay (openDelayMs,
                                  [safe, generation]
                                  {
                                      auto* canvas = safe.getComponent();
 
-                                     if (canvas != nullptr && canvas->wheel.generation == generation
-                                         && canvas->wheel.pending && ! canvas->wheel.open)
+                                     if (canvas != nullptr && canvas->quickWheel.generation == generation
+                                         && canvas->quickWheel.pending && ! canvas->quickWheel.open)
                                          canvas->openWheel();
                                  });
 }
 
 void LoomworkCanvas::dragWheel (juce::Point<float> p)
 {
-    if (wheel.open)
+    if (quickWheel.open)
     {
         updateWheelHover (p);
     }
-    else if (p.getDistanceFrom (wheel.centre) > openDragDistance)
+    else if (p.getDistanceFrom (quickWheel.centre) > openDragDistance)
     {
-        ++wheel.generation;
+        ++quickWheel.generation;
 
         if (openWheel())
             updateWheelHover (p);
@@ -146,25 +146,25 @@ void LoomworkCanvas::dragWheel (juce::Point<float> p)
 
 void LoomworkCanvas::releaseWheel (juce::Point<float> p)
 {
-    wheel.pending = false;
-    ++wheel.generation;
+    quickWheel.pending = false;
+    ++quickWheel.generation;
 
-    if (! wheel.open)
+    if (! quickWheel.open)
     {
         releaseRightButton (gesture.pressPoint, localPointToGlobal (gesture.pressPoint.roundToInt()));
         return;
     }
 
     updateWheelHover (p);
-    const int section = wheel.hoverSection, entry = wheel.hoverEntry;
-    const bool picked = juce::isPositiveAndBelow (section, (int) wheel.sections.size())
-                        && juce::isPositiveAndBelow (entry, (int) wheel.sections[(size_t) section].entries.size());
-    const int command = picked ? wheel.sections[(size_t) section].entries[(size_t) entry].second : 0;
-    const auto cardId = wheel.cardId;
+    const int section = quickWheel.hoverSection, entry = quickWheel.hoverEntry;
+    const bool picked = juce::isPositiveAndBelow (section, (int) quickWheel.sections.size())
+                        && juce::isPositiveAndBelow (entry, (int) quickWheel.sections[(size_t) section].entries.size());
+    const int command = picked ? quickWheel.sections[(size_t) section].entries[(size_t) entry].second : 0;
+    const auto cardId = quickWheel.cardId;
 
-    wheel.open = false;
-    wheel.sections.clear();
-    wheel.hoverSection = wheel.hoverEntry = -1;
+    quickWheel.open = false;
+    quickWheel.sections.clear();
+    quickWheel.hoverSection = quickWheel.hoverEntry = -1;
     repaint();
 
     if (picked && onWheelCommand)
@@ -173,27 +173,27 @@ void LoomworkCanvas::releaseWheel (juce::Point<float> p)
 
 bool LoomworkCanvas::openWheel()
 {
-    const auto c = wheel.centre;
+    const auto c = quickWheel.centre;
 
     // A right press on a copy cell or a wire is for their menus
     if (! getWheelSections || cellAt (c).card >= 0 || linkAt (c) >= 0)
         return false;
 
     const int index = cardAt (toCanvas (c));
-    wheel.cardId = index >= 0 ? cards[(size_t) index].id : juce::String();
-    wheel.sections = getWheelSections (wheel.cardId);
+    quickWheel.cardId = index >= 0 ? cards[(size_t) index].id : juce::String();
+    quickWheel.sections = getWheelSections (quickWheel.cardId);
 
-    if (wheel.sections.empty())
+    if (quickWheel.sections.empty())
         return false;
 
-    wheel.centreLabel = index >= 0 ? cards[(size_t) index].name.toUpperCase() : juce::String ("ADD");
+    quickWheel.centreLabel = index >= 0 ? cards[(size_t) index].name.toUpperCase() : juce::String ("ADD");
 
     // The lists above and below the wheel are kept on the canvas
     size_t above = 0, below = 0;
 
-    for (int i = 0; i < (int) wheel.sections.size(); ++i)
+    for (int i = 0; i < (int) quickWheel.sections.size(); ++i)
     {
-        const auto items = wheel.sections[(size_t) i].entries.size();
+        const auto items = quickWheel.sections[(size_t) i].entries.size();
         const int side = wheelListSide (i);
 
         if (side < 0)
@@ -202,12 +202,12 @@ bool LoomworkCanvas::openWheel()
             below = std::max (below, items);
     }
 
-    wheel.centre.y = juce::jmax (wheel.centre.y, 22.0f * (float) above + 108.0f);
-    wheel.centre.y = juce::jmin (wheel.centre.y, juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin - listGap
+    quickWheel.centre.y = juce::jmax (quickWheel.centre.y, 22.0f * (float) above + 108.0f);
+    quickWheel.centre.y = juce::jmin (quickWheel.centre.y, juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin - listGap
                                                      - 22.0f * (float) below);
-    wheel.open = true;
-    wheel.locked = false;
-    wheel.hoverSection = wheel.hoverEntry = -1;
+    quickWheel.open = true;
+    quickWheel.locked = false;
+    quickWheel.hoverSection = quickWheel.hoverEntry = -1;
     hideCellTip();
     repaint();
     return true;
@@ -215,44 +215,44 @@ bool LoomworkCanvas::openWheel()
 
 void LoomworkCanvas::updateWheelHover (juce::Point<float> p)
 {
-    const auto d = p - wheel.centre;
+    const auto d = p - quickWheel.centre;
     const float r = d.getDistanceFromOrigin();
-    const int n = (int) wheel.sections.size();
+    const int n = (int) quickWheel.sections.size();
 
     if (r < ringOuter)
-        wheel.locked = false;
+        quickWheel.locked = false;
 
-    if (! wheel.locked)
+    if (! quickWheel.locked)
     {
         if (r <= hubRadius || n == 0)
         {
-            wheel.hoverSection = -1;
+            quickWheel.hoverSection = -1;
         }
         else
         {
             const float span = n < 2 ? 360.0f : 360.0f / (float) n;
             const float angle = juce::radiansToDegrees (std::atan2 (d.y, d.x));
             const float turned = std::fmod (std::fmod (angle - (-90.0f - span / 2.0f), 360.0f) + 360.0f, 360.0f);
-            wheel.hoverSection = juce::jlimit (0, n - 1, (int) std::floor (turned / span));
+            quickWheel.hoverSection = juce::jlimit (0, n - 1, (int) std::floor (turned / span));
         }
 
-        if (r >= ringOuter && wheel.hoverSection >= 0)
-            wheel.locked = true; // the section stays chosen on the way out to its list
+        if (r >= ringOuter && quickWheel.hoverSection >= 0)
+            quickWheel.locked = true; // the section stays chosen on the way out to its list
     }
 
-    wheel.hoverEntry = -1;
+    quickWheel.hoverEntry = -1;
 
-    if (juce::isPositiveAndBelow (wheel.hoverSection, n))
+    if (juce::isPositiveAndBelow (quickWheel.hoverSection, n))
     {
-        const int items = (int) wheel.sections[(size_t) wheel.hoverSection].entries.size();
-        const auto list = wheelListBounds (wheel.hoverSection);
+        const int items = (int) quickWheel.sections[(size_t) quickWheel.hoverSection].entries.size();
+        const auto list = wheelListBounds (quickWheel.hoverSection);
         const auto reach = list.withX (list.getX() - 4.0f).withWidth (list.getWidth() + 8.0f);
 
         if (items > 0 && reach.contains (p))
         {
             const int row =
-                juce::jmin (items - 1, (int) std::floor ((p.y - list.getY()) / wheelRowHeight (wheel.hoverSection)));
-            wheel.hoverEntry = wheelDisplayRow (wheel.hoverSection, row);
+                juce::jmin (items - 1, (int) std::floor ((p.y - list.getY()) / wheelRowHeight (quickWheel.hoverSection)));
+            quickWheel.hoverEntry = wheelDisplayRow (quickWheel.hoverSection, row);
         }
     }
 
