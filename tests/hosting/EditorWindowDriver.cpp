@@ -69,10 +69,17 @@ bool xdotool (const juce::StringArray& arguments)
     return ran;
 }
 
+void raiseToTheTop (juce::AudioProcessorEditor& editor)
+{
+    editor.toFront (false);
+    pump (50);
+}
+
 bool keyOnRoll (juce::AudioProcessorEditor& editor, const juce::String& pluginWindow, const juce::String& key)
 {
     for (int attempt = 0; attempt < 5; ++attempt)
     {
+        raiseToTheTop (editor);
         const auto x = juce::String (editor.getWidth() / 2), y = juce::String (editor.getHeight() / 2);
 
         if (! xdotool ({ "mousemove", "--window", pluginWindow, x, y }) || ! xdotool ({ "click", "2" }))
@@ -180,7 +187,7 @@ juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::funct
 {
     auto text = savedNotes (instance);
 
-    for (int waited = 0; ! done (text) && waited < 3000; waited += 50)
+    for (int waited = 0; ! done (text) && waited < 10000; waited += 50)
     {
         pump (50);
         text = savedNotes (instance);

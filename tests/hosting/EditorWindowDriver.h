@@ -55,6 +55,10 @@ juce::String runMidoOn (const juce::MidiMessageSequence& sequence, const juce::F
 /** Runs xdotool with these arguments, then lets the loop run a little; false when it failed. */
 bool xdotool (const juce::StringArray& arguments);
 
+/** Restacks the host's editor window above every other top-level window: a window another test sharing the
+    display opened later would otherwise cover it and take the clicks meant for the plug-in. */
+void raiseToTheTop (juce::AudioProcessorEditor& editor);
+
 /** Sends a key to the roll in the plug-in's window: each try first gives the plug-in's window the X focus with a
     middle-button click on the middle of the editor (which edits nothing), since other tests sharing the display may
     take it. False when the focus never arrived. */

@@ -129,6 +129,8 @@ TEST_F (RollSoloHosting, SelectionMenuSolosTheBoxedNotesInTheVst3Editor)
     {
         for (int attempt = 0; attempt < 5; ++attempt)
         {
+            raiseToTheTop (*editor);
+
             if (! xdotool ({ "mousemove", "--window", pluginWindow, xAt (24.0), yAt (0) })
                 || ! xdotool ({ "click", "2" }))
                 continue;

@@ -259,6 +259,35 @@ public:
     void repaintCard (const Card&);
     juce::StringArray getSelectedCardIds() const;
 
+    //==============================================================================
+    // Card faces (LoomworkCanvasCardFace.cpp); rectangles in canvas units
+    static juce::Rectangle<float> getCardRect (const Card&);
+    static juce::Rectangle<float> copiesBoxBounds (const Card&);
+    static juce::Rectangle<float> stepperBounds (const Card&, int stepper);
+    static float cellStripTop (const Card&);
+
+    /** A part of a stepper: card index, stepper (-1 the copies box) and part (0 minus, 1 number, 2 plus). */
+    struct StepperHit
+    {
+        int card = -1, stepper = -1, part = -1;
+        bool operator== (const StepperHit& o) const { return card == o.card && stepper == o.stepper && part == o.part; }
+        bool operator!= (const StepperHit& o) const { return ! operator== (o); }
+    };
+    StepperHit stepperAt (juce::Point<float> screenPoint) const;
+    StepperHit getHoveredStepper() const noexcept { return hoveredStepper; }
+
+private:
+    void paintCard (juce::Graphics&, const Card&);
+    void paintCardButtons (juce::Graphics&, const Card&);
+    void paintCellStrip (juce::Graphics&, const Card&);
+    void drawStepper (juce::Graphics&, juce::Rectangle<float> area, const Card&, int hoveredSegment,
+                      const juce::String& valueText, float fontSize, bool arrows);
+    void drawCardButtonContent (juce::Graphics&, const Card&, juce::Rectangle<float> area, const juce::String& text,
+                                bool hovered, int icon);
+    void setHoveredStepper (StepperHit);
+    StepperHit hoveredStepper;
+
+public:
     const std::vector<Card>& getCards() const noexcept { return cards; }
     const std::vector<Link>& getLinks() const noexcept { return links; }
     const FlowState* getFlowState (const juce::String& id) const;

@@ -138,6 +138,8 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
             *old = now;
         }
 
+    setHoveredStepper (stepperAt (p));
+
     if (label != g.hoveredPortMenu)
     {
         repaintHit (g.hoveredPortMenu);
@@ -178,7 +180,12 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
         repaint();
     }
 
-    const bool onControl = action.isNotEmpty() || swap.isNotEmpty() || cell.card >= 0 || label.card >= 0;
+    // The minus and plus of a stepper act on a press, and so does a number that can be typed into
+    const auto& st = hoveredStepper;
+    const bool onStepper =
+        st.card >= 0
+        && (st.part != 1 || st.stepper < 0 || cards[(size_t) st.card].steppers[(size_t) st.stepper].typeable);
+    const bool onControl = action.isNotEmpty() || swap.isNotEmpty() || cell.card >= 0 || label.card >= 0 || onStepper;
     setHoveredLink (socket.card >= 0 || action.isNotEmpty() || label.card >= 0 ? -1 : linkAt (p));
     setMouseCursor (onControl || hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
                     : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor
@@ -197,6 +204,7 @@ void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
     hoveredSocketPort = -1;
     g.actionHoverCard = {};
     g.hoveredCell = {};
+    setHoveredStepper ({});
     hideCellTip();
 }
 

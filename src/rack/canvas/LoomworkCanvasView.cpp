@@ -39,10 +39,8 @@ void LoomworkCanvas::paintStill (juce::Graphics& g)
     // The audio halos change only in steps of their level: they stay in the still picture
     paintFlow (g, true);
 
-    const auto nameFont = makeUiFontSemiBold (14.0f * zoom), smallFont = makeUiFont (9.5f * zoom);
-
     // Zoomed far out, text below 4 pixels is not drawn and sockets are plain dots
-    const bool namesShown = 14.0f * zoom >= 4.0f, smallTextShown = 9.5f * zoom >= 4.0f;
+    const bool smallTextShown = 9.5f * zoom >= 4.0f;
     const bool ringSockets = 10.0f * zoom >= 4.0f;
 
     for (const auto& card : cards)
@@ -54,43 +52,7 @@ void LoomworkCanvas::paintStill (juce::Graphics& g)
             || ! g.clipRegionIntersects (r.expanded (8.0f * zoom).getSmallestIntegerContainer()))
             continue;
 
-        const float corner = 8.0f * zoom;
-        g.setColour (style.cardShadow);
-
-        if (corner < 3.0f)
-            g.fillRect (r.translated (0.0f, 4.0f * zoom));
-        else
-            g.fillRoundedRectangle (r.translated (0.0f, 4.0f * zoom), corner);
-        g.setGradientFill (juce::ColourGradient::vertical (style.cardTop, r.getY(), style.cardBottom, r.getBottom()));
-        g.fillRoundedRectangle (r, corner);
-        g.setColour (selectedIds.count (card.id) != 0 ? style.textPrimary : style.controlOutline);
-        g.drawRoundedRectangle (r.reduced (0.5f), corner, 1.0f);
-
-        const auto accent = card.colour.getAlpha() != 0 ? card.colour : style.audioColour;
-        g.setColour (accent);
-        g.fillRoundedRectangle (r.getX() + 10.0f * zoom, r.getY() + 8.0f * zoom, 3.0f * zoom, 12.0f * zoom,
-                                1.5f * zoom);
-
-        if (namesShown)
-        {
-            g.setFont (smallFont);
-            g.setColour (legibleAccent (accent));
-            g.drawText (card.title,
-                        r.withTrimmedLeft (18.0f * zoom).withHeight (28.0f * zoom).withTrimmedRight (8.0f * zoom),
-                        juce::Justification::centredLeft, true);
-            g.setFont (nameFont);
-            g.setColour (style.textPrimary);
-            g.drawText (card.name,
-                        juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 26.0f * zoom,
-                                                r.getWidth() - 24.0f * zoom, 20.0f * zoom),
-                        juce::Justification::centredLeft, true);
-            g.setFont (smallFont);
-            g.setColour (style.textMuted);
-            g.drawText (card.subtitle,
-                        juce::Rectangle<float> (r.getX() + 12.0f * zoom, r.getY() + 46.0f * zoom,
-                                                r.getWidth() - 24.0f * zoom, 14.0f * zoom),
-                        juce::Justification::centredLeft, true);
-        }
+        paintCard (g, card);
 
         const int cardNumber = (int) (&card - cards.data());
         const auto drawPorts = [&] (const std::vector<Port>& ports, bool isOutput)
