@@ -11,19 +11,7 @@ namespace
 using Canvas = LoomworkCanvas;
 using P = juce::Point<float>;
 using R = juce::Rectangle<float>;
-
-/** The bounding box of the pixels two images differ in (empty when none). */
-juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
-{
-    juce::Rectangle<int> area;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
-
-    return area;
-}
+using testsupport::changedArea;
 
 /** Whether an area lies within `slack` px of where it should. */
 testing::AssertionResult near (juce::Rectangle<int> got, R want, float slack = 1.5f)

@@ -9,6 +9,7 @@ namespace
 using Canvas = LoomworkCanvas;
 using P = juce::Point<float>;
 using R = juce::Rectangle<float>;
+using testsupport::changedArea;
 
 /** Four sections: up (3 items), right (2), down (1) and left (none). */
 std::vector<Canvas::WheelSection> fourSections()
@@ -17,19 +18,6 @@ std::vector<Canvas::WheelSection> fourSections()
              { "AUDIO", juce::Colours::skyblue, { { "four", 20 }, { "five", 21 } } },
              { "MIDI", juce::Colours::green, { { "six", 30 } } },
              { "EMPTY", juce::Colours::red, {} } };
-}
-
-/** The bounding box of the pixels two images differ in (empty when none). */
-juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
-{
-    juce::Rectangle<int> area;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
-
-    return area;
 }
 
 struct Wheel : ::testing::Test
