@@ -374,6 +374,25 @@ public:
     int actionButtonAt (juce::Point<float> screenPoint) const;
     int swapButtonAt (juce::Point<float> screenPoint) const;
 
+    //==============================================================================
+    // Ports: socket, name, choice, menu chevron, badge and info mark (LoomworkCanvasPorts.cpp)
+    /** A port's badge was pressed (on a card with wire modes, an output group's mode chooser is its badge). */
+    std::function<void (const juce::String& cardId, int port, bool isOutput)> onBadgeClicked;
+
+    /** Where a port's badge lies (canvas); empty without a badge text, or for an output of a card with wire
+        modes that does not open a group (a "CC LANES" group has none). */
+    static juce::Rectangle<float> portBadgeBounds (const Card&, int port, bool isOutput);
+    Hit portBadgeAt (juce::Point<float> screenPoint) const;
+    Hit getHoveredBadge() const noexcept { return hoveredBadge; }
+
+private:
+    void drawPort (juce::Graphics&, const Card&, const Port&, int index, bool isOutput);
+    void drawPorts (juce::Graphics&, const Card&); ///< every input, then every output
+    /** An "i" in a circle (screen) with its help text registered over it. */
+    void drawInfoMark (juce::Graphics&, juce::Rectangle<float> circle, float fontHeight, const juce::String& help);
+    Hit hoveredBadge;
+
+public:
     /** Help texts over areas of the canvas (screen), registered while painting; the last one hit wins. */
     void addTooltipRegion (juce::Rectangle<float> area, const juce::String& text);
 

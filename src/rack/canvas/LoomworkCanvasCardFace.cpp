@@ -265,14 +265,8 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         if (card.subtitleInfo.isNotEmpty() && card.subtitle.isNotEmpty() && z >= 0.5f)
         {
             const float end = line.getX() + juce::jmin (font.getStringWidthFloat (card.subtitle), line.getWidth());
-            const juce::Rectangle<float> circle (end + 6.0f * z, s.getY() + 49.0f * z, 10.0f * z, 10.0f * z);
-            g.setColour (getBackgroundColour());
-            g.fillEllipse (circle);
-            g.setColour (style.anyColour);
-            g.drawEllipse (circle, 1.1f);
-            g.setFont (makeLabelFontSemiBold (7.0f * z));
-            g.drawText ("i", circle, juce::Justification::centred, false);
-            addTooltipRegion (circle.expanded (2.0f), card.subtitleInfo);
+            drawInfoMark (g, { end + 6.0f * z, s.getY() + 49.0f * z, 10.0f * z, 10.0f * z }, 7.0f * z,
+                          card.subtitleInfo);
         }
     }
 

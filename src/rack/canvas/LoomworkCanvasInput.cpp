@@ -128,7 +128,8 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
     const auto action = swap.isEmpty() ? idAt (actionButtonAt (p)) : juce::String();
     const auto socket = socketAt (p);
     const auto cell = cellAt (p);
-    const auto label = socket.card < 0 ? portMenuAt (p) : Hit();
+    const auto badge = portBadgeAt (p);
+    const auto label = socket.card < 0 && badge.card < 0 ? portMenuAt (p) : Hit();
 
     for (auto [old, now] : { std::pair (&g.swapHoverCard, swap), std::pair (&g.actionHoverCard, action) })
         if (*old != now)
@@ -140,12 +141,13 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
 
     setHoveredStepper (stepperAt (p));
 
-    if (label != g.hoveredPortMenu)
-    {
-        repaintHit (g.hoveredPortMenu);
-        repaintHit (label);
-        g.hoveredPortMenu = label;
-    }
+    for (auto [old, now] : { std::pair (&g.hoveredPortMenu, label), std::pair (&hoveredBadge, badge) })
+        if (*old != now)
+        {
+            repaintHit (*old);
+            repaintHit (now);
+            *old = now;
+        }
 
     if (cell != g.hoveredCell)
     {
@@ -185,7 +187,8 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
     const bool onStepper =
         st.card >= 0
         && (st.part != 1 || st.stepper < 0 || cards[(size_t) st.card].steppers[(size_t) st.stepper].typeable);
-    const bool onControl = action.isNotEmpty() || swap.isNotEmpty() || cell.card >= 0 || label.card >= 0 || onStepper;
+    const bool onControl =
+        action.isNotEmpty() || swap.isNotEmpty() || cell.card >= 0 || label.card >= 0 || badge.card >= 0 || onStepper;
     setHoveredLink (socket.card >= 0 || action.isNotEmpty() || label.card >= 0 ? -1 : linkAt (p));
     setMouseCursor (onControl || hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
                     : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor

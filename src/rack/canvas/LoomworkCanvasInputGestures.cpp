@@ -73,6 +73,14 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    if (const auto badge = portBadgeAt (p); badge.card >= 0)
+    {
+        if (onBadgeClicked)
+            onBadgeClicked (cards[(size_t) badge.card].id, badge.index, badge.isOutput);
+
+        return;
+    }
+
     const auto socket = socketAt (p);
 
     if (const auto label = portMenuAt (p); label.card >= 0 && socket.card < 0)

@@ -200,6 +200,7 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
         pressedCard >= 0 && pressedCard < (int) cards.size() ? cards[(size_t) pressedCard].id : juce::String();
     cards = std::move (newCards);
     links = std::move (newLinks);
+    gesture.hoveredPortMenu = hoveredBadge = {}; // their card indexes may now name other cards
 
     if (pressedId.isNotEmpty())
     {
