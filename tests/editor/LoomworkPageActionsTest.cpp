@@ -255,6 +255,43 @@ TEST_F (LoomworkPageActions, TheWheelOfALayerCardRunsItsPicksOnTheLayer)
     EXPECT_EQ (bridge().getCardWheel (card)[4].entries[0].first, "Unmute");
 }
 
+TEST_F (LoomworkPageActions, AWheelPickedWithTheRightButtonOnALayerCardIsOneStep)
+{
+    const auto layer = addLayer();
+    startHistory();
+    auto& canvas = page().getCanvas();
+    canvas.setSize (1200, 800);
+    canvas.setView (1.0f, {});
+    const auto* shown = canvas.findCard ("L" + juce::String (layer));
+    ASSERT_NE (shown, nullptr);
+
+    const auto at = canvas.toScreen (shown->getBounds().getCentre());
+    const auto right = [&canvas, at] (juce::Point<float> p)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &canvas, &canvas, now, at, now, 1, false);
+    };
+
+    // Out through the SOUND section into its list, onto "Mute"
+    canvas.mouseDown (right (at));
+    canvas.mouseDrag (right (at + juce::Point<float> (0.0f, 12.0f)));
+    const auto& wheel = canvas.getWheelState();
+    ASSERT_TRUE (wheel.open);
+    ASSERT_EQ (wheel.sections[4].label, "SOUND");
+    const float middle = canvas.wheelStartAngle() + 4.5f * canvas.wheelSectionSpan();
+    canvas.mouseDrag (right (wheel.centre + juce::Point<float> (std::cos (middle), std::sin (middle)) * 100.0f));
+    const auto list = canvas.wheelListBounds (4);
+    const float row = (float) canvas.wheelDisplayRow (4, 0) + 0.5f;
+    const auto mute = juce::Point<float> (list.getCentreX(), list.getY() + row * canvas.wheelRowHeight (4));
+    canvas.mouseDrag (right (mute));
+    canvas.mouseUp (right (mute));
+
+    EXPECT_TRUE (settings (layer).mute.load());
+    EXPECT_EQ (undoSteps(), 1);
+}
+
 TEST_F (LoomworkPageActions, TheSnapshotShowsWhatTheAudioSideLastPlayed)
 {
     const auto layer = addLayer();

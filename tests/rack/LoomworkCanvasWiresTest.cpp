@@ -153,8 +153,15 @@ TEST_F (Wires, ANotePulseRunsAlongANotesWireFor360Ms)
         now = noteAt;
     }
 
+    // Flow off: no pulse; only the bottom bar's FLOW switch changes its look
     canvas.setFlowOn (false);
-    EXPECT_EQ (differingPixels (quiet, paint()), 0);
+    const auto aboveTheBar = [] (const juce::Image& image)
+    {
+        auto copy = image.createCopy();
+        copy.clear ({ 0, copy.getHeight() - 44, copy.getWidth(), 44 });
+        return copy;
+    };
+    EXPECT_EQ (differingPixels (aboveTheBar (quiet), aboveTheBar (paint())), 0);
 }
 
 TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThatMove)

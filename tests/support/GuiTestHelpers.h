@@ -39,4 +39,17 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
 
     return count;
 }
+
+/** The bounding box of the pixels two images of one size differ in (empty when none). */
+inline juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> area;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+
+    return area;
+}
 } // namespace testsupport

@@ -413,7 +413,7 @@ public:
         juce::Point<float> bandStart, bandEnd;
         Hit portMenuPress, pressedCell, pressedPad, hoveredPortMenu, hoveredCell;
         juce::String pressedActionCard, pressedSwapCard, actionHoverCard, swapHoverCard;
-        bool padDragActive = false, rightPress = false, toolbarCursorSet = false;
+        bool padDragActive = false, toolbarCursorSet = false;
         juce::Point<float> padDragPoint, lastPointer;
         bool shiftHeld = false;
         std::vector<std::pair<juce::Rectangle<float>, juce::String>> tooltipRegions;
@@ -442,6 +442,48 @@ private:
     void showCellTip (int generation, const juce::String& cardId, int cell);
     void showTip (int generation);
     juce::Rectangle<int> toScreenArea (juce::Rectangle<float> local) const;
+
+public:
+    //==============================================================================
+    // The quick wheel of the right button (LoomworkCanvasWheel.cpp) and what is drawn over the still picture
+    // while the pointer moves (LoomworkCanvasOverlay.cpp). Wheel geometry is in screen pixels.
+    struct WheelState
+    {
+        bool pending = false, open = false, locked = false;
+        int generation = 0; ///< moves on to cancel the opening timer
+        juce::Point<float> centre;
+        juce::String cardId, centreLabel; ///< the card it acts on (empty: the canvas)
+        std::vector<WheelSection> sections;
+        int hoverSection = -1, hoverEntry = -1;
+    };
+    const WheelState& getWheelState() const noexcept { return quickWheel; }
+    float wheelSectionSpan() const;
+    float wheelStartAngle() const;
+    int wheelListSide (int section) const; ///< 0 beside the wheel, -1 above, +1 below
+    float wheelRowHeight (int section) const;
+    juce::Rectangle<float> wheelListBounds (int section) const;
+    int wheelDisplayRow (int section, int item) const;
+
+    /** The span a range drag inside a card covers, drawn over the cards (screen; empty: none). */
+    void setValueBox (juce::Rectangle<float> screenArea);
+
+    /** The bottom bar's view panel (tidy, background, brightness, flow); a row up on narrow canvases. */
+    juce::Rectangle<float> viewPanelBounds() const;
+
+private:
+    WheelState quickWheel;
+    juce::Rectangle<float> valueBox;
+    void pressWheel (juce::Point<float> screenPoint);
+    void dragWheel (juce::Point<float> screenPoint);
+    void releaseWheel (juce::Point<float> screenPoint);
+    bool openWheel();
+    void updateWheelHover (juce::Point<float> screenPoint);
+    void paintOverlays (juce::Graphics&);
+    void paintToolbar (juce::Graphics&);
+    void paintSwapFeedback (juce::Graphics&, const Card&, int index);
+    void paintQuickWheel (juce::Graphics&);
+    void paintToolbarTip (juce::Graphics&);
+    void paintCellHelp (juce::Graphics&);
 
 public:
     /** Whether paint keeps the still picture (background, wires, cards) in an image between paints and draws

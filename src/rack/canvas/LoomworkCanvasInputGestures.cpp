@@ -20,15 +20,12 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
     const auto p = e.position;
     g.pressPoint = p;
     movingCards = false;
-    g.rightPress = false;
+    quickWheel.pending = quickWheel.open = false;
     hideCellTip();
 
     if (e.mods.isPopupMenu())
     {
-        g.rightPress = true;
-        pressedCard = -1;
-        g.pressedToolbarItem = -1;
-        g.pressedActionCard = {};
+        pressWheel (p);
         return;
     }
 
@@ -235,8 +232,11 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (g.rightPress)
+    if (quickWheel.pending)
+    {
+        dragWheel (p);
         return;
+    }
 
     if (drag.active)
     {
@@ -362,9 +362,9 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (std::exchange (g.rightPress, false))
+    if (quickWheel.pending)
     {
-        releaseRightButton (g.pressPoint, localPointToGlobal (g.pressPoint.roundToInt()));
+        releaseWheel (p);
         return;
     }
 

@@ -113,6 +113,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
     s.paintFrame (*this, g);
 
     paintWireDrag (g);
+    paintOverlays (g);
 }
 
 namespace
