@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoomworkMenu.h"
+#include "rack/page/LoomworkMenu.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

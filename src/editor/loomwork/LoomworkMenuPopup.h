@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/LoomworkMenu.h"
+#include "rack/page/LoomworkMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -203,8 +203,8 @@ bool LoomworkCanvas::openWheel()
     }
 
     quickWheel.centre.y = juce::jmax (quickWheel.centre.y, 22.0f * (float) above + 108.0f);
-    quickWheel.centre.y = juce::jmin (quickWheel.centre.y, juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin - listGap
-                                                     - 22.0f * (float) below);
+    quickWheel.centre.y = juce::jmin (quickWheel.centre.y, juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin
+                                                               - listGap - 22.0f * (float) below);
     quickWheel.open = true;
     quickWheel.locked = false;
     quickWheel.hoverSection = quickWheel.hoverEntry = -1;
@@ -250,8 +250,8 @@ void LoomworkCanvas::updateWheelHover (juce::Point<float> p)
 
         if (items > 0 && reach.contains (p))
         {
-            const int row =
-                juce::jmin (items - 1, (int) std::floor ((p.y - list.getY()) / wheelRowHeight (quickWheel.hoverSection)));
+            const int row = juce::jmin (
+                items - 1, (int) std::floor ((p.y - list.getY()) / wheelRowHeight (quickWheel.hoverSection)));
             quickWheel.hoverEntry = wheelDisplayRow (quickWheel.hoverSection, row);
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LoomworkSnapshot.h"
-#include "processor/LoomworkMenu.h"
 #include "rack/canvas/LoomworkCanvas.h"
+#include "rack/page/LoomworkMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
