@@ -91,7 +91,7 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
     p.resetRackGraph();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    std::atomic<bool> stop { false }, hostDone { false };
+    std::atomic<bool> stop { false }, hostDone { false }, hostLeft { false };
     std::atomic<int> blocks { 0 }, badSamples { 0 }, saves { 0 }, restores { 0 };
 
     std::thread audio (
@@ -145,6 +145,8 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (3));
             }
+
+            hostLeft = true;
         });
 
     const auto runMessages = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (2); };
@@ -196,7 +198,12 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
     while (blocks.load() < 200 || restores.load() < 2)
         runMessages();
 
+    // A save that holds the message thread needs it to run until the host thread has left.
     hostDone = true;
+
+    while (! hostLeft.load())
+        runMessages();
+
     host.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the last restore
 
