@@ -105,12 +105,7 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
             {
                 midi.clear();
 
-                if (block % 8 == 0)
-                    for (int i = 0; i < 4; ++i)
-                        midi.addEvent (juce::MidiMessage::noteOn (2 + i, 48 + i * 7, (juce::uint8) 100), 0);
-                else if (block % 8 == 4)
-                    for (int i = 0; i < 4; ++i)
-                        midi.addEvent (juce::MidiMessage::noteOff (2 + i, 48 + i * 7), 0);
+                racktest::addStressNotes (midi, block);
 
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, block % 128), 1);
                 midi.addEvent (juce::MidiMessage::channelPressureChange (2, (block * 5) % 128), 2);
