@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the rack's and the processor's tests with ThreadSanitizer in a build folder of their own and runs the
-# thread stress tests there: the rack's threads and worker pool, and the processor's blocks running while the
+# thread stress tests there: the rack's threads and worker pool, the processor's blocks rendering the rack while
+# the message thread loads, copies and removes layers and effects, moves macros and switches multi-core
+# rendering and a host thread saves and restores the state, and the processor's blocks running while the
 # message thread opens and closes MIDI ports, starts and stops previews and edits cues, and a host thread
 # automates the slots. Not part of the test run (the instrumented build takes a while); run it after changing
 # the rack's or the processor's threads. Exits non-zero on any report.

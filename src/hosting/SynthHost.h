@@ -58,7 +58,7 @@ public:
     void unloadPlugin();
     void releasePlugin();
 
-    bool isPluginReady() const noexcept { return ready; }
+    bool isPluginReady() const noexcept { return ready.load(); }
     juce::String getPluginName() const;
     juce::String getPluginFilePath() const;
     juce::AudioProcessor* getPluginInstance() const noexcept;
@@ -207,7 +207,7 @@ private:
     juce::AudioProcessorGraph::NodeID pluginNodeId { 100 };
     juce::uint32 nextNodeId = 100;
     juce::AudioProcessorGraph::Node::Ptr pluginNode;
-    bool ready = false;
+    std::atomic<bool> ready { false }; ///< written on the message thread, read by every block
 
     std::atomic<juce::AudioProcessor*> publishedProcessor { nullptr };
     std::atomic<juce::AudioProcessor*> inUseProcessor { nullptr };

@@ -1,40 +1,87 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "ProcessorRackSave.h"
+
 #include "hosting/PluginCatalog.h"
 #include "rack/layers/LayerInputMasks.h"
 #include "rack/layers/RackGraphStates.h"
 
 #include <optional>
 
+namespace
+{
+thread_local const juce::XmlElement* rackWrittenBySave = nullptr;
+} // namespace
+
+bool RackSaveScope::offTheMessageThread() noexcept
+{
+    return juce::MessageManager::getInstanceWithoutCreating() != nullptr
+           && ! juce::MessageManager::existsAndIsLockedByCurrentThread();
+}
+
+bool RackSaveScope::rackHoldsPlugins (VelmoraAudioProcessor& processor)
+{
+    const juce::ScopedLock sl (processor.getRackLock());
+    const auto& doc = processor.getRackDocument();
+
+    for (const auto& layer : doc.layers)
+        if (layer.inUse || ! layer.effects.empty())
+            return true;
+
+    for (const auto& chain : doc.busEffects)
+        if (! chain.empty())
+            return true;
+
+    return false;
+}
+
+RackSaveScope::RackSaveScope (VelmoraAudioProcessor& processor)
+{
+    if (! offTheMessageThread() || rackWrittenBySave != nullptr)
+        return;
+
+    {
+        // Checked and written under one hold of the rack lock: no plug-in arrives in between.
+        const juce::ScopedLock sl (processor.getRackLock());
+
+        if (! rackHoldsPlugins (processor))
+        {
+            written = std::make_unique<juce::XmlElement> ("Velmora");
+            processor.writeRackState (*written, true);
+            rackWrittenBySave = written.get();
+            return;
+        }
+    }
+
+    messageLock.emplace();
+}
+
+RackSaveScope::~RackSaveScope()
+{
+    if (written != nullptr && rackWrittenBySave == written.get())
+        rackWrittenBySave = nullptr;
+}
+
+const juce::XmlElement* RackSaveScope::rackWrittenEarly() noexcept { return rackWrittenBySave; }
+
 void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withPluginStates)
 {
-    // Hosted plug-ins take the message manager's lock to give their states, and the message thread takes the
-    // rack lock when an effect finishes loading: a save from a host thread with plug-ins in the rack takes the
-    // message lock first, so the two locks are always taken in the same order.
+    // Inside a host thread's save that found no plug-ins: what it wrote then.
+    if (const auto* early = RackSaveScope::rackWrittenEarly(); early != nullptr && withPluginStates)
+    {
+        for (const auto* child : early->getChildIterator())
+            parent.addChildElement (new juce::XmlElement (*child));
+
+        return;
+    }
+
+    // Plug-ins may take the message manager's lock to give their states, and the message thread takes the rack
+    // lock when an effect finishes loading: a save from another thread with plug-ins in the rack takes the
+    // message lock first (a host's save has taken it already, before the lifetime guard).
     std::optional<juce::MessageManagerLock> messageLock;
 
-    if (withPluginStates && juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && ! juce::MessageManager::existsAndIsCurrentThread())
-    {
-        const auto holdsPlugins = [this]
-        {
-            const juce::ScopedLock sl (rackSet.rackLock);
-            const auto& doc = getRackDocument();
-
-            for (const auto& layer : doc.layers)
-                if (layer.inUse)
-                    return true;
-
-            for (const auto& chain : doc.busEffects)
-                if (! chain.empty())
-                    return true;
-
-            return false;
-        };
-
-        if (holdsPlugins())
-            messageLock.emplace();
-    }
+    if (withPluginStates && RackSaveScope::offTheMessageThread() && RackSaveScope::rackHoldsPlugins (*this))
+        messageLock.emplace();
 
     const juce::ScopedLock sl (rackSet.rackLock);
 

@@ -3,6 +3,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "InstanceRegistry.h"
+#include "ProcessorRackSave.h"
 #include "VelmoraAudioProcessorNested.h"
 
 namespace
@@ -29,6 +30,10 @@ void nudgeUndoGuard (juce::AudioParameterFloat* guard)
 // instance on Linux): the lifetime guard keeps the two apart.
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Before the guard: a posted job waiting for the guard would otherwise keep the message thread from ever
+    // handing the save the message lock its plug-ins need.
+    const RackSaveScope rackSave (*this);
+
     lifetimeHandle->runIfAlive (
         [&]
         {

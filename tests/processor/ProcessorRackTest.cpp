@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -630,4 +632,51 @@ TEST (ProcessorRack, ABlockRendersTheRackWhileAnotherThreadHoldsTheRackLock)
     EXPECT_EQ (effect.blocks, effectBlocks + 1); // the layer's effect still runs
     EXPECT_FLOAT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.25f);
     EXPECT_EQ (leader.blocks.load(), leaderBlocks); // the open window's leader waits for a block without the lock
+}
+
+TEST (ProcessorRack, AHostThreadSaveWithPluginsInTheRackAndAPostedJobWaitingNeverHang)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    juce::String message;
+    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+
+    // A restore is posted (a job that runs under the processor's lifetime guard) and waits in the queue while a
+    // host thread saves: the save must not hold the guard while it waits for the message thread.
+    juce::XmlElement root ("Velmora");
+    p.writeRackState (root, true);
+    p.loadRackState (root);
+
+    std::promise<void> saved;
+    auto done = saved.get_future();
+    std::thread host (
+        [&]
+        {
+            juce::MemoryBlock state;
+            p.getStateInformation (state);
+            saved.set_value();
+        });
+
+    // Without the mend the message thread and the host thread wait on each other for ever: the watch ends the
+    // run rather than let it hang.
+    std::thread watch (
+        [&]
+        {
+            if (done.wait_for (std::chrono::seconds (60)) != std::future_status::ready)
+            {
+                std::fputs ("the host's save and a posted job wait on each other\n", stderr);
+                std::_Exit (1);
+            }
+        });
+
+    // Gives the host thread time to start its save before the queue runs (the order in which they deadlocked).
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    while (done.wait_for (std::chrono::seconds (0)) != std::future_status::ready)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    host.join();
+    watch.join();
+    runPostedMessages();
+    EXPECT_TRUE (p.getRackDocument().layers[1].inUse); // the restore ran
 }

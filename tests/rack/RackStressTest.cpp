@@ -166,12 +166,7 @@ TEST (RackStress, LayersAreEditedWhileTheAudioThreadRendersThemAndKeepsTheirLead
             {
                 midi.clear();
 
-                if (block % 8 == 0)
-                    for (int i = 0; i < 4; ++i)
-                        midi.addEvent (juce::MidiMessage::noteOn (2 + i, 48 + i * 7, (juce::uint8) 100), 0);
-                else if (block % 8 == 4)
-                    for (int i = 0; i < 4; ++i)
-                        midi.addEvent (juce::MidiMessage::noteOff (2 + i, 48 + i * 7), 0);
+                racktest::addStressNotes (midi, block);
 
                 rack::RackBlock b;
                 b.audio = &buffer;

@@ -211,6 +211,18 @@ public:
     }
 };
 
+/** The notes of a stress test's block: four notes on channels 2 to 5 start every eighth block and end four
+    blocks later. */
+inline void addStressNotes (juce::MidiBuffer& midi, int block)
+{
+    if (block % 8 == 0)
+        for (int i = 0; i < 4; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (2 + i, 48 + i * 7, (juce::uint8) 100), 0);
+    else if (block % 8 == 4)
+        for (int i = 0; i < 4; ++i)
+            midi.addEvent (juce::MidiMessage::noteOff (2 + i, 48 + i * 7), 0);
+}
+
 inline juce::PluginDescription describe (const juce::String& name, const juce::String& file = "/plugins/Recorder.vst3")
 {
     juce::PluginDescription d;

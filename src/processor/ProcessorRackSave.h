@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <optional>
+
+class VelmoraAudioProcessor;
+
+/** What a save from a thread other than the message thread (a host's) does first, before the processor's lifetime
+    guard: the guard is taken by every job posted to the message thread, plug-ins in the rack may take the message
+    lock to give their states, and the message thread takes the rack lock when an effect finishes loading.
+
+    While the rack holds plug-ins, the scope holds the message thread for the whole save, so that the locks are
+    always taken in one order. Otherwise it writes the rack's element at once (it asks no plug-in for a state), and
+    the save gives back that element: a plug-in that arrives while the save runs is never asked for its state by a
+    thread that holds the guard without the message lock. On the message thread (or one holding its lock) the scope
+    does nothing. Scopes do not nest. */
+class RackSaveScope
+{
+public:
+    explicit RackSaveScope (VelmoraAudioProcessor& processor);
+    ~RackSaveScope();
+
+    /** The parent element that the scope of the calling thread wrote the rack into, or null when none did. */
+    static const juce::XmlElement* rackWrittenEarly() noexcept;
+
+    /** True when the rack holds a plug-in that a save with states asks (under the rack lock). */
+    static bool rackHoldsPlugins (VelmoraAudioProcessor& processor);
+
+    /** True when the calling thread is neither the message thread nor holds its lock (and one exists). */
+    static bool offTheMessageThread() noexcept;
+
+private:
+    std::optional<juce::MessageManagerLock> messageLock;
+    std::unique_ptr<juce::XmlElement> written;
+
+    JUCE_DECLARE_NON_COPYABLE (RackSaveScope)
+};
