@@ -59,7 +59,7 @@ set(velmora_processor_files
     "src/pianoroll/RollHost\\.h$"
     "src/rack/Rack\\.h$"
     "src/rack/(graph|runtime|zones|layers)/"
-    "src/rack/page/RackCardIds\\.")
+    "src/rack/page/(RackCardIds|LoomworkMenu)\\.")
 # Files of the model's folders that belong to the engine layer (they need juce_audio_devices).
 set(velmora_engine_only_files
     "src/platform/MidiPorts\\.")
