@@ -617,6 +617,13 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     noteEngine.startOrder = order != nullptr ? order->data() : nullptr;
     noteEngine.startOrderSize = order != nullptr ? (int) order->size() : 0;
 
+    // The trigger windows' copies carry their own.
+    if (const auto* byStart = order == nullptr ? triggerEngine.windowStartOrderFor (notes) : nullptr)
+    {
+        noteEngine.startOrder = byStart;
+        noteEngine.startOrderSize = (int) notes.size();
+    }
+
     if (! split)
     {
         noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing);
