@@ -124,7 +124,7 @@ TEST (TriggerWindowStanding, ABlockTheLastScheduleSaysStandsEmitsTheSameNotesAnd
 
 TEST (TriggerWindowStanding, AChangedWindowOrTieSettingOrAnEarlierBlockDoesNotStand)
 {
-    std::vector<NoteData> notes { noteAt (60, 0.0, 0.5), noteAt (62, 1.0, 0.5) };
+    std::vector<NoteData> notes { noteAt (60, 0.0, 0.5), noteAt (62, 0.8, 0.7) };
     notes[0].id = 1;
     notes[1].id = 2;
     TriggerWindow window;
@@ -149,7 +149,7 @@ TEST (TriggerWindowStanding, AChangedWindowOrTieSettingOrAnEarlierBlockDoesNotSt
     const Case cases[] = {
         { "the same", 0.3, 0.31, false, [] (TriggerWindow&) {} },
         { "a note ends", 0.5, 0.51, false, [] (TriggerWindow&) {} },
-        { "a note starts", 0.995, 1.005, false, [] (TriggerWindow&) {} },
+        { "a note starts", 0.4, 0.81, false, [] (TriggerWindow&) {} },
         { "an earlier block", 0.05, 0.06, false, [] (TriggerWindow&) {} },
         { "tie at loop", 0.3, 0.31, true, [] (TriggerWindow&) {} },
         { "the base", 0.3, 0.31, false, [] (TriggerWindow& w) { w.start = 0.01; } },
