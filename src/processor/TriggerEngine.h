@@ -140,10 +140,10 @@ public:
 
     notestore::NoteListView windowNotes() const noexcept { return windowCopies.notes(); }
 
-    /** The places of windowNotes by start, when notes is that list; else null. */
-    const int* windowStartOrderFor (notestore::NoteListView notes) const noexcept
+    /** The starts of windowNotes by place, when notes is that list; else null. */
+    const double* windowStartsFor (notestore::NoteListView notes) const noexcept
     {
-        return windowCopies.startOrderFor (notes);
+        return windowCopies.startsFor (notes);
     }
 
     /** MONO: when the current cue has a window, the notes that end after its beat and start before its end

@@ -165,7 +165,7 @@ bool TriggerEngine::renderWindows (notestore::NoteListView notes, double blockSt
             if (windowCopies[n].channel < 1)
                 windowCopies[n].channel = defaultChannel;
 
-    windowCopies.makeStartOrder();
+    windowCopies.recordStarts();
 
     if (anyActive && copies == 0 && trace != nullptr)
         trace->write ("TRIG poly rest block: cue held, merged empty -> engine gets silence (was: whole-roll fallback)");

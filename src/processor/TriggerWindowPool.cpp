@@ -11,7 +11,6 @@ void TriggerWindowPool::prepare (int capacity)
     slots.assign (n, {});
     order.assign (n, 0);
     previousOrder.assign (n, 0);
-    byStart.assign (n, 0);
     starts.assign (n, 0.0);
     previousCount = 0;
     pointers.assign (n, {});
@@ -314,24 +313,18 @@ bool TriggerWindowPool::retake (int from, int to) noexcept
     return true;
 }
 
-void TriggerWindowPool::makeStartOrder() noexcept
+void TriggerWindowPool::recordStarts() noexcept
 {
     for (int i = 0; i < count; ++i)
-    {
-        byStart[(size_t) i] = i;
         starts[(size_t) i] = pool[(size_t) order[(size_t) i]].start;
-    }
-
-    std::sort (byStart.begin(), byStart.begin() + count,
-               [this] (int a, int b) { return starts[(size_t) a] < starts[(size_t) b]; });
 }
 
-const int* TriggerWindowPool::startOrderFor (notestore::NoteListView view) const noexcept
+const double* TriggerWindowPool::startsFor (notestore::NoteListView view) const noexcept
 {
     if (count == 0 || (int) view.size() != count || &view[0] != pointers[0].get())
         return nullptr;
 
-    return byStart.data();
+    return starts.data();
 }
 
 //==============================================================================

@@ -98,11 +98,11 @@ public:
     */
     bool retake (int from, int to) noexcept;
 
-    /** Audio thread, once a block's copies are made: orders them by start for startOrderFor. */
-    void makeStartOrder() noexcept;
+    /** Audio thread, once a block's copies are made: notes their starts for startsFor. */
+    void recordStarts() noexcept;
 
-    /** This block's copies by start (places in notes()), when the view is notes(); else null. */
-    const int* startOrderFor (notestore::NoteListView view) const noexcept;
+    /** This block's copies' starts by place, when the view is notes(); else null. */
+    const double* startsFor (notestore::NoteListView view) const noexcept;
 
     int size() const noexcept { return count; }
     NoteData& operator[] (int index) noexcept { return pool[(size_t) order[(size_t) index]]; }
@@ -149,8 +149,7 @@ private:
     std::vector<NoteData> pool;
     std::vector<Slot> slots;
     std::vector<int> order, previousOrder;
-    std::vector<int> byStart; ///< places in this block's list, by start
-    std::vector<double> starts; ///< by place, while byStart is made
+    std::vector<double> starts; ///< this block's copies' starts, by place
     std::vector<notestore::NotePtr> pointers; ///< non-owning, into pool
     std::vector<int> previousTable, currentTable; ///< entry + 1 by (source, id); 0 empty
     std::vector<int> previousUsed, currentUsed; ///< the places each table was given
