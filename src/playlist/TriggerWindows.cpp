@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 NoteData TriggerEmittedNote::toNote() const
 {
@@ -93,6 +94,77 @@ struct Pass
     double base, end, loopBack;
 };
 
+/** The loop section and where repeats restart inside the window (window-relative). */
+struct LoopSection
+{
+    double length, loopBack;
+};
+
+LoopSection loopSectionOf (const TriggerWindow& window) noexcept
+{
+    if (window.length - window.loopBack <= tiny)
+        return { window.length, 0.0 };
+
+    return { window.length - window.loopBack, window.loopBack };
+}
+
+/** The passes of a window of positive length that can sound in the block [from, to). */
+struct PassList
+{
+    std::array<Pass, 8> passes {};
+    int numPasses = 0;
+    bool repeatsCounted = false; ///< the repeats' range was worked out (kStart, kEnd)
+    std::int64_t kStart = 1, kEnd = 0;
+};
+
+PassList passesOf (const TriggerWindow& window, double from, double to, bool tie, double latestOfAll) noexcept
+{
+    PassList list;
+    const double H = window.length;
+    const auto section = loopSectionOf (window);
+    const double t = section.length, b = section.loopBack;
+
+    // Which repeat passes can touch the block: at most five, or six when a tied note may still be sounding
+    // from the pass before.
+    const double u = window.start + H;
+
+    if (window.looping && t > tiny && u < to)
+    {
+        const double A = std::clamp (std::floor ((from - u) / t), -passIndexLimit, passIndexLimit);
+        const double last = std::clamp (std::ceil ((to - u) / t) + 1.0, -passIndexLimit, passIndexLimit);
+        list.kStart = (std::int64_t) (tie && A > 0.0 ? std::max (1.0, A) : std::max (1.0, A + 1.0));
+        list.kEnd = (std::int64_t) std::min (last, A > 0.0 ? A + 5.0 : 5.0);
+        list.repeatsCounted = true;
+    }
+
+    // The passes that can sound in the block: none starts at or after its end, and none whose every copy ends
+    // by its start (a tied copy may run a loop section past its pass, or on for good).
+    const bool heldForGood = tie && latestOfAll >= H - tiny;
+    const auto mayPlay = [&] (const Pass& pass)
+    {
+        const double lastEnd = ! tie ? pass.end : heldForGood ? heldOn : pass.end + t;
+        return pass.base < to && lastEnd > from;
+    };
+
+    if (const Pass first { 0, window.start, window.start + H, 0.0 }; mayPlay (first))
+        list.passes[(size_t) list.numPasses++] = first;
+
+    for (auto k = list.kStart; k <= list.kEnd && list.numPasses < (int) list.passes.size(); ++k)
+        if (const Pass pass { k, u + (double) (k - 1) * t, u + (double) k * t, b }; mayPlay (pass))
+            list.passes[(size_t) list.numPasses++] = pass;
+
+    return list;
+}
+
+/** Where the notes of a block stop being the same: the earliest start of a note not yet sounding by the block's
+    end, and the earliest end of a note sounding in it.
+*/
+struct Reach
+{
+    double nextStart = std::numeric_limits<double>::infinity();
+    double firstEnd = std::numeric_limits<double>::infinity();
+};
+
 struct Schedule
 {
     int slot;
@@ -104,6 +176,7 @@ struct Schedule
     const double* latest;
     TriggerNoteEmitter& emitter;
     TriggerTrace* trace;
+    Reach& reach;
 
     void emit (const NoteData& note, double sourceStart, double start, double gate, double end, std::int64_t pass) const
     {
@@ -134,7 +207,10 @@ struct Schedule
         const double start = std::max (window.appearFloor, appear);
 
         if (start >= to)
+        {
+            reach.nextStart = std::min (reach.nextStart, start);
             return;
+        }
 
         const int key = keyOf (note);
 
@@ -152,13 +228,16 @@ struct Schedule
             gate = end = keyLatest >= H - tiny ? heldOn : pass.end + std::min (keyLatest - loopBack, loopSection);
 
         if (end > from)
+        {
+            reach.firstEnd = std::min (reach.firstEnd, end);
             emit (note, sourceStart, start, gate, end, pass.index);
+        }
     }
 };
 
 void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelection& selection, double from, double to,
                         bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace, TriggerWindowPlan* plan,
-                        std::uint64_t generation);
+                        std::uint64_t generation, TriggerScheduleStanding* standing);
 } // namespace
 
 void TriggerWindowPlan::reserve (int numNotes)
@@ -279,14 +358,26 @@ struct TriggerWindowPlanAccess
                 std::lower_bound (kind.spans.begin(), kind.spans.begin() + kind.numSpans, lo - kind.widest - slack,
                                   [] (const TriggerWindowPlan::Span& s, double v) { return s.from < v; });
 
-            for (auto it = first; it != kind.spans.begin() + kind.numSpans && it->from < hi + slack; ++it)
+            auto it = first;
+            const auto spansEnd = kind.spans.begin() + kind.numSpans;
+
+            for (; it != spansEnd && it->from < hi + slack; ++it)
                 if (it->to > lo - slack)
                     plan.picks[(size_t) numPicks++] = (std::uint32_t) it->ordinal * 8u + (std::uint32_t) p;
 
+            // The notes after the block start sounding no earlier than their span's start.
+            if (it != spansEnd)
+                schedule.reach.nextStart = std::min (schedule.reach.nextStart, pass.base + it->from);
+
             for (int u = 0; u < kind.numUnbounded; ++u)
+            {
                 if (kind.unbounded[(size_t) u].from < hi + slack)
                     plan.picks[(size_t) numPicks++] =
                         (std::uint32_t) kind.unbounded[(size_t) u].ordinal * 8u + (std::uint32_t) p;
+                else
+                    schedule.reach.nextStart =
+                        std::min (schedule.reach.nextStart, pass.base + kind.unbounded[(size_t) u].from);
+            }
         }
 
         std::sort (plan.picks.begin(), plan.picks.begin() + numPicks);
@@ -315,25 +406,70 @@ void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::No
                             TriggerTrace* trace)
 {
     const NoteSelection selection { notes, indices, indices != nullptr ? numIndices : (int) notes.size() };
-    scheduleSelection (slot, window, selection, from, to, tieAtLoop, emitter, trace, nullptr, 0);
+    scheduleSelection (slot, window, selection, from, to, tieAtLoop, emitter, trace, nullptr, 0, nullptr);
 }
 
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
                             int numIndices, std::uint64_t generation, TriggerWindowPlan& plan, double from, double to,
-                            bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace)
+                            bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace,
+                            TriggerScheduleStanding* standing)
 {
     const NoteSelection selection { notes, indices, indices != nullptr ? numIndices : (int) notes.size() };
     const auto usable = indices != nullptr && selection.count <= plan.room();
     scheduleSelection (slot, window, selection, from, to, tieAtLoop, emitter, trace, usable ? &plan : nullptr,
-                       generation);
+                       generation, standing);
+}
+
+bool triggerScheduleStands (const TriggerScheduleStanding& standing, const TriggerWindow& window, double from,
+                            double to, bool tieAtLoop) noexcept
+{
+    const auto& w = standing.window;
+
+    if (! standing.valid || standing.tieAtLoop != tieAtLoop || w.start != window.start
+        || w.appearFloor != window.appearFloor || w.sourceBeat != window.sourceBeat || w.length != window.length
+        || w.loopBack != window.loopBack || w.looping != window.looping || w.key != window.key
+        || w.velocity != window.velocity || from < standing.from || to < standing.to)
+        return false;
+
+    if (standing.beforeStart)
+        return from < window.start;
+
+    if (! (from < standing.untilFrom && to <= standing.untilTo))
+        return false;
+
+    if (window.length <= 0.0)
+        return true;
+
+    const bool tie = tieAtLoop && window.looping;
+    const auto list = passesOf (window, from, to, tie, standing.latestOfAll);
+
+    if (list.numPasses != standing.numPasses)
+        return false;
+
+    for (int p = 0; p < list.numPasses; ++p)
+        if (list.passes[(size_t) p].index != standing.passes[(size_t) p])
+            return false;
+
+    return true;
 }
 
 namespace
 {
 void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelection& selection, double from, double to,
                         bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace, TriggerWindowPlan* plan,
-                        std::uint64_t generation)
+                        std::uint64_t generation, TriggerScheduleStanding* standing)
 {
+    if (standing != nullptr)
+    {
+        standing->valid = true;
+        standing->window = window;
+        standing->tieAtLoop = tieAtLoop;
+        standing->from = from;
+        standing->to = to;
+        standing->beforeStart = from < window.start;
+        standing->numPasses = 0;
+    }
+
     if (from < window.start)
         return;
 
@@ -352,73 +488,57 @@ void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelecti
     const auto* held = fresh ? TriggerWindowPlanAccess::held (*plan) : tables.held.data();
     const auto* latest = fresh ? TriggerWindowPlanAccess::latest (*plan) : tables.latest.data();
     const auto latestOfAll = fresh ? TriggerWindowPlanAccess::latestOfAll (*plan) : tables.latestOfAll;
+    const auto section = loopSectionOf (window);
+    const double t = section.length, b = section.loopBack;
+    Reach reach;
+    const Schedule schedule { slot, window, from, to, tie, t, b, held, latest, emitter, trace, reach };
 
-    // The loop section and where repeats restart inside the window.
-    double t = H - window.loopBack, b = window.loopBack;
-
-    if (t <= tiny)
+    const auto finish = [&] (const PassList* list)
     {
-        t = H;
-        b = 0.0;
-    }
+        if (standing == nullptr)
+            return;
 
-    // Which repeat passes can touch the block: at most five, or six when a tied note may still be sounding
-    // from the pass before.
-    std::int64_t kStart = 1, kEnd = 0;
-    const double u = window.start + H;
+        standing->untilFrom = reach.firstEnd;
+        standing->untilTo = reach.nextStart;
+        standing->latestOfAll = latestOfAll;
 
-    if (H > 0.0 && window.looping && t > tiny && u < to)
+        if (list != nullptr)
+        {
+            standing->numPasses = list->numPasses;
+
+            for (int p = 0; p < list->numPasses; ++p)
+                standing->passes[(size_t) p] = list->passes[(size_t) p].index;
+        }
+    };
+
+    PassList list;
+
+    if (H > 0.0)
     {
-        const double A = std::clamp (std::floor ((from - u) / t), -passIndexLimit, passIndexLimit);
-        const double last = std::clamp (std::ceil ((to - u) / t) + 1.0, -passIndexLimit, passIndexLimit);
-        kStart = (std::int64_t) (tie && A > 0.0 ? std::max (1.0, A) : std::max (1.0, A + 1.0));
-        kEnd = (std::int64_t) std::min (last, A > 0.0 ? A + 5.0 : 5.0);
+        list = passesOf (window, from, to, tie, latestOfAll);
 
-        if (trace != nullptr)
+        if (trace != nullptr && list.repeatsCounted)
         {
             char line[220];
             std::snprintf (line, sizeof (line),
                            "TRIG window slot=%d kStart=%lld kEnd=%lld kBase=%.4f loopSection=%.4f lbo=%.4f "
                            "block=[%.4f,%.4f)%s",
-                           slot, (long long) kStart, (long long) kEnd, u, t, b, from, to,
-                           kEnd - kStart >= 4 ? "  <<< PASS CAP HIT" : "");
+                           slot, (long long) list.kStart, (long long) list.kEnd, window.start + H, t, b, from, to,
+                           list.kEnd - list.kStart >= 4 ? "  <<< PASS CAP HIT" : "");
             trace->write (line);
         }
-    }
-
-    const Schedule schedule { slot, window, from, to, tie, t, b, held, latest, emitter, trace };
-
-    // The passes that can sound in the block: none starts at or after its end, and none whose every copy ends
-    // by its start (a tied copy may run a loop section past its pass, or on for good).
-    std::array<Pass, 8> passes {};
-    int numPasses = 0;
-
-    if (H > 0.0)
-    {
-        const bool heldForGood = tie && latestOfAll >= H - tiny;
-        const auto mayPlay = [&] (const Pass& pass)
-        {
-            const double lastEnd = ! tie ? pass.end : heldForGood ? heldOn : pass.end + t;
-            return pass.base < to && lastEnd > from;
-        };
-
-        if (const Pass first { 0, window.start, window.start + H, 0.0 }; mayPlay (first))
-            passes[(size_t) numPasses++] = first;
-
-        for (auto k = kStart; k <= kEnd && numPasses < (int) passes.size(); ++k)
-            if (const Pass pass { k, u + (double) (k - 1) * t, u + (double) k * t, b }; mayPlay (pass))
-                passes[(size_t) numPasses++] = pass;
 
         if (planned && ! fresh)
             TriggerWindowPlanAccess::build (*plan, generation, window, tie, selection, tables, t, b);
 
-        if (numPasses == 0)
-            return;
+        if (list.numPasses == 0)
+            return finish (&list);
 
         if (planned)
         {
-            TriggerWindowPlanAccess::emitPicks (*plan, selection, passes.data(), numPasses, from, to, schedule);
-            return;
+            TriggerWindowPlanAccess::emitPicks (*plan, selection, list.passes.data(), list.numPasses, from, to,
+                                                schedule);
+            return finish (&list);
         }
     }
 
@@ -443,8 +563,16 @@ void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelecti
 
             const double start = std::max (a, window.appearFloor);
 
-            if (end > from && start < to && end > start)
+            if (end <= start)
+                continue;
+
+            if (start >= to)
+                reach.nextStart = std::min (reach.nextStart, start);
+            else if (end > from)
+            {
+                reach.firstEnd = std::min (reach.firstEnd, end);
                 schedule.emit (note, a, start, end, end, 0);
+            }
 
             continue;
         }
@@ -452,9 +580,11 @@ void scheduleSelection (int slot, const TriggerWindow& window, const NoteSelecti
         if (x >= S + H)
             continue;
 
-        for (int p = 0; p < numPasses; ++p)
-            schedule.emitInPass (note, g, relStart, relEnd, passes[(size_t) p]);
+        for (int p = 0; p < list.numPasses; ++p)
+            schedule.emitInPass (note, g, relStart, relEnd, list.passes[(size_t) p]);
     }
+
+    finish (H > 0.0 ? &list : nullptr);
 }
 
 } // namespace

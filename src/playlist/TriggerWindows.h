@@ -129,13 +129,35 @@ private:
     friend struct TriggerWindowPlanAccess;
 };
 
+/** How far a block's schedule of a window holds: a later block of the same window over the same notes, that
+    starts and ends no earlier than this one, starts before untilFrom, ends by untilTo and meets the same passes,
+    emits the very same notes at the same places (no note starts or ends sounding in between).
+*/
+struct TriggerScheduleStanding
+{
+    bool valid = false;
+    TriggerWindow window;
+    bool tieAtLoop = false;
+    double from = 0.0, to = 0.0; ///< the block it was made for
+    double untilFrom = 0.0, untilTo = 0.0;
+    double latestOfAll = -1.0; ///< the tie tables' latest end, which decides the passes
+    bool beforeStart = false; ///< the block was before the window's start: nothing played
+    int numPasses = 0;
+    std::array<std::int64_t, 8> passes {};
+};
+
+/** True when the block [from, to) of the window emits what the standing's block emitted (same notes). */
+bool triggerScheduleStands (const TriggerScheduleStanding& standing, const TriggerWindow& window, double from,
+                            double to, bool tieAtLoop) noexcept;
+
 /** The same, keeping its plan for the next block: the plan stands while generation (which names the notes and
     the indices) and the window's beat, length, loop-back and looping stay the same. Without room in the plan it
-    reads every indexed note.
+    reads every indexed note. With standing, it says how far this block's notes hold.
 */
 void scheduleTriggerWindow (int slot, const TriggerWindow& window, notestore::NoteListView notes, const int* indices,
                             int numIndices, std::uint64_t generation, TriggerWindowPlan& plan, double from, double to,
-                            bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr);
+                            bool tieAtLoop, TriggerNoteEmitter& emitter, TriggerTrace* trace = nullptr,
+                            TriggerScheduleStanding* standing = nullptr);
 
 /** The same for a list of notes (the bakes' copies). */
 inline void scheduleTriggerWindow (int slot, const TriggerWindow& window, const std::vector<NoteData>& notes,

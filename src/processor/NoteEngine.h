@@ -144,6 +144,11 @@ public:
     */
     const int* startOrder = nullptr;
     int startOrderSize = 0;
+
+    /** Optional, without a startOrder: each note's start by its place in the list of the next render, so that the
+        note-on pass reads the starts one after another instead of every note. It must belong to that list.
+    */
+    const double* noteStarts = nullptr;
     std::atomic<int> soloCount { 0 }; ///< >= 1: only solo notes play
     std::atomic<bool> retriggerRequest { false }; ///< re-evaluate the sounding set at the next render
     std::atomic<bool> reinitRequest { false }; ///< send the set-up again (MIDI settings changed)

@@ -315,6 +315,15 @@ void NoteEngine::noteOnPass (juce::MidiBuffer& out, double windowStart, double s
         return;
     }
 
+    if (noteStarts != nullptr)
+    {
+        for (int i = 0; i < curNumNotes; ++i)
+            if (windowStart <= noteStarts[i] && noteStarts[i] < endBeat)
+                startNote (out, i, windowStart, startBeat, endBeat, numSamples);
+
+        return;
+    }
+
     for (int i = 0; i < curNumNotes; ++i)
         startNote (out, i, windowStart, startBeat, endBeat, numSamples);
 }

@@ -51,13 +51,18 @@ void TriggerEngine::prepare (int maxWindowNotes)
     passThrough.ensureSize (8192);
     gestures.prepare();
     windowCopies.prepare (maxWindowNotes);
+    standingWindows.valid = false;
 }
 
 bool TriggerEngine::needsMoreWindowRoom() const noexcept { return windowCopies.needsMoreRoom(); }
 
 void TriggerEngine::requestRoomFor (notestore::NoteListView notes) noexcept { windowCopies.requestRoomFor (notes); }
 
-void TriggerEngine::growWindowCopies() { windowCopies.grow(); }
+void TriggerEngine::growWindowCopies()
+{
+    windowCopies.grow();
+    standingWindows.valid = false;
+}
 
 void TriggerEngine::forgetHeldKeys() noexcept
 {

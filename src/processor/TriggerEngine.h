@@ -140,6 +140,12 @@ public:
 
     notestore::NoteListView windowNotes() const noexcept { return windowCopies.notes(); }
 
+    /** The starts of windowNotes by place, when notes is that list; else null. */
+    const double* windowStartsFor (notestore::NoteListView notes) const noexcept
+    {
+        return windowCopies.startsFor (notes);
+    }
+
     /** MONO: when the current cue has a window, the notes that end after its beat and start before its end
         (monoWindowNotes); false to play the whole list.
     */
@@ -191,6 +197,13 @@ private:
     double syncOffset (const PublishedTriggerCue& cue, const TriggerBlockContext& context) const noexcept;
     double monoCueEnd (const TriggerBlockContext& context) const noexcept;
     void takeLearn (int source, int cc) noexcept;
+    void scheduleWindowSlot (int i, const TriggerSlot& slot, const TriggerWindow& window, notestore::NoteListView notes,
+                             double blockStart, double blockEnd, bool tieAtLoop, const PublishedTriggerCues* cues,
+                             const TriggerNotesTag& tag, TriggerNoteEmitter& emitter, TriggerTrace* trace,
+                             TriggerScheduleStanding& record) noexcept;
+    bool listStands (notestore::NoteListView notes, int defaultChannel, const TriggerNotesTag& tag) const noexcept;
+    bool slotStands (int slot, double blockStart, double blockEnd, bool tieAtLoop,
+                     const PublishedTriggerCues* cues) const noexcept;
 
     HeldKeyTable& held;
     NoteEngine& noteEngine;
@@ -217,4 +230,20 @@ private:
     TriggerTrackPlayer track;
     juce::MidiBuffer passThrough;
     TriggerWindowPool windowCopies;
+
+    /** What the last block's windows leave standing: while every running slot's schedule stands over the same
+        notes, a block plays the copies the last one made as they are; a slot whose schedule stands takes its
+        copies again as they are while the others are scheduled.
+    */
+    struct StandingWindows
+    {
+        bool valid = false; ///< the list was made from these notes, for this channel, without the trace
+        bool result = false;
+        TriggerNotesTag tag;
+        std::size_t numNotes = 0;
+        int defaultChannel = 0;
+        std::array<bool, numSlots> active {};
+        std::array<TriggerScheduleStanding, numSlots> slots {};
+        std::array<int, numSlots> segmentBegin {}, segmentEnd {}; ///< each slot's places in the list
+    } standingWindows;
 };

@@ -10,6 +10,9 @@ void TriggerWindowPool::prepare (int capacity)
     pool.resize (n);
     slots.assign (n, {});
     order.assign (n, 0);
+    previousOrder.assign (n, 0);
+    starts.assign (n, 0.0);
+    previousCount = 0;
     pointers.assign (n, {});
     previousUsed.assign (n, 0);
     currentUsed.assign (n, 0);
@@ -182,6 +185,8 @@ void TriggerWindowPool::beginBlock (const TriggerNotesTag& tag) noexcept
     // found as copies are made, not listed here.
     previousKept = kept;
     freeScanned = 0;
+    std::swap (order, previousOrder);
+    previousCount = count;
     count = 0;
     kept = true;
 }
@@ -284,6 +289,42 @@ NoteData* TriggerWindowPool::copyOf (const NoteData& source, int id) noexcept
     pointers[(size_t) count] = notestore::NotePtr (notestore::NotePtr(), &copy);
     ++count;
     return &copy;
+}
+
+bool TriggerWindowPool::retake (int from, int to) noexcept
+{
+    if (! previousKept || from < 0 || to > previousCount || count + (to - from) > (int) pool.size())
+        return false;
+
+    for (int i = from; i < to; ++i)
+        if (slots[(size_t) previousOrder[(size_t) i]].stamp != previousStamp)
+            return false;
+
+    for (int i = from; i < to; ++i)
+    {
+        const auto entry = previousOrder[(size_t) i];
+        slots[(size_t) entry].stamp = stamp;
+        insert (entry);
+        order[(size_t) count] = entry;
+        pointers[(size_t) count] = notestore::NotePtr (notestore::NotePtr(), &pool[(size_t) entry]);
+        ++count;
+    }
+
+    return true;
+}
+
+void TriggerWindowPool::recordStarts() noexcept
+{
+    for (int i = 0; i < count; ++i)
+        starts[(size_t) i] = pool[(size_t) order[(size_t) i]].start;
+}
+
+const double* TriggerWindowPool::startsFor (notestore::NoteListView view) const noexcept
+{
+    if (count == 0 || (int) view.size() != count || &view[0] != pointers[0].get())
+        return nullptr;
+
+    return starts.data();
 }
 
 //==============================================================================

@@ -93,6 +93,17 @@ public:
     */
     NoteData* copyOf (const NoteData& source, int id) noexcept;
 
+    /** Audio thread, after beginBlock: takes again, as they are, the copies at places [from, to) of the previous
+        block's list (their notes and re-timing unchanged). False, taking none, when any of them is not to be had.
+    */
+    bool retake (int from, int to) noexcept;
+
+    /** Audio thread, once a block's copies are made: notes their starts for startsFor. */
+    void recordStarts() noexcept;
+
+    /** This block's copies' starts by place, when the view is notes(); else null. */
+    const double* startsFor (notestore::NoteListView view) const noexcept;
+
     int size() const noexcept { return count; }
     NoteData& operator[] (int index) noexcept { return pool[(size_t) order[(size_t) index]]; }
 
@@ -137,12 +148,13 @@ private:
 
     std::vector<NoteData> pool;
     std::vector<Slot> slots;
-    std::vector<int> order;
+    std::vector<int> order, previousOrder;
+    std::vector<double> starts; ///< this block's copies' starts, by place
     std::vector<notestore::NotePtr> pointers; ///< non-owning, into pool
     std::vector<int> previousTable, currentTable; ///< entry + 1 by (source, id); 0 empty
     std::vector<int> previousUsed, currentUsed; ///< the places each table was given
     int previousUsedCount = 0, currentUsedCount = 0;
-    int count = 0, freeCursor = 0, freeScanned = 0, stealCursor = 0;
+    int count = 0, previousCount = 0, freeCursor = 0, freeScanned = 0, stealCursor = 0;
     std::uint32_t stamp = 1, previousStamp = 0;
     TriggerNotesTag lastTag;
     bool kept = false; ///< the previous block's copies may be taken again

@@ -617,6 +617,9 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     noteEngine.startOrder = order != nullptr ? order->data() : nullptr;
     noteEngine.startOrderSize = order != nullptr ? (int) order->size() : 0;
 
+    // The trigger windows' copies come with their starts.
+    noteEngine.noteStarts = order == nullptr ? triggerEngine.windowStartsFor (notes) : nullptr;
+
     if (! split)
     {
         noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing);
@@ -654,6 +657,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
 
     noteEngine.startOrder = nullptr;
     noteEngine.startOrderSize = 0;
+    noteEngine.noteStarts = nullptr;
     beatWindow.expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
 
     // Flags for the next block.
