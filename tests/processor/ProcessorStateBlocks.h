@@ -3,6 +3,7 @@
 #include "processor/VelmoraAudioProcessor.h"
 
 #include <memory>
+#include <thread>
 
 /** Saving, parsing and loading a processor's state block, for the tests of what a state keeps. */
 namespace stateblocks
@@ -30,6 +31,21 @@ inline juce::MemoryBlock blockOf (const juce::XmlElement& root)
 inline void load (VelmoraAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+/** Has a host thread read the block into the processor and save it again at once, before the message thread
+    runs; gives what that save wrote. */
+inline juce::MemoryBlock loadAndSaveOnAHostThread (VelmoraAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    juce::MemoryBlock saved;
+    std::thread host (
+        [&]
+        {
+            load (processor, block);
+            processor.getStateInformation (saved);
+        });
+    host.join();
+    return saved;
 }
 
 /** Runs the message loop long enough for a read's queued work (cues, routes) to be applied. */

@@ -182,14 +182,7 @@ TEST (TriggerCuesState, ASaveBeforeTheReadCuesAreAppliedWritesTheReadOnes)
     processor.publishTriggerState();
 
     // The host reads and saves on its own thread before the message thread has run.
-    juce::MemoryBlock between;
-    std::thread host (
-        [&]
-        {
-            load (processor, saved);
-            processor.getStateInformation (between);
-        });
-    host.join();
+    const auto between = loadAndSaveOnAHostThread (processor, saved);
 
     EXPECT_EQ (cuesText (*rootOf (between)), cuesText (*rootOf (saved)));
     pumpMessages();

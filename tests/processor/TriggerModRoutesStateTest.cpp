@@ -261,14 +261,7 @@ TEST (TriggerModRoutesState, ASaveBeforeTheReadRoutesAreAppliedWritesTheReadOnes
     processor.getTriggerCues().getModRoutes().resize (1);
     processor.publishTriggerState();
 
-    juce::MemoryBlock between;
-    std::thread host (
-        [&]
-        {
-            load (processor, saved);
-            processor.getStateInformation (between);
-        });
-    host.join();
+    const auto between = loadAndSaveOnAHostThread (processor, saved);
 
     const auto written = rootOf (between);
     EXPECT_EQ (written->getIntAttribute ("triggerModRouteCount"), 3);
