@@ -213,15 +213,13 @@ void VelmoraAudioProcessorEditor::timerCallback()
     {
         state.rollPlaying = playing;
         pianoRoll.setPlaybackRunning (playing);
+        pianoRoll.playheadRepaint.reset();
     }
 
-    // The roll's playhead follows the block's beat while anything plays.
+    // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
     if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
         playing && beat != pianoRoll.getPlayheadBeat())
-    {
-        pianoRoll.setPlayheadBeat (beat);
-        pianoRoll.repaint();
-    }
+        pianoRoll.advancePlayhead (beat);
 
     updateTimerRate();
 }

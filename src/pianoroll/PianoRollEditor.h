@@ -57,6 +57,7 @@
 #include "RollPianoKeys.h"
 #include "RollPlayback.h"
 #include "RollPlaybackCursor.h"
+#include "RollPlayheadRepaint.h"
 #include "RollPointHold.h"
 #include "RollPreviews.h"
 #include "RollQuickActionRail.h"
@@ -1430,6 +1431,14 @@ public:
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
     juce::Rectangle<int> navBarMarkerRect (double beat) const;
+
+    /** A timer tick's playhead: takes the beat and repaints what it changed (the old and new playhead strips,
+        the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
+        moved or moves with the playhead). Returns the area it asked to repaint. */
+    juce::RectangleList<int> advancePlayhead (double beat);
+    /** Half the width of the strip a playhead column repaint covers, in pixels. */
+    int getPlayheadHeadroom() const noexcept;
+    RollPlayheadRepaint playheadRepaint;
 
     //==============================================================================
     // Press, drag and release families: each is a part of its own that reaches the roll through its owner

@@ -10,7 +10,6 @@ namespace
 {
 constexpr std::uint32_t defaultButtonTop = 0xf00a0e18, defaultButtonBottom = 0xf0050810;
 constexpr std::uint32_t defaultButtonHighlight = 0x15ffffff, defaultButtonOutline = 0xff475569;
-constexpr float cursorWidth = 1.5f;
 } // namespace
 
 //==============================================================================
@@ -136,7 +135,7 @@ void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
     in.mappedBeat = applyPlaybackOffset (in.playheadBeat);
     in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();
-    in.style = { juce::Colour (themes.getPlayheadColour()), 1.0f, cursorWidth };
+    in.style = { juce::Colour (themes.getPlayheadColour()), 1.0f, RollPlaybackCursor::lineWidth };
     in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
     in.showStopLine = settings.showStopLine;
     in.showStartLine = settings.showStartLine;

@@ -16,6 +16,9 @@ class PlayheadPicture;
 class RollPlaybackCursor
 {
 public:
+    /** The width of the roll's playhead line in pixels. */
+    static constexpr float lineWidth = 1.5f;
+
     struct Style
     {
         juce::Colour colour;
