@@ -1,7 +1,8 @@
 // The docked plug-in editor as a native window of its own under X11, checked on the X server itself (xwininfo):
 // where its window sits inside the view's window and whether it is mapped, through adopting, dragging, hiding
 // the page, floating, re-docking and unloading. Run under a virtual X server (openbox gives the top-level
-// windows a manager, as on a desktop); skipped without a display or xwininfo.
+// windows a manager, as on a desktop) by hosted-editor-x11.sh; skipped without a display or xwininfo, and on a
+// display other tests share.
 
 #include "hosting/HostedPluginEditor.h"
 
@@ -100,6 +101,12 @@ struct NativeDocking : ::testing::Test
     {
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty() || ! xwininfoAvailable())
             GTEST_SKIP() << "needs an X display and xwininfo";
+
+        // Stacking and focus belong to the whole display: on one that other tests share, their windows and
+        // clicks take both. These run on a display of their own with a window manager
+        // (hosted_editor_windows_under_openbox).
+        if (juce::SystemStats::getEnvironmentVariable ("VELMORA_DOCKING_DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "runs on a display of its own (hosted_editor_windows_under_openbox)";
 
         getAppSettings().setInt ("pluginHostingMode", 0);
         getAppSettings().setBool ("synthOpensDetached", false);

@@ -19,7 +19,7 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1920x1080
         wmctrl -m >/dev/null 2>&1 && break
         sleep 0.1
     done
-    "$1" --gtest_filter="NativeDocking.*"
+    VELMORA_DOCKING_DISPLAY=1 "$1" --gtest_filter="NativeDocking.*"
     rc=$?
     kill "$wm" 2>/dev/null
     wait 2>/dev/null
