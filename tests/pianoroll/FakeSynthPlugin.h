@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/StubAudioProcessor.h"
 
 /** A synth with a cutoff, a hidden (not automatable) "Secret", a 3-step wave, a semitone range and grouped levels. */
-class FakeSynth : public juce::AudioProcessor
+class FakeSynth : public StubAudioProcessor
 {
 public:
     FakeSynth()
@@ -26,19 +26,5 @@ public:
     }
 
     const juce::String getName() const override { return "Fake"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestSupport.h"
+#include "support/StubAudioProcessor.h"
 
 #include <thread>
 
@@ -14,7 +15,7 @@ void setSlot (VelmoraAudioProcessor& p, int i, float v)
 }
 
 /** A plug-in stand-in with named parameters for the macro target search. */
-struct NamedParameters : juce::AudioProcessor
+struct NamedParameters : StubAudioProcessor
 {
     NamedParameters()
     {
@@ -24,21 +25,7 @@ struct NamedParameters : juce::AudioProcessor
     }
 
     const juce::String getName() const override { return "Named"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 } // namespace
 

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "processor/ProcessorSelfTest.h"
+#include "support/StubAudioProcessor.h"
 
 #include <unistd.h>
 
 namespace
 {
 /** A processor whose saved state is the given number of bytes more at each save (0: it reads back the same). */
-class StateStub final : public juce::AudioProcessor
+class StateStub final : public StubAudioProcessor
 {
 public:
     explicit StateStub (int growth)
@@ -15,28 +16,11 @@ public:
     {
     }
 
-    const juce::String getName() const override { return "stub"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-
     void getStateInformation (juce::MemoryBlock& block) override
     {
         block.setSize ((size_t) size);
         size += grows;
     }
-
-    void setStateInformation (const void*, int) override {}
 
 private:
     int grows, size = 16;

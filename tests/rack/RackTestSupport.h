@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/StubAudioProcessor.h"
 #include "rack/Rack.h"
 #include "rack/layers/RackPluginFactory.h"
 
@@ -13,21 +14,12 @@
 namespace racktest
 {
 /** What every stand-in processor of these tests answers alike: MIDI in, no editor, one program, a kept state. */
-class StandIn : public juce::AudioProcessor
+class StandIn : public StubAudioProcessor
 {
 public:
-    using juce::AudioProcessor::AudioProcessor;
+    using StubAudioProcessor::StubAudioProcessor;
 
-    void releaseResources() override {}
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& out) override { out = savedState; }
     void setStateInformation (const void* data, int size) override
     {
