@@ -1,5 +1,6 @@
 #include "editor/VelmoraAudioProcessorEditor.h"
 
+#include "editor/voicepanel/VoicePanelTabs.h"
 #include "editor/voicepanel/VoiceSettingsComponent.h"
 #include "processor/StandaloneAudioDevice.h"
 #include "processor/VelmoraAudioProcessor.h"
@@ -65,6 +66,15 @@ void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
     voicePanelState.voiceInputOn = on;
     updateVoiceButton();
 
+    // The tracker's note and route mutes follow the switch: set while it was off, they would keep the voice's
+    // notes from the instrument and the host (only its bends came through)
+    if (auto* panel = voicePanelState.voiceSettingsWindow != nullptr ? dynamic_cast<VoiceSettingsComponent*> (
+                          voicePanelState.voiceSettingsWindow->getContentComponent())
+                                                                     : nullptr)
+        panel->applyMonitorSwitches();
+    else
+        VoicePanelOutTab::applyMonitorRule (voicePanelState, processor.voiceTracker, false);
+
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
         // The standalone's own device input: a take being written keeps it as it is
@@ -97,12 +107,14 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
         voicePanelState.voiceEnabled = true;
         updateVoiceButton();
 
+        // Voice input goes on before the window opens, so the panel starts with the switch as it is
         if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         {
+            setVoiceInputActive (true);
+
             if (openWindow)
                 showVoiceSettingsDialog();
 
-            setVoiceInputActive (true);
             const auto& bus = processor.getVoiceBusReader();
 
             if ((! bus.isOpen() || bus.getSenderBlockCount() == 0) && showToast)
@@ -117,9 +129,12 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
 
             standaloneaudio::showAudioSettings();
         }
-        else if (openWindow)
+        else
         {
-            showVoiceSettingsDialog();
+            setVoiceInputActive (true);
+
+            if (openWindow)
+                showVoiceSettingsDialog();
         }
     }
     else

@@ -440,10 +440,13 @@ TEST_F (VoicePanel, ThePreviewSwitchesSwitchVoiceInputAndKeepTheEditorsFlags)
     processor.prepareToPlay (48000.0, 512);
     const auto panel = open();
     EXPECT_FALSE (panel->livePreviewToggle.getToggleState());
+    EXPECT_TRUE (tracker().muteNotes.load()) << "no notes while voice input is off";
 
     panel->livePreviewToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (editor->voicePanelState.voiceInputOn);
     EXPECT_EQ (recorder().getPitchTracker().getHop(), 128);
+    EXPECT_FALSE (tracker().muteNotes.load()) << "the preview plays the voice's notes, not only its bends";
+    EXPECT_FALSE (tracker().muteRoutes.load());
 
     panel->recordOnPlayToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (editor->voicePanelState.voiceRecordOn);
@@ -452,6 +455,7 @@ TEST_F (VoicePanel, ThePreviewSwitchesSwitchVoiceInputAndKeepTheEditorsFlags)
 
     panel->livePreviewToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
+    EXPECT_TRUE (tracker().muteNotes.load());
     processor.releaseResources();
 }
 

@@ -85,7 +85,7 @@ TEST_F (StandaloneVoice, ADeviceWithoutInputsHintsAndOpensTheAudioSettings)
     EXPECT_FALSE (recorder().isRunningOnDevice()) << "nothing to record from";
 }
 
-TEST_F (StandaloneVoice, WithAnInputTheSwitchOpensTheWindowAndLeavesVoiceInputAsItIs)
+TEST_F (StandaloneVoice, WithAnInputTheSwitchStartsLiveTrackingWithItsNotesAndOpensTheWindow)
 {
     open (2, 2);
 
@@ -93,8 +93,16 @@ TEST_F (StandaloneVoice, WithAnInputTheSwitchOpensTheWindowAndLeavesVoiceInputAs
     EXPECT_TRUE (toasts.isEmpty());
     EXPECT_NE (standaloneEditor->voicePanelState.voiceSettingsWindow, nullptr);
     EXPECT_TRUE (standaloneEditor->voicePanelState.voiceEnabled);
+    EXPECT_TRUE (standaloneEditor->voicePanelState.voiceInputOn) << "the mic button is lit";
+    EXPECT_TRUE (recorder().isRunningOnDevice());
+    EXPECT_FALSE (standalone->voiceTracker.muteNotes.load()) << "the tracker's notes reach the instrument";
+    EXPECT_FALSE (standalone->voiceTracker.muteRoutes.load());
+
     standaloneEditor->switchVoiceInput (false, false);
     EXPECT_EQ (standaloneEditor->voicePanelState.voiceSettingsWindow, nullptr);
+    EXPECT_FALSE (standaloneEditor->voicePanelState.voiceInputOn);
+    EXPECT_FALSE (recorder().isRunningOnDevice());
+    EXPECT_TRUE (standalone->voiceTracker.muteNotes.load());
 }
 
 TEST_F (StandaloneVoice, ThePanelRunsTheInputForItsMetersAndOffersTheRoundTrip)

@@ -31,14 +31,18 @@ double VoicePanelOutTab::timingStepBeats (int id) noexcept
     return 4.0 / d * m[(id - 2) % 3];
 }
 
-void VoicePanelOutTab::applyMonitorSwitches()
+void VoicePanelOutTab::applyMonitorRule (const VoicePanelState& state, VoiceTracker& t, bool listening)
 {
-    const auto& state = ctx.panelState();
-    auto& t = ctx.tracker();
-    const bool live = state.voiceInputOn && ! keyDetectListening;
+    const bool live = state.voiceInputOn && ! listening;
     t.muteNotes.store (! (state.monNotes && live));
     t.muteRoutes.store (! (state.monExpr && live));
     t.muteTriggerNotes.store (! (state.monTrigs && (state.voiceInputOn || state.voiceRecordOn)));
+}
+
+void VoicePanelOutTab::applyMonitorSwitches()
+{
+    const auto& state = ctx.panelState();
+    applyMonitorRule (state, ctx.tracker(), keyDetectListening);
 
     monitorToggles[0].setToggleState (state.monNotes, juce::dontSendNotification);
     monitorToggles[1].setToggleState (state.monExpr, juce::dontSendNotification);

@@ -149,6 +149,11 @@ public:
     /** The tracker's live mutes from the monitor switches, voice input, key listening and record-on-play. */
     void applyMonitorSwitches();
 
+    /** The rule of applyMonitorSwitches, for the editor while no panel is open: notes and routes play only while
+        voice input is on and the key detector does not listen.
+    */
+    static void applyMonitorRule (const VoicePanelState& state, VoiceTracker& tracker, bool keyDetectListening);
+
     /** While the key detector listens, the voice plays no notes or routes. */
     void setKeyDetectListening (bool listening);
 
