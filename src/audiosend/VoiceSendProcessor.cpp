@@ -34,9 +34,24 @@ VoiceSendProcessor::VoiceSendProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        busWatch.startTimer (250);
 }
 
-VoiceSendProcessor::~VoiceSendProcessor() { voiceBus.close(); }
+VoiceSendProcessor::~VoiceSendProcessor()
+{
+    busWatch.stopTimer();
+    voiceBus.close();
+}
+
+void VoiceSendProcessor::watchBus()
+{
+    // A host preparing the plug-in on another thread holds the lock for a moment: the next tick checks
+    const std::unique_lock<std::mutex> lock (busOpenLock, std::try_to_lock);
+
+    if (lock.owns_lock())
+        voiceBus.watchSize();
+}
 
 void VoiceSendProcessor::setGainDb (float newGainDb) noexcept
 {

@@ -69,7 +69,21 @@ private:
     juce::AudioBuffer<float> monoBuffer;
     VoiceBus voiceBus;
 
+    /** A few times a second on the message thread: the bus's block still has its size (VoiceBus::watchSize). */
+    struct BusWatch : juce::Timer
+    {
+        explicit BusWatch (VoiceSendProcessor& p)
+            : owner (p)
+        {
+        }
+        void timerCallback() override { owner.watchBus(); }
+        VoiceSendProcessor& owner;
+    };
+
+    BusWatch busWatch { *this };
+
     void reopenBus();
+    void watchBus();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSendProcessor)
 };

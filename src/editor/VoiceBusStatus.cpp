@@ -26,6 +26,8 @@ VoiceBusStatus::SenderInfo VoiceBusStatus::getVoiceBusSenderInfo() const noexcep
 
 std::int64_t VoiceBusStatus::getVoiceBusSenderBlockCount() const noexcept { return getVoiceBusSenderInfo().blockCount; }
 
+juce::String VoiceBusStatus::getVoiceBusProblem() const { return processor.getVoiceBusProblem(); }
+
 int VoiceBusStatus::getVoiceBusConflictCount() const noexcept
 {
     return processor.getVoiceBusReader().getConflictCount();

@@ -27,6 +27,11 @@ public:
     SenderInfo getVoiceBusSenderInfo() const noexcept;
     std::int64_t getVoiceBusSenderBlockCount() const noexcept;
 
+    /** Why the bus is not attached ("Voice bus A is held by another user", a block cut short), or what it uses
+        instead of its name; empty while all is well.
+    */
+    juce::String getVoiceBusProblem() const;
+
     /** How many reads found another receiver on the bus (another instance reads the same bus). */
     int getVoiceBusConflictCount() const noexcept;
 

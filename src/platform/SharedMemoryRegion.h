@@ -32,6 +32,12 @@ public:
     /** Maps the region. Returns false with a short message in lastError on failure. */
     bool open (const juce::String& name, size_t numBytes, Mode mode);
 
+    /** Maps a regular file inside a folder of this user alone (a tmpfs such as $XDG_RUNTIME_DIR) under the rules
+        of Mode::createOrOpenPrivate: made with mode 0600 when missing, else opened only when it is ours, grants
+        nobody else any access and has exactly the asked size. Symbolic links are refused.
+    */
+    bool openPrivateFile (const juce::File& file, size_t numBytes);
+
     /** Unmaps the region; the region itself stays for other processes. */
     void close();
 
@@ -39,6 +45,17 @@ public:
 
     /** True when the last successful open made the region rather than finding it. */
     bool wasCreated() const noexcept { return created; }
+
+    /** True when the last open failed because the region exists but belongs to another user or is open to
+        other users (a private open only).
+    */
+    bool wasHeldByAnotherUser() const noexcept { return heldByAnotherUser; }
+
+    /** The region's size as the system has it now (fstat on the handle a private open keeps), -1 without a
+        handle. Another process of this user may have cut the region short since it was mapped: what lies past
+        the new size must not be touched. A system call: never on an audio thread.
+    */
+    std::int64_t getCurrentSize() const noexcept;
     void* getData() const noexcept { return data; }
     size_t getSize() const noexcept { return size; }
     const juce::String& getName() const noexcept { return regionName; }
@@ -53,9 +70,12 @@ public:
 private:
     void* data = nullptr;
     size_t size = 0;
-    bool created = false;
+    int handle = -1;
+    bool created = false, heldByAnotherUser = false;
     juce::String regionName, lastError;
 
-    int openPrivate (const juce::String& name, size_t numBytes);
+    template <typename OpenFn, typename RemoveFn>
+    int openPrivateWith (OpenFn&& openFn, RemoveFn&& removeFn, size_t numBytes);
+    bool mapPrivate (int fd, size_t numBytes, const juce::String& name);
 };
 } // namespace platform

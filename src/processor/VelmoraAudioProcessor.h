@@ -644,6 +644,10 @@ public:
     VoiceControlNote voiceControlNote;
     /** Message thread: takes over a bus of another version left idle for 2000 ms; true while it persists. */
     bool reclaimVoiceBusIfAbandoned (double nowMs);
+    /** Message thread: the voice bus checked for a block cut short (VoiceBus::watchSize). */
+    void watchVoiceBus();
+    /** Message thread: why the voice bus is not attached, or what it uses instead of its name; empty when fine. */
+    juce::String getVoiceBusProblem();
     const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */

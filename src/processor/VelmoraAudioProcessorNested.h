@@ -78,6 +78,9 @@ public:
         // A notes link writes this instance's edits back into the instance it mirrors.
         processor.instanceLinks->pushWhenChanged();
 
+        // The voice bus's block still has its size; one cut short by another process is detached
+        processor.watchVoiceBus();
+
         const auto& request = processor.triggerSwitch;
 
         if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())

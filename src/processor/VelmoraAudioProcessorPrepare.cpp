@@ -260,6 +260,21 @@ bool VelmoraAudioProcessor::reclaimVoiceBusIfAbandoned (double nowMs)
     return voiceBusReader.reclaimIfAbandoned (nowMs);
 }
 
+void VelmoraAudioProcessor::watchVoiceBus()
+{
+    // A host thread preparing the plug-in holds the lock for a moment: the next tick checks
+    const std::unique_lock<std::mutex> lock (voiceBusOpenLock, std::try_to_lock);
+
+    if (lock.owns_lock())
+        voiceBusReader.watchSize();
+}
+
+juce::String VelmoraAudioProcessor::getVoiceBusProblem()
+{
+    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+    return voiceBusReader.getLastError();
+}
+
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeVoiceRoutes()
 {
     const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);

@@ -28,7 +28,8 @@ enum class VoiceSource
 /** Decides once per block whether the sidechain input or the voice bus carries the voice, and hands that
     audio to the recorder. The sidechain wins whenever it carries any signal; the bus is read only while its
     sender is alive and the sidechain has been silent for about a second. The reader never lets more than
-    max (8 blocks, 4096 samples) build up: the excess is dropped rather than played late.
+    max (8 blocks, 4096 samples) build up: the excess is dropped in whole blocks, in one step, rather than played
+    late, and a block never copies more than its own length out of the bus.
 
     prepare belongs to the message thread (inside prepareToPlay); feed runs on the audio thread and never
     allocates or locks.
@@ -133,15 +134,17 @@ public:
         auto* scratch = voiceScratch.getWritePointer (0);
         const int keep = std::max (n * 8, 4096);
 
-        for (int waiting = bus.getNumAvailable(); waiting > keep; waiting = bus.getNumAvailable())
+        // A backlog over the limit goes in whole blocks, in one step: a sender that keeps running ahead never
+        // makes this block read more than its own length
+        if (const int waiting = bus.getNumAvailable(); waiting > keep)
         {
-            const int dropped = bus.read (scratch, std::min (waiting - 2 * n, n));
+            const int excessBlocks = (waiting - keep + n - 1) / n;
 
-            if (dropped < 1)
-                break;
-
-            voiceBusDropped.fetch_add (dropped, std::memory_order_relaxed);
-            voiceBusDroppedTotal.fetch_add (dropped, std::memory_order_relaxed);
+            if (const int dropped = bus.skip (excessBlocks * n); dropped > 0)
+            {
+                voiceBusDropped.fetch_add (dropped, std::memory_order_relaxed);
+                voiceBusDroppedTotal.fetch_add (dropped, std::memory_order_relaxed);
+            }
         }
 
         const int got = bus.read (scratch, std::min (bus.getNumAvailable(), n));

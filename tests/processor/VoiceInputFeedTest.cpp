@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -176,3 +179,51 @@ TEST_F (VoiceInputFeedTest, TheProcessorsReaderFollowsTheChosenBusAndTheSavedOne
         platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
 }
 } // namespace
+
+TEST_F (VoiceInputFeedTest, ASenderThatKeepsTheWritePositionAheadNeverMakesABlockReadMoreThanItsLength)
+{
+    block (0.0f);
+    ASSERT_EQ (feed.getVoiceSource(), VoiceSource::voiceBus);
+
+    // Another process of the user, racing: it keeps the write position a ring and more ahead of the reader
+    platform::SharedMemoryRegion raw;
+    ASSERT_TRUE (
+        raw.open (VoiceBus::blockName (0), VoiceBus::blockBytes, platform::SharedMemoryRegion::Mode::openExisting));
+    auto* header = static_cast<VoiceBusHeader*> (raw.getData());
+    const pid_t racer = fork();
+
+    if (racer == 0)
+    {
+        for (std::uint32_t k = 0;; ++k)
+        {
+            const auto r = __atomic_load_n (&header->readPos, __ATOMIC_ACQUIRE);
+            __atomic_store_n (&header->writePos, r + 40000u + (k & 1023u), __ATOMIC_RELEASE);
+            __atomic_fetch_add (&header->senderBlockCount, (std::int64_t) 1, __ATOMIC_ACQ_REL);
+        }
+    }
+
+    ASSERT_GT (racer, 0);
+    const auto started = juce::Time::getMillisecondCounter();
+
+    while (reader.getNumAvailable() < VoiceBus::ringSize && juce::Time::getMillisecondCounter() - started < 10000)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    int largest = 0;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto before = reader.getSamplesCopied();
+        block (0.0f, 0);
+        largest = std::max (largest, (int) (reader.getSamplesCopied() - before));
+        EXPECT_LE (recorder.lastSamples, n);
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    kill (racer, SIGKILL);
+    int status = 0;
+    waitpid (racer, &status, 0);
+
+    EXPECT_LE (largest, n) << "each block copies at most its own length out of the bus";
+    EXPECT_GT (largest, 0) << "and it still reads the voice";
+    EXPECT_GT (feed.getDroppedTotal(), 0) << "what runs ahead is dropped";
+}

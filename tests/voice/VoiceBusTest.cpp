@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -215,6 +216,11 @@ TEST_F (VoiceBusTest, ABlockThatIsNotPrivatelyOursOrHasTheWrongSizeIsRefusedAndN
         const char* message;
     };
 
+    // Without a private runtime folder a block held by another user has nowhere else to go
+    const auto* runtime = std::getenv ("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime != nullptr ? runtime : "";
+    unsetenv ("XDG_RUNTIME_DIR");
+
     const bool root = geteuid() == 0;
     const Case cases[] = {
         { "wrong size", 1, 4096, 0600, false, "the region has the wrong size" },
@@ -249,6 +255,9 @@ TEST_F (VoiceBusTest, ABlockThatIsNotPrivatelyOursOrHasTheWrongSizeIsRefusedAndN
         EXPECT_TRUE (bus.getLastError().contains (c.message)) << bus.getLastError();
         EXPECT_TRUE (bus.getLastError().startsWith ("Voice bus " + VoiceBus::busLetter (c.bus))) << bus.getLastError();
     }
+
+    if (runtime != nullptr)
+        setenv ("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
 }
 
 TEST_F (VoiceBusTest, ABlockWeMakeGrantsNobodyElseAccessWhateverTheUmask)

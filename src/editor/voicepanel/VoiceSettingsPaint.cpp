@@ -173,7 +173,10 @@ void VoiceSettingsComponent::paintBusStatus (juce::Graphics& g)
 
     const bool lit = busSenderAlive;
     const auto letter = VoiceBus::busLetter (context.voiceBus().getVoiceBusIndex());
+    const auto problem = lit ? juce::String() : context.voiceBus().getVoiceBusProblem();
     const juce::String text = lit ? juce::String ("Receiving from Velmora Audio Send")
+                              : problem.isNotEmpty()
+                                  ? problem
                                   : "Add Velmora Audio Send to your mic's track and set it to bus " + letter;
 
     g.setColour (juce::Colour (lit ? green : amber));
