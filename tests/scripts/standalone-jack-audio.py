@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Helpers of the Standalone's JACK playback test.
-Usage: standalone-jack-audio.py device SETTINGS_FILE   sets the Standalone's audio device to JACK, out to "system"
+Usage: standalone-jack-audio.py device SETTINGS_FILE [inputs]
+                                                       sets the Standalone's audio device to JACK, out to "system"
+                                                       (with "inputs", also in from "system", two channels)
        standalone-jack-audio.py silent WAV             true when the recording's peak is below -60 dBFS
        standalone-jack-audio.py pitch WAV HZ           true when the recording sounds and its strongest spectral
                                                        peak lies within 3 % of HZ or of one of its first harmonics"""
@@ -12,14 +14,16 @@ import wave
 import xml.etree.ElementTree as ET
 
 
-def set_device(path):
+def set_device(path, with_inputs=False):
     settings = ET.parse(path)
     root = settings.getroot()
     for old in [v for v in root.iter("VALUE") if v.get("name") == "audioSetup"]:
         root.remove(old)
     value = ET.SubElement(root, "VALUE", name="audioSetup")
+    inputs = {"audioInputDeviceName": "system", "audioDeviceInChans": "11"} if with_inputs else {
+        "audioInputDeviceName": ""}
     ET.SubElement(value, "DEVICESETUP", deviceType="JACK", audioOutputDeviceName="system",
-                  audioInputDeviceName="", audioDeviceRate="48000", audioDeviceBufferSize="256")
+                  audioDeviceRate="48000", audioDeviceBufferSize="256", **inputs)
     settings.write(path, encoding="UTF-8", xml_declaration=True)
 
 
@@ -82,7 +86,7 @@ def pitch(path, wanted):
 def main():
     command = sys.argv[1]
     if command == "device":
-        set_device(sys.argv[2])
+        set_device(sys.argv[2], len(sys.argv) > 3 and sys.argv[3] == "inputs")
         return 0
     if command == "silent":
         return 0 if silent(sys.argv[2]) else 1

@@ -12,7 +12,11 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py amber Y X0                        prints the x of each amber pixel (red and green
                                                                         well above blue, red above green) on row Y
                                                                         right of X0: the roll's playhead
-       ... | standalone-picture.py region X Y W H                    prints a digest of a rectangle's pixels"""
+       ... | standalone-picture.py region X Y W H                    prints a digest of a rectangle's pixels
+       ... | standalone-picture.py glyphs Y0 Y1 X0 X1                 prints "left-right" for each run of columns
+                                                                        from X0 to X1 with a light grey pixel in
+                                                                        rows Y0 to Y1 (gaps of 3 pixels join a
+                                                                        run): the header's glyphs"""
 import hashlib
 import struct
 import sys
@@ -77,6 +81,18 @@ elif command == "clips":
             runs.append([x, x])
     print(" ".join("%d-%d:%02x%02x%02x" % ((left, right) + rgb((left + right) // 2, y))
                    for left, right in runs if right - left >= 8))
+elif command == "glyphs":
+    y0, y1, x0, x1 = numbers
+    runs = []
+    for x in range(max(x0, 0), min(x1, width - 1) + 1):
+        if not any(min(rgb(x, y)) >= 140 and max(rgb(x, y)) - min(rgb(x, y)) <= 40
+                   for y in range(max(y0, 0), min(y1, height - 1) + 1)):
+            continue
+        if runs and x - runs[-1][1] <= 4:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    print(" ".join("%d-%d" % (left, right) for left, right in runs))
 elif command == "region":
     x, y, w, h = numbers
     digest = hashlib.md5()

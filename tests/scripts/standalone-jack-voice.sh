@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Standalone on a private dummy JACK server under a virtual X server, its audio device JACK with inputs: a
+# sox-made sine glide (220 Hz up to E4, 329.63 Hz, then held) is played into its inputs by a JACK client, and the
+# mic button in its header is clicked as a user clicks it. Before the voice sings, jack_capture records silence;
+# while it holds E4 the Standalone's output sounds E4 (the tracker's note, auto-tuned, on the built-in
+# instrument); after the voice ends the output is silent again (the note was released).
+# Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
+# Usage: standalone-jack-voice.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_capture jack_lsp \
+    jack_disconnect sox
+
+export JACK_DEFAULT_SERVER="velmora-voice-$$"
+jackd_pid=
+stop_jackd() {
+    [ -n "$jackd_pid" ] && { kill "$jackd_pid" 2>/dev/null; sleep 0.3; kill -9 "$jackd_pid" 2>/dev/null; }
+    rm -rf "$home"
+}
+trap stop_jackd EXIT INT TERM
+
+server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 50); do server_answers && break; kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
+if ! server_answers; then
+    echo "SKIP: jackd does not start here"
+    cat "$home/jackd.log"
+    exit 77
+fi
+
+# The sung line: a glide from A3 up to E4 in 0.6 s, E4 held for 2.4 s, then 2 s of silence
+sox -n -r 48000 -c 1 -b 16 "$home/glide-up.wav" synth 0.6 sine 220:329.63 vol 0.5 \
+    && sox -n -r 48000 -c 1 -b 16 "$home/held.wav" synth 2.4 sine 329.63 vol 0.5 pad 0 2 \
+    && sox "$home/glide-up.wav" "$home/held.wav" "$home/sung.wav" \
+    || { echo "FAIL: sox could not make the glide"; exit 1; }
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+capture_pid=
+player_pid=
+stop_all() {
+    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+    cleanup
+}
+trap stop_all EXIT
+
+first_launch
+python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
+    || { echo "FAIL: the JACK device could not be written into $settings"; exit 1; }
+
+"$binary" >"$home/voice.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
+ports=
+inputs=
+for _ in $(seq 100); do
+    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
+    inputs=$(jack_lsp 2>/dev/null | grep "^$title:in" | tr "\n" " ")
+    [ -n "$ports" ] && [ -n "$inputs" ] && break
+    sleep 0.1
+done
+[ -n "$ports" ] || { echo "FAIL: the Standalone opened no JACK output ports"; jack_lsp; exit 1; }
+[ -n "$inputs" ] || { echo "FAIL: the Standalone opened no JACK input ports"; jack_lsp; exit 1; }
+echo "the Standalone listens on $inputs and plays into $ports"
+
+# Only the sung line reaches the inputs
+for port in $inputs; do
+    for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
+        jack_disconnect "$source" "$port" 2>/dev/null
+    done
+done
+
+# Records the output ports for s seconds into file f
+record() {
+    local args=() port
+    for port in $ports; do args+=(--port "$port"); done
+    args+=(--channels "$(wc -w <<<"$ports")")
+    for _ in 1 2 3; do
+        timeout 20 jack_capture --daemon --no-stdin -f wav -b 16 -d "$1" "${args[@]}" "$2" >"$2.log" 2>&1 &
+        capture_pid=$!
+        wait "$capture_pid"; capture_pid=
+        [ -s "$2" ] && return
+        grep -q "Cannot open jack_capture client" "$2.log" || break
+        sleep 0.5
+    done
+    echo "FAIL: jack_capture wrote nothing"; cat "$2.log"; exit 1
+}
+
+# The mic is the third glyph of the transport group, the first glyphs right of the header'"'"'s first quarter
+geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+width=${geometry%x*}
+sleep 1
+glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4)) "$width")
+mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
+[ -n "$mic" ] || { echo "FAIL: no mic button in the header (glyphs: $glyphs)"; exit 1; }
+mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
+echo "the mic button is at x $mic_x (header glyphs: $glyphs)"
+
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click 1 sleep 0.3
+settings_window=
+for _ in $(seq 50); do
+    settings_window=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
+    [ -n "$settings_window" ] && break
+    sleep 0.1
+done
+[ -n "$settings_window" ] || { echo "FAIL: the mic button opened no voice settings window"; exit 1; }
+sleep 1
+
+record 1 "$home/before.wav"
+python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" \
+    || { echo "FAIL: the Standalone sounds before the voice sings"; exit 1; }
+
+python3 "$scripts/jack-wav-player.py" voice-line "$home/sung.wav" $inputs >"$home/player.log" 2>&1 &
+player_pid=$!
+sleep 1.2
+record 1 "$home/singing.wav"
+python3 "$scripts/standalone-jack-audio.py" pitch "$home/singing.wav" 329.63 \
+    || { echo "FAIL: while the voice holds E4 the Standalone does not play it"; cat "$home/player.log"; exit 1; }
+
+sleep 2.2
+record 1 "$home/after.wav"
+python3 "$scripts/standalone-jack-audio.py" silent "$home/after.wav" \
+    || { echo "FAIL: the voice'"'"'s note still sounds after the voice ended"; exit 1; }
+
+kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
+quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
+echo "the mic button turned the sung line into the instrument'"'"'s E4 and its end into silence"
+' _ "$binary" "$title" "$home" "$scripts"
