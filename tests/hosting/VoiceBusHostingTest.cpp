@@ -2,6 +2,7 @@
 // and plays a sox-made tone through it; this process reads the bus as the main plug-in does, and its live
 // tracker turns what arrives into notes and bends.
 
+#include "EditorWindowDriver.h"
 #include "HostedPluginFixture.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "processor/VoiceLiveInput.h"
@@ -70,6 +71,66 @@ double aubioHighestPitch (const juce::String& table, double from, double to)
     }
 
     return highest;
+}
+
+/** The middle x of the third glyph of the editor's transport group (play, then the mic), read from the plug-in
+    window's picture (xwd): runs of light grey columns in the header band, right of its first quarter. -1 for none.
+*/
+int micButtonX (const juce::String& pluginWindow, const juce::File& folder)
+{
+    const auto dump = folder.getChildFile ("editor.xwd");
+
+    if (! editorwindow::runKeepingTheLoop ({ "xwd", "-silent", "-id", pluginWindow, "-out", dump.getFullPathName() }))
+        return -1;
+
+    juce::MemoryBlock data;
+
+    if (! dump.loadFileAsData (data) || data.getSize() < 100)
+        return -1;
+
+    const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
+    const auto field = [bytes] (int i) {
+        return (std::uint32_t) (bytes[4 * i] << 24 | bytes[4 * i + 1] << 16 | bytes[4 * i + 2] << 8 | bytes[4 * i + 3]);
+    };
+    const auto headerSize = field (0), width = field (4), height = field (5), byteOrder = field (7);
+    const auto bitsPerPixel = field (11), bytesPerLine = field (12), colours = field (19);
+
+    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || height < 41)
+        return -1;
+
+    const auto step = bitsPerPixel / 8;
+    const size_t start = headerSize + 12 * colours;
+    const auto light = [&] (std::uint32_t x, std::uint32_t y)
+    {
+        const size_t at = start + (size_t) y * bytesPerLine + (size_t) x * step;
+
+        if (at + step > data.getSize())
+            return false;
+
+        const auto* p = bytes + at;
+        const int a = byteOrder == 0 ? p[0] : p[step - 1], b = p[1], c = byteOrder == 0 ? p[2] : p[step - 2];
+        return std::min ({ a, b, c }) >= 140 && std::max ({ a, b, c }) - std::min ({ a, b, c }) <= 40;
+    };
+
+    std::vector<std::pair<int, int>> runs;
+
+    for (auto x = width / 4; x < width; ++x)
+    {
+        bool any = false;
+
+        for (std::uint32_t y = 20; y <= 40 && ! any; ++y)
+            any = light (x, y);
+
+        if (! any)
+            continue;
+
+        if (! runs.empty() && (int) x - runs.back().second <= 4)
+            runs.back().second = (int) x;
+        else
+            runs.emplace_back ((int) x, (int) x);
+    }
+
+    return runs.size() >= 3 ? (runs[2].first + runs[2].second) / 2 : -1;
 }
 } // namespace
 
@@ -289,4 +350,110 @@ TEST (VoiceBusHosting, TheTrackerPlaysTheAudioSendsToneAsNote69AGlideAsOneRising
         falls += g.bends[i] < g.bends[i - 1] - 0.05 ? 1 : 0;
 
     EXPECT_LE (falls, 2) << "the bends rise with the voice";
+}
+
+using VoiceBusEditorHosting = editorwindow::DisplayInputTest;
+
+TEST_F (VoiceBusEditorHosting, TheMicButtonOfTheBuiltVelmoraPlaysTheGlideTheBuiltAudioSendSendsFromAnotherProcess)
+{
+    // 0.5 s of silence, a glide from A3 up to E4 in 0.6 s, E4 held for 2 s, then 0.5 s of silence
+    TemporaryFolder folder;
+    const auto up = folder.folder.getChildFile ("up.wav"), held = folder.folder.getChildFile ("held.wav");
+    const auto sung = folder.folder.getChildFile ("sung.wav");
+    juce::String output;
+    ASSERT_TRUE (runTool ({ "sox", "-n", "-r", "48000", "-c", "2", "-b", "24", up.getFullPathName(), "synth", "0.6",
+                            "sine", "220:329.63", "vol", "0.5", "pad", "0.5", "0" },
+                          output))
+        << output;
+    ASSERT_TRUE (runTool ({ "sox", "-n", "-r", "48000", "-c", "2", "-b", "24", held.getFullPathName(), "synth", "2",
+                            "sine", "329.63", "vol", "0.5", "pad", "0", "0.5" },
+                          output))
+        << output;
+    ASSERT_TRUE (runTool ({ "sox", up.getFullPathName(), held.getFullPathName(), sung.getFullPathName() }, output))
+        << output;
+
+    juce::String error;
+    auto velmora = loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, 512, error);
+    ASSERT_NE (velmora, nullptr) << error;
+    velmora->prepareToPlay (48000.0, 512);
+
+    auto shown = editorwindow::showEditor (*velmora);
+    ASSERT_NE (shown.editor, nullptr) << "the editor did not show";
+    ASSERT_TRUE (shown.pluginWindow.isNotEmpty());
+    editorwindow::raiseToTheTop (*shown.editor);
+
+    const int micX = micButtonX (shown.pluginWindow, folder.folder);
+    ASSERT_GT (micX, 0) << "no mic button in the editor's header";
+    ASSERT_TRUE (editorwindow::xdotool (
+        { "mousemove", "--window", shown.pluginWindow, juce::String (micX), "30", "sleep", "0.3", "click", "1" }));
+    editorwindow::pump (500);
+
+    juce::ChildProcess child;
+    ASSERT_TRUE (startSendChild (child, sung));
+
+    juce::AudioBuffer<float> audio (juce::jmax (2, velmora->getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    std::vector<juce::MidiMessage> voice;
+    float peakWhileSounding = 0.0f;
+    int sounding = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    int blocksAfterChild = 0;
+
+    while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
+    {
+        if (! child.isRunning())
+            ++blocksAfterChild;
+
+        audio.clear();
+        midi.clear();
+        velmora->processBlock (audio, midi);
+
+        for (const auto meta : midi)
+        {
+            const auto m = meta.getMessage();
+
+            if (m.getChannel() != VoiceTracker::midiChannel)
+                continue;
+
+            voice.push_back (m);
+
+            if (m.isNoteOn())
+                ++sounding;
+            else if (m.isNoteOff() && sounding > 0)
+                --sounding;
+        }
+
+        if (sounding > 0)
+            peakWhileSounding = std::max (peakWhileSounding, audio.getMagnitude (0, 512));
+
+        editorwindow::pump (2);
+    }
+
+    output = child.readAllProcessOutput();
+    ASSERT_TRUE (output.contains ("sent")) << output;
+    shown.editor.reset();
+    velmora->releaseResources();
+
+    // The glide is one rising note: it starts near A3 and its bends (the default range, 48 semitones) carry it
+    // to the held E4
+    std::vector<int> notes;
+    int bends = 0;
+    double highest = -1.0;
+
+    for (const auto& m : voice)
+    {
+        if (m.isNoteOn())
+            notes.push_back (m.getNoteNumber());
+        else if (m.isPitchWheel() && ! notes.empty())
+        {
+            ++bends;
+            highest = std::max (highest, notes.back() + (m.getPitchWheelValue() - 8192) / 8192.0 * 48.0);
+        }
+    }
+
+    ASSERT_FALSE (notes.empty()) << "no note-on came, only " << bends << " bends";
+    EXPECT_NEAR (notes.front(), 57, 1) << ::testing::PrintToString (notes);
+    EXPECT_NEAR (highest, 64.0, 0.5) << "the held E4";
+    EXPECT_EQ (sounding, 0) << "the voice's end releases its note";
+    EXPECT_GT (peakWhileSounding, 0.01f) << "the instrument sounds the voice's notes";
 }
