@@ -273,8 +273,9 @@ bool VoiceBus::watchSize()
     }
 
     if (faulted.exchange (false, std::memory_order_relaxed))
-        lastError = "Voice bus " + letter + " faulted: another process cut its block short; it is detached until "
-                    + "it is opened again";
+        lastError = "Voice bus " + letter
+                    + " was cut short by another process (a read or write faulted): it is detached until it is "
+                      "opened again";
 
     return false;
 }
