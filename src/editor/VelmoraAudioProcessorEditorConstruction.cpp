@@ -130,6 +130,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         return v;
     };
     pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
+
+    // The status line sits in the free part of the collapsed expression panel's header row
+    pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row) { setStatusAnchor (row); };
+    setStatusAnchor (pianoRoll.getExpressionPanel().getCollapsedRowBounds());
     bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
@@ -199,6 +203,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     clearHeaderActions();
     designHostPanel.onClose = nullptr;
     pianoRoll.setHost (nullptr);
+    pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;
     headerScope.setAnimating (false);
     fxMixerPanel.releaseMappingControls();

@@ -2,6 +2,7 @@
 #include "app/ThemeManager.h"
 #include "editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "platform/SafeXml.h"
+#include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -419,6 +420,37 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
     editor->setStatusAnchor ({});
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");
+    EXPECT_FALSE (editor->isStatusLineShown());
+}
+
+TEST_F (EditorTimer, ARefusalIsPaintedInTheCollapsedExpressionRowWithoutAnyAnchorSetByHand)
+{
+    auto& roll = editor->getPianoRoll();
+    ASSERT_FALSE (roll.isExpressionPanelOpen());
+
+    // Painting lays the roll out; its collapsed expression row becomes the status line's place
+    testsupport::paintComponent (*editor);
+    const auto row = roll.getExpressionPanel().getCollapsedRowBounds();
+    ASSERT_FALSE (row.isEmpty());
+    ticks (1);
+    const auto before = testsupport::paintComponent (*editor);
+
+    roll.showStatusMessage ("Past the end of the keyboard - no notes out here", 60000);
+    ticks (1);
+    EXPECT_TRUE (editor->isStatusLineShown());
+    const auto after = testsupport::paintComponent (*editor);
+
+    // The text is drawn over the row, and nowhere else changed
+    const auto changed = testsupport::changedArea (before, after);
+    ASSERT_FALSE (changed.isEmpty());
+    const auto rowInEditor = row + roll.getPosition();
+    EXPECT_TRUE (changed.intersects (rowInEditor)) << changed.toString() << " vs " << rowInEditor.toString();
+    EXPECT_GT (testsupport::differingPixels (before, after), 200);
+
+    // Opening the expression panel takes the row away, and the line with it
+    roll.setExpressionPanelOpen (true);
+    testsupport::paintComponent (*editor);
+    ticks (1);
     EXPECT_FALSE (editor->isStatusLineShown());
 }
 
