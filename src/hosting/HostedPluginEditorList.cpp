@@ -137,7 +137,8 @@ void HostedPluginEditor::askDeepScan()
 
     auto dialog = std::make_unique<ConfirmDialog> (
         "Deep Scan?",
-        "Searches every VST3 directory for installed plugins. On a large collection this can take a few minutes.",
+        "Searches every VST3 directory and the LV2 folders for installed plugins. On a large collection this can take "
+        "a few minutes.",
         "Scan", false, "Cancel");
     juce::WeakReference<HostedPluginEditor> self (this);
 

@@ -41,9 +41,14 @@ juce::String entryLine (const PluginListEntry& entry, bool base64)
 {
     const auto field = [base64] (const juce::String& text) { return base64 ? toBase64Field (text) : text; };
 
-    return juce::String (entry.tier) + "|" + field (entry.name) + "|" + field (entry.path.getFullPathName()) + "|"
-           + field (entry.notes) + "|" + pluginFormatToken (entry.format) + "|" + field (entry.identifier) + "|"
-           + juce::String (entry.kind) + "\r\n";
+    auto line = juce::String (entry.tier) + "|" + field (entry.name) + "|" + field (entry.path.getFullPathName()) + "|"
+                + field (entry.notes) + "|" + pluginFormatToken (entry.format);
+
+    // Identifier and kind only when known, so that a file plug-in's line stays as older readers wrote it.
+    if (entry.identifier.isNotEmpty() || entry.kind != PluginListEntry::unknownKind)
+        line << "|" << field (entry.identifier) << "|" << juce::String (entry.kind);
+
+    return line + "\r\n";
 }
 
 /** The identifier and kind fields after the format (absent in older files: none and unknown). */
@@ -197,6 +202,9 @@ void mergeEntriesByName (juce::Array<PluginListEntry>& list, const PluginFormatP
             const auto better = pluginFormatRank (entry.format) < pluginFormatRank (earlier.format)
                                 || (entry.format == earlier.format && entry.tier < earlier.tier);
 
+            // What one copy's files say of the plug-in holds for all of them.
+            const auto kind = earlier.kind != PluginListEntry::unknownKind ? earlier.kind : entry.kind;
+
             if (better)
             {
                 earlier.name = entry.name;
@@ -205,9 +213,9 @@ void mergeEntriesByName (juce::Array<PluginListEntry>& list, const PluginFormatP
                 earlier.tier = entry.tier;
                 earlier.notes = entry.notes;
                 earlier.format = entry.format;
-                earlier.kind = entry.kind;
             }
 
+            earlier.kind = kind;
             continue;
         }
 

@@ -89,6 +89,10 @@ Form formOf (const juce::String& text)
 
 bool formatTakes (const juce::String& formatName, Form form)
 {
+    // A format of another name (none in this host's manager) is not held to one form.
+    if (formatName != "VST3" && formatName != "LV2" && formatName != "Velmora")
+        return true;
+
     switch (form)
     {
         case Form::file:
@@ -121,6 +125,9 @@ Verdict check (const juce::String& reference, const juce::String& formatName, co
 {
     const auto form = formOf (reference);
     const auto anyFormat = formatName.isEmpty();
+
+    if (! anyFormat && formatName != "VST3" && formatName != "LV2" && formatName != "Velmora")
+        return refused (form, "no format here loads " + formatName + " plug-ins");
 
     switch (form)
     {

@@ -45,7 +45,8 @@ struct Sources
 Form formOf (const juce::String& fileOrIdentifier);
 
 /** True when a format of this name loads plug-ins named in this form: VST3 files, LV2 URIs, the built-in
-    format's identifiers. A loader asks only these formats, so no format reads a reference in another's form.
+    format's identifiers ("Velmora"); a format of any other name is not held to a form. A loader asks only the
+    formats that take the form, so no format reads a reference in another's form.
 */
 bool formatTakes (const juce::String& formatName, Form form);
 
