@@ -23,8 +23,8 @@ bool ask (const Hook& hook, Args... args)
 /** True when the catalogue lists a plug-in at this file (or folder, for a bundle), or of this LV2 URI. */
 bool isCataloguedFile (VelmoraAudioProcessor& processor, const juce::String& path)
 {
-    return processor.getPluginCatalog().listsPath (juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName()
-                                                                                     : path);
+    return processor.getPluginCatalog().listsPath (
+        juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path);
 }
 } // namespace
 

@@ -19,8 +19,7 @@ bool looksLikeUri (const juce::String& text)
         return false;
 
     for (int i = 1; i < colon; ++i)
-        if (! juce::CharacterFunctions::isLetterOrDigit (text[i]) && text[i] != '+' && text[i] != '-'
-            && text[i] != '.')
+        if (! juce::CharacterFunctions::isLetterOrDigit (text[i]) && text[i] != '+' && text[i] != '-' && text[i] != '.')
             return false;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)

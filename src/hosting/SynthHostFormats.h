@@ -36,10 +36,7 @@ public:
     juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directories, bool recursive,
                                              bool allowAsync) override;
     juce::FileSearchPath getDefaultLocationsToSearch() override;
-    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override
-    {
-        return false;
-    }
+    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
 
 private:
     void createPluginInstance (const juce::PluginDescription& description, double initialSampleRate,

@@ -46,7 +46,8 @@ juce::Array<juce::PluginDescription> SynthHost::findTypesInFile (const juce::Str
 
     for (auto* format : formatManager.getFormats())
     {
-        if (! plugintrust::formatTakes (format->getName(), verdict.form) || ! format->fileMightContainThisPluginType (path))
+        if (! plugintrust::formatTakes (format->getName(), verdict.form)
+            || ! format->fileMightContainThisPluginType (path))
             continue;
 
         juce::OwnedArray<juce::PluginDescription> found;

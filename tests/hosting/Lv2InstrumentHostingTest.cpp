@@ -6,11 +6,11 @@
 #include "SynthHostTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "app/AppSettings.h"
 #include "hosting/HostedPluginEditor.h"
 #include "hosting/PluginCatalog.h"
 #include "hosting/PluginCatalogLilv.h"
 #include "hosting/SynthHostFormats.h"
-#include "app/AppSettings.h"
 #include "model/NotesXml.h"
 #include "processor/VelmoraAudioProcessor.h"
 
@@ -246,8 +246,8 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
         VelmoraAudioProcessor opened;
         opened.prepareToPlay (rate, blockSize);
         opened.setStateInformation (scrivet.getData(), (int) scrivet.getSize());
-        ASSERT_TRUE (pumpUntil ([&] { return opened.getSynthHost().isPluginReady()
-                                             && ! opened.getSynthHost().loading.load(); }));
+        ASSERT_TRUE (pumpUntil (
+            [&] { return opened.getSynthHost().isPluginReady() && ! opened.getSynthHost().loading.load(); }));
         EXPECT_EQ (opened.getSynthHost().getPluginName(), "ZynAddSubFX");
         EXPECT_FLOAT_EQ (slotOne (*opened.getSynthHost().getPluginInstance()), 0.25f);
         playToWav (opened, first, 2.2);
@@ -260,8 +260,8 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
     VelmoraAudioProcessor reopened;
     reopened.prepareToPlay (rate, blockSize);
     reopened.setStateInformation (roundTrip.getData(), (int) roundTrip.getSize());
-    ASSERT_TRUE (pumpUntil ([&] { return reopened.getSynthHost().isPluginReady()
-                                         && ! reopened.getSynthHost().loading.load(); }));
+    ASSERT_TRUE (pumpUntil (
+        [&] { return reopened.getSynthHost().isPluginReady() && ! reopened.getSynthHost().loading.load(); }));
     EXPECT_EQ (reopened.getSynthHost().getPluginName(), "ZynAddSubFX");
     EXPECT_FLOAT_EQ (slotOne (*reopened.getSynthHost().getPluginInstance()), 0.25f);
     playToWav (reopened, again, 2.2);

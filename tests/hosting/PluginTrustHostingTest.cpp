@@ -22,7 +22,10 @@ namespace
 {
 constexpr const char* probeName = "Velmora Test Probe";
 
-juce::File builtProbe() { return juce::File (VELMORA_TEST_PROBE_DIR).getChildFile (juce::String (probeName) + ".vst3"); }
+juce::File builtProbe()
+{
+    return juce::File (VELMORA_TEST_PROBE_DIR).getChildFile (juce::String (probeName) + ".vst3");
+}
 
 /** A scan folder and, beside it, copies of the probe bundle reached in the ways a crafted state might name them. */
 struct ProbeFolders
@@ -54,10 +57,8 @@ struct ProbeFolders
     {
         const auto bundle = juce::String ("/") + probeName + ".vst3";
         return { outside.getFullPathName() + "/a:/" + bundle, // JUCE folds "a://" into "a:/"
-                 scan.getFullPathName() + "/.." + "/outside" + bundle,
-                 scan.getFullPathName() + "/Linked Probe.vst3",
-                 scan.getFullPathName() + "/linked" + bundle,
-                 scan.getFullPathName() + "/deep/.." + bundle,
+                 scan.getFullPathName() + "/.." + "/outside" + bundle, scan.getFullPathName() + "/Linked Probe.vst3",
+                 scan.getFullPathName() + "/linked" + bundle,          scan.getFullPathName() + "/deep/.." + bundle,
                  "a:/" + outside.getFullPathName() + "/a:" + bundle };
     }
 
@@ -67,7 +68,8 @@ struct ProbeFolders
 juce::PluginDescription probeDescription (SynthHost& host, const juce::String& path)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    host.getFormatManager().getFormat (0)->findAllTypesForFile (found, testPlugin ("Velmora Test Sine").getFullPathName());
+    host.getFormatManager().getFormat (0)->findAllTypesForFile (found,
+                                                                testPlugin ("Velmora Test Sine").getFullPathName());
     auto description = found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
     description.name = probeName;
     description.fileOrIdentifier = path;
