@@ -182,10 +182,12 @@ void restoreInto (Slot slot, const juce::String& path, const ProbeFolders& probe
 TEST (PluginTrust, CraftedPathsToABundleOutsideTheScanFoldersLoadNothingInAnySlot)
 {
     ASSERT_TRUE (builtProbe().isDirectory()) << builtProbe().getFullPathName();
-    const ProbeFolders probe;
 
+    // Each slot gets copies of its own: a module once loaded would not run its constructor again.
     for (const auto slot : { Slot::main, Slot::rackLayer, Slot::effect, Slot::midiGenerator })
     {
+        const ProbeFolders probe;
+
         for (const auto& path : probe.hostileForms())
         {
             SCOPED_TRACE (juce::String (slotName (slot)) + ": " + path);
@@ -202,6 +204,7 @@ TEST (PluginTrust, CraftedPathsToABundleOutsideTheScanFoldersLoadNothingInAnySlo
     }
 
     // The same bundle inside the scan folder loads: the probe does mark a load.
+    const ProbeFolders probe;
     const auto inside = probe.scan.getChildFile (juce::String (probeName) + ".vst3");
     builtProbe().copyDirectoryTo (inside);
     SynthHost host;
