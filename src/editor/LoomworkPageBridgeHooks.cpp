@@ -20,22 +20,11 @@ bool ask (const Hook& hook, Args... args)
     return true;
 }
 
-/** True when the catalogue lists a plug-in at this file (or folder, for a bundle). */
+/** True when the catalogue lists a plug-in at this file (or folder, for a bundle), or of this LV2 URI. */
 bool isCataloguedFile (VelmoraAudioProcessor& processor, const juce::String& path)
 {
-    const juce::File file (path);
-
-    for (const auto& entry : processor.getPluginCatalog().getEntries())
-    {
-        if (entry.path == file)
-            return true;
-
-        for (const auto& alternative : entry.alternatives)
-            if (alternative.path == file)
-                return true;
-    }
-
-    return false;
+    return processor.getPluginCatalog().listsPath (
+        juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path);
 }
 } // namespace
 

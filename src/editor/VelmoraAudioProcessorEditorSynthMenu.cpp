@@ -115,8 +115,8 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
     const auto entries = processor.getPluginCatalog().getEntries();
     const int index = result - 100;
 
-    if (index >= 0 && index < entries.size() && entries[index].path.getFullPathName().isNotEmpty())
-        loadHostedPluginFile (entries[index].path.getFullPathName(), true);
+    if (index >= 0 && index < entries.size() && loadTargetOf (entries[index]).isNotEmpty())
+        loadHostedPluginFile (loadTargetOf (entries[index]), true);
 }
 
 void VelmoraAudioProcessorEditor::loadChosenPluginFile (const juce::File& file)
@@ -140,8 +140,16 @@ void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path
     if (! processor.getPluginCatalog().listsPath (path))
         return;
 
+    // A plug-in named by a URI (LV2) shows the name the catalogue lists it under
+    auto shownName = pluginFileStem (path);
+
+    if (! juce::File::isAbsolutePath (path))
+        for (const auto& entry : processor.getPluginCatalog().getEntries())
+            if (loadTargetOf (entry) == path)
+                shownName = entry.name;
+
     hostedPluginEditor.clearPluginEditor();
-    hostedPluginEditor.setPlaceholder (1, pluginFileStem (path));
+    hostedPluginEditor.setPlaceholder (1, shownName);
     setEditorView (Page::sound);
 
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);

@@ -7,5 +7,6 @@ void PluginCatalog::addEntriesToMenu (juce::PopupMenu& menu) const
     const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
 
     for (int i = 0; i < entries.size(); ++i)
-        menu.addItem (100 + i, entries.getReference (i).name, true, false);
+        if (entries.getReference (i).kind != PluginListEntry::effect)
+            menu.addItem (100 + i, entries.getReference (i).name, true, false);
 }

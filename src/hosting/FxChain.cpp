@@ -396,7 +396,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
             ++revision;
         };
 
-        if (! fxslots::isAllowedDocumentFile (file, folders))
+        if (! fxslots::isTrustedDocumentPlugin (file, folders, checkTrust))
         {
             s.missing = true;
             s.file = file;

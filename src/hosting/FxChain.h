@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PluginCatalogTrust.h"
 #include "rack/runtime/CompensationDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -79,6 +80,9 @@ public:
 
     /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
+
+    /** The trust rule a document's plug-in passes (the synth host's); when not set, files in the folders pass. */
+    plugintrust::Check checkTrust;
 
     std::atomic<float> masterGain { 1.0f }, generatorGain { 1.0f };
     std::atomic<int> revision { 0 };

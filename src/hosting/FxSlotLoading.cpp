@@ -36,9 +36,11 @@ bool findDescriptions (const juce::String& path, juce::AudioPluginFormatManager&
     writeHostBreadcrumb ("[fx] Scanning for an effect or MIDI generator: " + path);
 
     juce::Array<juce::AudioPluginFormat*> list;
+    const auto form = plugintrust::formOf (path);
 
     for (int i = 0; i < formats.getNumFormats(); ++i)
-        list.add (formats.getFormat (i));
+        if (plugintrust::formatTakes (formats.getFormat (i)->getName(), form))
+            list.add (formats.getFormat (i));
 
     try
     {
@@ -82,23 +84,15 @@ juce::String fileNamePart (const juce::String& path)
     return path.substring (cut + 1);
 }
 
-bool isAllowedDocumentFile (const juce::String& path, const juce::Array<juce::File>& folders)
+bool isTrustedDocumentPlugin (const juce::String& path, const juce::Array<juce::File>& folders,
+                              const plugintrust::Check& check)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return false;
+    if (check)
+        return check (path, {}).trusted;
 
-    const juce::File file (path);
-
-    if (! file.exists())
-        return false;
-
-    const auto real = file.getLinkedTarget();
-
-    for (auto& folder : folders)
-        if (real.isAChildOf (folder.getLinkedTarget()))
-            return true;
-
-    return false;
+    plugintrust::Sources sources;
+    sources.folders = folders;
+    return plugintrust::checkAndLog (path, {}, sources, "effect or MIDI generator slot").trusted;
 }
 
 juce::MemoryBlock decodeState (const juce::String& text)

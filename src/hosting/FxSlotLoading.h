@@ -1,12 +1,14 @@
 #pragma once
 
+#include "PluginCatalogTrust.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
 /** What the effect chain and the MIDI-generator slot share: the spin flag that guards their plug-in
-    pointers, finding a file's plug-in descriptions behind the scan sentinel and the dead-man record, and the rule that a document's
-    plug-in file is only opened from a scan folder.
+    pointers, finding a file's plug-in descriptions behind the scan sentinel and the dead-man record, and the trust rule
+    a document's plug-in passes before it is opened.
 */
 namespace fxslots
 {
@@ -34,9 +36,9 @@ struct ScopedTake
     std::atomic<int>& flag;
 };
 
-/** Asks each format in order for the file's descriptions, stopping at the first that yields any, behind the
-    scan sentinel: a file whose last scan took the process down is refused once. False with a message when no
-    format finds a plug-in or the sentinel refuses.
+/** Asks each format that takes the reference's form, in order, for its descriptions, stopping at the first that
+    yields any, behind the scan sentinel: a file whose last scan took the process down is refused once. False with
+    a message when no format finds a plug-in or the sentinel refuses.
 */
 bool findDescriptions (const juce::String& path, juce::AudioPluginFormatManager& formats,
                        juce::OwnedArray<juce::PluginDescription>& found, juce::String& error);
@@ -49,8 +51,11 @@ void endCreation (const juce::String& token);
 /** The part of a path after its last slash or backslash. */
 juce::String fileNamePart (const juce::String& path);
 
-/** True when the file exists and lies inside one of the folders (none given: never). */
-bool isAllowedDocumentFile (const juce::String& path, const juce::Array<juce::File>& folders);
+/** True when a document's plug-in reference passes the trust rule: check when it is given (the synth host's, with
+    the catalogue and the LV2 world), else plugintrust::check over the folders alone; a refusal is logged.
+*/
+bool isTrustedDocumentPlugin (const juce::String& path, const juce::Array<juce::File>& folders,
+                              const plugintrust::Check& check);
 
 /** The state block as the framework's own size-prefixed text; empty when it does not decode or is too large. */
 juce::MemoryBlock decodeState (const juce::String& text);

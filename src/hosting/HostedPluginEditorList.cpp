@@ -50,8 +50,10 @@ std::array<juce::Array<PluginListEntry>, 4>
 {
     std::array<juce::Array<PluginListEntry>, 4> tiers;
 
+    // The synth browser lists instruments (and plug-ins of unknown kind), never an effect.
     for (const auto& entry : entries)
-        tiers[(size_t) juce::jlimit (0, 3, entry.tier)].add (entry);
+        if (entry.kind != PluginListEntry::effect)
+            tiers[(size_t) juce::jlimit (0, 3, entry.tier)].add (entry);
 
     std::optional<PluginListEntry> own;
     juce::Array<PluginListEntry> ready, others;
@@ -135,7 +137,8 @@ void HostedPluginEditor::askDeepScan()
 
     auto dialog = std::make_unique<ConfirmDialog> (
         "Deep Scan?",
-        "Searches every VST3 directory for installed plugins. On a large collection this can take a few minutes.",
+        "Searches every VST3 directory and the LV2 folders for installed plugins. On a large collection this can take "
+        "a few minutes.",
         "Scan", false, "Cancel");
     juce::WeakReference<HostedPluginEditor> self (this);
 
@@ -200,10 +203,10 @@ void HostedPluginEditor::pickListedPlugin (const juce::String& path)
         return;
     }
 
-    // A plug-in is a file, or a folder (a bundle); a path gone since the scan does nothing
-    const juce::File file (path);
+    // A plug-in is a file, or a folder (a bundle), or an LV2 URI; a path gone since the scan does nothing
+    const auto isPath = juce::File::isAbsolutePath (path);
 
-    if ((file.existsAsFile() || file.isDirectory()) && onLoadPlugin)
+    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory()) && onLoadPlugin)
         onLoadPlugin (path);
 }
 
@@ -274,7 +277,7 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
         refreshSynthList();
 
         if (onLoadPlugin)
-            onLoadPlugin (chosen.path.getFullPathName());
+            onLoadPlugin (loadTargetOf (chosen));
     };
 }
 

@@ -192,7 +192,7 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
     if (path.isNotEmpty())
         keptElement = std::make_unique<juce::XmlElement> (element);
 
-    if (! fxslots::isAllowedDocumentFile (path, folders)
+    if (! fxslots::isTrustedDocumentPlugin (path, folders, checkTrust)
         || ! passesRestoreCheck (element.getStringAttribute ("name"), path))
         return;
 

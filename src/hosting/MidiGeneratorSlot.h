@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginCatalogTrust.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -42,6 +44,9 @@ public:
 
     /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
+
+    /** The trust rule a document's plug-in passes (the synth host's); when not set, files in the folders pass. */
+    plugintrust::Check checkTrust;
 
     std::function<void()> onClosing;
     std::atomic<bool> bypass { false };

@@ -1,6 +1,8 @@
 #include "PluginCatalog.h"
 
 #include "HostLoadFiles.h"
+#include "PluginCatalogLilv.h"
+#include "PluginCatalogTrust.h"
 #include "app/AppSettings.h"
 #include "platform/SafeText.h"
 
@@ -9,6 +11,35 @@ namespace
 constexpr juce::int64 maxGuideFileBytes = 1024 * 1024;
 constexpr int maxDeepScanDepth = 4;
 const char* const effectNotes = "Effect plugin";
+
+/** Effects of our own, which their bundles do not mark as effects. */
+bool isOwnEffect (const juce::String& name) { return name.trim().equalsIgnoreCase ("Velmora Audio Send"); }
+
+/** What an earlier load of the plug-in found, from its cached description. */
+int kindFromCachedDescription (const PluginListEntry& entry)
+{
+    if (entry.identifier.isNotEmpty() || entry.path == juce::File())
+        return PluginListEntry::unknownKind;
+
+    const auto cached = loadCachedDescription (entry.path.getFullPathName());
+
+    if (cached == nullptr)
+        return PluginListEntry::unknownKind;
+
+    return cached->isInstrument ? PluginListEntry::instrument : PluginListEntry::effect;
+}
+
+/** The LV2 plug-ins, classified like every other entry. */
+juce::Array<PluginListEntry> scanLv2 (PluginCatalog& catalogue, const RemoteGuideMap& guides)
+{
+    auto found = listLv2Plugins();
+
+    for (auto& entry : found)
+        catalogue.classifyEntry (entry, guides);
+
+    writeScanBreadcrumb ("LV2: " + juce::String (found.size()) + " plug-ins on the LV2 path");
+    return found;
+}
 
 juce::String stemOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
@@ -168,7 +199,9 @@ void PluginCatalog::runQuickScan (bool forced)
 
     ensureGuidesLoaded();
     const auto folders = getAppSettings().getScanFolders();
-    const auto signature = makeFolderSignature (folders);
+    auto signedFolders = folders;
+    signedFolders.addArray (getLv2SearchFolders());
+    const auto signature = makeFolderSignature (signedFolders);
 
     auto& share = getQuickScanShare();
     bool markedRunning = false;
@@ -234,6 +267,25 @@ void PluginCatalog::runQuickScan (bool forced)
     }
 
     probeHints (folders, knownStems, working);
+
+    if (! abortRequested)
+    {
+        RemoteGuideMap guides;
+
+        {
+            const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
+            guides = remoteGuides;
+        }
+
+        std::set<juce::String> listed;
+
+        for (const auto& entry : working)
+            listed.insert (entry.identifier);
+
+        for (const auto& entry : scanLv2 (*this, guides))
+            if (listed.insert (entry.identifier).second)
+                working.add (entry);
+    }
 
     if (abortRequested)
     {
@@ -366,6 +418,8 @@ void PluginCatalog::runDeepScan()
     if (abortRequested)
         return;
 
+    results.addArray (scanLv2 (*this, guides));
+
     sortEntriesByName (results);
     mergeEntriesByName (results);
     replaceEntries (results, true);
@@ -473,13 +527,41 @@ bool PluginCatalog::listsPath (const juce::String& path) const
 
     for (const auto& entry : entries)
     {
-        if (entry.path.getFullPathName() == path)
+        if (loadTargetOf (entry) == path)
             return true;
 
         for (const auto& alternative : entry.alternatives)
-            if (alternative.path.getFullPathName() == path)
+            if (loadTargetOf (alternative) == path)
                 return true;
     }
+
+    return false;
+}
+
+bool PluginCatalog::holdsRealFile (const juce::File& realFile) const
+{
+    if (realFile == juce::File())
+        return false;
+
+    juce::Array<juce::File> files;
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
+
+        for (const auto& entry : entries)
+        {
+            if (entry.identifier.isEmpty())
+                files.add (entry.path);
+
+            for (const auto& alternative : entry.alternatives)
+                if (alternative.identifier.isEmpty())
+                    files.add (alternative.path);
+        }
+    }
+
+    for (const auto& file : files)
+        if (plugintrust::realFileOf (file.getFullPathName()) == realFile)
+            return true;
 
     return false;
 }
@@ -607,18 +689,28 @@ void PluginCatalog::classifyEntry (PluginListEntry& entry, const RemoteGuideMap&
         overrides = tierOverrides;
     }
 
-    const auto hinted = applyHints (entry, guides);
-    const auto overridden = applyTierOverride (entry, overrides);
+    if (entry.kind == PluginListEntry::unknownKind)
+    {
+        if (isOwnEffect (entry.name) || moduleInfoMarksEffect (entry.path)
+            || lookUpFxCache (entry.path) == FxCacheKind::effect)
+            entry.kind = PluginListEntry::effect;
+        else
+            entry.kind = kindFromCachedDescription (entry);
+    }
 
-    if (hinted || overridden)
-        return;
-
-    if (moduleInfoMarksEffect (entry.path) || lookUpFxCache (entry.path) == FxCacheKind::effect)
+    // An effect is listed as one whatever a table says of its name.
+    if (entry.kind == PluginListEntry::effect)
     {
         entry.tier = PluginListEntry::notCompatible;
         entry.notes = effectNotes;
         return;
     }
+
+    const auto hinted = applyHints (entry, guides);
+    const auto overridden = applyTierOverride (entry, overrides);
+
+    if (hinted || overridden)
+        return;
 
     entry.tier = PluginListEntry::unknown;
     entry.notes = {};
@@ -637,6 +729,9 @@ void PluginCatalog::reclassifyEntries (juce::Array<PluginListEntry>& list)
 
     for (auto& entry : list)
     {
+        if (entry.kind == PluginListEntry::effect)
+            continue;
+
         const auto stale = entry.tier == PluginListEntry::mpeCompatible || entry.tier == PluginListEntry::basicMidiOnly
                            || (entry.tier == PluginListEntry::notCompatible && entry.notes != effectNotes);
 
@@ -645,6 +740,17 @@ void PluginCatalog::reclassifyEntries (juce::Array<PluginListEntry>& list)
         else
             applyTierOverride (entry, overrides);
     }
+}
+
+juce::Array<PluginListEntry> collectEntriesOfKind (const PluginCatalog& catalogue, bool effects)
+{
+    juce::Array<PluginListEntry> result;
+
+    for (const auto& entry : catalogue.getEntries())
+        if ((entry.kind == PluginListEntry::effect) == effects)
+            result.add (entry);
+
+    return result;
 }
 
 juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue, int tier)

@@ -19,7 +19,9 @@ class PopupMenu;
 
     The quick scan tests a few file names per known synth in each scan folder (a cache file, or another
     instance's results in this process, usually spare even that); the deep scan walks every scan folder four
-    levels down and lists every VST3 bundle. Each entry's column and notes come from the built-in hint table,
+    levels down and lists every VST3 bundle. Both list the LV2 plug-ins on lilv's search path, read from their
+    bundles' data (PluginCatalogLilv), by URI. Each entry says whether it is an instrument or an effect where its
+    files do; the synth browser lists no effect. Each entry's column and notes come from the built-in hint table,
     the cached synth guides, the user's column choices and the plug-in's own files. Scans run on worker
     threads; the message thread reads copies of the list.
 */
@@ -55,10 +57,13 @@ public:
     bool hasFullScan() const;
     juce::Array<PluginListEntry> getEntries() const;
 
-    /** True when an entry or one of its copies is at exactly that path. */
+    /** True when an entry or one of its copies loads by exactly that path or identifier. */
     bool listsPath (const juce::String& path) const;
 
-    /** One item per entry: id 100 plus its index, its name as text. */
+    /** True when a file entry or copy is, after realpath, this file (given after realpath). */
+    bool holdsRealFile (const juce::File& realFile) const;
+
+    /** One item per instrument entry (effects are left out): id 100 plus its index, its name as text. */
     void addEntriesToMenu (juce::PopupMenu& menu) const;
 
     /** Runs after applied guides changed the entries. */
@@ -170,6 +175,10 @@ struct QuickScanShare
 
 QuickScanShare& getQuickScanShare();
 void publishQuickResults (const juce::String& signature, const juce::Array<PluginListEntry>& entries);
+
+/** Copies of the catalogue's effects, or of everything else (instruments and plug-ins of unknown kind), in
+    catalogue order. */
+juce::Array<PluginListEntry> collectEntriesOfKind (const PluginCatalog& catalogue, bool effects);
 
 /** Copies of the catalogue's entries of one tier, in catalogue order (taken under the catalogue's lock). */
 juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue, int tier);

@@ -41,8 +41,29 @@ juce::String entryLine (const PluginListEntry& entry, bool base64)
 {
     const auto field = [base64] (const juce::String& text) { return base64 ? toBase64Field (text) : text; };
 
-    return juce::String (entry.tier) + "|" + field (entry.name) + "|" + field (entry.path.getFullPathName()) + "|"
-           + field (entry.notes) + "|" + pluginFormatToken (entry.format) + "\r\n";
+    auto line = juce::String (entry.tier) + "|" + field (entry.name) + "|" + field (entry.path.getFullPathName()) + "|"
+                + field (entry.notes) + "|" + pluginFormatToken (entry.format);
+
+    // Identifier and kind only when known, so that a file plug-in's line stays as older readers wrote it.
+    if (entry.identifier.isNotEmpty() || entry.kind != PluginListEntry::unknownKind)
+        line << "|" << field (entry.identifier) << "|" << juce::String (entry.kind);
+
+    return line + "\r\n";
+}
+
+/** The identifier and kind fields after the format (absent in older files: none and unknown). */
+void readTrailingFields (PluginListEntry& entry, const juce::StringArray& fields, bool base64)
+{
+    if (fields.size() > 5)
+        entry.identifier = base64 ? fromBase64Field (fields[5]) : fields[5];
+
+    if (fields.size() > 6)
+    {
+        const auto kind = readCacheInteger (fields[6]);
+        entry.kind = kind == PluginListEntry::instrument || kind == PluginListEntry::effect
+                         ? kind
+                         : (int) PluginListEntry::unknownKind;
+    }
 }
 
 /** Guide text never breaks a "|"-separated cache line. */
@@ -103,6 +124,9 @@ int parsePluginFormat (const juce::String& token)
     if (token == "CLAP")
         return PluginListEntry::clap;
 
+    if (token == "LV2")
+        return PluginListEntry::lv2;
+
     return PluginListEntry::vst3;
 }
 
@@ -116,6 +140,8 @@ juce::String pluginFormatToken (int format)
             return "24";
         case PluginListEntry::clap:
             return "CLAP";
+        case PluginListEntry::lv2:
+            return "LV2";
         default:
             return "VST3";
     }
@@ -133,6 +159,7 @@ int pluginFormatRank (int format)
         case PluginListEntry::audioUnit:
             return 1;
         case PluginListEntry::clap:
+        case PluginListEntry::lv2:
             return 2;
         case PluginListEntry::vst24:
             return 3;
@@ -143,15 +170,15 @@ int pluginFormatRank (int format)
 
 juce::String pluginNameKey (const juce::String& name) { return name.toLowerCase().trim(); }
 
-void addAlternative (PluginListEntry& entry, int format, const juce::File& path)
+void addAlternative (PluginListEntry& entry, int format, const juce::File& path, const juce::String& identifier)
 {
     const auto text = path.getFullPathName();
 
     for (const auto& alternative : entry.alternatives)
-        if (alternative.path.getFullPathName().equalsIgnoreCase (text))
+        if (alternative.path.getFullPathName().equalsIgnoreCase (text) && alternative.identifier == identifier)
             return;
 
-    entry.alternatives.add ({ format, path });
+    entry.alternatives.add ({ format, path, identifier });
 }
 
 void mergeEntriesByName (juce::Array<PluginListEntry>& list, const PluginFormatPreferences& preferences)
@@ -168,28 +195,33 @@ void mergeEntriesByName (juce::Array<PluginListEntry>& list, const PluginFormatP
             auto& earlier = merged.getReference (found->second);
 
             for (const auto& alternative : entry.alternatives)
-                addAlternative (earlier, alternative.format, alternative.path);
+                addAlternative (earlier, alternative.format, alternative.path, alternative.identifier);
 
-            addAlternative (earlier, entry.format, entry.path);
+            addAlternative (earlier, entry.format, entry.path, entry.identifier);
 
             const auto better = pluginFormatRank (entry.format) < pluginFormatRank (earlier.format)
                                 || (entry.format == earlier.format && entry.tier < earlier.tier);
+
+            // What one copy's files say of the plug-in holds for all of them.
+            const auto kind = earlier.kind != PluginListEntry::unknownKind ? earlier.kind : entry.kind;
 
             if (better)
             {
                 earlier.name = entry.name;
                 earlier.path = entry.path;
+                earlier.identifier = entry.identifier;
                 earlier.tier = entry.tier;
                 earlier.notes = entry.notes;
                 earlier.format = entry.format;
             }
 
+            earlier.kind = kind;
             continue;
         }
 
         positions[key] = merged.size();
         merged.add (entry);
-        addAlternative (merged.getReference (merged.size() - 1), entry.format, entry.path);
+        addAlternative (merged.getReference (merged.size() - 1), entry.format, entry.path, entry.identifier);
     }
 
     for (auto& entry : merged)
@@ -209,6 +241,7 @@ void mergeEntriesByName (juce::Array<PluginListEntry>& list, const PluginFormatP
             {
                 entry.format = alternative.format;
                 entry.path = alternative.path;
+                entry.identifier = alternative.identifier;
                 break;
             }
         }
@@ -229,11 +262,13 @@ juce::Array<PluginListEntry> expandAlternatives (const juce::Array<PluginListEnt
 
         for (const auto& alternative : entry.alternatives)
         {
-            if (alternative.path.getFullPathName().equalsIgnoreCase (entry.path.getFullPathName()))
+            if (alternative.path.getFullPathName().equalsIgnoreCase (entry.path.getFullPathName())
+                && alternative.identifier == entry.identifier)
                 continue;
 
             auto copy = own;
             copy.path = alternative.path;
+            copy.identifier = alternative.identifier;
             copy.format = alternative.format;
             expanded.add (copy);
         }
@@ -316,6 +351,7 @@ QuickScanCacheText readQuickScanCacheText (const juce::String& text, const juce:
         entry.path = pathFromField (fromBase64Field (fields[2]));
         entry.notes = fromBase64Field (fields[3]);
         entry.format = parsePluginFormat (fields[4]);
+        readTrailingFields (entry, fields, true);
 
         if (entry.path != juce::File())
             result.entries.add (entry);
@@ -354,6 +390,7 @@ juce::Array<PluginListEntry> readScanResultsText (const juce::String& text)
         entry.path = pathFromField (fields[2]);
         entry.notes = fields.size() > 3 ? fields[3] : juce::String();
         entry.format = fields.size() > 4 ? parsePluginFormat (fields[4]) : (int) PluginListEntry::vst3;
+        readTrailingFields (entry, fields, false);
 
         if (entry.path != juce::File())
             entries.add (entry);

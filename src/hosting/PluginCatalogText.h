@@ -9,18 +9,18 @@
 */
 
 //==============================================================================
-/** @name Format codes: 0 VST3, 1 Audio Unit, 2 VST 2.4, 3 CLAP */
+/** @name Format codes: 0 VST3, 1 Audio Unit, 2 VST 2.4, 3 CLAP, 4 LV2 */
 ///@{
-/** 1 for "AU", 2 for "24", 3 for "CLAP", 0 for anything else (case-sensitive). */
+/** 1 for "AU", 2 for "24", 3 for "CLAP", 4 for "LV2", 0 for anything else (case-sensitive). */
 int parsePluginFormat (const juce::String& token);
 
-/** "VST3", "AU", "24" or "CLAP" (any other code gives "VST3"). */
+/** "VST3", "AU", "24", "CLAP" or "LV2" (any other code gives "VST3"). */
 juce::String pluginFormatToken (int format);
 
-/** What the browser shows: "VST3", "AU", "2.4" or "CLAP". */
+/** What the browser shows: "VST3", "AU", "2.4", "CLAP" or "LV2". */
 juce::String pluginFormatLabel (int format);
 
-/** Lower is better when choosing a copy: VST3, Audio Unit, CLAP, VST 2.4. */
+/** Lower is better when choosing a copy: VST3, Audio Unit, CLAP or LV2, VST 2.4. */
 int pluginFormatRank (int format);
 ///@}
 
@@ -31,8 +31,8 @@ using PluginFormatPreferences = std::map<juce::String, juce::String>;
 /** The merge key of a name: lower-cased and trimmed. */
 juce::String pluginNameKey (const juce::String& name);
 
-/** Appends the pair unless the entry already lists the same path (ignoring case). */
-void addAlternative (PluginListEntry& entry, int format, const juce::File& path);
+/** Appends the copy unless the entry already lists the same path (ignoring case) with the same identifier. */
+void addAlternative (PluginListEntry& entry, int format, const juce::File& path, const juce::String& identifier = {});
 
 /** Joins entries whose names share a key into one, keeping every copy as an alternative; the entry points at
     the best-ranked copy (a better column breaks a tie of equal formats), or at the preferred format's copy when
@@ -79,7 +79,7 @@ QuickScanCacheText readQuickScanCacheText (const juce::String& text, const juce:
 /** The text of "scan_results.cache": plain fields, no header, every line ending CR LF. */
 juce::String formatScanResultsText (const juce::Array<PluginListEntry>& entries);
 
-/** Reads "scan_results.cache": lines of at least three fields (tier, name, path, notes, format). */
+/** Reads "scan_results.cache": lines of at least three fields (tier, name, path, notes, format, identifier, kind). */
 juce::Array<PluginListEntry> readScanResultsText (const juce::String& text);
 
 enum class FxCacheKind

@@ -4,11 +4,14 @@
 
 #include <map>
 
-/** One known copy of a plug-in: its format code and file. */
+/** One known copy of a plug-in: its format code and file, and the identifier it loads by when the file alone does
+    not name it (an LV2 plug-in's URI; its file is the bundle folder).
+*/
 struct PluginAlternative
 {
     int format = 0;
     juce::File path;
+    juce::String identifier;
 };
 
 /** One installed outside plug-in as the catalogue lists it. */
@@ -23,22 +26,44 @@ struct PluginListEntry
         unknown = 3
     };
 
-    /** Format codes. */
+    /** Format codes. On this platform the second open format beside VST3 is LV2 (JUCE hosts no CLAP here). */
     enum Format
     {
         vst3 = 0,
         audioUnit = 1,
         vst24 = 2,
-        clap = 3
+        clap = 3,
+        lv2 = 4
+    };
+
+    /** What the plug-in is, where its files say so (an LV2 class, a moduleinfo.json, an earlier load). */
+    enum Kind
+    {
+        unknownKind = 0,
+        instrument = 1,
+        effect = 2
     };
 
     juce::String name;
-    juce::File path;
+    juce::File path; ///< the plug-in's file or bundle folder
+    juce::String identifier; ///< what it loads by when the path alone does not name it: an LV2 plug-in's URI
     int tier = unknown;
     juce::String notes; ///< the MPE guide; several steps may be joined by U+001F
     int format = vst3;
+    int kind = unknownKind;
     juce::Array<PluginAlternative> alternatives;
 };
+
+/** What a host loads the entry by: its identifier, else its path. */
+inline juce::String loadTargetOf (const PluginListEntry& entry)
+{
+    return entry.identifier.isNotEmpty() ? entry.identifier : entry.path.getFullPathName();
+}
+
+inline juce::String loadTargetOf (const PluginAlternative& alternative)
+{
+    return alternative.identifier.isNotEmpty() ? alternative.identifier : alternative.path.getFullPathName();
+}
 
 /** What is known in advance about a plug-in name: its column, its MPE set-up note and, for the quick scan, its
     exact display name when that differs from the key.

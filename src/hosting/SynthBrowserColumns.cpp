@@ -148,7 +148,7 @@ void SynthListBox::mouseUp (const juce::MouseEvent& event)
     }
 
     if (onPick)
-        onPick (entry.path.getFullPathName());
+        onPick (loadTargetOf (entry));
 }
 
 //==============================================================================
@@ -171,7 +171,7 @@ float SynthListBox::paintBadges (juce::Graphics& g, int row, juce::Rectangle<flo
         const juce::Rectangle<float> badge (right, bounds.getCentreY() - height * 0.5f, width, height);
         right = badge.getX() - 3.0f * p;
 
-        const auto selected = alternative.path == entry.path;
+        const auto selected = loadTargetOf (alternative) == loadTargetOf (entry);
         const auto badgeHovered = hovered && i == hoveredBadge;
         juce::Colour labelColour;
 
@@ -248,9 +248,9 @@ void SynthListBox::paint (juce::Graphics& g)
         const auto nameEnd = 14.0f + juce::jmin (textWidth (nameFont, entry.name), right - 14.0f - 40.0f * p);
         auto end = nameEnd;
 
-        if (! hasBadges && entry.format >= PluginListEntry::audioUnit && entry.format <= PluginListEntry::clap)
+        if (! hasBadges && entry.format >= PluginListEntry::audioUnit && entry.format <= PluginListEntry::lv2)
         {
-            const auto pillWidth = (entry.format == PluginListEntry::clap ? 32.0f : 26.0f) * p;
+            const auto pillWidth = (entry.format >= PluginListEntry::clap ? 32.0f : 26.0f) * p;
             const auto pillHeight = 14.0f * p;
             const juce::Rectangle<float> pill (nameEnd + 4.0f, row.getCentreY() - pillHeight * 0.5f, pillWidth,
                                                pillHeight);

@@ -2,7 +2,7 @@
 
 #include "GraphGate.h"
 #include "HostLoadFiles.h"
-#include "instruments/BuiltInPluginFormat.h"
+#include "SynthHostFormats.h"
 #include "platform/CrashGuard.h"
 
 #include <chrono>
@@ -10,13 +10,6 @@
 namespace
 {
 using Graph = juce::AudioProcessorGraph;
-
-void addHostedPluginFormats (juce::AudioPluginFormatManager& manager)
-{
-    manager.addFormat (new juce::VST3PluginFormat());
-    manager.addFormat (new builtin::Format());
-    manager.addFormat (new juce::LV2PluginFormat());
-}
 
 /** Keeps a node of a parked instance for the rest of the process. */
 void parkForever (std::vector<Graph::Node::Ptr>& nodes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PluginCatalogTrust.h"
 #include "instruments/AuxOutputs.h"
 #include "rack/layers/RackPluginFactory.h"
 
@@ -100,13 +101,18 @@ public:
     */
     std::function<juce::Array<juce::File>()> getScanFolders;
 
-    /** Plug-in paths the catalogue lists; a saved plug-in found there may be restored too. */
-    std::function<bool (const juce::String& path)> isInCatalogue;
+    /** True when the catalogue lists a plug-in at this real path (given after realpath); a saved plug-in found
+        there may be restored too. */
+    std::function<bool (const juce::String& realPath)> isInCatalogue;
 
-    /** True when a saved plug-in path may be loaded without the user choosing it: it is an identifier the
-        formats resolve themselves (no file path), or a file inside a scan folder, or one the catalogue lists.
+    /** The trust rule (plugintrust::check) over this host's scan folders, the catalogue and its LV2 world, for a
+        reference and its format's name (empty: any format); a refusal is written to the breadcrumbs with its
+        reason. Every plug-in a document, a preset, a rack or an effect slot names passes here first.
     */
-    bool isTrustedRestorePath (const juce::String& path) const;
+    plugintrust::Verdict checkTrust (const juce::String& fileOrIdentifier, const juce::String& formatName);
+
+    /** checkTrust for a reference of any format. */
+    bool isTrustedRestorePath (const juce::String& path) { return checkTrust (path, {}).trusted; }
 
     //==================================================================================================
     // The rack's plug-in factory (message thread)

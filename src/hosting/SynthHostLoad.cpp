@@ -157,14 +157,21 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
     juce::OwnedArray<juce::PluginDescription> results;
     auto& formats = *task->formats;
 
+    // Each format is asked only for references in its own form (a bundle's path, an LV2 URI, a built-in id).
+    const auto form = plugintrust::formOf (path);
+
     try
     {
         for (int i = 0; i < formats.getNumFormats() && results.isEmpty(); ++i)
-            if (auto* format = formats.getFormat (i); format->fileMightContainThisPluginType (path))
+            if (auto* format = formats.getFormat (i);
+                plugintrust::formatTakes (format->getName(), form) && format->fileMightContainThisPluginType (path))
                 format->findAllTypesForFile (results, path);
 
         for (int i = 0; i < formats.getNumFormats() && results.isEmpty(); ++i)
         {
+            if (! plugintrust::formatTakes (formats.getFormat (i)->getName(), form))
+                continue;
+
             juce::KnownPluginList list;
             list.scanAndAddFile (path, true, results, *formats.getFormat (i));
         }

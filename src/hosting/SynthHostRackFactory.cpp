@@ -5,7 +5,7 @@
 
 bool SynthHost::isKnownPlugin (const juce::PluginDescription& description)
 {
-    return isTrustedRestorePath (description.fileOrIdentifier);
+    return checkTrust (description.fileOrIdentifier, description.pluginFormatName).trusted;
 }
 
 bool SynthHost::pluginCrashedLastLoad (const juce::PluginDescription& description)
@@ -37,13 +37,17 @@ juce::Array<juce::PluginDescription> SynthHost::findTypesInFile (const juce::Str
 {
     juce::Array<juce::PluginDescription> types;
 
-    // Listing a file's types loads its module: only files a scan folder or the catalogue knows.
-    if (! isTrustedRestorePath (path))
+    // Listing a file's types loads its module: only files a scan folder or the catalogue knows, and only by the
+    // format whose form the reference has.
+    const auto verdict = checkTrust (path, {});
+
+    if (! verdict.trusted)
         return types;
 
     for (auto* format : formatManager.getFormats())
     {
-        if (! format->fileMightContainThisPluginType (path))
+        if (! plugintrust::formatTakes (format->getName(), verdict.form)
+            || ! format->fileMightContainThisPluginType (path))
             continue;
 
         juce::OwnedArray<juce::PluginDescription> found;

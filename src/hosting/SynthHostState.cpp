@@ -2,27 +2,18 @@
 
 #include "GraphGate.h"
 #include "HostLoadFiles.h"
+#include "SynthHostFormats.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 
-#include <filesystem>
 #include <utility>
 
 namespace
 {
-juce::String canonicalPath (const juce::File& file)
-{
-    std::error_code error;
-    const auto canonical = std::filesystem::weakly_canonical (file.getFullPathName().toStdString(), error);
-    return error ? juce::String() : juce::String (canonical.string());
-}
-
-bool isIdentifier (const juce::String& path) { return path.contains ("://") || path.startsWith ("velmora:"); }
-
 /** A plug-in's saved path that no longer exists, found again by its name in the standard folders. */
 juce::String relocatePluginPath (const juce::String& path, const juce::Array<juce::File>& folders)
 {
-    if (path.isEmpty() || path.startsWith ("AudioUnit:") || isIdentifier (path))
+    if (plugintrust::formOf (path) != plugintrust::Form::file)
         return path;
 
     if (juce::File::isAbsolutePath (path) && juce::File (path).exists())
@@ -149,43 +140,29 @@ std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
     return element;
 }
 
-bool SynthHost::isTrustedRestorePath (const juce::String& path) const
+plugintrust::Verdict SynthHost::checkTrust (const juce::String& fileOrIdentifier, const juce::String& formatName)
 {
-    if (path.isEmpty())
-        return false;
-
-    if (isIdentifier (path))
-        return true;
-
-    if (! juce::File::isAbsolutePath (path))
-        return false;
-
-    if (isInCatalogue && isInCatalogue (path))
-        return true;
-
-    const auto target = canonicalPath (juce::File (path));
-
-    if (target.isEmpty())
-        return false;
-
-    auto folders = getDefaultScanFolders();
+    plugintrust::Sources sources;
+    sources.folders = getDefaultScanFolders();
 
     if (getScanFolders)
-        folders.addArray (getScanFolders());
+        sources.folders.addArray (getScanFolders());
     else
         for (const auto& custom : getAppSettings().getStringList ("customScanPaths"))
             if (juce::File::isAbsolutePath (custom))
-                folders.add (juce::File (custom));
+                sources.folders.add (juce::File (custom));
 
-    for (const auto& folder : folders)
+    sources.catalogueHolds = [this] (const juce::File& real)
+    { return isInCatalogue && isInCatalogue (real.getFullPathName()); };
+
+    // Asking the LV2 world makes it: only a reference in an LV2 plug-in's form does.
+    sources.lv2Knows = [this] (const juce::String& uri)
     {
-        const auto root = canonicalPath (folder);
+        auto* lv2 = findLv2Format (formatManager);
+        return lv2 != nullptr && lv2->knowsPlugin (uri);
+    };
 
-        if (root.isNotEmpty() && target.startsWith (root.trimCharactersAtEnd ("/") + "/"))
-            return true;
-    }
-
-    return false;
+    return plugintrust::checkAndLog (fileOrIdentifier, formatName, sources, "hosted synth");
 }
 
 void SynthHost::restoreState (const juce::XmlElement& element)
@@ -247,8 +224,8 @@ void SynthHost::restoreState (const juce::XmlElement& element)
     };
 
     // A link hands over what a live instance here plays; a document's plug-in must sit where plug-ins belong.
-    const bool trusted = isTrustedRestorePath (description.fileOrIdentifier)
-                         || (fromLink && wasHostedInThisProcess (description.fileOrIdentifier));
+    const bool trusted = (fromLink && wasHostedInThisProcess (description.fileOrIdentifier))
+                         || checkTrust (description.fileOrIdentifier, description.pluginFormatName).trusted;
 
     if (! trusted)
     {

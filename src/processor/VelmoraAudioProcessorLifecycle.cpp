@@ -147,8 +147,12 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
     { return synthHost.isTrustedRestorePath (path); };
 
-    // A saved plug-in the catalogue lists may be restored, as may one in a scan folder.
-    synthHost.isInCatalogue = [this] (const juce::String& path) { return getPluginCatalog().listsPath (path); };
+    // A saved plug-in the catalogue lists may be restored, as may one in a scan folder; the effect and MIDI
+    // generator slots ask the same rule.
+    synthHost.isInCatalogue = [this] (const juce::String& realPath)
+    { return getPluginCatalog().holdsRealFile (juce::File (realPath)); };
+    fxChain.checkTrust = midiGenerator.checkTrust = [this] (const juce::String& reference, const juce::String& format)
+    { return synthHost.checkTrust (reference, format); };
 
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
     setRackPluginFactory (&synthHost);

@@ -226,6 +226,56 @@ TEST (PluginCacheTexts, CacheLinesReadAsTheFileFormatSays)
     EXPECT_EQ (written, "3|A|B|/p/AB.vst3||VST3\r\n");
 }
 
+TEST (PluginCacheTexts, LinesOfPluginsNamedByUriKeepTheirIdentifierAndKindInBothCaches)
+{
+    PluginListEntry zyn;
+    zyn.name = "ZynAddSubFX";
+    zyn.path = juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2");
+    zyn.identifier = "http://zynaddsubfx.sourceforge.net";
+    zyn.format = PluginListEntry::lv2;
+    zyn.kind = PluginListEntry::instrument;
+
+    // Two plug-ins of one bundle are two entries: the identifier tells them apart.
+    auto reverb = zyn;
+    reverb.name = "ZynReverb";
+    reverb.identifier = "http://zynaddsubfx.sourceforge.net/fx#Reverb";
+    reverb.kind = PluginListEntry::effect;
+
+    EXPECT_EQ (parsePluginFormat ("LV2"), PluginListEntry::lv2);
+    EXPECT_EQ (pluginFormatLabel (PluginListEntry::lv2), "LV2");
+    EXPECT_EQ (formatScanResultsText ({ zyn }),
+               "3|ZynAddSubFX|/usr/lib/lv2/ZynAddSubFX.lv2||LV2|http://zynaddsubfx.sourceforge.net|1\r\n");
+
+    const auto quick = readQuickScanCacheText (formatQuickScanCacheText ("s", { zyn, reverb }), "s", true).entries;
+    const auto deep = readScanResultsText (formatScanResultsText ({ zyn, reverb }));
+
+    for (const auto* list : { &quick, &deep })
+    {
+        ASSERT_EQ (list->size(), 2);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto& written = i == 0 ? zyn : reverb;
+            const auto& entry = list->getReference (i);
+            EXPECT_EQ (loadTargetOf (entry), written.identifier);
+            EXPECT_EQ (entry.path, written.path);
+            EXPECT_EQ (entry.kind, written.kind);
+            EXPECT_EQ (entry.format, PluginListEntry::lv2);
+        }
+    }
+
+    // An unknown kind number reads as unknown; a same-named copy in one bundle is kept as a copy of its own.
+    EXPECT_EQ (readScanResultsText ("3|X|/p/X.lv2||LV2|urn:x|7\r\n")[0].kind, PluginListEntry::unknownKind);
+    auto twins = juce::Array<PluginListEntry> { zyn, zyn };
+    twins.getReference (1).identifier = "urn:other";
+    twins.getReference (1).kind = PluginListEntry::unknownKind;
+    mergeEntriesByName (twins, {});
+    ASSERT_EQ (twins.size(), 1);
+    EXPECT_EQ (twins[0].alternatives.size(), 2);
+    EXPECT_EQ (expandAlternatives (twins).size(), 2);
+    EXPECT_EQ (twins[0].kind, PluginListEntry::instrument);
+}
+
 TEST (PluginCacheTexts, FxCacheLinesMarkEffectsAndInstrumentsInOrder)
 {
     const juce::String text = "/p/other.vst3|fx\r\n/p/delay.vst3| fx \r\n/p/keys.vst3|instrument\n/p/keys.vst3|fx\n";

@@ -184,8 +184,11 @@ TEST (SynthHost, ADocumentsPluginOutsideThePluginFoldersIsKeptAsMissing)
         bool trusted;
     };
 
+    // An LV2 URI is trusted when the LV2 world has the plug-in (setup installs mda-lv2).
+    const bool mdaInstalled = juce::File ("/usr/lib/lv2/mda.lv2").isDirectory();
+
     for (const auto& c : { Case { "Velmora Test Sine.vst3", false }, Case { "/tmp/evil.vst3", false },
-                           Case { "", false }, Case { "http://drobilla.net/plugins/mda/JX10", true },
+                           Case { "", false }, Case { "http://drobilla.net/plugins/mda/JX10", mdaInstalled },
                            Case { "/usr/lib/vst3/../../../tmp/evil.vst3", false } })
         EXPECT_EQ (host.isTrustedRestorePath (c.path), c.trusted) << c.path;
 }

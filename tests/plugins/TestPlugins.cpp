@@ -4,11 +4,30 @@
 //   TEST_PLUGIN_KIND 2  faults in its constructor
 //   TEST_PLUGIN_KIND 3  faults in its audio callback when note 13 starts
 //   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters
+//   TEST_PLUGIN_KIND 5  the sine, whose module constructor appends a line to the file VELMORA_TEST_PROBE_MARKER
+//                       names: the trust tests' proof that a refused bundle was never loaded
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#if TEST_PLUGIN_KIND == 5
+/** Runs when the module is loaded, before any plug-in code is asked for. */
+__attribute__ ((constructor)) static void markModuleLoaded()
+{
+    if (const char* marker = std::getenv ("VELMORA_TEST_PROBE_MARKER"))
+    {
+        if (FILE* file = std::fopen (marker, "a"))
+        {
+            std::fputs ("module constructor ran\n", file);
+            std::fclose (file);
+        }
+    }
+}
+#endif
 
 namespace
 {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+/** JUCE's LV2 format, made on first use: its constructor loads the machine's whole LV2 world, which a host that
+    never meets an LV2 plug-in should not pay for. Nothing that only looks at a reference's text (its name, whether
+    it might be an LV2 URI, the search path) makes the world; everything else makes it once, then adds the folders
+    LV2_PATH names besides JUCE's own (~/.lv2, /usr/lib/lv2, /usr/local/lib/lv2). Calls into the world are
+    serialised, as lilv is not thread-safe: the scan thread and the message thread may both ask.
+*/
+class LazyLv2Format final : public juce::AudioPluginFormat
+{
+public:
+    LazyLv2Format();
+    ~LazyLv2Format() override;
+
+    /** True once the world was made (for tests of what a host costs before its first LV2 plug-in). */
+    bool isWorldLoaded() const noexcept { return loaded.load(); }
+
+    /** True when the world has a plug-in of this URI (makes the world). */
+    bool knowsPlugin (const juce::String& uri);
+
+    juce::String getName() const override { return juce::LV2PluginFormat::getFormatName(); }
+    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results,
+                              const juce::String& fileOrIdentifier) override;
+    bool fileMightContainThisPluginType (const juce::String& fileOrIdentifier) override;
+    juce::String getNameOfPluginFromIdentifier (const juce::String& fileOrIdentifier) override;
+    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return true; }
+    bool doesPluginStillExist (const juce::PluginDescription& description) override;
+    bool canScanForPlugins() const override { return true; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directories, bool recursive,
+                                             bool allowAsync) override;
+    juce::FileSearchPath getDefaultLocationsToSearch() override;
+    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
+
+private:
+    void createPluginInstance (const juce::PluginDescription& description, double initialSampleRate,
+                               int initialBufferSize, PluginCreationCallback callback) override;
+
+    /** The format, made on first use; call with the mutex held. */
+    juce::LV2PluginFormat& world();
+
+    std::recursive_mutex mutex;
+    std::unique_ptr<juce::LV2PluginFormat> format;
+    std::atomic<bool> loaded { false };
+
+    JUCE_DECLARE_NON_COPYABLE (LazyLv2Format)
+};
+
+/** The synth host's formats, in the order they are asked: VST3, the built-in kit and SoundFont format, LV2. */
+void addHostedPluginFormats (juce::AudioPluginFormatManager& manager);
+
+/** The host's LV2 format, or null when it has none. */
+LazyLv2Format* findLv2Format (juce::AudioPluginFormatManager& manager);
