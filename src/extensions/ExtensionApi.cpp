@@ -397,16 +397,22 @@ JSValue registerExtensionEntry (JSContext* context, JSValueConst, int argc, JSVa
 
     host->engine.functions->set (context, (tool ? "tool:" : "cmd:") + entry.id, fn);
 
-    for (auto& existing : host->entries)
-    {
-        if (existing.id == entry.id && existing.kind == entry.kind)
+    // The entries are the roll's to read: a registration from a running job lands on the message thread
+    host->worker.callOnMessageThread (
+        [host, &entry]
         {
-            existing = std::move (entry);
-            return JS_UNDEFINED;
-        }
-    }
+            for (auto& existing : host->entries)
+            {
+                if (existing.id == entry.id && existing.kind == entry.kind)
+                {
+                    existing = std::move (entry);
+                    return;
+                }
+            }
 
-    host->entries.push_back (std::move (entry));
+            host->entries.push_back (std::move (entry));
+        });
+
     return JS_UNDEFINED;
 }
 
