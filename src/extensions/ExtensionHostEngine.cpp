@@ -108,6 +108,8 @@ juce::var ExtensionHost::call (const juce::String& key, juce::Array<juce::var> a
         return {};
     }
 
+    // The engine measures its stack from the thread that calls it now (the loader's, or the worker's)
+    JS_UpdateStackTop (engine.runtime);
     std::vector<JSValue> scriptArgs;
     scriptArgs.reserve ((size_t) args.size());
 

@@ -277,7 +277,11 @@ void PianoRollEditor::runExtensionEntry (int hostIndex, int entryIndex, const ju
 
     if (run.entry.isTool())
     {
-        openToolPanel (*this, hostIndex, entryIndex);
+        if (isScriptRunning (*this))
+            showStatusMessage (run.name + ": wait for the running script to finish", 2500);
+        else
+            openToolPanel (*this, hostIndex, entryIndex);
+
         return;
     }
 
