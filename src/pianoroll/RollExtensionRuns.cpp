@@ -535,7 +535,8 @@ void ExtensionCommandRun::run (const juce::var& file) const
 
     auto& host = *state->library.extensions[(size_t) hostIndex];
 
-    if (isScriptRunning (*target) || host.worker.isBusy())
+    // A preview of a closed panel may still run on the worker: the command waits its turn there
+    if (isScriptRunning (*target))
     {
         target->showStatusMessage (name + ": wait for the running script to finish", 2500);
         return;
