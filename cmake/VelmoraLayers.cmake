@@ -46,7 +46,7 @@ set(velmora_model_files
     "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText|KeySpelling)[A-Za-z]*\\.")
 set(velmora_engine_files
     "src/(dsp|instruments|voice|io|analysis)/"
-    "src/extensions/(Extension(Host|Library|Package|Files|Install|Settings|Fingerprint|Api|Reload|Jobs|Midi)|Script)[A-Za-z]*\\."
+    "src/extensions/(Extension(Host|Library|Package|Files|Install|Settings|Fingerprint|Api|Reload|Jobs|Midi|Worker)|Script)[A-Za-z]*\\."
     "src/tuning/UserTunings\\."
     "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
     "src/playlist/MpeChannelAllocator\\.h$"

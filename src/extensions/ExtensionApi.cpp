@@ -111,7 +111,9 @@ constexpr std::array<const char*, 100> knownFeatures { "ctx.grid",
                                                        "event.synth" };
 
 /** Utility functions written in the script language, and the guard that keeps array methods (of plain and typed
-    arrays) off huge array-like values: several of them loop in the engine without its time check.
+    arrays) off huge array-like values and refuses a concat, flat, flatMap, Array.from, spread or for-of that would
+    walk more than 10 million elements: a sparse array costs no memory, so only the time check (which the engine's
+    native loops poll too, cmake/quickjs/native-loop-interrupt.patch) would stop them, at the deadline.
 */
 constexpr const char* prelude = R"js(
 (function () {
@@ -121,6 +123,49 @@ constexpr const char* prelude = R"js(
         "toReversed", "toSorted", "toSpliced", "with", "every", "some", "find", "findIndex", "findLast",
         "findLastIndex", "forEach", "map", "filter", "reduce", "reduceRight", "keys", "values", "entries"];
     var limit = 1e7;
+    function tooLong(what) {
+        return new RangeError(what + ": more than 10 million elements");
+    }
+    function lengthOf(value) {
+        var n = Number(value.length);
+        return n > 0 ? n : 0;
+    }
+    function isSpreadable(value) {
+        if (value === null || (typeof value !== "object" && typeof value !== "function"))
+            return false;
+        var flag = value[Symbol.isConcatSpreadable];
+        return flag !== undefined ? !!flag : Array.isArray(value);
+    }
+    // The elements flat() would write: every array it descends into is walked whole, holes and all
+    function flatLength(source, depth, total) {
+        var n = lengthOf(source);
+        if (n > limit)
+            return n;
+        if (!(depth >= 1))
+            return total + n;
+        for (var i = 0; i < n && total <= limit; i++) {
+            if (!(i in source))
+                continue;
+            var element = source[i];
+            total = Array.isArray(element) ? flatLength(element, depth - 1, total) : total + 1;
+        }
+        return total;
+    }
+    // What the native method will produce, for the methods whose own length says nothing of it
+    var produced = {
+        concat: function (self, args) {
+            var total = isSpreadable(self) ? lengthOf(self) : 1;
+            for (var i = 0; i < args.length && total <= limit; i++)
+                total += isSpreadable(args[i]) ? lengthOf(args[i]) : 1;
+            return total;
+        },
+        flat: function (self, args) {
+            return flatLength(self, args[0] === undefined ? 1 : Number(args[0]), 0);
+        }
+    };
+    function define(owner, name, value) {
+        Object.defineProperty(owner, name, { value: value, writable: true, configurable: true, enumerable: false });
+    }
     function guard(proto, owner) {
         names.forEach(function (name) {
             if (!Object.prototype.hasOwnProperty.call(proto, name))
@@ -128,17 +173,52 @@ constexpr const char* prelude = R"js(
             var original = proto[name];
             if (typeof original !== "function")
                 return;
-            var wrapper = function () {
+            var count = proto === Array.prototype ? produced[name] : undefined;
+            define(proto, name, function () {
                 if (this !== null && this !== undefined && Number(this.length) > limit)
-                    throw new RangeError(owner + "." + name + ": more than 10 million elements");
+                    throw tooLong(owner + "." + name);
+                if (count !== undefined && count(Object(this), arguments) > limit)
+                    throw tooLong(owner + "." + name);
                 return original.apply(this, arguments);
-            };
-            Object.defineProperty(proto, name, { value: wrapper, writable: true, configurable: true,
-                                                 enumerable: false });
+            });
         });
     }
     guard(Array.prototype, "Array");
     guard(Object.getPrototypeOf(Int8Array.prototype), "TypedArray");
+
+    // flatMap: each result of the mapper counts as it comes back
+    var flatMap = Array.prototype.flatMap;
+    define(Array.prototype, "flatMap", function (mapper, thisArg) {
+        if (typeof mapper !== "function")
+            return flatMap.apply(this, arguments);
+        var total = 0;
+        return flatMap.call(this, function (value, index, array) {
+            var result = mapper.call(thisArg, value, index, array);
+            total += Array.isArray(result) ? lengthOf(result) : 1;
+            if (total > limit)
+                throw tooLong("Array.flatMap");
+            return result;
+        });
+    });
+
+    // Array.from walks an array-like's length, or an array's holes through its iterator
+    var from = Array.from;
+    define(Array, "from", function (items) {
+        if (items !== null && items !== undefined) {
+            var object = Object(items);
+            if ((object[Symbol.iterator] === undefined || Array.isArray(object)) && lengthOf(object) > limit)
+                throw tooLong("Array.from");
+        }
+        return from.apply(this, arguments);
+    });
+
+    // Spread ([...a], f(...a)) and for-of take an array's elements through its iterator
+    var values = Array.prototype[Symbol.iterator];
+    define(Array.prototype, Symbol.iterator, function () {
+        if (this !== null && this !== undefined && Number(this.length) > limit)
+            throw tooLong("Array iteration");
+        return values.call(this);
+    });
 
     vlm.random = function (seed) {
         var s = Number(seed);
@@ -317,16 +397,22 @@ JSValue registerExtensionEntry (JSContext* context, JSValueConst, int argc, JSVa
 
     host->engine.functions->set (context, (tool ? "tool:" : "cmd:") + entry.id, fn);
 
-    for (auto& existing : host->entries)
-    {
-        if (existing.id == entry.id && existing.kind == entry.kind)
+    // The entries are the roll's to read: a registration from a running job lands on the message thread
+    host->worker.callOnMessageThread (
+        [host, &entry]
         {
-            existing = std::move (entry);
-            return JS_UNDEFINED;
-        }
-    }
+            for (auto& existing : host->entries)
+            {
+                if (existing.id == entry.id && existing.kind == entry.kind)
+                {
+                    existing = std::move (entry);
+                    return;
+                }
+            }
 
-    host->entries.push_back (std::move (entry));
+            host->entries.push_back (std::move (entry));
+        });
+
     return JS_UNDEFINED;
 }
 

@@ -48,7 +48,9 @@ ExtensionHost::ExtensionHost() = default;
 
 ExtensionHost::~ExtensionHost()
 {
-    // The script engine goes first: its functions, context and runtime, then the services and fields.
+    // The worker goes first (a running script is interrupted, its thread joined), then the script engine: its
+    // functions, context and runtime, then the services and fields.
+    worker.stop();
     engine.stop();
 }
 
@@ -60,7 +62,7 @@ bool ExtensionHost::load (const juce::File& packageFolder, HostCallbacks hostSer
     using namespace extensions;
 
     folder = packageFolder;
-    services = std::move (hostServices);
+    services = extensions::onMessageThread (std::move (hostServices), worker);
 
     PackageFiles readNow;
 

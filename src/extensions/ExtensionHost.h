@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extensions/ExtensionFingerprint.h"
+#include "extensions/ExtensionWorker.h"
 
 #include <juce_core/juce_core.h>
 
@@ -76,8 +77,10 @@ struct ExtensionEntry
     bool isTool() const { return kind == Kind::tool; }
 };
 
-/** One loaded extension: its manifest values, what it was approved with, its entries and its own script engine.
-    Used on the message thread only.
+/** One loaded extension: its manifest values, what it was approved with, its entries, its own script engine and
+    the worker its calls run on. Used on the message thread, but for call (and the fields the script's natives
+    write: messages, lastCallMs), which runs on whichever thread drives the engine: the loader's, or the worker's
+    while one of its jobs runs.
 */
 class ExtensionHost
 {
@@ -119,7 +122,9 @@ public:
     bool load (const juce::File& folder, HostCallbacks services, juce::String& error,
                const extensions::PackageFiles* package = nullptr);
 
-    /** Runs the function registered under key ("cmd:" or "tool:" + id) under the deadline. */
+    /** Runs the function registered under key ("cmd:" or "tool:" + id) under the deadline, on the calling thread;
+        the roll calls it from a job of the worker.
+    */
     juce::var call (const juce::String& key, juce::Array<juce::var> args, juce::String& error);
     juce::var callTool (const juce::String& toolId, const juce::var& state, const juce::var& context,
                         juce::String& error, const juce::var& extra = {});
@@ -144,6 +149,8 @@ public:
     HostCallbacks services;
     /** Set while a call runs on behalf of a user's gesture. */
     bool userCaused = false;
+    /** Declared last: stopped first, before the engine and the services its jobs use. */
+    ExtensionWorker worker;
 
 private:
     void loadPresets (const extensions::PackageFiles* package);

@@ -20,7 +20,12 @@ std::int64_t steadyMillis()
 int extensionInterruptHandler (JSRuntime*, void* opaque)
 {
     const auto* engine = static_cast<const ExtensionHost::Engine*> (opaque);
-    return engine != nullptr && engine->pastDeadline() ? 1 : 0;
+
+    if (engine == nullptr)
+        return 0;
+
+    // A worker that stops (its extension unloads, its roll closes) ends the script at once
+    return engine->pastDeadline() || (engine->owner != nullptr && engine->owner->worker.isStopping()) ? 1 : 0;
 }
 
 ExtensionHost::Engine::~Engine() { stop(); }
@@ -103,6 +108,8 @@ juce::var ExtensionHost::call (const juce::String& key, juce::Array<juce::var> a
         return {};
     }
 
+    // The engine measures its stack from the thread that calls it now (the loader's, or the worker's)
+    JS_UpdateStackTop (engine.runtime);
     std::vector<JSValue> scriptArgs;
     scriptArgs.reserve ((size_t) args.size());
 

@@ -867,13 +867,46 @@ void ExtensionPanel::paint (juce::Graphics& g)
     g.drawText (title, getLocalBounds().removeFromTop (40).reduced (14, 0).withTrimmedRight (76),
                 juce::Justification::centredLeft, true);
 
+    auto statusRow = getLocalBounds().removeFromBottom (40).reduced (14, 0);
+
+    if (busy)
+    {
+        // A ring with a bright quarter, and the word: the tool's script is still at work
+        auto mark = getBusyMarkBounds().toFloat();
+        const auto ring = mark.removeFromLeft (12.0f).withSizeKeepingCentre (12.0f, 12.0f);
+        g.setColour (juce::Colour (0xff334155u));
+        g.drawEllipse (ring, 2.0f);
+        juce::Path quarter;
+        quarter.addCentredArc (ring.getCentreX(), ring.getCentreY(), 6.0f, 6.0f, 0.0f, 0.0f,
+                               juce::MathConstants<float>::halfPi, true);
+        g.setColour (accentColour);
+        g.strokePath (quarter, juce::PathStrokeType (2.0f));
+        g.setColour (juce::Colour (0xffe2e8f0u));
+        g.setFont (makeUiFont (11.0f));
+        g.drawText ("Running", mark.withTrimmedLeft (6.0f), juce::Justification::centredLeft, true);
+        statusRow.removeFromLeft (getBusyMarkBounds().getWidth() + 8);
+    }
+
     if (status.isNotEmpty())
     {
         g.setColour (juce::Colour (0xff94a3b8u));
         g.setFont (makeUiFont (11.0f));
-        g.drawText (status, getLocalBounds().removeFromBottom (40).reduced (14, 0), juce::Justification::centredLeft,
-                    true);
+        g.drawText (status, statusRow, juce::Justification::centredLeft, true);
     }
+}
+
+void ExtensionPanel::setBusy (bool on)
+{
+    if (on == busy)
+        return;
+
+    busy = on;
+    repaint();
+}
+
+juce::Rectangle<int> ExtensionPanel::getBusyMarkBounds() const
+{
+    return getLocalBounds().removeFromBottom (40).reduced (14, 0).removeFromLeft (70).withSizeKeepingCentre (70, 16);
 }
 
 void ExtensionPanel::Body::paint (juce::Graphics& g)

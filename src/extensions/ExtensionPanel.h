@@ -80,6 +80,11 @@ public:
     void applyScriptUpdate (const juce::var& result);
     void setStatus (const juce::String& text);
     const juce::String& getStatus() const noexcept { return status; }
+    /** While the tool's script runs on its worker, the status row shows a ring and "Running". */
+    void setBusy (bool on);
+    bool isBusy() const noexcept { return busy; }
+    /** Where the busy mark is painted: the left of the status row. */
+    juce::Rectangle<int> getBusyMarkBounds() const;
     /** Sets every control the preset names (buttons take the count), then runs one preview with {type: "preset"}. */
     void applyPreset (const juce::var& presetValues);
     /** Sets the first control with that id through its component's own change handler; false when none. */
@@ -167,7 +172,7 @@ private:
     Body body { *this };
     juce::Viewport viewport;
     GlowButton applyButton { "Apply" }, cancelButton { "Cancel" }, hearButton { "Hear" }, presetsButton { "Presets" };
-    bool suppressEvents = false, hasConditions = false, hearing = false;
+    bool suppressEvents = false, hasConditions = false, hearing = false, busy = false;
     juce::Image bannerImage;
     bool bannerCollapsed = false, bannerHover = false;
     juce::Rectangle<int> bannerBounds;

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
+#include "pianoroll/RollExtensionState.h"
 #include "pianoroll/RollHoverCardPainter.h"
 
 #include <algorithm>
@@ -149,6 +150,7 @@ void PianoRollEditor::registerPaintLayers()
                             r.drawNavPopup (g);
                             r.getTuningPanels().paintPanel (g);
                         });
+    paintLayerList.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });
     // The hover card sits under the toast, in the toast's layer
     paintLayerList.add ("toast",
                         [] (Roll& r, juce::Graphics& g)

@@ -39,6 +39,9 @@ void PianoRollEditor::loadExtensions (bool force)
     // The hosts are replaced: an open tool's preview goes back first, and nothing is applied
     closeToolPanel (*this, false);
     state.library.scan (makeRollHostCallbacks (*this));
+    // A command still running went with its old host: its worker stopped it, and its answer never comes
+    state.runningCommands.clear();
+    repaint();
     state.loaded = true;
     state.menuEntries.clear();
     state.folderStamp = extensions::extensionFolderStamp();
@@ -277,7 +280,11 @@ void PianoRollEditor::runExtensionEntry (int hostIndex, int entryIndex, const ju
 
     if (run.entry.isTool())
     {
-        openToolPanel (*this, hostIndex, entryIndex);
+        if (isScriptRunning (*this))
+            showStatusMessage (run.name + ": wait for the running script to finish", 2500);
+        else
+            openToolPanel (*this, hostIndex, entryIndex);
+
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "pianoroll/RollExtensionState.h"
 
 #include "app/AppFolders.h"
+#include "app/Fonts.h"
 #include "extensions/ExtensionFiles.h"
 #include "extensions/ScriptLanes.h"
 #include "extensions/ScriptModulation.h"
@@ -533,20 +534,129 @@ void ExtensionCommandRun::run (const juce::var& file) const
         return;
 
     auto& host = *state->library.extensions[(size_t) hostIndex];
-    juce::String error;
-    host.userCaused = true;
-    const auto result = host.runCommand (entry.id, buildScriptContext (*target), file, error);
-    host.userCaused = false;
 
-    if (error.isNotEmpty())
+    // A preview of a closed panel may still run on the worker: the command waits its turn there
+    if (isScriptRunning (*target))
     {
-        reportScriptError (*target, name, error);
+        target->showStatusMessage (name + ": wait for the running script to finish", 2500);
         return;
     }
 
-    applyCommandResult (*target, name, result);
-    applySynthResult (*target, hostIndex, result["synth"]);
-    finishSynthChanges (*target, true, name);
+    // The worker owns the context and the file from here; the run and its answer meet again on the message thread
+    auto outcome = std::make_shared<ScriptOutcome>();
+    auto* worked = &host;
+    const auto finished = *this;
+    const bool started = host.worker.start (
+        [worked, outcome, id = entry.id, context = buildScriptContext (*target), file = file.clone()]
+        {
+            worked->userCaused = true;
+            outcome->result = worked->runCommand (id, context, file, outcome->error);
+            worked->userCaused = false;
+        },
+        [finished, outcome]
+        {
+            auto* done = finished.roll.getComponent();
+            auto* doneState = done != nullptr ? done->getExtensionState() : nullptr;
+
+            if (doneState == nullptr)
+                return;
+
+            doneState->runningCommands.removeString (finished.name);
+            done->repaint();
+
+            if (outcome->error.isNotEmpty())
+            {
+                reportScriptError (*done, finished.name, outcome->error);
+                return;
+            }
+
+            applyCommandResult (*done, finished.name, outcome->result);
+            applySynthResult (*done, finished.hostIndex, outcome->result["synth"]);
+            finishSynthChanges (*done, true, finished.name);
+        });
+
+    if (started)
+    {
+        state->runningCommands.add (name);
+        target->repaint();
+    }
+}
+
+bool isScriptRunning (const PianoRollEditor& roll)
+{
+    const auto* state = roll.getExtensionState();
+    return state != nullptr && (state->applyRunning || ! state->runningCommands.isEmpty());
+}
+
+bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    // A done may start another job (a preview marked while one ran): look again until a pass finds none busy
+    for (;;)
+    {
+        auto* state = roll.getExtensionState();
+        bool anyBusy = false;
+
+        if (state != nullptr)
+        {
+            for (const auto& host : state->library.extensions)
+            {
+                if (! host->worker.isBusy())
+                    continue;
+
+                anyBusy = true;
+                host->worker.runUntilIdle (juce::jmax (0, (int) (until - juce::Time::getMillisecondCounterHiRes())));
+            }
+        }
+
+        if (! anyBusy)
+            return true;
+
+        if (juce::Time::getMillisecondCounterHiRes() >= until)
+            return false;
+    }
+}
+
+juce::Rectangle<float> getScriptBusyMarkBounds (const PianoRollEditor& roll)
+{
+    const auto* state = roll.getExtensionState();
+
+    if (state == nullptr || state->runningCommands.isEmpty())
+        return {};
+
+    const auto area = roll.getViewport().getNoteArea();
+    const float width = juce::jmin (260.0f, area.getWidth() - 16.0f);
+    return { area.getRight() - width - 8.0f, area.getY() + 8.0f, width, 26.0f };
+}
+
+void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
+{
+    const auto mark = getScriptBusyMarkBounds (roll);
+
+    if (mark.isEmpty() || ! (mark.getWidth() > 40.0f))
+        return;
+
+    g.setColour (juce::Colour (0xe00b1220u));
+    g.fillRoundedRectangle (mark, 13.0f);
+    g.setColour (juce::Colour (0xff38bdf8u));
+    g.drawRoundedRectangle (mark.reduced (0.5f), 13.0f, 1.0f);
+
+    // A ring with a bright quarter: the script is still at work
+    const auto ring = juce::Rectangle<float> (mark.getX() + 8.0f, mark.getCentreY() - 6.0f, 12.0f, 12.0f);
+    g.setColour (juce::Colour (0xff334155u));
+    g.drawEllipse (ring, 2.0f);
+    juce::Path quarter;
+    quarter.addCentredArc (ring.getCentreX(), ring.getCentreY(), 6.0f, 6.0f, 0.0f, 0.0f,
+                           juce::MathConstants<float>::halfPi, true);
+    g.setColour (juce::Colour (0xff38bdf8u));
+    g.strokePath (quarter, juce::PathStrokeType (2.0f));
+
+    const auto& names = roll.getExtensionState()->runningCommands;
+    g.setColour (juce::Colour (0xffe2e8f0u));
+    g.setFont (makeUiFont (12.0f));
+    g.drawText (names[0] + " running", mark.withTrimmedLeft (26.0f).withTrimmedRight (10.0f),
+                juce::Justification::centredLeft, true);
 }
 
 void revertToolPreview (PianoRollEditor& roll)

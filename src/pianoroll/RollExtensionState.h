@@ -116,6 +116,17 @@ struct PianoRollEditor::ExtState
     juce::String folderStamp;
     /** The last extension problem shown to the user. */
     juce::String lastMessage;
+    /** Script runs on the extensions' workers (the roll waits for none of them). The open panel's session, counted
+        up at every open and close: a preview or Apply whose answer comes back to another session does nothing.
+    */
+    int toolSession = 0;
+    bool previewRunning = false;
+    /** The panel's values changed while a preview ran: one more preview runs after it, with the values then. */
+    bool previewWanted = false;
+    /** The panel's Apply runs; the panel closes when its answer has been applied. */
+    bool applyRunning = false;
+    /** The display names of the commands running now: the roll paints its busy mark while there is one. */
+    juce::StringArray runningCommands;
     /** Declared last: stopped first when the record goes, before the library and its hosts. */
     ExtensionJobs jobs;
 };
@@ -131,11 +142,33 @@ struct ExtensionCommandRun
     /** The extension's display name, which every message of the run starts with. */
     juce::String name;
 
-    /** Runs the command once with a fresh context and the file object (void for none), then applies its result
-        as one undo step, or reports its error.
+    /** Starts the command on its extension's worker with a fresh context and the file object (void for none); its
+        result is applied on the message thread as one undo step, or its error reported. Refused, with a status
+        message, while another command or an Apply runs.
     */
     void run (const juce::var& file) const;
 };
+
+/** What a script run on a worker left for the message thread. */
+struct ScriptOutcome
+{
+    juce::var result;
+    juce::String error;
+    double scriptMs = 0.0;
+};
+
+/** True while a command or a tool's Apply runs on a worker. */
+bool isScriptRunning (const PianoRollEditor& roll);
+
+/** Message thread: serves the workers of the roll's extensions until none has a job left (a preview may start
+    another) or timeoutMs have passed; true when none is left. What a job asks of the message thread and its
+    answer run here meanwhile, as they would from the message loop.
+*/
+bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs = 10000);
+
+/** The roll's busy mark while a command runs: a ring and "Name running", at the top right of the note area. */
+juce::Rectangle<float> getScriptBusyMarkBounds (const PianoRollEditor& roll);
+void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g);
 
 /** The services the roll hands every loaded extension: note, lane and CC reads of the roll's store, toasts, the
     log, the clipboard and row names. Each holds the roll weakly and answers 0, 0.5 or empty once it has gone.
@@ -202,12 +235,17 @@ void revertToolPreview (PianoRollEditor& roll);
 */
 void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex);
 
-/** Closes the open panel: Apply runs the tool once more and applies its result as one undo step; Cancel leaves
-    the notes, lanes and selection as they were at open. Nothing happens without an open panel.
+/** Closes the open panel: Apply runs the tool once more on its worker and, when it answers, applies its result as
+    one undo step and closes the panel (the panel shows its busy mark meanwhile; a second Apply does nothing);
+    Cancel leaves the notes, lanes and selection as they were at open and drops a running Apply's answer. Nothing
+    happens without an open panel.
 */
 void closeToolPanel (PianoRollEditor& roll, bool apply);
 
-/** Runs the open tool once as a preview of the panel's values, from the notes at open; no undo step. */
+/** Runs the open tool once as a preview of the panel's values, from the notes at open, on its extension's
+    worker; the answer replaces the last preview's on the message thread; no undo step. While a preview or the
+    Apply runs, one more preview is marked to run after it.
+*/
 void runToolPreview (PianoRollEditor& roll, const juce::var& state);
 
 /** Turns the panel's Hear loop on (the notes of collectHearNotes, looped in the tool-audition mode; refused while

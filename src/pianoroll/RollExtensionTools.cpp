@@ -194,23 +194,25 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     runToolPreview (roll, slot->getValues());
 }
 
-void runToolPreview (PianoRollEditor& roll, const juce::var& values)
+namespace
+{
+void startToolPreview (PianoRollEditor& roll);
+
+/** A preview's answer: it replaces the last preview's, and the Hear loop and the selection follow it. */
+void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juce::var& event,
+                       const ScriptOutcome& outcome)
 {
     auto* state = roll.getExtensionState();
     auto* panel = roll.getToolWindows().extensionPanel.get();
     auto* host = openHostOf (roll);
-    const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
 
-    if (state == nullptr || panel == nullptr || entry == nullptr)
+    if (state == nullptr || panel == nullptr || host == nullptr)
         return;
 
     revertToolPreview (roll);
-    const auto event = panel->takeEvent();
     const bool pressed = event["type"].toString() == "button";
-    juce::String error;
-    host->userCaused = pressed;
-    const auto result = host->callTool (entry->id, values, state->contextText, error, event);
-    host->userCaused = false;
+    const auto& error = outcome.error;
+    const auto& result = outcome.result;
 
     if (error.isNotEmpty())
     {
@@ -221,7 +223,7 @@ void runToolPreview (PianoRollEditor& roll, const juce::var& values)
         return;
     }
 
-    const double scriptMs = host->lastCallMs;
+    const double scriptMs = outcome.scriptMs;
     const auto applyStart = std::chrono::steady_clock::now();
     applyToolResult (roll, result, false, &state->changedIds, &state->addedIds);
     panel->applyScriptUpdate (result);
@@ -287,6 +289,128 @@ void runToolPreview (PianoRollEditor& roll, const juce::var& values)
     roll.repaint();
 }
 
+/** Runs the open tool's preview of the panel's values now on its extension's worker. */
+void startToolPreview (PianoRollEditor& roll)
+{
+    auto* state = roll.getExtensionState();
+    auto* panel = roll.getToolWindows().extensionPanel.get();
+    auto* host = openHostOf (roll);
+    const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
+
+    if (state == nullptr || panel == nullptr || entry == nullptr)
+        return;
+
+    const auto event = panel->takeEvent();
+    const auto values = panel->getValues().clone();
+    auto outcome = std::make_shared<ScriptOutcome>();
+    const juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    const int session = state->toolSession;
+
+    const bool started = host->worker.start (
+        [host, outcome, id = entry->id, values = values.clone(), context = state->contextText, event = event.clone()]
+        {
+            host->userCaused = event["type"].toString() == "button";
+            outcome->result = host->callTool (id, values, context, outcome->error, event);
+            host->userCaused = false;
+            outcome->scriptMs = host->lastCallMs;
+        },
+        [safeRoll, session, values, event, outcome]
+        {
+            auto* target = safeRoll.getComponent();
+            auto* doneState = target != nullptr ? target->getExtensionState() : nullptr;
+
+            if (doneState == nullptr || doneState->toolSession != session)
+                return;
+
+            doneState->previewRunning = false;
+            applyToolPreview (*target, values, event, *outcome);
+
+            if (doneState->previewWanted && ! doneState->applyRunning)
+            {
+                doneState->previewWanted = false;
+                startToolPreview (*target);
+            }
+            else if (auto* donePanel = target->getToolWindows().extensionPanel.get())
+            {
+                donePanel->setBusy (doneState->applyRunning);
+            }
+        });
+
+    state->previewRunning = started;
+    panel->setBusy (started);
+}
+
+/** Takes the open panel off the roll and forgets its run; its notes are as the caller left them. */
+void takeDownToolPanel (PianoRollEditor& roll)
+{
+    auto* state = roll.getExtensionState();
+    auto& slot = roll.getToolWindows().extensionPanel;
+
+    // Taken out now, deleted once the button that closed it has returned
+    std::shared_ptr<juce::Component> panel (slot.release());
+    panel->setVisible (false);
+    roll.removeChildComponent (panel.get());
+    juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
+
+    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && roll.getNoteSequence() != nullptr)
+        rollHost->holdNotesForSave (*roll.getNoteSequence(), false, {}, {});
+
+    state->notesAtOpen.clear();
+    state->lanesAtOpen.clear();
+    state->contextText = juce::var();
+    state->lanesTouched = false;
+    state->synthWatch.reset();
+    state->openHost = state->openTool = -1;
+    ++state->toolSession;
+    state->previewRunning = state->previewWanted = state->applyRunning = false;
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+/** The Apply's answer: the preview goes, the result lands as one undo step, the panel closes. */
+void finishToolApply (PianoRollEditor& roll, const ScriptOutcome& outcome)
+{
+    auto* state = roll.getExtensionState();
+    auto* host = openHostOf (roll);
+
+    if (state == nullptr || host == nullptr || roll.getToolWindows().extensionPanel == nullptr)
+        return;
+
+    revertToolPreview (roll);
+    restoreSavedSelection (roll);
+
+    if (outcome.error.isNotEmpty())
+    {
+        reportScriptError (roll, host->name, outcome.error);
+    }
+    else
+    {
+        applyCommandResult (roll, host->name, outcome.result);
+        applySynthResult (roll, state->openHost, outcome.result["synth"]);
+    }
+
+    finishSynthChanges (roll, outcome.error.isEmpty(), outcome.error.isEmpty() ? host->name : juce::String());
+    takeDownToolPanel (roll);
+}
+} // namespace
+
+void runToolPreview (PianoRollEditor& roll, const juce::var&)
+{
+    auto* state = roll.getExtensionState();
+
+    if (state == nullptr || roll.getToolWindows().extensionPanel == nullptr || openEntryOf (roll) == nullptr)
+        return;
+
+    // The preview after the running one takes the panel's values as they are then
+    if (state->previewRunning || state->applyRunning)
+    {
+        state->previewWanted = true;
+        return;
+    }
+
+    startToolPreview (roll);
+}
+
 void setToolHear (PianoRollEditor& roll, bool on)
 {
     auto* state = roll.getExtensionState();
@@ -349,7 +473,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
     auto* state = roll.getExtensionState();
     auto& slot = roll.getToolWindows().extensionPanel;
 
-    if (state == nullptr || slot == nullptr)
+    if (state == nullptr || slot == nullptr || (apply && state->applyRunning))
         return;
 
     slot->commitTypedValues();
@@ -372,58 +496,46 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
         extensions::saveToolUiStates (host->id, states);
     }
 
-    revertToolPreview (roll);
-
-    if (! apply)
-    {
-        restoreSavedSelection (roll);
-    }
-    else if (auto* host = openHostOf (roll); host != nullptr && openEntryOf (roll) != nullptr)
+    if (auto* host = openHostOf (roll); apply && host != nullptr && openEntryOf (roll) != nullptr)
     {
         auto context = state->context.clone();
 
         if (auto* object = context.getDynamicObject())
             object->setProperty ("applying", true);
 
-        juce::String error;
-        host->userCaused = true;
-        const auto result = host->callTool (openEntryOf (roll)->id, values, context, error, eventOfType ("apply"));
-        host->userCaused = false;
-        restoreSavedSelection (roll);
+        // The panel stays, busy, until the answer comes back; it then closes with the result applied
+        auto outcome = std::make_shared<ScriptOutcome>();
+        const juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+        const int session = state->toolSession;
+        const bool started = host->worker.start (
+            [host, outcome, id = openEntryOf (roll)->id, values, context]
+            {
+                host->userCaused = true;
+                outcome->result = host->callTool (id, values, context, outcome->error, eventOfType ("apply"));
+                host->userCaused = false;
+            },
+            [safeRoll, session, outcome]
+            {
+                auto* target = safeRoll.getComponent();
+                auto* doneState = target != nullptr ? target->getExtensionState() : nullptr;
 
-        if (error.isNotEmpty())
-        {
-            reportScriptError (roll, host->name, error);
-        }
-        else
-        {
-            applyCommandResult (roll, host->name, result);
-            applySynthResult (roll, state->openHost, result["synth"]);
-        }
+                if (doneState != nullptr && doneState->toolSession == session)
+                    finishToolApply (*target, *outcome);
+            });
 
-        finishSynthChanges (roll, error.isEmpty(), error.isEmpty() ? host->name : juce::String());
+        if (started)
+        {
+            state->applyRunning = true;
+            slot->setBusy (true);
+            return;
+        }
     }
 
-    if (! apply)
-        finishSynthChanges (roll, false, {});
-
-    // Taken out now, deleted once the button that closed it has returned
-    std::shared_ptr<juce::Component> panel (slot.release());
-    panel->setVisible (false);
-    roll.removeChildComponent (panel.get());
-    juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
-
-    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && roll.getNoteSequence() != nullptr)
-        rollHost->holdNotesForSave (*roll.getNoteSequence(), false, {}, {});
-
-    state->notesAtOpen.clear();
-    state->lanesAtOpen.clear();
-    state->contextText = juce::var();
-    state->lanesTouched = false;
-    state->synthWatch.reset();
-    state->openHost = state->openTool = -1;
-    roll.syncNotesFromStore();
-    roll.repaint();
+    // Cancel, and an Apply that could not start: the notes, lanes and selection as at open
+    revertToolPreview (roll);
+    restoreSavedSelection (roll);
+    finishSynthChanges (roll, false, {});
+    takeDownToolPanel (roll);
 }
 
 bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& notes, double& startBeat,

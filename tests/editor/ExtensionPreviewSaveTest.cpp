@@ -48,6 +48,7 @@ struct ExtensionPreviewSave : EditorFixture
         roll().runExtensionEntry (0, 0, {}, {});
         ASSERT_NE (panel(), nullptr);
         ASSERT_TRUE (panel()->setControlValue ("amt", amount));
+        finishScripts (roll());
     }
 
     using SavedNotes = std::pair<NoteSequence::NoteList, std::vector<CCAutomationLane>>;

@@ -379,6 +379,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "mode pills",
                                               "MIDI drag-out button",
                                               "navigation pop-up",
+                                              "extension busy mark",
                                               "toast",
                                               "export panel",
                                               "file drop overlay" };

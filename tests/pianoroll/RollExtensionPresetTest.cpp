@@ -23,12 +23,17 @@ protected:
                                   "max:12, step:1, value:3}], presets: "
                                       + presets + ", preview: function(state, ctx, ev){ return {}; }});");
         roll.runExtensionEntry (0, 0, {}, {});
+        finishScripts (roll);
         ASSERT_NE (panel(), nullptr);
     }
 
     ExtensionPanel* panel() { return roll.getToolWindows().extensionPanel.get(); }
     double amount() { return (double) panel()->getValues()["amt"]; }
-    void choose (int itemId) { handleToolPresetsMenuResult (roll, buildToolPresetsMenu (roll), itemId); }
+    void choose (int itemId)
+    {
+        handleToolPresetsMenuResult (roll, buildToolPresetsMenu (roll), itemId);
+        finishScripts (roll);
+    }
 
     juce::var userPresets()
     {
@@ -93,8 +98,10 @@ TEST_F (RollToolPresets, SavingReplacesByNameAndABlankNameSavesNothing)
 {
     open();
     ASSERT_TRUE (panel()->setControlValue ("amt", 5.0));
+    finishScripts (roll);
     saveUserToolPreset (roll, "A");
     ASSERT_TRUE (panel()->setControlValue ("amt", 7.0));
+    finishScripts (roll);
     saveUserToolPreset (roll, "A");
     saveUserToolPreset (roll, "   ");
 
@@ -113,19 +120,24 @@ TEST_F (RollToolPresets, ADeletedPresetGoesAndAStaleMenuChoiceIsIgnored)
     const auto stale = buildToolPresetsMenu (roll);
 
     handleToolPresetsMenuResult (roll, stale, 300);
+    finishScripts (roll);
     EXPECT_FALSE (userPresets().hasProperty ("A"));
     EXPECT_TRUE (userPresets().hasProperty ("B"));
 
     // "A" has gone since the menu was built: choosing it again changes nothing
     ASSERT_TRUE (panel()->setControlValue ("amt", 11.0));
+    finishScripts (roll);
     handleToolPresetsMenuResult (roll, stale, 200);
+    finishScripts (roll);
     handleToolPresetsMenuResult (roll, stale, 300);
+    finishScripts (roll);
     EXPECT_EQ (amount(), 11.0);
     EXPECT_TRUE (userPresets().hasProperty ("B"));
 
     // A menu of a panel that has closed does nothing
     closeToolPanel (roll, false);
     handleToolPresetsMenuResult (roll, stale, 301);
+    finishScripts (roll);
     EXPECT_TRUE (userPresets().hasProperty ("B"));
 }
 
@@ -136,7 +148,9 @@ TEST_F (RollToolPresets, ImportTakesAPresetOfThisToolUnderANameOfItsOwn)
         presetFile ("wide.vlmpreset", R"({"extension": "shaper", "name": "Wide one", "values": {"amt": 10}})");
 
     importToolPreset (roll, file);
+    finishScripts (roll);
     importToolPreset (roll, file);
+    finishScripts (roll);
 
     EXPECT_EQ (amount(), 10.0);
     EXPECT_EQ (juce::JSON::toString (userPresets(), true), R"({"Wide one": {"amt": 10}, "Wide one 2": {"amt": 10}})");
@@ -156,6 +170,7 @@ TEST_F (RollToolPresets, ImportTakesAPresetOfThisToolUnderANameOfItsOwn)
          })
     {
         importToolPreset (roll, presetFile ("bad.vlmpreset", c.text));
+        finishScripts (roll);
         EXPECT_EQ (roll.getToast().getTitle(), juce::String (c.title)) << c.text;
         EXPECT_EQ (userPresets().getDynamicObject()->getProperties().size(), 2) << c.text;
     }
@@ -171,9 +186,11 @@ TEST_F (RollToolPresets, AFileOfAtMost256KbIsRead)
     { return head + juce::String::repeatedString ("x", size - head.length() - 2) + "\"}"; };
 
     importToolPreset (roll, presetFile ("big.vlmpreset", padded (262144)));
+    finishScripts (roll);
     EXPECT_TRUE (userPresets().hasProperty ("Big"));
 
     importToolPreset (roll, presetFile ("bigger.vlmpreset", padded (262145)));
+    finishScripts (roll);
     EXPECT_EQ (roll.getToast().getTitle(), "That preset file is too large");
     EXPECT_FALSE (userPresets().hasProperty ("Big 2"));
 }
@@ -182,6 +199,7 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
 {
     open();
     ASSERT_TRUE (panel()->setControlValue ("amt", 8.0));
+    finishScripts (roll);
     const auto text = extensions::buildToolPresetText ("shaper", "shape", "Shape", panel()->getValues());
 
     writeToolPresetFile (roll, temp.folder.getChildFile ("mine.json"), text);
@@ -193,6 +211,7 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
     EXPECT_EQ (roll.getStatusMessage(), "Preset exported: mine.vlmpreset");
 
     importToolPreset (roll, written);
+    finishScripts (roll);
     EXPECT_TRUE (userPresets().hasProperty ("Shape preset"));
 
     // Under a plain file there is no folder to write into

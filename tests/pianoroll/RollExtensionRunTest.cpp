@@ -21,7 +21,11 @@ protected:
         ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
     }
 
-    void runCommand() { roll.runExtensionEntry (0, 0, {}, {}); }
+    void runCommand()
+    {
+        roll.runExtensionEntry (0, 0, {}, {});
+        finishScripts (roll);
+    }
 
     int addNote (int pitch, double start, int velocity = 100)
     {
@@ -227,6 +231,7 @@ TEST_F (RollExtensionRuns, ACommandWithAFilePatternWaitsForTheFile)
     EXPECT_EQ (object["name"].toString(), "in.txt");
 
     ExtensionCommandRun { &roll, 0, entry, "Octaver" }.run (object);
+    finishScripts (roll);
     EXPECT_EQ (store.findNote (a)->pitch, 5);
 }
 
@@ -365,6 +370,7 @@ TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
     const auto menu = roll.buildExtensionsMenu (true);
     ASSERT_EQ (menu.getItems().front().id, 30000);
     EXPECT_TRUE (roll.handleExtensionMenuResult (30000));
+    finishScripts (roll);
 
     EXPECT_EQ (store.findNote (a)->pitch, 60);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);

@@ -149,6 +149,7 @@ TEST_F (RollExtensionSynth, ACommandsSynthResultSetsTheHostedSynth)
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {set: [{param: 'cut', value: "
              "0.75}, {param: 'nope', value: 1}]}}; }});");
     roll.runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
 
     EXPECT_FLOAT_EQ (cutoff(), 0.75f);
     EXPECT_EQ (roll.getToast().getTitle(), "Synther: 1 setting");
@@ -162,6 +163,7 @@ TEST_F (RollExtensionSynth, WithoutThePermissionOrASynthNothingChanges)
                                 "[{param: 'cut', value: 0.9}]}}; }});";
     install (script, false);
     roll.runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
     EXPECT_FLOAT_EQ (cutoff(), 0.25f);
     EXPECT_TRUE (roll.getExtensionState()->lastMessage.contains ("needs \"permissions\": [\"synth\"]"));
 
@@ -176,6 +178,7 @@ TEST_F (RollExtensionSynth, WithoutALoadedSynthTheResultIsAnError)
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {set: [{param: 'cut', value: "
              "0.9}]}}; }});");
     roll.runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
     EXPECT_TRUE (roll.getExtensionState()->lastMessage.contains ("load a synth plugin first"));
 }
 
@@ -185,18 +188,22 @@ TEST_F (RollExtensionSynth, ABoundControlMovesItsSettingLive)
              "bind:[{param:'cut', from:0.8, to:0.2}]}, {type:'slider', id:'free', min:0, max:1}], "
              "preview: function(s, c, e){ return {}; }});");
     roll.runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
     auto* panel = roll.getToolWindows().extensionPanel.get();
     ASSERT_NE (panel, nullptr);
 
     ASSERT_TRUE (panel->setControlValue ("amt", 10.0));
+    finishScripts (roll);
     EXPECT_NEAR (cutoff(), 0.2f, 1.0e-6);
     ASSERT_TRUE (panel->setControlValue ("amt", 5.0));
+    finishScripts (roll);
     EXPECT_NEAR (cutoff(), 0.5f, 1.0e-6);
     EXPECT_TRUE (roll.getExtensionState()->synthSnapshotTaken);
 
     // A control without binds leaves the synth alone
     host.synth.getParameters()[0]->setValue (0.33f);
     ASSERT_TRUE (panel->setControlValue ("free", 1.0));
+    finishScripts (roll);
     EXPECT_FLOAT_EQ (cutoff(), 0.33f);
 
     closeToolPanel (roll, false);
@@ -211,6 +218,7 @@ TEST_F (RollExtensionSynth, RecipesAndPinnedMacrosGoThroughTheRecipeEngineAndThe
              "{name: ' Bright ', value: 3, bind: [{param: 'cut', from: 0.2, to: 0.9, curve: 's'}, {param: 'gone'}]},"
              "{name: '', bind: [{param: 'wave', from: 'Square'}]}, {name: 'none', bind: [{param: 'gone'}]}]}}; }});");
     roll.runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
 
     EXPECT_EQ (owner.calls.joinIntoString ("|"), "snapshot|recipe Warm|keep Synther");
     ASSERT_EQ (host.pins.size(), 2u);
@@ -238,6 +246,7 @@ TEST_F (RollExtensionSynth, FullMacroSlotsAndRecipeErrorsAreListed)
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {recipe: 'Cold', pin: ["
              "{bind: [{param: 'cut'}]}, {bind: [{param: 'cut'}]}]}}; }});");
     roll.runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
 
     EXPECT_TRUE (host.pins.empty());
     EXPECT_EQ (roll.getToast().getTitle(), "Synther: synth unchanged");
@@ -263,6 +272,7 @@ TEST_F (RollExtensionSynth, TheSynthWatchReportsOnlyTheSynthsOwnChanges)
 
     // The program's own change is muted
     roll.runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
     EXPECT_FLOAT_EQ (cutoff(), 0.75f);
     state.synthWatch->timerCallback();
     EXPECT_TRUE (reports.empty());

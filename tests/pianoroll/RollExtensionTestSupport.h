@@ -27,6 +27,11 @@ inline void installApprovedExtension (PianoRollEditor& roll, const juce::String&
     roll.loadExtensions (true);
 }
 
+/** Waits for the scripts the roll started on its extensions' workers, serving what they ask of the message thread
+    meanwhile, and lets their answers land.
+*/
+inline void finishScripts (PianoRollEditor& roll) { ASSERT_TRUE (waitForScriptRuns (roll)); }
+
 /** Adds a note to the roll's store and brings the roll's working copy up to date; the note's id. */
 inline int addRollNote (PianoRollEditor& roll, NoteSequence& store, int pitch, double start, int velocity = 100,
                         double length = 1.0)

@@ -27,11 +27,19 @@ protected:
         ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
     }
 
-    void open() { roll.runExtensionEntry (0, 0, {}, {}); }
+    void open()
+    {
+        roll.runExtensionEntry (0, 0, {}, {});
+        finishScripts (roll);
+    }
 
     ExtensionPanel* panel() { return roll.getToolWindows().extensionPanel.get(); }
 
-    void setAmount (double amount) { ASSERT_TRUE (panel()->setControlValue ("amt", amount)); }
+    void setAmount (double amount)
+    {
+        ASSERT_TRUE (panel()->setControlValue ("amt", amount));
+        finishScripts (roll);
+    }
 
     int addNote (int pitch, double start, int velocity = 100, double length = 1.0)
     {
@@ -127,6 +135,7 @@ TEST_F (RollExtensionTools, CancelAfterThreePreviewsPutsEverythingBack)
 
     panel()->getCancelButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
 
     EXPECT_EQ (panel(), nullptr);
     EXPECT_EQ (store.copyNotes(), notesAtOpen);
@@ -153,6 +162,7 @@ TEST_F (RollExtensionTools, ApplyIsOneUndoStepThatUndoesToTheNotesAtOpen)
 
     panel()->getApplyButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
 
     EXPECT_EQ (panel(), nullptr);
     EXPECT_EQ (store.findNote (a)->pitch, 65);
@@ -206,6 +216,7 @@ TEST_F (RollExtensionTools, OnlyAButtonPressIsUserCausedAndNamedInTheEvent)
     ASSERT_NE (button, items.end());
     dynamic_cast<juce::Button&> (*(*button)->component).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
     EXPECT_EQ (panel()->getStatus(), "button go 1");
 }
 
@@ -235,6 +246,7 @@ TEST_F (RollExtensionTools, ClosingTheRollPutsThePreviewBack)
         second.setSize (1046, 588);
         second.loadExtensions (true);
         second.runExtensionEntry (0, 0, {}, {});
+        finishScripts (second);
         EXPECT_EQ (store.findNote (a)->velocity, 10);
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -296,6 +308,7 @@ TEST_F (RollExtensionTools, TheNextOpeningStartsFromTheLastClosesValuesFoldsAndT
     setAmount (9.0);
     panel()->getCancelButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
 
     const auto file = extensions::toolUiStateFile ("shaper");
     ASSERT_TRUE (file.existsAsFile());
@@ -354,6 +367,7 @@ TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCo
     script.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
 
     roll.checkExtensionFiles();
+    finishScripts (roll);
 
     ASSERT_NE (panel(), nullptr);
     EXPECT_EQ (store.findNote (a)->velocity, 52) << "the remembered amount runs through the new code";
@@ -378,6 +392,7 @@ TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
 
     panel()->getHearButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
     ASSERT_TRUE (roll.getExtensionState()->hearing);
     EXPECT_EQ (panel()->getHearButton().getButtonText(), "Stop");
     EXPECT_EQ (host.starts, 1);
@@ -400,9 +415,11 @@ TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
 
     panel()->getHearButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
     EXPECT_TRUE (host.running);
     panel()->getCancelButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
     EXPECT_FALSE (host.running) << "closing the panel stops the loop";
     roll.setHost (nullptr);
 }
