@@ -4,6 +4,7 @@
 //   TEST_PLUGIN_KIND 2  faults in its constructor
 //   TEST_PLUGIN_KIND 3  faults in its audio callback when note 13 starts
 //   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters
+//   TEST_PLUGIN_KIND 5  the sine, faulting in its audio callback from its fourth block on
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -78,6 +79,10 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
+#if TEST_PLUGIN_KIND == 5
+        if (++blocks >= 4)
+            faultHere();
+#endif
         buffer.clear();
         int position = 0;
 
@@ -172,6 +177,7 @@ private:
     std::array<double, 16> bends {};
     size_t next = 0;
     double sampleRate = 48000.0;
+    [[maybe_unused]] int blocks = 0;
 };
 /** A plain editor: the sine's resizes (300 x 200 up to 1200 x 800), the other kinds' keep their size. */
 class TestEditor final : public juce::AudioProcessorEditor
