@@ -4,7 +4,8 @@
 //   TEST_PLUGIN_KIND 2  faults in its constructor
 //   TEST_PLUGIN_KIND 3  faults in its audio callback when note 13 starts
 //   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters
-//   TEST_PLUGIN_KIND 5  the sine, faulting in its audio callback from its fourth block on
+//   TEST_PLUGIN_KIND 5  the sine over a stereo input that it passes on (so it serves as an effect too), writing
+//                       through a null pointer in its audio callback from its fourth block on
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,6 +45,9 @@ public:
 #else
         buses.addBus (false, "Output", juce::AudioChannelSet::stereo(), true);
 #endif
+#if TEST_PLUGIN_KIND == 5
+        buses.addBus (true, "Input", juce::AudioChannelSet::stereo(), true);
+#endif
         return buses;
     }
 
@@ -53,7 +57,11 @@ public:
             if (! set.isDisabled() && set != juce::AudioChannelSet::stereo() && set != juce::AudioChannelSet::mono())
                 return false;
 
-        return layout.inputBuses.isEmpty();
+        for (const auto& set : layout.inputBuses)
+            if (TEST_PLUGIN_KIND != 5 || (! set.isDisabled() && set != juce::AudioChannelSet::stereo()))
+                return false;
+
+        return true;
     }
 
     const juce::String getName() const override { return JucePlugin_Name; }
@@ -82,8 +90,9 @@ public:
 #if TEST_PLUGIN_KIND == 5
         if (++blocks >= 4)
             faultHere();
-#endif
+#else
         buffer.clear();
+#endif
         int position = 0;
 
         for (const auto metadata : midi)
