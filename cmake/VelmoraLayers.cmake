@@ -65,7 +65,8 @@ set(velmora_engine_only_files
     "src/platform/MidiPorts\\.")
 # Files of a lower layer's folder that belong to the processor layer (they need juce_audio_processors).
 set(velmora_processor_only_files
-    "src/instruments/BuiltInPluginFormat\\.")
+    "src/instruments/BuiltInPluginFormat\\."
+    "src/platform/PluginGuard\\.")
 # The GUI parts of the folders above.
 set(velmora_ui_files
     "src/app/AppSettingsDesktop\\."

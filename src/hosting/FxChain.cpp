@@ -57,10 +57,7 @@ void FxChain::prepareToPlay (double newSampleRate, int newBlockSize)
         slot.dryDelay.prepare (maxCompensatedLatency, blockSize);
 
         if (slot.plugin != nullptr)
-        {
-            slot.plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
-            slot.plugin->prepareToPlay (sampleRate, blockSize);
-        }
+            pluginguard::prepareToPlay (*slot.plugin, sampleRate, blockSize);
     }
 
     prepared = true;
@@ -72,7 +69,7 @@ void FxChain::releaseResources()
 
     for (auto& slot : slots)
         if (slot.plugin != nullptr)
-            slot.plugin->releaseResources();
+            pluginguard::releaseResources (*slot.plugin);
 
     prepared = false;
 }
@@ -135,7 +132,7 @@ void FxChain::runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int chann
 
     juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, n);
     view.setNotClear();
-    slot.plugin->processBlock (view, midiScratch);
+    pluginguard::processBlock (*slot.plugin, view, midiScratch); // a faulted plug-in leaves its wet part silent
 
     const auto mix = slot.mix.load();
 
@@ -205,34 +202,42 @@ void FxChain::loadSlot (int slot, const juce::String& path, juce::AudioPluginFor
                 return;
             }
 
-            installLoaded (slot, std::move (instance), path, name);
+            const auto installed = installLoaded (slot, std::move (instance), path, name);
 
             if (completion)
-                completion (true, {});
+                completion (installed, installed ? juce::String() : "the plug-in crashed while loading");
         });
 }
 
-void FxChain::installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
+bool FxChain::installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
                              const juce::String& name)
 {
-    instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    pluginguard::InstancePtr<juce::AudioPluginInstance> made (std::move (instance));
+    const auto ready = pluginguard::call (*made, "prepareToPlay",
+                                          [&]
+                                          {
+                                              made->setPlayConfigDetails (2, 2, sampleRate, blockSize);
 
-    if (prepared)
-    {
-        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        instance->prepareToPlay (sampleRate, blockSize);
-    }
+                                              if (prepared)
+                                              {
+                                                  made->setRateAndBufferSizeDetails (sampleRate, blockSize);
+                                                  made->prepareToPlay (sampleRate, blockSize);
+                                              }
+                                          });
+
+    if (! ready)
+        return false; // one that faulted stays in `made`, never deleted
 
     if (onSlotClosing)
         onSlotClosing (slot);
 
     detachLearn (slot);
     auto& s = slots[(size_t) slot];
-    std::unique_ptr<juce::AudioPluginInstance> old;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> old;
     {
         fxslots::ScopedTake taken (lock);
         old = std::move (s.plugin);
-        s.plugin = std::move (instance);
+        s.plugin = std::move (made);
     }
     old.reset();
 
@@ -245,6 +250,7 @@ void FxChain::installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance
     s.mix = 1.0f;
     s.gain = 1.0f;
     ++revision;
+    return true;
 }
 
 void FxChain::detachLearn (int slot)
@@ -269,7 +275,7 @@ void FxChain::clearSlot (int slot)
         onSlotClosing (slot);
 
     auto& s = slots[(size_t) slot];
-    std::unique_ptr<juce::AudioPluginInstance> old;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> old;
     {
         fxslots::ScopedTake taken (lock);
         old = std::move (s.plugin);
@@ -328,9 +334,13 @@ std::unique_ptr<juce::XmlElement> FxChain::writeState()
 
         if (s.plugin != nullptr)
         {
+            // One that faulted is not asked again: it keeps the state it was restored or last saved with.
             juce::MemoryBlock block;
-            s.plugin->getStateInformation (block);
-            state = block.toBase64Encoding();
+
+            if (pluginguard::getState (*s.plugin, block))
+                s.savedState = block.toBase64Encoding();
+
+            state = s.savedState;
         }
         else if (s.missing && s.file.isNotEmpty())
             state = s.savedState;
@@ -452,9 +462,10 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
                       {
                           fxslots::ScopedTake taken (lock);
                           if (slot.plugin != nullptr)
-                              slot.plugin->setStateInformation (block.getData(), (int) block.getSize());
+                              pluginguard::setState (*slot.plugin, block);
                       }
 
+                      slot.savedState = state;
                       slot.bypass = bypass;
                       slot.receiveMidi = recvMidi;
                       slot.mix = mix;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginCatalogTrust.h"
+#include "platform/PluginGuard.h"
 #include "rack/runtime/CompensationDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,6 +16,8 @@
     Each slot has its own bypass, dry/wet mix and output gain, may take the block's MIDI, and has its
     latency compensated in the dry part of its mix. Plug-in pointers and every call into the plug-ins are
     guarded by a spin flag: the audio thread tries it once and, when busy, lets the block pass unprocessed.
+    Every call into a plug-in also runs behind the plug-in guard: a slot whose plug-in faulted is silent (its
+    wet part), is never called again and saves the state it was restored with or last saved with.
     Loads are asynchronous; a newer load for a slot makes an older completion a no-op, and a load that
     fails leaves the slot as it was. A slot whose saved file is missing keeps its settings and state text.
 */
@@ -27,13 +30,13 @@ public:
 
     struct FxSlot
     {
-        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        pluginguard::InstancePtr<juce::AudioPluginInstance> plugin;
         juce::String name, file;
         std::atomic<bool> bypass { false }, receiveMidi { false };
         std::atomic<float> mix { 1.0f }, gain { 1.0f };
         CompensationDelay dryDelay;
         bool missing = false;
-        juce::String savedState;
+        juce::String savedState; ///< as read, restored or last saved: written while missing or faulted
     };
 
     /** Stores the parameter touched first while the mapping strip learns: slot * 100000 + index. */
@@ -99,7 +102,7 @@ public:
     std::array<juce::Array<float>, numSlots> learnSnapshots;
 
 private:
-    void installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
+    bool installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
                         const juce::String& name);
     void detachLearn (int slot);
     void runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,

@@ -23,10 +23,7 @@ void MidiGeneratorSlot::prepareToPlay (double newSampleRate, int newBlockSize)
     fxslots::ScopedTake taken (lock);
 
     if (plugin != nullptr)
-    {
-        plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        plugin->prepareToPlay (sampleRate, blockSize);
-    }
+        pluginguard::prepareToPlay (*plugin, sampleRate, blockSize);
 
     prepared = true;
 }
@@ -36,7 +33,7 @@ void MidiGeneratorSlot::releaseResources()
     fxslots::ScopedTake taken (lock);
 
     if (plugin != nullptr)
-        plugin->releaseResources();
+        pluginguard::releaseResources (*plugin);
 
     prepared = false;
 }
@@ -53,8 +50,11 @@ int MidiGeneratorSlot::processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead
         juce::AudioBuffer<float> view (scratch.getArrayOfWritePointers(), 2, numSamples);
         view.clear();
         plugin->setPlayHead (head);
-        plugin->processBlock (view, midi);
-        lastProcessTime = (int) juce::Time::getMillisecondCounter();
+
+        // A generator that faulted leaves no MIDI, now and from then on.
+        if (pluginguard::processBlock (*plugin, view, midi))
+            lastProcessTime = (int) juce::Time::getMillisecondCounter();
+
         events = midi.getNumEvents();
     }
 
@@ -98,27 +98,40 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
                 return;
             }
 
-            instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+            pluginguard::InstancePtr<juce::AudioPluginInstance> made (std::move (instance));
+            const auto ready = pluginguard::call (*made, "prepareToPlay",
+                                                  [&]
+                                                  {
+                                                      made->setPlayConfigDetails (2, 2, sampleRate, blockSize);
 
-            if (prepared)
+                                                      if (prepared)
+                                                      {
+                                                          made->setRateAndBufferSizeDetails (sampleRate, blockSize);
+                                                          made->prepareToPlay (sampleRate, blockSize);
+                                                      }
+                                                  });
+
+            if (! ready)
             {
-                instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-                instance->prepareToPlay (sampleRate, blockSize);
+                if (completion)
+                    completion (false, "the plug-in crashed while loading");
+                return; // one that faulted stays in `made`, never deleted
             }
 
             if (plugin != nullptr && onClosing)
                 onClosing();
 
-            std::unique_ptr<juce::AudioPluginInstance> old;
+            pluginguard::InstancePtr<juce::AudioPluginInstance> old;
             {
                 fxslots::ScopedTake taken (lock);
                 old = std::move (plugin);
-                plugin = std::move (instance);
+                plugin = std::move (made);
             }
             old.reset();
 
             name = chosenName;
             file = path;
+            lastState = {};
             keptElement.reset();
             bypass = false;
             ++revision;
@@ -140,7 +153,7 @@ void MidiGeneratorSlot::unload()
     if (onClosing)
         onClosing();
 
-    std::unique_ptr<juce::AudioPluginInstance> old;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> old;
     {
         fxslots::ScopedTake taken (lock);
         old = std::move (plugin);
@@ -160,11 +173,15 @@ std::unique_ptr<juce::XmlElement> MidiGeneratorSlot::writeState()
 
     if (plugin != nullptr)
     {
+        // One that faulted is not asked again: it keeps the state it was restored or last saved with.
         juce::MemoryBlock block;
-        plugin->getStateInformation (block);
+
+        if (pluginguard::getState (*plugin, block))
+            lastState = block.toBase64Encoding();
+
         element->setAttribute ("file", file);
         element->setAttribute ("name", name);
-        element->setAttribute ("state", block.toBase64Encoding());
+        element->setAttribute ("state", lastState);
     }
     else if (keptElement != nullptr)
     {
@@ -210,9 +227,10 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
                     {
                         fxslots::ScopedTake taken (lock);
                         if (plugin != nullptr)
-                            plugin->setStateInformation (block.getData(), (int) block.getSize());
+                            pluginguard::setState (*plugin, block);
                     }
 
+                    lastState = state;
                     bypass = wasBypassed;
                     ++revision;
 

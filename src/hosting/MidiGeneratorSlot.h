@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginCatalogTrust.h"
+#include "platform/PluginGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,7 +12,9 @@
 /** One outside MIDI-generator plug-in that rewrites the block's MIDI before the instrument renders.
 
     The plug-in pointer and every call into it are guarded by a spin flag that the audio thread only tries
-    once. Loads are asynchronous, and only the newest load request may install its plug-in.
+    once, and every call runs behind the plug-in guard: a generator that faulted leaves no MIDI, is never called
+    again and saves the state it was restored or last saved with. Loads are asynchronous, and only the newest
+    load request may install its plug-in.
 */
 class MidiGeneratorSlot
 {
@@ -55,8 +58,9 @@ public:
 private:
     std::atomic<int> lastProcessTime { 0 };
     std::atomic<int> lock { 0 };
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> plugin;
     juce::String name, file;
+    juce::String lastState; ///< as restored or last saved: written once the plug-in has faulted
     std::unique_ptr<juce::XmlElement> keptElement; ///< a document's generator not (yet) restored: saved as read
     juce::AudioBuffer<float> scratch;
     double sampleRate = 44100.0;

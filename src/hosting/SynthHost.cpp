@@ -4,6 +4,7 @@
 #include "HostLoadFiles.h"
 #include "SynthHostFormats.h"
 #include "platform/CrashGuard.h"
+#include "platform/PluginGuard.h"
 
 #include <chrono>
 
@@ -83,12 +84,29 @@ void SynthHost::resetGraph()
     graph.clear();
 
     if (prepared)
+        prepareGraph();
+
+    addIoNodes();
+}
+
+bool SynthHost::prepareGraph()
+{
+    // The graph prepares the instance inside: behind the guard, and not at all once it faulted.
+    const auto prepare = [this]
     {
         graph.setPlayConfigDetails (0, 2, sampleRate, blockSize);
         graph.prepareToPlay (sampleRate, blockSize);
+    };
+
+    auto* instance = getPluginInstance();
+
+    if (instance == nullptr)
+    {
+        prepare();
+        return true;
     }
 
-    addIoNodes();
+    return pluginguard::call (*instance, "prepareToPlay", prepare);
 }
 
 bool SynthHost::isCurrent (juce::int64 generation) const noexcept
@@ -132,9 +150,7 @@ void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
     sampleRate = newSampleRate;
     blockSize = newBlockSize;
     prepared = true;
-
-    graph.setPlayConfigDetails (0, 2, sampleRate, blockSize);
-    graph.prepareToPlay (sampleRate, blockSize);
+    prepareGraph();
 
     const auto channels = numOutputs >= 3 ? numOutputs : 2;
 
@@ -153,7 +169,12 @@ void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
 void SynthHost::releaseResources()
 {
     waitForAudioCallback (500);
-    graph.releaseResources();
+
+    if (auto* instance = getPluginInstance())
+        pluginguard::call (*instance, "releaseResources", [this] { graph.releaseResources(); });
+    else
+        graph.releaseResources();
+
     prepared = false;
 }
 
@@ -198,13 +219,13 @@ juce::AudioProcessorEditor* SynthHost::createPluginEditor()
 
     auto* instance = pluginNode->getProcessor();
 
-    if (instance == nullptr || ! instance->hasEditor())
+    if (instance == nullptr || ! pluginguard::hasEditor (*instance))
     {
         writeHostBreadcrumb ("[ed] the synth has no editor of its own");
         return nullptr;
     }
 
-    auto* editor = instance->createEditorIfNeeded();
+    auto* editor = pluginguard::createEditor (*instance);
 
     if (editor == nullptr)
         writeHostBreadcrumb (juce::String ("[ed] no editor from the synth (an editor still open: ")
@@ -216,6 +237,11 @@ juce::AudioProcessorEditor* SynthHost::createPluginEditor()
 void SynthHost::unloadPlugin()
 {
     missingPlugin.reset();
+    {
+        const juce::ScopedLock lock (graph.getCallbackLock());
+        loadedElement.reset();
+    }
+
     loadGeneration.fetch_add (1);
     loading = false;
     loadingName.clear();
@@ -249,22 +275,17 @@ void SynthHost::setPendingMpeConfiguration (int members) noexcept
 
 void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
-    juce::AudioProcessor* instance = nullptr;
+    auto* instance = publishedProcessor.load();
 
-    if (! faulted.load())
+    for (;;)
     {
-        instance = publishedProcessor.load();
+        inUseProcessor.store (instance);
+        auto* again = publishedProcessor.load();
 
-        for (;;)
-        {
-            inUseProcessor.store (instance);
-            auto* again = publishedProcessor.load();
+        if (again == instance)
+            break;
 
-            if (again == instance)
-                break;
-
-            instance = again;
-        }
+        instance = again;
     }
 
     struct LeaveInstance
@@ -275,7 +296,7 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
     const auto n = buffer.getNumSamples();
 
-    if (instance == nullptr || instance->isSuspended() || n <= 0)
+    if (instance == nullptr || instance->isSuspended() || n <= 0 || pluginguard::hasFaulted (instance))
     {
         if (! buffer.hasBeenCleared())
             buffer.clear();
@@ -337,14 +358,7 @@ void SynthHost::renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<
 
     if (blockSize <= 0 || total <= blockSize)
     {
-        auto call = [&] { instance.processBlock (buffer, midiScratch); };
-
-        if (! crashguard::runGuarded (call))
-        {
-            faulted.store (true);
-            buffer.clear();
-        }
-
+        pluginguard::processBlock (instance, buffer, midiScratch); // a fault leaves the block silent
         return;
     }
 
@@ -355,11 +369,9 @@ void SynthHost::renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
         midiPiece.clear();
         midiPiece.addEvents (midiScratch, start, length, -start);
-        auto call = [&] { instance.processBlock (piece, midiPiece); };
 
-        if (! crashguard::runGuarded (call))
+        if (! pluginguard::processBlock (instance, piece, midiPiece))
         {
-            faulted.store (true);
             buffer.clear();
             return;
         }
@@ -371,13 +383,7 @@ void SynthHost::renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<f
     auto& view = *blockViews[(size_t) n];
     view.clear();
 
-    auto call = [&] { instance.processBlock (view, midiScratch); };
-
-    if (! crashguard::runGuarded (call))
-    {
-        faulted.store (true);
-        view.clear();
-    }
+    pluginguard::processBlock (instance, view, midiScratch); // a fault leaves the view silent
 
     const auto ch = buffer.getNumChannels();
 
@@ -445,7 +451,7 @@ void SynthHost::releasePlugin()
 
         if (pluginNode != nullptr)
         {
-            if (faulted.load())
+            if (pluginguard::hasFaulted (pluginNode->getProcessor()))
                 keptAlive.push_back (pluginNode);
             else if (! left)
             {
@@ -456,9 +462,9 @@ void SynthHost::releasePlugin()
             graph.removeNode (pluginNode->nodeID);
             pluginNode = nullptr;
             resetGraph();
-            faulted.store (false);
         }
 
+        loadedElement.reset();
         loadedDescription = juce::PluginDescription();
         loadedFilePath.clear();
         numOutputs = 2;
@@ -482,7 +488,7 @@ void SynthHost::timerCallback()
 {
     purgePendingReleases (false);
 
-    if (faulted.load() && pluginNode != nullptr)
+    if (pluginNode != nullptr && pluginguard::hasFaulted (pluginNode->getProcessor()))
         reportAudioFault();
 
     if (pendingReleases.empty() && pluginNode == nullptr)
@@ -491,13 +497,22 @@ void SynthHost::timerCallback()
 
 void SynthHost::reportAudioFault()
 {
-    const auto text = "[AUDIO-AV] '" + loadedDescription.name + "' faulted inside processBlock at "
-                      + crashguard::describeAddress (crashguard::lastFaultAddress())
-                      + " (sr=" + juce::String (sampleRate) + " block=" + juce::String (blockSize)
-                      + " outs=" + juce::String (numOutputs) + ") - unloading, instance kept alive";
+    const auto text = "[AUDIO-AV] '" + loadedDescription.name + "' faulted inside "
+                      + pluginguard::describeFault (pluginNode->getProcessor()) + " (sr=" + juce::String (sampleRate)
+                      + " block=" + juce::String (blockSize) + " outs=" + juce::String (numOutputs)
+                      + ") - unloading, instance kept alive";
 
     writeHostBreadcrumb (text);
+
+    // The document keeps the plug-in as it was last loaded or saved, as it keeps one that cannot be loaded here.
+    std::unique_ptr<juce::XmlElement> kept;
+    {
+        const juce::ScopedLock lock (graph.getCallbackLock());
+        kept = std::move (loadedElement);
+    }
+
     unloadPlugin();
+    missingPlugin = std::move (kept);
 
     if (onAudioFault)
         onAudioFault (text);

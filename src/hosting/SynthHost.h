@@ -18,8 +18,10 @@
     The instance lives in a node of a graph the host owns (which prepares it and whose callback lock is the
     message thread's lock), but the audio thread calls the instance directly: the message thread publishes
     it in publishedProcessor, the audio thread marks inUseProcessor while inside it, and every change first
-    unpublishes and waits (waitForAudioCallback). Calls into the instance's audio callback run behind the
-    crash guard; an instance that faulted is parked in keptAlive and never destroyed.
+    unpublishes and waits (waitForAudioCallback). Every call into the instance runs behind the plug-in guard
+    (platform/PluginGuard.h); an instance that faulted is never called again: the timer unloads it, parks it in
+    keptAlive (never destroyed), and keeps its element as it was last loaded or saved in the state, as it keeps a
+    plug-in that could not be loaded, until the user loads another or unloads it.
 
     Loading: loadPluginFromFile finds a description (cache, or a scan on a scan thread behind a sentinel
     file), beginPluginLoad writes the dead-man record and asks for the instance, insertPluginNode configures
@@ -180,6 +182,8 @@ private:
     void publishInstance();
     void purgePendingReleases (bool all);
     void reportAudioFault();
+    bool prepareGraph();
+    std::unique_ptr<juce::XmlElement> writeLoadedPlugin (juce::AudioProcessor& instance) const;
     bool isCurrent (juce::int64 generation) const noexcept;
     static void scanPluginFile (std::unique_ptr<ScanTask> task);
     void beginPluginLoad (const juce::PluginDescription& description, juce::int64 generation, LoadCallback completion);
@@ -218,7 +222,6 @@ private:
     std::atomic<juce::AudioProcessor*> publishedProcessor { nullptr };
     std::atomic<juce::AudioProcessor*> inUseProcessor { nullptr };
     std::vector<juce::AudioProcessorGraph::Node::Ptr> pendingReleases;
-    std::atomic<bool> faulted { false };
     std::vector<juce::AudioProcessorGraph::Node::Ptr> keptAlive;
 
     juce::AudioPlayHead* playHead = nullptr;
@@ -241,6 +244,11 @@ private:
         by saveState until it is restored or another loads.
     */
     std::unique_ptr<juce::XmlElement> missingPlugin;
+
+    /** The loaded plug-in's element as it was loaded, restored or last saved (under the graph's callback lock):
+        what saves write, and what stays in the document, once the instance has faulted.
+    */
+    mutable std::unique_ptr<juce::XmlElement> loadedElement;
 
     std::vector<float> learnSnapshot;
     std::vector<bool> learnNoisy;

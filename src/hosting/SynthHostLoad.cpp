@@ -2,7 +2,7 @@
 
 #include "GraphGate.h"
 #include "HostLoadFiles.h"
-#include "platform/CrashGuard.h"
+#include "platform/PluginGuard.h"
 
 namespace
 {
@@ -289,10 +289,12 @@ void SynthHost::instanceCreated (std::unique_ptr<juce::AudioPluginInstance> inst
 
     bool inserted = false;
     {
+        // Inserting configures and prepares the instance: a fault there leaves it unloaded and never freed.
         const GraphGate gate (graph);
+        auto& made = *instance;
         auto insert = [&] { inserted = insertPluginNode (std::move (instance), description); };
 
-        if (! crashguard::runGuarded (insert))
+        if (! pluginguard::call (made, "prepareToPlay", insert))
             inserted = false;
     }
 
@@ -390,6 +392,11 @@ bool SynthHost::insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> ins
     loadedDescription = description;
     loadedFilePath = description.fileOrIdentifier;
     rememberHostedPluginPath (loadedFilePath);
+
+    // As loaded, until a restore gives it the document's element or a save its live state.
+    loadedElement = std::make_unique<juce::XmlElement> ("HostedPlugin");
+    loadedElement->addChildElement (description.createXml().release());
+    loadedElement->setAttribute ("filePath", loadedFilePath);
 
     writeHostBreadcrumb ("  [5] Connecting MIDI + audio...");
     const auto midi = Graph::midiChannelIndex;

@@ -5,6 +5,7 @@
 #include "SynthHostFormats.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "platform/PluginGuard.h"
 
 #include <utility>
 
@@ -100,34 +101,45 @@ bool startsWithDigit (const juce::String& text)
 } // namespace
 
 //==================================================================================================
+std::unique_ptr<juce::XmlElement> SynthHost::writeLoadedPlugin (juce::AudioProcessor& instance) const
+{
+    juce::MemoryBlock block;
+
+    if (! pluginguard::getState (instance, block))
+        return {};
+
+    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
+    element->addChildElement (loadedDescription.createXml().release());
+
+    if (block.getSize() > 0)
+        element->createNewChildElement ("PluginState")->addTextElement (block.toBase64Encoding());
+
+    if (loadedFilePath.isNotEmpty())
+        element->setAttribute ("filePath", loadedFilePath);
+
+    loadedElement = std::make_unique<juce::XmlElement> (*element);
+    return element;
+}
+
 std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
 {
     const juce::ScopedLock lock (graph.getCallbackLock());
-    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
+    auto* instance = pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
+    auto element = instance != nullptr ? writeLoadedPlugin (*instance) : nullptr;
 
-    if (pluginNode != nullptr)
+    // A plug-in the document names but that could not be loaded here, or one that faulted, stays in the
+    // document as it was read, loaded or last saved.
+    if (const auto* kept = instance != nullptr && loadedElement != nullptr ? loadedElement.get() : missingPlugin.get();
+        element == nullptr && kept != nullptr)
     {
-        element->addChildElement (loadedDescription.createXml().release());
-
-        juce::MemoryBlock block;
-
-        if (auto* instance = pluginNode->getProcessor())
-            instance->getStateInformation (block);
-
-        if (block.getSize() > 0)
-            element->createNewChildElement ("PluginState")->addTextElement (block.toBase64Encoding());
-
-        if (loadedFilePath.isNotEmpty())
-            element->setAttribute ("filePath", loadedFilePath);
-    }
-    else if (missingPlugin != nullptr)
-    {
-        // A plug-in the document names but that could not be loaded here stays in the document.
-        element = std::make_unique<juce::XmlElement> (*missingPlugin);
+        element = std::make_unique<juce::XmlElement> (*kept);
 
         while (auto* old = element->getChildByName ("RecentPaths"))
             element->removeChildElement (old, true);
     }
+
+    if (element == nullptr)
+        element = std::make_unique<juce::XmlElement> ("HostedPlugin");
 
     if (! recentPaths.isEmpty())
     {
@@ -258,7 +270,9 @@ void SynthHost::restoreState (const juce::XmlElement& element)
         if (ok)
         {
             applyRestoredState (*shared, generation);
-            missingPlugin.reset();
+
+            const juce::ScopedLock lock (graph.getCallbackLock());
+            loadedElement = std::move (missingPlugin);
         }
 
         if (loadGeneration.load() == generation)
@@ -294,7 +308,7 @@ void SynthHost::applyRestoredState (const juce::XmlElement& element, juce::int64
 
         if (isCurrent (generation) && pluginNode != nullptr)
             if (auto* instance = pluginNode->getProcessor())
-                instance->setStateInformation (block.getData(), (int) block.getSize());
+                pluginguard::setState (*instance, block);
     }
     publishInstance();
 }
@@ -311,10 +325,7 @@ bool SynthHost::setPluginState (const void* data, int size)
 
         if (pluginNode != nullptr)
             if (auto* instance = pluginNode->getProcessor())
-            {
-                instance->setStateInformation (data, size);
-                result = true;
-            }
+                result = pluginguard::setState (*instance, data, size);
     }
     publishInstance();
     return result;

@@ -4,6 +4,7 @@
 #include "MidiBufferCopy.h"
 #include "VelmoraAudioProcessorNested.h"
 #include "instruments/BuiltInPluginFormat.h"
+#include "platform/PluginGuard.h"
 #include "tuning/ScaleType.h"
 
 #include <cmath>
@@ -214,7 +215,7 @@ void VelmoraAudioProcessor::keepIdleLayersAlive (int numSamples) noexcept
         juce::AudioBuffer<float> silence (rackSet.idleScratch.getArrayOfWritePointers(), channels, numSamples);
         silence.clear();
         rackSet.idleMidi.clear();
-        instance->processBlock (silence, rackSet.idleMidi);
+        pluginguard::processBlock (*instance, silence, rackSet.idleMidi);
     }
 }
 

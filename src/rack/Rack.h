@@ -159,6 +159,13 @@ public:
 
     int copyCount() const noexcept;
     bool isActive() const noexcept { return copySet.load() != nullptr; }
+
+    /** True when a copy's instrument faulted: the layer is silent until it gets new copies (message thread). */
+    bool hasFaulted() const noexcept
+    {
+        const auto* set = copySet.load();
+        return set != nullptr && set->faulted.load();
+    }
     bool wantsMpeAllocation() const noexcept { return isActive(); }
     double getLastLoadTimeMs() const noexcept { return lastLoadTimeMs; }
 

@@ -6,6 +6,8 @@
 //   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters
 //   TEST_PLUGIN_KIND 5  the sine, whose module constructor appends a line to the file VELMORA_TEST_PROBE_MARKER
 //                       names: the trust tests' proof that a refused bundle was never loaded
+//   TEST_PLUGIN_KIND 6  the sine over a stereo input that it passes on (so it serves as an effect too), writing
+//                       through a null pointer in its audio callback from its fourth block on
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,6 +64,9 @@ public:
 #else
         buses.addBus (false, "Output", juce::AudioChannelSet::stereo(), true);
 #endif
+#if TEST_PLUGIN_KIND == 6
+        buses.addBus (true, "Input", juce::AudioChannelSet::stereo(), true);
+#endif
         return buses;
     }
 
@@ -71,7 +76,11 @@ public:
             if (! set.isDisabled() && set != juce::AudioChannelSet::stereo() && set != juce::AudioChannelSet::mono())
                 return false;
 
-        return layout.inputBuses.isEmpty();
+        for (const auto& set : layout.inputBuses)
+            if (TEST_PLUGIN_KIND != 6 || (! set.isDisabled() && set != juce::AudioChannelSet::stereo()))
+                return false;
+
+        return true;
     }
 
     const juce::String getName() const override { return JucePlugin_Name; }
@@ -97,7 +106,12 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
+#if TEST_PLUGIN_KIND == 6
+        if (++blocks >= 4)
+            faultHere();
+#else
         buffer.clear();
+#endif
         int position = 0;
 
         for (const auto metadata : midi)
@@ -191,6 +205,7 @@ private:
     std::array<double, 16> bends {};
     size_t next = 0;
     double sampleRate = 48000.0;
+    [[maybe_unused]] int blocks = 0;
 };
 /** A plain editor: the sine's resizes (300 x 200 up to 1200 x 800), the other kinds' keep their size. */
 class TestEditor final : public juce::AudioProcessorEditor

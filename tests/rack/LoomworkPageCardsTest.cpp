@@ -125,6 +125,38 @@ TEST (LoomworkPageCards, EmptyLayerAsksForASynth)
     EXPECT_EQ (main->subtitle, "VELMORA'S MAIN OUTPUT");
 }
 
+TEST (LoomworkPageCards, ALayerOrEffectWhosePlugInFaultedSaysSoOnItsCard)
+{
+    auto s = makeSampleRack (2, 4, 0);
+    s.layers[1].faulted = true;
+    s.layers[1].audible = false;
+    s.layers[0].effects[1].faulted = true;
+    s.busEffects[0][0].faulted = true;
+    Built b (s);
+
+    // The fault wins over every other line, and only its own cards say it.
+    const struct
+    {
+        const char* card;
+        bool faulted;
+    } cards[] = { { "L1", true },  { "X0_1", true },  { "B0_0", true },
+                  { "L0", false }, { "X0_0", false }, { "X1_1", false } };
+
+    for (const auto& c : cards)
+    {
+        const auto* card = find (b.cards, c.card);
+        ASSERT_NE (card, nullptr) << c.card;
+        EXPECT_EQ (card->subtitle == "FAULTED - SILENCED", c.faulted) << c.card << ": " << card->subtitle;
+
+        if (c.faulted)
+            EXPECT_TRUE (card->subtitleInfo.isEmpty()) << c.card;
+    }
+
+    // A fault changes the page's cards: the snapshot that has it differs in structure.
+    const auto before = makeSampleRack (2, 4, 0);
+    EXPECT_FALSE (before.sameStructure (s));
+}
+
 TEST (LoomworkPageCards, MidiOutLayerGetsNoSendAndNoEffects)
 {
     auto s = makeSampleRack (1, 4, 0);

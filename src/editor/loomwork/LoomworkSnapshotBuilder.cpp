@@ -3,6 +3,7 @@
 #include "LoomworkBusOutputs.h"
 
 #include "instruments/BuiltInPluginFormat.h"
+#include "platform/PluginGuard.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/layers/RackReadDefaults.h"
 
@@ -18,9 +19,10 @@ Snapshot::EffectSlot effectSlotOf (const rack::EffectSlot& slot, bool onBus)
     e.name = slot.description.name;
     e.loaded = slot.instance != nullptr;
     e.failed = slot.failed;
+    e.faulted = pluginguard::hasFaulted (slot.instance.get());
     e.bypassed = slot.settings->bypass.load();
     e.takesNotes = slot.settings->midi.load();
-    e.hasWindow = e.loaded && slot.instance->hasEditor();
+    e.hasWindow = e.loaded && pluginguard::hasEditor (*slot.instance);
     e.mix = slot.settings->mix.load();
     e.latency = juce::jmax (0, slot.cachedLatency);
     e.perNote = ! onBus && slot.perNote;
@@ -95,6 +97,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         const auto* copies = runtime.getCopySet();
         l.copies = copies != nullptr ? copies->size() : 0;
         l.copyCount = l.copies > 0 ? l.copies : (i == 0 ? doc.mainCopies : rec.copies);
+        l.faulted = runtime.hasFaulted() || pluginguard::hasFaulted (rec.plugin.get());
 
         const int out = set.out.load(), midi = set.midi.load(), n = juce::jmax (l.copies, 1);
 

@@ -1,5 +1,7 @@
 #include "RackCommands.h"
 
+#include "platform/PluginGuard.h"
+
 #include "rack/graph/ModuleDefinitions.h"
 
 #include <map>
@@ -15,11 +17,13 @@ bool isMonitorCardId (const juce::String& id)
     return id.length() > 1 && id.startsWithChar ('M') && id.substring (1).containsOnly ("0123456789");
 }
 
-juce::String effectState (juce::AudioProcessor& plugin)
+/** Puts the effect's live state on its copied node; one that faulted leaves the node's own. */
+void copyLiveState (juce::ValueTree& node, juce::AudioProcessor& plugin)
 {
     juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return block.toBase64Encoding();
+
+    if (pluginguard::getState (plugin, block))
+        node.setProperty ("state", block.toBase64Encoding(), nullptr);
 }
 } // namespace
 
@@ -76,7 +80,7 @@ RackClipboard RackCommands::copyCardsFromGraph (const graph::Graph& graph, const
             const auto& effects = routing.getModuleEffects();
 
             if (const auto it = effects.find (cardId); it != effects.end() && it->second.plugin != nullptr)
-                copy.setProperty ("state", effectState (*it->second.plugin), nullptr);
+                copyLiveState (copy, *it->second.plugin);
         }
 
         copied[uid] = (int) clip.nodes.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PluginGuard.h"
 #include "rack/Rack.h"
 #include "rack/layers/FreeFxTouch.h"
 #include "rack/layers/RoutePoints.h"
@@ -39,7 +40,7 @@ struct EffectSlot
 {
     juce::PluginDescription description;
     std::shared_ptr<juce::AudioProcessor> instance; ///< null until created; null for good when failed or skipped
-    juce::MemoryBlock state; ///< the saved state the slot was made with
+    juce::MemoryBlock state; ///< the state the slot was made, read or last written with: written while it faults
     bool perNote = false; ///< one instance per copy of the layer's synth; never on buses
     std::shared_ptr<EffectSettings> settings = std::make_shared<EffectSettings>();
     int cachedLatency = 0; ///< what the latency plan last counted for the instance
@@ -66,7 +67,8 @@ struct LayerSlot
 {
     bool inUse = false;
     juce::PluginDescription description;
-    std::unique_ptr<juce::AudioProcessor> plugin; ///< the leading instance, whose editor the user sees
+    pluginguard::InstancePtr<> plugin; ///< the leading instance, whose editor the user sees
+    juce::MemoryBlock state; ///< its state as read, made or last written: written back once it has faulted
     int copies = 4;
     int share = -1;
     LayerFlags flags;

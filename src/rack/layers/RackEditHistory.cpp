@@ -1,5 +1,6 @@
 #include "RackEditHistory.h"
 
+#include "platform/PluginGuard.h"
 #include "rack/graph/RackConversions.h"
 
 namespace rack
@@ -217,9 +218,11 @@ void RackEditHistory::storePluginStateInNode (juce::ValueTree node, juce::AudioP
     if (! node.isValid() || plugin == nullptr)
         return;
 
+    // One that faulted is not asked again: the node keeps the state it has.
     juce::MemoryBlock block;
-    plugin->getStateInformation (block);
-    node.setProperty ("state", block.toBase64Encoding(), nullptr);
+
+    if (pluginguard::getState (*plugin, block))
+        node.setProperty ("state", block.toBase64Encoding(), nullptr);
 }
 
 } // namespace rack

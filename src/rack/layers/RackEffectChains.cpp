@@ -1,5 +1,6 @@
 #include "RackEffectChains.h"
 
+#include "platform/PluginGuard.h"
 #include "rack/Rack.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ constexpr auto skippedText = "skipped: it closed the app the last time it loaded
 
 int tailSamples (const juce::AudioProcessor& instance, double rate)
 {
+    if (pluginguard::hasFaulted (&instance))
+        return 0;
+
     return (int) (juce::jlimit (0.0, 10.0, instance.getTailLengthSeconds()) * rate);
 }
 
@@ -243,36 +247,36 @@ void RackEffectChains::startCreation (int target, std::int64_t serial, const juc
         });
 }
 
-void RackEffectChains::prepareInstance (juce::AudioProcessor& instance, double rate, int block,
+bool RackEffectChains::prepareInstance (juce::AudioProcessor& instance, double rate, int block,
                                         const juce::MemoryBlock& state)
 {
-    // Only the main buses run: two channels in, two out.
-    for (const auto isInput : { true, false })
-        for (int b = 1; b < instance.getBusCount (isInput); ++b)
-            instance.setChannelLayoutOfBus (isInput, b, juce::AudioChannelSet::disabled());
+    const auto prepared =
+        pluginguard::call (instance, "prepareToPlay",
+                           [&]
+                           {
+                               // Only the main buses run: two channels in, two out.
+                               for (const auto isInput : { true, false })
+                                   for (int b = 1; b < instance.getBusCount (isInput); ++b)
+                                       instance.setChannelLayoutOfBus (isInput, b, juce::AudioChannelSet::disabled());
 
-    instance.setPlayConfigDetails (2, 2, rate, block);
-    instance.prepareToPlay (rate, block);
+                               instance.setPlayConfigDetails (2, 2, rate, block);
+                               instance.prepareToPlay (rate, block);
+                           });
 
-    if (state.getSize() > 0)
-        instance.setStateInformation (state.getData(), (int) state.getSize());
+    return prepared && (state.getSize() == 0 || pluginguard::setState (instance, state));
 }
 
 void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::AudioProcessor> instance,
                                  const juce::String& error)
 {
-    std::shared_ptr<juce::AudioProcessor> created (std::move (instance));
+    // Made from a guarded pointer: an instance that faulted is never deleted, whoever lets go of it last.
+    std::shared_ptr<juce::AudioProcessor> created (pluginguard::InstancePtr<> (std::move (instance)));
+    auto failure = error;
 
-    if (created != nullptr)
+    if (created != nullptr && ! prepareInstance (*created, creation.rate, creation.block, creation.state))
     {
-        try
-        {
-            prepareInstance (*created, creation.rate, creation.block, creation.state);
-        }
-        catch (...)
-        {
-            created.reset();
-        }
+        failure = pluginguard::hasFaulted (created.get()) ? "it crashed while loading" : "could not be prepared";
+        created.reset();
     }
 
     if (creation.perCopy)
@@ -330,7 +334,7 @@ void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::Audio
             else
             {
                 slot->failed = true;
-                slot->status = error;
+                slot->status = failure;
             }
         }
         else
@@ -360,7 +364,7 @@ void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::Audio
     }
 
     if (creation.callback)
-        creation.callback (taken, taken ? juce::String() : error);
+        creation.callback (taken, taken ? juce::String() : failure);
 
     creation.mark.reset();
 }
@@ -518,7 +522,9 @@ void RackEffectChains::setEffectPerNote (int layer, int index, bool perNote)
 
     const auto& slot = chain[(size_t) index];
     juce::MemoryBlock state;
-    slot.instance->getStateInformation (state);
+
+    if (! pluginguard::getState (*slot.instance, state))
+        state = slot.state;
     const auto description = slot.description;
     const auto bypass = slot.settings->bypass.load();
     const auto mix = slot.settings->mix.load();
@@ -572,7 +578,9 @@ void RackEffectChains::syncPerCopyEffects (int layer, int index)
 
     auto& slot = chain[(size_t) index];
 
-    if (! slot.perNote || slot.instance == nullptr || slot.pendingCopyLoads > 0)
+    // A faulted effect gets no new copies: its chain position stays silent.
+    if (! slot.perNote || slot.instance == nullptr || slot.pendingCopyLoads > 0
+        || pluginguard::hasFaulted (slot.instance.get()))
         return;
 
     const auto n = layers[(size_t) layer].copyCount();
@@ -595,7 +603,7 @@ void RackEffectChains::syncPerCopyEffects (int layer, int index)
     if (n > c)
     {
         juce::MemoryBlock state;
-        slot.instance->getStateInformation (state);
+        pluginguard::getState (*slot.instance, state);
         slot.pendingCopyLoads = n - c;
         const auto serial = slot.serial;
         const auto description = slot.description;
@@ -618,6 +626,7 @@ int RackEffectChains::syncPerCopyEffectsOutOfStep (bool firstOnly)
             const auto& slot = chain[(size_t) i];
 
             if (slot.perNote && slot.instance != nullptr && slot.pendingCopyLoads <= 0
+                && ! pluginguard::hasFaulted (slot.instance.get())
                 && (int) slot.copyInstances.size() != layers[(size_t) n].copyCount())
             {
                 syncPerCopyEffects (n, i);

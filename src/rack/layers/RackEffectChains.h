@@ -120,7 +120,8 @@ public:
 private:
     struct Creation;
 
-    static void prepareInstance (juce::AudioProcessor& instance, double rate, int block,
+    /** Sets the instance's buses and state and prepares it, behind the plug-in guard; false when a call failed. */
+    static bool prepareInstance (juce::AudioProcessor& instance, double rate, int block,
                                  const juce::MemoryBlock& state);
     void startCreation (int target, std::int64_t serial, const juce::PluginDescription& description,
                         const juce::MemoryBlock& state, EffectCallback callback, bool perCopy);

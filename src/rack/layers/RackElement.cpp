@@ -1,6 +1,7 @@
 #include "RackElement.h"
 
 #include "instruments/BuiltInPluginFormat.h"
+#include "platform/PluginGuard.h"
 #include "rack/layers/RackReadDefaults.h"
 
 #include "rack/graph/TreeDifferences.h"
@@ -119,23 +120,22 @@ std::unique_ptr<juce::XmlElement> RackElementIO::rackElementOf (const juce::XmlE
 void RackElementIO::noteSkipped (const juce::String& name) { doc.skippedRackPlugins.addIfNotAlreadyThere (name); }
 
 //==================================================================================================
-void RackElementIO::writeEffect (juce::XmlElement& e, const EffectSlot& fx, bool withStates)
+void RackElementIO::writeEffect (juce::XmlElement& e, EffectSlot& fx, bool withStates)
 {
     e.addChildElement (descriptionElement (fx.description).release());
 
     if (! withStates)
         return;
 
-    // A running effect writes its live state; one without an instance the state it was read or made with.
+    // A running effect writes its live state; one without an instance, or one that faulted, the state it was
+    // read, made or last written with.
     juce::MemoryBlock live;
 
-    if (fx.instance != nullptr)
-        fx.instance->getStateInformation (live);
+    if (fx.instance != nullptr && pluginguard::getState (*fx.instance, live))
+        fx.state = live;
 
-    const auto& state = fx.instance != nullptr ? live : fx.state;
-
-    if (state.getSize() > 0)
-        e.setAttribute ("state", state.toBase64Encoding());
+    if (fx.state.getSize() > 0)
+        e.setAttribute ("state", fx.state.toBase64Encoding());
 }
 
 namespace
@@ -184,7 +184,7 @@ std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStat
 
     for (int bus = 0; bus < RackDocument::numBusChains; ++bus)
     {
-        for (const auto& fx : doc.busEffects[(size_t) bus])
+        for (auto& fx : doc.busEffects[(size_t) bus])
         {
             auto* e = rack->createNewChildElement ("BusFx");
             e->setAttribute ("bus", bus);
@@ -273,6 +273,7 @@ std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStat
     for (int i = 0; i < RackDocument::numLayers; ++i)
     {
         const auto& record = doc.layers[(size_t) i];
+
         if (doc.isLayerActive (i))
             writeLayer (*rack, i, withStates);
         else if (record.stored != nullptr)
@@ -284,7 +285,7 @@ std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStat
 
 void RackElementIO::writeLayer (juce::XmlElement& parent, int i, bool withStates)
 {
-    const auto& record = doc.layers[(size_t) i];
+    auto& record = doc.layers[(size_t) i];
     const auto& f = record.flags;
     auto& layer = layers[(size_t) i];
     const auto& s = layer.settings;
@@ -357,13 +358,17 @@ void RackElementIO::writeLayer (juce::XmlElement& parent, int i, bool withStates
 
         if (withStates && record.plugin != nullptr)
         {
-            juce::MemoryBlock state;
-            record.plugin->getStateInformation (state);
-            e->setAttribute ("state", state.toBase64Encoding());
+            // A leader that faulted is not asked again: it keeps the state it was read, made or last written with.
+            juce::MemoryBlock live;
+
+            if (pluginguard::getState (*record.plugin, live))
+                record.state = live;
+
+            e->setAttribute ("state", record.state.toBase64Encoding());
         }
     }
 
-    for (const auto& fx : record.effects)
+    for (auto& fx : record.effects)
     {
         auto* x = e->createNewChildElement ("Fx");
         setFlag (*x, "bypass", fx.settings->bypass.load());
@@ -476,6 +481,7 @@ void RackElementIO::resetLayer (int i)
         record.inUse = false;
         record.description = {};
         record.plugin.reset();
+        record.state.reset();
         record.copies = 4;
         record.share = -1;
     }
@@ -825,6 +831,7 @@ void RackElementIO::loadLayerFromState (const juce::XmlElement& e, const juce::X
         record.inUse = true;
         record.description = description;
         record.plugin = std::move (instance);
+        record.state = hasState ? state : juce::MemoryBlock();
         record.copies = intOf (e, "copies", 4);
         record.share = -1;
         record.flags.whole = flagOf (e, "whole");
@@ -887,7 +894,7 @@ bool RackElementIO::makeCopies (const juce::PluginDescription& description, juce
                                 juce::String& message)
 {
     juce::MemoryBlock leaderState;
-    leader.getStateInformation (leaderState);
+    pluginguard::getState (leader, leaderState);
     instances.clear();
 
     // Created outside the rack lock; installed under it by the caller.

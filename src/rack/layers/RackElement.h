@@ -151,7 +151,7 @@ private:
 
     void readRackStateElement (const juce::XmlElement& element);
     void writeLayer (juce::XmlElement& parent, int layer, bool withStates);
-    void writeEffect (juce::XmlElement& e, const EffectSlot& fx, bool withStates);
+    void writeEffect (juce::XmlElement& e, EffectSlot& fx, bool withStates);
     bool readEffect (const juce::XmlElement& e, EffectSlot& fx, bool perNoteAllowed);
     void resetLayer (int layer);
     bool pickPluginOfFile (const juce::String& path, juce::PluginDescription& out, juce::String& message);

@@ -1,5 +1,7 @@
 #include "RackElement.h"
 
+#include "platform/PluginGuard.h"
+
 namespace rack
 {
 
@@ -62,7 +64,7 @@ void RackElementIO::fillFreeSlot (int i, const juce::PluginDescription& descript
                                   std::unique_ptr<juce::AudioProcessor> instance, int copies, int share)
 {
     auto& record = doc.layers[(size_t) i];
-    std::unique_ptr<juce::AudioProcessor> previous;
+    pluginguard::InstancePtr<> previous;
 
     {
         const juce::ScopedLock sl (lock);
@@ -71,6 +73,7 @@ void RackElementIO::fillFreeSlot (int i, const juce::PluginDescription& descript
         record.inUse = true;
         record.description = description;
         record.plugin = std::move (instance);
+        record.state.reset();
         record.copies = copies;
         record.share = share;
     }
@@ -155,13 +158,14 @@ bool RackElementIO::loadLayerPlugin (int i, const juce::String& path, juce::Stri
     }
 
     rebindLayerMacros (i, *instance);
-    std::unique_ptr<juce::AudioProcessor> old;
+    pluginguard::InstancePtr<> old;
 
     {
         const juce::ScopedLock sl (lock);
         old = std::move (record.plugin);
         record.description = description;
         record.plugin = std::move (instance);
+        record.state.reset();
     }
 
     const auto ok = setLayerCopies (i, juce::jmax (1, record.copies), message);
@@ -236,7 +240,10 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
     }
 
     juce::MemoryBlock state;
-    synth->getStateInformation (state);
+
+    if (! pluginguard::getState (*synth, state) && source > 0)
+        state = doc.layers[(size_t) source].state;
+
     const auto mark = factory != nullptr ? factory->markPluginLoadStart (description) : nullptr;
     auto instance = makeLayerInstance (description, &state, message);
 
@@ -245,6 +252,7 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
 
     auto& record = doc.layers[(size_t) i];
     fillFreeSlot (i, description, std::move (instance), copies, share);
+    record.state = state;
     resetLayerSettings (i);
     copyLayerSettings (source, i);
 
@@ -480,7 +488,7 @@ void RackElementIO::restoreCopyStates (int i, const std::vector<std::unique_ptr<
             continue;
         }
 
-        copies[(size_t) k]->setStateInformation (it->second.getData(), (int) it->second.getSize());
+        pluginguard::setState (*copies[(size_t) k], it->second);
 
         if (k < 32)
             mask |= 1u << k;

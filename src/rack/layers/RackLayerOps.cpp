@@ -1,5 +1,7 @@
 #include "RackElement.h"
 
+#include "platform/PluginGuard.h"
+
 namespace rack
 {
 
@@ -25,7 +27,7 @@ void RackElementIO::removeLayer (int i)
 
     layers[(size_t) i].releaseCopies();
     const auto ownShare = record.share;
-    std::unique_ptr<juce::AudioProcessor> old;
+    pluginguard::InstancePtr<> old;
 
     {
         const juce::ScopedLock sl (lock);

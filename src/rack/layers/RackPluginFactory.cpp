@@ -1,5 +1,7 @@
 #include "RackPluginFactory.h"
 
+#include "platform/PluginGuard.h"
+
 namespace rack
 {
 
@@ -102,17 +104,24 @@ std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
 
         if (instance != nullptr)
         {
-            if (state != nullptr && state->getSize() > 0)
-                instance->setStateInformation (state->getData(), (int) state->getSize());
+            auto& made = *instance;
+            const auto usable = (state == nullptr || state->getSize() == 0 || pluginguard::setState (made, *state))
+                                && pluginguard::call (made, "prepareToPlay",
+                                                      [&]
+                                                      {
+                                                          made.enableAllBuses();
+                                                          made.setRateAndBufferSizeDetails (sampleRate, blockSize);
+                                                          made.prepareToPlay (sampleRate, blockSize);
+                                                      });
 
-            instance->enableAllBuses();
-            instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-            instance->prepareToPlay (sampleRate, blockSize);
+            // One that faulted while being set up is kept, never deleted, and never called again.
+            if (! usable)
+                pluginguard::InstancePtr<> dropped (std::move (instance));
         }
     }
     catch (...)
     {
-        instance.reset();
+        pluginguard::InstancePtr<> dropped (std::move (instance));
     }
 
     result = instance != nullptr ? CreateResult::created : CreateResult::failed;

@@ -56,7 +56,8 @@ enum class CreateResult
 /** Creates and prepares one instance through the factory: refuses plug-ins no scan folder or catalogue knows
     (unless requireKnown is false: copies of an instrument the user chose) and those that crashed their last load,
     marks the load while it runs (also when it ends by an exception), then applies the state (when given) and
-    prepares the instance. When the creation itself fails, creationError (when given) gets the framework's reason. */
+    prepares the instance, both behind the plug-in guard (an instance that faults there gives none, and is kept,
+    never deleted). When the creation itself fails, creationError (when given) gets the framework's reason. */
 std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
                                                      const juce::PluginDescription& description,
                                                      const juce::MemoryBlock* state, double sampleRate, int blockSize,

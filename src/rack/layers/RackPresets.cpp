@@ -1,6 +1,7 @@
 #include "RackPresets.h"
 
 #include "app/AppFolders.h"
+#include "platform/PluginGuard.h"
 #include "platform/SafeFileCopy.h"
 #include "rack/layers/RackCommands.h"
 #include "rack/layers/RackPluginFactory.h"
@@ -53,8 +54,9 @@ std::unique_ptr<juce::XmlElement> RackPresets::buildPreset (juce::String& error)
     if (auto* instance = host.hostedInstance ? host.hostedInstance() : nullptr)
     {
         juce::MemoryBlock state;
-        instance->getStateInformation (state);
-        synth->setAttribute ("state", state.toBase64Encoding());
+
+        if (pluginguard::getState (*instance, state))
+            synth->setAttribute ("state", state.toBase64Encoding());
     }
 
     if (host.writeRack)
@@ -158,7 +160,7 @@ bool RackPresets::applyIfHosted (const juce::PluginDescription& synth, const juc
     // An empty (or undecodable) state leaves the synth as it is.
     if (auto* instance = host.hostedInstance ? host.hostedInstance() : nullptr;
         instance != nullptr && ! state.isEmpty())
-        instance->setStateInformation (state.getData(), (int) state.getSize());
+        pluginguard::setState (*instance, state);
 
     doc.rackDrivesSound.store (true);
 

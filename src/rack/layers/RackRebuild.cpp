@@ -1,5 +1,6 @@
 #include "RackRebuild.h"
 
+#include "platform/PluginGuard.h"
 #include "rack/graph/RackConversions.h"
 #include "rack/graph/TreeDifferences.h"
 
@@ -74,11 +75,13 @@ bool sameDescription (const juce::PluginDescription& a, const juce::PluginDescri
     return a.fileOrIdentifier == b.fileOrIdentifier && a.deprecatedUid == b.deprecatedUid && a.uniqueId == b.uniqueId;
 }
 
-juce::String stateOf (juce::AudioProcessor& p)
+/** Writes the plug-in's live state into the element; one that faulted leaves what the element holds. */
+void setLiveState (juce::XmlElement& e, juce::AudioProcessor& p)
 {
     juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block.toBase64Encoding();
+
+    if (pluginguard::getState (p, block))
+        e.setAttribute ("state", block.toBase64Encoding());
 }
 } // namespace
 
@@ -150,7 +153,7 @@ void RackRebuilder::carryLiveEffectStates (int target, juce::XmlElement& holder,
                 continue;
 
             taken[k] = true;
-            child->setAttribute ("state", stateOf (*slot.instance));
+            setLiveState (*child, *slot.instance);
             break;
         }
     }
@@ -167,7 +170,7 @@ void RackRebuilder::carryLiveLayerStates (juce::XmlElement& element)
 
         if (i > 0 && record.plugin != nullptr && plugin != nullptr && wanted.loadFromXml (*plugin)
             && sameDescription (record.description, wanted))
-            layer->setAttribute ("state", stateOf (*record.plugin));
+            setLiveState (*layer, *record.plugin);
 
         carryLiveEffectStates (i, *layer, "Fx");
     }

@@ -1,5 +1,6 @@
 #include "RoutingCompiler.h"
 
+#include "platform/PluginGuard.h"
 #include "rack/graph/ModuleRouting.h"
 #include "rack/graph/RackGraph.h"
 #include "rack/layers/RackLiveValues.h"
@@ -116,9 +117,7 @@ std::unique_ptr<juce::AudioProcessor> RoutingCompiler::loadEffect (const juce::S
             if (otherId != id && otherId.containsChar ('.') && other.plugin != nullptr && other.pluginText == text
                 && afterLastDot (otherId) == afterLastDot (id))
             {
-                other.plugin->getStateInformation (state);
-
-                if (state.getSize() > 0)
+                if (pluginguard::getState (*other.plugin, state) && state.getSize() > 0)
                     break;
             }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PluginGuard.h"
 #include "rack/layers/FreeFxTouch.h"
 #include "rack/layers/RackDocument.h"
 #include "rack/layers/RackPluginFactory.h"
@@ -24,7 +25,7 @@ class RackRenderer;
 struct ModuleEffect
 {
     juce::String pluginText; ///< the node's "PLUGIN" child as one line of XML (empty when it has none)
-    std::unique_ptr<juce::AudioProcessor> plugin;
+    pluginguard::InstancePtr<> plugin; ///< kept for good, never deleted, once a call into it faulted
     std::shared_ptr<EffectSettings> settings;
     std::unique_ptr<FreeFxTouch> listener; ///< on plugin, which it outlives by never: it goes first
 };
@@ -56,7 +57,7 @@ public:
     /** What a compile replaced or dropped: freed once the audio thread has left the old routing. */
     struct Retiring
     {
-        std::vector<std::unique_ptr<juce::AudioProcessor>> plugins;
+        std::vector<pluginguard::InstancePtr<>> plugins;
         std::vector<std::shared_ptr<EffectSettings>> settings;
     };
 
@@ -117,7 +118,7 @@ private:
     std::map<juce::String, ModuleEffect> moduleEffects;
     std::map<juce::String, std::unique_ptr<std::atomic<float>>> edgeGainTable;
     std::unique_ptr<CompiledRouting> published;
-    std::vector<std::unique_ptr<juce::AudioProcessor>> retiredPlugins;
+    std::vector<pluginguard::InstancePtr<>> retiredPlugins;
     std::vector<std::shared_ptr<EffectSettings>> retiredSettings;
     std::vector<std::unique_ptr<CompiledRouting>> retiredRoutings;
 };

@@ -279,7 +279,9 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
 
     card.name = live ? l.synthName : juce::String ("Choose a synth");
 
-    if (! l.audible)
+    if (l.faulted)
+        card.subtitle = faultedCardLine();
+    else if (! l.audible)
         card.subtitle = "NOT HEARD";
     else if (l.oneInstance && ! l.builtInInstrument)
         card.subtitle = juce::String::fromUTF8 ("ONE INSTANCE  \xc2\xb7  ITS OWN MPE");
@@ -831,17 +833,19 @@ void LoomworkCardBuilder::buildLayerSideCards (const Snapshot::Layer& l, LayerPl
                                    : "EFFECT  -  LAYER " + juce::String (l.index + 1) + " MIX";
             e.name = slot.name;
 
-            if (slot.failed)
+            if (slot.faulted)
+                e.subtitle = faultedCardLine();
+            else if (slot.failed)
                 e.subtitle = "COULDN'T LOAD";
             else if (! slot.loaded)
                 e.subtitle = "LOADING...";
             else if (slot.latency > 0)
                 e.subtitle = juce::String (slot.latency) + " SMP LATENCY";
 
-            if (slot.perNote && l.eachCopyOwnOutput)
+            if (slot.perNote && l.eachCopyOwnOutput && ! slot.faulted)
                 e.subtitle = "ON EACH COPY, BEFORE ITS OUTPUT";
 
-            if (slot.loaded && slot.latency > 0)
+            if (slot.loaded && ! slot.faulted && slot.latency > 0)
                 e.subtitleInfo = effectLatencyTooltip (slot.latency);
 
             e.bypassed = slot.bypassed;

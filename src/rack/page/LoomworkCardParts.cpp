@@ -178,6 +178,8 @@ std::vector<LoomworkCanvas::Row> makeEffectControls (const LoomworkPageTypes::Sn
     return { mix, bypass };
 }
 
+juce::String faultedCardLine() { return "FAULTED - SILENCED"; }
+
 LoomworkCanvas::Card fillEffectCard (const juce::String& id, const LoomworkPageTypes::Snapshot::EffectSlot& slot,
                                      const juce::String& kindLine, const juce::String& defaultStatus)
 {
@@ -186,14 +188,16 @@ LoomworkCanvas::Card fillEffectCard (const juce::String& id, const LoomworkPageT
     card.title = kindLine;
     card.name = slot.name;
 
-    if (slot.failed)
+    if (slot.faulted)
+        card.subtitle = faultedCardLine();
+    else if (slot.failed)
         card.subtitle = "COULDN'T LOAD";
     else if (slot.loaded)
         card.subtitle = slot.latency >= 1 ? juce::String (slot.latency) + " SMP LATENCY" : defaultStatus;
     else
         card.subtitle = "LOADING...";
 
-    if (slot.loaded && ! slot.failed && slot.latency >= 1)
+    if (slot.loaded && ! slot.failed && ! slot.faulted && slot.latency >= 1)
         card.subtitleInfo = effectLatencyTooltip (slot.latency);
 
     card.colour = getRackStyle().effectColour;

@@ -30,6 +30,9 @@ juce::String percentText (float value);
 juce::String openButtonText (const juce::String& name);
 
 juce::String effectLatencyTooltip (int samples);
+
+/** The line on the card of a layer or effect whose plug-in faulted (silent from then on, kept in the state). */
+juce::String faultedCardLine();
 std::vector<LoomworkCanvas::Row> makeEffectControls (const LoomworkPageTypes::Snapshot::EffectSlot&);
 LoomworkCanvas::Card fillEffectCard (const juce::String& id, const LoomworkPageTypes::Snapshot::EffectSlot&,
                                      const juce::String& kindLine, const juce::String& defaultStatus);

@@ -26,7 +26,7 @@ bool sameZones (const std::vector<rack::ZoneLayout>& a, const std::vector<rack::
 
 bool Snapshot::EffectSlot::sameAs (const EffectSlot& o) const
 {
-    return name == o.name && loaded == o.loaded && failed == o.failed && bypassed == o.bypassed
+    return name == o.name && loaded == o.loaded && failed == o.failed && faulted == o.faulted && bypassed == o.bypassed
            && takesNotes == o.takesNotes && hasWindow == o.hasWindow && within (mix, o.mix, 0.005)
            && latency == o.latency && perNote == o.perNote && instances == o.instances && notesSource == o.notesSource;
 }
@@ -66,7 +66,8 @@ bool Snapshot::Layer::sameStructure (const Layer& o) const
            && expressionMask == o.expressionMask && sameLists (routes, o.routes, sameRoute)
            && expressionPortBits == o.expressionPortBits && sameLists (effects, o.effects, sameSlot)
            && (sendLevel > 0.0001f) == (o.sendLevel > 0.0001f) && outputs == o.outputs && isKit == o.isKit
-           && oneInstance == o.oneInstance && builtInInstrument == o.builtInInstrument && pads == o.pads;
+           && oneInstance == o.oneInstance && builtInInstrument == o.builtInInstrument && faulted == o.faulted
+           && pads == o.pads;
 }
 
 bool Snapshot::Node::sameStructure (const Node& o) const

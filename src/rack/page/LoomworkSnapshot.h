@@ -24,6 +24,7 @@ struct LoomworkPageTypes
         {
             juce::String name;
             bool loaded = false, failed = false, bypassed = false, takesNotes = false, hasWindow = false;
+            bool faulted = false; ///< its plug-in faulted: silent, never called again
             float mix = 1.0f;
             int latency = 0;
             bool perNote = false;
@@ -104,6 +105,7 @@ struct LoomworkPageTypes
             float sendLevel = 0.0f, pan = 0.0f, peakLevel = 0.0f;
             std::vector<CopyOutput> outputs;
             bool isKit = false, oneInstance = false, builtInInstrument = false;
+            bool faulted = false; ///< an instance of its synth faulted: the layer is silent
             std::vector<Pad> pads;
 
             /** The first effect slot that is not per-note, else -1. */

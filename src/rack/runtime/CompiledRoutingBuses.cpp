@@ -2,6 +2,7 @@
 
 #include "RackEffects.h"
 #include "RackRender.h"
+#include "platform/PluginGuard.h"
 
 #include <cmath>
 
@@ -145,7 +146,7 @@ void CompiledRouting::runBuses (MixTargets& targets, int n, juce::AudioPlayHead*
             bus.plugin->setPlayHead (playHead);
             juce::AudioBuffer<float> view (bus.processing.getArrayOfWritePointers(), bus.processing.getNumChannels(),
                                            n);
-            bus.plugin->processBlock (view, bus.midi);
+            pluginguard::processBlock (*bus.plugin, view, bus.midi); // faulted: the wet part is silent
 
             const auto step = 1.0f / (float) juce::jmax (1.0, targets.sampleRate * 0.01);
 

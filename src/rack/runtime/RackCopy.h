@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RackRoute.h"
+#include "platform/PluginGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,7 +58,7 @@ struct Copy
     /** Stops holding its note. */
     void releaseHeld() noexcept { held.holding = false; }
 
-    std::unique_ptr<juce::AudioProcessor> instance;
+    pluginguard::InstancePtr<> instance; ///< kept for good, never deleted, once a call into it faulted
     juce::AudioBuffer<float> buffer;
     int maximumBlockLength = 4096;
     int channelsThisBlock = 2;
@@ -84,6 +85,7 @@ struct Copy
 struct CopySet
 {
     std::vector<std::unique_ptr<Copy>> copies;
+    std::atomic<bool> faulted { false }; ///< a copy's instance faulted: every copy is silent and never called again
     bool singleInstrument = false;
     double sampleRate = 44100.0;
     int maximumBlockLength = 4096;

@@ -1,5 +1,7 @@
 #include "RackEffects.h"
 
+#include "platform/PluginGuard.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace rack
@@ -88,7 +90,9 @@ void EffectRunner::process (juce::AudioBuffer<float>& buffer, int n, double samp
 
     juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(),
                                    juce::jmin (buffer.getNumChannels(), juce::jmax (c, 1)), n);
-    instance->processBlock (view, midi);
+
+    // A faulted effect is silent from then on (its wet part; bypassed, its input passes) and never called again.
+    pluginguard::processBlock (*instance, view, midi);
 
     if (target < 1.0f || wet < 1.0f)
     {

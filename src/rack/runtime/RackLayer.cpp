@@ -1,4 +1,6 @@
 #include "rack/Rack.h"
+
+#include "platform/PluginGuard.h"
 #include "rack/runtime/RackEffects.h"
 
 namespace rack
@@ -195,7 +197,7 @@ void Rack::retireCopySet (CopySet* old)
 
     for (auto& copy : old->copies)
         if (copy->instance != nullptr)
-            copy->instance->releaseResources();
+            pluginguard::releaseResources (*copy->instance);
 
     delete old;
 }

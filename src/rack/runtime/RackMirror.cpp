@@ -1,4 +1,6 @@
 #include "rack/Rack.h"
+
+#include "platform/PluginGuard.h"
 #include "rack/runtime/RackEffects.h"
 
 namespace rack
@@ -8,6 +10,9 @@ namespace
 {
 void setWhereDifferent (juce::AudioProcessor& copy, int index, float value)
 {
+    if (pluginguard::hasFaulted (&copy))
+        return;
+
     const auto& params = copy.getParameters();
 
     if (index < params.size() && params[index]->getValue() != value)
@@ -54,7 +59,7 @@ void Rack::mirrorLeaderParameters()
         {
             auto* templateEffect = effects->templates[i].get();
 
-            if (templateEffect == nullptr)
+            if (templateEffect == nullptr || pluginguard::hasFaulted (templateEffect))
                 continue;
 
             const auto& params = templateEffect->getParameters();
@@ -87,7 +92,7 @@ void Rack::mirrorLeaderParameters()
 
     const auto* set = copySet.load();
 
-    if (set == nullptr || set->copies.empty())
+    if (set == nullptr || set->copies.empty() || set->faulted.load())
         return;
 
     auto* leader = processorGetter ? processorGetter() : nullptr;
@@ -101,6 +106,9 @@ void Rack::mirrorLeaderParameters()
         leader = set->copies.front()->instance.get();
         first = 1;
     }
+
+    if (pluginguard::hasFaulted (leader))
+        return;
 
     const auto& params = leader->getParameters();
     const auto count = params.size();

@@ -1,6 +1,8 @@
 #include "rack/runtime/RackEffects.h"
 #include "rack/runtime/RackRender.h"
 
+#include "platform/PluginGuard.h"
+
 #include <cmath>
 
 namespace rack
@@ -37,6 +39,15 @@ void atomicMax (std::atomic<float>& target, float value) noexcept
     while (value > current && ! target.compare_exchange_weak (current, value, std::memory_order_relaxed))
     {
     }
+}
+
+/** A copy that plays nothing this block: its buffer silent, its meter at rest. */
+void silenceCopy (Copy& copy, int n) noexcept
+{
+    copy.buffer.clear (0, n);
+    copy.channelsThisBlock = 2;
+    copy.peak = 0.0f;
+    copy.meter.peak.store (0.0f, std::memory_order_relaxed);
 }
 
 void addPair (std::pair<float*, float*> to, const float* left, const float* right, int n) noexcept
@@ -139,6 +150,13 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
                             : nullptr;
     const auto hasEffects = copyEffects != nullptr && ! copyEffects->empty();
 
+    // Once one copy's instrument faulted, the whole layer is silent and none of its copies is called again.
+    if (ctx.copies->faulted.load (std::memory_order_relaxed))
+    {
+        silenceCopy (copy, n);
+        return;
+    }
+
     if (ctx.routes != nullptr)
     {
         for (int r = 0; r < (int) ctx.routes->size(); ++r)
@@ -195,7 +213,12 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
         copy.effectMidi.addEvents (copy.input, 0, n, 0);
     }
 
-    plugin.processBlock (view, copy.input);
+    if (! pluginguard::processBlock (plugin, view, copy.input))
+    {
+        ctx.copies->faulted.store (true, std::memory_order_relaxed);
+        silenceCopy (copy, n);
+        return;
+    }
 
     const auto m = juce::jmin (plugin.getTotalNumOutputChannels(), channels);
     auto used = juce::jmax (1, channels);

@@ -118,7 +118,8 @@ void Rack::applyMailbox (CopySet& set) noexcept
         for (const auto& r : workingRoutes)
             routeOwned = routeOwned || (r.dest == Route::parameter && r.fx == -1 && r.param == index);
 
-        if (routeOwned || index < 0)
+        // The copies of a layer whose instrument faulted are never called again.
+        if (routeOwned || index < 0 || set.faulted.load (std::memory_order_relaxed))
             continue;
 
         for (auto& copy : set.copies)
