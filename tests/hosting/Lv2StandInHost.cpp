@@ -59,6 +59,7 @@ struct Lv2StandInHost::Impl
 
     std::vector<std::vector<float>> audio;
     std::vector<float> controls;
+    int freeWheelingPort = -1;
     AtomBuffer input, output;
     LV2_Atom_Forge forge {};
     juce::String stateText;
@@ -149,6 +150,7 @@ struct Lv2StandInHost::Impl
         auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
         auto* enabled = lilv_new_uri (world, LV2_CORE_PREFIX "enabled");
         auto* designationKey = lilv_new_uri (world, LV2_CORE__designation);
+        auto* freeWheeling = lilv_new_uri (world, LV2_CORE__freeWheeling);
         const auto numPorts = lilv_plugin_get_num_ports (&plugin);
         std::vector<float> defaults (numPorts, 0.0f);
         lilv_plugin_get_port_ranges_float (&plugin, nullptr, nullptr, defaults.data());
@@ -178,16 +180,19 @@ struct Lv2StandInHost::Impl
                 if (designation != nullptr && lilv_node_equals (designation, enabled))
                     controls[i] = 1.0f;
 
+                if (designation != nullptr && lilv_node_equals (designation, freeWheeling))
+                    freeWheelingPort = (int) i;
+
                 lilv_node_free (designation);
                 lilv_instance_connect_port (instance, i, &controls[i]);
             }
         }
 
-        for (auto* node : { audioClass, atomClass, inputClass, enabled, designationKey })
+        for (auto* node : { audioClass, atomClass, inputClass, enabled, designationKey, freeWheeling })
             lilv_node_free (node);
     }
 
-    void writeInput (const std::optional<Lv2Position>& position)
+    void writeInput (const std::optional<Lv2Position>& position, const std::vector<Lv2MidiEvent>& midiIn)
     {
         lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (input.words.data()), atomBufferBytes);
         LV2_Atom_Forge_Frame sequenceFrame;
@@ -235,6 +240,13 @@ struct Lv2StandInHost::Impl
             addFloat (LV2_TIME__beatsPerBar, p.beatsPerBar);
             addFloat (LV2_TIME__beatsPerMinute, p.beatsPerMinute);
             lv2_atom_forge_pop (&forge, &objectFrame);
+        }
+
+        for (const auto& event : midiIn)
+        {
+            lv2_atom_forge_frame_time (&forge, event.samplePosition);
+            lv2_atom_forge_atom (&forge, (uint32_t) event.bytes.size(), urid (LV2_MIDI__MidiEvent));
+            lv2_atom_forge_write (&forge, event.bytes.data(), (uint32_t) event.bytes.size());
         }
 
         lv2_atom_forge_pop (&forge, &sequenceFrame);
@@ -287,7 +299,14 @@ bool Lv2StandInHost::restoreState (const juce::String& stateText)
            == LV2_STATE_SUCCESS;
 }
 
-std::vector<Lv2MidiEvent> Lv2StandInHost::run (const std::optional<Lv2Position>& position)
+void Lv2StandInHost::setFreeWheeling (bool on)
+{
+    if (impl->freeWheelingPort >= 0)
+        impl->controls[(size_t) impl->freeWheelingPort] = on ? 1.0f : 0.0f;
+}
+
+std::vector<Lv2MidiEvent> Lv2StandInHost::run (const std::optional<Lv2Position>& position,
+                                               const std::vector<Lv2MidiEvent>& midiIn)
 {
     std::vector<Lv2MidiEvent> midi;
 
@@ -297,7 +316,7 @@ std::vector<Lv2MidiEvent> Lv2StandInHost::run (const std::optional<Lv2Position>&
     for (auto& channel : impl->audio)
         std::fill (channel.begin(), channel.end(), 0.0f);
 
-    impl->writeInput (position);
+    impl->writeInput (position, midiIn);
     lilv_instance_run (impl->instance, (uint32_t) impl->blockSize);
 
     const auto midiType = impl->urid (LV2_MIDI__MidiEvent);

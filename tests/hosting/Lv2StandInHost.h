@@ -45,10 +45,14 @@ public:
     /** Gives the plug-in its own state (the text JUCE's wrapper keeps under "<plug-in IRI>:StateString"). */
     bool restoreState (const juce::String& stateText);
 
-    /** Runs one block of blockSize samples; the position, when there is one, comes first in the block's input.
-        Returns the MIDI the plug-in put out.
+    /** Sets the lv2:freeWheeling port, as a host does while it exports faster than real time. */
+    void setFreeWheeling (bool on);
+
+    /** Runs one block of blockSize samples; the position, when there is one, comes first in the block's input,
+        then the MIDI. Returns the MIDI the plug-in put out, in the order of its sequence (not sorted again).
     */
-    std::vector<Lv2MidiEvent> run (const std::optional<Lv2Position>& position);
+    std::vector<Lv2MidiEvent> run (const std::optional<Lv2Position>& position,
+                                   const std::vector<Lv2MidiEvent>& midiIn = {});
 
 private:
     struct Impl;
