@@ -9,7 +9,7 @@ set(VELMORA_PLUGIN_FORMATS VST3 LV2 Standalone)
 include(cmake/JucePatches.cmake)
 
 function(velmora_add_plugin target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;LV2URI;ENTRY" "OPTIONS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;LV2URI;LV2_CLASS;ENTRY" "OPTIONS" ${ARGN})
 
     juce_add_plugin(${target}
         PRODUCT_NAME "${ARG_PRODUCT_NAME}"
@@ -32,6 +32,11 @@ function(velmora_add_plugin target)
     foreach(format IN LISTS VELMORA_PLUGIN_FORMATS)
         velmora_use_patched_juce(${target}_${format})
     endforeach()
+
+    # The class the LV2 description gives the plug-in (JUCE alone writes lv2:Plugin for all but synths).
+    if(ARG_LV2_CLASS)
+        target_compile_definitions(${target}_LV2 PRIVATE JucePlugin_LV2Class="${ARG_LV2_CLASS}")
+    endif()
 
     # Each plug-in binary exports only its format's entry points.
     foreach(format IN ITEMS VST3 LV2)
@@ -67,6 +72,8 @@ velmora_add_plugin(VelmoraAudioSend
     PLUGIN_CODE Vls1
     LV2URI "https://velmora.app/plugins/velmora-audio-send"
     ENTRY "${CMAKE_SOURCE_DIR}/src/audiosend/AudioSendPluginEntry.cpp"
+    # An effect: LV2 has no class for every effect, and its utility class is what VST3's "Fx|Tools" says.
+    LV2_CLASS "lv2:UtilityPlugin"
     OPTIONS Fx Tools
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE

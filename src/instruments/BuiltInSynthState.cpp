@@ -261,7 +261,6 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
     holdingHandover = true;
     const HandoverHold hold { *this };
 
-    setWaveform (r.i ("bisWave", 0), 0);
     setOctave (r.i ("bisOct", 0));
     setSemitones (r.i ("bisSemi", 0));
     setUnisonVoices (r.i ("bisUnison", 1), 0);
@@ -355,21 +354,39 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
     for (int m = 0; m < 4; ++m)
         setMacroName (m, r.s ("bisMacroName" + juce::String (m)));
 
-    const auto readTable = [this, &r] (int osc)
+    // What each oscillator plays. A wavetable source never passes through its basic shape on the way (that shape
+    // would sound, louder, until the table's build lands), and a factory table it already plays is not built again:
+    // a state read back, as hosts do after a load, starts no background work and changes no sound.
+    const auto readSource = [this, &r] (int osc)
     {
-        if (! r.has (tableKey (osc, "WtKind")))
-            return;
-
+        const int waveType = r.i (osc == 0 ? "bisWave" : "bisBWave", osc == 0 ? 0 : 1);
         const int kind = r.i (tableKey (osc, "WtKind"), 0);
+        const int factoryIndex = std::clamp (r.i (tableKey (osc, "WtFactory"), 0), 0, 17);
+        auto& source = sources[(size_t) osc];
 
         if (kind == 1)
-            loadFactoryWavetable (r.i (tableKey (osc, "WtFactory"), 0), osc);
-        else if (kind == 2)
-            loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))), r.s (tableKey (osc, "WtName")),
-                                 osc);
+        {
+            source.waveType = waveType;
+
+            if (source.mode != 1 || source.factoryIndex != factoryIndex)
+                loadFactoryWavetable (factoryIndex, osc);
+
+            return;
+        }
+
+        if (kind == 2)
+        {
+            source.waveType = waveType;
+
+            if (loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))), r.s (tableKey (osc, "WtName")),
+                                     osc))
+                return;
+        }
+
+        setWaveform (waveType, osc);
     };
 
-    readTable (0);
+    readSource (0);
     setWavetablePosition (r.d ("bisWtPos", 0.0), 0);
     setUnisonMode (r.i ("bisUniMode", 0), 0);
     setUnisonStack (r.i ("bisUniStack", 0), 0);
@@ -403,8 +420,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         setOscTuning (o, r.i (prefix + "Oct", 0), r.i (prefix + "Semi", 0), r.d (prefix + "Fine", 0.0));
     }
 
-    setWaveform (r.i ("bisBWave", 1), 1);
-    readTable (1);
+    readSource (1);
     setWavetablePosition (r.d ("bisBWtPos", 0.0), 1);
     setUnisonVoices (r.i ("bisBUnison", 1), 1);
     setUnisonDetune (r.d ("bisBDetune", 25.0), 1);

@@ -39,6 +39,7 @@ struct BeatWindowState
     std::uint64_t lastNotesVersion = 0;
     int stopTailSamples = 0;
     bool wasEffectivelyPlaying = false;
+    bool hostRolledWithoutPosition = false; // the last block's host rolled and gave no beat position
     bool lastMultiChannel = false;
 };
 

@@ -374,6 +374,7 @@ private:
 
     Identity identity;
     juce::String pendingKind, pendingRevisionId, pendingCreatedAt;
+    static constexpr std::uint64_t neverSaved = ~std::uint64_t {}; // no version of the notes matches it
     std::uint64_t savedPublishCount = 0;
 
     juce::String instanceName;

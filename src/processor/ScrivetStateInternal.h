@@ -18,6 +18,7 @@ struct ScrivetState::Staged
     std::optional<juce::File> scrivetFile; // set when "scrivetPath" is present (none for an unusable path)
     std::optional<int> boundPattern;
     bool arrangementRead = false; // the arrangement slot holds what the state says (else it was kept)
+    bool unsavedChanges = false; // the state was written with changes not saved ("dirty")
 
     bool hasNotes = false;
     std::vector<NoteData> notes;

@@ -432,6 +432,8 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
         staged->identity.scrivetId = juce::Uuid().toDashedString().toLowerCase();
     }
 
+    staged->unsavedChanges = readBool (root, "dirty", false);
+
     if (root.hasAttribute ("instanceName"))
         staged->instanceName = root.getStringAttribute ("instanceName");
 
@@ -733,6 +735,14 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
 
     if (staged.hasNotes)
         mainSequence.clearUndoHistory();
+
+    // The notes just read are the saved ones, unless the state was written with unsaved changes: a host that
+    // restores a state (JUCE's LV2 host does at every prepare) or a save right after a load finds it as it was.
+    {
+        const auto publishCount = mainSequence.getVersion();
+        const juce::ScopedLock sl (identityLock);
+        savedPublishCount = staged.unsavedChanges ? neverSaved : publishCount;
+    }
 }
 
 bool ScrivetState::takeReadArrangement (std::unique_ptr<juce::XmlElement>& element)

@@ -159,6 +159,9 @@ void editStateForSelectiveApply (juce::XmlElement& saved, const juce::XmlElement
                 saved.removeAttribute (name);
         }
     }
+
+    // Part of another state applied to the open Scrivet is a change to it that no file holds yet.
+    saved.setAttribute ("dirty", 1);
 }
 
 std::unique_ptr<juce::XmlElement> savedNotesToAdd (const juce::XmlElement& savedRoot, bool keepLook)

@@ -254,7 +254,17 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
 
         w.clockRunning = preview.started.load();
 
-        if (! w.hostIsPlaying && w.clockRunning)
+        // A host that rolls without a beat position (JACK's transport without a timebase master): the own
+        // clock counts the position from the samples played since the roll started, from the pattern's start.
+        const auto rollsWithoutPosition = w.hostIsPlaying && ! w.hostHasPpq;
+
+        if (rollsWithoutPosition && ! beatWindow.hostRolledWithoutPosition)
+            preview.position.store (0.0);
+
+        beatWindow.hostRolledWithoutPosition = rollsWithoutPosition;
+        w.clockRunning = w.clockRunning || rollsWithoutPosition;
+
+        if ((! w.hostIsPlaying || rollsWithoutPosition) && w.clockRunning)
             pos = preview.position.load();
 
         w.effectivelyPlaying = w.hostIsPlaying || (w.clockRunning && ! w.hostIsPlaying);
@@ -272,7 +282,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     w.blockBeats = w.tempo / 60.0 * numSamples / sampleRate;
 
     // The internal clock advances.
-    if (w.clockRunning && (w.playbackMode == PlaybackMode::trigger || ! w.hostIsPlaying))
+    if (w.clockRunning && (w.playbackMode == PlaybackMode::trigger || ! w.hostIsPlaying || ! w.hostHasPpq))
     {
         auto next = pos + w.blockBeats;
         const auto pStart = w.preview.start;

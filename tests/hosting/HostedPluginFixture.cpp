@@ -15,8 +15,8 @@ namespace
 constexpr const char* rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
 constexpr const char* lv2Plugin = "http://lv2plug.in/ns/lv2core#Plugin";
 constexpr const char* lv2AppliesTo = "http://lv2plug.in/ns/lv2core#appliesTo";
+} // namespace
 
-/** The IRIs of the plug-ins that an LV2 bundle's manifest declares. */
 juce::StringArray lv2PluginUris (const juce::File& bundle)
 {
     const auto manifest = bundle.getChildFile ("manifest.ttl");
@@ -30,6 +30,8 @@ juce::StringArray lv2PluginUris (const juce::File& bundle)
     return uris;
 }
 
+namespace
+{
 /** A bundle in the given folders that declares one of the plug-ins, or a non-existent file. */
 juce::File findInstalledCopy (const juce::FileSearchPath& folders, const juce::StringArray& uris)
 {
@@ -105,6 +107,16 @@ std::optional<juce::String> lv2EncodedState (const juce::MemoryBlock& hostState)
 }
 } // namespace
 
+juce::File builtLv2Bundle (const juce::String& target, const juce::String& productName)
+{
+    return artefactsFolder (target).getChildFile ("LV2").getChildFile (productName + ".lv2");
+}
+
+std::optional<juce::String> lv2PluginStateText (const juce::MemoryBlock& hostState)
+{
+    return lv2EncodedState (hostState);
+}
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> MovingPlayHead::getPosition() const
 {
     PositionInfo info;
@@ -134,7 +146,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kin
     else
     {
         format = std::make_unique<juce::LV2PluginFormat>();
-        const auto bundle = artefacts.getChildFile ("LV2").getChildFile (productName + ".lv2");
+        const auto bundle = builtLv2Bundle (target, productName);
         const auto uris = lv2PluginUris (bundle);
 
         if (uris.isEmpty())

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,17 @@ enum class PluginFormatKind
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kind, const juce::String& target,
                                                             const juce::String& productName, double sampleRate,
                                                             int blockSize, juce::String& error);
+
+/** The bundle of a built LV2 plug-in. */
+juce::File builtLv2Bundle (const juce::String& target, const juce::String& productName);
+
+/** The IRIs of the plug-ins that an LV2 bundle's manifest declares. */
+juce::StringArray lv2PluginUris (const juce::File& bundle);
+
+/** The plug-in's own state text (what JUCE's wrapper stores under "<IRI>:StateString") in an LV2 host state,
+    or nothing when the host state has none.
+*/
+std::optional<juce::String> lv2PluginStateText (const juce::MemoryBlock& hostState);
 
 /** The plug-in's own XML state inside what a format's host wraps it in (VST3 component state, LV2 state
     string), or null when it is not found.

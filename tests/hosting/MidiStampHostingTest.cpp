@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPluginFixture.h"
+#include "Lv2StandInHost.h"
 
 #include "../processor/NoteEngineTestSupport.h"
 
@@ -226,5 +227,109 @@ TEST (MidiStampHosting, EveryOutputEventLiesInsideItsBlockInOrderVst3)
             EXPECT_GT (numEvents, 200);
             EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " misplaced, the first: " << misplaced.front();
         }
+    }
+}
+
+//==============================================================================
+// JUCE's hosts sort what a plug-in sends when they read it (MidiBuffer::addEvent), so the test above would not see
+// a block whose events the plug-in wrote out of order. The LV2 stand-in host reads the plug-in's atom sequence as
+// it was written, as Ardour does, in real time and while free-wheeling (an export), with MIDI coming in as well.
+namespace
+{
+struct FreeWheelCase
+{
+    const char* name;
+    std::vector<std::pair<juce::String, int>> rootAttributes;
+    bool freeWheeling;
+    int blockSize;
+};
+
+/** The host's own notes: a chord at odd samples of every other block, and its note-offs a block and a half on. */
+std::vector<testsupport::Lv2MidiEvent> hostNotesFor (int block, int blockSize)
+{
+    std::vector<testsupport::Lv2MidiEvent> events;
+
+    if (block % 2 == 0)
+        for (const auto [pitch, at] : { std::pair { 40, 3 }, std::pair { 44, 3 }, std::pair { 47, blockSize / 2 + 1 } })
+            events.push_back ({ at, { 0x90, (std::uint8_t) pitch, 90 } });
+    else
+        for (const auto [pitch, at] :
+             { std::pair { 40, blockSize / 2 }, std::pair { 44, blockSize / 2 }, std::pair { 47, blockSize - 1 } })
+            events.push_back ({ at, { 0x80, (std::uint8_t) pitch, 0 } });
+
+    return events;
+}
+} // namespace
+
+TEST (MidiStampHosting, EveryOutputEventOfTheLv2ComesInOrderInRealTimeAndFreeWheeling)
+{
+    const std::vector<FreeWheelCase> cases {
+        { "MPE, real time", { { "midiOutputMode", 0 } }, false, 128 },
+        { "MPE, free-wheeling", { { "midiOutputMode", 0 } }, true, 1024 },
+        { "MonoBend with a play offset, free-wheeling",
+          { { "midiOutputMode", 1 }, { "playOffsetMs", 37 } },
+          true,
+          128 },
+        { "MonoBend with poly aftertouch, free-wheeling",
+          { { "midiOutputMode", 1 }, { "pwPressureMode", 1 }, { "playOffsetMs", -23 } },
+          true,
+          441 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blockSize = c.blockSize;
+        SCOPED_TRACE (std::string (c.name) + ", blocks of " + std::to_string (blockSize));
+
+        juce::String error;
+        auto loader = testsupport::loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", firstSampleRate,
+                                                    blockSize, error);
+        ASSERT_NE (loader, nullptr) << error;
+        const auto state = testsupport::lv2PluginStateText (
+            testsupport::loadNotesThroughState (*loader, PluginFormatKind::lv2, c.rootAttributes, busyPattern()));
+        ASSERT_TRUE (state.has_value());
+
+        testsupport::Lv2StandInHost host (testsupport::builtLv2Bundle ("Velmora", "Velmora"), firstSampleRate,
+                                          blockSize);
+        ASSERT_TRUE (host.getError().isEmpty()) << host.getError();
+        ASSERT_TRUE (host.restoreState (*state));
+        host.setFreeWheeling (c.freeWheeling);
+
+        std::vector<std::string> misplaced;
+        int numEvents = 0;
+        const int numBlocks = (int) (20.0 * 24000.0 / blockSize) + 1;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            std::optional<testsupport::Lv2Position> position;
+
+            if (block == 0)
+            {
+                position.emplace();
+                position->frame = 0;
+                position->bar = 0;
+                position->barBeat = 0.0f;
+                position->beatUnit = 4;
+                position->beatsPerBar = 4.0f;
+                position->beatsPerMinute = 120.0f;
+            }
+
+            int previous = 0;
+
+            for (const auto& event : host.run (position, hostNotesFor (block, blockSize)))
+            {
+                ++numEvents;
+                const auto at = event.samplePosition;
+
+                if (at < 0 || at >= blockSize || at < previous)
+                    misplaced.push_back ("block " + std::to_string (block) + ", "
+                                         + eventText (at, event.bytes.data(), (int) event.bytes.size()));
+
+                previous = at;
+            }
+        }
+
+        EXPECT_GT (numEvents, 200);
+        EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " misplaced, the first: " << misplaced.front();
     }
 }

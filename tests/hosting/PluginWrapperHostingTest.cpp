@@ -6,6 +6,8 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <cstdlib>
+
 using testsupport::PluginFormatKind;
 
 namespace
@@ -18,6 +20,7 @@ struct BuiltPlugin
     const char* target;
     const char* productName;
     bool hasOptionalInputBus; // an input bus that is off unless the host turns it on
+    const char* lv2ClassLabel; // the label of its class in lilv's list of LV2 classes
 };
 
 void PrintTo (const BuiltPlugin& plugin, std::ostream* os) { *os << plugin.target; }
@@ -215,7 +218,39 @@ TEST_P (PluginWrapper, Vst3ProgramsHaveNames)
     unitInfo->release();
 }
 
+// Hosts list an LV2 plug-in under its class: the instrument as an instrument, the Audio Send (an effect; LV2 has no
+// class for every effect) as a utility, as its VST3 categories say ("Fx|Tools"), not as a plain plug-in. lilv's
+// lv2info reads the built bundle as a host does; JUCE's host gives the class as the category.
+TEST_P (PluginWrapper, Lv2ClassIsTheOneHostsListItUnder)
+{
+    const auto bundle = testsupport::builtLv2Bundle (GetParam().target, GetParam().productName);
+    const auto uris = testsupport::lv2PluginUris (bundle);
+    ASSERT_EQ (uris.size(), 1);
+
+    const auto path = bundle.getParentDirectory().getFullPathName() + ":" + VELMORA_LV2_SPEC_DIR;
+    setenv ("LV2_PATH", path.toRawUTF8(), 1);
+    juce::ChildProcess lv2info;
+    const auto started = lv2info.start (juce::StringArray { "lv2info", uris[0] });
+    unsetenv ("LV2_PATH");
+    ASSERT_TRUE (started) << "lv2info (lilv-utils) did not start";
+
+    const auto output = lv2info.readAllProcessOutput();
+    const auto classLine = juce::StringArray::fromLines (output)
+                               .joinIntoString ("\n")
+                               .fromFirstOccurrenceOf ("Class:", false, false)
+                               .upToFirstOccurrenceOf ("\n", false, false)
+                               .trim();
+    EXPECT_EQ (classLine, GetParam().lv2ClassLabel) << output;
+
+    const auto instance = load (PluginFormatKind::lv2);
+    ASSERT_NE (instance, nullptr);
+    const auto description = instance->getPluginDescription();
+    EXPECT_EQ (description.category, GetParam().lv2ClassLabel);
+    EXPECT_EQ (description.isInstrument, juce::String (GetParam().target) == "Velmora");
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, PluginWrapper,
-                          testing::Values (BuiltPlugin { "Velmora", "Velmora", true },
-                                           BuiltPlugin { "VelmoraAudioSend", "Velmora Audio Send", false }),
+                          testing::Values (BuiltPlugin { "Velmora", "Velmora", true, "Instrument Plugin" },
+                                           BuiltPlugin { "VelmoraAudioSend", "Velmora Audio Send", false,
+                                                         "Utility Plugin" }),
                           pluginName);

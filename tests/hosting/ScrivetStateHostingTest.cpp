@@ -3,6 +3,9 @@
 #include "HostedPluginFixture.h"
 #include "SynthHostTestSupport.h"
 
+#include "../processor/NoteEngineTestSupport.h"
+#include "model/NotesXml.h"
+
 using testsupport::PluginFormatKind;
 
 namespace
@@ -130,6 +133,58 @@ TEST_P (ScrivetStateHosting, ForeignStateLeavesTheInstanceAsItWas)
     instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
 
     EXPECT_EQ (innerText (kind, saveState (*instance)), before);
+}
+
+// A host saves a project right after it loaded it (or the plug-in): nothing was changed, so the Scrivet is saved
+// as clean; a state that came with unsaved changes keeps saying so.
+TEST_P (ScrivetStateHosting, AStateSavedRightAfterALoadIsAsCleanAsTheLoadedOne)
+{
+    const auto kind = GetParam();
+    auto instance = loadVelmora (kind);
+    ASSERT_NE (instance, nullptr);
+
+    // The host prepares, plays a little and lets the message thread run, as a host does between load and save.
+    const auto settle = [&instance]
+    {
+        instance->prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
+
+        for (int block = 0; block < 20; ++block)
+        {
+            juce::MidiBuffer midi;
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+        }
+
+        instance->releaseResources();
+        testsupport::pumpUntil ([] { return false; }, 300);
+    };
+
+    const auto dirtyOf = [kind] (const juce::MemoryBlock& state)
+    {
+        const auto inner = testsupport::unwrapPluginState (kind, state);
+        return inner != nullptr ? inner->getStringAttribute ("dirty") : juce::String ("no state");
+    };
+
+    settle();
+    const auto plain = saveState (*instance);
+    EXPECT_EQ (dirtyOf (plain), "0") << "a plain load";
+
+    auto inner = testsupport::unwrapPluginState (kind, plain);
+    ASSERT_NE (inner, nullptr);
+    inner->getChildByName ("Notes")->addChildElement (noteToXml (enginetest::makeNote (7, 64, 1.0, 0.5)).release());
+
+    for (const auto* dirty : { "0", "1" })
+    {
+        inner->setAttribute ("dirty", dirty);
+        const auto edited = testsupport::rewrapPluginState (kind, plain, *inner);
+        instance->setStateInformation (edited.getData(), (int) edited.getSize());
+        settle();
+
+        const auto again = saveState (*instance);
+        EXPECT_EQ (dirtyOf (again), dirty) << "a load of a state saved with dirty=\"" << dirty << "\"";
+        EXPECT_EQ (testsupport::unwrapPluginState (kind, again)->getChildByName ("Notes")->getNumChildElements(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, ScrivetStateHosting,

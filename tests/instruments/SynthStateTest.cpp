@@ -177,6 +177,37 @@ TEST (SynthState, ARestoredStateReachesTheVoicesAtTheNextBlock)
     }
 }
 
+// A host reads a state back right after it loaded one (JUCE's LV2 host at every prepare): an oscillator that plays
+// a factory table keeps playing it, with no build in the background. A state with another factory table never
+// plays the basic shape (louder, and not what either state says) while the new table is being built.
+TEST (SynthState, AFactoryTableIsKeptOrReplacedWithoutTheBasicShapeInBetween)
+{
+    BuiltInSynthEngine engine;
+    engine.prepareToPlay (48000.0, 256);
+    synthtests::startBlock (engine);
+    const auto* factoryTable = engine.getVoice (0).osc[0].table;
+    ASSERT_NE (factoryTable, nullptr);
+    ASSERT_EQ (engine.getOscillatorMode (0), 1);
+    ASSERT_GT (factoryTable->getNumFrames(), 1);
+
+    engine.readState (stateOf (engine));
+    EXPECT_TRUE (engine.waitForTableBuilds (0)) << "the state read back started a table build";
+    synthtests::startBlock (engine);
+    EXPECT_EQ (engine.getVoice (0).osc[0].table, factoryTable);
+
+    auto other = stateOf (engine);
+    other.setAttribute ("bisWtFactory", 3);
+    engine.readState (other);
+    synthtests::startBlock (engine);
+    EXPECT_GT (engine.getVoice (0).osc[0].table->getNumFrames(), 1) << "the basic shape plays";
+
+    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    synthtests::startBlock (engine);
+    EXPECT_NE (engine.getVoice (0).osc[0].table, factoryTable);
+    EXPECT_EQ (engine.getFactoryIndex (0), 3);
+    EXPECT_EQ (engine.getOscillatorMode (0), 1);
+}
+
 TEST (SynthState, FreshEngineWritesTheDocumentedValues)
 {
     BuiltInSynthEngine engine;
