@@ -56,16 +56,23 @@ for _ in $(seq 1 40); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 mkdir -p "$home/.config/Harrowfen/Velmora"
 echo "{ \"uiScalePlugin\": 100 }" >"$home/.config/Harrowfen/Velmora/settings.json"
 
-jalv.gtk3 -n velmora "$uri" </dev/null >"$home/jalv.log" 2>&1 &
-jalv_pid=$!
-
 # jalv'"'"'s window, once mapped, and the editor'"'"'s own window inside it: the deepest window below it, going down through
-# the largest child each time (suil'"'"'s socket and plug, then the editor'"'"'s window; the focus proxy is a pixel)
+# the largest child each time (suil'"'"'s socket and plug, then the editor'"'"'s window; the focus proxy is a pixel). With
+# several JACK servers starting and stopping at once, a client now and then fails to open: jalv then ends at once
+# and is started again, up to three times.
 top=
-for _ in $(seq 1 200); do
-    top=$(xdotool search --onlyvisible --pid "$jalv_pid" --name "^Velmora\$" 2>/dev/null | head -n 1)
+for _ in 1 2 3; do
+    jalv.gtk3 -n velmora "$uri" </dev/null >"$home/jalv.log" 2>&1 &
+    jalv_pid=$!
+    for _ in $(seq 1 200); do
+        top=$(xdotool search --onlyvisible --pid "$jalv_pid" --name "^Velmora\$" 2>/dev/null | head -n 1)
+        [ -n "$top" ] && break
+        kill -0 "$jalv_pid" 2>/dev/null || break
+        sleep 0.1
+    done
     [ -n "$top" ] && break
-    sleep 0.1
+    grep -q "Failed to connect to audio system" "$home/jalv.log" || break
+    echo "jalv could not open its JACK client: started again"
 done
 [ -n "$top" ] || { echo "FAIL: jalv.gtk3 showed no window"; cat "$home/jalv.log"; exit 1; }
 editor_window() {

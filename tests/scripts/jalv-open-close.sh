@@ -31,17 +31,27 @@ for _ in $(seq 100); do server_answers && break; sleep 0.1; done
 server_answers || { echo "jackd did not start"; cat "$HOME/jackd.log"; exit 1; }
 
 for round in 1 2 3 4 5; do
-    # jalv reads commands from stdin and quits on SIGINT; the fifo stays open so that it waits for the signal.
-    fifo="$HOME/stdin-$round"
-    mkfifo "$fifo"
-    jalv -n velmora "$uri" <"$fifo" >"$HOME/jalv-$round.log" 2>&1 &
-    jalv_pid=$!
-    exec 3>"$fifo"
+    # jalv reads commands from stdin and quits on SIGINT; the fifo stays open so that it waits for the signal. It
+    # registers the ports one by one: the list is read once it holds the MIDI output, the last port. With several
+    # JACK servers starting and stopping at once, a client now and then fails to open: jalv then ends at once and
+    # is started again, up to three times.
+    for attempt in 1 2 3; do
+        fifo="$HOME/stdin-$round-$attempt"
+        mkfifo "$fifo"
+        jalv -n velmora "$uri" <"$fifo" >"$HOME/jalv-$round.log" 2>&1 &
+        jalv_pid=$!
+        exec 3>"$fifo"
 
-    # jalv registers the ports one by one: the list is read once it holds the MIDI output, the last port
-    for _ in $(seq 200); do
-        [[ " $(ports) " == *" velmora:out "* ]] && break
-        sleep 0.1
+        for _ in $(seq 200); do
+            [[ " $(ports) " == *" velmora:out "* ]] && break
+            kill -0 "$jalv_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+
+        kill -0 "$jalv_pid" 2>/dev/null && break
+        exec 3>&-
+        grep -q "Failed to connect to audio system" "$HOME/jalv-$round.log" || break
+        echo "round $round: jalv could not open its JACK client: started again"
     done
 
     found=$(ports)
