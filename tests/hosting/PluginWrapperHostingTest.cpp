@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "HostedPluginFixture.h"
+#include "instruments/AuxOutputs.h"
 #include "processor/AllocationCounter.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cstdlib>
+#include <vector>
 
 using testsupport::PluginFormatKind;
 
@@ -15,11 +17,18 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
+/** What a host sees of a plug-in's buses: each bus's channels, 0 for a bus that is off until the host turns it on. */
+struct BusChannels
+{
+    std::vector<int> inputs, outputs;
+};
+
 struct BuiltPlugin
 {
     const char* target;
     const char* productName;
-    bool hasOptionalInputBus; // an input bus that is off unless the host turns it on
+    BusChannels vst3; // every bus the plug-in has, as it starts
+    BusChannels lv2; // the buses that have ports
     const char* lv2ClassLabel; // the label of its class in lilv's list of LV2 classes
 };
 
@@ -97,23 +106,38 @@ protected:
 };
 } // namespace
 
-// LV2 lets a host leave lv2:connectionOptional ports unconnected, and JUCE's LV2 host does so for the buses it
-// keeps off: the plug-in reads silence from such inputs.
-TEST_P (PluginWrapper, Lv2RunsWithItsOptionalPortsUnconnected)
+BusChannels busChannels (const juce::AudioPluginInstance& instance)
 {
-    auto instance = load (PluginFormatKind::lv2);
-    ASSERT_NE (instance, nullptr);
+    BusChannels channels;
 
-    bool anyInputBusOff = false;
+    for (const bool isInput : { true, false })
+        for (int i = 0; i < instance.getBusCount (isInput); ++i)
+            (isInput ? channels.inputs : channels.outputs)
+                .push_back (instance.getBus (isInput, i)->getNumberOfChannels());
 
-    for (int i = 0; i < instance->getBusCount (true); ++i)
-        anyInputBusOff = anyInputBusOff || ! instance->getBus (true, i)->isEnabled();
+    return channels;
+}
 
-    EXPECT_EQ (anyInputBusOff, GetParam().hasOptionalInputBus);
+// A VST3 host turns buses on and off, and the plug-in offers it every bus, the optional ones off. LV2 has no such
+// switch: only the buses that are on from the start have ports, so that a host registers no sound-server port for
+// an auxiliary output or a sidechain nobody turned on (an instrument track in jalv or Ardour gets two outputs).
+TEST_P (PluginWrapper, EachFormatOffersTheBusesAHostCanUse)
+{
+    for (const auto kind : { PluginFormatKind::vst3, PluginFormatKind::lv2 })
+    {
+        SCOPED_TRACE (kind == PluginFormatKind::vst3 ? "VST3" : "LV2");
+        auto instance = load (kind);
+        ASSERT_NE (instance, nullptr);
 
-    instance->prepareToPlay (sampleRate, blockSize);
-    EXPECT_TRUE (runBlocks (*instance, 16).allFinite);
-    instance->releaseResources();
+        const auto& expected = kind == PluginFormatKind::vst3 ? GetParam().vst3 : GetParam().lv2;
+        const auto channels = busChannels (*instance);
+        EXPECT_EQ (channels.inputs, expected.inputs);
+        EXPECT_EQ (channels.outputs, expected.outputs);
+
+        instance->prepareToPlay (sampleRate, blockSize);
+        EXPECT_TRUE (runBlocks (*instance, 16).allFinite);
+        instance->releaseResources();
+    }
 }
 
 // JUCE's VST3 wrapper appends private data to the component state, ending with its size and a marker. A size
@@ -249,8 +273,23 @@ TEST_P (PluginWrapper, Lv2ClassIsTheOneHostsListItUnder)
     EXPECT_EQ (description.isInstrument, juce::String (GetParam().target) == "Velmora");
 }
 
+// Velmora: its main output, the stereo auxiliary outputs and the voice sidechain, the last two off by default
+const BuiltPlugin velmora { "Velmora",
+                            "Velmora",
+                            { { 0 },
+                              []
+                              {
+                                  std::vector<int> outputs (1 + AuxOutputs::numBuses, 0);
+                                  outputs[0] = 2;
+                                  return outputs;
+                              }() },
+                            { {}, { 2 } },
+                            "Instrument Plugin" };
+
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, PluginWrapper,
-                          testing::Values (BuiltPlugin { "Velmora", "Velmora", true, "Instrument Plugin" },
-                                           BuiltPlugin { "VelmoraAudioSend", "Velmora Audio Send", false,
-                                                         "Utility Plugin" }),
+                          testing::Values (velmora, BuiltPlugin { "VelmoraAudioSend",
+                                                                  "Velmora Audio Send",
+                                                                  { { 2 }, { 2 } },
+                                                                  { { 2 }, { 2 } },
+                                                                  "Utility Plugin" }),
                           pluginName);
