@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens Velmora's LV2 in jalv on a private dummy JACK server and closes it again, five times, as a musician's jalv
 # does (its ports carry jalv's metadata: a pretty name and an order each). The plug-in must give jalv its two audio
-# outputs and its MIDI ports and no more, jalv must exit within 1 s of SIGINT each time, and the server must still
+# outputs and its MIDI ports and no more, jalv must exit within 3 s of SIGINT (it takes about 0.2 s) each time, and the server must still
 # answer jack_lsp. jackd 1.9.21 hangs closing a client whose ports carry metadata once it has a few dozen ports, and
 # a server hung that way holds every other client too. Arguments: the LV2 folder and the plug-in URI. Everything it
 # starts is killed when it ends.
@@ -68,15 +68,17 @@ for round in 1 2 3 4 5; do
     fi
 
     sleep 1
+    asked=$(date +%s%N)
     kill -INT "$jalv_pid"
 
-    # bash reaps its finished child at once, so kill -0 fails as soon as jalv has exited
-    for _ in $(seq 20); do kill -0 "$jalv_pid" 2>/dev/null || break; sleep 0.05; done
+    # bash reaps its finished child at once, so kill -0 fails as soon as jalv has exited. It closes in about 0.2 s;
+    # the bound leaves room for a loaded machine and still tells a close that hangs in the server (15 s and more).
+    for _ in $(seq 60); do kill -0 "$jalv_pid" 2>/dev/null || break; sleep 0.05; done
 
     exec 3>&-
 
     if kill -0 "$jalv_pid" 2>/dev/null; then
-        echo "round $round: jalv did not exit within 1 s"
+        echo "round $round: jalv did not exit within 3 s"
         exit 1
     fi
 
@@ -88,5 +90,5 @@ for round in 1 2 3 4 5; do
         exit 1
     fi
 
-    echo "round $round: closed within 1 s, server answers"
+    echo "round $round: closed in $(( ($(date +%s%N) - asked) / 1000000 )) ms, server answers"
 done
