@@ -70,17 +70,28 @@ InstrumentFileLoader::~InstrumentFileLoader()
 
     const std::lock_guard<std::mutex> sl (lock);
 
-    for (auto& load : running)
+    for (auto& entry : running)
     {
-        const std::lock_guard<std::mutex> ll (load->lock);
+        if (! entry.thread.joinable())
+            continue;
 
-        // Its thread may be blocked in the system for good; it owns everything it touches, and returns into
-        // code that stays loaded.
-        if (! load->ended)
+        bool ended = false;
+
         {
-            platform::keepThisBinaryLoaded();
-            break;
+            const std::lock_guard<std::mutex> ll (entry.load->lock);
+            ended = entry.load->ended;
         }
+
+        if (ended)
+        {
+            entry.thread.join();
+            continue;
+        }
+
+        // Its thread may be blocked in the system for good: it owns everything it touches, and the code it returns
+        // into stays loaded.
+        platform::keepThisBinaryLoaded();
+        entry.thread.detach();
     }
 }
 
@@ -89,14 +100,6 @@ void InstrumentFileLoader::start (Work work, std::function<bool()> isCurrent, bo
     auto load = std::make_shared<Load>();
     load->isCurrent = std::move (isCurrent);
     load->startedMs = juce::Time::getMillisecondCounter();
-
-    {
-        const std::lock_guard<std::mutex> sl (lock);
-        running.push_back (load);
-
-        if (waitForIt)
-            toWaitFor.push_back (load);
-    }
 
     auto body = [load, guard = lifetime, work = std::move (work)]() mutable
     {
@@ -117,14 +120,24 @@ void InstrumentFileLoader::start (Work work, std::function<bool()> isCurrent, bo
         juce::MessageManager::callAsync (ProcessorLifetime::guard (guard, [load] { load->runFinish(); }));
     };
 
+    std::thread thread;
+
     try
     {
-        std::thread (std::move (body)).detach();
+        thread = std::thread (std::move (body));
     }
     catch (const std::system_error&)
     {
         load->end ([this] { reportUnreadable ({}, "no thread free to read it on"); });
         juce::MessageManager::callAsync (ProcessorLifetime::guard (lifetime, [load] { load->runFinish(); }));
+    }
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        running.push_back ({ load, std::move (thread) });
+
+        if (waitForIt)
+            toWaitFor.push_back (load);
     }
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! isTimerRunning())
@@ -182,10 +195,10 @@ int InstrumentFileLoader::countRunning() const
 {
     const std::lock_guard<std::mutex> sl (lock);
     return (int) std::count_if (running.begin(), running.end(),
-                                [] (const std::shared_ptr<Load>& load)
+                                [] (const Running& entry)
                                 {
-                                    const std::lock_guard<std::mutex> ll (load->lock);
-                                    return ! load->ended;
+                                    const std::lock_guard<std::mutex> ll (entry.load->lock);
+                                    return ! entry.load->ended;
                                 });
 }
 
@@ -202,21 +215,28 @@ void InstrumentFileLoader::timerCallback()
             {
                 const std::lock_guard<std::mutex> sl (lock);
 
+                // A load whose work ended has only its finish to post: its thread is joined at once.
                 running.erase (std::remove_if (running.begin(), running.end(),
-                                               [now, limit, &late] (const std::shared_ptr<Load>& load)
+                                               [now, limit, &late] (Running& entry)
                                                {
-                                                   const std::lock_guard<std::mutex> ll (load->lock);
+                                                   auto& load = *entry.load;
+                                                   bool ended = false;
 
-                                                   if (load->ended)
-                                                       return true;
-
-                                                   if (! load->reported && now - load->startedMs >= limit)
                                                    {
-                                                       load->reported = true;
-                                                       late.push_back (load);
+                                                       const std::lock_guard<std::mutex> ll (load.lock);
+                                                       ended = load.ended;
+
+                                                       if (! ended && ! load.reported && now - load.startedMs >= limit)
+                                                       {
+                                                           load.reported = true;
+                                                           late.push_back (entry.load);
+                                                       }
                                                    }
 
-                                                   return false;
+                                                   if (ended && entry.thread.joinable())
+                                                       entry.thread.join();
+
+                                                   return ended;
                                                }),
                                running.end());
 

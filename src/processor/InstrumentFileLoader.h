@@ -9,18 +9,20 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 /** Reads the files a state names for the built-in instruments (the sampler's sample, the kit's sounds, the
     SoundFont) on threads of their own, so that no file system ever holds the host's calls.
 
-    A load's work runs on a detached thread and sees only what it was given: it never touches the processor, holds
+    A load's work runs on a thread of its own and sees only what it was given: it never touches the processor, holds
     none of its locks, and neither the host's save nor the destructor ever waits for it. What the work returns runs
     on the message thread under the processor's lifetime guard, only while the processor lives. A load that has not
     ended within the time limit is reported to the user ("Could not read …: no answer in 10 s") and still applies if
-    it ends later and its read is still the newest. A load still running when the loader goes is left to end on its
-    own, and the plug-in's binary stays loaded from then on: a thread blocked in open() or read() on a file system
-    that does not answer must never return into unloaded code.
+    it ends later and its read is still the newest. A thread whose work has ended is joined (it only posts its
+    finish then); one still in its work when the loader goes is detached and left to end on its own, and the
+    plug-in's binary stays loaded from then on: a thread blocked in open() or read() on a file system that does not
+    answer must never return into unloaded code.
 */
 class InstrumentFileLoader : private juce::Timer
 {
@@ -60,7 +62,7 @@ public:
 
     explicit InstrumentFileLoader (std::shared_ptr<ProcessorLifetime> lifetime);
 
-    /** Waits for nothing: running loads are left to end on their own. Message thread. */
+    /** Waits for no load's work: a thread whose work has not ended is left to end on its own. Message thread. */
     ~InstrumentFileLoader() override;
 
     /** Any thread: runs work on a thread of its own; the Finish it returns runs on the message thread. isCurrent
@@ -93,9 +95,17 @@ public:
 private:
     void timerCallback() override;
 
+    /** A load and its thread: joined once its work has ended (it then only posts its finish), else detached. */
+    struct Running
+    {
+        std::shared_ptr<Load> load;
+        std::thread thread;
+    };
+
     std::shared_ptr<ProcessorLifetime> lifetime;
     mutable std::mutex lock;
-    std::vector<std::shared_ptr<Load>> running, toWaitFor;
+    std::vector<Running> running;
+    std::vector<std::shared_ptr<Load>> toWaitFor;
     juce::StringArray messages;
     std::atomic<int> limitMs { timeLimitMs };
 };
