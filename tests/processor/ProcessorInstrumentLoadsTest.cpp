@@ -171,7 +171,7 @@ TEST (ProcessorInstrumentLoads, OnlyTheNewestOfTwoHostThreadReadsApplies)
     EXPECT_FALSE (processor.getSampler().hasSample());
     EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
 
-    runPostedMessages();
+    runUntilLoaded (processor);
 
     EXPECT_EQ (processor.getSampler().getSampleFile(), files.sampleB);
     EXPECT_EQ (processor.getSampler().getRootNote(), 72);
@@ -195,7 +195,7 @@ TEST (ProcessorInstrumentLoads, OnTheMessageThreadKitAndSamplerLoadAtOnceAndTheF
     EXPECT_EQ (processor.getKitPlayer().getKitName(), "Kit");
     EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
 
-    runPostedMessages();
+    runUntilLoaded (processor);
     EXPECT_TRUE (processor.getSoundFontPlayer().isLoaded());
 }
 
@@ -205,14 +205,14 @@ TEST (ProcessorInstrumentLoads, MissingFilesEmptyTheInstrumentsAndTheFontKeepsIt
     VelmoraAudioProcessor processor;
     const auto loaded = stateBlock (files.sampleA.getFullPathName(), files.fontA.getFullPathName(), "Kit");
     processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
-    runPostedMessages();
+    runUntilLoaded (processor);
     ASSERT_TRUE (processor.getSampler().hasSample());
     ASSERT_TRUE (processor.getSoundFontPlayer().isLoaded());
 
     const auto missingFont = files.folder.getChildFile ("gone.sf2").getFullPathName();
     const auto missing = stateBlock (files.folder.getChildFile ("gone.wav").getFullPathName(), missingFont, {});
     processor.setStateInformation (missing.getData(), (int) missing.getSize());
-    runPostedMessages();
+    runUntilLoaded (processor);
 
     EXPECT_FALSE (processor.getSampler().hasSample());
     EXPECT_EQ (processor.getSampler().getSampleFile(), juce::File());
@@ -236,7 +236,7 @@ TEST (ProcessorInstrumentLoads, AFileThatIsNotASoundFontLeavesThePlayerEmpty)
     VelmoraAudioProcessor processor;
     const auto block = stateBlock ({}, files.sampleA.getFullPathName(), {});
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    runPostedMessages();
+    runUntilLoaded (processor);
 
     EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
     EXPECT_EQ (processor.getSoundFontPlayer().getFilePath(), files.sampleA.getFullPathName());
