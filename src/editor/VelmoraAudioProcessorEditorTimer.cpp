@@ -162,6 +162,11 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateAutomationSidePanel();
     checkPluginCover (state);
 
+    // Files of the built-in instruments that a state named and that could not be read
+    if (const auto unreadable = processor.getInstrumentFiles().takeMessages();
+        ! unreadable.isEmpty() && showStatus != nullptr)
+        showStatus (unreadable.joinIntoString ("; "), 8000);
+
     // A state read restored the voice routes: the panel's rows and spacings follow
     if (processor.voiceRoutesChanged.exchange (false))
         restoreVoicePanelState();

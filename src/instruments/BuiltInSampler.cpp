@@ -199,19 +199,30 @@ bool BuiltInSampler::loadSampleFile (const juce::File& file)
 
 bool BuiltInSampler::loadSampleFile (const juce::File& file, juce::String& error)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    auto decoded = decodeForSampler (file, settings.quality.load (std::memory_order_relaxed) == 2, error);
+
+    // A file that can't be read leaves the sampler as it was, path included.
+    if (decoded == nullptr)
+        return false;
+
+    adoptSample (file, std::move (decoded));
+    return true;
+}
+
+std::unique_ptr<SampleData> BuiltInSampler::decodeForSampler (const juce::File& file, bool clean, juce::String& error)
+{
+    if (file == juce::File())
     {
         error = "file not found";
-        return false;
+        return nullptr;
     }
 
     SampleDecodeLimits limits;
     limits.maxBytes = maxDecodedBytes;
     auto decoded = decodeSampleFile (file, limits, error);
 
-    // A file that can't be read leaves the sampler as it was, path included.
     if (decoded == nullptr)
-        return false;
+        return nullptr;
 
     decoded->loopMode = SampleData::LoopMode::off;
     decoded->loopStart = 0;
@@ -223,12 +234,23 @@ bool BuiltInSampler::loadSampleFile (const juce::File& file, juce::String& error
             detected >= 0)
             decoded->rootNote = detected;
 
-    if (settings.quality.load (std::memory_order_relaxed) == 2)
+    if (clean)
+        rebuildSamplePlaybackData (*decoded);
+
+    return decoded;
+}
+
+void BuiltInSampler::adoptSample (const juce::File& file, std::unique_ptr<SampleData> decoded)
+{
+    if (decoded == nullptr)
+        return;
+
+    // The quality may have turned clean since the record was decoded.
+    if (settings.quality.load (std::memory_order_relaxed) == 2 && decoded->levels.empty())
         rebuildSamplePlaybackData (*decoded);
 
     path = file;
     publish (std::move (decoded));
-    return true;
 }
 
 void BuiltInSampler::unloadSample()

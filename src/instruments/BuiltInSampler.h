@@ -143,11 +143,19 @@ public:
     //==============================================================================
     // Message thread: the sample.
     /** Decodes the file and plays it from the next block on. False, with the previous path and
-        sample kept, for an empty path, a missing file, a folder, a file no format reads, or one whose
-        decoded audio would exceed maxDecodedBytes; error then holds a short message.
+        sample kept, for an empty path, a missing file, anything but a regular file, a file no format reads,
+        or one whose decoded audio would exceed maxDecodedBytes; error then holds a short message.
     */
     bool loadSampleFile (const juce::File& file, juce::String& error);
     bool loadSampleFile (const juce::File& file);
+
+    /** Any thread: the file decoded as loadSampleFile decodes it, with the band-limited levels of the clean
+        quality when clean is set; null, with the same short messages, when it can't be read. Touches no sampler.
+    */
+    static std::unique_ptr<SampleData> decodeForSampler (const juce::File& file, bool clean, juce::String& error);
+
+    /** Plays a record decodeForSampler made from the next block on; file becomes the sampler's path. */
+    void adoptSample (const juce::File& file, std::unique_ptr<SampleData> decoded);
 
     /** Forgets the path and retires the sample. */
     void unloadSample();

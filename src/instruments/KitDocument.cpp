@@ -26,6 +26,27 @@ int readInt (const juce::XmlElement& e, const char* name, int fallback, int lo, 
     return e.hasAttribute (name) ? std::clamp (e.getIntAttribute (name, fallback), lo, hi) : fallback;
 }
 
+/** One sound decoded for a kit: at most 2 channels and 120 seconds, band-limited levels when clean. */
+SharedSample decodeKitSound (const juce::String& path, bool clean, juce::String& error)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return nullptr;
+
+    SampleDecodeLimits limits;
+    limits.maxChannels = 2;
+    limits.maxSeconds = 120.0;
+    limits.maxBytes = maxKitSampleBytes;
+    auto decoded = decodeSampleFile (juce::File (path), limits, error);
+
+    if (decoded == nullptr)
+        return nullptr;
+
+    if (clean)
+        rebuildSamplePlaybackData (*decoded);
+
+    return SharedSample (std::move (decoded));
+}
+
 juce::String pathRelativeTo (const juce::String& path, const juce::File& baseFolder)
 {
     return juce::File (path).getRelativePathFrom (baseFolder).replaceCharacter ('\\', '/');
@@ -70,36 +91,78 @@ bool isPlainRelativePath (const juce::String& path)
 
 SharedSample loadSampleData (const KitPlayer& kit, const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return nullptr;
-
-    SampleDecodeLimits limits;
-    limits.maxChannels = 2;
-    limits.maxSeconds = 120.0;
-    limits.maxBytes = maxKitSampleBytes;
     juce::String error;
-    auto decoded = decodeSampleFile (juce::File (path), limits, error);
+    return decodeKitSound (path, kit.isClean(), error);
+}
 
-    if (decoded == nullptr)
-        return nullptr;
+KitSampleCache KitSampleCache::prepare (const juce::XmlElement& document, const juce::File& baseFolder,
+                                        const std::function<void (const juce::String&)>& reading)
+{
+    KitSampleCache cache;
+    cache.clean = document.getBoolAttribute ("clean", false);
 
-    if (kit.isClean())
-        rebuildSamplePlaybackData (*decoded);
+    const auto take = [&cache, &baseFolder, &reading] (const juce::XmlElement& e)
+    {
+        const auto file = e.getStringAttribute ("file");
+        const auto relPath = e.getStringAttribute ("relPath");
 
-    return SharedSample (std::move (decoded));
+        if (file.isEmpty() && relPath.isEmpty())
+            return;
+
+        if (reading != nullptr)
+            reading (file.isNotEmpty() ? file : relPath);
+
+        if (const auto resolved = cache.resolve (file, relPath, baseFolder); resolved.isNotEmpty())
+        {
+            if (reading != nullptr)
+                reading (resolved);
+
+            cache.getOrLoad (resolved);
+        }
+    };
+
+    for (const auto* pad : document.getChildWithTagNameIterator ("Pad"))
+        if (const int index = pad->getIntAttribute ("i", -1);
+            pad->hasAttribute ("i") && index >= 0 && index < KitPlayer::numPads)
+            take (*pad);
+
+    if (const auto* slicer = document.getChildByName ("Slicer"))
+        take (*slicer);
+
+    cache.prepared = true;
+    return cache;
 }
 
 SharedSample KitSampleCache::getOrLoad (const juce::String& path)
 {
-    if (auto found = samples.find (path); found != samples.end())
-        return found->second;
+    if (auto known = samples.find (path); known != samples.end())
+        return known->second;
 
-    auto sample = loadSampleData (kit, path);
+    if (prepared)
+        return nullptr;
 
-    if (sample != nullptr)
-        samples[path] = sample;
+    juce::String error;
+    auto sample = decodeKitSound (path, kit != nullptr ? kit->isClean() : clean, error);
 
+    if (sample == nullptr && error.isNotEmpty() && error != "file not found")
+        unreadable.emplace_back (path, error);
+
+    samples[path] = sample;
     return sample;
+}
+
+juce::String KitSampleCache::resolve (const juce::String& file, const juce::String& relPath,
+                                      const juce::File& baseFolder)
+{
+    const auto key = file + "\n" + relPath + "\n" + baseFolder.getFullPathName();
+
+    if (auto known = found.find (key); known != found.end())
+        return known->second;
+
+    if (prepared)
+        return {};
+
+    return found[key] = resolveKitSamplePath (file, relPath, baseFolder);
 }
 
 juce::String resolveKitSamplePath (const juce::String& file, const juce::String& relPath, const juce::File& baseFolder)
@@ -294,7 +357,11 @@ std::unique_ptr<juce::XmlElement> KitPlayer::writeKitDocument (const juce::File&
 void KitPlayer::readKitDocument (const juce::XmlElement& element, const juce::File& baseFolder)
 {
     KitSampleCache cache (*this);
+    readKitDocument (element, baseFolder, cache);
+}
 
+void KitPlayer::readKitDocument (const juce::XmlElement& element, const juce::File& baseFolder, KitSampleCache& cache)
+{
     kitName = element.hasAttribute ("name") ? element.getStringAttribute ("name") : juce::String ("Kit");
     setMasterLevelDb (readFloat (element, "level", 0.0f, -60.0f, 12.0f));
     clean.store (element.getBoolAttribute ("clean", false));
@@ -399,9 +466,8 @@ void KitPlayer::readPad (KitPad& p, const juce::XmlElement& e, const juce::File&
     if (file.isEmpty() && relPath.isEmpty())
         return;
 
-    const auto resolved = resolveKitSamplePath (file, relPath, baseFolder);
-    SharedSample sample =
-        resolved.isNotEmpty() && juce::File (resolved).existsAsFile() ? cache.getOrLoad (resolved) : nullptr;
+    const auto resolved = cache.resolve (file, relPath, baseFolder);
+    SharedSample sample = resolved.isNotEmpty() ? cache.getOrLoad (resolved) : nullptr;
 
     if (sample != nullptr)
     {
@@ -424,9 +490,9 @@ void KitPlayer::readSlicer (const juce::XmlElement& e, const juce::File& baseFol
 {
     const auto file = e.getStringAttribute ("file");
     const auto relPath = e.getStringAttribute ("relPath");
-    const auto resolved = resolveKitSamplePath (file, relPath, baseFolder);
+    const auto resolved = cache.resolve (file, relPath, baseFolder);
 
-    if (resolved.isEmpty() || ! juce::File (resolved).existsAsFile())
+    if (resolved.isEmpty())
     {
         pendingSlicerFile = file.isNotEmpty() ? file
                             : relPath.isNotEmpty() && baseFolder != juce::File()

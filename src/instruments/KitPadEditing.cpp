@@ -1,6 +1,7 @@
 #include "KitPlayer.h"
 
 #include "SampleAnalysis.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ bool isPadIndex (int pad) noexcept { return pad >= 0 && pad < KitPlayer::numPads
 
 bool isReadableFile (const juce::String& path)
 {
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && platform::isRegularFile (juce::File (path));
 }
 
 /** folder's child name, else the first immediate subfolder that holds it. */

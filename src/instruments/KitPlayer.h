@@ -8,27 +8,53 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class KitPlayer;
 
-/** Decodes sounds for one kit read or one locate pass, so a sound several pads use is decoded once. */
+/** Decodes sounds for one kit read or one locate pass, so a sound several pads use is decoded once.
+
+    A cache made by prepare() holds, ahead of a read and on any thread, every sound a kit document names: the read
+    it is given then looks for no file and opens none (a state's kit is read that way, its sounds decoded on a
+    loader thread).
+*/
 class KitSampleCache
 {
 public:
     explicit KitSampleCache (const KitPlayer& kitToLoadFor)
-        : kit (kitToLoadFor)
+        : kit (&kitToLoadFor)
     {
     }
 
-    /** The cached sample for that exact path, or a newly decoded one (cached when it decoded). */
+    /** Any thread: finds and decodes the sounds of a kit document's pads and slicer as readKitDocument would with
+        this baseFolder, band-limited when the document's clean switch is on. Touches no kit; reading, when given,
+        hears each file before it is decoded.
+    */
+    static KitSampleCache prepare (const juce::XmlElement& document, const juce::File& baseFolder,
+                                   const std::function<void (const juce::String& path)>& reading = {});
+
+    /** The cached sample for that exact path, or a newly decoded one (a failure is remembered too); a prepared
+        cache gives only what it holds.
+    */
     SharedSample getOrLoad (const juce::String& path);
 
+    /** resolveKitSamplePath, or in a prepared cache the answer it found then. */
+    juce::String resolve (const juce::String& file, const juce::String& relPath, const juce::File& baseFolder);
+
+    /** The sounds that were there but could not be decoded, each with the reason, in the order met. */
+    const std::vector<std::pair<juce::String, juce::String>>& getUnreadable() const noexcept { return unreadable; }
+
 private:
-    const KitPlayer& kit;
+    KitSampleCache() = default;
+
+    const KitPlayer* kit = nullptr;
+    bool clean = false, prepared = false;
     std::map<juce::String, SharedSample> samples;
+    std::map<juce::String, juce::String> found;
+    std::vector<std::pair<juce::String, juce::String>> unreadable;
 };
 
 /** One playback voice of the kit. */
@@ -144,8 +170,11 @@ public:
     /** The kit document (root VLKit); relative paths are written against baseFolder when it exists. */
     std::unique_ptr<juce::XmlElement> writeKitDocument (const juce::File& baseFolder) const;
 
-    /** Replaces the whole kit by a document; values out of range or not finite are clamped. */
+    /** Replaces the whole kit by a document; values out of range or not finite are clamped. The sounds come
+        from cache when given (see KitSampleCache::prepare), else they are decoded now.
+    */
     void readKitDocument (const juce::XmlElement& element, const juce::File& baseFolder);
+    void readKitDocument (const juce::XmlElement& element, const juce::File& baseFolder, KitSampleCache& cache);
 
     //==============================================================================
     // Message thread: pad editing and the slicer.

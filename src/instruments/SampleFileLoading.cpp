@@ -1,6 +1,7 @@
 #include "SampleFileLoading.h"
 
 #include "io/AudioFileLength.h"
+#include "platform/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -43,9 +44,11 @@ void registerSampleFormats (juce::AudioFormatManager& manager)
 std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const SampleDecodeLimits& limits,
                                               juce::String& error)
 {
-    if (! file.existsAsFile())
+    // Only a regular file is ever opened: a FIFO would block the open until someone writes to it, a device
+    // may never end.
+    if (! platform::isRegularFile (file))
     {
-        error = "file not found";
+        error = file.exists() && ! file.isDirectory() ? "not a regular file" : "file not found";
         return nullptr;
     }
 

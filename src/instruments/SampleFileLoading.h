@@ -24,9 +24,9 @@ void registerSampleFormats (juce::AudioFormatManager& manager);
     crossfade length. No derived buffers are built.
 
     The formats that claim the file's extension are tried in order; the first that opens it reads it.
-    Returns null with a short message ("file not found", "unsupported audio file", "empty audio file",
-    "file too long", "file too large", "out of memory") when nothing usable was decoded. Message thread (or any thread
-    that may allocate and block).
+    Only a regular file is opened (platform::isRegularFile). Returns null with a short message ("file not found",
+    "not a regular file", "unsupported audio file", "empty audio file", "file too long", "file too large", "out of
+    memory") when nothing usable was decoded. Any thread that may allocate and block.
 */
 std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const SampleDecodeLimits& limits,
                                               juce::String& error);

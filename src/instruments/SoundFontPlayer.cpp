@@ -1,5 +1,7 @@
 #include "SoundFontPlayer.h"
 
+#include "platform/RegularFile.h"
+
 #include <cmath>
 
 namespace
@@ -71,10 +73,17 @@ void SoundFontPlayer::configureFont (Sf2Synth& font) noexcept
 //==============================================================================
 bool SoundFontPlayer::loadFile (const juce::File& file, juce::String& error)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    auto font = readFontFile (file, error);
+    return font != nullptr && adoptFont (file, std::move (font));
+}
+
+std::unique_ptr<Sf2Synth> SoundFontPlayer::readFontFile (const juce::File& file, juce::String& error)
+{
+    // Only a regular file is opened: a FIFO would block the open, a device may never end.
+    if (file == juce::File() || ! platform::isRegularFile (file))
     {
-        error = "file not found";
-        return false;
+        error = file != juce::File() && file.exists() && ! file.isDirectory() ? "not a regular file" : "file not found";
+        return nullptr;
     }
 
     const auto size = file.getSize();
@@ -82,7 +91,7 @@ bool SoundFontPlayer::loadFile (const juce::File& file, juce::String& error)
     if (size <= 0 || size > maxFileBytes)
     {
         error = "file is empty or over 1 GB";
-        return false;
+        return nullptr;
     }
 
     std::unique_ptr<Sf2Synth> font;
@@ -93,7 +102,7 @@ bool SoundFontPlayer::loadFile (const juce::File& file, juce::String& error)
         if (! file.loadFileAsData (data) || (int64_t) data.getSize() != size)
         {
             error = "cannot read file";
-            return false;
+            return nullptr;
         }
 
         font = Sf2Synth::loadFromMemory (data.getData(), (uint32_t) data.getSize());
@@ -102,22 +111,31 @@ bool SoundFontPlayer::loadFile (const juce::File& file, juce::String& error)
     if (font == nullptr)
     {
         error = "not a SoundFont 2 file (.sf2; compressed .sf3 is not supported)";
-        return false;
+        return nullptr;
     }
 
     if (font->presetCount() == 0)
     {
         error = "the font has no presets";
-        return false;
+        return nullptr;
     }
 
     if (! font->setMaxVoices (voiceLimit))
     {
         error = "out of memory";
-        return false;
+        return nullptr;
     }
 
     font->buildEnergyMap();
+    error.clear();
+    return font;
+}
+
+bool SoundFontPlayer::adoptFont (const juce::File& file, std::unique_ptr<Sf2Synth> font)
+{
+    if (font == nullptr)
+        return false;
+
     presetCount = font->presetCount();
 
     if (presetIndex.load() < 0 || presetIndex.load() >= presetCount)
@@ -127,7 +145,6 @@ bool SoundFontPlayer::loadFile (const juce::File& file, juce::String& error)
     rememberedPath.clear();
     loadedPath = file.getFullPathName();
     fontName = file.getFileNameWithoutExtension();
-    error.clear();
 
     retireFont (activeFont.exchange (font.release()));
     loaded.store (true);

@@ -57,6 +57,12 @@ public:
     // Message thread.
     /** Reads and publishes a font; false with a short message in error when it cannot. */
     bool loadFile (const juce::File& file, juce::String& error);
+
+    /** Any thread: a font read from a regular file as loadFile reads it; null with a short message in error. */
+    static std::unique_ptr<Sf2Synth> readFontFile (const juce::File& file, juce::String& error);
+
+    /** Publishes a font readFontFile made, read from file; false (nothing changed) for none. */
+    bool adoptFont (const juce::File& file, std::unique_ptr<Sf2Synth> font);
     void unload();
 
     void pruneRetiredFonts();
@@ -137,7 +143,7 @@ private:
     std::atomic<bool> singleChannel { false };
     Sf2Synth* lastAppliedFont = nullptr;
     int lastAppliedPreset = -1;
-    int voiceLimit = 256;
+    static constexpr int voiceLimit = 256;
     std::atomic<double> levelDb { 0.0 };
     std::atomic<float> levelGain { 1.0f };
     float smoothedGain = 1.0f;

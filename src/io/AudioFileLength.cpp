@@ -1,5 +1,7 @@
 #include "AudioFileLength.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 
 namespace
@@ -58,6 +60,9 @@ WavLayout readWavLayout (const juce::File& file)
 std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (juce::AudioFormatManager& formats,
                                                                 const juce::File& file)
 {
+    if (! platform::isRegularFile (file))
+        return nullptr;
+
     if (const auto layout = readWavLayout (file); layout.isWav && ! layout.chunksFit)
         return nullptr;
 

@@ -2,9 +2,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** The framework's reader for an audio file, or null when it can't be read. A WAV file whose chunks (other than
-    its data) claim more bytes than the file holds is refused before the framework reads it: it would allocate
-    what a damaged chunk size says, up to 4 GiB.
+/** The framework's reader for an audio file, or null when it can't be read. Only a regular file is opened (a FIFO
+    or a device could block the open or never end). A WAV file whose chunks (other than its data) claim more bytes
+    than the file holds is refused before the framework reads it: it would allocate what a damaged chunk size says,
+    up to 4 GiB.
 */
 std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (juce::AudioFormatManager& formats,
                                                                 const juce::File& file);

@@ -6,6 +6,7 @@
 #include "ClapNoteOutput.h"
 #include "HeldInputNotes.h"
 #include "InstanceLinks.h"
+#include "InstrumentFileLoader.h"
 #include "LaneAutomationPlayer.h"
 #include "MidiMonitorTap.h"
 #include "MidiNoteRecorder.h"
@@ -253,13 +254,15 @@ public:
     int getLastAppliedState() const noexcept { return playbackRebuild.lastAppliedStateId; }
     void clearLastAppliedState() noexcept { playbackRebuild.lastAppliedStateId = 0; }
 
-    /** The built-in instruments whose files a read loads later, on the message thread. Each read raises
-        the instrument's load generation; a deferred load whose generation is no longer current does
-        nothing, so only the newest read's files are applied.
+    /** The built-in instruments whose files a read loads later: read on loader threads, applied on the message
+        thread (VelmoraAudioProcessorInstrumentLoads.cpp). Each read raises the instrument's load generation; a
+        deferred load whose generation is no longer current does nothing, so only the newest read's files are
+        applied. The loader keeps the "Could not read …" texts for the editor.
     */
     BuiltInSampler& getSampler() noexcept { return sampler; }
     SoundFontPlayer& getSoundFontPlayer() noexcept { return soundFontPlayer; }
     KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
+    InstrumentFileLoader& getInstrumentFiles() noexcept { return instrumentFiles; }
     ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
@@ -932,6 +935,7 @@ private:
     BuiltInSampler sampler;
     SoundFontPlayer soundFontPlayer;
     KitPlayer kitPlayer;
+    InstrumentFileLoader instrumentFiles { lifetimeHandle };
 
     // Locks. The block only try-enters the render lock.
     juce::CriticalSection hostedSynthLock;

@@ -25,40 +25,67 @@ int intAttribute (const juce::XmlElement& root, const char* name, int fallback)
 }
 } // namespace
 
+// The files are found and decoded on loader threads (InstrumentFileLoader): the work there touches nothing of the
+// processor and only hands back what the message thread then applies, so no lock the host's save or the
+// destructor needs is ever held while a file system answers. Until a file is applied, a save writes it as read.
 void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 {
+    using Finish = InstrumentFileLoader::Finish;
+    using Load = InstrumentFileLoader::Load;
+
     // Kit: the element (a shared copy, the block's tree is gone by the time the job runs) or a new kit.
     {
         const int generation = loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
-        std::shared_ptr<const juce::XmlElement> kit;
+        const auto isCurrent = [this, generation] { return loadGenerations.kitLoadGeneration.load() == generation; };
 
         if (auto* element = root.getChildByName ("BisKit"))
-            kit = std::make_shared<const juce::XmlElement> (*element);
+        {
+            auto kit = std::make_shared<const juce::XmlElement> (*element);
 
-        runOnMessageThread (
-            lifetimeHandle,
-            [this, generation, kit]
-            {
-                if (loadGenerations.kitLoadGeneration.load() != generation)
-                    return;
-
-                if (kit == nullptr)
+            instrumentFiles.start (
+                [this, isCurrent, kit] (Load& load)
                 {
-                    kitPlayer.resetToNewKit();
-                    return;
-                }
+                    auto cache = std::make_shared<KitSampleCache> (KitSampleCache::prepare (
+                        *kit, {}, [&load] (const juce::String& path) { load.reading (path); }));
 
-                kitPlayer.readKitDocument (*kit, {});
-                const auto path = kit->getStringAttribute ("kitFile");
-                const bool usable = path.isNotEmpty() && juce::File::isAbsolutePath (path);
-                kitPlayer.setKitFilePath (usable && juce::File (path).existsAsFile() ? path : juce::String());
-            },
-            false);
+                    auto path = kit->getStringAttribute ("kitFile");
+
+                    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+                        path.clear();
+
+                    return Finish (
+                        [this, isCurrent, kit, cache, path]
+                        {
+                            if (! isCurrent())
+                                return;
+
+                            kitPlayer.readKitDocument (*kit, {}, *cache);
+                            kitPlayer.setKitFilePath (path);
+
+                            for (const auto& [file, reason] : cache->getUnreadable())
+                                instrumentFiles.reportUnreadable (file, reason);
+                        });
+                },
+                isCurrent, true);
+        }
+        else
+        {
+            runOnMessageThread (
+                lifetimeHandle,
+                [this, isCurrent]
+                {
+                    if (isCurrent())
+                        kitPlayer.resetToNewKit();
+                },
+                false);
+        }
     }
 
     // SoundFont: the plain values were set by the read; the font always loads later.
     {
         const int generation = loadGenerations.soundFontLoadGeneration.fetch_add (1) + 1;
+        const auto isCurrent = [this, generation]
+        { return loadGenerations.soundFontLoadGeneration.load() == generation; };
 
         if (root.hasAttribute ("bisSfPreset"))
         {
@@ -67,9 +94,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
             runOnMessageThread (
                 lifetimeHandle,
-                [this, generation, storedPath, preset]
+                [this, isCurrent, storedPath, preset]
                 {
-                    if (loadGenerations.soundFontLoadGeneration.load() != generation)
+                    if (! isCurrent())
                         return;
 
                     if (storedPath.isEmpty())
@@ -80,28 +107,56 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                         return;
                     }
 
-                    const auto path = relocateMovedPath (storedPath);
-
-                    if (soundFontPlayer.isLoaded() && soundFontPlayer.getFilePath().equalsIgnoreCase (path))
+                    if (soundFontPlayer.isLoaded() && soundFontPlayer.getFilePath().equalsIgnoreCase (storedPath))
                     {
                         soundFontPlayer.selectPreset (preset);
                         return;
                     }
 
-                    const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+                    const auto loadedPath = soundFontPlayer.isLoaded() ? soundFontPlayer.getFilePath() : juce::String();
 
-                    juce::String error;
+                    instrumentFiles.start (
+                        [this, isCurrent, storedPath, preset, loadedPath] (Load& load)
+                        {
+                            const auto path = relocateMovedPath (storedPath);
 
-                    if (file != juce::File() && soundFontPlayer.loadFile (file, error))
-                    {
-                        soundFontPlayer.selectPreset (preset);
-                        return;
-                    }
+                            if (loadedPath.isNotEmpty() && loadedPath.equalsIgnoreCase (path))
+                                return Finish (
+                                    [this, isCurrent, preset]
+                                    {
+                                        if (isCurrent())
+                                            soundFontPlayer.selectPreset (preset);
+                                    });
 
-                    // The font is missing: the player stays empty but keeps the path, so the next save
-                    // still names it.
-                    soundFontPlayer.unload();
-                    soundFontPlayer.setFilePath (storedPath);
+                            const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+                            load.reading (path);
+
+                            juce::String error;
+                            auto font = std::make_shared<std::unique_ptr<Sf2Synth>> (
+                                SoundFontPlayer::readFontFile (file, error));
+
+                            return Finish (
+                                [this, isCurrent, storedPath, preset, file, font, error]
+                                {
+                                    if (! isCurrent())
+                                        return;
+
+                                    if (soundFontPlayer.adoptFont (file, std::move (*font)))
+                                    {
+                                        soundFontPlayer.selectPreset (preset);
+                                        return;
+                                    }
+
+                                    // The font is missing or unreadable: the player stays empty but keeps the path,
+                                    // so the next save still names it.
+                                    soundFontPlayer.unload();
+                                    soundFontPlayer.setFilePath (storedPath);
+
+                                    if (file != juce::File() && error != "file not found")
+                                        instrumentFiles.reportUnreadable (file.getFullPathName(), error);
+                                });
+                        },
+                        isCurrent, false);
                 },
                 true);
         }
@@ -110,6 +165,8 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
     // Sampler: the play settings were set by the read; the sample file loads later.
     {
         const int generation = loadGenerations.samplerLoadGeneration.fetch_add (1) + 1;
+        const auto isCurrent = [this, generation]
+        { return loadGenerations.samplerLoadGeneration.load() == generation; };
         const auto storedPath = root.getStringAttribute ("bisSmpFile");
 
         struct SampleSettings
@@ -124,41 +181,71 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             intAttribute (root, "bisSmpXfade", -1)
         };
 
-        runOnMessageThread (
-            lifetimeHandle,
-            [this, generation, storedPath, settings]
-            {
-                if (loadGenerations.samplerLoadGeneration.load() != generation)
-                    return;
+        // No sample, or one that can't be read: the sampler is emptied and saves no file.
+        const auto empty = [this]
+        {
+            sampler.unloadSample();
+            scrivetState.settings.setText (&ScrivetSettings::bisSmpFile, {});
+        };
 
-                if (storedPath.isNotEmpty())
+        if (storedPath.isEmpty())
+        {
+            runOnMessageThread (
+                lifetimeHandle,
+                [isCurrent, empty]
+                {
+                    if (isCurrent())
+                        empty();
+                },
+                false);
+        }
+        else
+        {
+            const bool clean = sampler.getInterpolation() == 2;
+
+            instrumentFiles.start (
+                [this, isCurrent, empty, storedPath, settings, clean] (Load& load)
                 {
                     const auto path = relocateMovedPath (storedPath);
+                    const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+                    load.reading (path);
 
-                    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile()
-                        && sampler.loadSampleFile (juce::File (path)))
-                    {
-                        sampler.setRootNote (settings.root);
-                        sampler.setLoopMode (settings.loopMode);
+                    juce::String error;
+                    auto sample = std::make_shared<std::unique_ptr<SampleData>> (
+                        BuiltInSampler::decodeForSampler (file, clean, error));
 
-                        if (settings.loopStart < settings.loopEnd)
-                            sampler.setLoopRange (settings.loopStart, settings.loopEnd);
+                    return Finish (
+                        [this, isCurrent, empty, settings, file, sample, error]
+                        {
+                            if (! isCurrent())
+                                return;
 
-                        if (settings.start < settings.end)
-                            sampler.setPlayRange (settings.start, settings.end);
+                            if (*sample == nullptr)
+                            {
+                                empty();
 
-                        if (settings.crossfade >= 0)
-                            sampler.setLoopCrossfade (settings.crossfade);
+                                if (file != juce::File() && error != "file not found")
+                                    instrumentFiles.reportUnreadable (file.getFullPathName(), error);
 
-                        return;
-                    }
-                }
+                                return;
+                            }
 
-                // No sample, or one that can't be read: the sampler is emptied and saves no file.
-                sampler.unloadSample();
-                scrivetState.settings.setText (&ScrivetSettings::bisSmpFile, {});
-            },
-            false);
+                            sampler.adoptSample (file, std::move (*sample));
+                            sampler.setRootNote (settings.root);
+                            sampler.setLoopMode (settings.loopMode);
+
+                            if (settings.loopStart < settings.loopEnd)
+                                sampler.setLoopRange (settings.loopStart, settings.loopEnd);
+
+                            if (settings.start < settings.end)
+                                sampler.setPlayRange (settings.start, settings.end);
+
+                            if (settings.crossfade >= 0)
+                                sampler.setLoopCrossfade (settings.crossfade);
+                        });
+                },
+                isCurrent, true);
+        }
     }
 }
 

@@ -54,6 +54,10 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
                 DBG ("Velmora: state not read (" << error << ")");
             }
         });
+
+    // On the message thread the sample and the kit's sounds are there when the read returns, unless their files
+    // take longer than a moment: the wait holds no lock, and the loads go on without it.
+    instrumentFiles.finishStateReadLoads();
 }
 
 bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, juce::String& error)
