@@ -188,6 +188,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 
     closeBuiltInSynthShell();
     processor.getSynthHost().onBeforeRelease = nullptr;
+    processor.getSynthHost().onAudioFault = nullptr;
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.

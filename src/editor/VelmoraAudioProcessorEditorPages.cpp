@@ -387,5 +387,13 @@ void VelmoraAudioProcessorEditor::wireSoundPage()
         if (juce::MessageManager::existsAndIsCurrentThread())
             hostedPluginEditor.clearPluginEditor();
     };
+    // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here
+    host.onAudioFault = [this] (const juce::String& report)
+    {
+        const auto name =
+            report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
+        showToast ((name.isEmpty() ? juce::String ("The synth") : name) + " crashed and was unloaded",
+                   "The project keeps it as it was loaded. Load it again to play it.");
+    };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }

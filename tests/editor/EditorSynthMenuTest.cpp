@@ -145,3 +145,18 @@ TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowse
     EXPECT_TRUE (log.contains ("[0] Load-from-file requested: " + entry.path.getFullPathName()));
     EXPECT_TRUE (log.contains ("[8b] callAsync callback entered (success=false)"));
 }
+
+TEST_F (SynthMenu, ASynthThatCrashesWhilePlayingIsNamedToTheUserUntilTheWindowCloses)
+{
+    auto& host = processor.getSynthHost();
+    ASSERT_TRUE (host.onAudioFault != nullptr);
+
+    host.onAudioFault ("[AUDIO-AV] 'Surge's Pad' faulted inside processBlock at pad.so+0x1a2b (sr=48000 block=64 "
+                       "outs=2) - unloading, instance kept alive");
+    ASSERT_EQ (toasts.size(), 1);
+    EXPECT_EQ (toasts[0], "Surge's Pad crashed and was unloaded|The project keeps it as it was loaded. Load it again "
+                          "to play it.");
+
+    editor.reset();
+    EXPECT_TRUE (host.onAudioFault == nullptr);
+}
