@@ -80,6 +80,9 @@ public:
     /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
 
+    /** The largest gain a state gives the chain or one of its slots (+24 dB). */
+    static constexpr float maxGain = 16.0f;
+
     std::atomic<float> masterGain { 1.0f }, generatorGain { 1.0f };
     std::atomic<int> revision { 0 };
     std::function<void (int)> onSlotClosing;

@@ -4,6 +4,7 @@
 #include "HostLoadFiles.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "model/NumberText.h"
 
 #include <filesystem>
 #include <utility>
@@ -42,7 +43,7 @@ juce::String relocatePluginPath (const juce::String& path, const juce::Array<juc
 
 double parameterTextNumber (juce::AudioProcessorParameter& parameter, float value)
 {
-    return parameter.getText (value, 32).trim().getDoubleValue();
+    return readNumber (parameter.getText (value, 32).trim()).value_or (0.0);
 }
 
 int parameterTextInteger (juce::AudioProcessorParameter& parameter, float value)
@@ -539,7 +540,7 @@ SynthHost::VitalSettings SynthHost::getVitalSettings() const
             if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
             {
                 settings.bendFound = true;
-                settings.bendRange = text.getDoubleValue();
+                settings.bendRange = readNumber (text).value_or (0.0);
                 settings.bendRangeMax =
                     juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
             }
