@@ -16,20 +16,20 @@
 namespace
 {
 /** A number row's value, widened to a double; NaN for the rows that hold no number. */
-double numberOf (const ScrivetSettings& s, const ScrivetSettingSpec& spec)
+double numberOf (const ScrivetSettings& s, const ScrivetSettingSpec& row)
 {
-    if (spec.floatField != nullptr)
-        return (double) (s.*spec.floatField).load();
+    if (row.floatField != nullptr)
+        return (double) (s.*row.floatField).load();
 
-    if (spec.doubleField != nullptr)
-        return (s.*spec.doubleField).load();
+    if (row.doubleField != nullptr)
+        return (s.*row.doubleField).load();
 
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-bool isNumberRow (const ScrivetSettingSpec& spec)
+bool isNumberRow (const ScrivetSettingSpec& row)
 {
-    return spec.kind == ScrivetSettingSpec::Kind::real32 || spec.kind == ScrivetSettingSpec::Kind::real64;
+    return row.kind == ScrivetSettingSpec::Kind::real32 || row.kind == ScrivetSettingSpec::Kind::real64;
 }
 } // namespace
 
@@ -48,15 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! state.readStateXml (*root, sequence, {}, error))
         return 0;
 
-    for (const auto& spec : getScrivetSettingSpecs())
+    for (const auto& row : getScrivetSettingSpecs())
     {
-        if (! spec.hasField() || ! isNumberRow (spec))
+        if (! row.hasField() || ! isNumberRow (row))
             continue;
 
-        const auto v = numberOf (state.settings, spec);
+        const auto v = numberOf (state.settings, row);
         require (std::isfinite (v));
-        require (spec.kind != ScrivetSettingSpec::Kind::real32 || std::abs (v) <= std::numeric_limits<float>::max());
-        require (! spec.clamped || (v >= spec.minimum && v <= spec.maximum));
+        require (row.kind != ScrivetSettingSpec::Kind::real32 || std::abs (v) <= std::numeric_limits<float>::max());
+        require (! row.clamped || (v >= row.minimum && v <= row.maximum));
     }
 
     const auto written = state.createStateXml (sequence);
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     NoteSequence againSequence;
     require (again.readStateXml (*written, againSequence, {}, error));
 
-    for (const auto& spec : getScrivetSettingSpecs())
-        if (spec.hasField() && isNumberRow (spec) && spec.readWhen == ScrivetSettingSpec::ReadWhen::always)
-            require (numberOf (again.settings, spec) == numberOf (state.settings, spec));
+    for (const auto& row : getScrivetSettingSpecs())
+        if (row.hasField() && isNumberRow (row) && row.readWhen == ScrivetSettingSpec::ReadWhen::always)
+            require (numberOf (again.settings, row) == numberOf (state.settings, row));
 
     return 0;
 }
