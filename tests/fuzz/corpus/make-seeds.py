@@ -59,6 +59,9 @@ SEEDS = {
         "values.xml": b'<Velmora><ParamMappings><Slot index="0" hostedParam="1" name="A" value="1e39"/>'
                       b'<Slot index="1" hostedParam="2" name="B" value="0e7777777777777"/></ParamMappings></Velmora>',
     },
+    "key_map_settings_fuzzer": {
+        "long-numbers.json": b'{"shortcuts": [[57777777777777777777777, 0e7777777777777]], "modifiers": [1e39]}',
+    },
     "pitch_text_fuzzer": {"cents.txt": b"C4+0e7777777777777", "big.txt": b"A4-1e39"},
     "lane_value_fuzzer": {"long-exponent.txt": b"0e7777777777777", "big.txt": b"-1e39"},
 }
