@@ -93,9 +93,7 @@ std::optional<double> readNumber (const char* begin, const char* end, BeyondDoub
     };
 
     // An infinity is a number beyond any double.
-    if (end - p >= 3 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) p[0]) == 'i'
-        && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) p[1]) == 'n'
-        && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) p[2]) == 'f')
+    if (end - p >= 3 && (p[0] | 0x20) == 'i' && (p[1] | 0x20) == 'n' && (p[2] | 0x20) == 'f')
         return largest();
 
     // Digits or a point and a digit: from_chars alone would also take "nan".
