@@ -3,7 +3,9 @@
 
 #include "app/AppFolders.h"
 #include "model/ModelHelpers.h"
+#include "model/NumberText.h"
 #include "platform/PlatformFolders.h"
+#include "platform/SafeJson.h"
 
 #include <mutex>
 #include <unordered_map>
@@ -32,7 +34,7 @@ FileContents readSettingsFile (const juce::File& file)
 
     juce::var parsed;
 
-    if (juce::JSON::parse (loadTextFileStrictly (file), parsed).wasOk() && parsed.getDynamicObject() != nullptr)
+    if (parseJsonSafely (loadTextFileStrictly (file), parsed).wasOk() && parsed.getDynamicObject() != nullptr)
     {
         contents.parsed = true;
         contents.object = parsed;
@@ -515,12 +517,12 @@ int AppSettings::getInt (const juce::String& key) const
     return (int) readLocked (key);
 }
 
-float AppSettings::getFloat (const juce::String& key) const { return (float) getDouble (key); }
+float AppSettings::getFloat (const juce::String& key) const { return narrowToFloat (getDouble (key), 0.0f); }
 
 double AppSettings::getDouble (const juce::String& key) const
 {
     const juce::ScopedLock sl (state->lock);
-    return (double) readLocked (key);
+    return readVarNumber (readLocked (key)).value_or (0.0);
 }
 
 juce::String AppSettings::getString (const juce::String& key) const

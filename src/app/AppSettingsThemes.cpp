@@ -1,4 +1,5 @@
 #include "app/AppSettingsInternal.h"
+#include "model/NumberText.h"
 
 #include <mutex>
 
@@ -173,7 +174,7 @@ bool AppSettings::getThemeMpeOutline (const juce::String& theme) const
 float AppSettings::getThemeShadingDepth (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeShadingDepth", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     return getFloat ("noteShadingDepth");
 }
@@ -199,7 +200,7 @@ void AppSettings::setThemeShadingDepth (const juce::String& theme, float depth, 
 float AppSettings::getThemeMpeShadingDepth (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeMpeShadingDepth", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     return getThemeShadingDepth (theme);
 }
@@ -217,7 +218,7 @@ void AppSettings::setThemeMpeShadingDepth (const juce::String& theme, float dept
 float AppSettings::getThemeShadeStrength (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeShadeStrength", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     const auto preset = themeDesignPreset (theme);
     return preset.shadeStrength >= 0.0f ? juce::jlimit (0.0f, 2.0f, preset.shadeStrength) : 1.0f;
@@ -236,7 +237,7 @@ void AppSettings::setThemeShadeStrength (const juce::String& theme, float streng
 float AppSettings::getThemeMpeShadeStrength (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeMpeShadeStrength", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     const auto preset = themeDesignPreset (theme);
     return preset.shadeStrength >= 0.0f ? juce::jlimit (0.0f, 2.0f, preset.shadeStrength) : 1.0f;
@@ -255,7 +256,7 @@ void AppSettings::setThemeMpeShadeStrength (const juce::String& theme, float str
 float AppSettings::getThemeBendRound (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeBendRound", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     const auto preset = themeDesignPreset (theme);
     return preset.bendRound >= 0.0f ? juce::jlimit (0.0f, 2.0f, preset.bendRound) : 1.0f;
@@ -274,7 +275,7 @@ void AppSettings::setThemeBendRound (const juce::String& theme, float amount, bo
 float AppSettings::getThemeNoteShadow (const juce::String& theme, bool lightTheme) const
 {
     if (const auto entry = themeEntry ("themeNoteShadow", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     const auto preset = themeDesignPreset (theme);
 
@@ -299,7 +300,7 @@ float AppSettings::getThemeShadowDist() const { return getThemeShadowDist (getCu
 float AppSettings::getThemeShadowDist (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeShadowDist", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     const auto preset = themeDesignPreset (theme);
     return preset.shadowDistance > 0.0f ? juce::jlimit (0.0f, 3.0f, preset.shadowDistance) : 1.0f;
@@ -318,7 +319,7 @@ void AppSettings::setThemeShadowDist (const juce::String& theme, float distance,
 float AppSettings::getThemeGridOpacity (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeGridOpacity", theme); hasEntry (entry))
-        return (float) (double) entry;
+        return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
     return 0.65f;
 }

@@ -1,4 +1,5 @@
 #include "Theme.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,7 +278,7 @@ ColourStopList colourStopsFromString (const juce::String& text)
 
         if (colon >= 1)
         {
-            auto position = entry.substring (0, colon).trim().getDoubleValue();
+            auto position = readNumber (entry.substring (0, colon).trim()).value_or (0.0);
 
             if (! std::isfinite (position))
                 position = 0.0;

@@ -5,6 +5,7 @@
 #include "AppFolders.h"
 #include "AppSettings.h"
 #include "ThemeManager.h"
+#include "platform/SafeJson.h"
 
 namespace
 {
@@ -137,7 +138,7 @@ SavedTheme readThemeJson (const juce::File& file, juce::String* error)
 
     juce::var json;
 
-    if (juce::JSON::parse (text, json).failed() || json.getDynamicObject() == nullptr)
+    if (parseJsonSafely (text, json).failed() || json.getDynamicObject() == nullptr)
         return fail ("not a theme file");
 
     auto nameValue = json.getProperty ("name", {});

@@ -1,6 +1,7 @@
 #include "VoiceSendProcessor.h"
 
 #include "VoiceSendEditor.h"
+#include "model/NumberText.h"
 #include "platform/SafeXml.h"
 
 #include <cmath>
@@ -22,10 +23,7 @@ bool readFlag (const juce::String& text, bool fallback)
 
 float clampedGain (double gain) noexcept
 {
-    if (std::isnan (gain))
-        return 0.0f;
-
-    return (float) juce::jlimit ((double) VoiceSendProcessor::minGainDb, (double) VoiceSendProcessor::maxGainDb, gain);
+    return narrowToFloat (gain, VoiceSendProcessor::minGainDb, VoiceSendProcessor::maxGainDb, 0.0f);
 }
 } // namespace
 
@@ -160,5 +158,5 @@ void VoiceSendProcessor::setStateInformation (const void* data, int sizeInBytes)
     setBus (xml->getIntAttribute ("bus", 0));
     enabled.store (readFlag (xml->getStringAttribute ("enabled"), true));
 
-    gainDb.store (clampedGain (xml->getDoubleAttribute ("gainDb", 0.0)), std::memory_order_relaxed);
+    gainDb.store (clampedGain (readNumberAttribute (*xml, "gainDb", 0.0)), std::memory_order_relaxed);
 }

@@ -3,6 +3,7 @@
 #include "HeaderPaint.h"
 #include "app/DrawingHelpers.h"
 #include "app/Fonts.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -262,7 +263,7 @@ void BpmDisplay::finishBpmEdit (bool commit)
     if (commit && text.isNotEmpty() && text.containsOnly ("0123456789.")
         && text.indexOfChar ('.') == text.lastIndexOfChar ('.'))
     {
-        const double typed = text.getDoubleValue();
+        const double typed = readNumber (text).value_or (0.0);
 
         if (typed >= minBpm && typed <= maxBpm && ! hostDriven)
             setUserTempo (typed);

@@ -1,5 +1,6 @@
 #include "extensions/ExtensionMidi.h"
 
+#include "model/NumberText.h"
 #include "platform/SafeText.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -49,7 +50,7 @@ int intOf (const juce::var& event, const char* key, int fallback, int low, int h
 double numberOf (const juce::var& event, const char* key, double fallback)
 {
     const auto value = event.getProperty (key, fallback);
-    return value.isString() ? value.toString().getDoubleValue() : (double) value;
+    return value.isString() ? readNumber (value.toString()).value_or (0.0) : (double) value;
 }
 
 /** The event's bytes after its delta; false (with error) for a type this codec does not know. */

@@ -3,6 +3,7 @@
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
 #include "extensions/ExtButton.h"
+#include "model/NumberText.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ juce::var member (const juce::var& object, const char* key, const juce::var& fal
 
 double number (const juce::var& object, const char* key, double fallback)
 {
-    return hasMember (object, key) ? (double) object[key] : fallback;
+    return hasMember (object, key) ? readVarNumber (object[key]).value_or (fallback) : fallback;
 }
 
 juce::StringArray optionsOf (const juce::var& control, bool toggle)

@@ -1,6 +1,7 @@
 #include "extensions/ExtensionSynthChanges.h"
 
 #include "extensions/ExtensionSynthParams.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ double bendRangeTarget (juce::AudioProcessorParameter& parameter, double bendRan
     for (int i = 0; i <= 1000; ++i)
     {
         const auto digits = parameter.getText ((float) i / 1000.0f, 64).retainCharacters ("0123456789.-");
-        const auto distance = std::abs (digits.getDoubleValue() - bendRange);
+        const auto distance = std::abs (readNumber (digits).value_or (0.0) - bendRange);
 
         if (bestDistance < 0.0 || distance < bestDistance)
         {

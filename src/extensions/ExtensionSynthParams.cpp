@@ -1,4 +1,5 @@
 #include "extensions/ExtensionSynthParams.h"
+#include "model/NumberText.h"
 
 namespace extensions
 {
@@ -24,7 +25,10 @@ juce::String groupOf (juce::AudioProcessor& instance, const juce::AudioProcessor
 }
 
 /** The number in a text from its digits, points and minus signs alone; 0 when none remain. */
-double numberIn (const juce::String& text) { return text.retainCharacters ("0123456789.-").getDoubleValue(); }
+double numberIn (const juce::String& text)
+{
+    return readNumber (text.retainCharacters ("0123456789.-")).value_or (0.0);
+}
 } // namespace
 
 juce::String synthParameterId (const juce::AudioProcessorParameter& parameter)

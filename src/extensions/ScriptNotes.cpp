@@ -1,4 +1,5 @@
 #include "extensions/ScriptNotes.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,7 @@ const char* pick (int index, std::initializer_list<const char*> names)
 
 double number (const juce::var& object, const juce::Identifier& key)
 {
-    const auto value = (double) object.getProperty (key, {});
-    return std::isfinite (value) ? value : 0.0;
+    return readVarNumber (object.getProperty (key, {})).value_or (0.0);
 }
 
 /** A whole number from any value, truncated toward zero; numbers past the int range or not finite are held

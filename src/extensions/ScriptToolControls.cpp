@@ -1,4 +1,5 @@
 #include "extensions/ScriptToolControls.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -33,8 +34,7 @@ double numberOr (const juce::var& control, const char* key, double fallback)
     if (! control.hasProperty (key))
         return fallback;
 
-    const auto value = (double) control[key];
-    return std::isfinite (value) ? value : fallback;
+    return readVarNumber (control[key]).value_or (fallback);
 }
 
 float unit (double value) { return (float) juce::jlimit (0.0, 1.0, std::isfinite (value) ? value : 0.0); }
@@ -184,7 +184,7 @@ float controlUnitValue (const juce::var& control, const juce::var& value, const 
         return (bool) value ? 1.0f : 0.0f;
 
     if (type == "xy")
-        return unit ((double) value.getProperty (axis == "y" ? "y" : "x", 0.0));
+        return unit (readVarNumber (value.getProperty (axis == "y" ? "y" : "x", 0.0)).value_or (0.0));
 
     if (type == "pills" || type == "choice")
     {

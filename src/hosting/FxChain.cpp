@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "hosting/FxSlotLoading.h"
 #include "hosting/HostLoadFiles.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -364,9 +365,9 @@ std::unique_ptr<juce::XmlElement> FxChain::writeState()
 void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,
                             std::function<void()> onSlotRestored)
 {
-    const auto finite = [] (double v, double fallback) { return std::isfinite (v) ? v : fallback; };
-    masterGain = (float) finite (element.getDoubleAttribute ("masterGain", 1.0), 1.0);
-    generatorGain = (float) finite (element.getDoubleAttribute ("generatorGain", 1.0), 1.0);
+    // Each gain within its range as a float: a double that is finite can still be an infinity as a float.
+    masterGain = readFloatAttribute (element, "masterGain", 1.0f, 0.0f, maxGain);
+    generatorGain = readFloatAttribute (element, "generatorGain", 1.0f, 0.0f, maxGain);
 
     for (int i = 0; i < numSlots; ++i)
         if (slots[(size_t) i].plugin != nullptr)
@@ -384,8 +385,8 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
         const auto file = child->getStringAttribute ("file");
         const bool bypass = child->getIntAttribute ("bypass") != 0;
         const bool recvMidi = child->getIntAttribute ("recvMidi") != 0;
-        const auto mix = (float) juce::jlimit (0.0, 1.0, finite (child->getDoubleAttribute ("mix", 1.0), 1.0));
-        const auto gain = (float) juce::jlimit (0.0, 16.0, finite (child->getDoubleAttribute ("gain", 1.0), 1.0));
+        const auto mix = readFloatAttribute (*child, "mix", 1.0f, 0.0f, 1.0f);
+        const auto gain = readFloatAttribute (*child, "gain", 1.0f, 0.0f, maxGain);
         const auto state = child->getStringAttribute ("state");
         auto& s = slots[(size_t) index];
 

@@ -86,6 +86,8 @@ public:
 
     /** The trust rule a document's plug-in passes (the synth host's); when not set, files in the folders pass. */
     plugintrust::Check checkTrust;
+    /** The largest gain a state gives the chain or one of its slots (+24 dB). */
+    static constexpr float maxGain = 16.0f;
 
     std::atomic<float> masterGain { 1.0f }, generatorGain { 1.0f };
     std::atomic<int> revision { 0 };

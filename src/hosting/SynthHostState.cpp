@@ -6,6 +6,7 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "platform/PluginGuard.h"
+#include "model/NumberText.h"
 
 #include <utility>
 
@@ -34,7 +35,7 @@ juce::String relocatePluginPath (const juce::String& path, const juce::Array<juc
 
 double parameterTextNumber (juce::AudioProcessorParameter& parameter, float value)
 {
-    return parameter.getText (value, 32).trim().getDoubleValue();
+    return readNumber (parameter.getText (value, 32).trim()).value_or (0.0);
 }
 
 int parameterTextInteger (juce::AudioProcessorParameter& parameter, float value)
@@ -527,7 +528,7 @@ SynthHost::VitalSettings SynthHost::getVitalSettings() const
             if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
             {
                 settings.bendFound = true;
-                settings.bendRange = text.getDoubleValue();
+                settings.bendRange = readNumber (text).value_or (0.0);
                 settings.bendRangeMax =
                     juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
             }

@@ -1,5 +1,6 @@
 #include "BuiltInPluginFormat.h"
 
+#include "model/NumberText.h"
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
 
@@ -352,13 +353,15 @@ void Plugin::setStateInformation (const void* data, int sizeInBytes)
     else
     {
         auto& player = *soundFont;
-        player.setLevelDb (root->getDoubleAttribute ("level", 0.0));
-        player.setPressureAmount (juce::jlimit (0.0, 1.0, root->getDoubleAttribute ("press", 0.0)));
+        player.setLevelDb (readNumberAttribute (*root, "level", 0.0));
+        player.setPressureAmount (
+            juce::jlimit (0.0, 1.0, readNumberAttribute (*root, "press", 0.0, BeyondDouble::largest)));
         player.setBendAuto (root->getBoolAttribute ("bendAuto", true));
-        player.setBendRange (juce::jlimit (1.0, 96.0, root->getDoubleAttribute ("bend", 2.0)));
+        player.setBendRange (juce::jlimit (1.0, 96.0, readNumberAttribute (*root, "bend", 2.0, BeyondDouble::largest)));
         player.setPitchMode (root->getIntAttribute ("pitch", 0) == 1 ? SoundFontPlayer::PitchMode::crossfade
                                                                      : SoundFontPlayer::PitchMode::resample);
-        player.setCrossfadeMs (juce::jlimit (50.0, 300.0, root->getDoubleAttribute ("xfadeMs", 50.0)));
+        player.setCrossfadeMs (
+            juce::jlimit (50.0, 300.0, readNumberAttribute (*root, "xfadeMs", 50.0, BeyondDouble::largest)));
         player.setBendsMode ((SoundFontPlayer::BendsMode) juce::jlimit (0, 2, root->getIntAttribute ("bends", 0)));
 
         const auto path = root->getStringAttribute ("file");

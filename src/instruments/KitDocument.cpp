@@ -2,6 +2,7 @@
 
 #include "SampleFileLoading.h"
 #include "app/AppFolders.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +12,10 @@ namespace
 /** The sound decoded for a kit is capped at 2 channels and 120 seconds, and at this much audio. */
 constexpr int64_t maxKitSampleBytes = (int64_t) 256 << 20;
 
-/** A document's number: the default when absent or not finite, else clamped. */
+/** A document's number: the default when absent or no number, else clamped. */
 float readFloat (const juce::XmlElement& e, const char* name, float fallback, float lo, float hi)
 {
-    if (! e.hasAttribute (name))
-        return fallback;
-
-    const double v = e.getDoubleAttribute (name, fallback);
-    return std::isfinite (v) ? (float) std::clamp (v, (double) lo, (double) hi) : fallback;
+    return readFloatAttribute (e, name, fallback, lo, hi);
 }
 
 int readInt (const juce::XmlElement& e, const char* name, int fallback, int lo, int hi)

@@ -1,5 +1,7 @@
 #include "SynthStateText.h"
 
+#include "model/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,22 +10,10 @@
 
 namespace
 {
-double readNumber (const juce::String& text)
+/** A number of a point list: not finite or no number reads as 0, others are limited to +-1e6. */
+double readPointNumber (const juce::String& text)
 {
-    // The framework's number reader overflows on long exponents; from_chars reads exactly, whatever the locale.
-    const auto utf8 = text.trim().toStdString();
-    const char* begin = utf8.data();
-    const char* end = begin + utf8.size();
-
-    if (begin != end && *begin == '+')
-        ++begin;
-
-    double v = 0.0;
-
-    if (std::from_chars (begin, end, v).ec != std::errc() || ! std::isfinite (v))
-        return 0.0;
-
-    return std::clamp (v, -1.0e6, 1.0e6);
+    return std::clamp (readNumber (text).value_or (0.0), -1.0e6, 1.0e6);
 }
 
 std::string numberText (const juce::String& text)
@@ -37,23 +27,21 @@ juce::String fixed5 (double v) { return juce::String (std::isfinite (v) ? v : 0.
 
 double readSynthStateDouble (const juce::String& text)
 {
-    const auto utf8 = numberText (text);
-    const char* begin = utf8.data();
-    const char* end = begin + utf8.size();
+    // "nan" and "inf" stay not finite, so that the setters take their defaults.
+    auto word = text.trimStart().substring (0, 4).toLowerCase();
+    const auto negative = word.startsWithChar ('-');
 
-    if (begin != end && *begin == '+')
-        ++begin;
+    if (negative || word.startsWithChar ('+'))
+        word = word.substring (1);
 
-    double v = 0.0;
-    const auto result = std::from_chars (begin, end, v);
+    if (word.startsWith ("inf"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 
-    if (result.ec == std::errc::result_out_of_range)
-        return (begin != end && *begin == '-') ? -maxSynthStateNumber : maxSynthStateNumber;
+    if (word.startsWith ("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
 
-    if (result.ec != std::errc())
-        return 0.0;
-
-    return std::isfinite (v) ? std::clamp (v, -maxSynthStateNumber, maxSynthStateNumber) : v;
+    return std::clamp (readNumber (text, BeyondDouble::largest).value_or (0.0), -maxSynthStateNumber,
+                       maxSynthStateNumber);
 }
 
 int readSynthStateInt (const juce::String& text)
@@ -103,14 +91,14 @@ std::vector<CurvePoint> curvePointsFromText (const juce::String& text)
         if (fields.size() < 2)
             continue;
 
-        CurvePoint p (readNumber (fields[0]), readNumber (fields[1]));
+        CurvePoint p (readPointNumber (fields[0]), readPointNumber (fields[1]));
 
         if (fields.size() >= 7)
         {
-            p.inX = readNumber (fields[2]);
-            p.inY = readNumber (fields[3]);
-            p.outX = readNumber (fields[4]);
-            p.outY = readNumber (fields[5]);
+            p.inX = readPointNumber (fields[2]);
+            p.inY = readPointNumber (fields[3]);
+            p.outX = readPointNumber (fields[4]);
+            p.outY = readPointNumber (fields[5]);
             p.broken = fields[6] == "1";
         }
 

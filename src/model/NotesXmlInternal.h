@@ -173,7 +173,7 @@ void setFlag (juce::XmlElement& element, const juce::Identifier& name);
 void setBool (juce::XmlElement& element, const juce::Identifier& name, bool value);
 
 //==============================================================================
-/** The finite number at the start of a text (white space and a leading "+" skipped). */
+/** The finite number at the start of a text (the rules of readNumber; none beyond a double's range). */
 bool parseReal (const juce::String& text, double& result);
 
 /** A whole number; a real is truncated toward zero, one beyond the 64-bit range is saturated. */

@@ -1,6 +1,7 @@
 #include "NotesXml.h"
 #include "NotesXmlInternal.h"
 #include "NotesXmlText.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -234,15 +235,12 @@ void setBool (juce::XmlElement& element, const juce::Identifier& name, bool valu
 //==============================================================================
 bool parseReal (const char* begin, const char* end, double& result)
 {
-    auto* p = skipLead (begin, end);
+    const auto value = readNumber (begin, end);
 
-    double value = 0.0;
-    auto parsed = std::from_chars (p, end, value, std::chars_format::general);
-
-    if (parsed.ec != std::errc() || ! std::isfinite (value))
+    if (! value.has_value())
         return false;
 
-    result = value;
+    result = *value;
     return true;
 }
 

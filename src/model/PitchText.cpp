@@ -1,4 +1,5 @@
 #include "PitchText.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ double parsePitchText (const juce::String& text)
             || number.indexOfChar ('.') != number.lastIndexOfChar ('.'))
             return -1.0;
 
-        cents = sign * number.getDoubleValue();
+        cents = sign * readNumber (number).value_or (0.0);
     }
 
     const double pitch = (octave + 1) * 12.0 + semitone + cents / 100.0;

@@ -1,4 +1,5 @@
 #include "LaneValueFormat.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ bool parseLaneNumber (const juce::String& text, double& out)
     if (! trimmed.containsAnyOf ("0123456789"))
         return false;
 
-    out = trimmed.removeCharacters (" ").getDoubleValue();
+    out = readNumber (trimmed.removeCharacters (" ")).value_or (0.0);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ThemeManager.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ void PianoRollEditor::refreshThemeMetric()
     if (auto* map = overrides.getDynamicObject())
         if (const auto name = themes.getCurrentThemeName(); map->hasProperty (name))
             if (const auto& value = map->getProperty (name); value.isDouble() || value.isInt() || value.isInt64())
-                opacity = (float) (double) value;
+                opacity = narrowToFloat ((double) value, 0.0f, 1.0f, opacity);
 
     if (std::isfinite (opacity))
         gridOpacity = juce::jlimit (0.0f, 1.0f, opacity);

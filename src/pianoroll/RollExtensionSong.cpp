@@ -1,6 +1,7 @@
 #include "pianoroll/RollExtensionState.h"
 
 #include "extensions/ScriptNotes.h"
+#include "model/NumberText.h"
 #include "pianoroll/PianoRollEditorHost.h"
 #include "pianoroll/RollHost.h"
 #include "tuning/ScaleType.h"
@@ -84,7 +85,7 @@ NoteSequence::NoteList newPatternNotes (const NoteSequence* store, const juce::v
 /** A new pattern's length: its own when above 0, else 4 beats or the smallest multiple of 4 reaching every end. */
 double newPatternLength (const juce::var& entry, const NoteSequence::NoteList& notes)
 {
-    auto length = extensions::scriptHasKey (entry, "length") ? (double) entry["length"] : 0.0;
+    auto length = extensions::scriptHasKey (entry, "length") ? readVarNumber (entry["length"]).value_or (0.0) : 0.0;
 
     if (! std::isfinite (length) || length <= 0.0)
     {
@@ -218,7 +219,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
     if (has ("playhead"))
     {
-        const auto beat = (double) result["playhead"];
+        const auto beat = readVarNumber (result["playhead"]).value_or (-1.0);
 
         if (std::isfinite (beat) && beat >= 0.0 && beat < farthestBeat)
         {
@@ -260,7 +261,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
     if (has ("tempo"))
     {
-        const auto bpm = (double) result["tempo"];
+        const auto bpm = readVarNumber (result["tempo"]).value_or (0.0);
 
         if (rollHost == nullptr || rollHost->isRunningInHost())
             refused.add ("tempo (the DAW sets it)");
@@ -288,8 +289,10 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     {
         const auto& value = result["loop"];
         const bool hasOn = extensions::scriptHasKey (value, "on");
-        auto start = extensions::scriptHasKey (value, "start") ? (double) value["start"] + offset : -1.0;
-        auto end = extensions::scriptHasKey (value, "end") ? (double) value["end"] + offset : -1.0;
+        auto start =
+            extensions::scriptHasKey (value, "start") ? readVarNumber (value["start"]).value_or (0.0) + offset : -1.0;
+        auto end =
+            extensions::scriptHasKey (value, "end") ? readVarNumber (value["end"]).value_or (0.0) + offset : -1.0;
         const bool on = hasOn ? (bool) value["on"] : true;
         bool refuse = rollHost != nullptr && rollHost->isRunningInHost() && playback.isRunning();
         const auto patternLoop = playback.getPatternLoop();
@@ -359,7 +362,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
         if (extensions::scriptHasKey (value, "root"))
         {
-            const auto wanted = (double) value["root"];
+            const auto wanted = readVarNumber (value["root"]).value_or (0.0);
             root = reducePitchClass (std::isfinite (wanted) ? (int) std::fmod (std::trunc (wanted), 12.0) : 0);
         }
 

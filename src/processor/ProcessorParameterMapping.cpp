@@ -3,6 +3,7 @@
 #include "hosting/FxChain.h"
 #include "hosting/SynthHost.h"
 #include "instruments/BuiltInSynthEngine.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -724,8 +725,7 @@ void ProcessorParameterMapping::readState (const juce::XmlElement* paramMappings
     // The slot's value is restored as read; its target restores its own state.
     auto restoreValue = [] (MappableParameter& slot, const juce::XmlElement& e)
     {
-        const auto v = e.getDoubleAttribute ("value", 0.0);
-        slot.setValueWithoutForwarding (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v) : 0.0f);
+        slot.setValueWithoutForwarding (readFloatAttribute (e, "value", 0.0f, 0.0f, 1.0f));
         slot.sendValueChangedMessageToListeners (valueOf (slot));
     };
 
@@ -756,10 +756,7 @@ void ProcessorParameterMapping::readState (const juce::XmlElement* paramMappings
     if (synthMacros != nullptr)
     {
         auto unit = [] (const juce::XmlElement& e, const char* name, float fallback)
-        {
-            const auto v = e.getDoubleAttribute (name, fallback);
-            return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, (float) v) : fallback;
-        };
+        { return readFloatAttribute (e, name, fallback, 0.0f, 1.0f); };
 
         for (auto* e : synthMacros->getChildWithTagNameIterator ("Macro"))
         {

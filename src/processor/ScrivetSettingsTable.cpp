@@ -1,6 +1,7 @@
 #include "ScrivetSettingsTable.h"
 
 #include "app/AppFolders.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -435,28 +436,12 @@ bool parseInt (const juce::String& text, int& value)
 
 bool parseReal (const juce::String& text, double& value)
 {
-    auto t = text.trim();
+    const auto v = readNumber (text);
 
-    if (t.startsWithChar ('+'))
-        t = t.substring (1);
-
-    auto p = t.getCharPointer();
-
-    if (*p == '-')
-        ++p;
-
-    if (*p == '.')
-        ++p;
-
-    if (! juce::CharacterFunctions::isDigit (*p))
+    if (! v.has_value())
         return false;
 
-    const auto v = t.getDoubleValue();
-
-    if (! std::isfinite (v))
-        return false;
-
-    value = v;
+    value = *v;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "TriggerModRoutesXml.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -8,15 +9,10 @@ juce::String routeKey (int index, const char* suffix) { return "triggerModRoute"
 
 double finiteOr (const juce::XmlElement& e, const juce::String& name, double fallback)
 {
-    const auto v = e.getDoubleAttribute (name, fallback);
-    return std::isfinite (v) ? v : fallback;
+    return readNumberAttribute (e, name, fallback);
 }
 
-double finitePoint (const juce::XmlElement& e, const char* name)
-{
-    const auto v = e.getDoubleAttribute (name, 0.0);
-    return std::isfinite (v) ? v : 0.0;
-}
+double finitePoint (const juce::XmlElement& e, const char* name) { return readNumberAttribute (e, name, 0.0); }
 
 std::vector<CurvePoint> readCurve (const juce::XmlElement& root, int index)
 {

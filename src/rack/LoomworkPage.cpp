@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "platform/SafeJson.h"
 #include "rack/canvas/RackStyle.h"
 #include "rack/page/LoomworkCardBuilder.h"
 #include "rack/page/LoomworkCardParts.h"
@@ -378,8 +379,12 @@ void LoomworkPage::runWiringCalls (const std::vector<rack::WiringCall>& calls)
                 host->onDisconnectNodes (text (0), text (1), text (2));
                 break;
             case Kind::moduleEdit:
-                host->onModuleEdit (text (0), juce::JSON::parse (text (1)));
+            {
+                juce::var command;
+                parseJsonSafely (text (1), command);
+                host->onModuleEdit (text (0), command);
                 break;
+            }
             case Kind::setLayerInput:
                 host->onSetLayerInput (i (0), i (1), i (2) != 0);
                 break;

@@ -1,6 +1,7 @@
 #include "ExpressionToolModel.h"
 
 #include "model/ExprShapeSettings.h"
+#include "model/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,7 @@ bool typeDepth (State& state, const juce::String& text)
     if (digits.isEmpty())
         return false;
 
-    state.settings.depth = std::clamp (digits.getDoubleValue() / 100.0, 0.0, 1.0);
+    state.settings.depth = std::clamp (readNumber (digits).value_or (0.0) / 100.0, 0.0, 1.0);
     return true;
 }
 
@@ -154,7 +155,7 @@ bool typeCycles (State& state, const juce::String& text)
     if (! isTimeMode (state.settings))
     {
         const auto digits = keepNumberCharacters (text);
-        const double n = digits.getDoubleValue();
+        const double n = readNumber (digits).value_or (0.0);
 
         if (digits.isEmpty() || ! (n > 0.0))
             return false;
@@ -168,21 +169,23 @@ bool typeCycles (State& state, const juce::String& text)
 
     if (t.containsChar ('/'))
     {
-        const double num = keepNumberCharacters (t.upToFirstOccurrenceOf ("/", false, false)).getDoubleValue();
-        const double den = keepNumberCharacters (t.fromFirstOccurrenceOf ("/", false, false)).getDoubleValue();
+        const double num =
+            readNumber (keepNumberCharacters (t.upToFirstOccurrenceOf ("/", false, false))).value_or (0.0);
+        const double den =
+            readNumber (keepNumberCharacters (t.fromFirstOccurrenceOf ("/", false, false))).value_or (0.0);
         beats = den == 0.0 ? 0.0 : num / den;
     }
     else if (t.endsWith ("ms"))
     {
-        beats = keepNumberCharacters (t).getDoubleValue() * tempoOf (state) / 60000.0;
+        beats = readNumber (keepNumberCharacters (t)).value_or (0.0) * tempoOf (state) / 60000.0;
     }
     else if (t.endsWith ("s"))
     {
-        beats = keepNumberCharacters (t).getDoubleValue() * tempoOf (state) / 60.0;
+        beats = readNumber (keepNumberCharacters (t)).value_or (0.0) * tempoOf (state) / 60.0;
     }
     else
     {
-        beats = keepNumberCharacters (t).getDoubleValue();
+        beats = readNumber (keepNumberCharacters (t)).value_or (0.0);
     }
 
     if (! std::isfinite (beats) || ! (beats > 0.0))

@@ -2,6 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/LfoRender.h"
+#include "model/NumberText.h"
 #include "model/ShapeFiles.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ double engineCapHz (double sampleRate, int blockSize)
 std::optional<double> parseCyclesEntry (const juce::String& text, const Settings& s)
 {
     const auto trimmed = text.trim();
-    double cycles = trimmed.getDoubleValue();
+    double cycles = readNumber (trimmed).value_or (0.0);
 
     if (trimmed.toLowerCase().endsWith ("hz"))
         cycles = cycles * std::max ((s.t1 - s.t0) * s.noteBeats, 0.0001) * 60.0 / std::max (s.tempoBpm, 1.0);
@@ -104,7 +105,7 @@ std::optional<double> parseCyclesEntry (const juce::String& text, const Settings
 
 std::optional<double> parseDepthEntry (const juce::String& text)
 {
-    const double depth = text.trim().getDoubleValue();
+    const double depth = readNumber (text.trim()).value_or (0.0);
 
     if (! std::isfinite (depth) || depth < 0.0 || depth > 48.0)
         return std::nullopt;

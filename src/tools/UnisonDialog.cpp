@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "model/NumberText.h"
 #include "tools/ToolWindowFrame.h"
 #include "tools/UnisonEngine.h"
 
@@ -234,7 +235,7 @@ void UnisonDialog::detuneTextEntered (const juce::String& text)
         rest = rest.substring (1);
     if (rest.containsAnyOf ("0123456789"))
     {
-        const double v = juce::jlimit (0.0, centsMode ? 1200.0 : 12.0, rest.getDoubleValue());
+        const double v = juce::jlimit (0.0, centsMode ? 1200.0 : 12.0, readNumber (rest).value_or (0.0));
         detuneSlider.setValue (v, juce::sendNotificationSync);
     }
     updateDetuneLabel();

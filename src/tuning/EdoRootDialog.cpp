@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "model/NumberText.h"
 #include "tuning/Tuning.h"
 
 #include <cmath>
@@ -97,7 +98,7 @@ void EdoRootDialog::fineChanged()
     if (updating)
         return;
 
-    fine = juce::jlimit (-50.0, 50.0, fineField.getText().getDoubleValue());
+    fine = juce::jlimit (-50.0, 50.0, readNumber (fineField.getText()).value_or (0.0));
     setHzText();
     repaint();
 }
@@ -107,7 +108,7 @@ void EdoRootDialog::hzChanged()
     if (updating)
         return;
 
-    const double hz = hzField.getText().getDoubleValue();
+    const double hz = readNumber (hzField.getText()).value_or (0.0);
 
     if (hz >= 8.0 && hz <= 20000.0)
     {

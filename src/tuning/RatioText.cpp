@@ -2,6 +2,7 @@
 
 #include "ScalaFile.h"
 #include "model/NotesXml.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -488,7 +489,7 @@ RatioValue RatioExpressionParser::numberLiteral()
         return RatioValue::fraction (allDigits, scale);
     }
 
-    return RatioValue::inexact (run.getDoubleValue());
+    return RatioValue::inexact (readNumber (run).value_or (0.0));
 }
 
 //==============================================================================

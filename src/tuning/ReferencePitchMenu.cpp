@@ -1,6 +1,7 @@
 #include "ReferencePitchMenu.h"
 
 #include "app/ThemeManager.h"
+#include "model/NumberText.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ void ReferencePitchMenu::finishEntry (bool commit, const std::shared_ptr<bool>& 
 
     *finishedFlag = true;
     auto* field = referencePitchEditor.get();
-    const double value = field->getText().getDoubleValue();
+    const double value = readNumber (field->getText()).value_or (0.0);
 
     // The field is inside its own key or focus handling: hide it now, delete it on a later turn of the loop.
     juce::MessageManager::callAsync (

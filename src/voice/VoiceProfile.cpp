@@ -1,5 +1,6 @@
 #include "voice/VoiceProfile.h"
 
+#include "model/NumberText.h"
 #include "platform/SafeFileCopy.h"
 #include "platform/SafeText.h"
 #include "platform/SafeXml.h"
@@ -11,14 +12,13 @@ namespace
 /** Profiles are a few kilobytes; anything far larger is not one. */
 constexpr juce::int64 maxProfileFileBytes = 1024 * 1024;
 
-/** A number from outside text: non-numbers and non-finite values read as 0. */
+/** A number from outside text: non-numbers read as 0, numbers beyond a float as its largest. */
 float readFloat (const juce::XmlElement& e, const char* name, float missing)
 {
     if (! e.hasAttribute (name))
         return missing;
 
-    const double v = e.getDoubleAttribute (name);
-    return std::isfinite (v) ? (float) v : 0.0f;
+    return narrowToFloat (readNumberAttribute (e, name, 0.0), 0.0f);
 }
 
 juce::String floatText (float v) { return juce::String (v); }
@@ -129,8 +129,7 @@ VoiceProfile VoiceProfile::fromProperties (const juce::XmlElement& root)
 
             for (int b = 0; b < juce::jmin (shapeBands, values.size()); ++b)
             {
-                const double x = values[b].getDoubleValue();
-                r.shape[b] = std::isfinite (x) ? (float) x : 0.0f;
+                r.shape[b] = narrowToFloat (readNumber (values[b]).value_or (0.0), 0.0f);
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "VoiceRoutes.h"
+#include "model/NumberText.h"
 
 namespace voiceroutes
 {
@@ -90,8 +91,8 @@ void readElement (const juce::XmlElement& element, VoiceTrackerSettings& setting
 
         if (found->hasAttribute ("s"))
         {
-            const auto s = found->getStringAttribute ("s").getFloatValue();
-            r.smoothing.store (std::isfinite (s) ? s : r.smoothing.load());
+            const auto s = readNumber (found->getStringAttribute ("s"));
+            r.smoothing.store (s.has_value() ? narrowToFloat (*s, 0.0f) : r.smoothing.load());
         }
     }
 

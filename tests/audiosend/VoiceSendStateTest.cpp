@@ -88,6 +88,10 @@ TEST (VoiceSendState, GainIsKeptWithinTheTrimRangeSoThatNoInfiniteGainReachesThe
         { "-1e39", wrap (R"(<VelmoraFX gainDb="-1e39"/>)"), -12.0f },
         { "1e308", wrap (R"(<VelmoraFX gainDb="1e308"/>)"), 24.0f },
         { "-6", wrap (R"(<VelmoraFX gainDb="-6"/>)"), -6.0f },
+        // Exponents long enough to overflow an int in the framework's number reader.
+        { "0e7777777777777", wrap (R"(<VelmoraFX gainDb="0e7777777777777"/>)"), 0.0f },
+        { "-0.5e+00000000000000000000001", wrap (R"(<VelmoraFX gainDb="-0.5e+00000000000000000000001"/>)"), -5.0f },
+        { "1e7777777777777", wrap (R"(<VelmoraFX gainDb="1e7777777777777"/>)"), 0.0f },
     };
 
     for (const auto& c : cases)

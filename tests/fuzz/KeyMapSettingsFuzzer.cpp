@@ -4,6 +4,7 @@
 
 #include "FuzzRequire.h"
 #include "pianoroll/KeyMap.h"
+#include "platform/SafeJson.h"
 #include "platform/SafeText.h"
 
 #include <cstdint>
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! isStrictUtf8 (bytes, size))
         return 0;
 
-    const auto value = juce::JSON::parse (juce::String::fromUTF8 (bytes, (int) size));
+    // As the settings file is read: through the capped JSON reader.
+    juce::var value;
+    parseJsonSafely (juce::String::fromUTF8 (bytes, (int) size), value);
 
     KeyMap map;
     map.loadShortcuts (value);
@@ -52,9 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto shortcuts = map.saveShortcuts();
     const auto modifiers = map.saveModifiers();
 
+    juce::var shortcutsText, modifiersText;
+    require (parseJsonSafely (juce::JSON::toString (shortcuts), shortcutsText).wasOk());
+    require (parseJsonSafely (juce::JSON::toString (modifiers), modifiersText).wasOk());
+
     KeyMap reread;
-    reread.loadShortcuts (juce::JSON::parse (juce::JSON::toString (shortcuts)));
-    reread.loadModifiers (juce::JSON::parse (juce::JSON::toString (modifiers)));
+    reread.loadShortcuts (shortcutsText);
+    reread.loadModifiers (modifiersText);
     requireSameTable (map, reread);
     return 0;
 }

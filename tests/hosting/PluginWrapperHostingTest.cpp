@@ -30,6 +30,7 @@ struct BuiltPlugin
     BusChannels vst3; // every bus the plug-in has, as it starts
     BusChannels lv2; // the buses that have ports
     const char* lv2ClassLabel; // the label of its class in lilv's list of LV2 classes
+    const char* numberAttribute; // a number of the plug-in's own state, read back as it was written
 };
 
 void PrintTo (const BuiltPlugin& plugin, std::ostream* os) { *os << plugin.target; }
@@ -90,6 +91,160 @@ juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
     juce::MemoryBlock block;
     instance.getStateInformation (block);
     return block;
+}
+
+const juce::String privateDataMarker ("JUCEPrivateData");
+
+/** The wrapper's component state: the processor's own bytes, then a zero, the private data, its size and the
+    marker. The own part of a state the wrapper wrote.
+*/
+juce::MemoryBlock ownPartOf (const juce::MemoryBlock& component)
+{
+    const auto markerSize = (size_t) privateDataMarker.length();
+    const auto trailerSize = markerSize + 2 * sizeof (juce::uint64);
+
+    if (component.getSize() < trailerSize)
+        return {};
+
+    juce::uint64 privateSize = 0;
+    component.copyTo (&privateSize, (int) (component.getSize() - markerSize - sizeof (privateSize)),
+                      sizeof (privateSize));
+    privateSize = juce::ByteOrder::swapIfBigEndian (privateSize);
+
+    if (privateSize > component.getSize() - trailerSize)
+        return {};
+
+    return { component.getData(), (size_t) (component.getSize() - trailerSize - privateSize) };
+}
+
+juce::MemoryBlock withPrivateData (const juce::MemoryBlock& ownPart, const juce::MemoryBlock& body)
+{
+    juce::MemoryOutputStream out;
+    out.write (ownPart.getData(), ownPart.getSize());
+    out.writeInt64 (0);
+    out.write (body.getData(), body.getSize());
+    out.writeInt64 ((juce::int64) body.getSize());
+    out << privateDataMarker;
+    return out.getMemoryBlock();
+}
+
+/** The "Bypass" the wrapper wrote into the private data of a host state. */
+bool savedBypass (const juce::MemoryBlock& hostState)
+{
+    const auto component = testsupport::vst3ComponentState (hostState);
+    const auto own = ownPartOf (component);
+    const auto bodyStart = own.getSize() + sizeof (juce::uint64);
+    const auto bodySize = component.getSize() - bodyStart - sizeof (juce::uint64) - (size_t) privateDataMarker.length();
+    const auto tree =
+        juce::ValueTree::readFromData (static_cast<const char*> (component.getData()) + bodyStart, bodySize);
+    return tree.getProperty ("Bypass", false);
+}
+
+/** Private data bodies in ValueTree's stream form, each written by hand. Every one starts with Bypass off, so
+    that a reader that took any of it would switch a bypassed plug-in back on.
+*/
+struct PrivateBody
+{
+    const char* what;
+    juce::MemoryBlock bytes;
+};
+
+void writeRootStart (juce::MemoryOutputStream& out, int numProperties)
+{
+    out.writeString (privateDataMarker);
+    out.writeCompressedInt (numProperties);
+    out.writeString ("Bypass");
+    juce::var (false).writeToStream (out);
+}
+
+std::vector<PrivateBody> hostilePrivateBodies()
+{
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr int deep = 100000;
+    std::vector<PrivateBody> bodies;
+    const auto add = [&bodies] (const char* what, const std::function<void (juce::MemoryOutputStream&)>& write)
+    {
+        juce::MemoryOutputStream out;
+        write (out);
+        bodies.push_back ({ what, out.getMemoryBlock() });
+    };
+
+    add ("100,000 nested children",
+         [] (auto& out)
+         {
+             writeRootStart (out, 1);
+
+             for (int level = 0; level < deep; ++level)
+             {
+                 out.writeCompressedInt (1);
+                 out.writeString ("c");
+                 out.writeCompressedInt (0);
+             }
+
+             out.writeCompressedInt (0);
+         });
+
+    add ("100,000 nested arrays",
+         [] (auto& out)
+         {
+             writeRootStart (out, 2);
+             out.writeString ("a");
+
+             // Each array's size counts its marker, its element count and the array inside it.
+             const auto compressedSize = [] (int v) { return v == 0 ? 1 : (v < 256 ? 2 : (v < 65536 ? 3 : 4)); };
+             std::vector<int> sizes { 2 }; // the innermost: marker and a count of zero
+
+             for (int level = 1; level < deep; ++level)
+                 sizes.push_back (3 + compressedSize (sizes.back()) + sizes.back());
+
+             for (auto size = sizes.rbegin(); size != sizes.rend(); ++size)
+             {
+                 out.writeCompressedInt (*size);
+                 out.writeByte (7); // array
+                 out.writeCompressedInt (size + 1 == sizes.rend() ? 0 : 1);
+             }
+
+             out.writeCompressedInt (0);
+         });
+
+    add ("2^31 properties",
+         [] (auto& out)
+         {
+             writeRootStart (out, intMax);
+             out.writeCompressedInt (0);
+         });
+
+    add ("an array of 2^31 elements",
+         [] (auto& out)
+         {
+             writeRootStart (out, 2);
+             out.writeString ("a");
+             out.writeCompressedInt (6);
+             out.writeByte (7); // array
+             out.writeCompressedInt (intMax);
+             out.writeCompressedInt (0);
+         });
+
+    add ("a binary value of 2 GB",
+         [] (auto& out)
+         {
+             writeRootStart (out, 2);
+             out.writeString ("a");
+             out.writeCompressedInt (intMax);
+             out.writeByte (8); // binary
+             out.writeInt (0);
+         });
+
+    add ("2^31 children",
+         [] (auto& out)
+         {
+             writeRootStart (out, 1);
+             out.writeCompressedInt (intMax);
+         });
+
+    add ("a property count past the end", [] (auto& out) { writeRootStart (out, 3); });
+
+    return bodies;
 }
 
 class PluginWrapper : public testing::TestWithParam<BuiltPlugin>
@@ -178,6 +333,53 @@ TEST_P (PluginWrapper, Vst3StateWithAPrivateDataSizePastTheBlockIsReadSafely)
         reread->removeAttribute ("dirty");
         EXPECT_TRUE (reread->isEquivalentTo (ownState.get(), false));
     }
+
+    instance->prepareToPlay (sampleRate, blockSize);
+    EXPECT_TRUE (runBlocks (*instance, 4).allFinite);
+    instance->releaseResources();
+}
+
+// The private data's body is read by the wrapper on the host's thread. A body that is nested too deeply, counts
+// more items than its bytes hold or gives a value past its end is ignored: the bypass stays as it was, and the
+// plug-in's own state in front of it is loaded.
+TEST_P (PluginWrapper, Vst3PrivateDataBodiesThatCannotBeReadAreIgnoredAndTheOwnStateLoads)
+{
+    auto instance = load (PluginFormatKind::vst3);
+    ASSERT_NE (instance, nullptr);
+
+    const auto hostState = saveState (*instance);
+    ASSERT_FALSE (savedBypass (hostState));
+    const auto ownState = testsupport::unwrapPluginState (PluginFormatKind::vst3, hostState);
+    ASSERT_NE (ownState, nullptr);
+    const auto attribute = GetParam().numberAttribute;
+
+    int mark = 0;
+    const auto loadWithBody = [&] (const juce::MemoryBlock& body)
+    {
+        auto marked = *ownState;
+        marked.setAttribute (attribute, 0.125 * ++mark);
+        const auto own = testsupport::vst3ComponentState (
+            testsupport::rewrapPluginState (PluginFormatKind::vst3, hostState, marked));
+        EXPECT_GT (own.getSize(), 0u);
+        const auto loaded = testsupport::withVst3ComponentState (hostState, withPrivateData (own, body));
+        instance->setStateInformation (loaded.getData(), (int) loaded.getSize());
+
+        const auto saved = saveState (*instance);
+        const auto reread = testsupport::unwrapPluginState (PluginFormatKind::vst3, saved);
+        EXPECT_NE (reread, nullptr);
+        EXPECT_EQ (reread == nullptr ? 0.0 : reread->getDoubleAttribute (attribute), 0.125 * mark);
+        return savedBypass (saved);
+    };
+
+    // A body as the wrapper writes it is read: the plug-in is bypassed, and stays so through every hostile one.
+    juce::ValueTree bypassed (privateDataMarker);
+    bypassed.setProperty ("Bypass", true, nullptr);
+    juce::MemoryOutputStream written;
+    bypassed.writeToStream (written);
+    ASSERT_TRUE (loadWithBody (written.getMemoryBlock()));
+
+    for (const auto& body : hostilePrivateBodies())
+        EXPECT_TRUE (loadWithBody (body.bytes)) << body.what;
 
     instance->prepareToPlay (sampleRate, blockSize);
     EXPECT_TRUE (runBlocks (*instance, 4).allFinite);
@@ -284,12 +486,14 @@ const BuiltPlugin velmora { "Velmora",
                                   return outputs;
                               }() },
                             { {}, { 2 } },
-                            "Instrument Plugin" };
+                            "Instrument Plugin",
+                            "grooveSwing" };
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, PluginWrapper,
                           testing::Values (velmora, BuiltPlugin { "VelmoraAudioSend",
                                                                   "Velmora Audio Send",
                                                                   { { 2 }, { 2 } },
                                                                   { { 2 }, { 2 } },
-                                                                  "Utility Plugin" }),
+                                                                  "Utility Plugin",
+                                                                  "gainDb" }),
                           pluginName);

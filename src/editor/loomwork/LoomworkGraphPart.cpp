@@ -1,5 +1,7 @@
 #include "LoomworkSnapshotBuilder.h"
 
+#include "model/NumberText.h"
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace
@@ -80,8 +82,8 @@ void readLoomworkGraphPart (const juce::XmlElement* graph, Snapshot& s)
                     Snapshot::NodeControl control;
                     control.name = macro->getStringAttribute ("id");
                     control.label = macro->getStringAttribute ("name");
-                    control.definitionValue = (float) macro->getDoubleAttribute ("value", 0.0);
-                    control.value = (float) n->getDoubleAttribute ("mv_" + control.name, control.definitionValue);
+                    control.definitionValue = readFloatAttribute (*macro, "value", 0.0f, 0.0f, 1.0f);
+                    control.value = readFloatAttribute (*n, "mv_" + control.name, control.definitionValue, 0.0f, 1.0f);
                     node.controls.push_back (control);
                     node.inputs.add ("ctl_" + control.name + ":ctl");
                 }
@@ -115,7 +117,7 @@ void readLoomworkGraphPart (const juce::XmlElement* graph, Snapshot& s)
         for (const auto* e : parent.getChildWithTagNameIterator ("Edge"))
             edges.push_back ({ e->getStringAttribute ("from"), e->getStringAttribute ("fromPort", "audio"),
                                e->getStringAttribute ("to"), e->getStringAttribute ("toPort", "in"),
-                               (float) e->getDoubleAttribute ("level", 1.0) });
+                               readFloatAttribute (*e, "level", 1.0f, 0.0f, 1.0f) });
     };
 
     edgesOf (*graph, s.edges);
@@ -149,13 +151,13 @@ void readLoomworkGraphPart (const juce::XmlElement* graph, Snapshot& s)
             Snapshot::Macro macro;
             macro.id = m->getStringAttribute ("id");
             macro.name = m->getStringAttribute ("name");
-            macro.value = (float) m->getDoubleAttribute ("value", 0.0);
+            macro.value = readFloatAttribute (*m, "value", 0.0f, 0.0f, 1.0f);
 
             for (const auto* map : m->getChildWithTagNameIterator ("Map"))
                 macro.maps.push_back ({ map->getStringAttribute ("node"), map->getStringAttribute ("pname"),
                                         map->getStringAttribute ("param").getIntValue(),
-                                        (float) map->getDoubleAttribute ("lo", 0.0),
-                                        (float) map->getDoubleAttribute ("hi", 1.0) });
+                                        readFloatAttribute (*map, "lo", 0.0f, 0.0f, 1.0f),
+                                        readFloatAttribute (*map, "hi", 1.0f, 0.0f, 1.0f) });
 
             def.macros.push_back (macro);
         }

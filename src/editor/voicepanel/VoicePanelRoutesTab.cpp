@@ -6,6 +6,7 @@
 
 #include "app/Fonts.h"
 #include "editor/VelmoraAudioProcessorEditor.h"
+#include "model/NumberText.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "voice/VoiceRoutes.h"
 
@@ -114,7 +115,7 @@ void VoicePanelRoutesTab::fillRouteTargetBox (juce::ComboBox& box, int target)
 
 void VoicePanelRoutesTab::applyFormantScaleText()
 {
-    const double typed = formantScaleEditor.getText().getDoubleValue();
+    const double typed = readNumber (formantScaleEditor.getText()).value_or (0.0);
     const float scale = (float) juce::jlimit (0.25, 4.0, typed);
     ctx.tracker().formantScale.store (scale);
     formantScaleEditor.setText (juce::String (scale, 2), false);

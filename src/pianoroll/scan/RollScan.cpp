@@ -5,6 +5,7 @@
 #include "analysis/extract/ExtractJob.h"
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"
+#include "model/NumberText.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollHost.h"
 
@@ -249,7 +250,7 @@ double RollScan::guessTempoFromFileName (const juce::File& file)
             ++end;
 
         const auto token = name.substring (i, end);
-        const double value = token.getDoubleValue();
+        const double value = readNumber (token).value_or (0.0);
         const bool standalone = i == 0 || ! juce::CharacterFunctions::isLetterOrDigit (name[i - 1]);
         int after = end;
 

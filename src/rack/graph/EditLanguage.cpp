@@ -1,6 +1,7 @@
 #include "EditLanguage.h"
 
 #include "ModuleDefinitions.h"
+#include "model/NumberText.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeXml.h"
 
@@ -122,10 +123,10 @@ juce::String macroMapEdit (juce::ValueTree& def, juce::ValueTree& macro, const j
             return refuse (error, "not mapped");
 
         if (has (command, "lo"))
-            existing.setProperty (loKey, juce::jlimit (0.0, 1.0, (double) command["lo"]), undo);
+            existing.setProperty (loKey, juce::jlimit (0.0, 1.0, readVarNumber (command["lo"]).value_or (0.0)), undo);
 
         if (has (command, "hi"))
-            existing.setProperty (hiKey, juce::jlimit (0.0, 1.0, (double) command["hi"]), undo);
+            existing.setProperty (hiKey, juce::jlimit (0.0, 1.0, readVarNumber (command["hi"]).value_or (1.0)), undo);
 
         return "ok";
     }
@@ -143,8 +144,10 @@ juce::String macroMapEdit (juce::ValueTree& def, juce::ValueTree& macro, const j
     }
 
     existing.setProperty (pnameKey, field (command, "pname"), undo);
-    existing.setProperty (loKey, has (command, "lo") ? juce::jlimit (0.0, 1.0, (double) command["lo"]) : 0.0, undo);
-    existing.setProperty (hiKey, has (command, "hi") ? juce::jlimit (0.0, 1.0, (double) command["hi"]) : 1.0, undo);
+    existing.setProperty (
+        loKey, has (command, "lo") ? juce::jlimit (0.0, 1.0, readVarNumber (command["lo"]).value_or (0.0)) : 0.0, undo);
+    existing.setProperty (
+        hiKey, has (command, "hi") ? juce::jlimit (0.0, 1.0, readVarNumber (command["hi"]).value_or (1.0)) : 1.0, undo);
     return "ok";
 }
 } // namespace
@@ -306,7 +309,8 @@ juce::String applyEdit (Graph& graph, const juce::String& defId, const juce::var
         juce::ValueTree macro (ids::macro);
         macro.setProperty (ids::id, id, nullptr);
         macro.setProperty (ids::name, name.isNotEmpty() ? name : "Macro " + juce::String (n), nullptr);
-        macro.setProperty (valueKey, has (command, "value") ? (double) command["value"] : 0.0, nullptr);
+        macro.setProperty (valueKey, has (command, "value") ? readVarNumber (command["value"]).value_or (0.0) : 0.0,
+                           nullptr);
         def.appendChild (macro, undo);
         return id;
     }

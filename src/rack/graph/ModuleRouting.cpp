@@ -1,6 +1,7 @@
 #include "ModuleRouting.h"
 
 #include "ModuleDefinitions.h"
+#include "model/NumberText.h"
 
 #include <map>
 #include <set>
@@ -83,7 +84,7 @@ struct Flattener
             if ((int) wires.size() < maxFlatWires)
                 wires.push_back ({ withPrefix (e->getStringAttribute ("from")), e->getStringAttribute ("fromPort"),
                                    withPrefix (e->getStringAttribute ("to")), e->getStringAttribute ("toPort"),
-                                   e->getDoubleAttribute ("level", 1.0), e->hasAttribute ("level") });
+                                   readNumberAttribute (*e, "level", 1.0), e->hasAttribute ("level") });
     }
 
     /** One sweep joining wires into (inward) or out of modules; true when something changed. The wires that
@@ -218,13 +219,13 @@ void forEachModuleInstance (
 
 float instanceMacroValue (const juce::XmlElement& topNode, const juce::String& path, const juce::XmlElement& macro)
 {
-    auto v = macro.getDoubleAttribute ("value", 0.0);
+    auto v = readNumberAttribute (macro, "value", 0.0);
     const auto key = splitNodePath (path, macro.getStringAttribute ("id")).second;
 
     if (topNode.hasAttribute (key))
-        v = topNode.getDoubleAttribute (key);
+        v = readNumberAttribute (topNode, key, 0.0);
 
-    return (float) juce::jlimit (0.0, 1.0, v);
+    return narrowToFloat (v, 0.0f, 1.0f, 0.0f);
 }
 
 std::vector<MacroTarget> collectMacroTargets (const juce::XmlElement& graphXml)
@@ -241,8 +242,8 @@ std::vector<MacroTarget> collectMacroTargets (const juce::XmlElement& graphXml)
                                    for (const auto* map : macro->getChildWithTagNameIterator ("Map"))
                                    {
                                        MacroTarget t;
-                                       t.lo = (float) map->getDoubleAttribute ("lo", 0.0);
-                                       t.hi = (float) map->getDoubleAttribute ("hi", 1.0);
+                                       t.lo = readFloatAttribute (*map, "lo", 0.0f, 0.0f, 1.0f);
+                                       t.hi = readFloatAttribute (*map, "hi", 1.0f, 0.0f, 1.0f);
                                        t.target = path + "." + map->getStringAttribute ("node");
                                        t.param = map->getIntAttribute ("param");
                                        t.value = (t.hi - t.lo) * v + t.lo;

@@ -1,6 +1,7 @@
 #include "RackConversions.h"
 
 #include "ModuleDefinitions.h"
+#include "model/NumberText.h"
 
 #include <map>
 #include <set>
@@ -322,7 +323,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
         if (const auto midi = e->getIntAttribute ("midi"); midi > 0)
             g.connect (m, "midi", c.midiOutNode (midi), "midi");
 
-        if (const auto send = e->getDoubleAttribute ("send"); send > 0.0)
+        if (const auto send = readNumberAttribute (*e, "send", 0.0); send > 0.0)
             if (auto edge = g.connect (tail, "audio", c.returnNode(), "in"); edge.isValid())
                 edge.setProperty (ids::amount, send, nullptr);
     }
@@ -369,7 +370,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
                         g.removeEdge (edge);
 
             if (auto edge = g.connect (fromUid, fromPort, toUid, toPort); edge.isValid() && e->hasAttribute ("level"))
-                edge.setProperty ("level", e->getDoubleAttribute ("level"), nullptr);
+                edge.setProperty ("level", readNumberAttribute (*e, "level", 0.0), nullptr);
         }
     }
 

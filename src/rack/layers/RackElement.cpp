@@ -4,6 +4,7 @@
 #include "platform/PluginGuard.h"
 #include "rack/layers/RackReadDefaults.h"
 
+#include "model/NumberText.h"
 #include "rack/graph/TreeDifferences.h"
 
 #include <set>
@@ -14,10 +15,17 @@ namespace
 {
 int intOf (const juce::XmlElement& e, const char* name, int fallback) { return e.getIntAttribute (name, fallback); }
 bool flagOf (const juce::XmlElement& e, const char* name) { return e.getIntAttribute (name, 0) != 0; }
-double realOf (const juce::XmlElement& e, const char* name, double fallback)
+/** A number of the element as a float within lo..hi (a double that is finite may still be too large for one). */
+float floatOf (const juce::XmlElement& e, const char* name, float fallback, float lo, float hi)
 {
-    return e.getDoubleAttribute (name, fallback);
+    return readFloatAttribute (e, name, fallback, lo, hi);
 }
+
+/** A card's place on the rack page: far beyond any page, but never past what the page's integer maths holds. */
+constexpr float maxCardPosition = 1.0e6f;
+
+/** A route's curve and times have no range of their own; any finite float works in the route's maths. */
+constexpr float maxFloat = std::numeric_limits<float>::max();
 void setFlag (juce::XmlElement& e, const char* name, bool on)
 {
     if (on)
@@ -509,7 +517,7 @@ bool RackElementIO::readEffect (const juce::XmlElement& e, EffectSlot& fx, bool 
     decodeStateText (e.getStringAttribute ("state"), fx.state);
     fx.perNote = perNoteAllowed && flagOf (e, "perNote");
     fx.settings->bypass.store (flagOf (e, "bypass"));
-    fx.settings->mix.store ((float) juce::jlimit (0.0, 1.0, realOf (e, "mix", 1.0)));
+    fx.settings->mix.store (floatOf (e, "mix", 1.0f, 0.0f, 1.0f));
     fx.settings->midi.store (intOf (e, "midi", -1) == 1);
     const auto noteChannel = intOf (e, "noteCh", -1);
     fx.settings->noteChannel.store (noteChannel);
@@ -624,8 +632,9 @@ void RackElementIO::applyRackGlobals (const juce::XmlElement& element)
     doc.multicore.store (intOf (element, "multicore", 1) != 0);
 
     for (const auto* e : element.getChildWithTagNameIterator ("Node"))
-        doc.cardPositions[e->getStringAttribute ("id")] = { (float) realOf (*e, "x", 0.0),
-                                                            (float) realOf (*e, "y", 0.0) };
+        doc.cardPositions[e->getStringAttribute ("id")] = { floatOf (*e, "x", 0.0f, -maxCardPosition, maxCardPosition),
+                                                            floatOf (*e, "y", 0.0f, -maxCardPosition,
+                                                                     maxCardPosition) };
 }
 
 void RackElementIO::applyLayerFlags (int i, const juce::XmlElement& e)
@@ -672,18 +681,18 @@ void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
         route.dest = juce::jlimit (0, 4, intOf (*r, "dest", 0));
         route.param = intOf (*r, "param", -1);
         route.cc = intOf (*r, "cc", 1);
-        route.lo = (float) realOf (*r, "lo", 0.0);
-        route.hi = (float) realOf (*r, "hi", 1.0);
-        route.curve = (float) realOf (*r, "curve", 0.0);
-        route.rise = (float) realOf (*r, "rise", 8.0);
-        route.fall = (float) realOf (*r, "fall", 40.0);
+        route.lo = floatOf (*r, "lo", 0.0f, 0.0f, 1.0f);
+        route.hi = floatOf (*r, "hi", 1.0f, 0.0f, 1.0f);
+        route.curve = floatOf (*r, "curve", 0.0f, -maxFloat, maxFloat);
+        route.rise = floatOf (*r, "rise", 8.0f, -maxFloat, maxFloat);
+        route.fall = floatOf (*r, "fall", 40.0f, -maxFloat, maxFloat);
         route.fx = intOf (*r, "fx", -1);
 
         if (slot >= 3)
         {
             route.op = juce::jlimit (-1, 7, intOf (*r, "op", -1));
             route.src2 = juce::jlimit (-1, 5, intOf (*r, "s2", -1));
-            route.amount = (float) juce::jlimit (0.0, 1.0, realOf (*r, "amt", 0.5));
+            route.amount = floatOf (*r, "amt", 0.5f, 0.0f, 1.0f);
         }
 
         if (flagOf (*r, "uc"))
@@ -722,7 +731,7 @@ void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
     }
 
     layer.setKeyZone (intOf (e, "zlo", 0), intOf (e, "zhi", 127));
-    s.gain.store ((float) juce::jlimit (0.0, 4.0, realOf (e, "gain", 1.0)));
+    s.gain.store (floatOf (e, "gain", 1.0f, 0.0f, 4.0f));
     s.mute.store (flagOf (e, "mute"));
     s.out.store (clampOut (intOf (e, "out", 0)));
     s.midi.store (juce::jlimit (0, 16, intOf (e, "midi", 0)));
@@ -744,8 +753,8 @@ void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
             continue;
 
         auto& a = s.copyAudio[(size_t) k];
-        a.gain.store ((float) juce::jlimit (0.0, 4.0, realOf (*c, "gain", 1.0)));
-        a.pan.store ((float) juce::jlimit (-1.0, 1.0, realOf (*c, "pan", 0.0)));
+        a.gain.store (floatOf (*c, "gain", 1.0f, 0.0f, 4.0f));
+        a.pan.store (floatOf (*c, "pan", 0.0f, -1.0f, 1.0f));
         a.mute.store (flagOf (*c, "mute"));
         const auto out = intOf (*c, "out", -1);
         a.out.store (out == -3 ? -3 : juce::jlimit (-1, 15, out));
@@ -760,8 +769,8 @@ void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
     for (const auto* c : e.getChildWithTagNameIterator ("Bus"))
         layer.setBusDest (intOf (*c, "b", 0), intOf (*c, "dest", -2));
 
-    s.pan.store ((float) juce::jlimit (-1.0, 1.0, realOf (e, "pan", 0.0)));
-    s.send.store ((float) juce::jlimit (0.0, 1.0, realOf (e, "send", 0.0)));
+    s.pan.store (floatOf (e, "pan", 0.0f, -1.0f, 1.0f));
+    s.send.store (floatOf (e, "send", 0.0f, 0.0f, 1.0f));
     record.routePoints = points;
     layer.storeRouteSet (routes);
 }

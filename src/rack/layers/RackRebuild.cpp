@@ -1,6 +1,7 @@
 #include "RackRebuild.h"
 
 #include "platform/PluginGuard.h"
+#include "model/NumberText.h"
 #include "rack/graph/RackConversions.h"
 #include "rack/graph/TreeDifferences.h"
 
@@ -216,7 +217,7 @@ void RackRebuilder::applyEffectSettings (std::vector<EffectSlot>& chain, const j
         auto& slot = chain[j++];
         auto& s = *slot.settings;
         s.bypass.store (e->getIntAttribute ("bypass", 0) != 0);
-        s.mix.store ((float) e->getDoubleAttribute ("mix", 1.0));
+        s.mix.store (readFloatAttribute (*e, "mix", 1.0f, 0.0f, 1.0f));
         s.noteChannel.store (e->getIntAttribute ("noteCh", -1));
         const auto wantsMidi = e->getIntAttribute ("midi", 0) != 0;
         s.midi.store (wantsMidi && ((layerChain && slot.perNote) || s.noteChannel.load() != -1));
@@ -236,7 +237,7 @@ bool RackRebuilder::rebuild (const graph::Graph& graph, RackStepLog& log, juce::
 
     auto live = writeRunning (false);
 
-    if (live == nullptr || live->getDoubleAttribute ("on", 1.0) != element->getDoubleAttribute ("on", 1.0))
+    if (live == nullptr || readNumberAttribute (*live, "on", 1.0) != readNumberAttribute (*element, "on", 1.0))
     {
         // A whole reload: layers and effects that stay keep their live states.
         carryLiveLayerStates (*element);

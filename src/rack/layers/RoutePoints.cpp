@@ -1,4 +1,5 @@
 #include "RoutePoints.h"
+#include "model/NumberText.h"
 
 #include <cmath>
 
@@ -40,7 +41,7 @@ RoutePoints routePointsFromText (const juce::String& text)
         // A number that is not finite reads as 0, so that what is written reads back the same.
         for (size_t k = 0; k < p.values.size(); ++k)
         {
-            const auto v = fields[(int) k].getDoubleValue();
+            const auto v = readNumber (fields[(int) k]).value_or (0.0);
             p.values[k] = std::isfinite (v) ? v : 0.0;
         }
 

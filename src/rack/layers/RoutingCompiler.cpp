@@ -1,6 +1,7 @@
 #include "RoutingCompiler.h"
 
 #include "platform/PluginGuard.h"
+#include "model/NumberText.h"
 #include "rack/graph/ModuleRouting.h"
 #include "rack/graph/RackGraph.h"
 #include "rack/layers/RackLiveValues.h"
@@ -184,7 +185,7 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
         entry.settings = std::make_shared<EffectSettings>();
 
     entry.settings->bypass.store (node.getIntAttribute ("bypass", 0) != 0);
-    entry.settings->mix.store ((float) node.getDoubleAttribute ("mix", 1.0));
+    entry.settings->mix.store (readFloatAttribute (node, "mix", 1.0f, 0.0f, 1.0f));
     return entry;
 }
 
@@ -240,7 +241,7 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
         for (const auto* e : graphXml->getChildWithTagNameIterator ("Edge"))
             edges.push_back ({ e->getStringAttribute ("from"), e->getStringAttribute ("fromPort"),
                                e->getStringAttribute ("to"), e->getStringAttribute ("toPort"),
-                               e->getDoubleAttribute ("level", 1.0) });
+                               readNumberAttribute (*e, "level", 1.0) });
     }
 
     // Order: a node is placed once all its sources are; nodes caught in a loop are never placed.
