@@ -282,14 +282,19 @@ void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
                            file = file.withFileExtension ("vl");
 
                        auto& editor = *safeThis;
+                       auto& state = editor.processor.getScrivetState();
+                       const auto previous = state.getScrivetFile();
+
+                       // The file records its own name and path, so it is the document before it is written
+                       state.setScrivetFile (file);
 
                        if (! editor.writeStateBlockTo (file, "saveas"))
                        {
+                           state.setScrivetFile (previous);
                            editor.showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
                            return;
                        }
 
-                       editor.processor.getScrivetState().setScrivetFile (file);
                        getAppSettings().addRecentScrivet (file.getFullPathName());
                        editor.lastStoredVersion = editor.editVersion();
                        editor.showStatus ("Saved " + file.getFileName(), 2500);
