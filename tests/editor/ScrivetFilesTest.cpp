@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 #include "editor/ScrivetOpenDialog.h"
 #include "model/NotesXml.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "playlist/Arrangement.h"
 
 using namespace editortest;
 
@@ -563,5 +565,13 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     roll.filesDropped ({ broken.getFullPathName() }, 100, 200);
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
+    EXPECT_EQ (store.noteCount(), 1);
+
+    // With another pattern open the notes go there, and the first pattern keeps its own
+    auto& chorus = processor.getArrangement().addPattern ("Chorus", 16.0);
+    editor->selectPattern (chorus.id, 0.0);
+    ASSERT_EQ (roll.getNoteSequence(), chorus.sequence);
+    roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    EXPECT_EQ (chorus.sequence->noteCount(), 1);
     EXPECT_EQ (store.noteCount(), 1);
 }
