@@ -10,6 +10,7 @@
 #include "playlist/Arrangement.h"
 #include "processor/VelmoraAudioProcessor.h"
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -214,6 +215,8 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
         replacing.add ("the tempo (" + juce::String (tempoBefore, 2) + " BPM) with the file's "
                        + juce::String (*tempo, 2) + " BPM");
 
+    // A hosted plug-in's own window would cover the question
+    hostedPluginEditor.hidePluginEditor();
     showInWindowConfirmation (std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
                                                                "This replaces " + replacing.joinIntoString (" and ")
                                                                    + ". Ctrl+Z brings them back.",
@@ -224,6 +227,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                                       return;
 
                                   removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+                                  safeThis->hostedPluginEditor.showPluginEditor();
 
                                   // Only into the pattern that was asked about, while the roll still shows it
                                   if (confirmed && safeThis->pianoRoll.getNoteSequence() == shown)
