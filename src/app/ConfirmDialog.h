@@ -57,6 +57,9 @@ public:
 
     bool isDestructive() const noexcept { return destructive; }
 
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;

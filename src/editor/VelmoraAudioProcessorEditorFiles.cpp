@@ -83,8 +83,8 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         shown->toFront (true);
     };
 
-    // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes in one
-    // undo step
+    // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
+    // pattern the roll shows in one undo step
     pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis != nullptr)
@@ -111,12 +111,18 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         if (notes.empty())
             return;
 
-        auto& store = safeThis->processor.getMainSequence();
+        auto* shown = safeThis->pianoRoll.getNoteSequence();
+        auto& store = shown != nullptr ? *shown : safeThis->processor.getMainSequence();
         store.pushUndoState();
-        NoteSequence::ScopedBatch batch (store);
 
-        for (const auto& note : notes)
-            store.addNote (note);
+        {
+            NoteSequence::ScopedBatch batch (store);
+
+            for (const auto& note : notes)
+                store.addNote (note);
+        }
+
+        safeThis->pianoRoll.syncNotesFromStore();
     };
 
     showAlert = [safeThis] (const juce::String& title, const juce::String& text)
@@ -282,14 +288,19 @@ void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
                            file = file.withFileExtension ("vl");
 
                        auto& editor = *safeThis;
+                       auto& state = editor.processor.getScrivetState();
+                       const auto previous = state.getScrivetFile();
+
+                       // The file records its own name and path, so it is the document before it is written
+                       state.setScrivetFile (file);
 
                        if (! editor.writeStateBlockTo (file, "saveas"))
                        {
+                           state.setScrivetFile (previous);
                            editor.showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
                            return;
                        }
 
-                       editor.processor.getScrivetState().setScrivetFile (file);
                        getAppSettings().addRecentScrivet (file.getFullPathName());
                        editor.lastStoredVersion = editor.editVersion();
                        editor.showStatus ("Saved " + file.getFileName(), 2500);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UndoStepExtras.h"
 #include "VelmoraAudioProcessorEditor.h"
 #include "pianoroll/NativePlayheadOccluder.h"
 #include "pianoroll/PianoRollEditorHost.h"
@@ -248,6 +249,7 @@ public:
     std::uint64_t getArrangementHistoryStamp (bool redo) override;
     void stepArrangementHistory (bool redo) override;
     void arrangementChanged() override;
+    void noteStoreStepped (std::uint64_t serial, bool redo) override { stepExtras.stepped (serial, redo); }
     void selectPattern (int patternId) override;
     bool selectPatternSlot (int slot) override;
 
@@ -264,6 +266,9 @@ public:
     juce::var callRecipeApi (const juce::String& call, const juce::var& args) override;
     juce::StringArray getRackMacroNames() override;
     void addMacroLane (int index) override;
+
+    /** What the roll's undo and redo of a note store's step also undo and redo (an import's tempo). */
+    UndoStepExtras stepExtras;
 
 private:
     VelmoraAudioProcessorEditor& owner;

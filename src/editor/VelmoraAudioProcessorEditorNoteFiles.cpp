@@ -1,10 +1,17 @@
 #include "VelmoraAudioProcessorEditor.h"
+#include "VelmoraAudioProcessorEditorNested.h"
 
 #include "app/AppSettings.h"
+#include "app/ConfirmDialog.h"
+#include "editor/WindowChrome.h"
 #include "io/MidiImport.h"
 #include "io/NotesFile.h"
 #include "platform/SafeFileCopy.h"
+#include "playlist/Arrangement.h"
 #include "processor/VelmoraAudioProcessor.h"
+
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -126,7 +133,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
     getAppSettings().setLastBrowseDirectory (file);
 
     // Notes a file holds that cannot play (no length, not a number) are left out before anything changes.
-    const auto notes = sanitiseFileNotes (readNotesFile (file.getFullPathName()));
+    auto notes = sanitiseFileNotes (readNotesFile (file.getFullPathName()));
 
     if (notes.empty())
     {
@@ -134,22 +141,96 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
         return;
     }
 
-    auto& store = processor.getMainSequence();
-    store.pushUndoState();
-
-    {
-        NoteSequence::ScopedBatch batch (store);
-
-        if (! merge)
-            store.clearNotes();
-
-        for (const auto& note : notes)
-            store.addNote (note);
-    }
+    // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
+    // window, where the tempo is the Scrivet's own.
+    auto* shown = pianoRoll.getNoteSequence();
+    auto* store = shown != nullptr ? shown : &processor.getMainSequence();
+    const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
+    std::optional<double> tempo;
 
     if (! merge && isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi")))
-        if (const auto [bpm, found] = readMidiFileTempo (file.getFullPathName()); found)
-            processor.getSettings().tempoBpm.store (bpm);
+        if (const auto [bpm, found] = readMidiFileTempo (file.getFullPathName());
+            found && std::abs (bpm - tempoBefore) > 1.0e-6)
+            tempo = bpm;
 
-    pianoRoll.repaint();
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    // One undo step of the store; the tempo goes back and comes again with it
+    const auto addNotes = [safeThis, store, notes = std::move (notes), merge, tempo, tempoBefore, file]
+    {
+        if (safeThis == nullptr)
+            return;
+
+        auto& editor = *safeThis;
+        store->pushUndoState();
+
+        {
+            NoteSequence::ScopedBatch batch (*store);
+
+            if (! merge)
+                store->clearNotes();
+
+            for (const auto& note : notes)
+                store->addNote (note);
+        }
+
+        if (tempo.has_value())
+        {
+            auto* settings = &editor.processor.getSettings();
+            settings->tempoBpm.store (*tempo);
+            editor.rollLink->stepExtras.attach (store->newestUndoSerial(),
+                                                [settings, before = tempoBefore, after = *tempo] (bool redone)
+                                                { settings->tempoBpm.store (redone ? after : before); });
+        }
+
+        editor.pianoRoll.syncNotesFromStore();
+        editor.pianoRoll.repaint();
+        editor.showStatus ((merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
+                               + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
+                               + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),
+                           3000);
+    };
+
+    const auto replaced = merge ? 0 : store->noteCount();
+
+    if (replaced == 0 && ! tempo.has_value())
+    {
+        addNotes();
+        return;
+    }
+
+    // Replacing notes or the tempo asks first, over the window
+    juce::String patternName ("this pattern");
+
+    for (const auto& pattern : processor.getArrangement().patterns)
+        if (pattern != nullptr && pattern->sequence == store && pattern->name.isNotEmpty())
+            patternName = pattern->name;
+
+    juce::StringArray replacing;
+
+    if (replaced > 0)
+        replacing.add ("the " + juce::String (replaced) + (replaced == 1 ? " note of " : " notes of ") + patternName);
+
+    if (tempo.has_value())
+        replacing.add ("the tempo (" + juce::String (tempoBefore, 2) + " BPM) with the file's "
+                       + juce::String (*tempo, 2) + " BPM");
+
+    // A hosted plug-in's own window would cover the question
+    hostedPluginEditor.hidePluginEditor();
+    showInWindowConfirmation (std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
+                                                               "This replaces " + replacing.joinIntoString (" and ")
+                                                                   + ". Ctrl+Z brings them back.",
+                                                               "Replace", true, "Cancel"),
+                              [safeThis, shown, addNotes] (bool confirmed)
+                              {
+                                  if (safeThis == nullptr)
+                                      return;
+
+                                  removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+                                  safeThis->hostedPluginEditor.showPluginEditor();
+
+                                  // Only into the pattern that was asked about, while the roll still shows it
+                                  if (confirmed && safeThis->pianoRoll.getNoteSequence() == shown)
+                                      addNotes();
+                              });
 }

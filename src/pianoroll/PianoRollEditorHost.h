@@ -75,6 +75,11 @@ public:
     /** Tells the owner that the canvas changed the arrangement. */
     virtual void arrangementChanged() = 0;
 
+    /** The canvas undid (or, with redo, redid) the step with that serial of the note store it shows: the owner
+        undoes or redoes what it tied to that step beyond the store.
+    */
+    virtual void noteStoreStepped (std::uint64_t /*serial*/, bool /*redo*/) {}
+
     virtual void selectPattern (int patternId) = 0;
 
     /** Selects the pattern in a numbered slot; false when the slot holds none. */

@@ -120,12 +120,16 @@ bool PianoRollEditor::undoOrRedo (bool redo)
 
     clearDeletePops();
 
+    // A step keeps its serial in either history: the owner finds what it tied to the step by it
+    const auto serial = redo ? noteStore->newestRedoSerial() : noteStore->newestUndoSerial();
+
     if (redo)
         noteStore->redo();
     else
         noteStore->undo();
 
     syncNotesFromStore();
+    getHost().noteStoreStepped (serial, redo);
 
     pruneSelection();
 

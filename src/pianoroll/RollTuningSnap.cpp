@@ -447,9 +447,13 @@ RollTuningSnap::Message RollTuningSnap::resetNotesToGrid (NoteSequence& store)
         return { bent == 0 ? "No notes to retune" : "Only bent notes here - their drawn curves are kept", 2500 };
 
     store.pushUndoState();
+    const auto version = store.getVersion();
+    bool ownBasses = false;
     {
         NoteSequence::ScopedBatch batch (store);
         const auto context = notesOf (store);
+        ownBasses =
+            loadedTuning.rootDependent && tuningRootPitchClass() < 0 && tuningsnap::eachIsItsOwnBass (context, flatIds);
         double from = 1e300;
         double to = -1e300;
         snapEach (*this, store, context, flatIds);
@@ -465,6 +469,14 @@ RollTuningSnap::Message RollTuningSnap::resetNotesToGrid (NoteSequence& store)
     }
 
     staleTuningCount = 0;
+
+    // Every note is its own bass: each is the root and keeps its pitch, and the step that changed nothing goes
+    if (ownBasses && store.getVersion() == version)
+    {
+        store.revertToLastUndoState();
+        return { tuningsnap::bassRootRuleText, 5000 };
+    }
+
     auto text = "Retuned " + plural ((int) flatIds.size(), " note to ", " notes to ") + loadedTuning.name;
 
     if (bent >= 1)

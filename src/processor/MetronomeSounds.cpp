@@ -31,10 +31,25 @@ void renderMetronomeTone (juce::AudioBuffer<float>& buffer, double sampleRate, d
     }
 }
 
+namespace
+{
+float peakOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float peak = 0.0f;
+
+    for (const auto* buffer : { &a, &b })
+        for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
+            peak = juce::jmax (peak, buffer->getMagnitude (ch, 0, buffer->getNumSamples()));
+
+    return peak;
+}
+} // namespace
+
 void MetronomeSounds::renderTones (double sampleRate)
 {
     renderMetronomeTone (accentTone, sampleRate, 659.26);
     renderMetronomeTone (beatTone, sampleRate, 440.0);
+    tonePeak = peakOf (accentTone, beatTone);
 }
 
 namespace
@@ -64,6 +79,7 @@ void MetronomeSounds::loadClicks()
 {
     decodeWav (builtInClickWav (true), accentClick, &clickSampleRate);
     decodeWav (builtInClickWav (false), beatClick, nullptr);
+    clickPeak = peakOf (accentClick, beatClick);
 }
 
 juce::MemoryBlock builtInClickWav (bool accent)

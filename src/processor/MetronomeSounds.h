@@ -15,6 +15,9 @@ struct MetronomeSounds
     juce::AudioBuffer<float> accentTone, beatTone, accentClick, beatClick;
     double clickSampleRate = 0.0; ///< the accent click's
 
+    /** The loudest sample of each set (accent and beat together): what the metronome's gain is measured from. */
+    float tonePeak = 0.0f, clickPeak = 0.0f;
+
     /** The accent tone at 659.26 Hz and the beat tone at 440 Hz (a rate of 0 or less counts as 44100). */
     void renderTones (double sampleRate);
 

@@ -107,11 +107,19 @@ void ProcessorMetronome::run (const BlockBeats& block, int numSamples, double sa
     }
 }
 
+float ProcessorMetronome::gainFor (float volume, float peak) noexcept
+{
+    if (! (volume > 0.0f) || ! (peak > 1.0e-6f) || ! std::isfinite (peak))
+        return 0.0f;
+
+    return ceiling * juce::jmin (volume, maxVolume) / maxVolume / peak;
+}
+
 void ProcessorMetronome::mixSamples (juce::AudioBuffer<float>& audio, int numSamples, const MetronomeSounds& set,
                                      int metroSound, float volume) noexcept
 {
     const bool tones = metroSound == 1;
-    const auto gain = 1.5f * volume;
+    const auto gain = gainFor (volume, tones ? set.tonePeak : set.clickPeak);
 
     const auto addClick = [&] (int& pos, int& start, const juce::AudioBuffer<float>& sample)
     {
@@ -122,9 +130,21 @@ void ProcessorMetronome::mixSamples (juce::AudioBuffer<float>& audio, int numSam
         const int from = juce::jlimit (0, juce::jmax (0, numSamples), start);
         const int count = juce::jmin (numSamples - from, length - pos);
 
-        if (count > 0)
+        if (count > 0 && gain > 0.0f)
+        {
+            const auto* in = sample.getReadPointer (0, pos);
+
             for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-                audio.addFrom (ch, from, sample, 0, pos, count, gain);
+            {
+                auto* out = audio.getWritePointer (ch, from);
+
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto limit = juce::jmax (ceiling, std::abs (out[i]));
+                    out[i] = juce::jlimit (-limit, limit, out[i] + gain * in[i]);
+                }
+            }
+        }
 
         pos += juce::jmax (0, count);
         start = 0;

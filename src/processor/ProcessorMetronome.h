@@ -63,8 +63,22 @@ public:
     */
     void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos, int numSamples) noexcept;
 
+    /** The highest volume setting (the pop-up's 200 %). */
+    static constexpr float maxVolume = 2.0f;
+
+    /** Where the loudest sample of a set lands at the highest volume: -1 dBFS. */
+    static constexpr float ceiling = 0.89125094f;
+
+    /** The gain that puts a set whose loudest sample is peak at volume / maxVolume of the ceiling: the level
+        follows the volume in proportion and reaches the ceiling at the top. 0 for a silent set or a volume that
+        is not a number or not above 0; a volume past the top counts as the top.
+    */
+    static float gainFor (float volume, float peak) noexcept;
+
     /** Audio thread: adds the running clicks of the set "metroSound" picks (1 the tones, else the click samples)
-        to every channel at gain 1.5 x volume, from where each started; a finished click goes idle.
+        to every channel at gainFor (volume, the set's peak), from where each started; a finished click goes idle.
+        A click never takes a sample past the ceiling (a sample the instrument already put past it keeps its own
+        level as its limit).
     */
     void mixSamples (juce::AudioBuffer<float>& audio, int numSamples, const MetronomeSounds& sounds, int metroSound,
                      float volume) noexcept;

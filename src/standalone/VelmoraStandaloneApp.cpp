@@ -8,18 +8,24 @@
 
 #include "X11WindowHints.h"
 #include "processor/StandaloneAudioDevice.h"
+#include "processor/VelmoraAudioProcessor.h"
 
 namespace
 {
 /** The plug-in's window with the system's title bar. JUCE's own title bar holds the "Options" button (audio
     device, MIDI inputs, state files); with the system's title bar the same button sits over the window's
-    top-left corner instead, so the device settings stay one click away whichever title bar is used.
+    top-left corner instead, so the device settings stay one click away whichever title bar is used. The title
+    names the Scrivet file the window edits: "<name> - <application>", the application's name alone while the
+    Scrivet has no file.
 */
-class VelmoraStandaloneWindow final : public juce::StandaloneFilterWindow
+class VelmoraStandaloneWindow final
+    : public juce::StandaloneFilterWindow
+    , private juce::Timer
 {
 public:
     VelmoraStandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
         : StandaloneFilterWindow (title, background, settings, false)
+        , applicationTitle (title)
     {
         optionsButton.setTriggeredOnMouseDown (true);
         optionsButton.setAlwaysOnTop (true);
@@ -39,7 +45,11 @@ public:
         setUsingNativeTitleBar (true);
         keepEditorOnWholePixels();
         updateOptionsButton();
+        followScrivetFile();
+        startTimer (250);
     }
+
+    ~VelmoraStandaloneWindow() override { stopTimer(); }
 
     /** Closes the editor, which writes its view into the processor's settings, then saves the state. */
     void closeEditorAndSaveState()
@@ -89,6 +99,25 @@ public:
     }
 
 private:
+    void timerCallback() override { followScrivetFile(); }
+
+    /** The title follows the Scrivet file of the processor (a Save As, an open, a new workspace, a read state). */
+    void followScrivetFile()
+    {
+        auto* processor = dynamic_cast<VelmoraAudioProcessor*> (getAudioProcessor());
+        const auto file = processor != nullptr ? processor->getScrivetState().getScrivetFile() : juce::File();
+        const auto title =
+            file == juce::File() ? applicationTitle : file.getFileNameWithoutExtension() + " - " + applicationTitle;
+
+        if (title == getName())
+            return;
+
+        setName (title);
+
+        if (auto* peer = getPeer())
+            setX11WindowName (peer->getNativeHandle(), title.toRawUTF8());
+    }
+
     /** JUCE sizes the editor from the window through the inverse of its UI-scale transform, rounded, and the
         window around the editor rounded up: at a scale like 125% the two roundings move the window by a pixel
         a pass. The editor takes the nearest size that is a whole number of physical pixels, on which both
@@ -227,6 +256,7 @@ private:
                             });
     }
 
+    const juce::String applicationTitle;
     juce::TextButton optionsButton { "Options" };
 };
 

@@ -269,6 +269,15 @@ bool otherNoteSoundsAt (const std::vector<NoteData>& notes, double beat, int exc
     return false;
 }
 
+bool eachIsItsOwnBass (const std::vector<NoteData>& notes, const std::set<int>& ids) noexcept
+{
+    for (const auto& note : notes)
+        if (ids.count (note.id) > 0 && otherNoteSoundsAt (notes, note.start, note.id, false))
+            return false;
+
+    return true;
+}
+
 int tunedBasePitch (const NoteData& note, double shift) noexcept
 {
     if (note.pitchPoints.empty())

@@ -34,6 +34,17 @@ struct Grid
     int degreeOfPitchClass (int pitchClass) const noexcept;
 };
 
+/** What the bass root rule means for a single line: a note no other note sounds with is its own chord's bass, so
+    it is the root, degree 0 of the tuning, and keeps its pitch. Said where the root is chosen and when a retune
+    changes nothing for that reason.
+*/
+inline constexpr const char* bassRootRuleText = "Root: bass of each chord: a one-voice melody keeps its pitches";
+
+/** True when no other note sounds at the start of any of the notes ids: with the bass as root, each is its own
+    root there.
+*/
+bool eachIsItsOwnBass (const std::vector<NoteData>& notes, const std::set<int>& ids) noexcept;
+
 /** a mod n brought into 0..n-1. */
 int wrap (int a, int n) noexcept;
 

@@ -5,6 +5,7 @@
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
 #include "tuning/TuningLibrary.h"
+#include "tuning/TuningSnap.h"
 #include "tuning/UserTunings.h"
 
 namespace
@@ -197,6 +198,12 @@ juce::String TuningSnapPanel::customDivisionLabel (int edo)
     return oneOfEight ? juce::String ("CUSTOM") : juce::String (edo) + " EDO";
 }
 
+juce::String TuningSnapPanel::rootRuleText (int rootMode, const TuningPreset* tuning)
+{
+    return rootMode == 0 && tuning != nullptr && tuning->rootDependent ? juce::String (tuningsnap::bassRootRuleText)
+                                                                       : juce::String();
+}
+
 juce::String TuningSnapPanel::staleNotesText (int n, bool snapOn, bool mismatch, int edo, bool followMaster)
 {
     if (n <= 0)
@@ -373,8 +380,17 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     }
     else
     {
+        const juce::Rectangle<float> line (L, top - 4.0f * s, C, 16.0f * s);
+
         if (notes.isNotEmpty())
-            drawText (g, notes, { L, top - 4.0f * s, C, 16.0f * s }, makeUiFont (10.5f * s), amber);
+        {
+            drawText (g, notes, line, makeUiFont (10.5f * s), amber);
+        }
+        else if (const auto rule = rootRuleText (host.getTuningRootMode(), d.active); rule.isNotEmpty())
+        {
+            areas.rootRule = line;
+            drawText (g, rule, line, makeUiFont (10.5f * s), hintText);
+        }
 
         top += 18.0f * s;
     }

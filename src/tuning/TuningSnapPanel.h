@@ -60,6 +60,8 @@ public:
     struct Areas
     {
         juce::Rectangle<float> panel, snapRow, bassAuto, scaleKey, list, reference, importButton, action, close, mtsRow;
+        /** The line that says what the bass root does to a one-voice melody (shown with BASS (AUTO) chosen). */
+        juce::Rectangle<float> rootRule;
         /** The visible part of each tuning's row, by tuning index (empty for rows not shown). */
         std::vector<juce::Rectangle<float>> presetRows;
         /** The nine pitch-division buttons with their values; -1 for the last one. */
@@ -105,6 +107,10 @@ public:
     static juce::String actionLabel (int staleCount, bool snapOn, bool mismatch, int edoDivisions);
     /** The ninth pitch-division button's label: "CUSTOM" while the grid is one of the eight, else "<n> EDO". */
     static juce::String customDivisionLabel (int edoDivisions);
+    /** What the root choice means for the tuning: the bass rule's text while BASS (AUTO) picks the root of a
+        root-dependent tuning, else empty. Shown in the notes line when no stale notes are told of there.
+    */
+    static juce::String rootRuleText (int rootMode, const TuningPreset* tuning);
     /** The stale-note notes line(s); empty when there is nothing to say. */
     static juce::String staleNotesText (int staleCount, bool snapOn, bool mismatch, int edoDivisions,
                                         bool followMaster);

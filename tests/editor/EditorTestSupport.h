@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "app/ConfirmDialog.h"
 #include "editor/VelmoraAudioProcessorEditor.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "support/TestSupport.h"
@@ -61,6 +62,21 @@ struct EditorFixture : ::testing::Test
         juce::MemoryBlock block;
         processor.getStateInformation (block);
         return block;
+    }
+
+    /** The in-window confirmation the editor shows, or null. */
+    ConfirmDialog* shownConfirmation() const { return dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert()); }
+
+    /** Answers the in-window confirmation the editor shows; false when it shows none. */
+    bool answerConfirmation (bool confirmed)
+    {
+        auto* dialog = shownConfirmation();
+
+        if (dialog == nullptr)
+            return false;
+
+        dialog->answer (confirmed);
+        return true;
     }
 
     /** Saves as `file` through the Save As chooser. */

@@ -9,11 +9,6 @@ using namespace editortest;
 
 namespace
 {
-ConfirmDialog* shownConfirmation (VelmoraAudioProcessorEditor& editor)
-{
-    return dynamic_cast<ConfirmDialog*> (editor.getInWindowAlert());
-}
-
 bool menuHas (const juce::PopupMenu& menu, int id, const juce::String& text, bool enabled)
 {
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
@@ -53,13 +48,13 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
     EXPECT_TRUE (menuHas (editor->buildFileMenu(), 16, "New Workspace", true));
 
     editor->handleFileMenuResult (16);
-    auto* confirmation = shownConfirmation (*editor);
+    auto* confirmation = shownConfirmation();
     ASSERT_NE (confirmation, nullptr);
     EXPECT_TRUE (confirmation->isDestructive());
     EXPECT_EQ (confirmation->getBounds(), editor->getLocalBounds());
 
     confirmation->answer (false);
-    EXPECT_EQ (shownConfirmation (*editor), nullptr);
+    EXPECT_EQ (shownConfirmation(), nullptr);
     EXPECT_EQ (processor.getMainSequence().noteCount(), 2);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile().getFileName(), "Song.vl");
     EXPECT_EQ (processor.getScrivetState().getIdentity().scrivetId, oldId);
@@ -86,8 +81,8 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
 TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLoop)
 {
     editor->handleFileMenuResult (16);
-    ASSERT_NE (shownConfirmation (*editor), nullptr);
-    shownConfirmation (*editor)->answer (true);
+    ASSERT_NE (shownConfirmation(), nullptr);
+    shownConfirmation()->answer (true);
 
     EXPECT_EQ (processor.getMainSequence().noteCount(), 0);
     EXPECT_TRUE (processor.getMainSequence().copyLanes().empty());
@@ -174,10 +169,10 @@ TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
     for (const bool confirmed : { false, true })
     {
         editor->handleFileMenuResult (8);
-        auto* confirmation = shownConfirmation (*editor);
+        auto* confirmation = shownConfirmation();
         ASSERT_NE (confirmation, nullptr);
         confirmation->answer (confirmed);
-        EXPECT_EQ (shownConfirmation (*editor), nullptr);
+        EXPECT_EQ (shownConfirmation(), nullptr);
         EXPECT_EQ (processor.getScanLayers().getLayers().empty(), confirmed);
     }
 

@@ -3,6 +3,8 @@
 #include "io/MidiImport.h"
 #include "io/NotesFile.h"
 #include "model/CurveEval.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "playlist/Arrangement.h"
 
 using namespace editortest;
 
@@ -99,6 +101,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
     editor->showImportChooser();
     EXPECT_EQ (choosers.back().title, "Import MIDI / MPE File");
     EXPECT_EQ (choosers.back().pattern, "*.mid;*.midi;*.mpe");
+    ASSERT_TRUE (answerConfirmation (true)) << "replacing the pattern's notes asks first";
     EXPECT_EQ (store.noteCount(), 3);
 
     const auto imported = store.copyNotes();
@@ -111,12 +114,186 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
 
     editor->showMergeChooser();
     EXPECT_EQ (choosers.back().title, "Merge MIDI / MPE File");
+    EXPECT_EQ (shownConfirmation(), nullptr) << "a merge replaces nothing";
     EXPECT_EQ (store.noteCount(), 13);
     store.undo();
     EXPECT_EQ (store.noteCount(), 10);
 
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getSettings().tempoBpm.load(), tempo); // not a stand-alone window
+}
+
+namespace
+{
+/** A MIDI file at bpm with one note of a beat on each pitch given, a beat apart. */
+juce::File writeMidiFile (const juce::File& file, double bpm, std::initializer_list<int> pitches)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)), 0.0);
+    double tick = 0.0;
+
+    for (const int pitch : pitches)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), tick);
+        track.addEvent (juce::MidiMessage::noteOff (1, pitch), tick + 480.0);
+        tick += 480.0;
+    }
+
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    juce::FileOutputStream out (file);
+    out.truncate();
+    midi.writeTo (out);
+    return file;
+}
+
+std::vector<int> pitchesOf (const NoteSequence& store)
+{
+    std::vector<int> pitches;
+
+    for (const auto& note : store.copyNotes())
+        pitches.push_back (note.pitch);
+
+    std::sort (pitches.begin(), pitches.end());
+    return pitches;
+}
+
+/** The stand-alone window's processor and editor, whose imports also take a MIDI file's tempo. */
+struct StandaloneNoteFiles : EditorFixture
+{
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        standalone = std::make_unique<VelmoraAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        standaloneEditor = std::make_unique<VelmoraAudioProcessorEditor> (*standalone);
+        standaloneEditor->launchChooser = [this] (const VelmoraAudioProcessorEditor::ChooserRequest& request,
+                                                  VelmoraAudioProcessorEditor::ChooserResult onResult)
+        {
+            choosers.push_back (request);
+            onResult (nextChoice);
+        };
+        standaloneEditor->showAlert = [this] (const juce::String& t, const juce::String& m)
+        { alerts.add (t + "|" + m); };
+        standaloneEditor->showStatus = [this] (const juce::String& text, int) { statuses.add (text); };
+    }
+
+    void TearDown() override
+    {
+        standaloneEditor.reset();
+        standalone.reset();
+        EditorFixture::TearDown();
+    }
+
+    ConfirmDialog* question() const { return dynamic_cast<ConfirmDialog*> (standaloneEditor->getInWindowAlert()); }
+
+    bool pressOnTheRoll (const juce::KeyPress& key) { return standaloneEditor->getPianoRoll().keyPressed (key); }
+
+    std::unique_ptr<VelmoraAudioProcessor> standalone;
+    std::unique_ptr<VelmoraAudioProcessorEditor> standaloneEditor;
+};
+} // namespace
+
+// With a second pattern open, an import fills that pattern and leaves pattern 1 alone; replacing its notes asks
+// first, a cancel changes nothing and takes no undo step, and a confirmed replace is one undo step.
+TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
+{
+    auto& first = processor.getMainSequence();
+    first.addNoteAt (40, 0.0, 1.0);
+    first.addNoteAt (41, 1.0, 1.0);
+
+    auto& verse = processor.getArrangement().addPattern ("Verse", 16.0);
+    editor->selectPattern (verse.id, 0.0);
+    ASSERT_EQ (editor->getPianoRoll().getNoteSequence(), verse.sequence);
+    auto& open = *verse.sequence;
+
+    nextChoice = writeMidiFile (documents.getChildFile ("riff.mid"), 120.0, { 60, 62, 64 });
+    editor->showImportChooser();
+    EXPECT_EQ (shownConfirmation(), nullptr) << "an empty pattern loses nothing";
+    EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
+    EXPECT_EQ (pitchesOf (first), (std::vector<int> { 40, 41 })) << "pattern 1 is left alone";
+
+    // A second import would replace the three notes: it asks, and Cancel changes nothing
+    const int undoStates = open.getNumUndoStates();
+    const auto version = open.getVersion();
+    nextChoice = writeMidiFile (documents.getChildFile ("other.mid"), 120.0, { 70, 71 });
+    editor->showImportChooser();
+    auto* question = shownConfirmation();
+    ASSERT_NE (question, nullptr);
+    EXPECT_TRUE (question->isDestructive());
+    EXPECT_EQ (question->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (question->getConfirmButton()->getButtonText(), "Replace");
+    ASSERT_TRUE (answerConfirmation (false));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (shownConfirmation(), nullptr);
+    EXPECT_EQ (open.getVersion(), version);
+    EXPECT_EQ (open.getNumUndoStates(), undoStates);
+    EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
+
+    // Replace: the new notes in one undo step, and Ctrl+Z on the roll brings the old ones back
+    editor->showImportChooser();
+    ASSERT_TRUE (answerConfirmation (true));
+    EXPECT_EQ (pitchesOf (open), (std::vector<int> { 70, 71 }));
+    EXPECT_EQ (open.getNumUndoStates(), undoStates + 1);
+    EXPECT_EQ (pitchesOf (first), (std::vector<int> { 40, 41 }));
+    EXPECT_TRUE (editor->getPianoRoll().keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
+    EXPECT_TRUE (alerts.isEmpty());
+}
+
+// In the stand-alone window an import also takes the MIDI file's tempo: a changed tempo is asked about as a
+// replacement too, and one Ctrl+Z brings back the notes and the tempo together (Ctrl+Shift+Z both again).
+TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAndTheTempo)
+{
+    auto& settings = standalone->getSettings();
+    settings.tempoBpm.store (120.0);
+    auto* open = standaloneEditor->getPianoRoll().getNoteSequence();
+    ASSERT_NE (open, nullptr);
+
+    // Same tempo into an empty pattern: nothing is replaced, nothing asked
+    nextChoice = writeMidiFile (documents.getChildFile ("same.mid"), 120.0, { 50 });
+    standaloneEditor->showImportChooser();
+    EXPECT_EQ (question(), nullptr);
+    EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
+
+    // Another tempo: the question names the notes and the tempo it replaces
+    nextChoice = writeMidiFile (documents.getChildFile ("slow.mid"), 96.0, { 60, 67 });
+    standaloneEditor->showImportChooser();
+    ASSERT_NE (question(), nullptr);
+    const auto asked = question()->getTitle() + " " + question()->getMessage();
+    EXPECT_TRUE (asked.contains ("slow.mid")) << asked;
+    EXPECT_TRUE (asked.contains ("1 note of")) << asked;
+    EXPECT_TRUE (asked.contains ("120.00 BPM")) << asked;
+    EXPECT_TRUE (asked.contains ("96.00 BPM")) << asked;
+
+    question()->answer (false);
+    EXPECT_DOUBLE_EQ (settings.tempoBpm.load(), 120.0);
+    EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
+
+    standaloneEditor->showImportChooser();
+    ASSERT_NE (question(), nullptr);
+    question()->answer (true);
+    EXPECT_NEAR (settings.tempoBpm.load(), 96.0, 1.0e-6);
+    EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 60, 67 }));
+
+    EXPECT_TRUE (pressOnTheRoll (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_DOUBLE_EQ (settings.tempoBpm.load(), 120.0);
+    EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
+
+    EXPECT_TRUE (
+        pressOnTheRoll (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_NEAR (settings.tempoBpm.load(), 96.0, 1.0e-6);
+    EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 60, 67 }));
+
+    // An older step of the pattern undoes its notes alone
+    EXPECT_TRUE (pressOnTheRoll (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (pressOnTheRoll (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (pitchesOf (*open).empty());
+    EXPECT_DOUBLE_EQ (settings.tempoBpm.load(), 120.0);
+    EXPECT_TRUE (alerts.isEmpty());
 }
 
 TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
@@ -152,6 +329,7 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
     nextChoice = file;
     editor->showExportMidiChooser();
     editor->showImportChooser();
+    ASSERT_TRUE (answerConfirmation (true));
 
     ASSERT_EQ (store.noteCount(), 1);
     const auto back = store.copyNotes()[0];

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 #include "editor/ScrivetOpenDialog.h"
 #include "model/NotesXml.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "playlist/Arrangement.h"
 
 using namespace editortest;
 
@@ -59,6 +61,55 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_EQ (other.getSettings().monoBendRange.load(), 24);
     EXPECT_EQ (other.getScrivetState().getScrivetFile(), file);
     EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getMainSequence().getVersion());
+}
+
+// The file a Save As writes names itself: its name and path are in its own XML, a read of it takes the file as the
+// document, and the next Save writes it again without asking.
+TEST_F (ScrivetFiles, TheSavedFileRecordsItsOwnNameAndPathAndTheNextSaveGoesThere)
+{
+    const auto rootOf = [] (const juce::File& f)
+    {
+        juce::MemoryBlock data;
+        juce::String error;
+        return f.loadFileAsData (data) ? ScrivetState::parseStateBlock (data.getData(), (int) data.getSize(), error)
+                                       : nullptr;
+    };
+
+    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    const auto file = documents.getChildFile ("Night Song.vl");
+    saveAs (file);
+
+    auto root = rootOf (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("displayName"), "Night Song");
+    EXPECT_EQ (root->getStringAttribute ("scrivetPath"), file.getFullPathName());
+    EXPECT_EQ (root->getStringAttribute ("dirty"), "0");
+
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    VelmoraAudioProcessor reader;
+    juce::String error;
+    ASSERT_TRUE (reader.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+    EXPECT_EQ (reader.getScrivetState().getScrivetFile(), file);
+
+    // Save (not Save As) goes to the same file, without a chooser
+    processor.getMainSequence().addNoteAt (64, 1.0, 1.0);
+    editor->saveScrivet();
+    EXPECT_EQ (choosers.size(), 1u);
+    root = rootOf (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("displayName"), "Night Song");
+    EXPECT_EQ (root->getStringAttribute ("scrivetPath"), file.getFullPathName());
+    ASSERT_NE (root->getChildByName ("Notes"), nullptr);
+    EXPECT_EQ (root->getChildByName ("Notes")->getNumChildElements(), 2);
+
+    // A Save As to another name: that file names itself, and the first keeps its own name
+    const auto copy = documents.getChildFile ("Night Song (copy).vl");
+    saveAs (copy);
+    EXPECT_EQ (rootOf (copy)->getStringAttribute ("displayName"), "Night Song (copy)");
+    EXPECT_EQ (rootOf (copy)->getStringAttribute ("scrivetPath"), copy.getFullPathName());
+    EXPECT_EQ (rootOf (file)->getStringAttribute ("scrivetPath"), file.getFullPathName());
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), copy);
 }
 
 TEST_F (ScrivetFiles, SaveAsGivesTheNameTheScrivetExtension)
@@ -514,5 +565,13 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     roll.filesDropped ({ broken.getFullPathName() }, 100, 200);
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
+    EXPECT_EQ (store.noteCount(), 1);
+
+    // With another pattern open the notes go there, and the first pattern keeps its own
+    auto& chorus = processor.getArrangement().addPattern ("Chorus", 16.0);
+    editor->selectPattern (chorus.id, 0.0);
+    ASSERT_EQ (roll.getNoteSequence(), chorus.sequence);
+    roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    EXPECT_EQ (chorus.sequence->noteCount(), 1);
     EXPECT_EQ (store.noteCount(), 1);
 }

@@ -3,6 +3,7 @@
 #include "processor/NoteAudioRender.h"
 
 #include "FileTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +16,10 @@
 
 using iotest::Folder;
 using iotest::runWithFileSizeLimit;
+using testsupport::runTool;
 
 namespace
 {
-/** Runs a tool with an argument list; its stdout and stderr, empty when it could not start or failed. */
-juce::String runTool (const juce::StringArray& args, int* exitCode = nullptr, bool withStdErr = true)
-{
-    juce::ChildProcess child;
-    const auto streams = juce::ChildProcess::wantStdOut | (withStdErr ? juce::ChildProcess::wantStdErr : 0);
-
-    if (! child.start (args, streams))
-        return {};
-
-    const auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-
-    if (exitCode != nullptr)
-        *exitCode = (int) child.getExitCode();
-
-    return output;
-}
-
 juce::String soxi (const juce::String& option, const juce::File& file)
 {
     // Its warnings (such as sox's about the float WAV header) go to stderr.

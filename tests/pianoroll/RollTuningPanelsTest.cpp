@@ -8,6 +8,7 @@
 #include "tuning/PitchDivisionDialog.h"
 #include "tuning/TuneFromPanel.h"
 #include "tuning/TuningLibrary.h"
+#include "tuning/UserTunings.h"
 
 namespace
 {
@@ -317,4 +318,89 @@ TEST_F (TuningPanelsFixture, RatioRowLabelsCarryTheCentsOffTheNearestKey)
     // On an equal-division grid a row is named by its step
     roll.getKeyScale().setEdoGrid (19, 60.0);
     EXPECT_EQ (roll.formatRatioRowLabel (60.3), roll.formatPitchName (60.3));
+}
+
+//==============================================================================
+// A Scala scale imported with the default root, BASS (AUTO): each note of a one-voice melody is its own chord's
+// bass, so it is the root and RETUNE keeps its pitch. The panel says so where the root is chosen, RETUNE says so and
+// takes no undo step; with SCALE KEY the melody takes the scale's pitches from the key's root.
+TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndThePanelSaysWhy)
+{
+    ASSERT_TRUE (getTuningsFolder().isAChildOf (temp.folder));
+    roll.getTuningSnap().setUserTuningsFolder (getTuningsFolder());
+    const auto scale = temp.folder.getChildFile ("just12.scl");
+    ASSERT_TRUE (scale.replaceWithText ("! just12.scl\n5-limit just twelve\n12\n16/15\n9/8\n6/5\n5/4\n4/3\n45/32\n"
+                                        "3/2\n8/5\n5/3\n9/5\n15/8\n2/1\n"));
+
+    std::vector<int> ids;
+
+    for (const int pitch : { 60, 62, 64, 65, 67 })
+        ids.push_back (store.addNoteAt (pitch, (double) ids.size(), 1.0));
+
+    open();
+    panels().getImportChooser().importChosenFile (scale);
+    auto& snap = roll.getTuningSnap();
+    ASSERT_TRUE (snap.isOn());
+    ASSERT_TRUE (snap.isTuningLoaded());
+    EXPECT_EQ (snap.getLoadedTuning().name, "5-limit just twelve");
+    EXPECT_TRUE (snap.getLoadedTuning().rootDependent);
+    EXPECT_EQ (snap.getRootMode(), RollTuningSnap::rootFromBass);
+
+    const auto& areas = panels().getPanel().getAreas();
+    paintRoll (roll);
+    EXPECT_FALSE (areas.rootRule.isEmpty()) << "the panel tells what the bass root does";
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &snap.getLoadedTuning()),
+               "Root: bass of each chord: a one-voice melody keeps its pitches");
+
+    const auto press = [this] (juce::Rectangle<float> area)
+    {
+        ASSERT_FALSE (area.isEmpty());
+        roll.mouseDown (leftPress (roll, area.getCentre()));
+        roll.mouseUp (leftPress (roll, area.getCentre()));
+        paintRoll (roll);
+    };
+    const auto offsetOf = [this] (int id)
+    {
+        const auto note = store.findNote (id);
+        return note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value;
+    };
+
+    const auto before = store.copyNotes();
+    const int undoStates = store.getNumUndoStates();
+    press (areas.action);
+    EXPECT_EQ (roll.getStatusMessage(), "Root: bass of each chord: a one-voice melody keeps its pitches");
+    EXPECT_EQ (store.getNumUndoStates(), undoStates) << "a retune that changed nothing leaves no step";
+
+    for (const int id : ids)
+        EXPECT_EQ (offsetOf (id), 0.0) << id;
+
+    EXPECT_EQ (store.copyNotes().size(), before.size());
+
+    // SCALE KEY, the key on C: the third and the second take the scale's 5/4 and 9/8, the root keeps its pitch
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    press (areas.scaleKey);
+    EXPECT_EQ (snap.getRootMode(), RollTuningSnap::rootFromKey);
+    EXPECT_TRUE (areas.rootRule.isEmpty());
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (1, &snap.getLoadedTuning()), juce::String());
+
+    press (areas.action);
+    EXPECT_EQ (roll.getStatusMessage(), "Retuned 5 notes to 5-limit just twelve");
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+    EXPECT_NEAR (offsetOf (ids[0]), 0.0, 1.0e-6);
+    EXPECT_NEAR (offsetOf (ids[1]), 0.039100, 1.0e-5);
+    EXPECT_NEAR (offsetOf (ids[2]), -0.136863, 1.0e-5);
+
+    // Back to the bass, with a C held under the melody: every note has that bass, so the retune keeps the scale's
+    // pitches and says nothing of one-voice melodies
+    store.addNoteAt (48, 0.0, 5.0);
+    press (areas.bassAuto);
+    EXPECT_FALSE (areas.rootRule.isEmpty());
+    press (areas.action);
+    EXPECT_TRUE (roll.getStatusMessage().startsWith ("Retuned 6 notes")) << roll.getStatusMessage();
+    EXPECT_NEAR (offsetOf (ids[2]), -0.136863, 1.0e-5);
+
+    // A tuning that needs no root has nothing to say about it
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, nullptr), juce::String());
+    auto equal = makeEdoTuning (12);
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &equal), juce::String());
 }

@@ -1,8 +1,13 @@
 #include "processor/MetronomeSounds.h"
 #include "AllocationCounter.h"
 #include "ProcessorTestSupport.h"
+#include "processor/ProcessorMetronome.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 
 TEST (MetronomeSounds, TonesHaveTheirLengthAndFades)
 {
@@ -60,34 +65,158 @@ TEST (MetronomeSounds, TheBuiltInClicksDecodeFromTheirWavData)
     EXPECT_EQ (sounds.accentTone.getNumSamples(), 6615);
 }
 
-// With the click sounds chosen the metronome is heard in the output, with the tones too, and not at all muted.
-TEST (MetronomeSounds, TheBlockPlaysTheChosenSet)
+namespace
 {
-    const auto loudness = [] (int metroSound, float volume)
-    {
-        proctest::ProcessorRig rig (256);
-        auto& s = rig.processor->getSettings();
-        s.metroSound.store (metroSound);
-        s.metroVol.store (volume);
-        rig.processor->setMetronomeOn (true);
-        rig.head.playing = true;
-        rig.head.ppq = 1.0 - 100.0 * 2.0 / 48000.0;
-        float peak = 0.0f;
+/** The processor's output over `seconds` from beat 0 (the accent) at 120 BPM with the metronome on, the set and
+    volume given and, with chord, a C major chord held from beat 0 on the built-in synth.
+*/
+juce::AudioBuffer<float> renderWithMetronome (int metroSound, float volume, bool chord, double seconds = 2.5)
+{
+    constexpr int block = 256;
+    proctest::ProcessorRig rig (block);
+    auto& s = rig.processor->getSettings();
+    s.metroSound.store (metroSound);
+    s.metroVol.store (volume);
+    rig.processor->setMetronomeOn (true);
 
-        for (int block = 0; block < 40; ++block)
+    if (chord)
+        for (const int pitch : { 60, 64, 67 })
+            rig.processor->getMainSequence().addNote (proctest::noteAt (pitch, 0.0, 8.0));
+
+    rig.head.playing = true;
+    rig.head.ppq = 0.0;
+    const int blocks = (int) (seconds * 48000.0) / block;
+    juce::AudioBuffer<float> out (2, blocks * block);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        rig.run();
+
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, b * block, rig.audio, ch, 0, block);
+
+        rig.advance();
+    }
+
+    return out;
+}
+
+/** The peak in dBFS that sox's "stats" reads from the audio written as a 32-bit float WAV (sox reads a sample
+    past full scale as full scale, 0 dBFS); NaN when it could not be read.
+*/
+double soxPeakDb (const juce::AudioBuffer<float>& audio, const juce::File& file)
+{
+    {
+        file.deleteFile();
+        auto stream = file.createOutputStream();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            stream == nullptr ? nullptr : wav.createWriterFor (stream.get(), 48000.0, 2, 32, {}, 0));
+
+        if (writer == nullptr)
+            return std::nan ("");
+
+        stream.release(); // the writer owns it now
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    const auto stats = testsupport::runTool ({ "sox", file.getFullPathName(), "-n", "stats" });
+    const auto line =
+        stats.fromFirstOccurrenceOf ("Pk lev dB", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    auto fields = juce::StringArray::fromTokens (line, " \t", "");
+    fields.removeEmptyStrings();
+    return fields.isEmpty() ? std::nan ("") : fields[0].getDoubleValue();
+}
+
+double decibels (double gain) { return 20.0 * std::log10 (gain); }
+} // namespace
+
+// Each set's loudest sample sits at the volume's share of the ceiling: -1 dBFS at the top (200 %), 6 dB less at
+// each halving, nothing when muted.
+TEST (MetronomeSounds, TheBlockPlaysTheChosenSetAtTheVolumesShareOfTheCeiling)
+{
+    for (const int set : { 0, 1 })
+    {
+        for (const float volume : { 2.0f, 1.0f, 0.5f })
         {
-            rig.run();
-            peak = juce::jmax (peak, rig.audio.getMagnitude (0, 0, rig.audio.getNumSamples()));
-            rig.advance();
+            const auto audio = renderWithMetronome (set, volume, false, 1.0);
+            EXPECT_NEAR (audio.getMagnitude (0, 0, audio.getNumSamples()),
+                         ProcessorMetronome::ceiling * volume / ProcessorMetronome::maxVolume, 1.0e-3f)
+                << "set " << set << ", volume " << volume;
         }
 
-        return peak;
+        EXPECT_EQ (renderWithMetronome (set, 0.0f, false, 1.0).getMagnitude (0, 0, 48000), 0.0f) << set;
+        EXPECT_NEAR (renderWithMetronome (set, 9.0f, false, 1.0).getMagnitude (0, 0, 48000),
+                     ProcessorMetronome::ceiling, 1.0e-3f)
+            << "a volume past the top counts as the top";
+    }
+}
+
+// The rendered output read by sox: the clicks and the tones follow their volume and stay below full scale, at the
+// default volume and at the top, alone and over the instrument's chord.
+TEST (MetronomeSounds, SoxReadsTheClicksPeakBelowFullScaleFollowingTheVolume)
+{
+    testsupport::TemporaryFolder temp;
+    const auto wav = temp.folder.getChildFile ("metronome.wav");
+    const double ceilingDb = decibels (ProcessorMetronome::ceiling);
+
+    struct Case
+    {
+        int set;
+        float volume;
+        bool chord;
     };
 
-    EXPECT_GT (loudness (0, 1.0f), 0.1f);
-    EXPECT_NEAR (loudness (1, 1.0f), 1.5f * 0.55f, 0.05f);
-    EXPECT_NEAR (loudness (1, 0.5f), 0.75f * 0.55f, 0.05f);
-    EXPECT_EQ (loudness (1, 0.0f), 0.0f);
+    // The chord alone: the instrument sounds under the clicks
+    const auto chordPeak = soxPeakDb (renderWithMetronome (0, 0.0f, true), wav);
+    EXPECT_GT (chordPeak, -20.0);
+
+    for (const auto c :
+         { Case { 0, 1.0f, false }, Case { 0, 2.0f, false }, Case { 0, 0.5f, false }, Case { 1, 1.0f, false },
+           Case { 1, 2.0f, false }, Case { 0, 2.0f, true }, Case { 1, 2.0f, true } })
+    {
+        const auto peak = soxPeakDb (renderWithMetronome (c.set, c.volume, c.chord), wav);
+        ASSERT_FALSE (std::isnan (peak)) << "sox read no peak";
+        const auto what = "set " + std::to_string (c.set) + ", volume " + std::to_string (c.volume)
+                          + (c.chord ? ", over the chord" : "");
+
+        EXPECT_LE (peak, ceilingDb + 0.01) << what;
+
+        if (! c.chord)
+            EXPECT_NEAR (peak, ceilingDb + decibels (c.volume / ProcessorMetronome::maxVolume), 0.1) << what;
+    }
+}
+
+// A click never takes a sample past the ceiling; a louder sample of the instrument's keeps its own level as limit.
+TEST (MetronomeSounds, AClickOverALoudInstrumentStaysWithinTheCeiling)
+{
+    MetronomeSounds sounds;
+    sounds.load();
+    ScrivetSettings settings;
+    juce::MidiBuffer midi;
+
+    for (const float level : { 0.0f, 0.8f, -0.8f, 1.2f })
+    {
+        ProcessorMetronome metronome;
+        metronome.setOn (true);
+        metronome.run ({ 0.0, 0.01, 120.0, 4, 4 }, 4096, 48000.0, settings, midi); // beat 0: the accent
+
+        juce::AudioBuffer<float> audio (2, 4096);
+        audio.clear();
+        juce::FloatVectorOperations::fill (audio.getWritePointer (0), level, 4096);
+        juce::FloatVectorOperations::fill (audio.getWritePointer (1), level, 4096);
+        metronome.mixSamples (audio, 4096, sounds, 0, ProcessorMetronome::maxVolume);
+
+        const auto limit = juce::jmax (ProcessorMetronome::ceiling, std::abs (level));
+        EXPECT_LE (audio.getMagnitude (0, 4096), limit + 1.0e-6f) << level;
+
+        float heard = 0.0f;
+
+        for (int i = 0; i < 4096; ++i)
+            heard = juce::jmax (heard, std::abs (audio.getSample (1, i) - level));
+
+        EXPECT_GT (heard, 0.5f) << "the click sounds over " << level;
+    }
 }
 
 // The metronome's samples, a running key learn and the roll's keys waiting in the UI ring cost no allocation.

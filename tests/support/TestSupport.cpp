@@ -55,6 +55,23 @@ juce::File createUniqueTemporaryFolder (const juce::String& prefix)
     return juce::File (juce::String (path.data()));
 }
 
+juce::String runTool (const juce::StringArray& args, int* exitCode, bool withStdErr)
+{
+    juce::ChildProcess child;
+    const auto streams = juce::ChildProcess::wantStdOut | (withStdErr ? juce::ChildProcess::wantStdErr : 0);
+
+    if (! child.start (args, streams))
+        return {};
+
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+
+    if (exitCode != nullptr)
+        *exitCode = (int) child.getExitCode();
+
+    return output;
+}
+
 TemporaryFolder::TemporaryFolder()
     : folder (createUniqueTemporaryFolder ("velmora-test"))
 {

@@ -32,6 +32,11 @@ struct TemporaryFolder
     JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
 };
 
+/** Runs a tool with an argument list (never a shell) and waits up to 60 s; its stdout (and stderr unless
+    withStdErr is false), empty when it could not start. exitCode, when given, receives its exit code.
+*/
+juce::String runTool (const juce::StringArray& args, int* exitCode = nullptr, bool withStdErr = true);
+
 /** Sets an environment variable for the lifetime of the object, then restores it. */
 struct ScopedEnvironmentVariable
 {

@@ -314,3 +314,55 @@ TEST (CanvasPanelFrame, ScrolledPlacement)
     EXPECT_FLOAT_EQ (canvaspanel::placeScrolled (scroll, 2, 700.0f, 600.0f), 10.0f) << "a new owner starts at 0";
     EXPECT_FALSE (canvaspanel::hits ({ 5.0f, 5.0f, 0.0f, 0.0f }, { 5.0f, 5.0f }));
 }
+
+// With BASS (AUTO) choosing the root of a root-dependent tuning, the notes line says what that does to a one-voice
+// melody, unless it tells of stale notes; SCALE KEY, a tuning that needs no root and the master say nothing of it.
+TEST_F (TuningSnapPanelTest, TheNotesLineSaysWhatTheBassRootDoesToAOneVoiceMelody)
+{
+    const auto builtIns = builtInTunings();
+    const auto just = findTuningIndexByName (builtIns, {}, "5-Limit Major");
+    const auto edo = findTuningIndexByName (builtIns, {}, "19-EDO");
+    ASSERT_GE (just, 0);
+    ASSERT_GE (edo, 0);
+    ASSERT_TRUE (builtIns[(size_t) just].rootDependent);
+    ASSERT_FALSE (builtIns[(size_t) edo].rootDependent);
+
+    struct Case
+    {
+        const char* what;
+        int index, rootMode, stale, edo;
+        bool snapOn, shown;
+    };
+
+    const Case cases[] = {
+        { "just tuning, bass root", just, 0, 0, 12, true, true },
+        { "while snap is off", just, 0, 0, 12, false, true },
+        { "the key as root", just, 1, 0, 12, true, false },
+        { "stale notes are told of instead", just, 0, 3, 12, true, false },
+        { "a tuning that needs no root", edo, 0, 0, 19, true, false },
+        { "the master's tuning", followMtsEspTuningIndex, 0, 0, 12, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        host.index = c.index, host.rootMode = c.rootMode, host.stale = c.stale, host.edo = c.edo;
+        host.snapOn = c.snapOn;
+        panel.open();
+        panel.setTuningList (builtInTunings(), userTunings (2));
+        paint();
+        const auto& a = panel.getAreas();
+        EXPECT_EQ (! a.rootRule.isEmpty(), c.shown) << c.what;
+
+        if (c.shown)
+        {
+            EXPECT_TRUE (a.panel.contains (a.rootRule)) << c.what;
+            EXPECT_LT (a.rootRule.getBottom(), a.action.getY()) << c.what;
+            EXPECT_GT (a.rootRule.getY(), a.reference.getBottom()) << c.what;
+        }
+    }
+
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &builtIns[(size_t) just]),
+               "Root: bass of each chord: a one-voice melody keeps its pitches");
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (1, &builtIns[(size_t) just]), juce::String());
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &builtIns[(size_t) edo]), juce::String());
+}
