@@ -401,7 +401,8 @@ TEST (SafeFontLookAndFeel, StockWidgetsDrawSymbolsThroughTheFallback)
 TEST (GlyphAudit, RecordsEachGlyphWithItsCharacterAndTypeface)
 {
     ScopedTestSettings settings;
-    testsupport::GlyphRecorder recorder;
+    const juce::Image image (juce::Image::ARGB, 200, 80, true);
+    testsupport::GlyphRecorder recorder (image);
     {
         juce::Graphics g (recorder);
         g.setFont (makeUiFont (14.0f));
@@ -426,6 +427,8 @@ TEST (GlyphAudit, RecordsEachGlyphWithItsCharacterAndTypeface)
     }
 
     EXPECT_TRUE (testsupport::missingGlyphsOf (glyphs).isEmpty());
+    EXPECT_TRUE (recorder.wrote ("Az 9"));
+    EXPECT_FALSE (recorder.wrote ("zA"));
 }
 
 TEST (GlyphAudit, FindsTheBoxOfACharacterTheFontLacks)

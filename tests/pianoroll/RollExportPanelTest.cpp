@@ -3,70 +3,13 @@
 #include "CapturedDrags.h"
 #include "app/Fonts.h"
 #include "io/MidiImport.h"
+#include "support/GlyphAudit.h"
 
 #include <optional>
 
 namespace
 {
-/** A software renderer that keeps the glyphs it draws, so a test can ask which texts a paint wrote. */
-class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    explicit GlyphRecorder (const juce::Image& image)
-        : juce::LowLevelGraphicsSoftwareRenderer (image)
-    {
-    }
-
-    void drawGlyph (int glyph, const juce::AffineTransform& t) override
-    {
-        drawn.push_back ({ glyph, getFont().getTypefacePtr() });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
-    }
-
-    /** Whether the glyphs of the text (its spaces are never drawn) were drawn one after another in one face. */
-    bool wrote (const juce::String& text) const
-    {
-        for (size_t start = 0; start < drawn.size(); ++start)
-        {
-            const auto& face = drawn[start].face;
-
-            if (face == nullptr)
-                continue;
-
-            std::vector<int> wanted;
-
-            for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
-            {
-                juce::Array<int> glyphs;
-                juce::Array<float> offsets;
-                face->getGlyphPositions (word, glyphs, offsets);
-                wanted.insert (wanted.end(), glyphs.begin(), glyphs.end());
-            }
-
-            if (wanted.empty() || start + wanted.size() > drawn.size())
-                continue;
-
-            bool all = true;
-
-            for (size_t i = 0; i < wanted.size() && all; ++i)
-                all = drawn[start + i].glyph == wanted[i] && drawn[start + i].face == face;
-
-            if (all)
-                return true;
-        }
-
-        return false;
-    }
-
-private:
-    struct Drawn
-    {
-        int glyph;
-        juce::Typeface::Ptr face;
-    };
-
-    std::vector<Drawn> drawn;
-};
+using testsupport::GlyphRecorder;
 
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> down, juce::Point<float> pos,
                           juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))

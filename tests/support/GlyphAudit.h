@@ -13,9 +13,9 @@
 
     The framework draws a character its font lacks as the font's empty box and never looks in another font, so
     the only way to see a box in a test is to know, for each glyph painted, whether its typeface has it. A
-    GlyphRecorder is a graphics context that draws nothing and keeps every glyph with the typeface it was drawn
-    in; the embedded typefaces' character maps (GlyphCoverage) then tell which of them are boxes. On this
-    platform a typeface made from font data numbers its glyphs by their characters, which FontsTest checks.
+    GlyphRecorder is a software renderer that keeps every glyph with the typeface it was drawn in; the embedded
+    typefaces' character maps (GlyphCoverage) then tell which of them are boxes. On this platform a typeface made
+    from font data numbers its glyphs by their characters, which FontsTest checks.
 */
 namespace testsupport
 {
@@ -26,65 +26,61 @@ struct DrawnGlyph
     juce::Typeface::Ptr typeface;
 };
 
-/** A graphics context that records the glyphs drawn into it and draws nothing else. Its clip never shrinks, so
-    every text of a paint reaches it.
+/** A software renderer that keeps every glyph it draws with its typeface, so that a test can ask which texts a
+    paint wrote and in which fonts.
 */
-class GlyphRecorder final : public juce::LowLevelGraphicsContext
+class GlyphRecorder final : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
-    explicit GlyphRecorder (juce::Rectangle<int> area = { 0, 0, 1 << 16, 1 << 16 })
-        : clip (area)
+    explicit GlyphRecorder (const juce::Image& image)
+        : juce::LowLevelGraphicsSoftwareRenderer (image)
     {
+    }
+
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        glyphs.push_back ({ (juce::juce_wchar) glyph, getFont().getTypefacePtr() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
     }
 
     const std::vector<DrawnGlyph>& getGlyphs() const noexcept { return glyphs; }
 
-    bool isVectorDevice() const override { return false; }
-    void setOrigin (juce::Point<int>) override {}
-    void addTransform (const juce::AffineTransform&) override {}
-    float getPhysicalPixelScaleFactor() override { return 1.0f; }
-    bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
-    bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
-    void excludeClipRectangle (const juce::Rectangle<int>&) override {}
-    void clipToPath (const juce::Path&, const juce::AffineTransform&) override {}
-    void clipToImageAlpha (const juce::Image&, const juce::AffineTransform&) override {}
-    bool clipRegionIntersects (const juce::Rectangle<int>&) override { return true; }
-    juce::Rectangle<int> getClipBounds() const override { return clip; }
-    bool isClipEmpty() const override { return false; }
-    void saveState() override { fonts.push_back (font); }
-
-    void restoreState() override
+    /** Whether the glyphs of the text (its spaces are never drawn) were drawn one after another in one face. */
+    bool wrote (const juce::String& text) const
     {
-        if (! fonts.empty())
+        for (size_t start = 0; start < glyphs.size(); ++start)
         {
-            font = fonts.back();
-            fonts.pop_back();
+            const auto& face = glyphs[start].typeface;
+
+            if (face == nullptr)
+                continue;
+
+            std::vector<int> wanted;
+
+            for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
+            {
+                juce::Array<int> numbers;
+                juce::Array<float> offsets;
+                face->getGlyphPositions (word, numbers, offsets);
+                wanted.insert (wanted.end(), numbers.begin(), numbers.end());
+            }
+
+            if (wanted.empty() || start + wanted.size() > glyphs.size())
+                continue;
+
+            bool all = true;
+
+            for (size_t i = 0; i < wanted.size() && all; ++i)
+                all = (int) glyphs[start + i].character == wanted[i] && glyphs[start + i].typeface == face;
+
+            if (all)
+                return true;
         }
-    }
 
-    void beginTransparencyLayer (float) override { saveState(); }
-    void endTransparencyLayer() override { restoreState(); }
-    void setFill (const juce::FillType&) override {}
-    void setOpacity (float) override {}
-    void setInterpolationQuality (juce::Graphics::ResamplingQuality) override {}
-    void fillRect (const juce::Rectangle<int>&, bool) override {}
-    void fillRect (const juce::Rectangle<float>&) override {}
-    void fillRectList (const juce::RectangleList<float>&) override {}
-    void fillPath (const juce::Path&, const juce::AffineTransform&) override {}
-    void drawImage (const juce::Image&, const juce::AffineTransform&) override {}
-    void drawLine (const juce::Line<float>&) override {}
-    void setFont (const juce::Font& newFont) override { font = newFont; }
-    const juce::Font& getFont() override { return font; }
-
-    void drawGlyph (int glyphNumber, const juce::AffineTransform&) override
-    {
-        glyphs.push_back ({ (juce::juce_wchar) glyphNumber, font.getTypefacePtr() });
+        return false;
     }
 
 private:
-    juce::Rectangle<int> clip;
-    juce::Font font;
-    std::vector<juce::Font> fonts;
     std::vector<DrawnGlyph> glyphs;
 };
 
@@ -121,15 +117,17 @@ inline juce::StringArray missingGlyphsOf (const std::vector<DrawnGlyph>& glyphs)
     return missing;
 }
 
-/** Paints through a recorder, with the program's look-and-feel as the default, and returns what missingGlyphsOf
-    finds in it.
+/** Paints into an image of the size through a recorder, with the program's look-and-feel as the default, and
+    returns what missingGlyphsOf finds in it (text outside the image is not drawn, so not looked at).
 */
-inline juce::StringArray findMissingGlyphs (const std::function<void (juce::Graphics&)>& paint)
+inline juce::StringArray findMissingGlyphs (const std::function<void (juce::Graphics&)>& paint,
+                                            juce::Point<int> size = { 800, 600 })
 {
     auto& previous = juce::LookAndFeel::getDefaultLookAndFeel();
     SafeFontLookAndFeel::makeDefault();
 
-    GlyphRecorder recorder;
+    const juce::Image image (juce::Image::ARGB, std::max (1, size.x), std::max (1, size.y), true);
+    GlyphRecorder recorder (image);
     {
         juce::Graphics g (recorder);
         paint (g);
@@ -147,15 +145,19 @@ inline juce::StringArray findMissingGlyphs (const std::function<void (juce::Grap
 /** A component and its children. */
 inline juce::StringArray findMissingGlyphs (juce::Component& component)
 {
-    return findMissingGlyphs ([&component] (juce::Graphics& g) { component.paintEntireComponent (g, false); });
+    return findMissingGlyphs ([&component] (juce::Graphics& g) { component.paintEntireComponent (g, false); },
+                              { component.getWidth(), component.getHeight() });
 }
 
+/** The size of the rows paintMenuEntries draws each entry in. */
+constexpr int menuRowWidth = 400, menuRowHeight = 24;
+
 /** Draws every entry of a menu and of its submenus the way the pop-up menu window draws them, with the
-    look-and-feel given: items, separators and section headers, one row each.
+    look-and-feel given: items, separators and section headers, one row each, all in the same place.
 */
 inline void paintMenuEntries (juce::Graphics& g, juce::LookAndFeel& lookAndFeel, const juce::PopupMenu& menu)
 {
-    const juce::Rectangle<int> row (0, 0, 400, 24);
+    const juce::Rectangle<int> row (0, 0, menuRowWidth, menuRowHeight);
 
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
     {
@@ -177,6 +179,7 @@ inline void paintMenuEntries (juce::Graphics& g, juce::LookAndFeel& lookAndFeel,
 inline juce::StringArray findMissingGlyphs (const juce::PopupMenu& menu)
 {
     return findMissingGlyphs ([&menu] (juce::Graphics& g)
-                              { paintMenuEntries (g, SafeFontLookAndFeel::getInstance(), menu); });
+                              { paintMenuEntries (g, SafeFontLookAndFeel::getInstance(), menu); },
+                              { menuRowWidth, menuRowHeight });
 }
 } // namespace testsupport

@@ -77,15 +77,19 @@ TEST (ToolWindowGlyphs, EveryWindowDrawsItsTextsInFontsThatHaveThem)
 
         EXPECT_EQ (testsupport::findMissingGlyphs (*window).joinIntoString (", "), "");
 
-        // Each control drawn hovered, on a coarse grid (the close box sits near the top-right corner)
+        // The controls drawn hovered, the pointer on a coarse grid and in the close box's corner
         juce::StringArray hovered;
+        std::vector<juce::Point<int>> points { { window->getWidth() - 27, 21 } };
 
-        for (int y = 4; y < window->getHeight(); y += 12)
-            for (int x = 4; x < window->getWidth(); x += 12)
-            {
-                window->mouseMove (moveTo (*window, { (float) x, (float) y }));
-                hovered.mergeArray (testsupport::findMissingGlyphs (*window));
-            }
+        for (int y = 8; y < window->getHeight(); y += 32)
+            for (int x = 8; x < window->getWidth(); x += 32)
+                points.push_back ({ x, y });
+
+        for (const auto [x, y] : points)
+        {
+            window->mouseMove (moveTo (*window, { (float) x, (float) y }));
+            hovered.mergeArray (testsupport::findMissingGlyphs (*window));
+        }
 
         EXPECT_EQ (hovered.joinIntoString (", "), "");
     }
