@@ -2,6 +2,7 @@
 
 #include "CapturedDrags.h"
 #include "app/Fonts.h"
+#include "app/ThemeManager.h"
 #include "io/MidiImport.h"
 #include "support/GlyphAudit.h"
 
@@ -495,4 +496,53 @@ TEST_F (RollExportPanelTest, RenderRunsOnlyWhenAnInstrumentCanPlay)
     EXPECT_FALSE (paint()->wrote ("Bit depth"));
     clickArea (areas().renderButton);
     EXPECT_EQ (renders, 2);
+}
+
+//==============================================================================
+// The steppers' number boxes (the bend range of the MIDI page, the tail of the audio page) and their minus and plus
+// are written in a colour that reads on the box under them in every theme: the text's strongest pixels differ from
+// the box by at least 0.3 in brightness, as the theme's contrast rule asks
+TEST_F (RollExportPanelTest, StepperNumbersReadOnTheirBoxesInEveryTheme)
+{
+    auto& themes = getThemeManager();
+    const int previousTheme = themes.getCurrentThemeIndex();
+
+    // How far the text inside a box stands out from the box's own colour at its left edge
+    const auto contrastIn = [this] (juce::Rectangle<float> box)
+    {
+        const auto r = box.toNearestInt().reduced (3);
+        const float field = image.getPixelAt (r.getX(), r.getCentreY()).getBrightness();
+        float strongest = 0.0f;
+
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                strongest = std::max (strongest, std::abs (image.getPixelAt (x, y).getBrightness() - field));
+
+        return strongest;
+    };
+
+    const auto between = [] (juce::Rectangle<float> minus, juce::Rectangle<float> plus) {
+        return juce::Rectangle<float>::leftTopRightBottom (minus.getRight(), minus.getY(), plus.getX(),
+                                                           minus.getBottom());
+    };
+
+    for (int theme = 0; theme < themes.getNumThemes(); ++theme)
+    {
+        themes.setCurrentThemeIndex (theme);
+        SCOPED_TRACE (themes.getCurrentThemeName());
+
+        roll.exportPanel.open (ExportPage::midi);
+        paint();
+        ASSERT_FALSE (areas().bendMinus.isEmpty());
+        EXPECT_GE (contrastIn (between (areas().bendMinus, areas().bendPlus)), 0.3f) << "bend range";
+        EXPECT_GE (contrastIn (areas().bendMinus), 0.3f) << "bend minus";
+        EXPECT_GE (contrastIn (areas().bendPlus), 0.3f) << "bend plus";
+
+        roll.exportPanel.open (ExportPage::audio);
+        paint();
+        ASSERT_FALSE (areas().tailMinus.isEmpty());
+        EXPECT_GE (contrastIn (between (areas().tailMinus, areas().tailPlus)), 0.3f) << "tail";
+    }
+
+    themes.setCurrentThemeIndex (previousTheme);
 }
